@@ -1,0 +1,87 @@
+# Finds every library of the stack. A missing one stops the configure step with the
+# Debian package that provides it; scripts/install-deps installs them all.
+find_package(PkgConfig)
+if(NOT PkgConfig_FOUND)
+  message(FATAL_ERROR "pkg-config not found: install the Debian package 'pkg-config' (scripts/install-deps)")
+endif()
+
+function(quorlane_missing what package)
+  message(FATAL_ERROR "${what} not found: install the Debian package '${package}' (scripts/install-deps)")
+endfunction()
+
+add_library(quorlane_deps INTERFACE)
+
+# Qt 6
+set(qt_modules Core:qt6-base-dev Gui:qt6-base-dev Widgets:qt6-base-dev Network:qt6-base-dev
+  Concurrent:qt6-base-dev DBus:qt6-base-dev OpenGL:libqt6opengl6-dev Svg:qt6-svg-dev
+  Charts:qt6-charts-dev Pdf:qt6-pdf-dev PdfWidgets:qt6-pdf-dev Multimedia:qt6-multimedia-dev)
+foreach(entry IN LISTS qt_modules)
+  string(REPLACE ":" ";" pair ${entry})
+  list(GET pair 0 module)
+  list(GET pair 1 package)
+  find_package(Qt6 QUIET COMPONENTS ${module})
+  if(NOT Qt6${module}_FOUND)
+    quorlane_missing("Qt 6 ${module}" ${package})
+  endif()
+  target_link_libraries(quorlane_deps INTERFACE Qt6::${module})
+endforeach()
+
+find_package(Qt6Keychain QUIET)
+if(NOT Qt6Keychain_FOUND)
+  quorlane_missing("QtKeychain for Qt 6" qtkeychain-qt6-dev)
+endif()
+target_link_libraries(quorlane_deps INTERFACE qt6keychain)
+
+# pkg-config modules: module name, Debian package
+set(pkg_modules
+  libavformat:libavformat-dev libavcodec:libavcodec-dev libavutil:libavutil-dev
+  libswscale:libswscale-dev libswresample:libswresample-dev libavfilter:libavfilter-dev
+  libavdevice:libavdevice-dev srt:libsrt-gnutls-dev libnghttp2:libnghttp2-dev
+  sqlite3:libsqlite3-dev libplist-2.0:libplist-dev avahi-client:libavahi-client-dev
+  libzip:libzip-dev)
+foreach(entry IN LISTS pkg_modules)
+  string(REPLACE ":" ";" pair ${entry})
+  list(GET pair 0 module)
+  list(GET pair 1 package)
+  string(MAKE_C_IDENTIFIER ${module} id)
+  pkg_check_modules(${id} QUIET IMPORTED_TARGET ${module})
+  if(NOT ${id}_FOUND)
+    quorlane_missing("${module}" ${package})
+  endif()
+  target_link_libraries(quorlane_deps INTERFACE PkgConfig::${id})
+endforeach()
+
+find_package(OpenSSL 3 QUIET COMPONENTS Crypto)
+if(NOT OpenSSL_FOUND)
+  quorlane_missing("OpenSSL 3 libcrypto" libssl-dev)
+endif()
+target_link_libraries(quorlane_deps INTERFACE OpenSSL::Crypto)
+
+find_package(Boost 1.74 QUIET)
+if(NOT Boost_FOUND)
+  quorlane_missing("Boost headers" libboost-dev)
+endif()
+target_link_libraries(quorlane_deps INTERFACE Boost::headers)
+
+# Only the modules we use: highgui and friends pull in Qt 5.
+find_package(OpenCV 4 QUIET COMPONENTS core imgproc video tracking dnn)
+if(NOT OpenCV_FOUND)
+  quorlane_missing("OpenCV 4 with contrib (core imgproc video tracking dnn)" "libopencv-dev libopencv-contrib-dev")
+endif()
+target_link_libraries(quorlane_deps INTERFACE opencv_core opencv_imgproc opencv_video opencv_tracking opencv_dnn)
+
+find_package(Threads REQUIRED)
+target_link_libraries(quorlane_deps INTERFACE Threads::Threads)
+
+if(QUORLANE_TESTS)
+  find_package(GTest QUIET)
+  if(NOT GTest_FOUND)
+    quorlane_missing("GoogleTest" "libgtest-dev libgmock-dev")
+  endif()
+endif()
+if(QUORLANE_BENCH)
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    quorlane_missing("Google Benchmark" libbenchmark-dev)
+  endif()
+endif()

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+// Hops onto the main thread's event loop, where views and the model live.
+// A QCoreApplication must exist.
+
+bool isMainThread();
+
+// Queues `work` on the main thread; returns at once, also when called on the main thread.
+void runOnMain(std::function<void()> work);
+
+// Runs `work` on the main thread and waits for it. On the main thread it runs at once,
+// so it never deadlocks there.
+void runOnMainSync(const std::function<void()>& work);
