@@ -1,0 +1,63 @@
+#include "services/KeychainSecretStore.h"
+
+#include <QDebug>
+#include <QEventLoop>
+
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+// Jobs report on the event loop; a local loop makes the call synchronous for the caller.
+void runJob(QKeychain::Job& job)
+{
+    job.setAutoDelete(false);
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    job.start();
+    loop.exec();
+}
+
+} // namespace
+
+KeychainSecretStore::KeychainSecretStore(const QString& serviceName)
+    : m_serviceName(serviceName)
+{
+}
+
+std::optional<QString> KeychainSecretStore::readSecret(const QString& key)
+{
+    std::lock_guard lock(m_mutex);
+    QKeychain::ReadPasswordJob job(m_serviceName);
+    job.setKey(key);
+    runJob(job);
+    if (job.error() == QKeychain::NoError)
+        return job.textData();
+    if (job.error() != QKeychain::EntryNotFound)
+        qWarning().noquote() << "KeychainSecretStore :: reading" << key << "failed:" << job.errorString();
+    return std::nullopt;
+}
+
+bool KeychainSecretStore::writeSecret(const QString& key, const QString& secret)
+{
+    std::lock_guard lock(m_mutex);
+    QKeychain::WritePasswordJob job(m_serviceName);
+    job.setKey(key);
+    job.setTextData(secret);
+    runJob(job);
+    if (job.error() == QKeychain::NoError)
+        return true;
+    qWarning().noquote() << "KeychainSecretStore :: storing" << key << "failed:" << job.errorString();
+    return false;
+}
+
+bool KeychainSecretStore::removeSecret(const QString& key)
+{
+    std::lock_guard lock(m_mutex);
+    QKeychain::DeletePasswordJob job(m_serviceName);
+    job.setKey(key);
+    runJob(job);
+    if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound)
+        return true;
+    qWarning().noquote() << "KeychainSecretStore :: removing" << key << "failed:" << job.errorString();
+    return false;
+}

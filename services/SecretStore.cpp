@@ -1,0 +1,43 @@
+#include "services/SecretStore.h"
+
+#include "services/KeychainSecretStore.h"
+#include "services/MemorySecretStore.h"
+
+#include <QDBusConnection>
+
+#include <mutex>
+
+namespace {
+
+std::mutex& sharedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unique_ptr<SecretStore>& sharedStore()
+{
+    static std::unique_ptr<SecretStore> store;
+    return store;
+}
+
+} // namespace
+
+SecretStore& SecretStore::shared()
+{
+    std::lock_guard lock(sharedMutex());
+    auto& store = sharedStore();
+    if (!store) {
+        if (QDBusConnection::sessionBus().isConnected())
+            store = std::make_unique<KeychainSecretStore>(QStringLiteral("Quorlane"));
+        else
+            store = std::make_unique<MemorySecretStore>();
+    }
+    return *store;
+}
+
+void SecretStore::setShared(std::unique_ptr<SecretStore> store)
+{
+    std::lock_guard lock(sharedMutex());
+    sharedStore() = std::move(store);
+}
