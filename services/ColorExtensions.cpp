@@ -1,0 +1,217 @@
+#include "services/ColorExtensions.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+
+namespace {
+
+const QColor opaqueBlack = QColor::fromRgbF(0, 0, 0, 1);
+
+// Rounds to two decimals, halves to even.
+double roundTwoDecimals(double value)
+{
+    const int previous = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double result = std::nearbyint(value * 100.0) / 100.0;
+    std::fesetround(previous);
+    return result;
+}
+
+long byteOf(float component)
+{
+    return std::lround(component * 255.0f);
+}
+
+} // namespace
+
+QColor fromRGB(double red, double green, double blue, double alpha)
+{
+    return QColor::fromRgbF(red, green, blue, alpha);
+}
+
+std::optional<QColor> fromHex(const QString& text)
+{
+    QString digits = text.trimmed();
+    digits.remove(u'#');
+    if (digits.size() == 3)
+        digits = QString(2, digits[0]) + QString(2, digits[1]) + QString(2, digits[2]);
+    if (digits.size() != 6 && digits.size() != 8)
+        return std::nullopt;
+    // Every character must be a digit: a partly readable text is not a colour.
+    bool ok = false;
+    const uint value = digits.toUInt(&ok, 16);
+    if (!ok || digits.startsWith(u'+') || digits.startsWith(u'-'))
+        return std::nullopt;
+    if (digits.size() == 8)
+        return QColor::fromRgb((value >> 24) & 0xFF, (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+QString hexString(const QColor& color, bool withAlpha)
+{
+    if (!color.isValid())
+        return QStringLiteral("000000");
+    const QColor rgb = color.toRgb();
+    QString result = QString::asprintf("%02lX%02lX%02lX", byteOf(rgb.redF()), byteOf(rgb.greenF()), byteOf(rgb.blueF()));
+    if (withAlpha)
+        result += QString::asprintf("%02lX", byteOf(rgb.alphaF()));
+    return result;
+}
+
+QColor withAlpha(const QColor& color, double alpha)
+{
+    if (!color.isValid())
+        return opaqueBlack;
+    QColor result = color.toRgb();
+    result.setAlphaF(static_cast<float>(alpha));
+    return result;
+}
+
+QColor lighter(const QColor& color, double amount)
+{
+    if (!color.isValid())
+        return opaqueBlack;
+    const QColor c = color.toRgb();
+    return QColor::fromRgbF(std::min(1.0, c.redF() + amount), std::min(1.0, c.greenF() + amount),
+        std::min(1.0, c.blueF() + amount), c.alphaF());
+}
+
+QColor darker(const QColor& color, double amount)
+{
+    if (!color.isValid())
+        return opaqueBlack;
+    const QColor c = color.toRgb();
+    return QColor::fromRgbF(std::max(0.0, c.redF() - amount), std::max(0.0, c.greenF() - amount),
+        std::max(0.0, c.blueF() - amount), c.alphaF());
+}
+
+QColor blended(const QColor& color, const QColor& other, double fraction)
+{
+    if (!color.isValid() || !other.isValid())
+        return opaqueBlack;
+    const QColor a = color.toRgb();
+    const QColor b = other.toRgb();
+    const auto mix = [fraction](double own, double theirs) { return std::clamp(own + (theirs - own) * fraction, 0.0, 1.0); };
+    return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()), 1.0);
+}
+
+double brightness(const QColor& color)
+{
+    if (!color.isValid())
+        return 1.0;
+    const QColor c = color.toRgb();
+    return (587.0 * c.greenF() + 299.0 * c.redF() + 114.0 * c.blueF()) / 1000.0;
+}
+
+bool isDark(const QColor& color)
+{
+    return brightness(color) < 0.5;
+}
+
+bool isLight(const QColor& color)
+{
+    return brightness(color) >= 0.5;
+}
+
+QColor contrastingTextColor(const QColor& color)
+{
+    return brightness(color) < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QColor hueStep(const QColor& color, int index, int count)
+{
+    double hue = 0.0;
+    const double step = 1.0 / count;
+    for (int i = 0; i < index; ++i)
+        hue += step;
+    if (hue >= 1.0)
+        return color;
+    return QColor::fromHsvF(static_cast<float>(std::clamp(hue, 0.0, 1.0)), 1.0f, 1.0f, 1.0f);
+}
+
+bool isSimilar(const QColor& color, const QColor& other, double precision)
+{
+    if (!color.isValid() || !other.isValid())
+        return false;
+    const QColor a = color.toRgb();
+    const QColor b = other.toRgb();
+    const auto same = [precision](double x, double y) { return std::floor(x * precision) == std::floor(y * precision); };
+    return same(a.redF(), b.redF()) && same(a.greenF(), b.greenF()) && same(a.blueF(), b.blueF());
+}
+
+std::partial_ordering compareColors(const QColor& a, const QColor& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return std::partial_ordering::unordered;
+    // Grey has no hue in Qt (-1); it sorts with hue 0 like red.
+    const double hueA = std::max(0.0f, a.toHsv().hsvHueF());
+    const double hueB = std::max(0.0f, b.toHsv().hsvHueF());
+    if (hueA != hueB)
+        return hueA <=> hueB;
+    return brightness(a) <=> brightness(b);
+}
+
+bool colorLess(const QColor& a, const QColor& b)
+{
+    return compareColors(a, b) < 0;
+}
+
+XYZComponents labComponents(double red, double green, double blue)
+{
+    const auto linear = [](double c) {
+        c = c > 0.04045 ? std::pow((c + 0.055) / 1.055, 2.4) : c / 12.92;
+        return c * 100.0;
+    };
+    const double r = linear(red);
+    const double g = linear(green);
+    const double b = linear(blue);
+    return {
+        roundTwoDecimals(r * 0.4124 + g * 0.3576 + b * 0.1805),
+        roundTwoDecimals(r * 0.2126 + g * 0.7152 + b * 0.0722),
+        roundTwoDecimals(r * 0.0193 + g * 0.1192 + b * 0.9505),
+    };
+}
+
+LabComponents xyzToLab(double x, double y, double z)
+{
+    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
+    const double fx = f(x / 95.047);
+    const double fy = f(y / 100.0);
+    const double fz = f(z / 108.883);
+    return {
+        roundTwoDecimals(116.0 * fy - 16.0),
+        roundTwoDecimals(500.0 * (fx - fy)),
+        roundTwoDecimals(200.0 * (fy - fz)),
+    };
+}
+
+namespace {
+LabComponents labOf(const QColor& color)
+{
+    const QColor c = color.toRgb();
+    const XYZComponents xyz = labComponents(c.redF(), c.greenF(), c.blueF());
+    return xyzToLab(xyz.x, xyz.y, xyz.z);
+}
+} // namespace
+
+double labL(const QColor& color)
+{
+    return labOf(color).l;
+}
+
+double labA(const QColor& color)
+{
+    return labOf(color).a;
+}
+
+double labB(const QColor& color)
+{
+    return labOf(color).b;
+}
+
+const QColor& fallbackGray()
+{
+    static const QColor gray = QColor::fromRgbF(0.6f, 0.6f, 0.6f, 1.0f);
+    return gray;
+}

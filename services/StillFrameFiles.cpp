@@ -1,0 +1,43 @@
+#include "services/StillFrameFiles.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool isInside(const QString& canonicalPath, const QString& canonicalFolder)
+{
+    return !canonicalFolder.isEmpty() && canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+void trashStillFrame(const QUrl& url, const QString& canonicalFolder)
+{
+    if (url.isEmpty() || !url.isLocalFile())
+        return;
+    const QString canonicalPath = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    if (canonicalPath.isEmpty())
+        return; // already gone
+    if (!isInside(canonicalPath, canonicalFolder)) {
+        qInfo().noquote() << "Still frame file outside its folder left in place:" << canonicalPath
+                          << ":: removeStillFrameFiles";
+        return;
+    }
+    if (!QFile::moveToTrash(canonicalPath))
+        qInfo().noquote() << "Could not move still frame file to the Trash:" << canonicalPath
+                          << ":: removeStillFrameFiles";
+}
+
+} // namespace
+
+void removeStillFrameFiles(const StillFramesInAngle& stillFramesInAngle, const QString& stillFramesFolder)
+{
+    const QString canonicalFolder = QFileInfo(stillFramesFolder).canonicalFilePath();
+    for (const auto& [angle, stillFrames] : stillFramesInAngle) {
+        for (const auto& stillFrame : stillFrames) {
+            if (stillFrame)
+                trashStillFrame(stillFrame->url, canonicalFolder);
+        }
+    }
+}
