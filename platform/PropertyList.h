@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/Error.h"
+#include "platform/Expected.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+// Property lists (XML and binary) to and from QVariant:
+//   dictionary <-> QVariantMap, array <-> QVariantList, string <-> QString, boolean <-> bool,
+//   integer <-> qint64 (quint64 above the signed range), real <-> double, data <-> QByteArray,
+//   date <-> QDateTime (UTC). float, int and the other integer types are written as their plist kind;
+//   a QStringList is written as an array. Keyed-archive references (UID) read as quint64 only in
+//   `readNode`; other QVariant types cannot be written.
+// Input from files and peers is bounded in size and depth and checked before it is parsed, so bad
+// bytes give an error, never a crash.
+class PropertyList {
+public:
+    enum class Format { Xml, Binary };
+
+    static constexpr qsizetype maximumDataSize = 64 * 1024 * 1024;
+    static constexpr int maximumDepth = 256;
+    // Nodes of the parsed tree; caps what shared references in a binary list can expand to.
+    static constexpr qint64 maximumNodeCount = 2'000'000;
+
+    // Parses either format, whichever the bytes hold; `format` receives it.
+    static Expected<QVariant> fromData(const QByteArray& data, Format* format = nullptr);
+    static Expected<QByteArray> toData(const QVariant& value, Format format);
+
+    static Expected<QVariant> readFile(const QString& path, Format* format = nullptr);
+    // Atomic: a failed write keeps the old file. Returns the error, or nothing when written.
+    static std::optional<Error> writeFile(const QString& path, const QVariant& value, Format format = Format::Xml);
+
+    // The libplist tree, for the keyed archive layer (plist_t is void*).
+    struct NodeDeleter {
+        void operator()(void* node) const;
+    };
+    using Node = std::unique_ptr<void, NodeDeleter>;
+    static Expected<Node> readNode(const QByteArray& data, Format* format = nullptr);
+    static Expected<QByteArray> writeNode(const void* node, Format format);
+};
