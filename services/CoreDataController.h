@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/MainThreadTimer.h"
+#include "services/DatabaseError.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+// The local database of the installation: one SQLite store, "Quorlane.sqlite" in the folder
+// "Quorlane Data" of the user's Documents folder, one table per record type.
+//
+// Changes are written at once into an open transaction, and `save()` commits that transaction
+// 2 s after the last request, so a burst of changes costs one write, a crash loses at most the
+// last changes before their save, and the file is never half-written. Nobody commits directly.
+//
+// When the store cannot be opened (no Documents folder, folder not creatable, a file that is not
+// a usable database) the file is left as it is, the failure is logged and alerted, and the
+// database runs in memory for the rest of the run: records work, saves are dropped.
+//
+// Records are fetched, inserted, updated and removed from any thread; every call is one
+// all-or-nothing step. A record's `id` is its row; insert assigns it.
+class CoreDataController {
+public:
+    static constexpr int defaultSaveDelayMs = 2000;
+    static constexpr int schemaVersion = 1;
+
+    enum class AlertStyle { warning = 0, informational = 1, critical = 2 };
+    // Shows a message to the user; installed by the application shell. Called on the main thread.
+    using AlertPresenter = std::function<void(const QString& message, AlertStyle style)>;
+
+    // Opens (or creates) the store below `documentsFolder`. An empty folder means there is none.
+    // `completion` runs once the store has been opened successfully.
+    explicit CoreDataController(const QString& documentsFolder, int saveDelayMs = defaultSaveDelayMs,
+        const std::function<void()>& completion = {});
+    // Commits what is pending: an orderly close loses nothing.
+    ~CoreDataController();
+    CoreDataController(const CoreDataController&) = delete;
+    CoreDataController& operator=(const CoreDataController&) = delete;
+
+    // The process's database, created on first use in the user's Documents folder.
+    static std::shared_ptr<CoreDataController> shared();
+    // Replaces the process's database (start-up configuration, tests with a temporary folder).
+    static void setShared(std::shared_ptr<CoreDataController> controller);
+    static void setAlertPresenter(AlertPresenter presenter);
+
+    static QString storeFolderName() { return QStringLiteral("Quorlane Data"); }
+    static QString storeFileName() { return QStringLiteral("Quorlane.sqlite"); }
+
+    // Requests a save, 2 s (the save delay) after the last request. Any thread.
+    void save();
+
+    bool isStoreLoaded() const { return m_storeLoaded; }
+    QString storePath() const { return m_storePath; }
+    // Why the store could not be opened, if it could not.
+    std::optional<DatabaseFailure> storeError() const { return m_storeError; }
+    // Successful writes to the store so far.
+    int saveCount() const;
+    bool hasChanges() const;
+    bool errorShown() const { return m_errorShown; }
+
+    // Every record of a type in store order; nothing when the fetch failed.
+    template <typename Record>
+    std::optional<std::vector<Record>> fetch();
+    // The records whose `attribute` equals `value` (matched as the attribute's stored form).
+    template <typename Record>
+    std::optional<std::vector<Record>> fetch(const QString& attribute, const QVariant& value);
+    // Inserts the record (and the records it owns) and assigns their ids.
+    template <typename Record>
+    bool insert(Record& record);
+    // Writes the record's values over its row; owned records are stored anew.
+    template <typename Record>
+    bool update(Record& record);
+    // Deletes the record with the records it owns. Removing a record that is not stored succeeds.
+    template <typename Record>
+    bool remove(const Record& record);
+
+    enum class Comparison { equal, lessThan };
+    // Deletes, straight in the store, every record whose `attribute` compares so with `value`,
+    // with the records they own.
+    template <typename Record>
+    bool batchDelete(const QString& attribute, Comparison comparison, const QVariant& value);
+
+    // Runs `work` with the connection held, for record code that needs several steps at once.
+    void perform(const std::function<void()>& work);
+
+private:
+    struct Access;
+    friend struct Access;
+
+    void openStore(const QString& documentsFolder);
+    void openInMemory();
+    bool migrate(QString& failure);
+    void failStore(DatabaseError code, const QString& detail);
+    void saveIfStoreLoaded();
+    void saveNow();
+    void commitPending();
+    void showAlert(const QString& message, AlertStyle style);
+
+    sqlite3* m_db = nullptr;
+    mutable std::recursive_mutex m_mutex;
+    QString m_storePath;
+    bool m_storeLoaded = false;
+    std::optional<DatabaseFailure> m_storeError;
+    bool m_errorShown = false;
+    int m_saveDelayMs;
+    int m_saveCount = 0;
+    MainThreadTimer m_saveWorkItem;
+};

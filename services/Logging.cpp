@@ -1,0 +1,46 @@
+#include "services/Logging.h"
+
+#include "platform/Dispatch.h"
+#include "services/QorlLogging.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QStringList>
+
+Q_LOGGING_CATEGORY(logCategoryInternal, "internal", QtInfoMsg)
+Q_LOGGING_CATEGORY(logCategorySystem, "system", QtInfoMsg)
+
+namespace {
+const QString separator = QStringLiteral(" :: ");
+
+void logLine(const QLoggingCategory& category, const QString& type, const QString& first, const QString& second)
+{
+    qCInfo(category, "%s :: %s", qUtf8Printable(first), qUtf8Printable(second));
+    // Without an event loop there is no main thread to store on; the system log has the line.
+    if (!QCoreApplication::instance())
+        return;
+    runOnMain([type, message = first + separator + second] {
+        QorlLogging::insert(QDateTime::currentDateTime(), type, message);
+    });
+}
+} // namespace
+
+void logInternal(const QString& first, const QString& second)
+{
+    logLine(logCategoryInternal(), QStringLiteral("internal"), first, second);
+}
+
+void logSystem(const QString& first, const QString& second)
+{
+    logLine(logCategorySystem(), QStringLiteral("system"), first, second);
+}
+
+void logInternalParts(const std::vector<std::optional<QString>>& parts, const QString& second)
+{
+    QStringList present;
+    for (const auto& part : parts) {
+        if (part)
+            present.append(*part);
+    }
+    logInternal(present.join(separator), second);
+}

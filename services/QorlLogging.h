@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// One line of the diagnostic log as kept in the local database.
+struct QorlLogging {
+    qint64 id = 0; // row of the store; 0 until inserted
+    QDateTime date;
+    QString type; // the channel: "internal" or "system"
+    QString message;
+
+    bool operator==(const QorlLogging&) const = default;
+
+    // Inserts into the shared database and requests a save. Main thread only.
+    static std::optional<QorlLogging> insert(const QDateTime& date, const QString& type, const QString& message);
+    // Entries of one channel, newest first; entries of equal date keep their insertion order.
+    // Empty when the fetch fails. Any thread.
+    static std::vector<QorlLogging> fetch(const QString& type);
+    // Deletes every entry dated earlier than `date`; failures leave the entries. Any thread.
+    static void purge(const QDateTime& before);
+};
