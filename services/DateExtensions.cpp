@@ -1,7 +1,6 @@
 #include "services/DateExtensions.h"
 
 #include <QLocale>
-#include <QTimeZone>
 
 namespace {
 
@@ -67,10 +66,12 @@ QString qtDateFormat(const QString& pattern)
 
 std::optional<QDateTime> dateFromString(const QString& text, const QString& format)
 {
-    const QDateTime parsed = QLocale().toDateTime(text, qtDateFormat(format));
+    // Parsed with an explicit zone: as local time, a midnight lost to a daylight-saving change would shift.
+    const QDateTime parsed
+        = QLocale().toDateTime(text + QStringLiteral(" UTC"), qtDateFormat(format) + QStringLiteral(" t"));
     if (!parsed.isValid())
         return std::nullopt;
-    return QDateTime(parsed.date(), parsed.time(), QTimeZone::utc());
+    return parsed.toUTC();
 }
 
 std::optional<QDateTime> dateFromDayString(const QString& text)

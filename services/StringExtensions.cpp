@@ -183,21 +183,61 @@ QList<QStringList> regexMatches(const QString& text, const QString& pattern)
 }
 
 namespace {
+
 QCollator& standardCollator()
 {
     thread_local QCollator collator = [] {
         QCollator c;
-        c.setNumericMode(true);
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
     return collator;
 }
+
+// Runs of digits compare by value whatever the locale (the C locale's collator would not).
+int compareDigits(QStringView a, QStringView b)
+{
+    while (a.size() > 1 && a.front() == u'0')
+        a = a.mid(1);
+    while (b.size() > 1 && b.front() == u'0')
+        b = b.mid(1);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+QStringView nextChunk(QStringView text, qsizetype& position)
+{
+    const qsizetype start = position;
+    const bool digits = text[position].isDigit();
+    while (position < text.size() && text[position].isDigit() == digits)
+        ++position;
+    return text.mid(start, position - start);
+}
+
 } // namespace
 
 int localizedStandardCompare(const QString& a, const QString& b)
 {
-    return standardCollator().compare(a, b);
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        const QStringView chunkA = nextChunk(a, i);
+        const QStringView chunkB = nextChunk(b, j);
+        const bool digitsA = chunkA.front().isDigit();
+        const bool digitsB = chunkB.front().isDigit();
+        int result = 0;
+        if (digitsA && digitsB)
+            result = compareDigits(chunkA, chunkB);
+        else
+            result = standardCollator().compare(chunkA, chunkB);
+        if (result != 0)
+            return result < 0 ? -1 : 1;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    const int whole = standardCollator().compare(a, b);
+    return whole < 0 ? -1 : (whole > 0 ? 1 : 0);
 }
 
 void sortLocalizedStandard(QStringList& names)
