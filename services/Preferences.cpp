@@ -1,0 +1,790 @@
+#include "services/Preferences.h"
+
+#include "app/VisualTesting.h"
+#include "app/preferences/PreferenceIdentifier.h"
+#include "capture/NetworkCameraConnection.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/Localized.h"
+#include "platform/UserDefaults.h"
+#include "scheme/HotKey.h"
+#include "services/HotKeyCoding.h"
+#include "services/Logging.h"
+#include "services/SecretStore.h"
+
+#include <mutex>
+
+namespace {
+
+struct Tables {
+    QDateTime builtAt;
+    QHash<QString, QVariant> defaults;
+    QHash<QString, QVariant> builtIn;
+};
+
+void registerArchivedClasses()
+{
+    HotKeyCoding::registerKeyedClass();
+    NetworkCameraConnection::registerKeyedClass();
+}
+
+// The platform's named colours, as the table's defaults have always been stored.
+QColor orangeColor()
+{
+    return QColor::fromRgbF(1, 0.5, 0, 1);
+}
+QColor greenColor()
+{
+    return QColor::fromRgbF(0, 1, 0, 1);
+}
+QColor redColor()
+{
+    return QColor::fromRgbF(1, 0, 0, 1);
+}
+QColor blackColor()
+{
+    return QColor::fromRgbF(0, 0, 0, 1);
+}
+QColor clearColor()
+{
+    return QColor::fromRgbF(0, 0, 0, 0);
+}
+
+QByteArray archived(const QVariant& object)
+{
+    auto data = KeyedArchiver::archivedData(object);
+    Q_ASSERT(data.hasValue());
+    return data.valueOr(QByteArray());
+}
+
+QVariant archivedHotKey(const HotKey& hotKey)
+{
+    return archived(KeyedCoding::toVariant(std::make_shared<HotKeyCoding>(hotKey)));
+}
+
+QHash<QString, QVariant> buildDefaults(const QDateTime& builtAt)
+{
+    using P = PreferenceIdentifier;
+    QHash<QString, QVariant> table;
+    auto add = [&table](const char* key, const QVariant& value) {
+        Q_ASSERT(!table.contains(QLatin1String(key)));
+        table.insert(QString::fromLatin1(key), value);
+    };
+    auto addAll = [&add](std::initializer_list<const char*> keys, const QVariant& value) {
+        for (const char* key : keys)
+            add(key, value);
+    };
+    const QVariant yes(true);
+    const QVariant no(false);
+    const QVariant empty(QString(QLatin1String("")));
+    const QVariant emptyList = QVariantList {};
+    auto integer = [](qint64 value) { return QVariant(qlonglong(value)); };
+    auto real = [](double value) { return QVariant(value); };
+    auto single = [](float value) { return QVariant(value); };
+    auto text = [](const char* value) { return QVariant(QString::fromUtf8(value)); };
+
+    const QVariant white = archived(QColor::fromRgbF(1, 1, 1, 1));
+    const QVariant black = archived(QColor::fromRgbF(0, 0, 0, 1));
+    const QVariant orange = archived(orangeColor());
+    const QVariant green = archived(greenColor());
+    const QVariant red = archived(redColor());
+    const QVariant namedBlack = archived(blackColor());
+    const QVariant clear = archived(clearColor());
+
+    // General and application
+    add(P::General::skin, text("Dark"));
+    add(P::General::moveOrCopyVideo, text("Move video to project"));
+    add(P::General::showVideoControls, text("Auto"));
+    add(P::SearchReplace::Global::GlobalSearchReplaceLastPath, text("/Applications"));
+    addAll({ P::General::acceptedGeneralConditionsDate, P::General::UUID, P::General::userName, P::General::userEmail,
+               P::General::userPhone, P::Playback::selectedScreenForFullscreen },
+        empty);
+    addAll({ P::General::showActiveHighlightsOnVideo, P::General::sendCrashReports, P::General::restoreTimelineTime,
+               P::General::restorePlaylistGroupState, P::General::autoUpdates },
+        yes);
+    addAll({ P::General::closeDialogOnReturn, P::General::removeOriginalsAfterCombine }, no);
+    addAll({ P::General::crashCounter, P::General::acceptedGeneralConditionsVersion }, integer(0));
+    add(P::General::lastStartDateV2, builtAt);
+
+    // Hot keys
+    add(P::General::stopHighlightsHotKey,
+        archivedHotKey(HotKey(
+            QStringLiteral("\u21E5 (") + localized("tab", "The key for a hotkey") + QStringLiteral(")"), 48, 0)));
+    add(P::General::addGlobalMarkerHotkey,
+        archivedHotKey(HotKey(QStringLiteral("* (")
+                + localized("keypad", "The (additional) numeric part of the keyboard") + QStringLiteral(")"),
+            67, 0x200100)));
+    add(P::General::removeEndHighlightHotkey, archivedHotKey(HotKey(QStringLiteral("ESC"), 53, 0)));
+
+    // Timeline
+    addAll({ P::Timeline::timelineMoveHighlightsSeconds, P::Timeline::timelineMoveHighlightsSecondsLastUsed,
+               P::Timeline::timelineGrowStartSeconds, P::Timeline::timelineGrowEndSeconds },
+        real(1.0));
+    addAll({ P::Timeline::timelineShowHighlightIndex, P::Timeline::timelineShowHighlightCount }, yes);
+    add(P::Timeline::timelineAppearanceColor, text("Show highlights in colour"));
+    add(P::Timeline::timelineRowInsertion, text("By name ascending"));
+
+    // Video and playback
+    add(P::Timeline::videoResizeMaxSeconds, real(10.0));
+    add(P::Playback::videoFastForwardSeconds, real(5.0));
+    add(P::Playback::videoAngleSwitchRewindTime, real(0.0));
+    addAll({ P::Playback::Main::volumeMainVideo, P::Playback::Sub::volumeSubVideo,
+               P::Playback::Main::playbackRateMainVideo, P::Playback::Sub::playbackRateSubVideo },
+        single(1.0f));
+    addAll({ P::Playback::autoRewindVideo, P::Playback::enableDrawingToolFieldOverlay }, yes);
+    add(P::Playback::showAngleNameOnVideo, no);
+    add(P::Playback::emptyAngleVideo, text("Display as black screen"));
+    add(P::Playback::showMultiAngleDots, integer(1));
+
+    // Sub-video windows
+    addAll({ P::Playback::Sub::subVideoAutoPlay, P::Playback::Sub::showOverlaySubVideo,
+               P::Playback::Sub::Presentation::subVideoPresentationShowName,
+               P::Playback::Sub::Presentation::subVideoPresentationShowEvents,
+               P::Playback::Sub::Presentation::subVideoPresentationShowComment,
+               P::Playback::Sub::showDrawingToolSubVideo, P::Playback::Sub::showNavigatorSubVideo },
+        yes);
+    add(P::Playback::Sub::showHighlightschemeSubVideo, no);
+    add(P::Playback::Sub::subVideoOrderPlay, text("Row position in timeline, highlight start time"));
+    addAll({ P::Playback::Sub::drawingToolPosition, P::Playback::Sub::Presentation::subVideoPresentationDisplayMode },
+        integer(0));
+
+    // Capture
+    addAll({ P::Capture::showCaptureTimer, P::Capture::showCaptureAudioLevelMeters, P::Capture::showCameraInformation },
+        yes);
+    addAll({ P::Capture::showCaptureProgress, P::Capture::captureAutoStartRemoteServer,
+               P::Capture::captureAutoStartWebHook },
+        no);
+    add(P::Capture::ipCaptureConnections, archived(QVariantList {}));
+    add(P::Capture::ipCaptureTimeout, real(5.0));
+    addAll({ P::Capture::Preset::mostRecentUsedPreset, P::Capture::Video::captureDeviceVideo,
+               P::Capture::Video::captureDeviceVideoFormat, P::Capture::Video::captureDeviceVideoFrameDuration,
+               P::Capture::Audio::captureDeviceAudio, P::Capture::Audio::captureDeviceAudioFormat },
+        empty);
+    add(P::Capture::Output::captureOutputFormat, text("HD 720"));
+    add(P::Capture::Output::captureOutputCodec, text("H.264/AVC"));
+    add(P::Capture::Audio::captureEnabledAudioChannels, integer(2));
+
+    // Overlay texts on the video
+    addAll({ P::Overlay::Highlight::overlayHighlightEnabled, P::Overlay::Event::overlayEventEnabled,
+               P::Overlay::Comment::overlayCommentEnabled, P::Overlay::overlayShowParentName },
+        yes);
+    addAll({ P::Overlay::Highlight::overlayHighlightTextColor, P::Overlay::Event::overlayEventTextColor,
+               P::Overlay::Comment::overlayCommentTextColor },
+        white);
+    addAll({ P::Overlay::Highlight::overlayHighlightBackgroundColor, P::Overlay::Event::overlayEventBackgroundColor,
+               P::Overlay::Comment::overlayCommentBackgroundColor },
+        black);
+    add(P::Overlay::overlayFontSize, text("Medium"));
+    add(P::Overlay::Event::overlayShowEventsWhen, integer(0));
+    add(P::Overlay::Event::overlayShowEventsList, emptyList);
+
+    // Export
+    add(P::Export::exportQuality, text("HD 720"));
+    add(P::Export::Video::videoExportCodec, text("H.264 Main Auto"));
+    add(P::Export::Audio::audioExportCodec, text("AAC"));
+    addAll({ P::Export::Audio::audioExportSampleRate, P::Export::Audio::audioExportDataRate }, empty);
+    addAll({ P::Export::exportWithOverlay, P::Export::exportWithDrawings, P::Export::exportWithAudio,
+               P::Export::Audio::audioExportEnabled },
+        yes);
+    addAll({ P::Export::Video::videoExportSize, P::Export::Video::videoExportFrameRate,
+               P::Export::Video::videoExportDataRate },
+        no);
+    add(P::Export::Video::videoExportSizeWidth, integer(1280));
+    add(P::Export::Video::videoExportSizeHeight, integer(720));
+    add(P::Export::Video::videoExportFrameRateFps, integer(25));
+    add(P::Export::Video::videoExportDataRateKbps, integer(2500));
+
+    // Remote link and web hook
+    addAll({ P::QorlRemote::QorlRemoteDeviceName, P::WebHook::WebHookDeviceName }, text("Quorlane"));
+    addAll({ P::QorlRemote::QorlRemoteAutoChoosePort, P::WebHook::WebHookAutoChoosePort }, yes);
+    add(P::QorlRemote::QorlRemoteManualPort, integer(43650));
+    add(P::QorlRemote::QorlRemoteManualVideoPort, integer(4365));
+    add(P::WebHook::WebHookManualPort, integer(32540));
+
+    // Search and replace
+    addAll(
+        { P::SearchReplace::SearchReplaceOptionsIgnoreCase, P::SearchReplace::Timeline::TimelineSearchReplaceSearchRows,
+            P::SearchReplace::Timeline::TimelineSearchReplaceSearcEvents,
+            P::SearchReplace::Timeline::TimelineSearchReplaceSearchTimedEvents,
+            P::SearchReplace::Timeline::TimelineSearchReplaceSearchGlobalMarkers,
+            P::SearchReplace::Playlist::PlaylistSearchReplaceSearchHighlightNames,
+            P::SearchReplace::Playlist::PlaylistSearchReplaceSearchEvents,
+            P::SearchReplace::Playlist::PlaylistSearchReplaceSearchTimedEvents,
+            P::SearchReplace::Playlist::PlaylistSearchReplaceSearchGoupNames,
+            P::SearchReplace::Highlightscheme::HighlightschemeSearchReplaceSearchHighlight,
+            P::SearchReplace::Highlightscheme::HighlightschemeSearchReplaceSearchTimedEvent,
+            P::SearchReplace::Highlightscheme::HighlightschemeSearchReplaceSearchToggle,
+            P::SearchReplace::Highlightscheme::HighlightschemeSearchReplaceSearchVisual,
+            P::SearchReplace::Report::ReportSearchReplaceSearchLabel,
+            P::SearchReplace::Report::ReportSearchReplaceSearchImage,
+            P::SearchReplace::Global::GlobalSearchReplaceSearchRows,
+            P::SearchReplace::Global::GlobalSearchReplaceSearcEvents,
+            P::SearchReplace::Global::GlobalSearchReplaceSearchTimedEvents,
+            P::SearchReplace::Global::GlobalSearchReplaceSearchGlobalMarkers },
+        yes);
+    addAll({ P::SearchReplace::SearchReplaceOptionsFullWordMatch, P::SearchReplace::SearchReplaceOptionsOnlyInSelection,
+               P::SearchReplace::Timeline::TimelineSearchReplaceSearchComments,
+               P::SearchReplace::Playlist::PlaylistSearchReplaceSearchHighlightComments,
+               P::SearchReplace::Highlightscheme::HighlightschemeSearchReplaceSearchEvent,
+               P::SearchReplace::Highlightscheme::HighlightschemeSearchReplaceSearchAutomation,
+               P::SearchReplace::Highlightscheme::HighlightschemeSearchReplaceSearchVariables,
+               P::SearchReplace::Report::ReportSearchReplaceSearchVPBlocks,
+               P::SearchReplace::Report::ReportSearchReplaceSearchVariables,
+               P::SearchReplace::Report::ReportSearchReplaceSearchVariableCustomValues,
+               P::SearchReplace::Global::GlobalSearchReplaceIncludeSubFolders,
+               P::SearchReplace::Global::GlobalSearchReplaceSearchComments },
+        no);
+
+    // Playlists
+    addAll({ P::General::playlistDisplayTimes, P::General::playlistDisplayComment, P::General::playlistDisplayEvents,
+               P::General::playlistDisplayAngle },
+        yes);
+    add(P::General::playlistDisplayIndex, no);
+    addAll({ P::Overlay::playlistHighlightImageDuration, P::Overlay::playlistHighlightTitleSlideDuration }, real(5.0));
+
+    // Sports-data imports
+    addAll({ P::Timeline::Import::Opta::optaImportHomeTeamColor, P::Timeline::Import::Opta::optaImportHomePlayerColor,
+               P::Timeline::Import::SciSports::SciSportsImportHomeTeamColor,
+               P::Timeline::Import::SciSports::SciSportsImportHomePlayerColor },
+        green);
+    addAll({ P::Timeline::Import::Opta::optaImportAwayTeamColor, P::Timeline::Import::Opta::optaImportAwayPlayerColor,
+               P::Timeline::Import::SciSports::SciSportsImportAwayTeamColor,
+               P::Timeline::Import::SciSports::SciSportsImportAwayPlayerColor },
+        red);
+
+    // Cloud team service
+    addAll({ P::Hesk::HeskEmail, P::Hesk::HeskToken, P::Hesk::HeskDefaultOrganisationId, P::Hesk::HeskDownloadLocation,
+               P::Hesk::HeskZone },
+        empty);
+    addAll({ P::Hesk::HeskSendEmail, P::Hesk::HeskExplicitPermissions, P::Hesk::HeskIncludeTimeline,
+               P::Hesk::HeskIncludePlaylists, P::Hesk::HeskIncludeAudio },
+        yes);
+    addAll({ P::Hesk::HeskIncludeOverlay, P::Hesk::HeskIncludeDrawings }, no);
+
+    // Highlight schemes and reports
+    add(P::Highlight::HighlightschemeLastDevice, archived(QString(QLatin1String(""))));
+    add(P::Highlight::HighlightschemeLastDeviceOrientation, empty);
+    addAll({ P::Highlight::HighlightVariables, P::Highlight::HighlightVariablesColor }, emptyList);
+    add(P::Highlight::HighlightschemeShowAllAutomations, no);
+    addAll({ P::Highlight::HighlightschemeSnap, P::Report::ReportSnap }, yes);
+
+    // Drawing tools
+    addAll({ P::DrawingTool::DrawingToolShow, P::DrawingTool::DrawingToolCleanOnPlay }, no);
+    add(P::DrawingTool::DrawingToolStillFrameDuration, real(5.0));
+    const QVariant alpha = single(0.8f);
+
+    add(P::DrawingTool::Line::DrawingToolLineLineTypeV2, integer(0));
+    add(P::DrawingTool::Line::DrawingToolLineArrowTypeV2, integer(3));
+    add(P::DrawingTool::Line::DrawingToolLineLineWidthV2, integer(16));
+    add(P::DrawingTool::Line::DrawingToolLineAlphaV2, alpha);
+    add(P::DrawingTool::Line::DrawingToolLineColorV2, orange);
+    addAll({ P::DrawingTool::Line::DrawingToolLineLine3DV2, P::DrawingTool::Line::DrawingToolLineLineAnimateV2 }, yes);
+
+    add(P::DrawingTool::MovePlayer::DrawingToolMovePlayerLineTypeV2, integer(0));
+    add(P::DrawingTool::MovePlayer::DrawingToolMovePlayerArrowTypeV2, integer(2));
+    add(P::DrawingTool::MovePlayer::DrawingToolMovePlayerLineWidthV2, integer(8));
+    add(P::DrawingTool::MovePlayer::DrawingToolMovePlayerAlphaV2, alpha);
+    add(P::DrawingTool::MovePlayer::DrawingToolMovePlayerColorV2, orange);
+    addAll({ P::DrawingTool::MovePlayer::DrawingToolMovePlayerLine3DV2,
+               P::DrawingTool::MovePlayer::DrawingToolMovePlayerLineAnimateV2 },
+        yes);
+    add(P::DrawingTool::MovePlayer::DrawingToolMovePlayerIntensityV2, single(30.0f));
+    add(P::DrawingTool::MovePlayer::DrawingToolMovePlayerGlowIntensityV2, single(0.0f));
+
+    add(P::DrawingTool::CalloutPlayer::DrawingToolCalloutPlayerAlphaV2, single(1.0f));
+    add(P::DrawingTool::CalloutPlayer::DrawingToolCalloutPlayerColorV2, orange);
+    add(P::DrawingTool::CalloutPlayer::DrawingToolCalloutPlayerGlowIntensityV2, single(15.0f));
+
+    add(P::DrawingTool::Shape::Oval::DrawingToolShapeOvalDrawTypeV2, integer(1));
+    add(P::DrawingTool::Shape::Oval::DrawingToolShapeOvalLineWidthV2, integer(10));
+    add(P::DrawingTool::Shape::Oval::DrawingToolShapeOvalAlphaV2, alpha);
+    add(P::DrawingTool::Shape::Oval::DrawingToolShapeOvalColorV2, orange);
+    addAll({ P::DrawingTool::Shape::Oval::DrawingToolShapeOval3DV2,
+               P::DrawingTool::Shape::Oval::DrawingToolShapeOvalAnimateV2 },
+        no);
+
+    add(P::DrawingTool::Shape::Rect::DrawingToolShapeRectDrawTypeV2, integer(1));
+    add(P::DrawingTool::Shape::Rect::DrawingToolShapeRectLineWidthV2, integer(10));
+    add(P::DrawingTool::Shape::Rect::DrawingToolShapeRectAlphaV2, alpha);
+    add(P::DrawingTool::Shape::Rect::DrawingToolShapeRectColorV2, orange);
+    addAll({ P::DrawingTool::Shape::Rect::DrawingToolShapeRect3DV2,
+               P::DrawingTool::Shape::Rect::DrawingToolShapeRectAnimateV2 },
+        no);
+
+    add(P::DrawingTool::Area::DrawingToolShapeAreaDrawTypeV2, integer(3));
+    add(P::DrawingTool::Area::DrawingToolAreaLineWidthV2, integer(5));
+    add(P::DrawingTool::Area::DrawingToolAreaAlphaV2, alpha);
+    add(P::DrawingTool::Area::DrawingToolAreaColorV2, orange);
+    add(P::DrawingTool::Area::DrawingToolAreaAnimateV2, yes);
+
+    add(P::DrawingTool::Text::DrawingToolTextAlphaV2, alpha);
+    add(P::DrawingTool::Text::DrawingToolTextColorV2, orange);
+    add(P::DrawingTool::Text::DrawingToolTextAlignmentV2, text("left"));
+    add(P::DrawingTool::Text::DrawingToolTextFontFamilyNameV2, text("Verdana"));
+
+    add(P::DrawingTool::SpotLight::DrawingToolSpotlightLineWidthV2, integer(10));
+    add(P::DrawingTool::SpotLight::DrawingToolSpotlightAlphaV2, alpha);
+    add(P::DrawingTool::SpotLight::DrawingToolSpotlightColorV2, orange);
+    addAll({ P::DrawingTool::SpotLight::DrawingToolSpotlightBeamV2,
+               P::DrawingTool::SpotLight::DrawingToolSpotlightAnimateV2,
+               P::DrawingTool::SpotLight::DrawingToolSpotlightFillV2 },
+        yes);
+    addAll({ P::DrawingTool::SpotLight::DrawingToolSpotlightPillarV2,
+               P::DrawingTool::SpotLight::DrawingToolSpotlightFlagV2 },
+        no);
+    add(P::DrawingTool::SpotLight::DrawingToolSpotlightFontFamilyNameV2, text("Verdana"));
+
+    add(P::DrawingTool::SpotLightConnector::DrawingToolSpotLightConnectorLineTypeV2, integer(0));
+    add(P::DrawingTool::SpotLightConnector::DrawingToolSpotLightConnectorLineWidthV2, integer(5));
+    add(P::DrawingTool::SpotLightConnector::DrawingToolSpotLightConnectorAlphaV2, alpha);
+    add(P::DrawingTool::SpotLightConnector::DrawingToolSpotLightConnectorColorV2, orange);
+    add(P::DrawingTool::SpotLightConnector::DrawingToolSpotLightConnectorAnimateV2, yes);
+
+    add(P::DrawingTool::Freehand::DrawingToolFreehandLineWidthV2, integer(5));
+    add(P::DrawingTool::Freehand::DrawingToolFreehandAlphaV2, alpha);
+    add(P::DrawingTool::Freehand::DrawingToolFreehandColorV2, orange);
+
+    add(P::DrawingTool::Zoom::DrawingToolZoomShapeV2, integer(0));
+    add(P::DrawingTool::Zoom::DrawingToolZoomWidthV2, integer(5));
+    add(P::DrawingTool::Zoom::DrawingToolZoomAlphaV2, alpha);
+    add(P::DrawingTool::Zoom::DrawingToolZoomColorV2, orange);
+    add(P::DrawingTool::Zoom::DrawingToolZoomLevelV2, single(2.0f));
+    add(P::DrawingTool::Zoom::DrawingToolZoomDarkenV2, single(0.2f));
+    add(P::DrawingTool::Zoom::DrawingToolZoomBlurV2, single(0.2f));
+
+    add(P::DrawingTool::Pointer::DrawingToolPointerTypeV2, integer(1));
+    add(P::DrawingTool::Pointer::DrawingToolPointerLineWidthV2, integer(10));
+    add(P::DrawingTool::Pointer::DrawingToolPointerAlphaV2, alpha);
+    add(P::DrawingTool::Pointer::DrawingToolPointerColorV2, orange);
+    addAll(
+        { P::DrawingTool::Pointer::DrawingToolPointer3DV2, P::DrawingTool::Pointer::DrawingToolPointerAnimateV2 }, yes);
+
+    add(P::DrawingTool::Quadrant::DrawingToolQuadrantColor, namedBlack);
+    add(P::DrawingTool::Quadrant::DrawingToolQuadrantAlpha, alpha);
+    add(P::DrawingTool::Quadrant::DrawingToolQuadrantLineWidth, integer(10));
+    add(P::DrawingTool::Quadrant::DrawingToolQuadrantAnimate, yes);
+    add(P::DrawingTool::Quadrant::DrawingToolQuadrantColor1, orange);
+    addAll({ P::DrawingTool::Quadrant::DrawingToolQuadrantColor2, P::DrawingTool::Quadrant::DrawingToolQuadrantColor3,
+               P::DrawingTool::Quadrant::DrawingToolQuadrantColor4 },
+        clear);
+    add(P::DrawingTool::Quadrant::DrawingToolQuadrantAngle, single(0.0f));
+
+    return table;
+}
+
+QHash<QString, QVariant> buildBuiltInDefaults()
+{
+    using C = PreferenceIdentifier::Cipher;
+    // Documents made read-only elsewhere must open here, so the defaults are the keys in use everywhere.
+    return {
+        { QString::fromLatin1(C::HighlightschemeReadOnlyCipherKey),
+            QStringLiteral("Kp3#wLx9!vRt6&yHn2@bDq8^jZc5*uGe") },
+        { QString::fromLatin1(C::ReportReadOnlyCipherKey), QStringLiteral("Vw7!Ne2%Lr9&Hs4*Xa6@Pd1#Kt8^Mb3$") },
+        { QString::fromLatin1(C::HeskLoginReplyCipherKey), QStringLiteral("Tb5&Qm8!Zk2#Wv6*Ln4@Hx9^Jp3%Rd7$") },
+    };
+}
+
+const Tables& tables()
+{
+    static const Tables instance = [] {
+        registerArchivedClasses();
+        Tables built;
+        built.builtAt = QDateTime::currentDateTime();
+        built.defaults = buildDefaults(built.builtAt);
+        built.builtIn = buildBuiltInDefaults();
+        return built;
+    }();
+    return instance;
+}
+
+std::optional<QVariant> registeredDefault(const QString& name)
+{
+    const Tables& all = tables();
+    auto found = all.defaults.constFind(name);
+    if (found != all.defaults.constEnd())
+        return *found;
+    found = all.builtIn.constFind(name);
+    if (found != all.builtIn.constEnd())
+        return *found;
+    return std::nullopt;
+}
+
+bool isTokenKey(const QString& name)
+{
+    return name == QLatin1String(PreferenceIdentifier::Hesk::HeskToken);
+}
+
+bool isOtherNumber(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isList(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList;
+}
+
+// Application objects come back as the values callers work with (a hot key as HotKey).
+QVariant unwrapped(const QVariant& object)
+{
+    if (auto hotKey = KeyedCoding::fromVariantAs<HotKeyCoding>(object))
+        return QVariant::fromValue(hotKey->hotKey());
+    if (object.typeId() == QMetaType::QVariantList) {
+        QVariantList elements = object.toList();
+        for (QVariant& element : elements)
+            element = unwrapped(element);
+        return elements;
+    }
+    return object;
+}
+
+// Plain values go to the store as they are; application objects as their archive form.
+QVariant archivable(const QVariant& object)
+{
+    if (object.metaType() == QMetaType::fromType<HotKey>())
+        return KeyedCoding::toVariant(std::make_shared<HotKeyCoding>(object.value<HotKey>()));
+    return object;
+}
+
+// nullopt when the data cannot be opened as an archive of the allowed classes; an invalid QVariant when its root
+// is nothing.
+std::optional<QVariant> unarchive(const QByteArray& data)
+{
+    auto object = KeyedUnarchiver::unarchivedObject(data, Preferences::archivedClasses());
+    if (!object)
+        return std::nullopt;
+    const QVariant root = *object;
+    if (!root.isValid() || root.metaType() == QMetaType::fromType<std::nullptr_t>())
+        return QVariant();
+    return unwrapped(root);
+}
+
+// A list whose elements are archives: the decoded elements, those that decode to nothing left out; empty when any
+// element cannot be opened. Elements that are not data are left out.
+QVariantList unarchiveElements(const QVariantList& elements)
+{
+    QVariantList decoded;
+    for (const QVariant& element : elements) {
+        if (element.typeId() != QMetaType::QByteArray)
+            continue;
+        auto object = unarchive(element.toByteArray());
+        if (!object)
+            return {};
+        if (object->isValid())
+            decoded.append(*object);
+    }
+    return decoded;
+}
+
+// An archived setting: one archive, or a list of them as a list is stored.
+QVariant readArchived(const QVariant& stored, const QVariant& defaultValue)
+{
+    if (stored.typeId() == QMetaType::QByteArray) {
+        auto object = unarchive(stored.toByteArray());
+        if (!object || !object->isValid())
+            return QByteArray();
+        return *object;
+    }
+    if (stored.typeId() == QMetaType::QVariantList) {
+        const QVariantList elements = stored.toList();
+        for (const QVariant& element : elements) {
+            if (element.typeId() != QMetaType::QByteArray)
+                return defaultValue;
+        }
+        return unarchiveElements(elements);
+    }
+    return defaultValue;
+}
+
+// The token lives in the secret store; a token left in the plain file by an earlier version moves there.
+QVariant readToken(UserDefaults& store, const QVariant& registered)
+{
+    SecretStore& secrets = SecretStore::shared();
+    const QString key = QString::fromLatin1(PreferenceIdentifier::Hesk::HeskToken);
+    if (store.hasStoredValue(key)) {
+        const std::optional<QString> plain = store.stringForKey(key);
+        if (plain && !plain->isEmpty() && secrets.writeSecret(key, *plain))
+            store.removeObject(key);
+        else if (!plain || plain->isEmpty())
+            store.removeObject(key);
+    }
+    if (auto token = secrets.readSecret(key))
+        return *token;
+    return registered;
+}
+
+void writeToken(const QVariant& value)
+{
+    SecretStore& secrets = SecretStore::shared();
+    const QString key = QString::fromLatin1(PreferenceIdentifier::Hesk::HeskToken);
+    const QString token = value.toString();
+    if (token.isEmpty())
+        secrets.removeSecret(key);
+    else if (!secrets.writeSecret(key, token))
+        logInternal(QStringLiteral("Preferences :: Error storing the token of preference ") + key,
+            QStringLiteral("set(name:value:)"));
+}
+
+// Reads `name` by the kind of its registered default; `preset` is the visual-test value, which is converted the
+// same way a stored value is.
+QVariant readByKind(const QString& name, const QVariant& registered, const QVariant& defaultValue,
+    const std::optional<QVariant>& preset)
+{
+    UserDefaults& store = UserDefaults::standard();
+    const int kind = registered.typeId();
+    if (preset) {
+        if (kind == QMetaType::QByteArray)
+            return readArchived(*preset, defaultValue);
+        if (isList(registered))
+            return isList(*preset) ? unarchiveElements(preset->toList()) : QVariantList();
+        return *preset;
+    }
+    switch (kind) {
+    case QMetaType::QString:
+        if (isTokenKey(name))
+            return readToken(store, registered);
+        if (auto text = store.stringForKey(name))
+            return *text;
+        return defaultValue;
+    case QMetaType::Bool:
+        return store.boolForKey(name);
+    case QMetaType::LongLong:
+        return qlonglong(store.integerForKey(name));
+    case QMetaType::Double:
+        return store.doubleForKey(name);
+    case QMetaType::Float:
+        return store.floatForKey(name);
+    case QMetaType::QDateTime: {
+        const QVariant stored = store.objectForKey(name);
+        if (stored.typeId() == QMetaType::QDateTime)
+            return stored;
+        if (defaultValue.typeId() == QMetaType::QDateTime)
+            return defaultValue;
+        return QDateTime::currentDateTime();
+    }
+    case QMetaType::QByteArray:
+        return readArchived(store.objectForKey(name), defaultValue);
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        const std::optional<QVariantList> stored = store.arrayForKey(name);
+        if (!stored)
+            return QVariantList();
+        return unarchiveElements(*stored);
+    }
+    default:
+        if (isOtherNumber(kind))
+            return qlonglong(store.integerForKey(name));
+        return defaultValue;
+    }
+}
+
+void store(const QString& name, const QVariant& value)
+{
+    if (isTokenKey(name)) {
+        writeToken(value);
+        return;
+    }
+    UserDefaults::standard().set(name, value);
+}
+
+} // namespace
+
+const QHash<QString, QVariant>& Preferences::defaults()
+{
+    return tables().defaults;
+}
+
+const QHash<QString, QVariant>& Preferences::builtInDefaults()
+{
+    return tables().builtIn;
+}
+
+const QStringList& Preferences::keysKeptOnReset()
+{
+    static const QStringList keys { PreferenceIdentifier::General::UUID,
+        PreferenceIdentifier::General::acceptedGeneralConditionsDate,
+        PreferenceIdentifier::General::acceptedGeneralConditionsVersion,
+        PreferenceIdentifier::Highlight::HighlightVariables, PreferenceIdentifier::Highlight::HighlightVariablesColor };
+    return keys;
+}
+
+QDateTime Preferences::tableBuildTime()
+{
+    return tables().builtAt;
+}
+
+QSet<QString> Preferences::archivedClasses()
+{
+    QSet<QString> classes = KeyedUnarchiver::foundationClasses();
+    classes << QString::fromLatin1(HotKeyCoding::archivedClassName)
+            << QString::fromLatin1(NetworkCameraConnection::archivedClassName)
+            << QStringLiteral("Quorlane.HighlightVariable") << QStringLiteral("Quorlane.HighlightVariableColor");
+    return classes;
+}
+
+void Preferences::registerDefaults()
+{
+    QVariantMap all;
+    for (auto entry = defaults().constBegin(); entry != defaults().constEnd(); ++entry) {
+        // The token never has a value in the plain file, not even a registered one.
+        if (!isTokenKey(entry.key()))
+            all.insert(entry.key(), entry.value());
+    }
+    for (auto entry = builtInDefaults().constBegin(); entry != builtInDefaults().constEnd(); ++entry)
+        all.insert(entry.key(), entry.value());
+    UserDefaults::standard().registerDefaults(all);
+}
+
+QVariant Preferences::get(const QString& name, const QVariant& defaultValue)
+{
+    const std::optional<QVariant> registered = registeredDefault(name);
+    if (!registered)
+        return defaultValue;
+    std::optional<QVariant> preset;
+    if (VisualTesting::isEnabled())
+        preset = VisualTesting::shared().presetValue(name, *registered);
+    return readByKind(name, *registered, defaultValue, preset);
+}
+
+qint64 Preferences::getInt(const QString& name, qint64 defaultValue)
+{
+    const QVariant value = get(name, qlonglong(defaultValue));
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return value.toLongLong();
+    return defaultValue;
+}
+
+bool Preferences::getBool(const QString& name, bool defaultValue)
+{
+    const QVariant value = get(name, defaultValue);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    return defaultValue;
+}
+
+double Preferences::getDouble(const QString& name, double defaultValue)
+{
+    const QVariant value = get(name, defaultValue);
+    if (value.typeId() == QMetaType::Double)
+        return value.toDouble();
+    return defaultValue;
+}
+
+float Preferences::getFloat(const QString& name, float defaultValue)
+{
+    const QVariant value = get(name, defaultValue);
+    if (value.typeId() == QMetaType::Float)
+        return value.toFloat();
+    return defaultValue;
+}
+
+QString Preferences::getString(const QString& name, const QString& defaultValue)
+{
+    const QVariant value = get(name, defaultValue);
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    return defaultValue;
+}
+
+QColor Preferences::getColor(const QString& name, const QColor& defaultValue)
+{
+    const QVariant value = get(name, defaultValue);
+    if (value.typeId() == QMetaType::QColor)
+        return value.value<QColor>();
+    return defaultValue;
+}
+
+std::optional<HotKey> Preferences::getHotKey(const QString& name)
+{
+    const QVariant value = get(name, QVariant());
+    if (value.metaType() == QMetaType::fromType<HotKey>())
+        return value.value<HotKey>();
+    return std::nullopt;
+}
+
+void Preferences::set(const QString& name, const QVariant& value)
+{
+    if (!registeredDefault(name))
+        return;
+    const int kind = value.typeId();
+    switch (kind) {
+    case QMetaType::QString:
+    case QMetaType::Bool:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QDateTime:
+        store(name, value);
+        return;
+    default:
+        break;
+    }
+    if (isOtherNumber(kind)) {
+        store(name, value);
+        return;
+    }
+    if (isList(value)) {
+        QVariantList archives;
+        for (const QVariant& element : value.toList()) {
+            auto data = KeyedArchiver::archivedData(archivable(element));
+            if (!data) {
+                logInternal(QStringLiteral("Preferences :: Error archiving Array for preference ") + name,
+                    QStringLiteral("set(name:value:)"));
+                return;
+            }
+            archives.append(*data);
+        }
+        store(name, archives);
+        return;
+    }
+    if (value.isValid()) {
+        auto data = KeyedArchiver::archivedData(archivable(value));
+        if (!data) {
+            logInternal(QStringLiteral("Preferences :: Error archiving NSCoding for preference ") + name,
+                QStringLiteral("set(name:value:)"));
+            return;
+        }
+        store(name, *data);
+        return;
+    }
+}
+
+void Preferences::set(const QString& name, const HotKey& hotKey)
+{
+    set(name, QVariant::fromValue(hotKey));
+}
+
+void Preferences::remove(const QString& name)
+{
+    if (!registeredDefault(name))
+        return;
+    if (isTokenKey(name)) {
+        SecretStore::shared().removeSecret(name);
+        UserDefaults::standard().removeObject(name);
+        return;
+    }
+    UserDefaults::standard().removeObject(name);
+}
+
+void Preferences::resetToDefaults()
+{
+    const QStringList& kept = keysKeptOnReset();
+    for (auto entry = defaults().constBegin(); entry != defaults().constEnd(); ++entry) {
+        if (!kept.contains(entry.key()))
+            store(entry.key(), entry.value());
+    }
+}
