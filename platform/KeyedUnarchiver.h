@@ -125,8 +125,10 @@ public:
     static std::optional<QPointF> pointFromString(const QString& text);
 
 private:
+    friend class KeyedUnarchiverReader;
     KeyedUnarchiver();
     void failWrongType(const QString& key);
+    void* item(const QString& key) const; // the current object's entry (a plist node)
 
     struct State;
     std::unique_ptr<State> d;

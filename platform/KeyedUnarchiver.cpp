@@ -1,0 +1,689 @@
+#include "platform/KeyedUnarchiver.h"
+
+#include "platform/KeyedClassRegistry.h"
+#include "platform/PropertyList.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <plist/plist.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr qint64 referenceDateOffsetMs = 978307200LL * 1000;
+
+QByteArray escapedKey(const QString& key)
+{
+    return (key.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + key : key).toUtf8();
+}
+
+enum class Builtin { Dictionary, Array, String, Data, Date, Uuid, Null, Color };
+
+struct BuiltinClass {
+    Builtin kind;
+    const char* allowName; // the allow-list entry that admits it
+};
+
+const QHash<QString, BuiltinClass>& builtinClasses()
+{
+    static const QHash<QString, BuiltinClass> classes {
+        { QStringLiteral("NSDictionary"), { Builtin::Dictionary, "NSDictionary" } },
+        { QStringLiteral("NSMutableDictionary"), { Builtin::Dictionary, "NSDictionary" } },
+        { QStringLiteral("NSArray"), { Builtin::Array, "NSArray" } },
+        { QStringLiteral("NSMutableArray"), { Builtin::Array, "NSArray" } },
+        { QStringLiteral("NSSet"), { Builtin::Array, "NSSet" } },
+        { QStringLiteral("NSMutableSet"), { Builtin::Array, "NSSet" } },
+        { QStringLiteral("NSString"), { Builtin::String, "NSString" } },
+        { QStringLiteral("NSMutableString"), { Builtin::String, "NSString" } },
+        { QStringLiteral("NSData"), { Builtin::Data, "NSData" } },
+        { QStringLiteral("NSMutableData"), { Builtin::Data, "NSData" } },
+        { QStringLiteral("NSDate"), { Builtin::Date, "NSDate" } },
+        { QStringLiteral("NSUUID"), { Builtin::Uuid, "NSUUID" } },
+        { QStringLiteral("NSNull"), { Builtin::Null, "NSNull" } },
+        { QStringLiteral("NSColor"), { Builtin::Color, "NSColor" } },
+    };
+    return classes;
+}
+
+QString stringValue(plist_t node)
+{
+    char* value = nullptr;
+    plist_get_string_val(node, &value);
+    QString text = QString::fromUtf8(value ? value : "");
+    std::free(value);
+    return text;
+}
+
+QByteArray dataValue(plist_t node)
+{
+    char* value = nullptr;
+    uint64_t length = 0;
+    plist_get_data_val(node, &value, &length);
+    QByteArray bytes(value ? value : "", value ? static_cast<qsizetype>(length) : 0);
+    std::free(value);
+    return bytes;
+}
+
+std::optional<double> realValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? 1.0 : 0.0;
+    case QMetaType::LongLong:
+        return static_cast<double>(value.toLongLong());
+    case QMetaType::Double:
+        return value.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+// "r g b [a]" or "w [a]" as the platform's colour writes them, NUL-terminated or not.
+std::optional<QList<double>> colorComponents(const QByteArray& text, int minimum)
+{
+    QByteArray trimmed = text;
+    if (const qsizetype nul = trimmed.indexOf('\0'); nul >= 0)
+        trimmed.truncate(nul);
+    const QList<QByteArray> parts = trimmed.simplified().split(' ');
+    if (parts.size() < minimum || parts.size() > minimum + 1)
+        return std::nullopt;
+    QList<double> components;
+    for (const QByteArray& part : parts) {
+        bool ok = false;
+        const double component = part.toDouble(&ok);
+        if (!ok || !std::isfinite(component))
+            return std::nullopt;
+        components.append(std::clamp(component, 0.0, 1.0));
+    }
+    if (components.size() == minimum)
+        components.append(1.0);
+    return components;
+}
+
+} // namespace
+
+struct KeyedUnarchiver::State {
+    PropertyList::Node root;
+    plist_t objects = nullptr;
+    quint64 objectCount = 0;
+    ClassNames allowed;
+    std::vector<QVariant> decoded;
+    std::vector<uchar> status; // 0 not read, 1 being read, 2 read
+    QHash<quint64, QString> classNames;
+    std::vector<plist_t> current; // object dictionaries being read, innermost last
+    std::optional<KeyedArchiveError> error;
+    int depth = 0;
+
+    void fail(KeyedArchiveErrorCode code, const QString& detail)
+    {
+        if (!error)
+            error = KeyedArchiveError(code, detail);
+    }
+};
+
+KeyedUnarchiver::KeyedUnarchiver()
+    : d(std::make_unique<State>())
+{
+}
+
+KeyedUnarchiver::~KeyedUnarchiver() = default;
+
+KeyedUnarchiver::ClassNames KeyedUnarchiver::jsonClasses()
+{
+    return { QStringLiteral("NSDictionary"), QStringLiteral("NSArray"), QStringLiteral("NSString"),
+        QStringLiteral("NSNumber"), QStringLiteral("NSNull") };
+}
+
+KeyedUnarchiver::ClassNames KeyedUnarchiver::foundationClasses()
+{
+    ClassNames classes = jsonClasses();
+    classes.unite(
+        { QStringLiteral("NSData"), QStringLiteral("NSDate"), QStringLiteral("NSUUID"), QStringLiteral("NSColor") });
+    return classes;
+}
+
+// The reading machinery, kept out of the header: it calls back into the coder for registered classes.
+class KeyedUnarchiverReader {
+public:
+    KeyedUnarchiverReader(KeyedUnarchiver& coder, KeyedUnarchiver::State& state)
+        : m_coder(coder)
+        , s(state)
+    {
+    }
+
+    QVariant object(quint64 uid)
+    {
+        if (s.error || uid == 0)
+            return {};
+        if (uid >= s.objectCount) {
+            s.fail(KeyedArchiveErrorCode::BadReference, QStringLiteral("UID %1").arg(uid));
+            return {};
+        }
+        if (s.status[uid] == 2)
+            return s.decoded[uid];
+        if (s.status[uid] == 1) {
+            s.fail(KeyedArchiveErrorCode::CyclicReference, QStringLiteral("UID %1").arg(uid));
+            return {};
+        }
+        struct DepthGuard {
+            int& depth;
+            ~DepthGuard() { --depth; }
+        } guard { ++s.depth };
+        if (s.depth > KeyedUnarchiver::maximumDepth) {
+            s.fail(KeyedArchiveErrorCode::TooLarge, QStringLiteral("nesting"));
+            return {};
+        }
+        s.status[uid] = 1;
+        QVariant value = read(plist_array_get_item(s.objects, static_cast<uint32_t>(uid)), uid);
+        if (s.error)
+            return {};
+        s.status[uid] = 2;
+        s.decoded[uid] = value;
+        return value;
+    }
+
+    // An inline value or a reference, as a coder key or a collection entry holds it.
+    QVariant value(plist_t node)
+    {
+        switch (plist_get_node_type(node)) {
+        case PLIST_UID: {
+            uint64_t uid = 0;
+            plist_get_uid_val(node, &uid);
+            return object(uid);
+        }
+        case PLIST_BOOLEAN:
+        case PLIST_UINT:
+        case PLIST_REAL:
+        case PLIST_STRING:
+        case PLIST_DATA:
+            return scalar(node);
+        default:
+            s.fail(KeyedArchiveErrorCode::WrongType, QStringLiteral("inline container"));
+            return {};
+        }
+    }
+
+private:
+    static QVariant scalar(plist_t node)
+    {
+        switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            return QVariant(value != 0);
+        }
+        case PLIST_UINT: {
+            uint64_t value = 0;
+            plist_get_uint_val(node, &value);
+            return QVariant(static_cast<qint64>(value));
+        }
+        case PLIST_REAL: {
+            double value = 0;
+            plist_get_real_val(node, &value);
+            return QVariant(value);
+        }
+        case PLIST_STRING:
+            return QVariant(stringValue(node));
+        case PLIST_DATA:
+            return QVariant(dataValue(node));
+        default:
+            return {};
+        }
+    }
+
+    QVariant read(plist_t node, quint64 uid)
+    {
+        switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN:
+        case PLIST_UINT:
+        case PLIST_REAL:
+        case PLIST_STRING:
+        case PLIST_DATA:
+            return scalar(node);
+        case PLIST_DATE: {
+            int32_t seconds = 0;
+            int32_t microseconds = 0;
+            plist_get_date_val(node, &seconds, &microseconds);
+            return QVariant(QDateTime::fromMSecsSinceEpoch(
+                referenceDateOffsetMs + qint64(seconds) * 1000 + microseconds / 1000, QTimeZone::utc()));
+        }
+        case PLIST_DICT:
+            return instance(node);
+        default:
+            s.fail(KeyedArchiveErrorCode::WrongType, QStringLiteral("object %1").arg(uid));
+            return {};
+        }
+    }
+
+    std::optional<QString> className(plist_t node)
+    {
+        plist_t classReference = plist_dict_get_item(node, "$class");
+        uint64_t uid = 0;
+        if (!PLIST_IS_UID(classReference)) {
+            s.fail(KeyedArchiveErrorCode::NotAnArchive, QStringLiteral("object without class"));
+            return std::nullopt;
+        }
+        plist_get_uid_val(classReference, &uid);
+        if (auto it = s.classNames.constFind(uid); it != s.classNames.constEnd())
+            return *it;
+        if (uid == 0 || uid >= s.objectCount) {
+            s.fail(KeyedArchiveErrorCode::BadReference, QStringLiteral("class UID %1").arg(uid));
+            return std::nullopt;
+        }
+        plist_t description = plist_array_get_item(s.objects, static_cast<uint32_t>(uid));
+        plist_t name = plist_dict_get_item(description, "$classname");
+        if (!PLIST_IS_DICT(description) || !PLIST_IS_STRING(name)) {
+            s.fail(KeyedArchiveErrorCode::NotAnArchive, QStringLiteral("class description %1").arg(uid));
+            return std::nullopt;
+        }
+        const QString text = stringValue(name);
+        s.classNames.insert(uid, text);
+        return text;
+    }
+
+    QVariant instance(plist_t node)
+    {
+        const auto archivedName = className(node);
+        if (!archivedName)
+            return {};
+        const QString name = KeyedClassRegistry::shared().classForArchivedName(*archivedName);
+        const auto& builtins = builtinClasses();
+        if (auto it = builtins.constFind(name); it != builtins.constEnd()) {
+            if (!s.allowed.contains(name) && !s.allowed.contains(QString::fromLatin1(it->allowName))) {
+                s.fail(KeyedArchiveErrorCode::UnknownClass, *archivedName);
+                return {};
+            }
+            return builtin(it->kind, node, name);
+        }
+        const auto factory = s.allowed.contains(name) ? KeyedClassRegistry::shared().factory(name) : std::nullopt;
+        if (!factory) {
+            s.fail(KeyedArchiveErrorCode::UnknownClass, *archivedName);
+            return {};
+        }
+        s.current.push_back(node);
+        std::shared_ptr<KeyedCoding> object;
+        try {
+            object = (*factory)(m_coder);
+        } catch (const std::exception& exception) {
+            s.fail(KeyedArchiveErrorCode::DecodingFailed, QString::fromUtf8(exception.what()));
+        }
+        s.current.pop_back();
+        if (!object)
+            s.fail(KeyedArchiveErrorCode::DecodingFailed, name);
+        if (s.error)
+            return {};
+        return KeyedCoding::toVariant(std::move(object));
+    }
+
+    std::optional<QVariantList> uidArray(plist_t node, const char* key)
+    {
+        plist_t array = plist_dict_get_item(node, key);
+        if (!PLIST_IS_ARRAY(array)) {
+            s.fail(KeyedArchiveErrorCode::WrongType, QString::fromLatin1(key));
+            return std::nullopt;
+        }
+        QVariantList list;
+        const uint32_t count = plist_array_get_size(array);
+        list.reserve(count);
+        for (uint32_t i = 0; i < count && !s.error; ++i) {
+            plist_t element = plist_array_get_item(array, i);
+            if (!PLIST_IS_UID(element)) {
+                s.fail(KeyedArchiveErrorCode::WrongType, QString::fromLatin1(key));
+                return std::nullopt;
+            }
+            uint64_t uid = 0;
+            plist_get_uid_val(element, &uid);
+            // nil has no place in a collection; NSNull stands for it.
+            list.append(uid == 0 ? QVariant::fromValue(nullptr) : object(uid));
+        }
+        if (s.error)
+            return std::nullopt;
+        return list;
+    }
+
+    QVariant builtin(Builtin kind, plist_t node, const QString& name)
+    {
+        switch (kind) {
+        case Builtin::Array: {
+            auto list = uidArray(node, "NS.objects");
+            return list ? QVariant(*list) : QVariant();
+        }
+        case Builtin::Dictionary: {
+            auto keys = uidArray(node, "NS.keys");
+            if (!keys)
+                return {};
+            auto values = uidArray(node, "NS.objects");
+            if (!values)
+                return {};
+            if (keys->size() != values->size()) {
+                s.fail(KeyedArchiveErrorCode::DecodingFailed, name);
+                return {};
+            }
+            QVariantMap map;
+            for (qsizetype i = 0; i < keys->size(); ++i) {
+                if (keys->at(i).typeId() != QMetaType::QString) {
+                    s.fail(KeyedArchiveErrorCode::WrongType, QStringLiteral("dictionary key"));
+                    return {};
+                }
+                map.insert(keys->at(i).toString(), values->at(i));
+            }
+            return map;
+        }
+        case Builtin::String:
+        case Builtin::Data: {
+            plist_t item = plist_dict_get_item(node, kind == Builtin::String ? "NS.string" : "NS.data");
+            const QVariant inner = item ? value(item) : QVariant();
+            const int expected = kind == Builtin::String ? QMetaType::QString : QMetaType::QByteArray;
+            if (inner.typeId() != expected) {
+                s.fail(KeyedArchiveErrorCode::DecodingFailed, name);
+                return {};
+            }
+            return inner;
+        }
+        case Builtin::Date: {
+            plist_t item = plist_dict_get_item(node, "NS.time");
+            const auto seconds = item ? realValue(value(item)) : std::nullopt;
+            // QDateTime's range is far wider; this keeps the millisecond sum from overflowing.
+            if (!seconds || !std::isfinite(*seconds) || std::abs(*seconds) > 1e14) {
+                s.fail(KeyedArchiveErrorCode::DecodingFailed, name);
+                return {};
+            }
+            return QDateTime::fromMSecsSinceEpoch(
+                referenceDateOffsetMs + static_cast<qint64>(std::llround(*seconds * 1000)), QTimeZone::utc());
+        }
+        case Builtin::Uuid: {
+            plist_t item = plist_dict_get_item(node, "NS.uuidbytes");
+            if (!PLIST_IS_DATA(item) || dataValue(item).size() != 16) {
+                s.fail(KeyedArchiveErrorCode::DecodingFailed, name);
+                return {};
+            }
+            return QUuid::fromRfc4122(dataValue(item));
+        }
+        case Builtin::Null:
+            return QVariant::fromValue(nullptr);
+        case Builtin::Color:
+            return color(node);
+        }
+        return {};
+    }
+
+    QVariant color(plist_t node)
+    {
+        plist_t space = plist_dict_get_item(node, "NSColorSpace");
+        uint64_t colorSpace = 0;
+        if (PLIST_IS_UINT(space))
+            plist_get_uint_val(space, &colorSpace);
+        // 1 calibrated and 2 device RGB; 3 calibrated and 4 device white.
+        const bool rgb = colorSpace == 1 || colorSpace == 2;
+        const bool white = colorSpace == 3 || colorSpace == 4;
+        plist_t components = plist_dict_get_item(node, rgb ? "NSRGB" : "NSWhite");
+        if ((rgb || white) && PLIST_IS_DATA(components)) {
+            if (auto values = colorComponents(dataValue(components), rgb ? 3 : 1)) {
+                if (rgb)
+                    return QColor::fromRgbF((*values)[0], (*values)[1], (*values)[2], (*values)[3]);
+                return QColor::fromRgbF((*values)[0], (*values)[0], (*values)[0], (*values)[1]);
+            }
+        }
+        s.fail(KeyedArchiveErrorCode::DecodingFailed, QStringLiteral("NSColor in colour space %1").arg(colorSpace));
+        return {};
+    }
+
+    KeyedUnarchiver& m_coder;
+    KeyedUnarchiver::State& s;
+};
+
+Expected<QVariant, KeyedArchiveError> KeyedUnarchiver::unarchivedObject(
+    const QByteArray& data, const ClassNames& allowedClasses)
+{
+    if (data.size() > maximumArchiveSize)
+        return KeyedArchiveError(KeyedArchiveErrorCode::TooLarge);
+    auto root = PropertyList::readNode(data);
+    if (!root)
+        return KeyedArchiveError(KeyedArchiveErrorCode::NotAnArchive, root.error().localizedDescription());
+    plist_t top = root->get();
+    plist_t archiver = plist_dict_get_item(top, "$archiver");
+    plist_t version = plist_dict_get_item(top, "$version");
+    plist_t objects = plist_dict_get_item(top, "$objects");
+    plist_t topDict = plist_dict_get_item(top, "$top");
+    if (!PLIST_IS_DICT(top) || !PLIST_IS_STRING(archiver) || stringValue(archiver) != QLatin1String("NSKeyedArchiver")
+        || !PLIST_IS_UINT(version) || !PLIST_IS_ARRAY(objects) || !PLIST_IS_DICT(topDict)
+        || plist_array_get_size(objects) == 0)
+        return KeyedArchiveError(KeyedArchiveErrorCode::NotAnArchive);
+    plist_t rootReference = plist_dict_get_item(topDict, "root");
+    if (!PLIST_IS_UID(rootReference))
+        return KeyedArchiveError(KeyedArchiveErrorCode::NotAnArchive, QStringLiteral("no root object"));
+
+    KeyedUnarchiver coder;
+    State& s = *coder.d;
+    s.objects = objects;
+    s.objectCount = plist_array_get_size(objects);
+    s.allowed = allowedClasses;
+    s.decoded.resize(s.objectCount);
+    s.status.assign(s.objectCount, 0);
+    s.root = std::move(*root);
+    uint64_t uid = 0;
+    plist_get_uid_val(rootReference, &uid);
+    if (uid == 0)
+        return KeyedArchiveError(KeyedArchiveErrorCode::NotAnArchive, QStringLiteral("nil root object"));
+    QVariant value = KeyedUnarchiverReader(coder, s).object(uid);
+    if (s.error)
+        return *s.error;
+    return value;
+}
+
+void* KeyedUnarchiver::item(const QString& key) const
+{
+    if (d->current.empty())
+        return nullptr;
+    return plist_dict_get_item(d->current.back(), escapedKey(key).constData());
+}
+
+bool KeyedUnarchiver::containsValue(const QString& key) const
+{
+    return item(key) != nullptr;
+}
+
+QVariant KeyedUnarchiver::decodeObject(const QString& key)
+{
+    plist_t node = item(key);
+    if (!node || d->error)
+        return {};
+    return KeyedUnarchiverReader(*this, *d).value(node);
+}
+
+namespace {
+
+std::optional<double> numberOf(const QVariant& value)
+{
+    return realValue(value);
+}
+
+} // namespace
+
+bool KeyedUnarchiver::decodeBool(const QString& key)
+{
+    const QVariant value = decodeObject(key);
+    if (!value.isValid())
+        return false;
+    const auto number = numberOf(value);
+    if (!number) {
+        failWrongType(key);
+        return false;
+    }
+    return *number != 0;
+}
+
+qint64 KeyedUnarchiver::decodeInt(const QString& key)
+{
+    const QVariant value = decodeObject(key);
+    if (!value.isValid())
+        return 0;
+    if (value.typeId() == QMetaType::LongLong)
+        return value.toLongLong();
+    const auto number = numberOf(value);
+    // Reals truncate, as the platform's coder does; NaN and out-of-range values are refused.
+    if (!number || !(std::abs(*number) < 9.2e18)) {
+        failWrongType(key);
+        return 0;
+    }
+    return static_cast<qint64>(*number);
+}
+
+double KeyedUnarchiver::decodeDouble(const QString& key)
+{
+    const QVariant value = decodeObject(key);
+    if (!value.isValid())
+        return 0;
+    const auto number = numberOf(value);
+    if (!number) {
+        failWrongType(key);
+        return 0;
+    }
+    return *number;
+}
+
+float KeyedUnarchiver::decodeFloat(const QString& key)
+{
+    return static_cast<float>(decodeDouble(key));
+}
+
+QByteArray KeyedUnarchiver::decodeBytes(const QString& key)
+{
+    const QVariant value = decodeObject(key);
+    if (!value.isValid())
+        return {};
+    if (value.typeId() != QMetaType::QByteArray) {
+        failWrongType(key);
+        return {};
+    }
+    return value.toByteArray();
+}
+
+QString KeyedUnarchiver::decodeString(const QString& key)
+{
+    const QVariant value = decodeObject(key);
+    if (!value.isValid())
+        return {};
+    if (value.typeId() != QMetaType::QString) {
+        failWrongType(key);
+        return {};
+    }
+    return value.toString();
+}
+
+QDateTime KeyedUnarchiver::decodeDate(const QString& key)
+{
+    const QVariant value = decodeObject(key);
+    if (!value.isValid())
+        return {};
+    if (value.typeId() != QMetaType::QDateTime) {
+        failWrongType(key);
+        return {};
+    }
+    return value.toDateTime();
+}
+
+QUuid KeyedUnarchiver::decodeUuid(const QString& key)
+{
+    const QVariant value = decodeObject(key);
+    if (!value.isValid())
+        return {};
+    if (value.typeId() != QMetaType::QUuid) {
+        failWrongType(key);
+        return {};
+    }
+    return value.toUuid();
+}
+
+QColor KeyedUnarchiver::decodeColor(const QString& key)
+{
+    const QVariant value = decodeObject(key);
+    if (!value.isValid())
+        return {};
+    if (value.typeId() != QMetaType::QColor) {
+        failWrongType(key);
+        return {};
+    }
+    return value.value<QColor>();
+}
+
+QRectF KeyedUnarchiver::decodeRect(const QString& key)
+{
+    const QString text = decodeString(key);
+    if (text.isNull())
+        return {};
+    const auto rect = rectFromString(text);
+    if (!rect)
+        failWrongType(key);
+    return rect.value_or(QRectF());
+}
+
+QPointF KeyedUnarchiver::decodePoint(const QString& key)
+{
+    const QString text = decodeString(key);
+    if (text.isNull())
+        return {};
+    const auto point = pointFromString(text);
+    if (!point)
+        failWrongType(key);
+    return point.value_or(QPointF());
+}
+
+void KeyedUnarchiver::failWithError(const QString& message)
+{
+    d->fail(KeyedArchiveErrorCode::DecodingFailed, message);
+}
+
+bool KeyedUnarchiver::hasFailed() const
+{
+    return d->error.has_value();
+}
+
+void KeyedUnarchiver::failWrongType(const QString& key)
+{
+    d->fail(KeyedArchiveErrorCode::WrongType, key);
+}
+
+namespace {
+
+std::optional<QList<double>> numbersIn(const QString& text, const QRegularExpression& pattern, int count)
+{
+    const auto match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QList<double> numbers;
+    for (int i = 1; i <= count; ++i) {
+        bool ok = false;
+        const double number = match.captured(i).toDouble(&ok);
+        if (!ok || !std::isfinite(number))
+            return std::nullopt;
+        numbers.append(number);
+    }
+    return numbers;
+}
+
+} // namespace
+
+std::optional<QRectF> KeyedUnarchiver::rectFromString(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*\{\s*\{\s*([^,{}\s]+)\s*,\s*([^,{}\s]+)\s*\}\s*,\s*\{\s*([^,{}\s]+)\s*,\s*([^,{}\s]+)\s*\}\s*\}\s*$)"));
+    const auto numbers = numbersIn(text, pattern, 4);
+    if (!numbers)
+        return std::nullopt;
+    return QRectF((*numbers)[0], (*numbers)[1], (*numbers)[2], (*numbers)[3]);
+}
+
+std::optional<QPointF> KeyedUnarchiver::pointFromString(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^\s*\{\s*([^,{}\s]+)\s*,\s*([^,{}\s]+)\s*\}\s*$)"));
+    const auto numbers = numbersIn(text, pattern, 2);
+    if (!numbers)
+        return std::nullopt;
+    return QPointF((*numbers)[0], (*numbers)[1]);
+}
