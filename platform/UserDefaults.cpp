@@ -1,0 +1,659 @@
+#include "platform/UserDefaults.h"
+
+#include "platform/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSettings>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The file is a QDataStream of the whole map: it keeps every value's exact type, which the
+// INI format loses (numbers come back as strings there).
+constexpr quint32 fileMagic = 0x51444654; // "QDFT"
+constexpr quint32 fileVersion = 1;
+
+bool readStore(QIODevice& device, QSettings::SettingsMap& map)
+{
+    if (device.atEnd())
+        return true;
+    QDataStream in(&device);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    quint32 version = 0;
+    in >> magic >> version;
+    if (magic != fileMagic || version != fileVersion)
+        return false;
+    QVariantMap values;
+    in >> values;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    map = values;
+    return true;
+}
+
+bool writeStore(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    QDataStream out(&device);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << fileMagic << fileVersion << QVariantMap(map);
+    return out.status() == QDataStream::Ok;
+}
+
+QSettings::Format storeFormat()
+{
+    static const QSettings::Format format
+        = QSettings::registerFormat(QStringLiteral("defaults"), readStore, writeStore, Qt::CaseSensitive);
+    return format;
+}
+
+std::optional<QVariant> normalised(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QDateTime:
+        return value;
+    case QMetaType::LongLong:
+        return value;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return QVariant(qint64(value.toLongLong()));
+    case QMetaType::ULongLong: {
+        const quint64 number = value.toULongLong();
+        if (number > quint64(std::numeric_limits<qint64>::max()))
+            return QVariant(double(number));
+        return QVariant(qint64(number));
+    }
+    case QMetaType::QStringList: {
+        QVariantList list;
+        for (const QString& text : value.toStringList())
+            list.append(text);
+        return QVariant(list);
+    }
+    case QMetaType::QVariantList: {
+        QVariantList list;
+        for (const QVariant& element : value.toList()) {
+            auto normal = normalised(element);
+            if (!normal)
+                return std::nullopt;
+            list.append(*normal);
+        }
+        return QVariant(list);
+    }
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash: {
+        QVariantMap map;
+        const QVariantMap source = value.toMap();
+        for (auto it = source.begin(); it != source.end(); ++it) {
+            auto normal = normalised(it.value());
+            if (!normal)
+                return std::nullopt;
+            map.insert(it.key(), *normal);
+        }
+        return QVariant(map);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Equal in type and value: a set of 1 over true, or of 1.0 over 1, is a change.
+bool samePropertyList(const QVariant& a, const QVariant& b)
+{
+    if (a.isValid() != b.isValid())
+        return false;
+    if (!a.isValid())
+        return true;
+    if (a.metaType() != b.metaType())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::QVariantList: {
+        const QVariantList left = a.toList();
+        const QVariantList right = b.toList();
+        if (left.size() != right.size())
+            return false;
+        for (qsizetype i = 0; i < left.size(); ++i) {
+            if (!samePropertyList(left[i], right[i]))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::QVariantMap: {
+        const QVariantMap left = a.toMap();
+        const QVariantMap right = b.toMap();
+        if (left.size() != right.size())
+            return false;
+        for (auto it = left.begin(), other = right.begin(); it != left.end(); ++it, ++other) {
+            if (it.key() != other.key() || !samePropertyList(it.value(), other.value()))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::QDateTime:
+        return a.toDateTime() == b.toDateTime() && a.toDateTime().timeSpec() == b.toDateTime().timeSpec();
+    default:
+        return a == b;
+    }
+}
+
+// A string is true when, after blanks, a sign and leading zeros, it starts with Y, y, T, t or 1-9.
+bool boolFromString(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    while (i < text.size() && text[i] == u'0')
+        ++i;
+    if (i == text.size())
+        return false;
+    const QChar c = text[i];
+    return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
+}
+
+// The leading integer of a string, clamped to the range; 0 when it starts with none.
+qint64 integerFromString(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    quint64 magnitude = 0;
+    bool overflow = false;
+    constexpr quint64 limit = quint64(std::numeric_limits<qint64>::max()) + 1;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        if (overflow)
+            continue;
+        magnitude = magnitude * 10 + quint64(text[i].unicode() - u'0');
+        if (magnitude > limit)
+            overflow = true;
+    }
+    if (negative)
+        return overflow || magnitude >= limit ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
+    return overflow || magnitude >= limit ? std::numeric_limits<qint64>::max() : qint64(magnitude);
+}
+
+// The leading decimal number of a string; 0 when it starts with none.
+double doubleFromString(const QString& text)
+{
+    const QByteArray latin = text.trimmed().toLatin1();
+    qsizetype end = 0;
+    const auto digitsFrom = [&](qsizetype at) {
+        qsizetype n = at;
+        while (n < latin.size() && latin[n] >= '0' && latin[n] <= '9')
+            ++n;
+        return n;
+    };
+    if (end < latin.size() && (latin[end] == '+' || latin[end] == '-'))
+        ++end;
+    const qsizetype integerEnd = digitsFrom(end);
+    qsizetype mantissaEnd = integerEnd;
+    bool anyDigits = integerEnd > end;
+    if (mantissaEnd < latin.size() && latin[mantissaEnd] == '.') {
+        const qsizetype fractionEnd = digitsFrom(mantissaEnd + 1);
+        anyDigits = anyDigits || fractionEnd > mantissaEnd + 1;
+        mantissaEnd = fractionEnd;
+    }
+    if (!anyDigits)
+        return 0.0;
+    end = mantissaEnd;
+    if (end < latin.size() && (latin[end] == 'e' || latin[end] == 'E')) {
+        qsizetype exponent = end + 1;
+        if (exponent < latin.size() && (latin[exponent] == '+' || latin[exponent] == '-'))
+            ++exponent;
+        const qsizetype exponentEnd = digitsFrom(exponent);
+        if (exponentEnd > exponent)
+            end = exponentEnd;
+    }
+    bool ok = false;
+    const double number = QString::fromLatin1(latin.left(end)).toDouble(&ok);
+    if (ok)
+        return number;
+    // Out of range: keep the sign, as strtod does.
+    return latin.startsWith('-') ? -HUGE_VAL : HUGE_VAL;
+}
+
+template <typename Number> QString shortestText(Number number)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+qint64 clampedInteger(double number)
+{
+    if (std::isnan(number))
+        return 0;
+    if (number >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (number <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(number);
+}
+
+struct StandardSlot {
+    std::mutex mutex;
+    std::shared_ptr<UserDefaults> defaults;
+};
+
+StandardSlot& standardSlot()
+{
+    static StandardSlot slot;
+    return slot;
+}
+
+} // namespace
+
+struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Private> {
+    struct Registration {
+        QString key;
+        Observer observer;
+    };
+    struct Change {
+        QString key;
+        QVariant value;
+    };
+
+    QString filePath;
+    mutable std::recursive_mutex mutex;
+    QVariantMap registered;
+    QVariantMap stored;
+    bool dirty = false;
+    bool savePending = false;
+    std::uint64_t nextObserverId = 1;
+    std::map<std::uint64_t, Registration> observers;
+
+    QVariant effective(const QString& key) const
+    {
+        auto it = stored.constFind(key);
+        if (it != stored.constEnd())
+            return it.value();
+        return registered.value(key);
+    }
+
+    void load()
+    {
+        QSettings settings(filePath, storeFormat());
+        settings.setFallbacksEnabled(false);
+        if (settings.status() != QSettings::NoError)
+            qWarning("UserDefaults: cannot read %s", qUtf8Printable(filePath));
+        for (const QString& key : settings.allKeys()) {
+            auto value = normalised(settings.value(key));
+            if (value)
+                stored.insert(key, *value);
+        }
+    }
+
+    bool save()
+    {
+        std::lock_guard lock(mutex);
+        savePending = false;
+        if (!dirty)
+            return true;
+        QDir().mkpath(QFileInfo(filePath).absolutePath());
+        QSettings settings(filePath, storeFormat());
+        settings.setFallbacksEnabled(false);
+        settings.clear();
+        for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+            settings.setValue(it.key(), it.value());
+        settings.sync();
+        if (settings.status() != QSettings::NoError) {
+            qWarning("UserDefaults: cannot write %s", qUtf8Printable(filePath));
+            return false;
+        }
+        dirty = false;
+        return true;
+    }
+
+    // Called with the mutex held after a stored value changed.
+    void scheduleSave()
+    {
+        dirty = true;
+        if (savePending || !QCoreApplication::instance())
+            return;
+        savePending = true;
+        std::weak_ptr<Private> weak = weak_from_this();
+        runOnMain([weak] {
+            if (auto self = weak.lock())
+                self->save();
+        });
+    }
+
+    bool isObserved(std::uint64_t id) const
+    {
+        std::lock_guard lock(mutex);
+        return observers.count(id) != 0;
+    }
+
+    // Called without the mutex held.
+    void notify(const std::vector<Change>& changes)
+    {
+        if (changes.empty())
+            return;
+        std::vector<std::pair<std::uint64_t, std::pair<Observer, QVariant>>> calls;
+        {
+            std::lock_guard lock(mutex);
+            for (const Change& change : changes) {
+                for (const auto& [id, registration] : observers) {
+                    if (registration.key == change.key)
+                        calls.push_back({ id, { registration.observer, change.value } });
+                }
+            }
+        }
+        if (calls.empty())
+            return;
+        auto deliver = [weak = weak_from_this(), calls = std::move(calls)] {
+            for (const auto& [id, call] : calls) {
+                auto self = weak.lock();
+                if (!self || !self->isObserved(id))
+                    continue;
+                call.first(call.second);
+            }
+        };
+        if (isMainThread())
+            deliver();
+        else
+            runOnMain(std::move(deliver));
+    }
+};
+
+UserDefaults& UserDefaults::standard()
+{
+    StandardSlot& slot = standardSlot();
+    std::lock_guard lock(slot.mutex);
+    if (!slot.defaults)
+        slot.defaults = std::make_shared<UserDefaults>();
+    return *slot.defaults;
+}
+
+void UserDefaults::setStandardForTesting(std::shared_ptr<UserDefaults> defaults)
+{
+    StandardSlot& slot = standardSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.defaults = std::move(defaults);
+}
+
+UserDefaults::UserDefaults()
+    : UserDefaults(QSettings(
+        storeFormat(), QSettings::UserScope, QCoreApplication::organizationName(), QCoreApplication::applicationName())
+                       .fileName())
+{
+}
+
+UserDefaults::UserDefaults(const QString& filePath)
+    : d(std::make_shared<Private>())
+{
+    d->filePath = filePath;
+    d->load();
+}
+
+UserDefaults::~UserDefaults()
+{
+    d->save();
+}
+
+QString UserDefaults::filePath() const
+{
+    return d->filePath;
+}
+
+void UserDefaults::registerDefaults(const QVariantMap& defaults)
+{
+    std::vector<Private::Change> changes;
+    {
+        std::lock_guard lock(d->mutex);
+        for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+            auto value = normalised(it.value());
+            if (!value) {
+                qWarning("UserDefaults: default for %s is not a property list", qUtf8Printable(it.key()));
+                continue;
+            }
+            const QVariant before = d->effective(it.key());
+            d->registered.insert(it.key(), *value);
+            if (!d->stored.contains(it.key()) && !samePropertyList(before, *value))
+                changes.push_back({ it.key(), *value });
+        }
+    }
+    d->notify(changes);
+}
+
+QVariantMap UserDefaults::registeredDefaults() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->registered;
+}
+
+QVariant UserDefaults::objectForKey(const QString& key) const
+{
+    std::lock_guard lock(d->mutex);
+    return d->effective(key);
+}
+
+bool UserDefaults::boolForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::LongLong:
+        return value.toLongLong() != 0;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble() != 0.0;
+    case QMetaType::QString:
+        return boolFromString(value.toString());
+    default:
+        return false;
+    }
+}
+
+qint64 UserDefaults::integerForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::LongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return clampedInteger(value.toDouble());
+    case QMetaType::QString:
+        return integerFromString(value.toString());
+    default:
+        return 0;
+    }
+}
+
+double UserDefaults::doubleForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? 1.0 : 0.0;
+    case QMetaType::LongLong:
+        return double(value.toLongLong());
+    case QMetaType::Double:
+        return value.toDouble();
+    case QMetaType::Float:
+        return double(value.toFloat());
+    case QMetaType::QString:
+        return doubleFromString(value.toString());
+    default:
+        return 0.0;
+    }
+}
+
+float UserDefaults::floatForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    if (value.typeId() == QMetaType::Float)
+        return value.toFloat();
+    return float(doubleForKey(key));
+}
+
+std::optional<QString> UserDefaults::stringForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double:
+        return shortestText(value.toDouble());
+    case QMetaType::Float:
+        return shortestText(value.toFloat());
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> UserDefaults::dataForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    if (value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return value.toByteArray();
+}
+
+std::optional<QVariantList> UserDefaults::arrayForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    if (value.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    return value.toList();
+}
+
+std::optional<QVariantMap> UserDefaults::dictionaryForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    if (value.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return value.toMap();
+}
+
+std::optional<QDateTime> UserDefaults::dateForKey(const QString& key) const
+{
+    const QVariant value = objectForKey(key);
+    if (value.typeId() != QMetaType::QDateTime)
+        return std::nullopt;
+    return value.toDateTime();
+}
+
+bool UserDefaults::set(const QString& key, const QVariant& value)
+{
+    if (!value.isValid()) {
+        removeObject(key);
+        return true;
+    }
+    if (key.isEmpty()) {
+        qWarning("UserDefaults: a value needs a key");
+        return false;
+    }
+    auto normal = normalised(value);
+    if (!normal) {
+        qWarning("UserDefaults: value for %s is not a property list", qUtf8Printable(key));
+        return false;
+    }
+    std::vector<Private::Change> changes;
+    {
+        std::lock_guard lock(d->mutex);
+        const QVariant before = d->effective(key);
+        auto it = d->stored.constFind(key);
+        if (it != d->stored.constEnd() && samePropertyList(it.value(), *normal))
+            return true;
+        d->stored.insert(key, *normal);
+        d->scheduleSave();
+        if (!samePropertyList(before, *normal))
+            changes.push_back({ key, *normal });
+    }
+    d->notify(changes);
+    return true;
+}
+
+void UserDefaults::removeObject(const QString& key)
+{
+    std::vector<Private::Change> changes;
+    {
+        std::lock_guard lock(d->mutex);
+        if (!d->stored.contains(key))
+            return;
+        const QVariant before = d->effective(key);
+        d->stored.remove(key);
+        d->scheduleSave();
+        const QVariant after = d->effective(key);
+        if (!samePropertyList(before, after))
+            changes.push_back({ key, after });
+    }
+    d->notify(changes);
+}
+
+bool UserDefaults::hasStoredValue(const QString& key) const
+{
+    std::lock_guard lock(d->mutex);
+    return d->stored.contains(key);
+}
+
+QVariantMap UserDefaults::dictionaryRepresentation() const
+{
+    std::lock_guard lock(d->mutex);
+    QVariantMap merged = d->registered;
+    for (auto it = d->stored.constBegin(); it != d->stored.constEnd(); ++it)
+        merged.insert(it.key(), it.value());
+    return merged;
+}
+
+bool UserDefaults::synchronize()
+{
+    return d->save();
+}
+
+UserDefaults::ObservationToken UserDefaults::observe(const QString& key, Observer observer)
+{
+    std::lock_guard lock(d->mutex);
+    const std::uint64_t id = d->nextObserverId++;
+    d->observers.emplace(id, Private::Registration { key, std::move(observer) });
+    return ObservationToken { id };
+}
+
+void UserDefaults::removeObserver(ObservationToken token)
+{
+    std::lock_guard lock(d->mutex);
+    d->observers.erase(token.id);
+}
+
+bool UserDefaults::isPropertyList(const QVariant& value)
+{
+    return value.isValid() && normalised(value).has_value();
+}

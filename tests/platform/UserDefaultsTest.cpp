@@ -1,0 +1,233 @@
+#include "platform/UserDefaults.h"
+#include "tests/common/TestSupport.h"
+
+#include <QFile>
+#include <QPoint>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+struct UserDefaultsTest : ::testing::Test {
+    QTemporaryDir folder;
+    QString path() const { return folder.filePath("Quorlane.defaults"); }
+};
+} // namespace
+
+TEST_F(UserDefaultsTest, registeredDefaultsAnswerUntilSetAndAreNeverWritten)
+{
+    {
+        UserDefaults defaults(path());
+        defaults.registerDefaults({ { "skin", "Dark" }, { "crashCounter", qint64(0) }, { "autoUpdates", true } });
+        EXPECT_EQ(defaults.stringForKey("skin"), "Dark");
+        EXPECT_FALSE(defaults.hasStoredValue("skin"));
+        EXPECT_FALSE(defaults.objectForKey("unknown").isValid());
+        EXPECT_EQ(defaults.stringForKey("unknown"), std::nullopt);
+
+        defaults.set("skin", "Light");
+        defaults.set("crashCounter", 3);
+        EXPECT_EQ(defaults.stringForKey("skin"), "Light");
+        EXPECT_EQ(defaults.integerForKey("crashCounter"), 3);
+
+        const QVariantMap all = defaults.dictionaryRepresentation();
+        EXPECT_EQ(all.value("skin"), "Light");
+        EXPECT_EQ(all.value("autoUpdates"), true);
+        EXPECT_EQ(all.size(), 3);
+
+        defaults.removeObject("skin");
+        EXPECT_EQ(defaults.stringForKey("skin"), "Dark");
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    UserDefaults reopened(path());
+    EXPECT_EQ(reopened.dictionaryRepresentation(), (QVariantMap { { "crashCounter", qint64(3) } }));
+}
+
+TEST_F(UserDefaultsTest, convertsLikeThePlatform)
+{
+    UserDefaults defaults(path());
+    struct Case {
+        QVariant value;
+        bool asBool;
+        qint64 asInteger;
+        double asDouble;
+        std::optional<QString> asString;
+    };
+    const std::vector<Case> cases = {
+        { true, true, 1, 1.0, "1" },
+        { false, false, 0, 0.0, "0" },
+        { qint64(42), true, 42, 42.0, "42" },
+        { qint64(0), false, 0, 0.0, "0" },
+        { -7, true, -7, -7.0, "-7" },
+        { 2.75, true, 2, 2.75, "2.75" },
+        { 5.0, true, 5, 5.0, "5" },
+        { -0.5, true, 0, -0.5, "-0.5" },
+        { 0.8f, true, 0, double(0.8f), "0.8" },
+        { "YES", true, 0, 0.0, "YES" },
+        { "yes", true, 0, 0.0, "yes" },
+        { "true", true, 0, 0.0, "true" },
+        { "1", true, 1, 1.0, "1" },
+        { "NO", false, 0, 0.0, "NO" },
+        { "false", false, 0, 0.0, "false" },
+        { "0", false, 0, 0.0, "0" },
+        { "  007 bonds", true, 7, 7.0, "  007 bonds" },
+        { "-12.5e1x", true, -12, -125.0, "-12.5e1x" },
+        { "99999999999999999999", true, std::numeric_limits<qint64>::max(), 1e20, "99999999999999999999" },
+        { "", false, 0, 0.0, "" },
+        { QByteArray("\x01\x02"), false, 0, 0.0, std::nullopt },
+        { QVariantList { 1, 2 }, false, 0, 0.0, std::nullopt },
+        { QDateTime::currentDateTimeUtc(), false, 0, 0.0, std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString() + " of type " + c.value.typeName());
+        ASSERT_TRUE(defaults.set("key", c.value));
+        EXPECT_EQ(defaults.boolForKey("key"), c.asBool);
+        EXPECT_EQ(defaults.integerForKey("key"), c.asInteger);
+        EXPECT_DOUBLE_EQ(defaults.doubleForKey("key"), c.asDouble);
+        EXPECT_EQ(defaults.stringForKey("key"), c.asString);
+    }
+
+    // Typed getters answer only their own kind, and nothing for a missing key.
+    defaults.set("key", "text");
+    EXPECT_EQ(defaults.dataForKey("key"), std::nullopt);
+    EXPECT_EQ(defaults.arrayForKey("key"), std::nullopt);
+    EXPECT_EQ(defaults.dictionaryForKey("key"), std::nullopt);
+    EXPECT_EQ(defaults.dateForKey("key"), std::nullopt);
+    EXPECT_FALSE(defaults.boolForKey("missing"));
+    EXPECT_EQ(defaults.integerForKey("missing"), 0);
+    EXPECT_EQ(defaults.floatForKey("missing"), 0.0f);
+}
+
+TEST_F(UserDefaultsTest, refusesValuesThatAreNoPropertyList)
+{
+    UserDefaults defaults(path());
+    defaults.set("key", "kept");
+    EXPECT_FALSE(defaults.set("key", QVariant::fromValue(QPoint(1, 2))));
+    EXPECT_FALSE(defaults.set("key", QVariantList { QStringLiteral("fine"), QVariant::fromValue(QPoint(1, 2)) }));
+    EXPECT_FALSE(defaults.set("", "no key"));
+    EXPECT_EQ(defaults.stringForKey("key"), "kept");
+    // An invalid value removes the key, as storing nothing does.
+    EXPECT_TRUE(defaults.set("key", QVariant()));
+    EXPECT_FALSE(defaults.hasStoredValue("key"));
+}
+
+TEST_F(UserDefaultsTest, valuesSurviveReopeningWithTheirTypes)
+{
+    const QDateTime launch(QDate(2026, 3, 14), QTime(15, 9, 26, 535), Qt::UTC);
+    const QByteArray archive("bplist00\x00\xff\x10", 11);
+    const QVariantMap values = {
+        { "bool", true },
+        { "integer", qint64(1) << 40 },
+        { "smallInteger", qint64(7) },
+        { "double", 0.1 },
+        { "float", 0.8f },
+        { "string", "Show highlights in colour" },
+        { "numberText", "12" },
+        { "empty", "" },
+        { "data", archive },
+        { "date", launch },
+        { "list", QVariantList { archive, "a", qint64(2) } },
+        { "dictionary", QVariantMap { { "nested", QVariantList { false, 2.5 } } } },
+        { "with/slash", "grouped" },
+    };
+    {
+        UserDefaults defaults(path());
+        for (auto it = values.begin(); it != values.end(); ++it)
+            ASSERT_TRUE(defaults.set(it.key(), it.value())) << it.key().toStdString();
+        defaults.set("legacyInt", 5); // an int is kept as a 64-bit integer
+    }
+    UserDefaults reopened(path());
+    const QVariantMap read = reopened.dictionaryRepresentation();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(read.value(it.key()).metaType(), it.value().metaType());
+        EXPECT_EQ(read.value(it.key()), it.value());
+    }
+    EXPECT_EQ(read.value("legacyInt").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(reopened.dateForKey("date")->timeSpec(), Qt::UTC);
+    EXPECT_EQ(reopened.dataForKey("data"), archive);
+    EXPECT_EQ(reopened.floatForKey("float"), 0.8f);
+}
+
+TEST_F(UserDefaultsTest, writesReachTheFileWithoutAnExplicitSave)
+{
+    UserDefaults defaults(path());
+    defaults.set("userName", "Coach");
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path()); }));
+    EXPECT_EQ(UserDefaults(path()).stringForKey("userName"), "Coach");
+}
+
+TEST_F(UserDefaultsTest, unreadableFileStartsEmpty)
+{
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("skin=Dark\n");
+    file.close();
+    UserDefaults defaults(path());
+    EXPECT_TRUE(defaults.dictionaryRepresentation().isEmpty());
+    defaults.set("skin", "Light");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(path()).stringForKey("skin"), "Light");
+}
+
+TEST_F(UserDefaultsTest, observersFireOncePerChangeOfTheEffectiveValue)
+{
+    UserDefaults defaults(path());
+    defaults.registerDefaults({ { "skin", "Dark" } });
+    std::vector<QVariant> seen;
+    int otherKey = 0;
+    const auto token = defaults.observe("skin", [&](const QVariant& value) { seen.push_back(value); });
+    defaults.observe("other", [&](const QVariant&) { ++otherKey; });
+
+    defaults.set("skin", "Dark"); // stored now, but the value seen is the same
+    defaults.set("skin", "Light");
+    defaults.set("skin", "Light");
+    defaults.removeObject("skin"); // back to the registered default
+    defaults.removeObject("skin");
+    defaults.set("skin", true); // another type is another value
+    defaults.removeObject("skin");
+    defaults.registerDefaults({ { "skin", "Blue" } });
+    EXPECT_EQ(seen, (std::vector<QVariant> { "Light", "Dark", true, "Dark", "Blue" }));
+    EXPECT_EQ(otherKey, 0);
+
+    defaults.removeObserver(token);
+    defaults.set("skin", "Green");
+    EXPECT_EQ(seen.size(), 5u);
+}
+
+TEST_F(UserDefaultsTest, observersOfWritesFromOtherThreadsRunOnTheMainThread)
+{
+    UserDefaults defaults(path());
+    std::vector<QVariant> seen;
+    bool allOnMain = true;
+    const auto mainThread = std::this_thread::get_id();
+    defaults.observe("counter", [&](const QVariant& value) {
+        allOnMain = allOnMain && std::this_thread::get_id() == mainThread;
+        seen.push_back(value);
+    });
+    std::thread writer([&] {
+        for (qint64 i = 1; i <= 3; ++i)
+            defaults.set("counter", i);
+        defaults.set("counter", qint64(3));
+    });
+    writer.join();
+    ASSERT_TRUE(waitUntil([&] { return seen.size() >= 3; }));
+    spinEventLoop(20);
+    EXPECT_EQ(seen, (std::vector<QVariant> { qint64(1), qint64(2), qint64(3) }));
+    EXPECT_TRUE(allOnMain);
+}
+
+TEST_F(UserDefaultsTest, standardStoreCanBeReplacedInTests)
+{
+    auto replacement = std::make_shared<UserDefaults>(path());
+    UserDefaults::setStandardForTesting(replacement);
+    UserDefaults::standard().set("userEmail", "a@b.c");
+    EXPECT_EQ(replacement->stringForKey("userEmail"), "a@b.c");
+    UserDefaults::setStandardForTesting(nullptr);
+    EXPECT_NE(UserDefaults::standard().filePath(), path());
+    EXPECT_TRUE(UserDefaults::standard().filePath().endsWith("QuorlaneTests/QuorlaneTests.defaults"));
+}
