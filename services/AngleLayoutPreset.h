@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scheme/HotKey.h"
 #include "services/AnglePositionPreset.h"
 
 #include <QColor>
@@ -10,21 +11,21 @@
 
 // A stored angle layout with its positions. Storing the layout stores its positions with it.
 struct AngleLayoutPreset {
-    // The three values of a key binding, as the hot-key field reports them.
-    struct Hotkey {
-        QString stringValue;
-        std::optional<quint16> keyCode;
-        quint64 modifierFlags = 0;
-
-        bool operator==(const Hotkey&) const = default;
-    };
-
     qint64 id = 0; // row of the store; 0 until inserted
     QString uuid;
     QString title;
     std::vector<AnglePositionPreset> positions;
-    std::optional<Hotkey> hotkey;
+    std::optional<HotKey> hotkey;
     std::optional<QColor> color;
 
-    bool operator==(const AngleLayoutPreset&) const = default;
+    // Equal stored values (a hot key has no equality of its own: its three values are compared).
+    bool operator==(const AngleLayoutPreset& other) const
+    {
+        const bool sameHotkey = hotkey.has_value() == other.hotkey.has_value()
+            && (!hotkey
+                || (hotkey->stringValue() == other.hotkey->stringValue() && hotkey->keyCode() == other.hotkey->keyCode()
+                    && hotkey->modifierFlags() == other.hotkey->modifierFlags()));
+        return id == other.id && uuid == other.uuid && title == other.title && positions == other.positions
+            && sameHotkey && color == other.color;
+    }
 };

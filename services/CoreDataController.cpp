@@ -70,13 +70,12 @@ public:
             result = sqlite3_bind_double(m_statement, index, *real);
         } else if (auto* text = std::get_if<QString>(&value)) {
             const QByteArray utf8 = text->toUtf8();
-            result = sqlite3_bind_text64(m_statement, index, utf8.constData(), sqlite3_uint64(utf8.size()),
-                SQLITE_TRANSIENT, SQLITE_UTF8);
+            result = sqlite3_bind_text64(
+                m_statement, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
         } else if (auto* bytes = std::get_if<QByteArray>(&value)) {
-            result = bytes->isEmpty()
-                ? sqlite3_bind_zeroblob(m_statement, index, 0)
-                : sqlite3_bind_blob64(m_statement, index, bytes->constData(), sqlite3_uint64(bytes->size()),
-                      SQLITE_TRANSIENT);
+            result = bytes->isEmpty() ? sqlite3_bind_zeroblob(m_statement, index, 0)
+                                      : sqlite3_bind_blob64(m_statement, index, bytes->constData(),
+                                          sqlite3_uint64(bytes->size()), SQLITE_TRANSIENT);
         }
         return result == SQLITE_OK;
     }
@@ -106,8 +105,9 @@ public:
                 values.emplace_back(sqlite3_column_double(m_statement, i));
                 break;
             case SQLITE_TEXT:
-                values.emplace_back(QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i)), sqlite3_column_bytes(m_statement, i)));
+                values.emplace_back(
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i)),
+                        sqlite3_column_bytes(m_statement, i)));
                 break;
             case SQLITE_BLOB: {
                 const int size = sqlite3_column_bytes(m_statement, i);
@@ -194,13 +194,16 @@ SqlValue toSql(const std::optional<QRectF>& value)
         { "height", value->height() } };
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
-SqlValue toSql(const std::optional<AngleLayoutPreset::Hotkey>& value)
+// A hot key's three values as JSON.
+SqlValue toSql(const std::optional<HotKey>& value)
 {
     if (!value)
         return {};
-    QJsonObject object { { "stringValue", value->stringValue }, { "modifierFlags", double(value->modifierFlags) } };
-    if (value->keyCode)
-        object.insert("keyCode", int(*value->keyCode));
+    QJsonObject object { { "modifierFlags", double(value->modifierFlags()) } };
+    if (value->stringValue())
+        object.insert("stringValue", *value->stringValue());
+    if (value->keyCode())
+        object.insert("keyCode", int(*value->keyCode()));
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 SqlValue toSqlId(qint64 id)
@@ -261,7 +264,8 @@ std::optional<QColor> asColor(const SqlValue& value)
         return std::nullopt;
     if (text.size() == 6)
         return QColor(int((number >> 16) & 0xFF), int((number >> 8) & 0xFF), int(number & 0xFF));
-    return QColor(int((number >> 24) & 0xFF), int((number >> 16) & 0xFF), int((number >> 8) & 0xFF), int(number & 0xFF));
+    return QColor(
+        int((number >> 24) & 0xFF), int((number >> 16) & 0xFF), int((number >> 8) & 0xFF), int(number & 0xFF));
 }
 std::optional<QJsonObject> asObject(const SqlValue& value)
 {
@@ -278,17 +282,20 @@ std::optional<QRectF> asRect(const SqlValue& value)
     return QRectF((*object)["x"].toDouble(), (*object)["y"].toDouble(), (*object)["width"].toDouble(),
         (*object)["height"].toDouble());
 }
-std::optional<AngleLayoutPreset::Hotkey> asHotkey(const SqlValue& value)
+std::optional<HotKey> asHotkey(const SqlValue& value)
 {
     const auto object = asObject(value);
     if (!object)
         return std::nullopt;
-    AngleLayoutPreset::Hotkey hotkey;
-    hotkey.stringValue = (*object)["stringValue"].toString();
-    if (object->contains("keyCode"))
-        hotkey.keyCode = quint16((*object)["keyCode"].toInt());
-    hotkey.modifierFlags = quint64((*object)["modifierFlags"].toDouble());
-    return hotkey;
+    std::optional<QString> stringValue;
+    if ((*object)["stringValue"].isString())
+        stringValue = (*object)["stringValue"].toString();
+    std::optional<quint16> keyCode;
+    if (const int code = (*object)["keyCode"].toInt(-1); code >= 0 && code <= 0xFFFF)
+        keyCode = quint16(code);
+    const double flags = (*object)["modifierFlags"].toDouble();
+    // The flags as they were stored: the keypad rule was applied when the key was made.
+    return HotKey::recorded(stringValue, keyCode, flags > 0 ? quint64(flags) : 0);
 }
 
 // A predicate's value in the stored form of its attribute.
@@ -323,19 +330,19 @@ SqlValue toSql(const QVariant& value)
 }
 
 // One table per record type: its entity name and stored attributes, in column order.
-template <typename Record>
-struct Entity;
+template <typename Record> struct Entity;
 
-template <>
-struct Entity<QorlLogging> {
+template <> struct Entity<QorlLogging> {
     static constexpr const char* name = "QorlLogging";
     static constexpr std::array attributes { "date", "type", "message" };
-    static std::vector<SqlValue> values(const QorlLogging& r) { return { toSql(r.date), toSql(r.type), toSql(r.message) }; }
+    static std::vector<SqlValue> values(const QorlLogging& r)
+    {
+        return { toSql(r.date), toSql(r.type), toSql(r.message) };
+    }
     static QorlLogging record(const SqlRow& c) { return { asInteger(c[0]), asDate(c[1]), asText(c[2]), asText(c[3]) }; }
 };
 
-template <>
-struct Entity<AngleLayoutPreset> {
+template <> struct Entity<AngleLayoutPreset> {
     static constexpr const char* name = "AngleLayoutPreset";
     static constexpr std::array attributes { "uuid", "title", "hotkey", "color" };
     static std::vector<SqlValue> values(const AngleLayoutPreset& r)
@@ -354,14 +361,13 @@ struct Entity<AngleLayoutPreset> {
     }
 };
 
-template <>
-struct Entity<AnglePositionPreset> {
+template <> struct Entity<AnglePositionPreset> {
     static constexpr const char* name = "AnglePositionPreset";
     static constexpr std::array attributes { "angle", "audio", "rect", "x", "y", "scale", "zIndex", "layout" };
     static std::vector<SqlValue> values(const AnglePositionPreset& r)
     {
-        return { toSql(r.angle), toSql(r.audio), toSql(r.rect), toSql(r.x), toSql(r.y), toSql(r.scale),
-            toSql(r.zIndex), toSqlId(r.layout) };
+        return { toSql(r.angle), toSql(r.audio), toSql(r.rect), toSql(r.x), toSql(r.y), toSql(r.scale), toSql(r.zIndex),
+            toSqlId(r.layout) };
     }
     static AnglePositionPreset record(const SqlRow& c)
     {
@@ -379,8 +385,7 @@ struct Entity<AnglePositionPreset> {
     }
 };
 
-template <>
-struct Entity<CapturePreset> {
+template <> struct Entity<CapturePreset> {
     static constexpr const char* name = "CapturePreset";
     static constexpr std::array attributes { "isDefault", "uuid", "name", "connections", "startRemoteServer",
         "startWebHook", "remoteLiveOutput", "remoteLiveCodec" };
@@ -405,24 +410,24 @@ struct Entity<CapturePreset> {
     }
 };
 
-template <>
-struct Entity<CaptureDeviceNames> {
+template <> struct Entity<CaptureDeviceNames> {
     static constexpr const char* name = "CaptureDeviceNames";
     static constexpr std::array attributes { "name", "uniqueID" };
     static std::vector<SqlValue> values(const CaptureDeviceNames& r) { return { toSql(r.name), toSql(r.uniqueID) }; }
     static CaptureDeviceNames record(const SqlRow& c) { return { asInteger(c[0]), asText(c[1]), asText(c[2]) }; }
 };
 
-template <>
-struct Entity<CaptureDeviceOffsets> {
+template <> struct Entity<CaptureDeviceOffsets> {
     static constexpr const char* name = "CaptureDeviceOffsets";
     static constexpr std::array attributes { "offset", "uniqueID" };
-    static std::vector<SqlValue> values(const CaptureDeviceOffsets& r) { return { toSql(r.offset), toSql(r.uniqueID) }; }
+    static std::vector<SqlValue> values(const CaptureDeviceOffsets& r)
+    {
+        return { toSql(r.offset), toSql(r.uniqueID) };
+    }
     static CaptureDeviceOffsets record(const SqlRow& c) { return { asInteger(c[0]), asReal(c[1]), asText(c[2]) }; }
 };
 
-template <>
-struct Entity<PlaylistTitleSlideConfiguration> {
+template <> struct Entity<PlaylistTitleSlideConfiguration> {
     static constexpr const char* name = "PlaylistTitleSlideConfiguration";
     static constexpr std::array attributes { "backgroundColor", "titleColor", "subtitleColor", "textColor",
         "backgroundImage", "logo", "font", "marginLeft", "marginRight", "marginTop", "marginBottom", "textFontSize",
@@ -454,8 +459,7 @@ struct Entity<PlaylistTitleSlideConfiguration> {
     }
 };
 
-template <>
-struct Entity<PlaylistTitleSlide> {
+template <> struct Entity<PlaylistTitleSlide> {
     static constexpr const char* name = "PlaylistTitleSlide";
     static constexpr std::array attributes { "name", "configuration" };
     static std::vector<SqlValue> values(const PlaylistTitleSlide& r)
@@ -476,8 +480,7 @@ struct Entity<PlaylistTitleSlide> {
     }
 };
 
-template <>
-struct Entity<RemoteServerWhiteBlackListItem> {
+template <> struct Entity<RemoteServerWhiteBlackListItem> {
     static constexpr const char* name = "RemoteServerWhiteBlackListItem";
     static constexpr std::array attributes { "displayName", "deviceID", "securityRaw", "white" };
     static std::vector<SqlValue> values(const RemoteServerWhiteBlackListItem& r)
@@ -490,8 +493,7 @@ struct Entity<RemoteServerWhiteBlackListItem> {
     }
 };
 
-template <>
-struct Entity<WebHookWhiteBlackListItem> {
+template <> struct Entity<WebHookWhiteBlackListItem> {
     static constexpr const char* name = "WebHookWhiteBlackListItem";
     static constexpr std::array attributes { "displayName", "deviceID", "white" };
     static std::vector<SqlValue> values(const WebHookWhiteBlackListItem& r)
@@ -537,8 +539,7 @@ QString quoted(const char* identifier)
     return QLatin1Char('"') + QLatin1String(identifier) + QLatin1Char('"');
 }
 
-template <typename Record>
-QString columnList()
+template <typename Record> QString columnList()
 {
     QStringList columns { QStringLiteral("\"id\"") };
     for (const char* attribute : Entity<Record>::attributes)
@@ -547,8 +548,7 @@ QString columnList()
 }
 
 // The entity's own spelling of an attribute a caller names, or nothing when it has none.
-template <typename Record>
-const char* knownAttribute(const QString& attribute)
+template <typename Record> const char* knownAttribute(const QString& attribute)
 {
     for (const char* known : Entity<Record>::attributes) {
         if (attribute == QLatin1String(known))
@@ -559,6 +559,8 @@ const char* knownAttribute(const QString& attribute)
 
 std::mutex sharedMutex;
 std::shared_ptr<CoreDataController> sharedController;
+// Its own lock: the shared instance alerts while it is being made under `sharedMutex`.
+std::mutex alertMutex;
 CoreDataController::AlertPresenter alertPresenter;
 
 QString defaultDocumentsFolder()
@@ -600,8 +602,7 @@ struct CoreDataController::Access {
         return true;
     }
 
-    template <typename Record>
-    bool insertRow(Record& record)
+    template <typename Record> bool insertRow(Record& record)
     {
         QStringList columns;
         QStringList placeholders;
@@ -611,15 +612,15 @@ struct CoreDataController::Access {
         }
         Statement statement(db,
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(quoted(Entity<Record>::name), columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))));
+                .arg(
+                    quoted(Entity<Record>::name), columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))));
         if (!statement.bindAll(Entity<Record>::values(record)) || !run(statement))
             return fail();
         record.id = sqlite3_last_insert_rowid(db);
         return true;
     }
 
-    template <typename Record>
-    bool updateRow(const Record& record)
+    template <typename Record> bool updateRow(const Record& record)
     {
         if (record.id <= 0) {
             failure = QStringLiteral("the record has not been inserted");
@@ -641,8 +642,7 @@ struct CoreDataController::Access {
         return true;
     }
 
-    template <typename Record>
-    bool deleteRow(qint64 id)
+    template <typename Record> bool deleteRow(qint64 id)
     {
         Statement statement(db, QStringLiteral("DELETE FROM %1 WHERE \"id\"=?").arg(quoted(Entity<Record>::name)));
         return statement.bind(1, id) && run(statement);
@@ -675,8 +675,7 @@ struct CoreDataController::Access {
     }
 
     // Fills in the records a fetched record owns.
-    template <typename Record>
-    bool completeRecords(std::vector<Record>& records)
+    template <typename Record> bool completeRecords(std::vector<Record>& records)
     {
         if constexpr (std::is_same_v<Record, AngleLayoutPreset>) {
             for (auto& layout : records) {
@@ -703,8 +702,7 @@ struct CoreDataController::Access {
         return true;
     }
 
-    template <typename Record>
-    std::optional<std::vector<Record>> fetch(const QString* attribute, const QVariant* value)
+    template <typename Record> std::optional<std::vector<Record>> fetch(const QString* attribute, const QVariant* value)
     {
         const char* column = nullptr;
         if (attribute) {
@@ -745,8 +743,7 @@ struct CoreDataController::Access {
         return true;
     }
 
-    template <typename Record>
-    bool insert(Record& record)
+    template <typename Record> bool insert(Record& record)
     {
         if constexpr (std::is_same_v<Record, AngleLayoutPreset>) {
             return insertRow(record) && insertPositions(record);
@@ -759,8 +756,7 @@ struct CoreDataController::Access {
         }
     }
 
-    template <typename Record>
-    bool update(Record& record)
+    template <typename Record> bool update(Record& record)
     {
         if constexpr (std::is_same_v<Record, AngleLayoutPreset>) {
             return updateRow(record) && deletePositions(record.id) && insertPositions(record);
@@ -782,8 +778,7 @@ struct CoreDataController::Access {
         }
     }
 
-    template <typename Record>
-    bool remove(const Record& record)
+    template <typename Record> bool remove(const Record& record)
     {
         if (record.id <= 0)
             return true;
@@ -798,8 +793,7 @@ struct CoreDataController::Access {
         }
     }
 
-    template <typename Record>
-    bool batchDelete(const QString& attribute, Comparison comparison, const QVariant& value)
+    template <typename Record> bool batchDelete(const QString& attribute, Comparison comparison, const QVariant& value)
     {
         const char* column = knownAttribute<Record>(attribute);
         if (!column) {
@@ -807,8 +801,8 @@ struct CoreDataController::Access {
             return false;
         }
         const QString table = quoted(Entity<Record>::name);
-        const QString condition = QStringLiteral("%1 %2 ?").arg(quoted(column),
-            comparison == Comparison::equal ? QStringLiteral("IS") : QStringLiteral("<"));
+        const QString condition = QStringLiteral("%1 %2 ?").arg(
+            quoted(column), comparison == Comparison::equal ? QStringLiteral("IS") : QStringLiteral("<"));
         const SqlValue bound = toSql(value);
         if constexpr (std::is_same_v<Record, PlaylistTitleSlide>) {
             // The configurations of the matching slides go with them.
@@ -824,8 +818,7 @@ struct CoreDataController::Access {
     }
 
     // Runs one change inside the pending transaction, all or nothing.
-    template <typename Change>
-    bool change(const char* what, Change&& body)
+    template <typename Change> bool change(const char* what, Change&& body)
     {
         const bool openedTransaction = sqlite3_get_autocommit(db) != 0;
         if (openedTransaction && !execute(db, "BEGIN", &failure))
@@ -897,7 +890,7 @@ void CoreDataController::setShared(std::shared_ptr<CoreDataController> controlle
 
 void CoreDataController::setAlertPresenter(AlertPresenter presenter)
 {
-    std::lock_guard lock(sharedMutex);
+    std::lock_guard lock(alertMutex);
     alertPresenter = std::move(presenter);
 }
 
@@ -910,7 +903,8 @@ void CoreDataController::openStore(const QString& documentsFolder)
     const QString folder = QDir(documentsFolder).filePath(storeFolderName());
     // Unlike other desktops, a fresh Linux account may have no Documents folder yet: make it too.
     if (!QFileInfo::exists(folder) && !QDir().mkpath(folder)) {
-        failStore(DatabaseError::storeFolderNotCreated, QStringLiteral("The folder %1 could not be created.").arg(folder));
+        failStore(
+            DatabaseError::storeFolderNotCreated, QStringLiteral("The folder %1 could not be created.").arg(folder));
         return;
     }
     m_storePath = QDir(folder).filePath(storeFileName());
@@ -950,7 +944,8 @@ bool CoreDataController::migrate(QString& failure)
     }
     if (version > schemaVersion) {
         // Written by a newer version: its tables hold ours; newer columns are left alone.
-        qCWarning(logCategoryInternal, "CoreDataController :: store version %d is newer than %d", version, schemaVersion);
+        qCWarning(
+            logCategoryInternal, "CoreDataController :: store version %d is newer than %d", version, schemaVersion);
         return true;
     }
     if (version == schemaVersion)
@@ -991,7 +986,7 @@ void CoreDataController::showAlert(const QString& message, AlertStyle style)
 {
     AlertPresenter presenter;
     {
-        std::lock_guard lock(sharedMutex);
+        std::lock_guard lock(alertMutex);
         presenter = alertPresenter;
     }
     if (presenter && QCoreApplication::instance())
@@ -1058,8 +1053,7 @@ void CoreDataController::perform(const std::function<void()>& work)
     work();
 }
 
-template <typename Record>
-std::optional<std::vector<Record>> CoreDataController::fetch()
+template <typename Record> std::optional<std::vector<Record>> CoreDataController::fetch()
 {
     std::lock_guard lock(m_mutex);
     Access access(*this);
@@ -1080,8 +1074,7 @@ std::optional<std::vector<Record>> CoreDataController::fetch(const QString& attr
     return records;
 }
 
-template <typename Record>
-bool CoreDataController::insert(Record& record)
+template <typename Record> bool CoreDataController::insert(Record& record)
 {
     std::lock_guard lock(m_mutex);
     Access access(*this);
@@ -1092,8 +1085,7 @@ bool CoreDataController::insert(Record& record)
     return true;
 }
 
-template <typename Record>
-bool CoreDataController::update(Record& record)
+template <typename Record> bool CoreDataController::update(Record& record)
 {
     std::lock_guard lock(m_mutex);
     Access access(*this);
@@ -1104,8 +1096,7 @@ bool CoreDataController::update(Record& record)
     return true;
 }
 
-template <typename Record>
-bool CoreDataController::remove(const Record& record)
+template <typename Record> bool CoreDataController::remove(const Record& record)
 {
     std::lock_guard lock(m_mutex);
     Access access(*this);
@@ -1120,9 +1111,9 @@ bool CoreDataController::batchDelete(const QString& attribute, Comparison compar
     return access.change("batch delete", [&] { return access.batchDelete<Record>(attribute, comparison, value); });
 }
 
-#define QUORLANE_DATABASE_RECORD(Record)                                                                              \
-    template std::optional<std::vector<Record>> CoreDataController::fetch<Record>();                                  \
-    template std::optional<std::vector<Record>> CoreDataController::fetch<Record>(const QString&, const QVariant&);   \
+#define QUORLANE_DATABASE_RECORD(Record)                                                                               \
+    template std::optional<std::vector<Record>> CoreDataController::fetch<Record>();                                   \
+    template std::optional<std::vector<Record>> CoreDataController::fetch<Record>(const QString&, const QVariant&);    \
     template bool CoreDataController::insert<Record>(Record&);                                                         \
     template bool CoreDataController::update<Record>(Record&);                                                         \
     template bool CoreDataController::remove<Record>(const Record&);                                                   \

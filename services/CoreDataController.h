@@ -67,26 +67,21 @@ public:
     bool errorShown() const { return m_errorShown; }
 
     // Every record of a type in store order; nothing when the fetch failed.
-    template <typename Record>
-    std::optional<std::vector<Record>> fetch();
+    template <typename Record> std::optional<std::vector<Record>> fetch();
     // The records whose `attribute` equals `value` (matched as the attribute's stored form).
     template <typename Record>
     std::optional<std::vector<Record>> fetch(const QString& attribute, const QVariant& value);
     // Inserts the record (and the records it owns) and assigns their ids.
-    template <typename Record>
-    bool insert(Record& record);
+    template <typename Record> bool insert(Record& record);
     // Writes the record's values over its row; owned records are stored anew.
-    template <typename Record>
-    bool update(Record& record);
+    template <typename Record> bool update(Record& record);
     // Deletes the record with the records it owns. Removing a record that is not stored succeeds.
-    template <typename Record>
-    bool remove(const Record& record);
+    template <typename Record> bool remove(const Record& record);
 
     enum class Comparison { equal, lessThan };
     // Deletes, straight in the store, every record whose `attribute` compares so with `value`,
     // with the records they own.
-    template <typename Record>
-    bool batchDelete(const QString& attribute, Comparison comparison, const QVariant& value);
+    template <typename Record> bool batchDelete(const QString& attribute, Comparison comparison, const QVariant& value);
 
     // Runs `work` with the connection held, for record code that needs several steps at once.
     void perform(const std::function<void()>& work);

@@ -3,8 +3,8 @@
 #include "platform/Localized.h"
 
 namespace {
-const char* const folderComment
-    = "Error during start of Qorl. We require the documents folder to be read/write for the current user!. arg = error!";
+const char* const folderComment = "Error during start of Qorl. We require the documents folder to be read/write for "
+                                  "the current user!. arg = error!";
 }
 
 QString localizedDescription(DatabaseError code)

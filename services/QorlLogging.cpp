@@ -22,8 +22,8 @@ std::vector<QorlLogging> QorlLogging::fetch(const QString& type)
     if (!entries)
         return {};
     // Store order is insertion order; entries of the same date keep it.
-    std::stable_sort(entries->begin(), entries->end(),
-        [](const QorlLogging& a, const QorlLogging& b) { return a.date > b.date; });
+    std::stable_sort(
+        entries->begin(), entries->end(), [](const QorlLogging& a, const QorlLogging& b) { return a.date > b.date; });
     return std::move(*entries);
 }
 

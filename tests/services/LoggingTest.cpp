@@ -1,0 +1,150 @@
+#include "services/Logging.h"
+#include "services/CoreDataController.h"
+#include "services/QorlLogging.h"
+#include "tests/common/TestSupport.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct Line {
+    QtMsgType level;
+    QString category;
+    QString message;
+};
+
+std::mutex linesMutex;
+std::vector<Line> capturedLines;
+
+void captureLine(QtMsgType level, const QMessageLogContext& context, const QString& message)
+{
+    std::lock_guard lock(linesMutex);
+    capturedLines.push_back({ level, QString::fromUtf8(context.category), message });
+}
+
+class LoggingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(documents.isValid());
+        database = std::make_shared<CoreDataController>(documents.path(), 50);
+        CoreDataController::setShared(database);
+        capturedLines.clear();
+        previousHandler = qInstallMessageHandler(captureLine);
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(previousHandler);
+        CoreDataController::setShared(nullptr);
+    }
+
+    static QStringList messages(const std::vector<QorlLogging>& entries)
+    {
+        QStringList texts;
+        for (const auto& entry : entries)
+            texts.append(entry.message);
+        return texts;
+    }
+
+    QTemporaryDir documents;
+    std::shared_ptr<CoreDataController> database;
+    QtMessageHandler previousHandler = nullptr;
+};
+
+TEST_F(LoggingTest, ALineGoesToTheSystemLogAndIntoTheStore)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    logInternal("alpha", "beta");
+    {
+        std::lock_guard lock(linesMutex);
+        ASSERT_EQ(capturedLines.size(), 1u);
+        EXPECT_EQ(capturedLines[0].level, QtInfoMsg);
+        EXPECT_EQ(capturedLines[0].category, "internal");
+        EXPECT_EQ(capturedLines[0].message, "alpha :: beta");
+    }
+    EXPECT_TRUE(QorlLogging::fetch("internal").empty()); // stored later, on the main thread
+    ASSERT_TRUE(waitUntil([] { return QorlLogging::fetch("internal").size() == 1; }));
+    const QorlLogging entry = QorlLogging::fetch("internal").front();
+    EXPECT_EQ(entry.type, "internal");
+    EXPECT_EQ(entry.message, "alpha :: beta");
+    EXPECT_GE(entry.date, before.addMSecs(-1));
+    EXPECT_LE(entry.date, QDateTime::currentDateTime());
+    EXPECT_TRUE(QorlLogging::fetch("system").empty());
+
+    // The entry is saved like any other change.
+    ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 1; }));
+}
+
+TEST_F(LoggingTest, PartsJoinIntoTheFirstPart)
+{
+    logInternalParts({ QString("x"), std::nullopt, QString("y") }, "f");
+    logInternalParts({}, "g");
+    logSystem("PowerManager", "Unable to enable system sleep");
+    ASSERT_TRUE(waitUntil([] { return QorlLogging::fetch("internal").size() == 2; }));
+    QStringList internal = messages(QorlLogging::fetch("internal"));
+    internal.sort();
+    EXPECT_EQ(internal, QStringList({ " :: g", "x :: y :: f" }));
+    ASSERT_TRUE(waitUntil([] { return QorlLogging::fetch("system").size() == 1; }));
+    EXPECT_EQ(QorlLogging::fetch("system").front().message, "PowerManager :: Unable to enable system sleep");
+    std::lock_guard lock(linesMutex);
+    ASSERT_EQ(capturedLines.size(), 3u);
+    EXPECT_EQ(capturedLines[2].category, "system");
+}
+
+TEST_F(LoggingTest, LinesFromOtherThreadsAreStoredOnTheMainThread)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 25; ++i)
+                logSystem(QString("worker %1").arg(t), QString("line %1").arg(i));
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    ASSERT_TRUE(waitUntil([] { return QorlLogging::fetch("system").size() == 100; }));
+    const QStringList stored = messages(QorlLogging::fetch("system"));
+    EXPECT_TRUE(stored.contains("worker 3 :: line 24"));
+    EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()).size(), 100);
+}
+
+TEST_F(LoggingTest, FetchTakesOneChannelNewestFirst)
+{
+    const QDateTime base = QDateTime::fromMSecsSinceEpoch(1700000000000);
+    ASSERT_TRUE(QorlLogging::insert(base, "system", "old"));
+    ASSERT_TRUE(QorlLogging::insert(base.addSecs(5), "internal", "other channel"));
+    ASSERT_TRUE(QorlLogging::insert(base.addSecs(9), "system", "newest, first written"));
+    ASSERT_TRUE(QorlLogging::insert(base.addSecs(9), "system", "newest, second written"));
+    ASSERT_TRUE(QorlLogging::insert(base.addSecs(2), "system", "middle"));
+
+    EXPECT_EQ(messages(QorlLogging::fetch("system")),
+        QStringList({ "newest, first written", "newest, second written", "middle", "old" }));
+    EXPECT_TRUE(QorlLogging::fetch("never used").empty());
+}
+
+TEST_F(LoggingTest, PurgeRemovesOnlyEarlierEntriesAndIsSaved)
+{
+    const QDateTime cut = QDateTime::currentDateTime();
+    ASSERT_TRUE(QorlLogging::insert(cut.addSecs(-3600), "internal", "last run"));
+    ASSERT_TRUE(QorlLogging::insert(cut.addMSecs(-1), "system", "just before"));
+    ASSERT_TRUE(QorlLogging::insert(cut, "internal", "at the cut"));
+    ASSERT_TRUE(QorlLogging::insert(cut.addSecs(1), "system", "after"));
+
+    QorlLogging::purge(cut);
+    EXPECT_EQ(messages(QorlLogging::fetch("internal")), QStringList({ "at the cut" }));
+    EXPECT_EQ(messages(QorlLogging::fetch("system")), QStringList({ "after" }));
+
+    ASSERT_TRUE(waitUntil([&] { return database->saveCount() >= 1 && !database->hasChanges(); }));
+    CoreDataController::setShared(nullptr);
+    database.reset();
+    CoreDataController reopened(documents.path());
+    EXPECT_EQ(reopened.fetch<QorlLogging>()->size(), 2u);
+}
+
+} // namespace
