@@ -105,6 +105,52 @@ std::optional<QList<double>> colorComponents(const QByteArray& text, int minimum
     return components;
 }
 
+// The XML form writes a reference as {"CF$UID": n}; libplist keeps it a dictionary.
+std::optional<uint64_t> xmlReference(plist_t node)
+{
+    if (!PLIST_IS_DICT(node) || plist_dict_get_size(node) != 1)
+        return std::nullopt;
+    plist_t value = plist_dict_get_item(node, "CF$UID");
+    if (!PLIST_IS_UINT(value))
+        return std::nullopt;
+    uint64_t uid = 0;
+    plist_get_uint_val(value, &uid);
+    return uid;
+}
+
+void convertXmlReferences(plist_t node)
+{
+    if (PLIST_IS_ARRAY(node)) {
+        const uint32_t count = plist_array_get_size(node);
+        for (uint32_t i = 0; i < count; ++i) {
+            plist_t item = plist_array_get_item(node, i);
+            if (auto uid = xmlReference(item))
+                plist_array_set_item(node, plist_new_uid(*uid), i);
+            else
+                convertXmlReferences(item);
+        }
+    } else if (PLIST_IS_DICT(node)) {
+        std::vector<std::pair<QByteArray, uint64_t>> references;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char* key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, it, &key, &item);
+            if (!key)
+                break;
+            if (auto uid = xmlReference(item))
+                references.emplace_back(QByteArray(key), *uid);
+            else
+                convertXmlReferences(item);
+            std::free(key);
+        }
+        std::free(it);
+        for (const auto& [key, uid] : references)
+            plist_dict_set_item(node, key.constData(), plist_new_uid(uid));
+    }
+}
+
 } // namespace
 
 struct KeyedUnarchiver::State {
@@ -442,10 +488,14 @@ Expected<QVariant, KeyedArchiveError> KeyedUnarchiver::unarchivedObject(
 {
     if (data.size() > maximumArchiveSize)
         return KeyedArchiveError(KeyedArchiveErrorCode::TooLarge);
-    auto root = PropertyList::readNode(data);
+    PropertyList::Format format {};
+    auto root = PropertyList::readNode(data, &format);
     if (!root)
         return KeyedArchiveError(KeyedArchiveErrorCode::NotAnArchive, root.error().localizedDescription());
     plist_t top = root->get();
+    // Depth is bounded by readNode.
+    if (format == PropertyList::Format::Xml)
+        convertXmlReferences(top);
     plist_t archiver = plist_dict_get_item(top, "$archiver");
     plist_t version = plist_dict_get_item(top, "$version");
     plist_t objects = plist_dict_get_item(top, "$objects");
