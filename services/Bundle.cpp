@@ -1,0 +1,62 @@
+#include "services/Bundle.h"
+
+#include <QCoreApplication>
+
+#include <mutex>
+
+namespace {
+std::mutex registeredMutex;
+std::optional<QVariantMap> registered;
+
+const QString shortVersionKey = QStringLiteral("CFBundleShortVersionString");
+const QString buildVersionKey = QStringLiteral("CFBundleVersion");
+const QString displayNameKey = QStringLiteral("CFBundleDisplayName");
+} // namespace
+
+Bundle::Bundle(QVariantMap info)
+    : m_info(std::move(info))
+{
+}
+
+Bundle Bundle::main()
+{
+    {
+        std::lock_guard lock(registeredMutex);
+        if (registered)
+            return Bundle(*registered);
+    }
+    QVariantMap info;
+    const QString version = QCoreApplication::applicationVersion();
+    if (!version.isEmpty())
+        info.insert(shortVersionKey, version);
+    return Bundle(info);
+}
+
+void Bundle::registerMainInfo(const QVariantMap& info)
+{
+    std::lock_guard lock(registeredMutex);
+    registered = info;
+}
+
+std::optional<QString> Bundle::infoText(const QString& key) const
+{
+    const auto found = m_info.constFind(key);
+    if (found == m_info.constEnd() || found->typeId() != QMetaType::QString)
+        return std::nullopt;
+    return found->toString();
+}
+
+std::optional<QString> Bundle::shortVersion() const
+{
+    return infoText(shortVersionKey);
+}
+
+std::optional<QString> Bundle::buildVersion() const
+{
+    return infoText(buildVersionKey);
+}
+
+QString Bundle::displayName() const
+{
+    return infoText(displayNameKey).value_or(QStringLiteral("Quorlane"));
+}
