@@ -1,6 +1,9 @@
 #include "services/AES.h"
+#include "app/preferences/PreferenceIdentifier.h"
 #include "services/AESWithIV.h"
 #include "services/DataExtensions.h"
+#include "services/DocumentCipherKeys.h"
+#include "services/Preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -163,4 +166,23 @@ TEST(Digests, KnownVectors)
     EXPECT_EQ(hexString(md5(QByteArray())), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
     EXPECT_EQ(hexString(QByteArray::fromHex("00ab0f")), QStringLiteral("00ab0f"));
     EXPECT_EQ(hexString(QByteArray()), QString());
+}
+
+// Compared without printing: the keys must never reach test output.
+TEST(DocumentCipherKeys, DefaultsAreUsableKeysAndTheSettingOverridesThem)
+{
+    const QString scheme = DocumentCipherKeys::highlightscheme();
+    const QString report = DocumentCipherKeys::report();
+    const QString login = DocumentCipherKeys::heskLoginReply();
+    EXPECT_TRUE(AES::withKeyString(scheme).has_value());
+    EXPECT_TRUE(AES::withKeyString(report).has_value());
+    EXPECT_TRUE(AESWithIV::withKey(login, fixedIV).has_value());
+    EXPECT_TRUE(scheme != report && report != login && scheme != login);
+
+    const QString name = PreferenceIdentifier::Cipher::ReportReadOnlyCipherKey;
+    Preferences::set(name, testKey);
+    const bool overridden = DocumentCipherKeys::report() == testKey;
+    Preferences::remove(name);
+    EXPECT_TRUE(overridden);
+    EXPECT_TRUE(DocumentCipherKeys::report() == report);
 }
