@@ -1,8 +1,10 @@
 #include "app/Appearance.h"
 
+#include "app/preferences/PreferenceIdentifier.h"
 #include "services/ColorExtensions.h"
+#include "services/Logging.h"
+#include "services/Preferences.h"
 
-#include <QDebug>
 
 namespace {
 
@@ -48,6 +50,7 @@ Appearance::Appearance()
     };
     m_lightRGB = resolve(Skin::light, m_lightColors);
     m_darkRGB = resolve(Skin::dark, m_darkColors);
+    applySkinPreference(Preferences::getString(PreferenceIdentifier::General::skin, QStringLiteral("Dark")));
 }
 
 QColor Appearance::systemColor(SystemColor color, Skin appearance)
@@ -114,9 +117,9 @@ QColor Appearance::color(const QString& name) const
     const auto it = table.constFind(name);
     if (it != table.constEnd())
         return *it;
-    qInfo().noquote() << "Unknown color used for Appearance!! Add type " + name
-            + " to Appearance class to fix this issue"
-                      << ":: Appearance.color";
+    logInternal(QStringLiteral("Unknown color used for Appearance!! Add type ") + name
+            + QStringLiteral(" to Appearance class to fix this issue"),
+        QStringLiteral("Appearance.color"));
     return QColor(Qt::yellow);
 }
 

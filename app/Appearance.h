@@ -28,6 +28,7 @@ public:
     };
     using ColorEntry = std::variant<QColor, SystemColorEntry>;
 
+    // Made on first use with the skin of the setting "skin".
     static Appearance& shared();
 
     // "Dark" or "Light"; nothing for any other text.
@@ -36,7 +37,7 @@ public:
 
     Skin skin() const { return m_skin; }
     void setSkin(Skin skin) { m_skin = skin; }
-    // Takes the skin from its text form; an unknown text leaves the skin as it is.
+    // Takes the skin from its text form (the setting "skin"); an unknown text leaves the skin as it is.
     void applySkinPreference(const QString& text);
 
     // The colour of that name in the current skin; yellow, and a log line, for an unknown name.

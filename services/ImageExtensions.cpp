@@ -1,9 +1,9 @@
 #include "services/ImageExtensions.h"
 
 #include "services/LocalizedString.h"
+#include "services/Logging.h"
 
 #include <QBuffer>
-#include <QDebug>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
@@ -74,12 +74,12 @@ std::optional<QString> base64PNG(const QImage& image)
 {
     const char* comment = "error creating base64 from image";
     if (image.isNull()) {
-        qWarning().noquote() << localizedString("Couldn't read data to create PNG", comment) << ":: base64PNG";
+        logInternal(localizedString("Couldn't read data to create PNG", comment), QStringLiteral("base64PNG"));
         return std::nullopt;
     }
     const auto data = pngData(image);
     if (!data) {
-        qWarning().noquote() << localizedString("Couldn't create PNG", comment) << ":: base64PNG";
+        logInternal(localizedString("Couldn't create PNG", comment), QStringLiteral("base64PNG"));
         return std::nullopt;
     }
     return QString::fromLatin1(data->toBase64());

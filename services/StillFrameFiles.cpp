@@ -1,9 +1,11 @@
 #include "services/StillFrameFiles.h"
 
-#include <QDebug>
+#include "services/Logging.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -20,13 +22,15 @@ void trashStillFrame(const QUrl& url, const QString& canonicalFolder)
     if (canonicalPath.isEmpty())
         return; // already gone
     if (!isInside(canonicalPath, canonicalFolder)) {
-        qInfo().noquote() << "Still frame file outside its folder left in place:" << canonicalPath
-                          << ":: removeStillFrameFiles";
+        logInternal(QStringLiteral("Still frame file outside its folder left in place: ") + canonicalPath,
+            QStringLiteral("removeStillFrameFiles"));
         return;
     }
+    // Without the data folder, Qt would make its trash folders in the current directory.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     if (!QFile::moveToTrash(canonicalPath))
-        qInfo().noquote() << "Could not move still frame file to the Trash:" << canonicalPath
-                          << ":: removeStillFrameFiles";
+        logInternal(QStringLiteral("Could not move still frame file to the Trash: ") + canonicalPath,
+            QStringLiteral("removeStillFrameFiles"));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "services/StringExtensions.h"
 
+#include "services/DataExtensions.h"
+
 #include <QCollator>
-#include <QCryptographicHash>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -154,7 +155,7 @@ qsizetype indexAtOffset(const QString& text, qsizetype offset)
 
 QString sha256Hex(const QString& text)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return hexString(sha256(text.toUtf8()));
 }
 
 QStringList regexCaptures(const QRegularExpressionMatch& match, int firstGroup, int endGroup)
