@@ -34,7 +34,7 @@ std::optional<QString> KeychainSecretStore::readSecret(const QString& key)
         return job.textData();
     if (job.error() != QKeychain::EntryNotFound)
         qWarning().noquote() << "KeychainSecretStore :: reading" << key << "failed:" << job.errorString();
-    return std::nullopt;
+    return m_sessionFallback.readSecret(key);
 }
 
 bool KeychainSecretStore::writeSecret(const QString& key, const QString& secret)
@@ -44,9 +44,13 @@ bool KeychainSecretStore::writeSecret(const QString& key, const QString& secret)
     job.setKey(key);
     job.setTextData(secret);
     runJob(job);
-    if (job.error() == QKeychain::NoError)
+    if (job.error() == QKeychain::NoError) {
+        m_sessionFallback.removeSecret(key);
         return true;
-    qWarning().noquote() << "KeychainSecretStore :: storing" << key << "failed:" << job.errorString();
+    }
+    qWarning().noquote() << "KeychainSecretStore :: storing" << key
+                         << "failed, kept for this session only:" << job.errorString();
+    m_sessionFallback.writeSecret(key, secret);
     return false;
 }
 
@@ -56,6 +60,7 @@ bool KeychainSecretStore::removeSecret(const QString& key)
     QKeychain::DeletePasswordJob job(m_serviceName);
     job.setKey(key);
     runJob(job);
+    m_sessionFallback.removeSecret(key);
     if (job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound)
         return true;
     qWarning().noquote() << "KeychainSecretStore :: removing" << key << "failed:" << job.errorString();

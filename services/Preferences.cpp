@@ -12,7 +12,7 @@
 #include "services/Logging.h"
 #include "services/SecretStore.h"
 
-#include <mutex>
+#include <atomic>
 
 namespace {
 
@@ -409,6 +409,17 @@ std::optional<QVariant> registeredDefault(const QString& name)
     return std::nullopt;
 }
 
+// The store whose registration domain holds the table.
+std::atomic<const UserDefaults*> registeredStore { nullptr };
+
+// Start-up registers the table before the first read; a store that has not seen it yet (a tool's, a test's) gets
+// it on first use, so a key of the table never reads as the caller's default.
+void ensureRegistered()
+{
+    if (registeredStore.load(std::memory_order_acquire) != &UserDefaults::standard())
+        Preferences::registerDefaults();
+}
+
 bool isTokenKey(const QString& name)
 {
     return name == QLatin1String(PreferenceIdentifier::Hesk::HeskToken);
@@ -517,10 +528,14 @@ QVariant readToken(UserDefaults& store, const QVariant& registered)
     const QString key = QString::fromLatin1(PreferenceIdentifier::Hesk::HeskToken);
     if (store.hasStoredValue(key)) {
         const std::optional<QString> plain = store.stringForKey(key);
-        if (plain && !plain->isEmpty() && secrets.writeSecret(key, *plain))
+        if (!plain || plain->isEmpty()) {
             store.removeObject(key);
-        else if (!plain || plain->isEmpty())
+        } else if (secrets.writeSecret(key, *plain)) {
             store.removeObject(key);
+        } else {
+            // Kept where it is until the secret store takes it, so the login is not lost.
+            return *plain;
+        }
     }
     if (auto token = secrets.readSecret(key))
         return *token;
@@ -646,7 +661,9 @@ void Preferences::registerDefaults()
     }
     for (auto entry = builtInDefaults().constBegin(); entry != builtInDefaults().constEnd(); ++entry)
         all.insert(entry.key(), entry.value());
-    UserDefaults::standard().registerDefaults(all);
+    UserDefaults& store = UserDefaults::standard();
+    store.registerDefaults(all);
+    registeredStore.store(&store, std::memory_order_release);
 }
 
 QVariant Preferences::get(const QString& name, const QVariant& defaultValue)
@@ -654,6 +671,7 @@ QVariant Preferences::get(const QString& name, const QVariant& defaultValue)
     const std::optional<QVariant> registered = registeredDefault(name);
     if (!registered)
         return defaultValue;
+    ensureRegistered();
     std::optional<QVariant> preset;
     if (VisualTesting::isEnabled())
         preset = VisualTesting::shared().presetValue(name, *registered);
@@ -720,6 +738,7 @@ void Preferences::set(const QString& name, const QVariant& value)
 {
     if (!registeredDefault(name))
         return;
+    ensureRegistered();
     const int kind = value.typeId();
     switch (kind) {
     case QMetaType::QString:

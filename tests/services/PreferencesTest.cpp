@@ -333,3 +333,13 @@ TEST_F(PreferencesTest, playOrderFollowsTheStoredTextExactly)
     Preferences::set(P::Playback::Sub::subVideoOrderPlay, QStringLiteral("highlight start time"));
     EXPECT_FALSE(HighlightPlayOrder::fromPreference());
 }
+
+TEST(PreferencesRegistrationTest, storeThatMissedStartUpStillAnswersWithTheTable)
+{
+    QTemporaryDir folder;
+    auto store = std::make_shared<UserDefaults>(folder.filePath("Quorlane.defaults"));
+    UserDefaults::setStandardForTesting(store);
+    EXPECT_EQ(Preferences::getInt(P::Export::Video::videoExportSizeWidth, 0), 1280);
+    EXPECT_TRUE(store->registeredDefaults().contains(P::General::skin));
+    UserDefaults::setStandardForTesting(nullptr);
+}
