@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class KeyedArchiver;
+class KeyedUnarchiver;
 class QKeyEvent;
 
 // The one record of a keyboard binding: the text shown for it and the Mac key code and modifier
@@ -33,6 +35,13 @@ public:
     bool matches(const QKeyEvent& event) const;
     bool matches(quint16 keyCode, quint64 modifierFlags) const;
     bool isSameKey(const HotKey& other) const;
+
+    // The keyed-archive form, under "stringValue", "keyCode" and "modifierFlags" (numbers as
+    // objects, as stored bindings have them); absent fields are not written.
+    void encodeWithCoder(KeyedArchiver& coder) const;
+    // Reads that form back: a missing or mistyped text gives the empty text, a missing key code or
+    // one outside 16 bits gives 0, missing or negative flags give 0. The keypad rule is not applied.
+    static HotKey decode(KeyedUnarchiver& coder);
 
 private:
     std::optional<QString> m_stringValue;
