@@ -5,7 +5,6 @@
 #include "services/Logging.h"
 #include "services/Preferences.h"
 
-
 namespace {
 
 QColor rgb(double red, double green, double blue, double alpha = 1.0)

@@ -53,7 +53,8 @@ QString hexString(const QColor& color, bool withAlpha)
     if (!color.isValid())
         return QStringLiteral("000000");
     const QColor rgb = color.toRgb();
-    QString result = QString::asprintf("%02lX%02lX%02lX", byteOf(rgb.redF()), byteOf(rgb.greenF()), byteOf(rgb.blueF()));
+    QString result
+        = QString::asprintf("%02lX%02lX%02lX", byteOf(rgb.redF()), byteOf(rgb.greenF()), byteOf(rgb.blueF()));
     if (withAlpha)
         result += QString::asprintf("%02lX", byteOf(rgb.alphaF()));
     return result;
@@ -92,7 +93,8 @@ QColor blended(const QColor& color, const QColor& other, double fraction)
         return opaqueBlack;
     const QColor a = color.toRgb();
     const QColor b = other.toRgb();
-    const auto mix = [fraction](double own, double theirs) { return std::clamp(own + (theirs - own) * fraction, 0.0, 1.0); };
+    const auto mix
+        = [fraction](double own, double theirs) { return std::clamp(own + (theirs - own) * fraction, 0.0, 1.0); };
     return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()), 1.0);
 }
 
@@ -136,7 +138,8 @@ bool isSimilar(const QColor& color, const QColor& other, double precision)
         return false;
     const QColor a = color.toRgb();
     const QColor b = other.toRgb();
-    const auto same = [precision](double x, double y) { return std::floor(x * precision) == std::floor(y * precision); };
+    const auto same
+        = [precision](double x, double y) { return std::floor(x * precision) == std::floor(y * precision); };
     return same(a.redF(), b.redF()) && same(a.greenF(), b.greenF()) && same(a.blueF(), b.blueF());
 }
 

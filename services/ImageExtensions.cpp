@@ -53,8 +53,8 @@ QImage argbCopy(const QImage& image)
 }
 
 // The image whose pixels hold `bytes` (deep copy), or nothing when the buffer is too small.
-std::optional<QImage> imageFromBytes(const QByteArray& bytes, int width, int height, int bytesPerPixel,
-    QImage::Format format)
+std::optional<QImage> imageFromBytes(
+    const QByteArray& bytes, int width, int height, int bytesPerPixel, QImage::Format format)
 {
     if (width <= 0 || height <= 0)
         return std::nullopt;
@@ -135,8 +135,8 @@ QImage resizedToFit(const QImage& image, const QSizeF& target)
     if (image.isNull() || target.width() <= 0 || target.height() <= 0)
         return image;
     const double scale = std::min(target.width() / image.width(), target.height() / image.height());
-    const QSize size(std::max(1, int(std::lround(image.width() * scale))),
-        std::max(1, int(std::lround(image.height() * scale))));
+    const QSize size(
+        std::max(1, int(std::lround(image.width() * scale))), std::max(1, int(std::lround(image.height() * scale))));
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 

@@ -7,7 +7,7 @@ QString localizedString(const char* key, const char* comment)
 
 QString localizedString(const char* key, const char* comment, const FormatArgument& argument)
 {
-    return formatString(localized(key, comment), {argument});
+    return formatString(localized(key, comment), { argument });
 }
 
 QString localizedString(const char* key, const char* comment, const std::optional<FormatArgument>& argument)

@@ -11,7 +11,10 @@ void removeStillFrameFiles(const StillFramesInAngle& stillFramesInAngle, const Q
 
 // For a highlight or a playlist highlight.
 template <typename HighlightLike>
-    requires requires(const HighlightLike& h) { h.stillFramesInAngle; }
+requires requires(const HighlightLike& h)
+{
+    h.stillFramesInAngle;
+}
 void removeStillFrameFiles(const HighlightLike& highlight, const QString& stillFramesFolder)
 {
     removeStillFrameFiles(highlight.stillFramesInAngle, stillFramesFolder);

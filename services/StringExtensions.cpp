@@ -30,8 +30,7 @@ std::vector<qsizetype> graphemeBoundaries(const QString& text)
     return boundaries;
 }
 
-QString charactersBetween(const QString& text, const std::vector<qsizetype>& boundaries, qsizetype start,
-    qsizetype end)
+QString charactersBetween(const QString& text, const std::vector<qsizetype>& boundaries, qsizetype start, qsizetype end)
 {
     const auto count = static_cast<qsizetype>(boundaries.size()) - 1;
     start = std::clamp<qsizetype>(start, 0, count);

@@ -1,6 +1,6 @@
+#include "services/StringExtensions.h"
 #include "services/DateExtensions.h"
 #include "services/LocalizedString.h"
-#include "services/StringExtensions.h"
 
 #include <QRegularExpression>
 
