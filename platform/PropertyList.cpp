@@ -210,6 +210,16 @@ private:
                 return std::nullopt;
             if (kind == 0xA || kind == 0xD)
                 return Object { offset + headerSize, kind == 0xD ? 2 * count : count, kind == 0xD };
+            // libplist keeps strings NUL-terminated and aborts on an inner NUL.
+            const uchar* text = m_bytes + offset + headerSize;
+            if (kind == 0x5 && std::memchr(text, 0, count))
+                return std::nullopt;
+            if (kind == 0x6) {
+                for (quint64 i = 0; i < count; ++i) {
+                    if (text[2 * i] == 0 && text[2 * i + 1] == 0)
+                        return std::nullopt;
+                }
+            }
             return Object {};
         }
         default:

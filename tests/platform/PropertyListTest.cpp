@@ -132,6 +132,7 @@ TEST(PropertyListTest, RefusesDamagedAndHostileInput)
         { "reference out of range", binaryList({ QByteArray::fromHex("a105") }) },
         { "dictionary key that is no string",
             binaryList({ QByteArray::fromHex("d10101"), QByteArray::fromHex("1001") }) },
+        { "string with an inner NUL", binaryList({ QByteArray::fromHex("53610062") }) },
         { "length past the end", binaryList({ QByteArray::fromHex("5f10ff") + "abc" }) },
         { "offset table past the end", valid.left(valid.size() - 32) + QByteArray(31, '\x7f') + '\x7f' },
         { "shared references that expand without bound", binaryList(doubling) },
