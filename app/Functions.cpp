@@ -1,0 +1,148 @@
+#include "app/Functions.h"
+
+#include "platform/Dispatch.h"
+#include "services/Logging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <cmath>
+
+#include <unistd.h>
+
+namespace {
+
+QString joined(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(name);
+}
+
+// The scratch folders are ours alone; in a shared temporary directory they must not be readable by
+// others.
+void createFolder(const QString& path, const QString& privateRoot)
+{
+    if (QFileInfo::exists(path))
+        return;
+    const bool rootIsNew = !QFileInfo::exists(privateRoot);
+    if (!QDir().mkpath(path))
+        return;
+    if (rootIsNew)
+        QFile::setPermissions(privateRoot, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Removes a scratch folder only when it is a real folder of this user: a link planted in a shared
+// temporary directory must not lead the removal elsewhere.
+void removeScratchFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    if (info.isSymLink() || !info.isDir() || info.ownerId() != uint(geteuid())) {
+        logInternal(QStringLiteral("Not removing scratch folder that is not ours: ") + path,
+            QStringLiteral("clean(callback:)"));
+        return;
+    }
+    QDir(path).removeRecursively();
+}
+
+QString temporaryItemsRoot()
+{
+    return joined(QDir::tempPath(), QStringLiteral("com.Quorlane.TemporaryItems"));
+}
+
+// Names from users and files are reduced to their last component, so that they cannot lead outside
+// the folder.
+QString safeFileName(const QString& fileName)
+{
+    QString name = fileName.section(QLatin1Char('/'), -1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("file");
+    return name;
+}
+
+} // namespace
+
+QString Functions::temporaryItemsURL(const QString& subFolder)
+{
+    const QString root = temporaryItemsRoot();
+    const QString path = subFolder.isEmpty() ? root : joined(root, subFolder);
+    createFolder(path, root);
+    return path;
+}
+
+QString Functions::cacheItemsURL()
+{
+    QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (caches.isEmpty())
+        caches = QDir::tempPath();
+    const QString path = joined(caches, QStringLiteral("com.Quorlane.CacheItems"));
+    createFolder(path, path);
+    return path;
+}
+
+void Functions::clean(std::function<void()> callback)
+{
+    runOnMain([callback = std::move(callback)] {
+        logInternal(QStringLiteral("Cleaning..."), QStringLiteral("clean(callback:)"));
+        removeScratchFolder(temporaryItemsRoot());
+        QString caches = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        if (caches.isEmpty())
+            caches = QDir::tempPath();
+        removeScratchFolder(joined(caches, QStringLiteral("com.Quorlane.CacheItems")));
+        if (callback)
+            callback();
+    });
+}
+
+QString Functions::uniqueFileURL(const QString& folder, const QString& fileName, int highestNumber)
+{
+    highestNumber = std::max(highestNumber, 1);
+    QString name = safeFileName(fileName);
+    // Each round that finds every numbered name taken draws a new random suffix.
+    for (;;) {
+        const QString candidate = joined(folder, name);
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink())
+            return candidate;
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const bool hasExtension = dot > 0;
+        const QString base = hasExtension ? name.left(dot) : name;
+        const QString extension = hasExtension ? name.mid(dot + 1) : QString();
+        for (int number = 1; number <= highestNumber; ++number) {
+            const QString numbered
+                = joined(folder, base + QLatin1Char('-') + QString::number(number) + QLatin1Char('.') + extension);
+            if (!QFileInfo::exists(numbered) && !QFileInfo(numbered).isSymLink())
+                return numbered;
+        }
+        name = base + QLatin1Char('-') + randomString(4) + QLatin1Char('.') + extension;
+        highestNumber = 99;
+    }
+}
+
+QString Functions::randomString(int length, const QString& alphabet)
+{
+    QString result;
+    if (length <= 0 || alphabet.isEmpty())
+        return result;
+    result.reserve(length);
+    QRandomGenerator* random = QRandomGenerator::system();
+    for (int i = 0; i < length; ++i)
+        result.append(alphabet.at(qsizetype(random->bounded(quint32(alphabet.size())))));
+    return result;
+}
+
+QString Functions::timeString(float seconds)
+{
+    if (!std::isfinite(seconds))
+        return QStringLiteral("00:00:00.000");
+    const float absolute = std::fabs(seconds);
+    const auto whole = static_cast<long long>(absolute);
+    const long long hours = whole / 3600;
+    const long long minutes = static_cast<long long>(absolute / 60.0f) % 60;
+    const long long secs = whole % 60;
+    const auto milliseconds = static_cast<long long>((absolute - float(whole)) * 1000.0f);
+    return QString::asprintf(
+        "%s%02lld:%02lld:%02lld.%03lld", seconds < 0 ? "-" : "", hours, minutes, secs, milliseconds);
+}

@@ -1,0 +1,121 @@
+#include "app/Functions.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+void touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+// Points the user's temporary directory at a folder of the test's own.
+struct ScratchFolders : ::testing::Test {
+    QTemporaryDir temporary;
+    QByteArray savedTemporary = qgetenv("TMPDIR");
+    void SetUp() override { qputenv("TMPDIR", temporary.path().toLocal8Bit()); }
+    void TearDown() override { qputenv("TMPDIR", savedTemporary); }
+};
+} // namespace
+
+TEST(Functions, uniqueFileURLNumbersTakenNames)
+{
+    QTemporaryDir folder;
+    const QString path = folder.path();
+    EXPECT_EQ(Functions::uniqueFileURL(path, "a.mov"), path + "/a.mov");
+    touch(path + "/a.mov");
+    touch(path + "/a-1.mov");
+    EXPECT_EQ(Functions::uniqueFileURL(path, "a.mov"), path + "/a-2.mov");
+    for (int n = 2; n <= 99; ++n)
+        touch(path + QString("/a-%1.mov").arg(n));
+    const QString random = QFileInfo(Functions::uniqueFileURL(path, "a.mov")).fileName();
+    EXPECT_EQ(random.size(), QString("a-xxxx.mov").size()) << random.toStdString();
+    EXPECT_TRUE(random.startsWith("a-") && random.endsWith(".mov")) << random.toStdString();
+    for (QChar c : random.mid(2, 4))
+        EXPECT_TRUE(QString(Functions::randomAlphabet).contains(c));
+
+    // Without an extension the numbered names end in a full stop; the base keeps inner dots.
+    touch(path + "/clip");
+    EXPECT_EQ(Functions::uniqueFileURL(path, "clip"), path + "/clip-1.");
+    touch(path + "/v.1.mp4");
+    EXPECT_EQ(Functions::uniqueFileURL(path, "v.1.mp4", 1), path + "/v.1-1.mp4");
+    // A name never leads out of the folder.
+    EXPECT_EQ(Functions::uniqueFileURL(path, "../../etc/x.mov"), path + "/x.mov");
+    EXPECT_EQ(Functions::uniqueFileURL(path, ".."), path + "/file");
+}
+
+TEST(Functions, timeString)
+{
+    const std::vector<std::pair<float, const char*>> cases = {
+        { 3723.5f, "01:02:03.500" },
+        { -1.25f, "-00:00:01.250" },
+        { 0.0999f, "00:00:00.099" },
+        { 0.0f, "00:00:00.000" },
+        { 360000.0f, "100:00:00.000" },
+        { std::numeric_limits<float>::infinity(), "00:00:00.000" },
+        { -std::numeric_limits<float>::infinity(), "00:00:00.000" },
+        { std::numeric_limits<float>::quiet_NaN(), "00:00:00.000" },
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(Functions::timeString(seconds), text) << seconds;
+}
+
+TEST(Functions, randomStringDrawsFromTheAlphabet)
+{
+    EXPECT_EQ(Functions::randomString(0), "");
+    const QString drawn = Functions::randomString(32);
+    EXPECT_EQ(drawn.size(), 32);
+    for (QChar c : drawn)
+        EXPECT_TRUE(QString(Functions::randomAlphabet).contains(c));
+    EXPECT_NE(Functions::randomString(32), drawn);
+    // Every character of a small alphabet turns up: no index is out of reach.
+    const QString few = Functions::randomString(400, "ab\u00e9");
+    EXPECT_TRUE(few.contains('a') && few.contains('b') && few.contains(QChar(0xe9)));
+}
+
+TEST_F(ScratchFolders, foldersAreCreatedOnDemandAndRemovedByClean)
+{
+    const QString root = temporary.path() + "/com.Quorlane.TemporaryItems";
+    EXPECT_EQ(Functions::temporaryItemsURL(), root);
+    const QString sub = Functions::temporaryItemsURL("Thumbnails");
+    EXPECT_EQ(sub, root + "/Thumbnails");
+    EXPECT_TRUE(QFileInfo(sub).isDir());
+    EXPECT_EQ(QFileInfo(root).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    const QString cache = Functions::cacheItemsURL();
+    EXPECT_EQ(QFileInfo(cache).fileName(), "com.Quorlane.CacheItems");
+    EXPECT_TRUE(QFileInfo(cache).isDir());
+    touch(sub + "/frame.png");
+    touch(cache + "/thumb.png");
+
+    bool called = false;
+    Functions::clean([&] { called = true; });
+    EXPECT_FALSE(called); // later, on the main thread
+    ASSERT_TRUE(waitUntil([&] { return called; }));
+    EXPECT_FALSE(QFileInfo::exists(root));
+    EXPECT_FALSE(QFileInfo::exists(cache));
+
+    // Nothing to remove: the callback still comes.
+    called = false;
+    Functions::clean([&] { called = true; });
+    EXPECT_TRUE(waitUntil([&] { return called; }));
+}
+
+TEST_F(ScratchFolders, cleanDoesNotFollowAPlantedLink)
+{
+    QTemporaryDir elsewhere;
+    touch(elsewhere.filePath("precious.txt"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), temporary.path() + "/com.Quorlane.TemporaryItems"));
+    bool called = false;
+    Functions::clean([&] { called = true; });
+    ASSERT_TRUE(waitUntil([&] { return called; }));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath("precious.txt")));
+}
