@@ -1,11 +1,16 @@
 #include "services/AES.h"
 #include "app/preferences/PreferenceIdentifier.h"
+#include "platform/UserDefaults.h"
 #include "services/AESWithIV.h"
 #include "services/DataExtensions.h"
 #include "services/DocumentCipherKeys.h"
 #include "services/Preferences.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 // A key of the tests' own; the product's keys never appear here.
@@ -14,6 +19,18 @@ const QByteArray fixedIV = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f
 const QString fixedPlain = QString::fromUtf8("{\"title\":\"Eckball Ü\"}");
 // openssl enc -aes-256-cbc -K <hex of testKey> -iv 000102…0f, for the 22 UTF-8 bytes of fixedPlain.
 const QByteArray fixedCipher = QByteArray::fromHex("fa0280633fc5d6a2b26f2833b85a20c1b4d5f16f57cfd68f4a7df3b3b03faeb2");
+
+// Settings of this test only, in a store of its own.
+struct ScopedSettingsStore {
+    ScopedSettingsStore()
+        : store(std::make_shared<UserDefaults>(folder.filePath("Quorlane.defaults")))
+    {
+        UserDefaults::setStandardForTesting(store);
+    }
+    ~ScopedSettingsStore() { UserDefaults::setStandardForTesting(nullptr); }
+    QTemporaryDir folder;
+    std::shared_ptr<UserDefaults> store;
+};
 
 AES testCipher()
 {
@@ -171,6 +188,7 @@ TEST(Digests, KnownVectors)
 // Compared without printing: the keys must never reach test output.
 TEST(DocumentCipherKeys, DefaultsAreUsableKeysAndTheSettingOverridesThem)
 {
+    const ScopedSettingsStore settings;
     const QString scheme = DocumentCipherKeys::highlightscheme();
     const QString report = DocumentCipherKeys::report();
     const QString login = DocumentCipherKeys::heskLoginReply();

@@ -1,5 +1,6 @@
 #include "services/SystemInformation.h"
 #include "app/preferences/PreferenceIdentifier.h"
+#include "platform/UserDefaults.h"
 #include "services/FileVersionHeader.h"
 #include "services/Preferences.h"
 #include "services/VersionNumber.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 QJsonObject record(const QString& name, const QString& version, const QString& platform = QStringLiteral("macOS"))
 {
@@ -19,6 +22,18 @@ QJsonObject record(const QString& name, const QString& version, const QString& p
         { QStringLiteral("platform"), QJsonObject { { "name", platform }, { "version", "Version 13.4.1 (22F82)" } } },
     };
 }
+
+// Settings of this test only, in a store of its own.
+struct ScopedSettingsStore {
+    ScopedSettingsStore()
+        : store(std::make_shared<UserDefaults>(folder.filePath("Quorlane.defaults")))
+    {
+        UserDefaults::setStandardForTesting(store);
+    }
+    ~ScopedSettingsStore() { UserDefaults::setStandardForTesting(nullptr); }
+    QTemporaryDir folder;
+    std::shared_ptr<UserDefaults> store;
+};
 
 Bundle bundle(const QString& shortVersion, const QString& build)
 {
@@ -159,6 +174,7 @@ TEST(SystemInformation, ByteCountsInDecimalUnits)
 
 TEST(SystemInformation, DeviceIdentityIsDerivedOrStoredOnce)
 {
+    const ScopedSettingsStore settings;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString machineId = folder.filePath("machine-id");
