@@ -25,6 +25,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <variant>
 
@@ -996,7 +997,15 @@ void CoreDataController::showAlert(const QString& message, AlertStyle style)
 void CoreDataController::save()
 {
     std::lock_guard lock(m_mutex);
-    m_saveWorkItem.start(m_saveDelayMs, [this] { saveIfStoreLoaded(); });
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    if (!m_saveWorkItem.isActive())
+        m_firstUnsavedRequest = now;
+    // Without a ceiling, requests that keep coming less than the delay apart would never save.
+    const auto ceiling = m_firstUnsavedRequest + milliseconds(2 * m_saveDelayMs);
+    const auto delay
+        = std::clamp(duration_cast<milliseconds>(ceiling - now), milliseconds(0), milliseconds(m_saveDelayMs));
+    m_saveWorkItem.start(int(delay.count()), [this] { saveIfStoreLoaded(); });
 }
 
 void CoreDataController::saveIfStoreLoaded()

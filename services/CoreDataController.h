@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,7 +55,8 @@ public:
     static QString storeFolderName() { return QStringLiteral("Quorlane Data"); }
     static QString storeFileName() { return QStringLiteral("Quorlane.sqlite"); }
 
-    // Requests a save, 2 s (the save delay) after the last request. Any thread.
+    // Requests a save, 2 s (the save delay) after the last request. Any thread. A steady stream
+    // of requests still saves: no request waits more than twice the delay.
     void save();
 
     bool isStoreLoaded() const { return m_storeLoaded; }
@@ -108,4 +110,5 @@ private:
     int m_saveDelayMs;
     int m_saveCount = 0;
     MainThreadTimer m_saveWorkItem;
+    std::chrono::steady_clock::time_point m_firstUnsavedRequest;
 };

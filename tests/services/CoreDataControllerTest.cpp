@@ -184,6 +184,19 @@ TEST_F(CoreDataControllerTest, ALaterRequestPostponesThePendingSave)
     ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 1; }, 5000));
 }
 
+TEST_F(CoreDataControllerTest, AStreamOfRequestsStillSaves)
+{
+    auto database = open(200);
+    QorlLogging entry { 0, QDateTime::currentDateTime(), "internal", "tick" };
+    for (int i = 0; i < 30; ++i) { // one request every 50 ms, well inside the delay
+        entry.id = 0;
+        ASSERT_TRUE(database->insert(entry));
+        database->save();
+        spinEventLoop(50);
+    }
+    EXPECT_GE(database->saveCount(), 2);
+}
+
 TEST_F(CoreDataControllerTest, ClosingWritesWhatIsPending)
 {
     {

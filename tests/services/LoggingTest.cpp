@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 
@@ -99,6 +100,12 @@ TEST_F(LoggingTest, PartsJoinIntoTheFirstPart)
 
 TEST_F(LoggingTest, LinesFromOtherThreadsAreStoredOnTheMainThread)
 {
+    // A reader on its own thread meanwhile; fetches may come from anywhere.
+    std::atomic<bool> done = false;
+    std::thread reader([&] {
+        while (!done)
+            QorlLogging::fetch("system");
+    });
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
@@ -108,7 +115,10 @@ TEST_F(LoggingTest, LinesFromOtherThreadsAreStoredOnTheMainThread)
     }
     for (auto& thread : threads)
         thread.join();
-    ASSERT_TRUE(waitUntil([] { return QorlLogging::fetch("system").size() == 100; }));
+    const bool allStored = waitUntil([] { return QorlLogging::fetch("system").size() == 100; });
+    done = true;
+    reader.join();
+    ASSERT_TRUE(allStored);
     const QStringList stored = messages(QorlLogging::fetch("system"));
     EXPECT_TRUE(stored.contains("worker 3 :: line 24"));
     EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()).size(), 100);
