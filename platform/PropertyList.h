@@ -12,10 +12,11 @@
 
 // Property lists (XML and binary) to and from QVariant:
 //   dictionary <-> QVariantMap, array <-> QVariantList, string <-> QString, boolean <-> bool,
-//   integer <-> qint64 (quint64 above the signed range), real <-> double, data <-> QByteArray,
+//   integer <-> qint64, real <-> double, data <-> QByteArray,
 //   date <-> QDateTime (UTC). float, int and the other integer types are written as their plist kind;
-//   a QStringList is written as an array. Keyed-archive references (UID) read as quint64 only in
-//   `readNode`; other QVariant types cannot be written.
+//   a QStringList is written as an array. A keyed-archive reference (UID) reads as {"CF$UID": n}, as
+//   the XML form writes it. Other QVariant types, and integers above the signed 64-bit range, cannot
+//   be written. Dates hold whole microseconds between 1933 and 2069 (libplist's 32-bit seconds).
 // Input from files and peers is bounded in size and depth and checked before it is parsed, so bad
 // bytes give an error, never a crash.
 class PropertyList {
