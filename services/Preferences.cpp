@@ -644,10 +644,13 @@ QDateTime Preferences::tableBuildTime()
 
 QSet<QString> Preferences::archivedClasses()
 {
-    QSet<QString> classes = KeyedUnarchiver::foundationClasses();
-    classes << QString::fromLatin1(HotKeyCoding::archivedClassName)
-            << QString::fromLatin1(NetworkCameraConnection::archivedClassName)
-            << QStringLiteral("Quorlane.HighlightVariable") << QStringLiteral("Quorlane.HighlightVariableColor");
+    static const QSet<QString> classes = [] {
+        QSet<QString> names = KeyedUnarchiver::foundationClasses();
+        names << QString::fromLatin1(HotKeyCoding::archivedClassName)
+              << QString::fromLatin1(NetworkCameraConnection::archivedClassName)
+              << QStringLiteral("Quorlane.HighlightVariable") << QStringLiteral("Quorlane.HighlightVariableColor");
+        return names;
+    }();
     return classes;
 }
 
