@@ -21,6 +21,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -559,6 +560,8 @@ template <typename Record> const char* knownAttribute(const QString& attribute)
 }
 
 std::mutex sharedMutex;
+// Declared before the controller, so that the store closes before its test folder goes.
+std::unique_ptr<QTemporaryDir> testDocumentsFolder;
 std::shared_ptr<CoreDataController> sharedController;
 // Its own lock: the shared instance alerts while it is being made under `sharedMutex`.
 std::mutex alertMutex;
@@ -566,9 +569,13 @@ CoreDataController::AlertPresenter alertPresenter;
 
 QString defaultDocumentsFolder()
 {
-    // Tests of every subsystem log; their store must not land in the real Documents folder.
-    if (QStandardPaths::isTestModeEnabled())
-        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Documents");
+    // Tests of every subsystem log: their store must neither land in the real Documents folder
+    // nor be shared by test processes running side by side.
+    if (QStandardPaths::isTestModeEnabled()) {
+        if (!testDocumentsFolder)
+            testDocumentsFolder = std::make_unique<QTemporaryDir>();
+        return testDocumentsFolder->isValid() ? testDocumentsFolder->path() : QString();
+    }
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 

@@ -3,6 +3,7 @@
 #include "services/QorlLogging.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -34,6 +35,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(documents.isValid());
+        // Lines that earlier tests logged are still queued for the store; they go to theirs.
+        QCoreApplication::processEvents();
         database = std::make_shared<CoreDataController>(documents.path(), 50);
         CoreDataController::setShared(database);
         capturedLines.clear();
