@@ -251,6 +251,29 @@ TEST_F(CoreDataControllerTest, UpdatesAndRemovalsCarryTheOwnedRecords)
     EXPECT_TRUE(database->fetch<AnglePositionPreset>()->empty());
 }
 
+TEST_F(CoreDataControllerTest, StoredValuesThatDoNotDecodeReadAsNothing)
+{
+    auto database = open();
+    AngleLayoutPreset layout;
+    layout.color = QColor(1, 2, 3);
+    layout.hotkey = HotKey(QString("a"), quint16(0), 0);
+    layout.positions.emplace_back();
+    layout.positions[0].rect = QRectF(1, 2, 3, 4);
+    ASSERT_TRUE(database->insert(layout));
+    database->save();
+    ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 1; }));
+    {
+        RawConnection file(storePath());
+        ASSERT_TRUE(file.execute("UPDATE AngleLayoutPreset SET color = 'GG0000', hotkey = x'00ff';"
+                                 "UPDATE AnglePositionPreset SET rect = '[1, 2]';"));
+    }
+    const auto fetched = database->fetch<AngleLayoutPreset>();
+    ASSERT_TRUE(fetched && fetched->size() == 1);
+    EXPECT_FALSE(fetched->front().color);
+    EXPECT_FALSE(fetched->front().hotkey);
+    EXPECT_FALSE(fetched->front().positions.at(0).rect);
+}
+
 TEST_F(CoreDataControllerTest, ValuesAreBoundNeverSpliced)
 {
     auto database = open();
