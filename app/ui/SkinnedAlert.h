@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AlertStyle.h"
+#include "app/ModalResponse.h"
 
 #include <QColor>
 #include <QMessageBox>
@@ -42,6 +43,8 @@ public:
     void beginSheet(QWidget* window, std::function<void(int answer)> completion);
     // Ends the alert with `response`, as the code that began a sheet does.
     void endAlert(int response);
+    // Ends the alert from code, modal or sheet, without a button.
+    void dismiss() { endAlert(ModalResponse::stop); }
     // The sheet currently shown on `window`, if any.
     static SkinnedAlert* attachedSheet(QWidget* window);
     static void endSheet(QWidget* window, int response);

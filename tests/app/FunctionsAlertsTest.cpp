@@ -277,6 +277,8 @@ TEST_F(FunctionsAlerts, colourNumberAndPopUpAlerts)
     };
     EXPECT_EQ(popUp->runModal(), ModalResponse::firstButton);
     EXPECT_EQ(popUp->selectedPopUpIndex(), 2);
+    answer = [](SkinnedAlert& alert) { alert.dismiss(); };
+    EXPECT_EQ(popUp->runModal(), ModalResponse::stop);
     EXPECT_EQ(Functions::makeOkCancelAlert("Preset", {})->selectedPopUpIndex(), std::nullopt);
 }
 
