@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,13 @@ struct FunctionsAlerts : ::testing::Test {
     {
         SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
             ++alertsShown;
+            // An alert that a test leaves open would block the run: end it and fail.
+            QTimer::singleShot(5000, &alert, [&alert] {
+                if (alert.isVisible()) {
+                    ADD_FAILURE() << "alert left open: " << alert.text().toStdString();
+                    alert.dismiss();
+                }
+            });
             if (answer)
                 answer(alert);
         });
