@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -385,12 +386,31 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
     }
 };
 
+namespace {
+// Saves and releases the standard store while the application is still being torn down:
+// from a static destructor, Qt's settings machinery may already be gone.
+void releaseStandard()
+{
+    std::shared_ptr<UserDefaults> released;
+    {
+        StandardSlot& slot = standardSlot();
+        std::lock_guard lock(slot.mutex);
+        released.swap(slot.defaults);
+    }
+    if (released)
+        released->synchronize();
+}
+} // namespace
+
 UserDefaults& UserDefaults::standard()
 {
     StandardSlot& slot = standardSlot();
     std::lock_guard lock(slot.mutex);
-    if (!slot.defaults)
+    if (!slot.defaults) {
         slot.defaults = std::make_shared<UserDefaults>();
+        if (QCoreApplication::instance())
+            qAddPostRoutine(releaseStandard);
+    }
     return *slot.defaults;
 }
 
@@ -411,6 +431,8 @@ UserDefaults::UserDefaults()
 UserDefaults::UserDefaults(const QString& filePath)
     : d(std::make_shared<Private>())
 {
+    static std::atomic<std::uint64_t> nextInstanceId { 1 };
+    m_instanceId = nextInstanceId++;
     d->filePath = filePath;
     d->load();
 }

@@ -73,6 +73,9 @@ public:
     // Registered values overlaid by the stored ones.
     QVariantMap dictionaryRepresentation() const;
 
+    // Unique for every store made in this process, unlike its address, which may be reused.
+    std::uint64_t instanceId() const { return m_instanceId; }
+
     // Saves pending writes now; false when the file could not be written.
     bool synchronize();
 
@@ -85,4 +88,5 @@ public:
 private:
     struct Private;
     std::shared_ptr<Private> d;
+    std::uint64_t m_instanceId;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AlertStyle.h"
 #include "platform/MainThreadTimer.h"
 #include "services/DatabaseError.h"
 
@@ -33,7 +34,6 @@ public:
     static constexpr int defaultSaveDelayMs = 2000;
     static constexpr int schemaVersion = 1;
 
-    enum class AlertStyle { warning = 0, informational = 1, critical = 2 };
     // Shows a message to the user; installed by the application shell. Called on the main thread.
     using AlertPresenter = std::function<void(const QString& message, AlertStyle style)>;
 

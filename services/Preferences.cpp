@@ -410,13 +410,13 @@ std::optional<QVariant> registeredDefault(const QString& name)
 }
 
 // The store whose registration domain holds the table.
-std::atomic<const UserDefaults*> registeredStore { nullptr };
+std::atomic<std::uint64_t> registeredStore { 0 };
 
 // Start-up registers the table before the first read; a store that has not seen it yet (a tool's, a test's) gets
 // it on first use, so a key of the table never reads as the caller's default.
 void ensureRegistered()
 {
-    if (registeredStore.load(std::memory_order_acquire) != &UserDefaults::standard())
+    if (registeredStore.load(std::memory_order_acquire) != UserDefaults::standard().instanceId())
         Preferences::registerDefaults();
 }
 
@@ -666,7 +666,7 @@ void Preferences::registerDefaults()
         all.insert(entry.key(), entry.value());
     UserDefaults& store = UserDefaults::standard();
     store.registerDefaults(all);
-    registeredStore.store(&store, std::memory_order_release);
+    registeredStore.store(store.instanceId(), std::memory_order_release);
 }
 
 QVariant Preferences::get(const QString& name, const QVariant& defaultValue)

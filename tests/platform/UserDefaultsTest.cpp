@@ -231,3 +231,11 @@ TEST_F(UserDefaultsTest, standardStoreCanBeReplacedInTests)
     EXPECT_NE(UserDefaults::standard().filePath(), path());
     EXPECT_TRUE(UserDefaults::standard().filePath().endsWith("QuorlaneTests/QuorlaneTests.defaults"));
 }
+
+// A write to the real standard store is saved when the application goes away; the
+// process must not crash at exit (ctest runs this test in a process of its own).
+TEST(UserDefaultsStandard, aPendingWriteIsSavedBeforeTheApplicationGoesAway)
+{
+    UserDefaults::standard().set("lastExitCheck", QDateTime::currentDateTimeUtc());
+    EXPECT_TRUE(UserDefaults::standard().objectForKey("lastExitCheck").isValid());
+}

@@ -46,7 +46,7 @@ private:
 
 struct Alert {
     QString message;
-    CoreDataController::AlertStyle style;
+    AlertStyle style;
 };
 
 class CoreDataControllerTest : public ::testing::Test {
@@ -58,7 +58,7 @@ protected:
         logStore = std::make_shared<CoreDataController>(documents.filePath("log"), 100);
         CoreDataController::setShared(logStore);
         CoreDataController::setAlertPresenter(
-            [alerts = alerts](const QString& message, CoreDataController::AlertStyle style) {
+            [alerts = alerts](const QString& message, AlertStyle style) {
                 alerts->push_back({ message, style });
             });
     }
@@ -346,7 +346,7 @@ TEST_F(CoreDataControllerTest, AStoreThatCannotOpenLeavesTheFileAndRunsInMemory)
         spinEventLoop(150);
         EXPECT_EQ(database->saveCount(), 0);
         ASSERT_EQ(alerts->size(), 1u);
-        EXPECT_EQ((*alerts)[0].style, CoreDataController::AlertStyle::critical);
+        EXPECT_EQ((*alerts)[0].style, AlertStyle::critical);
         EXPECT_EQ((*alerts)[0].message, database->storeError()->localizedDescription());
         database.reset();
 
@@ -393,7 +393,7 @@ TEST_F(CoreDataControllerTest, AFailedSaveIsShownOnceAndKeepsTheChanges)
     database->save();
     ASSERT_TRUE(waitUntil([&] { return alerts->size() == 1; }, 5000));
     EXPECT_TRUE(database->errorShown());
-    EXPECT_EQ((*alerts)[0].style, CoreDataController::AlertStyle::informational);
+    EXPECT_EQ((*alerts)[0].style, AlertStyle::informational);
     EXPECT_TRUE((*alerts)[0].message.startsWith("Error saving Core Data: "));
 
     CaptureDeviceNames second { 0, "second", "2" };
