@@ -604,62 +604,27 @@ float KeyedUnarchiver::decodeFloat(const QString& key)
 
 QByteArray KeyedUnarchiver::decodeBytes(const QString& key)
 {
-    const QVariant value = decodeObject(key);
-    if (!value.isValid())
-        return {};
-    if (value.typeId() != QMetaType::QByteArray) {
-        failWrongType(key);
-        return {};
-    }
-    return value.toByteArray();
+    return decodeTyped<QByteArray>(key);
 }
 
 QString KeyedUnarchiver::decodeString(const QString& key)
 {
-    const QVariant value = decodeObject(key);
-    if (!value.isValid())
-        return {};
-    if (value.typeId() != QMetaType::QString) {
-        failWrongType(key);
-        return {};
-    }
-    return value.toString();
+    return decodeTyped<QString>(key);
 }
 
 QDateTime KeyedUnarchiver::decodeDate(const QString& key)
 {
-    const QVariant value = decodeObject(key);
-    if (!value.isValid())
-        return {};
-    if (value.typeId() != QMetaType::QDateTime) {
-        failWrongType(key);
-        return {};
-    }
-    return value.toDateTime();
+    return decodeTyped<QDateTime>(key);
 }
 
 QUuid KeyedUnarchiver::decodeUuid(const QString& key)
 {
-    const QVariant value = decodeObject(key);
-    if (!value.isValid())
-        return {};
-    if (value.typeId() != QMetaType::QUuid) {
-        failWrongType(key);
-        return {};
-    }
-    return value.toUuid();
+    return decodeTyped<QUuid>(key);
 }
 
 QColor KeyedUnarchiver::decodeColor(const QString& key)
 {
-    const QVariant value = decodeObject(key);
-    if (!value.isValid())
-        return {};
-    if (value.typeId() != QMetaType::QColor) {
-        failWrongType(key);
-        return {};
-    }
-    return value.value<QColor>();
+    return decodeTyped<QColor>(key);
 }
 
 QRectF KeyedUnarchiver::decodeRect(const QString& key)

@@ -125,6 +125,19 @@ public:
     static std::optional<QPointF> pointFromString(const QString& text);
 
 private:
+    // The value under `key` when it has type T; a value of another type fails the archive.
+    template <typename T>
+    T decodeTyped(const QString& key)
+    {
+        const QVariant value = decodeObject(key);
+        if (!value.isValid())
+            return {};
+        if (value.typeId() != QMetaType::fromType<T>().id()) {
+            failWrongType(key);
+            return {};
+        }
+        return value.value<T>();
+    }
     friend class KeyedUnarchiverReader;
     KeyedUnarchiver();
     void failWrongType(const QString& key);
