@@ -1,0 +1,155 @@
+#pragma once
+
+#include "services/ReadWriteLock.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Highlight;
+class Timeline;
+class Document;
+class UndoManager;
+class RowEditRecord;
+
+// Flags of Row::addHighlight.
+struct RowAddOptions {
+    // Remote clients are not told of the new highlight.
+    bool quiet = false;
+    // No undo and no folding: the copy goes in as it is (files and imports whose highlights may overlap).
+    bool plain = false;
+    // False moves the new start past the row's highlights that overlap it.
+    bool allowOverlap = true;
+};
+
+// Flags of Row::removeHighlight.
+struct RowRemoveOptions {
+    // Remote clients are not told of the removal.
+    bool quiet = false;
+};
+
+// One line of a timeline: the highlights made with one highlight button, its colour and display flags.
+//
+// Contract:
+// - `highlights` is kept sorted by start (equal starts keep their order) by every insertion; a new highlight goes in
+//   by binary search, the row is never re-sorted whole. Every highlight in it has its `row` set to this row.
+// - Insertion, removal, the colour and the row-wide merge and split are undoable through the undo manager of the
+//   document reached through `timeline` (weak) and the timeline's `document` (weak); without either the edit still
+//   happens and nothing is recorded, announced or notified.
+// - Undo of an insertion or removal gives back the very highlight objects that were there, whole (still frames,
+//   drawings, layouts, identifiers), with the times, comments and events they had; redo does the edit again.
+// - Still-frame files of a removed highlight stay on disk while its removal can be undone.
+// - `readWriteLock` guards `highlights` during insertions and the row-wide merge and split. It is not re-entrant: the
+//   overlap rules and `removeHighlight` run inside its write and never take it.
+class Row : public std::enable_shared_from_this<Row> {
+public:
+    using HighlightList = std::vector<std::shared_ptr<Highlight>>;
+
+    static std::shared_ptr<Row> create(const QString& name, const QColor& color);
+    Row(const QString& name, const QColor& color);
+    ~Row();
+    Row(const Row&) = delete;
+    Row& operator=(const Row&) = delete;
+
+    bool isVisible = true;
+    bool selected = false;
+    // The row's event rows are expanded.
+    bool open = false;
+
+    const QString& name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+    const QColor& color() const { return m_color; }
+    // Undoable ("change row colour"); tells remote clients of the row edit.
+    void setColor(const QColor& color);
+    std::weak_ptr<Timeline> timeline() const { return m_timeline; }
+    void setTimeline(const std::weak_ptr<Timeline>& timeline) { m_timeline = timeline; }
+    // The owning document through the timeline, or nothing.
+    std::shared_ptr<Document> document() const;
+    ReadWriteLock& readWriteLock() const { return *m_readWriteLock; }
+
+    const HighlightList& highlights() const { return m_highlights; }
+    // Direct access for bulk readers and writers that keep the order and the `row` links themselves.
+    HighlightList& mutableHighlights() { return m_highlights; }
+    void setHighlights(HighlightList highlights) { m_highlights = std::move(highlights); }
+    bool contains(const Highlight* highlight) const;
+
+    // Drawing caches, recomputed from `color`.
+    const QColor& colorCache() const { return m_colorCache; }
+    const QColor& colorDarkerCache() const { return m_colorDarkerCache; }
+    const QColor& textColorCache() const { return m_textColorCache; }
+    const QColor& textColorDarkerCache() const { return m_textColorDarkerCache; }
+    void updateColorCaches();
+
+    // Inserts a copy of `highlight` made for this row, folded into the row's highlights by the overlap rules unless
+    // `plain`. Returns the row's highlight that now stands for the given one, or nothing while undoing. Any thread;
+    // only the change of the list runs under the lock. Undo: "add highlight".
+    std::shared_ptr<Highlight> addHighlight(const std::shared_ptr<Highlight>& highlight, RowAddOptions options = {});
+    // Removes the first highlight whose start and end both lie within 0.05 s of the two times (either order); one at
+    // most. Undo: "remove highlight". Takes no lock.
+    void removeHighlight(double time1, double time2, RowRemoveOptions options = {});
+    // Removes exactly this highlight when it is in the row. Undo: "remove highlight". Takes no lock.
+    void removeHighlight(const std::shared_ptr<Highlight>& highlight, RowRemoveOptions options = {});
+
+    // Overlap rules; they run inside the caller's write of the lock and take none themselves.
+    // The highlights of the row whose row has the same name as p's (both missing counts as the same).
+    HighlightList highlightsSharingRow(const Highlight& p) const;
+    // Folds p into the first other highlight with exactly the same times; true when one took it in.
+    bool mergeIntoDuplicate(const Highlight& p);
+    // Widens the first other highlight that overlaps p without enclosing it, and gives it p's events and comment.
+    std::shared_ptr<Highlight> mergeIntoOverlapping(const Highlight& p, bool quiet);
+    // p takes in the events and comment of the highlights lying inside it; with `removing` they leave the row.
+    bool absorbContained(Highlight& p, bool removing);
+    // absorbContained (removing) and then mergeIntoOverlapping for every highlight of the row.
+    void cleanUpHighlights();
+
+    // Row-wide, on the user's request. The timeline runs the query as a read and merge and split as writes.
+    bool hasOverlappingHighlights() const;
+    // Undo: "merge overlapping highlights"; registers nothing when nothing overlapped.
+    void mergeOverlapping();
+    // Undo: "split overlapping highlights", with the "Change start"/"Change end" actions of the highlights.
+    void splitOverlapping();
+
+    bool hasVisibleEvents() const;
+    // Distinct names of the visible untimed (timed) events, in the localized standard order.
+    QStringList eventNames() const;
+    QStringList timedEventNames() const;
+    // Visible highlights holding a visible event of that name, once per such event.
+    HighlightList highlightsWithEvent(const QString& name) const;
+    HighlightList highlightsWithTimedEvent(const QString& name) const;
+    // Selects every untimed (timed) event of that name; never clears a selection.
+    void selectEvents(const QString& name);
+    void selectTimedEvents(const QString& name);
+
+private:
+    friend class RowEditRecord;
+
+    UndoManager* undoManager() const;
+    void markTimelineChanged() const;
+    void notifySubscriptions() const;
+    std::shared_ptr<Highlight> insertCopy(const std::shared_ptr<Highlight>& copy, bool plain, bool& skip);
+    void insertSorted(const std::shared_ptr<Highlight>& highlight);
+    std::ptrdiff_t indexOf(const Highlight* highlight) const;
+    std::shared_ptr<Highlight> findByTimes(double time1, double time2) const;
+    void removeFound(const std::shared_ptr<Highlight>& found, double time1, double time2, bool quiet);
+    void removeForRule(const Highlight& meant);
+    void remember(const Highlight& highlight);
+    bool rowIsClean(std::ptrdiff_t skipIndex) const;
+    void registerAddUndo(std::shared_ptr<RowEditRecord> record, std::shared_ptr<Highlight> given);
+
+    QString m_name;
+    QColor m_color;
+    std::unique_ptr<ReadWriteLock> m_readWriteLock;
+    HighlightList m_highlights;
+    std::weak_ptr<Timeline> m_timeline;
+    QColor m_colorCache;
+    QColor m_colorDarkerCache;
+    QColor m_textColorCache;
+    QColor m_textColorDarkerCache;
+    // The edit being recorded while an undoable insertion runs its rules.
+    RowEditRecord* m_recording = nullptr;
+};
