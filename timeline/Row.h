@@ -13,7 +13,7 @@
 
 class Highlight;
 class Timeline;
-class Document;
+class ProjectDocument;
 class UndoManager;
 class RowEditRecord;
 
@@ -69,7 +69,7 @@ public:
     std::weak_ptr<Timeline> timeline() const { return m_timeline; }
     void setTimeline(const std::weak_ptr<Timeline>& timeline) { m_timeline = timeline; }
     // The owning document through the timeline, or nothing.
-    std::shared_ptr<Document> document() const;
+    ProjectDocument* document() const;
     ReadWriteLock& readWriteLock() const { return *m_readWriteLock; }
 
     const HighlightList& highlights() const { return m_highlights; }
@@ -89,8 +89,8 @@ public:
     // `plain`. Returns the row's highlight that now stands for the given one, or nothing while undoing. Any thread;
     // only the change of the list runs under the lock. Undo: "add highlight".
     std::shared_ptr<Highlight> addHighlight(const std::shared_ptr<Highlight>& highlight, RowAddOptions options = {});
-    // Removes the first highlight whose start and end both lie within 0.05 s of the two times (either order); one at
-    // most. Undo: "remove highlight". Takes no lock.
+    // Removes the one highlight whose start and end both lie within 0.05 s of the two times (either order), the
+    // closest when several do (the first of equally close ones). Undo: "remove highlight". Takes no lock.
     void removeHighlight(double time1, double time2, RowRemoveOptions options = {});
     // Removes exactly this highlight when it is in the row. Undo: "remove highlight". Takes no lock.
     void removeHighlight(const std::shared_ptr<Highlight>& highlight, RowRemoveOptions options = {});
