@@ -1,0 +1,128 @@
+#include "MediaFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString stripes = QStringLiteral(
+    "geq=lum='if(mod(floor(N/pow(2\\,floor(X*8/W)))\\,2)\\,235\\,16)':cb=128:cr=128,format=yuv420p");
+const QString source = QStringLiteral("nullsrc=s=320x240:r=24:d=2");
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir directory;
+    return directory;
+}
+
+QStringList h264()
+{
+    return { "-c:v", "libx264", "-preset", "veryfast", "-crf", "12", "-bf", "3", "-g", "24", "-keyint_min", "24",
+        "-sc_threshold", "0" };
+}
+
+// Makes `name` once with `arguments` (output path appended); empty on failure.
+QString make(const QString& name, const QStringList& arguments)
+{
+    static QMap<QString, QString> made;
+    if (made.contains(name))
+        return made.value(name);
+    QString path = QDir(folder().path()).filePath(name);
+    QString result;
+    if (MediaFixtures::ffmpegAvailable() && folder().isValid()) {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments + QStringList { path });
+        if (ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0)
+            result = path;
+        else
+            ADD_FAILURE() << "ffmpeg failed for " << name.toStdString() << ": "
+                          << ffmpeg.readAllStandardError().toStdString();
+    }
+    made.insert(name, result);
+    return result;
+}
+
+QString writeFile(const QString& name, const QByteArray& bytes)
+{
+    QString path = QDir(folder().path()).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+} // namespace
+
+bool MediaFixtures::ffmpegAvailable()
+{
+    static const bool available = !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
+    return available;
+}
+
+QString MediaFixtures::indexedMp4()
+{
+    return make(QStringLiteral("indexed.mp4"), QStringList { "-f", "lavfi", "-i", source, "-vf", stripes } + h264());
+}
+
+QString MediaFixtures::indexedTransportStream()
+{
+    return make(QStringLiteral("indexed.ts"),
+        QStringList { "-f", "lavfi", "-i", source, "-vf", stripes } + h264() + QStringList { "-f", "mpegts" });
+}
+
+QString MediaFixtures::variableFrameRateMp4()
+{
+    return make(QStringLiteral("variable.mp4"),
+        QStringList { "-f", "lavfi", "-i", source, "-vf", stripes + ",setpts='if(lt(N\\,24)\\,N\\,24+(N-24)*2)'",
+            "-fps_mode", "passthrough" }
+            + h264());
+}
+
+MediaTime MediaFixtures::variableFrameTime(int index)
+{
+    return index < 24 ? MediaTime(index, 24) : MediaTime(24 + (index - 24) * 2, 24);
+}
+
+QString MediaFixtures::mp4WithAudio()
+{
+    return make(QStringLiteral("audio.mp4"),
+        QStringList { "-f", "lavfi", "-i", source, "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:d=2",
+            "-vf", stripes }
+            + h264() + QStringList { "-c:a", "aac", "-ac", "2" });
+}
+
+QString MediaFixtures::rotatedMp4()
+{
+    QString plain = indexedMp4();
+    if (plain.isEmpty())
+        return {};
+    return make(QStringLiteral("rotated.mp4"), { "-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=90" });
+}
+
+QString MediaFixtures::unreadableFile()
+{
+    return writeFile(QStringLiteral("notes.mp4"), QByteArray("This is a text file, not a movie.\n").repeated(64));
+}
+
+QString MediaFixtures::emptyFile() { return writeFile(QStringLiteral("empty.mp4"), {}); }
+
+int MediaFixtures::frameIndex(const QImage& image)
+{
+    if (image.isNull())
+        return -1;
+    int index = 0;
+    int y = image.height() / 2;
+    for (int bit = 0; bit < 8; ++bit) {
+        int x = (2 * bit + 1) * image.width() / 16;
+        int gray = qGray(image.pixel(x, y));
+        if (gray > 192)
+            index |= 1 << bit;
+        else if (gray > 64)
+            return -1;
+    }
+    return index;
+}

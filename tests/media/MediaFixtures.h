@@ -1,0 +1,42 @@
+#pragma once
+
+#include "media/MediaTime.h"
+
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+// Videos made with the ffmpeg program, once per test run, in a temporary folder. Each frame
+// carries its index as eight vertical stripes (bit 0 at the left; white is 1), so a test reads
+// back exactly which frame it got. An empty path means ffmpeg is missing or failed.
+class MediaFixtures {
+public:
+    static bool ffmpegAvailable();
+
+    static constexpr int frameRate = 24;
+    static constexpr int frameCount = 48;
+
+    // 2 s at 24 fps, 320x240 H.264 with B-frames, a key frame every second.
+    static QString indexedMp4();
+    // The same pictures in an MPEG transport stream (its clock does not start at 0).
+    static QString indexedTransportStream();
+    // 48 frames: 0-23 every 1/24 s, 24-47 every 1/12 s (see variableFrameTime).
+    static QString variableFrameRateMp4();
+    static MediaTime variableFrameTime(int index);
+    // indexedMp4 plus 2 s of stereo AAC at 48 kHz.
+    static QString mp4WithAudio();
+    // indexedMp4 shown turned a quarter.
+    static QString rotatedMp4();
+    static QString unreadableFile();
+    static QString emptyFile();
+
+    // The index drawn into `image`, or -1 when a stripe is neither clearly dark nor light.
+    static int frameIndex(const QImage& image);
+};
+
+#define SKIP_WITHOUT_FFMPEG()                                                                                          \
+    do {                                                                                                               \
+        if (!MediaFixtures::ffmpegAvailable())                                                                         \
+            GTEST_SKIP() << "the ffmpeg program is missing";                                                          \
+    } while (false)
