@@ -1,0 +1,67 @@
+#include "remote/RemoteDispatch.h"
+
+#include "platform/Dispatch.h"
+#include "remote/RemoteEndpoint.h"
+
+std::shared_ptr<RemoteDispatch> RemoteDispatch::create()
+{
+    return std::shared_ptr<RemoteDispatch>(new RemoteDispatch());
+}
+
+void RemoteDispatch::dispatchAsync(std::function<void()> work)
+{
+    if (!hasReceivers())
+        return;
+    runOnMain(std::move(work));
+}
+
+void RemoteDispatch::toEach(std::function<void(RemoteEndpoint&)> send)
+{
+    if (!hasReceivers())
+        return;
+    runOnMain([weak = weak_from_this(), send = std::move(send)] {
+        auto dispatch = weak.lock();
+        if (!dispatch)
+            return;
+        // Copies: a receiver may detach itself while it sends.
+        const auto server = dispatch->m_remoteServer;
+        const auto webHook = dispatch->m_webHook;
+        if (server)
+            send(*server);
+        if (webHook)
+            send(*webHook);
+    });
+}
+
+void RemoteDispatch::highlightsChanged()
+{
+    toEach([](RemoteEndpoint& endpoint) { endpoint.sendAllHighlights(); });
+}
+
+void RemoteDispatch::highlightAdded(const std::shared_ptr<Highlight>& highlight)
+{
+    toEach([highlight](RemoteEndpoint& endpoint) { endpoint.highlightAdded(highlight); });
+}
+
+void RemoteDispatch::highlightEdited(const std::shared_ptr<Highlight>& before, const std::shared_ptr<Highlight>& after)
+{
+    toEach([before, after](RemoteEndpoint& endpoint) { endpoint.highlightEdited(before, after); });
+}
+
+void RemoteDispatch::highlightDeleted(const std::shared_ptr<Highlight>& highlight)
+{
+    toEach([highlight](RemoteEndpoint& endpoint) { endpoint.highlightDeleted(highlight); });
+}
+
+void RemoteDispatch::rowDeleted(const QString& rowName)
+{
+    toEach([rowName](RemoteEndpoint& endpoint) { endpoint.rowDeleted(rowName); });
+}
+
+void RemoteDispatch::rowEdited(const QString& oldName, const QString& newName, const QColor& color)
+{
+    if (m_remoteServer)
+        m_remoteServer->rowEdited(oldName, newName, color);
+    if (m_webHook)
+        m_webHook->rowEdited(oldName, newName, color);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Highlight;
+class RemoteEndpoint;
+
+// Fans a project's model changes out to its remote server and its web hook. Every message is queued on the main
+// queue and holds the dispatch weakly; with neither receiver present it is dropped, which is always the case
+// until a remote server or web hook is started for the project. Main thread only.
+class RemoteDispatch : public std::enable_shared_from_this<RemoteDispatch> {
+public:
+    static std::shared_ptr<RemoteDispatch> create();
+
+    const std::shared_ptr<RemoteEndpoint>& remoteServer() const { return m_remoteServer; }
+    void setRemoteServer(std::shared_ptr<RemoteEndpoint> server) { m_remoteServer = std::move(server); }
+    const std::shared_ptr<RemoteEndpoint>& webHook() const { return m_webHook; }
+    void setWebHook(std::shared_ptr<RemoteEndpoint> webHook) { m_webHook = std::move(webHook); }
+    bool hasReceivers() const { return m_remoteServer || m_webHook; }
+
+    // Queues `work` on the main queue when a receiver exists; drops it otherwise.
+    void dispatchAsync(std::function<void()> work);
+    void highlightsChanged();
+    void highlightAdded(const std::shared_ptr<Highlight>& highlight);
+    void highlightEdited(const std::shared_ptr<Highlight>& before, const std::shared_ptr<Highlight>& after);
+    void highlightDeleted(const std::shared_ptr<Highlight>& highlight);
+    void rowDeleted(const QString& rowName);
+    // Sends at once; callers reach it through dispatchAsync.
+    void rowEdited(const QString& oldName, const QString& newName, const QColor& color);
+
+private:
+    RemoteDispatch() = default;
+    // Queues `send` for each receiver present at the time it runs.
+    void toEach(std::function<void(RemoteEndpoint&)> send);
+
+    std::shared_ptr<RemoteEndpoint> m_remoteServer;
+    std::shared_ptr<RemoteEndpoint> m_webHook;
+};

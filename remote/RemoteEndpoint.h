@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <memory>
+
+class Highlight;
+
+// A receiver of model changes on the remote link: the remote server (companion apps) or the web hook.
+// Called on the main thread.
+class RemoteEndpoint {
+public:
+    virtual ~RemoteEndpoint() = default;
+    virtual void sendAllHighlights() = 0;
+    virtual void highlightAdded(const std::shared_ptr<Highlight>& highlight) = 0;
+    virtual void highlightEdited(const std::shared_ptr<Highlight>& before, const std::shared_ptr<Highlight>& after) = 0;
+    virtual void highlightDeleted(const std::shared_ptr<Highlight>& highlight) = 0;
+    virtual void rowDeleted(const QString& rowName) = 0;
+    virtual void rowEdited(const QString& oldName, const QString& newName, const QColor& color) = 0;
+};

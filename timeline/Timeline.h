@@ -1,0 +1,180 @@
+#pragma once
+
+#include "timeline/SearchReplaceDelegate.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Event;
+class GlobalMarker;
+class Highlight;
+class ProjectDocument;
+class Row;
+class TimelineSearchReplace;
+class TimelineSubscription;
+struct RemoteHighlight;
+
+// One timeline of a project: its rows of highlights, its global markers, the event rows derived from them, the
+// selection bookkeeping of the views and the search filter.
+//
+// Contract (main thread only):
+// - The timeline owns its rows and markers; rows and markers point back weakly (`Row::timeline`), the timeline
+//   points to its document weakly. Without a document every edit still happens; only undo, remote messages and
+//   refreshes are skipped.
+// - Undoable edits are one operation that does, undoes and redoes: the undo handler calls the same operation
+//   with the remembered values, and the operation looks at `UndoManager::isUndoing()` to choose the direction.
+// - `rows()` returns every row, hidden ones included; while a search runs it first recomputes the `isVisible`
+//   flags of rows, highlights and events. `globalMarkers()` does the same for markers.
+// - Row names are compared exactly; look-ups by name take the first match.
+class Timeline : public SearchReplaceDelegate, public std::enable_shared_from_this<Timeline> {
+public:
+    using RowList = std::vector<std::shared_ptr<Row>>;
+    using HighlightList = std::vector<std::shared_ptr<Highlight>>;
+    using EventList = std::vector<std::shared_ptr<Event>>;
+    using MarkerList = std::vector<std::shared_ptr<GlobalMarker>>;
+    using SubscriptionList = std::vector<std::shared_ptr<TimelineSubscription>>;
+
+    // A new, empty timeline of `document` (may be null), with its search engine.
+    static std::shared_ptr<Timeline> create(ProjectDocument* document);
+    ~Timeline() override;
+    Timeline(const Timeline&) = delete;
+    Timeline& operator=(const Timeline&) = delete;
+
+    // --- structure
+    ProjectDocument* document() const;
+    const QUuid& uuid() const { return m_uuid; }
+    TimelineSearchReplace* searchReplace() const { return m_searchReplace.get(); }
+
+    // Every row in display order; recomputes the visibility flags while a search runs.
+    const RowList& rows();
+    // The stored list as it is, flags untouched.
+    const RowList& storedRows() const { return m_rows; }
+    // Replaces the stored list whole (readers, bulk edits); sets no back link.
+    void setRows(RowList rows) { m_rows = std::move(rows); }
+
+    // Every marker in stored order; recomputes their visibility flags while a search runs.
+    const MarkerList& globalMarkers();
+    const MarkerList& storedGlobalMarkers() const { return m_globalMarkers; }
+    void setGlobalMarkers(MarkerList markers) { m_globalMarkers = std::move(markers); }
+
+    // Set by every content edit: true also marks the document edited (one queued change per call) and makes
+    // the event rows due for a rebuild.
+    bool changed() const { return m_changed; }
+    void setChanged(bool changed);
+
+    void searchReplaceDidChange(SearchReplace& searchReplace) override;
+
+    // Every highlight of every row, row by row (hidden ones included).
+    HighlightList highlightsOfAllRows();
+
+    // --- event rows, selection and event look-ups
+    const RowList& eventRows() const { return m_eventRows; }
+    // Rebuilds the event rows when `changed` is set and the document (if any) is in the event mode.
+    void buildEventRows();
+    std::shared_ptr<Row> eventRow(const QString& name) const;
+    void selectTimedEvents(const QString& name);
+    EventList timedEvents(const QString& name);
+    EventList events(const QString& name, const QString& rowName);
+    EventList timedEvents(const QString& name, const QString& rowName);
+    // One entry per matching untimed event, inside the dynamic window when one is set.
+    HighlightList highlightsForEvent(const QString& name);
+    // Selected visible highlights of visible rows (row selected, highlight selected, or an untimed event
+    // selected), event rows not included.
+    HighlightList selectedHighlights();
+    std::size_t selectedItemCount();
+    HighlightList collectSelectedHighlights(bool includingEventRows, bool sorted);
+
+    // --- edits of rows and global markers (undoable)
+    // The row of the cleaned name (line breaks and tabs removed) after the call; none for an empty name or
+    // while undoing.
+    std::shared_ptr<Row> addRow(const QString& name, const QColor& color, bool applySorting);
+    // Ordinary callers pass only the name; the other arguments serve its own undo.
+    void removeRow(
+        const QString& name, std::shared_ptr<Row> row = nullptr, std::size_t index = 0, bool notFound = true);
+    // Removes every row whose highlight list is empty, as one undo step.
+    void removeEmptyRows();
+    std::shared_ptr<Row> rowNamed(const QString& name) const;
+    void renameRow(const QString& oldName, const QString& newName);
+    void addGlobalMarker(const QString& name, double time);
+    void removeGlobalMarker(const QString& name, double time);
+    // Key "name" or "colour"; undoable ("sorting rows").
+    void sortRows(const QString& key, bool ascending);
+
+    // --- subscriptions
+    SubscriptionList& subscriptions() { return m_subscriptions; }
+    void setSubscriptions(SubscriptionList subscriptions) { m_subscriptions = std::move(subscriptions); }
+    // Notifies every subscription that watches the row's name (used by the row after each change).
+    void notifySubscriptions(const Row& row) const;
+
+    // --- highlights from remote clients (validated first; invalid records are logged and dropped)
+    std::shared_ptr<Highlight> addRemoteHighlight(const RemoteHighlight& received, bool allowOverlap);
+    void addRemoteHighlights(const std::vector<RemoteHighlight>& received);
+    void removeRemoteHighlight(const RemoteHighlight& received);
+
+    // --- plain state kept for the views and the file readers
+    bool isHidden() const { return m_isHidden; }
+    void setHidden(bool hidden) { m_isHidden = hidden; }
+    const std::optional<double>& dynamicStartTime() const { return m_dynamicStartTime; }
+    void setDynamicStartTime(std::optional<double> time) { m_dynamicStartTime = time; }
+    const std::optional<double>& dynamicEndTime() const { return m_dynamicEndTime; }
+    void setDynamicEndTime(std::optional<double> time) { m_dynamicEndTime = time; }
+    QStringList& openEventRows() { return m_openEventRows; }
+    QStringList& openTimedEventRows() { return m_openTimedEventRows; }
+    const std::shared_ptr<Row>& lastSelectedRow() const { return m_lastSelectedRow; }
+    void setLastSelectedRow(std::shared_ptr<Row> row) { m_lastSelectedRow = std::move(row); }
+    const std::shared_ptr<Highlight>& lastSelectedHighlight() const { return m_lastSelectedHighlight; }
+    void setLastSelectedHighlight(std::shared_ptr<Highlight> highlight)
+    {
+        m_lastSelectedHighlight = std::move(highlight);
+    }
+    const std::shared_ptr<GlobalMarker>& lastSelectedGlobalMarker() const { return m_lastSelectedGlobalMarker; }
+    void setLastSelectedGlobalMarker(std::shared_ptr<GlobalMarker> marker)
+    {
+        m_lastSelectedGlobalMarker = std::move(marker);
+    }
+    bool hasSelectedHighlights() const { return m_hasSelectedHighlights; }
+    void setHasSelectedHighlights(bool has) { m_hasSelectedHighlights = has; }
+    const std::optional<QString>& lastSelectedEventRow() const { return m_lastSelectedEventRow; }
+    void setLastSelectedEventRow(std::optional<QString> name) { m_lastSelectedEventRow = std::move(name); }
+    bool isImporting() const { return m_isImporting; }
+    void setImporting(bool importing) { m_isImporting = importing; }
+
+private:
+    explicit Timeline(ProjectDocument* document);
+
+    void applySearchFilter();
+    void removeRowObject(const std::shared_ptr<Row>& row);
+    void reinsertRowObject(const std::shared_ptr<Row>& row, std::size_t index);
+    void removeMarkerObject(const std::shared_ptr<GlobalMarker>& marker);
+    void reinsertMarkerObject(const std::shared_ptr<GlobalMarker>& marker, std::size_t index);
+    void tellSubscriptions(const QString& rowName, long long count) const;
+    std::shared_ptr<Highlight> makeRemoteHighlight(const std::shared_ptr<Row>& row, const RemoteHighlight& received);
+
+    SubscriptionList m_subscriptions;
+    bool m_isHidden = false;
+    std::optional<double> m_dynamicStartTime;
+    std::optional<double> m_dynamicEndTime;
+    std::unique_ptr<TimelineSearchReplace> m_searchReplace;
+    QUuid m_uuid;
+    RowList m_rows;
+    MarkerList m_globalMarkers;
+    RowList m_eventRows;
+    QStringList m_openEventRows;
+    QStringList m_openTimedEventRows;
+    bool m_changed = true;
+    QPointer<ProjectDocument> m_document;
+    std::shared_ptr<Row> m_lastSelectedRow;
+    std::shared_ptr<Highlight> m_lastSelectedHighlight;
+    std::shared_ptr<GlobalMarker> m_lastSelectedGlobalMarker;
+    bool m_hasSelectedHighlights = false;
+    std::optional<QString> m_lastSelectedEventRow;
+    bool m_isImporting = false;
+};
