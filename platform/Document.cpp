@@ -1,10 +1,20 @@
 #include "platform/Document.h"
 
+#include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QtDebug>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 Document::Document(QObject* parent)
     : QObject(parent)
@@ -53,6 +63,12 @@ void Document::updateChangeCount(ChangeType change)
         break;
     }
     const bool edited = isDocumentEdited();
+    if (change == ChangeType::changeCleared) {
+        m_hasUnautosavedChanges = false;
+    } else {
+        m_hasUnautosavedChanges = true;
+        scheduleAutosaving();
+    }
     if (edited != wasEdited)
         emit documentEditedChanged(edited);
 }
@@ -76,4 +92,164 @@ QString Document::displayName() const
     if (m_fileUrl.isEmpty())
         return localized("Untitled", "Name of a document that has not been saved yet");
     return QFileInfo(m_fileUrl).completeBaseName();
+}
+
+std::optional<Error> Document::readFromUrl(const QString& path, const QString&)
+{
+    return Error(localized("The document “%@” could not be opened because this kind of document cannot be read.",
+        "Error when a document type has no reader", QFileInfo(path).fileName()));
+}
+
+std::optional<Error> Document::writeToUrl(const QString&, const QString&)
+{
+    return Error(localized("The document “%@” could not be saved because this kind of document cannot be written.",
+        "Error when a document type has no writer", displayName()));
+}
+
+void Document::saveTo(const QString& path, const QString& typeName, SaveOperation operation, SaveCompletion completion)
+{
+    std::optional<Error> error;
+    const QString destination = path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (destination.isEmpty())
+        error = Error(localized("The document “%@” could not be saved because it has no location yet.",
+            "Error when saving a document that was never given a file", displayName()));
+    else if (isPackageType(typeName))
+        error = writePackage(destination, typeName);
+    else
+        error = writeFile(destination, typeName);
+
+    if (!error && operation != SaveOperation::saveTo) {
+        if (operation == SaveOperation::autosaveInPlace) {
+            m_hasUnautosavedChanges = false;
+        } else {
+            setFileUrl(destination);
+            setFileType(typeName);
+            updateChangeCount(ChangeType::changeCleared);
+            emit didSave(destination);
+        }
+    }
+    if (completion)
+        completion(error);
+}
+
+void Document::save(SaveCompletion completion)
+{
+    saveTo(m_fileUrl, m_fileType, SaveOperation::save, std::move(completion));
+}
+
+void Document::saveAs(const QString& path, SaveCompletion completion)
+{
+    saveTo(path, m_fileType, SaveOperation::saveAs, std::move(completion));
+}
+
+bool Document::isPackageType(const QString& typeName) const
+{
+    return DocumentController::storageOfType(typeName) == DocumentController::Storage::package;
+}
+
+std::optional<Error> Document::writeFile(const QString& path, const QString& typeName)
+{
+    const QFileInfo target(path);
+    const auto failure = [&](const QString& reason) {
+        return Error(localized("The document “%@” could not be saved: %@", "Error when writing a document failed",
+            target.fileName(), reason));
+    };
+    if (target.isDir())
+        return failure(localized("a folder of that name is in the way.", "Reason a document could not be saved"));
+
+    // A unique name beside the destination, so that the final rename stays on one file system.
+    QTemporaryFile temporary(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
+    temporary.setAutoRemove(false);
+    if (!temporary.open())
+        return failure(temporary.errorString());
+    const QString temporaryPath = temporary.fileName();
+    temporary.close();
+
+    std::optional<Error> error = writeToUrl(temporaryPath, typeName);
+    if (!error) {
+        // QTemporaryFile makes the file private; a saved document keeps the permissions of the one it replaces.
+        QFile::setPermissions(temporaryPath,
+            target.exists() ? target.permissions()
+                            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile written(temporaryPath);
+        if (!written.open(QIODevice::ReadWrite))
+            error = failure(written.errorString());
+        else if (::fsync(written.handle()) != 0)
+            error = failure(QString::fromLocal8Bit(std::strerror(errno)));
+        written.close();
+    }
+    if (!error && std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) != 0)
+        error = failure(QString::fromLocal8Bit(std::strerror(errno)));
+    if (error)
+        QFile::remove(temporaryPath);
+    return error;
+}
+
+std::optional<Error> Document::writePackage(const QString& path, const QString& typeName)
+{
+    const QFileInfo target(path);
+    bool created = false;
+    if (!target.exists()) {
+        if (!QDir().mkdir(path))
+            return Error(localized("The document “%@” could not be saved because its folder could not be created.",
+                "Error when the folder of a document package could not be made", target.fileName()));
+        created = true;
+    } else if (!target.isDir()) {
+        return Error(localized("The document “%@” could not be saved because a file of that name is in the way.",
+            "Error when a plain file stands where a document package goes", target.fileName()));
+    }
+    std::optional<Error> error = writeToUrl(path, typeName);
+    // Only a package this save began is taken away again: it holds nothing but the failed write.
+    if (error && created)
+        QDir(path).removeRecursively();
+    return error;
+}
+
+void Document::scheduleAutosaving()
+{
+    if (m_closed || !autosavesInPlace() || m_fileUrl.isEmpty())
+        return;
+    if (!m_autosaveTimer) {
+        m_autosaveTimer = new QTimer(this);
+        m_autosaveTimer->setSingleShot(true);
+        connect(m_autosaveTimer, &QTimer::timeout, this, [this] {
+            autosave([this](const std::optional<Error>& error) {
+                if (error)
+                    qWarning().noquote() << "Autosave of" << m_fileUrl << "failed:" << error->localizedDescription();
+            });
+        });
+    }
+    // Changes during the wait join the pending autosave instead of postponing it.
+    if (!m_autosaveTimer->isActive())
+        m_autosaveTimer->start(m_autosaveDelayMs);
+}
+
+bool Document::isAutosaveScheduled() const
+{
+    return m_autosaveTimer && m_autosaveTimer->isActive();
+}
+
+void Document::autosave(SaveCompletion completion)
+{
+    if (!m_hasUnautosavedChanges || m_fileUrl.isEmpty()) {
+        if (completion)
+            completion(std::nullopt);
+        return;
+    }
+    saveTo(m_fileUrl, m_fileType, SaveOperation::autosaveInPlace, std::move(completion));
+}
+
+void Document::canClose(std::function<void(bool shouldClose)> completion)
+{
+    completion(true);
+}
+
+void Document::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_autosaveTimer)
+        m_autosaveTimer->stop();
+    emit closed();
 }

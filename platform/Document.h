@@ -1,14 +1,17 @@
 #pragma once
 
+#include "platform/Error.h"
 #include "platform/NotificationCenter.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QTimer;
 class UndoManager;
 
 // Base of the application's documents: the file it stands for, its undo manager and its
@@ -17,10 +20,18 @@ class UndoManager;
 // (changeCleared) makes the current count the saved one. The document is edited whenever the
 // count differs from the saved one, or when the saved state can no longer be reached by undo
 // and redo (it was undone and then replaced by a new change).
+//
+// Reading, writing, autosaving and closing are hooks for subclasses; the base shows nothing to the
+// user and hands every error to its caller. Main thread only.
 class Document : public QObject {
     Q_OBJECT
 public:
     enum class ChangeType { changeDone, changeUndone, changeRedone, changeCleared };
+    // save and saveAs make the written file the document's own and clear the edited state; saveTo
+    // writes a copy and changes nothing; autosaveInPlace writes the own file and clears only
+    // hasUnautosavedChanges.
+    enum class SaveOperation { save, saveAs, saveTo, autosaveInPlace };
+    using SaveCompletion = std::function<void(const std::optional<Error>& error)>;
 
     explicit Document(QObject* parent = nullptr);
     ~Document() override;
@@ -40,15 +51,70 @@ public:
     // The file's base name, or "Untitled" while there is no file.
     virtual QString displayName() const;
 
+    // Loads the contents at `path` (a file, or the folder of a package type). The controller calls it
+    // on a new document with undo registration off and marks the document unedited afterwards.
+    virtual std::optional<Error> readFromUrl(const QString& path, const QString& typeName);
+
+    // Writing contract: for a file type `path` is a new temporary file beside the destination, which
+    // saveTo renames over the destination only when this returns no error, so a failed write leaves
+    // the old file as it was. For a package type (a folder) `path` is the package itself, created
+    // empty when new: the subclass updates it in place and writes each file atomically (QSaveFile),
+    // because packages hold videos far too large to copy on every save.
+    virtual std::optional<Error> writeToUrl(const QString& path, const QString& typeName);
+
+    // The one entry of every write. The base writes through writeToUrl and calls `completion` before
+    // it returns; a failure changes nothing of the document (it stays edited) and is passed on.
+    virtual void saveTo(
+        const QString& path, const QString& typeName, SaveOperation operation, SaveCompletion completion);
+    // Writes the document's own file; an error while it has none (the caller asks for a place, then
+    // calls saveAs).
+    void save(SaveCompletion completion = {});
+    void saveAs(const QString& path, SaveCompletion completion = {});
+
+    // Autosave: changes since the last write set hasUnautosavedChanges and call scheduleAutosaving;
+    // the base then autosaves in place after autosaveDelayMs when autosavesInPlace is true and the
+    // document has a file. Subclasses override scheduleAutosaving to stop it (while closing).
+    virtual bool autosavesInPlace() const { return false; }
+    bool hasUnautosavedChanges() const { return m_hasUnautosavedChanges; }
+    virtual void scheduleAutosaving();
+    bool isAutosaveScheduled() const;
+    int autosaveDelayMs() const { return m_autosaveDelayMs; }
+    void setAutosaveDelayMs(int delayMs) { m_autosaveDelayMs = delayMs; }
+    // Writes in place when there are unautosaved changes and a file; otherwise completes at once.
+    void autosave(SaveCompletion completion = {});
+
+    // Windows are the subclasses': the controller calls these when it opens a document to display it.
+    virtual void makeWindowControllers() { }
+    virtual void showWindows() { }
+
+    // Asked before the document is closed by the controller (quit, close all). The base agrees at once;
+    // a subclass with unsaved changes asks the user and answers later.
+    virtual void canClose(std::function<void(bool shouldClose)> completion);
+    // Ends the document for good: stops autosaving and emits closed(), on which its controller drops
+    // it. Subclasses tear their own parts down first, then call this. A second call does nothing.
+    virtual void close();
+    bool isClosed() const { return m_closed; }
+
 signals:
     void documentEditedChanged(bool edited);
     void fileUrlChanged(const QString& path);
+    // After a save or save-as has written the document's own file.
+    void didSave(const QString& path);
+    void closed();
 
 private:
+    bool isPackageType(const QString& typeName) const;
+    std::optional<Error> writeFile(const QString& path, const QString& typeName);
+    std::optional<Error> writePackage(const QString& path, const QString& typeName);
+
     std::unique_ptr<UndoManager> m_undoManager;
     std::vector<ObserverToken> m_observers;
     long long m_changeCount = 0;
     std::optional<long long> m_savedChangeCount = 0; // none: the saved state is out of reach
     QString m_fileUrl;
     QString m_fileType;
+    bool m_hasUnautosavedChanges = false;
+    bool m_closed = false;
+    int m_autosaveDelayMs = 30000;
+    QTimer* m_autosaveTimer = nullptr; // made on first use, a child of the document
 };

@@ -1,0 +1,325 @@
+#include "platform/DocumentController.h"
+
+#include "platform/Document.h"
+#include "platform/Localized.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QVariantList>
+
+#include <algorithm>
+
+const QString DocumentController::recentDocumentsKey = QStringLiteral("RecentDocumentURLs");
+
+namespace {
+
+DocumentController* sharedController = nullptr;
+
+// Symbolic links and "..": two paths of one file compare equal. A path that does not exist keeps its
+// cleaned absolute form.
+QString canonicalPath(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QString fileName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+} // namespace
+
+DocumentController& DocumentController::shared()
+{
+    if (!sharedController)
+        new DocumentController(QCoreApplication::instance()); // becomes the shared one; goes with the application
+    return *sharedController;
+}
+
+DocumentController::DocumentController(QObject* parent)
+    : QObject(parent)
+{
+    if (!sharedController)
+        sharedController = this;
+}
+
+DocumentController::~DocumentController()
+{
+    if (sharedController == this)
+        sharedController = nullptr;
+}
+
+void DocumentController::registerDocumentType(DocumentType type)
+{
+    for (QString& extension : type.extensions)
+        if (extension.startsWith('.'))
+            extension.remove(0, 1);
+    const auto existing
+        = std::find_if(m_types.begin(), m_types.end(), [&](const DocumentType& t) { return t.name == type.name; });
+    if (existing != m_types.end())
+        *existing = std::move(type);
+    else
+        m_types.push_back(std::move(type));
+}
+
+const DocumentController::DocumentType* DocumentController::documentType(const QString& typeName) const
+{
+    for (const DocumentType& type : m_types)
+        if (type.name == typeName)
+            return &type;
+    return nullptr;
+}
+
+DocumentController::Storage DocumentController::storageOfType(const QString& typeName)
+{
+    const DocumentType* type = sharedController ? sharedController->documentType(typeName) : nullptr;
+    return type ? type->storage : Storage::file;
+}
+
+QStringList DocumentController::documentTypeNames() const
+{
+    QStringList names;
+    for (const DocumentType& type : m_types)
+        names << type.name;
+    return names;
+}
+
+QString DocumentController::defaultType() const
+{
+    if (!m_defaultType.isEmpty())
+        return m_defaultType;
+    return m_types.empty() ? QString() : m_types.front().name;
+}
+
+Expected<QString> DocumentController::typeForContentsOfUrl(const QString& path) const
+{
+    const QString extension = QFileInfo(path).suffix();
+    if (!extension.isEmpty())
+        for (const DocumentType& type : m_types)
+            if (type.extensions.contains(extension, Qt::CaseInsensitive))
+                return type.name;
+    return Error(localized("The document “%@” could not be opened because documents of this kind are not supported.",
+        "Error when opening a file whose extension belongs to no document type", fileName(path)));
+}
+
+void DocumentController::addDocument(std::shared_ptr<Document> document)
+{
+    if (!document || std::find(m_documents.begin(), m_documents.end(), document) != m_documents.end())
+        return;
+    Document* raw = document.get();
+    m_documents.push_back(std::move(document));
+    connect(raw, &Document::closed, this, [this, raw] { removeDocument(raw); });
+    connect(raw, &Document::didSave, this, [this](const QString& path) { noteNewRecentDocumentUrl(path); });
+    emit documentsChanged();
+}
+
+void DocumentController::removeDocument(Document* document)
+{
+    const auto found = std::find_if(m_documents.begin(), m_documents.end(),
+        [document](const std::shared_ptr<Document>& open) { return open.get() == document; });
+    if (found == m_documents.end())
+        return;
+    std::shared_ptr<Document> removed = std::move(*found);
+    m_documents.erase(found);
+    disconnect(document, nullptr, this, nullptr);
+    // The caller may be the document itself (its close); it goes when the event loop next turns.
+    QMetaObject::invokeMethod(
+        this, [removed = std::move(removed)] {}, Qt::QueuedConnection);
+    emit documentsChanged();
+}
+
+std::shared_ptr<Document> DocumentController::documentForUrl(const QString& path) const
+{
+    const QString wanted = canonicalPath(path);
+    if (wanted.isEmpty())
+        return nullptr;
+    for (const auto& document : m_documents)
+        if (!document->fileUrl().isEmpty() && canonicalPath(document->fileUrl()) == wanted)
+            return document;
+    return nullptr;
+}
+
+bool DocumentController::hasEditedDocuments() const
+{
+    return std::any_of(m_documents.begin(), m_documents.end(),
+        [](const std::shared_ptr<Document>& document) { return document->isDocumentEdited(); });
+}
+
+Expected<std::shared_ptr<Document>> DocumentController::makeUntitledDocument(const QString& typeName)
+{
+    const QString name = typeName.isEmpty() ? defaultType() : typeName;
+    const DocumentType* type = documentType(name);
+    std::shared_ptr<Document> document = type && type->factory ? type->factory() : nullptr;
+    if (!document)
+        return Error(localized("A new document of the kind “%@” could not be made.",
+            "Error when no document can be made for a document type", name));
+    document->setFileType(name);
+    return document;
+}
+
+Expected<std::shared_ptr<Document>> DocumentController::openUntitledDocument(bool display)
+{
+    auto made = makeUntitledDocument();
+    if (!made)
+        return made;
+    addDocument(*made);
+    if (display) {
+        made.value()->makeWindowControllers();
+        made.value()->showWindows();
+    }
+    return made;
+}
+
+Expected<std::shared_ptr<Document>> DocumentController::makeDocumentWithContentsOfUrl(
+    const QString& path, const QString& typeName)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Error(localized("The document “%@” could not be opened because it does not exist.",
+            "Error when opening a file that is not there", fileName(path)));
+    const DocumentType* type = documentType(typeName);
+    if (type && type->storage == Storage::package && !info.isDir())
+        return Error(localized("The document “%@” could not be opened because it is not a folder.",
+            "Error when a document package is a plain file", fileName(path)));
+    if (type && type->storage == Storage::file && info.isDir())
+        return Error(localized("The document “%@” could not be opened because it is a folder.",
+            "Error when a plain document is a folder", fileName(path)));
+
+    auto made = makeUntitledDocument(typeName);
+    if (!made)
+        return made;
+    const std::shared_ptr<Document>& document = *made;
+    // What reading sets up is the document's starting point, neither undoable nor an edit.
+    UndoManager* undo = document->undoManager();
+    undo->disableUndoRegistration();
+    std::optional<Error> error = document->readFromUrl(info.absoluteFilePath(), typeName);
+    undo->enableUndoRegistration();
+    if (error)
+        return *error;
+    document->setFileUrl(info.absoluteFilePath());
+    document->updateChangeCount(Document::ChangeType::changeCleared);
+    return made;
+}
+
+void DocumentController::openDocument(const QString& path, bool display, OpenCompletion completion)
+{
+    const auto finish = [&](std::shared_ptr<Document> document, bool alreadyOpen, std::optional<Error> error) {
+        if (completion)
+            completion(std::move(document), alreadyOpen, error);
+    };
+    if (std::shared_ptr<Document> open = documentForUrl(path)) {
+        if (display)
+            open->showWindows();
+        finish(open, true, std::nullopt);
+        return;
+    }
+    if (!QFileInfo::exists(path)) {
+        finish(nullptr, false,
+            Error(localized("The document “%@” could not be opened because it does not exist.",
+                "Error when opening a file that is not there", fileName(path))));
+        return;
+    }
+    const Expected<QString> type = typeForContentsOfUrl(path);
+    if (!type) {
+        finish(nullptr, false, type.error());
+        return;
+    }
+    auto made = makeDocumentWithContentsOfUrl(path, *type);
+    if (!made) {
+        finish(nullptr, false, made.error());
+        return;
+    }
+    std::shared_ptr<Document> document = *made;
+    addDocument(document);
+    noteNewRecentDocumentUrl(document->fileUrl());
+    if (display) {
+        document->makeWindowControllers();
+        document->showWindows();
+    }
+    finish(document, false, std::nullopt);
+}
+
+QStringList DocumentController::recentDocumentUrls() const
+{
+    QStringList urls;
+    const QVariantList stored = UserDefaults::standard().arrayForKey(recentDocumentsKey).value_or(QVariantList());
+    for (const QVariant& entry : stored) {
+        if (urls.size() >= m_maximumRecentDocumentCount)
+            break;
+        const QString path = entry.toString();
+        if (!path.isEmpty() && QFileInfo::exists(path) && !urls.contains(path))
+            urls << path;
+    }
+    return urls;
+}
+
+void DocumentController::noteNewRecentDocumentUrl(const QString& path)
+{
+    const QString entry = canonicalPath(path);
+    if (entry.isEmpty())
+        return;
+    QStringList urls = recentDocumentUrls();
+    urls.removeAll(entry);
+    urls.prepend(entry);
+    while (urls.size() > m_maximumRecentDocumentCount)
+        urls.removeLast();
+    UserDefaults::standard().set(recentDocumentsKey, QVariant(urls));
+    emit recentDocumentsChanged();
+}
+
+void DocumentController::clearRecentDocuments()
+{
+    UserDefaults::standard().removeObject(recentDocumentsKey);
+    emit recentDocumentsChanged();
+}
+
+void DocumentController::setMaximumRecentDocumentCount(int count)
+{
+    m_maximumRecentDocumentCount = std::max(0, count);
+}
+
+void DocumentController::closeAllDocuments(std::function<void(bool allClosed)> completion)
+{
+    std::vector<std::weak_ptr<Document>> remaining(m_documents.begin(), m_documents.end());
+    std::reverse(remaining.begin(), remaining.end()); // taken from the back
+    closeNext(std::move(remaining), std::move(completion));
+}
+
+void DocumentController::closeNext(std::vector<std::weak_ptr<Document>> remaining, std::function<void(bool)> completion)
+{
+    std::shared_ptr<Document> document;
+    while (!document && !remaining.empty()) {
+        document = remaining.back().lock();
+        remaining.pop_back();
+        if (document && document->isClosed())
+            document.reset();
+    }
+    if (!document) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    // Weak, because a document that asks the user keeps this completion until the answer comes.
+    QPointer<DocumentController> controller(this);
+    std::weak_ptr<Document> asked = document;
+    document->canClose([controller, asked, remaining = std::move(remaining), completion](bool shouldClose) mutable {
+        if (!controller)
+            return;
+        if (!shouldClose) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        if (const std::shared_ptr<Document> closing = asked.lock())
+            closing->close();
+        controller->closeNext(std::move(remaining), std::move(completion));
+    });
+}

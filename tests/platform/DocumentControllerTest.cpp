@@ -1,0 +1,339 @@
+#include "platform/DocumentController.h"
+#include "platform/Document.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeText(const QString& path, const QString& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+// A plain text file, or a folder holding "content.txt" for the package type.
+class NoteDocument : public Document {
+public:
+    QString text;
+    bool failWrites = false;
+    bool refuseClose = false;
+    int windowsShown = 0;
+
+    NoteDocument() { undoManager()->setGroupsByEvent(false); } // every edit its own step, without an event loop
+
+    void setText(const QString& newText)
+    {
+        const QString old = text;
+        undoManager()->registerUndo(this, [this, old] { setText(old); });
+        text = newText;
+    }
+
+    std::optional<Error> readFromUrl(const QString& path, const QString&) override
+    {
+        const QString file = QFileInfo(path).isDir() ? path + "/content.txt" : path;
+        if (!QFileInfo::exists(file))
+            return Error("The note has no content.");
+        setText(readText(file)); // not undoable: reading runs with registration off
+        return std::nullopt;
+    }
+    std::optional<Error> writeToUrl(const QString& path, const QString&) override
+    {
+        const QString file = QFileInfo(path).isDir() ? path + "/content.txt" : path;
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return Error(out.errorString());
+        out.write(text.left(3).toUtf8()); // a write that breaks off half-way
+        if (failWrites)
+            return Error("The disk is full.");
+        out.write(text.mid(3).toUtf8());
+        return std::nullopt;
+    }
+    void showWindows() override { ++windowsShown; }
+    void canClose(std::function<void(bool)> completion) override { completion(!refuseClose); }
+};
+
+struct DocumentControllerTest : ::testing::Test {
+    QTemporaryDir temporary;
+    std::shared_ptr<UserDefaults> defaults = std::make_shared<UserDefaults>(temporary.filePath("defaults.plist"));
+    DocumentController controller;
+    QDir folder; // the notes, alone in a folder of their own
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(temporary.path()).mkdir("notes"));
+        folder = QDir(QDir(temporary.path()).canonicalPath() + "/notes");
+        ASSERT_EQ(&DocumentController::shared(), &controller);
+        UserDefaults::setStandardForTesting(defaults);
+        const auto factory = [] { return std::make_shared<NoteDocument>(); };
+        controller.registerDocumentType({ "Note", { "note" }, DocumentController::Storage::file, factory });
+        controller.registerDocumentType(
+            { "Note package", { "notepkg" }, DocumentController::Storage::package, factory });
+    }
+    void TearDown() override { UserDefaults::setStandardForTesting(nullptr); }
+
+    QString makeNote(const QString& name, const QString& text = "kick-off")
+    {
+        const QString path = folder.filePath(name);
+        writeText(path, text);
+        return path;
+    }
+
+    struct Opened {
+        std::shared_ptr<NoteDocument> document;
+        bool alreadyOpen = false;
+        std::optional<Error> error;
+    };
+    Opened open(const QString& path, bool display = false)
+    {
+        Opened result;
+        bool called = false;
+        controller.openDocument(path, display, [&](std::shared_ptr<Document> document, bool alreadyOpen, auto error) {
+            called = true;
+            result = { std::dynamic_pointer_cast<NoteDocument>(document), alreadyOpen, error };
+        });
+        EXPECT_TRUE(called);
+        return result;
+    }
+};
+
+} // namespace
+
+TEST_F(DocumentControllerTest, opensByExtensionOnceAndUnedited)
+{
+    int changes = 0;
+    QObject::connect(&controller, &DocumentController::documentsChanged, [&] { ++changes; });
+    const QString path = makeNote("Cup final.NOTE");
+
+    const Opened first = open(path, true);
+    ASSERT_TRUE(first.document) << first.error->localizedDescription().toStdString();
+    EXPECT_FALSE(first.alreadyOpen);
+    EXPECT_EQ(first.document->text, "kick-off");
+    EXPECT_EQ(first.document->fileType(), "Note");
+    EXPECT_EQ(first.document->fileUrl(), path);
+    EXPECT_FALSE(first.document->isDocumentEdited()) << "reading is not an edit";
+    EXPECT_FALSE(first.document->undoManager()->canUndo()) << "reading is not undoable";
+    EXPECT_EQ(first.document->windowsShown, 1);
+
+    // The same file by another spelling and through a symbolic link.
+    QFile::link(path, folder.filePath("link.note"));
+    for (const QString& again : { folder.path() + "/./../notes/Cup final.NOTE", folder.filePath("link.note") }) {
+        const Opened second = open(again, true);
+        EXPECT_EQ(second.document, first.document) << again.toStdString();
+        EXPECT_TRUE(second.alreadyOpen);
+    }
+    EXPECT_EQ(first.document->windowsShown, 3) << "opening again brings the open one forward";
+    EXPECT_EQ(controller.documents().size(), 1u);
+    EXPECT_EQ(controller.documentForUrl(folder.filePath("link.note")), first.document);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(DocumentControllerTest, openingFailsWithAMessageNamingTheFile)
+{
+    makeNote("lineup.txt");
+    makeNote("plain.notepkg");
+    folder.mkdir("folder.note");
+    folder.mkdir("empty.notepkg");
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        { "lineup.txt",
+            "The document “lineup.txt” could not be opened because documents of this kind are not supported." },
+        { "missing.note", "The document “missing.note” could not be opened because it does not exist." },
+        { "plain.notepkg", "The document “plain.notepkg” could not be opened because it is not a folder." },
+        { "folder.note", "The document “folder.note” could not be opened because it is a folder." },
+        { "empty.notepkg", "The note has no content." }, // the document's own reading error, unchanged
+    };
+    for (const auto& test : cases) {
+        const Opened opened = open(folder.filePath(test.name));
+        EXPECT_FALSE(opened.document) << test.name;
+        ASSERT_TRUE(opened.error) << test.name;
+        EXPECT_EQ(opened.error->localizedDescription(), QString::fromUtf8(test.message));
+    }
+    EXPECT_TRUE(controller.documents().empty());
+    EXPECT_TRUE(controller.recentDocumentUrls().isEmpty());
+}
+
+TEST_F(DocumentControllerTest, untitledDocumentsOfTheDefaultOrANamedType)
+{
+    auto untitled = controller.openUntitledDocument(false);
+    ASSERT_TRUE(untitled);
+    EXPECT_EQ(untitled.value()->fileType(), "Note");
+    EXPECT_EQ(untitled.value()->fileUrl(), "");
+    EXPECT_EQ(controller.documents().size(), 1u);
+
+    auto package = controller.makeUntitledDocument("Note package");
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package.value()->fileType(), "Note package");
+    EXPECT_EQ(controller.documents().size(), 1u) << "made, not added";
+
+    auto unknown = controller.makeUntitledDocument("Spreadsheet");
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().localizedDescription(), "A new document of the kind “Spreadsheet” could not be made.");
+}
+
+TEST_F(DocumentControllerTest, recentDocumentsAreMostRecentFirstBoundedAndExisting)
+{
+    controller.setMaximumRecentDocumentCount(3);
+    std::vector<QString> paths;
+    for (const char* name : { "a.note", "b.note", "c.note", "d.note" })
+        paths.push_back(makeNote(name));
+    for (const QString& path : paths)
+        ASSERT_TRUE(open(path).document);
+    EXPECT_EQ(controller.recentDocumentUrls(), (QStringList { paths[3], paths[2], paths[1] }));
+
+    open(paths[1]); // already open: not noted again
+    controller.noteNewRecentDocumentUrl(paths[2]);
+    EXPECT_EQ(controller.recentDocumentUrls(), (QStringList { paths[2], paths[3], paths[1] })) << "moved, not doubled";
+    EXPECT_EQ(defaults->arrayForKey(DocumentController::recentDocumentsKey)->size(), 3);
+
+    QFile::remove(paths[3]);
+    EXPECT_EQ(controller.recentDocumentUrls(), (QStringList { paths[2], paths[1] }));
+
+    controller.clearRecentDocuments();
+    EXPECT_TRUE(controller.recentDocumentUrls().isEmpty());
+    EXPECT_FALSE(defaults->hasStoredValue(DocumentController::recentDocumentsKey));
+}
+
+TEST_F(DocumentControllerTest, closeAllStopsAtADocumentThatRefuses)
+{
+    const auto first = open(makeNote("1.note")).document;
+    const auto refusing = open(makeNote("2.note")).document;
+    const auto last = open(makeNote("3.note")).document;
+    refusing->refuseClose = true;
+
+    std::optional<bool> allClosed;
+    controller.closeAllDocuments([&](bool all) { allClosed = all; });
+    EXPECT_EQ(allClosed, false);
+    EXPECT_TRUE(first->isClosed());
+    EXPECT_FALSE(refusing->isClosed());
+    EXPECT_FALSE(last->isClosed()) << "a refusal stops the closing";
+    EXPECT_EQ(controller.documents(), (std::vector<std::shared_ptr<Document>> { refusing, last }));
+
+    refusing->refuseClose = false;
+    allClosed.reset();
+    controller.closeAllDocuments([&](bool all) { allClosed = all; });
+    EXPECT_EQ(allClosed, true);
+    EXPECT_TRUE(controller.documents().empty());
+}
+
+TEST_F(DocumentControllerTest, removedDocumentOutlivesItsOwnClose)
+{
+    std::weak_ptr<Document> weak = open(makeNote("1.note")).document;
+    Document* document = weak.lock().get(); // the controller holds the only reference
+    document->close();
+    EXPECT_TRUE(controller.documents().empty());
+    EXPECT_FALSE(weak.expired()) << "still alive inside its own close";
+    EXPECT_TRUE(waitUntil([&] { return weak.expired(); }));
+}
+
+TEST_F(DocumentControllerTest, savingWritesAtomicallyAndAFailedWriteChangesNothing)
+{
+    const QString path = makeNote("match.note", "first half");
+    const auto document = open(path).document;
+    document->setText("second half");
+    ASSERT_TRUE(document->isDocumentEdited());
+
+    document->failWrites = true;
+    std::optional<Error> error;
+    document->save([&](const std::optional<Error>& e) { error = e; });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->localizedDescription(), "The disk is full.");
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->hasUnautosavedChanges());
+    EXPECT_EQ(readText(path), "first half") << "the old file is intact";
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), (QStringList { "match.note" }))
+        << "no temporary file is left behind";
+
+    document->failWrites = false;
+    error = Error("not called");
+    document->save([&](const std::optional<Error>& e) { error = e; });
+    EXPECT_FALSE(error);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(readText(path), "second half");
+    EXPECT_EQ(QFile::permissions(path) & QFile::ReadOther, QFile::ReadOther) << "not left private to the owner";
+
+    // Save as moves the document; the new place heads the recent documents.
+    const QString moved = folder.filePath("match copy.note");
+    document->saveAs(moved);
+    EXPECT_EQ(document->fileUrl(), moved);
+    EXPECT_EQ(controller.documentForUrl(moved), document);
+    EXPECT_EQ(controller.recentDocumentUrls().value(0), moved);
+
+    // An untitled document has nowhere to go yet.
+    auto untitled = controller.makeUntitledDocument();
+    error.reset();
+    untitled.value()->save([&](const std::optional<Error>& e) { error = e; });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(
+        error->localizedDescription(), "The document “Untitled” could not be saved because it has no location yet.");
+}
+
+TEST_F(DocumentControllerTest, packagesAreWrittenInPlaceAndANewFailedOneIsRemoved)
+{
+    auto made = controller.makeUntitledDocument("Note package");
+    auto document = std::static_pointer_cast<NoteDocument>(made.value());
+    document->setText("possession");
+
+    const QString fresh = folder.filePath("fresh.notepkg");
+    document->failWrites = true;
+    std::optional<Error> error;
+    document->saveAs(fresh, [&](const std::optional<Error>& e) { error = e; });
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(QFileInfo::exists(fresh)) << "the half-written new package is taken away";
+    EXPECT_EQ(document->fileUrl(), "");
+
+    document->failWrites = false;
+    document->saveAs(fresh, [&](const std::optional<Error>& e) { error = e; });
+    EXPECT_FALSE(error);
+    EXPECT_EQ(readText(fresh + "/content.txt"), "possession");
+
+    // A failure in an existing package leaves the package where it is.
+    document->setText("counter-attack");
+    document->failWrites = true;
+    document->save([&](const std::optional<Error>& e) { error = e; });
+    EXPECT_TRUE(error);
+    EXPECT_TRUE(QFileInfo(fresh).isDir());
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(DocumentControllerTest, autosaveInPlaceWritesPendingChangesOnly)
+{
+    struct AutosavingNote : NoteDocument {
+        bool autosavesInPlace() const override { return true; }
+    };
+    controller.registerDocumentType(
+        { "Note", { "note" }, DocumentController::Storage::file, [] { return std::make_shared<AutosavingNote>(); } });
+    const QString path = makeNote("live.note", "0-0");
+    const auto document = open(path).document;
+    document->setAutosaveDelayMs(10);
+    EXPECT_FALSE(document->hasUnautosavedChanges());
+    EXPECT_FALSE(document->isAutosaveScheduled());
+
+    document->setText("1-0");
+    EXPECT_TRUE(document->hasUnautosavedChanges());
+    EXPECT_TRUE(document->isAutosaveScheduled());
+    EXPECT_TRUE(waitUntil([&] { return !document->hasUnautosavedChanges(); }));
+    EXPECT_EQ(readText(path), "1-0");
+    EXPECT_TRUE(document->isDocumentEdited()) << "an autosave is not a save";
+
+    document->close();
+    document->setText("1-1");
+    EXPECT_FALSE(document->isAutosaveScheduled()) << "a closed document is not autosaved";
+}
