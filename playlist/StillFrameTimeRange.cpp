@@ -1,0 +1,50 @@
+#include "playlist/StillFrameTimeRange.h"
+
+#include <QMetaType>
+
+namespace {
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QVariantMap StillFrameTimeRange::dictionary() const
+{
+    QVariantMap result { { QStringLiteral("start"), start.seconds() }, { QStringLiteral("duration"), duration.seconds() } };
+    if (uuid)
+        result.insert(QStringLiteral("uuid"), uuid->toString(QUuid::WithoutBraces).toUpper());
+    return result;
+}
+
+std::shared_ptr<StillFrameTimeRange> StillFrameTimeRange::fromDictionary(
+    const QVariantMap& dictionary, const QUrl& projectUrl)
+{
+    const QVariant start = dictionary.value(QStringLiteral("start"));
+    const QVariant duration = dictionary.value(QStringLiteral("duration"));
+    if (!isNumber(start) || !isNumber(duration))
+        return nullptr;
+    auto frame = std::make_shared<StillFrameTimeRange>();
+    frame->start = MediaTime::fromSeconds(start.toDouble(), timescale);
+    frame->duration = MediaTime::fromSeconds(duration.toDouble(), timescale);
+    const QVariant uuid = dictionary.value(QStringLiteral("uuid"));
+    if (uuid.metaType().id() == QMetaType::QString) {
+        const QUuid parsed(uuid.toString());
+        if (!parsed.isNull())
+            frame->uuid = parsed;
+    }
+    frame->url = projectUrl;
+    return frame;
+}
