@@ -99,11 +99,11 @@ public:
     // The highlights of the row whose row has the same name as p's (both missing counts as the same).
     HighlightList highlightsSharingRow(const Highlight& p) const;
     // Folds p into the first other highlight with exactly the same times; true when one took it in.
-    bool mergeIntoDuplicate(const Highlight& p);
+    bool mergeIntoDuplicate(const std::shared_ptr<Highlight>& p);
     // Widens the first other highlight that overlaps p without enclosing it, and gives it p's events and comment.
-    std::shared_ptr<Highlight> mergeIntoOverlapping(const Highlight& p, bool quiet);
+    std::shared_ptr<Highlight> mergeIntoOverlapping(const std::shared_ptr<Highlight>& p, bool quiet);
     // p takes in the events and comment of the highlights lying inside it; with `removing` they leave the row.
-    bool absorbContained(Highlight& p, bool removing);
+    bool absorbContained(const std::shared_ptr<Highlight>& p, bool removing);
     // absorbContained (removing) and then mergeIntoOverlapping for every highlight of the row.
     void cleanUpHighlights();
 
@@ -131,15 +131,15 @@ private:
     UndoManager* undoManager() const;
     void markTimelineChanged() const;
     void notifySubscriptions() const;
-    std::shared_ptr<Highlight> insertCopy(const std::shared_ptr<Highlight>& copy, bool plain, bool& skip);
+    std::shared_ptr<Highlight> foldIn(const std::shared_ptr<Highlight>& copy, bool& skip);
     void insertSorted(const std::shared_ptr<Highlight>& highlight);
-    std::ptrdiff_t indexOf(const Highlight* highlight) const;
+    std::shared_ptr<Highlight> duplicateOf(const Highlight& p) const;
+    HighlightList containedIn(const Highlight& p) const;
     std::shared_ptr<Highlight> findByTimes(double time1, double time2) const;
-    void removeFound(const std::shared_ptr<Highlight>& found, double time1, double time2, bool quiet);
-    void removeForRule(const Highlight& meant);
-    void remember(const Highlight& highlight);
-    bool rowIsClean(std::ptrdiff_t skipIndex) const;
-    void registerAddUndo(std::shared_ptr<RowEditRecord> record, std::shared_ptr<Highlight> given);
+    void removeForRule(const std::shared_ptr<Highlight>& meant);
+    void remember(const std::shared_ptr<Highlight>& highlight);
+    void replay(const std::shared_ptr<RowEditRecord>& record, bool backwards);
+    void registerReplay(const std::shared_ptr<RowEditRecord>& record, bool backwards);
 
     QString m_name;
     QColor m_color;
