@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "remote/RemoteDispatch.h"
 #include "timeline/Timeline.h"
+#include "video/AngleLayouts.h"
 
 #include <QPointer>
 
@@ -13,6 +14,7 @@ ProjectDocument::ProjectDocument(QObject* parent)
     , m_uuid(QUuid::createUuid())
     , m_mode(static_cast<TimelineMode>(0)) // the highlight mode
     , m_remoteDispatch(RemoteDispatch::create())
+    , m_angleLayouts(std::make_shared<AngleLayouts>())
 {
     setFileType(QString::fromLatin1(typeName));
     m_timeline = Timeline::create(this);
@@ -24,6 +26,19 @@ QString ProjectDocument::stillFramesFolder() const
 {
     const QString package = fileUrl();
     return package.isEmpty() ? QString() : package + QStringLiteral("/stillFrames");
+}
+
+void ProjectDocument::setCurrentSubVideoAngleLayout(std::shared_ptr<AngleLayout> layout)
+{
+    if (layout && m_currentSubVideoAngleLayout && layout->uuid == m_currentSubVideoAngleLayout->uuid)
+        return;
+    m_currentSubVideoAngleLayout = std::move(layout);
+}
+
+void ProjectDocument::saveDocument()
+{
+    if (!fileUrl().isEmpty())
+        save();
 }
 
 void ProjectDocument::refreshTimeline(bool redraw)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "detection/SportDetectorType.h"
 #include "platform/Document.h"
 #include "project/TimelineSorting.h"
 
@@ -7,6 +8,8 @@
 
 #include <memory>
 
+class AngleLayout;
+class AngleLayouts;
 class RemoteDispatch;
 class Timeline;
 enum class TimelineMode : int;
@@ -33,6 +36,20 @@ public:
     TimelineSorting sorting() const { return m_sorting; }
     void setSorting(TimelineSorting sorting) { m_sorting = sorting; }
 
+    // The layouts of the project until its angle model exists; never null.
+    const std::shared_ptr<AngleLayouts>& angleLayouts() const { return m_angleLayouts; }
+    const std::shared_ptr<AngleLayout>& currentAngleLayout() const { return m_currentAngleLayout; }
+    void setCurrentAngleLayout(std::shared_ptr<AngleLayout> layout) { m_currentAngleLayout = std::move(layout); }
+    const std::shared_ptr<AngleLayout>& currentSubVideoAngleLayout() const { return m_currentSubVideoAngleLayout; }
+    // Keeps the current one when the new one has the same identity.
+    void setCurrentSubVideoAngleLayout(std::shared_ptr<AngleLayout> layout);
+
+    SportDetectorType detectedSport() const { return m_detectedSport; }
+    int detectedSportVersion() const { return m_detectedSportVersion; }
+
+    // Saves the package when the project has a file; an untitled project waits for its first save-as.
+    void saveDocument();
+
     // Returns at once; on a later turn of the main loop, when the document still exists, posts "timelineChanged"
     // with the timeline as object, which the timeline pane observes. `redraw` asks the pane for a full redraw
     // first.
@@ -46,4 +63,9 @@ private:
     std::shared_ptr<Timeline> m_timeline;
     TimelineMode m_mode;
     std::shared_ptr<RemoteDispatch> m_remoteDispatch;
+    std::shared_ptr<AngleLayouts> m_angleLayouts;
+    std::shared_ptr<AngleLayout> m_currentAngleLayout;
+    std::shared_ptr<AngleLayout> m_currentSubVideoAngleLayout;
+    SportDetectorType m_detectedSport = SportDetectorType::Default;
+    int m_detectedSportVersion = 0;
 };

@@ -5,13 +5,24 @@
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
 #include "remote/RemoteDispatch.h"
+#include "remote/RemoteHighlight.h"
 #include "services/ColorExtensions.h"
+#include "services/HighlightPlayOrder.h"
+#include "services/Logging.h"
 #include "services/StringExtensions.h"
+#include "timeline/Event.h"
+#include "timeline/GlobalMarker.h"
+#include "timeline/GlobalMarkerSearch.h"
+#include "timeline/Highlight.h"
 #include "timeline/Row.h"
+#include "timeline/TimelineMode.h"
 #include "timeline/TimelineSearchReplace.h"
 #include "timeline/TimelineSubscription.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -270,4 +281,481 @@ void Timeline::sortRows(const QString& key, bool ascending)
         });
     }
     m_rows = std::move(sorted);
+}
+
+// ---------------------------------------------------------------- search filter
+
+const Timeline::RowList& Timeline::rows()
+{
+    applySearchFilter();
+    return m_rows;
+}
+
+const Timeline::MarkerList& Timeline::globalMarkers()
+{
+    if (m_searchReplace && m_searchReplace->searching())
+        applyGlobalMarkerSearch(m_globalMarkers, *m_searchReplace);
+    return m_globalMarkers;
+}
+
+namespace {
+
+void setVisibleWithEvents(Highlight& highlight, bool visible)
+{
+    highlight.isVisible = visible;
+    for (const auto& event : highlight.events())
+        event->isVisible = visible;
+}
+
+void setRowVisible(Row& row, bool visible)
+{
+    row.isVisible = visible;
+    for (const auto& highlight : row.highlights())
+        setVisibleWithEvents(*highlight, visible);
+}
+
+} // namespace
+
+void Timeline::applySearchFilter()
+{
+    const TimelineSearchReplace* search = m_searchReplace.get();
+    if (!search || !search->searching())
+        return;
+
+    for (const auto& row : m_rows)
+        setRowVisible(*row, false);
+    if (!search->searchString())
+        return;
+
+    const bool onlyInSelection = search->onlyInSelection();
+    if (search->searchRows() && !onlyInSelection) {
+        for (const auto& row : m_rows) {
+            if (search->matches(row->name()))
+                setRowVisible(*row, true);
+        }
+    }
+
+    RowList candidates;
+    for (const auto& row : m_rows) {
+        if (!row->isVisible)
+            candidates.push_back(row);
+    }
+    const bool rowsInSelection = search->searchRows() && onlyInSelection;
+    if (!rowsInSelection && !search->searchEvents() && !search->searchTimedEvents() && !search->searchComments())
+        return;
+
+    for (const auto& row : candidates) {
+        const bool rowNameMatches = rowsInSelection && search->matches(row->name());
+        for (const auto& highlight : row->highlights()) {
+            if (onlyInSelection && !highlight->selected && !row->selected)
+                continue;
+            bool found = rowNameMatches;
+            if (!found && search->searchComments() && highlight->comment())
+                found = search->matches(*highlight->comment());
+            if (!found && (search->searchEvents() || search->searchTimedEvents())) {
+                for (const auto& event : highlight->events()) {
+                    const bool wanted = event->time() ? search->searchTimedEvents() : search->searchEvents();
+                    if (wanted && search->matches(event->name())) {
+                        found = true;
+                        break;
+                    }
+                }
+            }
+            if (found) {
+                setVisibleWithEvents(*highlight, true);
+                row->isVisible = true;
+            }
+        }
+    }
+}
+
+void Timeline::searchReplaceDidChange(SearchReplace&)
+{
+    for (const auto& row : m_rows)
+        setRowVisible(*row, true);
+    for (const auto& marker : m_globalMarkers)
+        marker->isVisible = true;
+    // Searching edits nothing: the event rows are due for a rebuild, but the project is not marked edited.
+    m_changed = true;
+    if (auto* owner = document())
+        owner->refreshTimeline(false);
+}
+
+Timeline::HighlightList Timeline::highlightsOfAllRows()
+{
+    HighlightList all;
+    for (const auto& row : rows())
+        all.insert(all.end(), row->highlights().begin(), row->highlights().end());
+    return all;
+}
+
+// ---------------------------------------------------------------- event rows and look-ups
+
+void Timeline::buildEventRows()
+{
+    if (!m_changed)
+        return;
+    if (auto* owner = document(); owner && owner->mode() != TimelineMode::event)
+        return;
+
+    m_eventRows.clear();
+    QHash<QString, Row*> byName; // the first event row of each name, as a look-up would find it
+    const auto self = weak_from_this();
+    for (const auto& row : rows()) {
+        if (!row->isVisible)
+            continue;
+        for (const auto& highlight : row->highlights()) {
+            if (!highlight->isVisible)
+                continue;
+            for (const auto& event : highlight->events()) {
+                if (!event->isVisible || event->time())
+                    continue;
+                Row*& eventRow = byName[event->name()];
+                if (!eventRow) {
+                    auto made = Row::create(event->name(), QColor(Qt::black));
+                    made->setTimeline(self);
+                    eventRow = made.get();
+                    m_eventRows.push_back(std::move(made));
+                }
+                eventRow->mutableHighlights().push_back(std::make_shared<Highlight>(
+                    eventRow->shared_from_this(), highlight->start(), highlight->end(), std::optional<QUuid>()));
+            }
+        }
+    }
+    m_changed = false;
+}
+
+namespace {
+
+bool isSelectedHighlight(const Row& row, const Highlight& highlight)
+{
+    if (!row.isVisible || !highlight.isVisible)
+        return false;
+    if (row.selected || highlight.selected)
+        return true;
+    const auto& events = highlight.events();
+    return std::any_of(
+        events.begin(), events.end(), [](const auto& event) { return event->selected && !event->time(); });
+}
+
+QString rowNameOf(const Highlight& highlight)
+{
+    const auto row = highlight.row();
+    return row ? row->name() : QString();
+}
+
+} // namespace
+
+Timeline::HighlightList Timeline::selectedHighlights()
+{
+    HighlightList selected;
+    for (const auto& row : rows()) {
+        for (const auto& highlight : row->highlights()) {
+            if (isSelectedHighlight(*row, *highlight))
+                selected.push_back(highlight);
+        }
+    }
+    return selected;
+}
+
+std::size_t Timeline::selectedItemCount()
+{
+    std::size_t count = selectedHighlights().size();
+    for (const auto& marker : globalMarkers()) {
+        if (marker->isVisible && marker->selected)
+            ++count;
+    }
+    return count;
+}
+
+Timeline::HighlightList Timeline::collectSelectedHighlights(bool includingEventRows, bool sorted)
+{
+    HighlightList collected = selectedHighlights();
+    if (includingEventRows) {
+        for (const auto& eventRow : m_eventRows) {
+            if (!eventRow->isVisible)
+                continue;
+            for (const auto& highlight : eventRow->highlights()) {
+                if (highlight->isVisible && (highlight->selected || eventRow->selected))
+                    collected.push_back(highlight);
+            }
+        }
+    }
+    if (!sorted)
+        return collected;
+    if (HighlightPlayOrder::fromPreference()) {
+        std::stable_sort(
+            collected.begin(), collected.end(), [](const auto& a, const auto& b) { return a->start() < b->start(); });
+    } else if (includingEventRows) {
+        std::stable_sort(collected.begin(), collected.end(), [](const auto& a, const auto& b) {
+            const QString nameA = rowNameOf(*a);
+            const QString nameB = rowNameOf(*b);
+            if (nameA != nameB)
+                return QString::localeAwareCompare(nameA, nameB) < 0;
+            return a->start() < b->start();
+        });
+    }
+    return collected;
+}
+
+void Timeline::selectTimedEvents(const QString& name)
+{
+    for (const auto& event : timedEvents(name))
+        event->selected = true;
+}
+
+Timeline::EventList Timeline::timedEvents(const QString& name)
+{
+    EventList found;
+    for (const auto& row : rows()) {
+        for (const auto& highlight : row->highlights()) {
+            for (const auto& event : highlight->events()) {
+                if (event->time() && event->name() == name)
+                    found.push_back(event);
+            }
+        }
+    }
+    return found;
+}
+
+namespace {
+
+Timeline::EventList eventsInRow(const Row* row, const QString& name, bool timed)
+{
+    Timeline::EventList found;
+    if (!row)
+        return found;
+    for (const auto& highlight : row->highlights()) {
+        for (const auto& event : highlight->events()) {
+            if (event->time().has_value() == timed && event->name() == name)
+                found.push_back(event);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+Timeline::EventList Timeline::events(const QString& name, const QString& rowName)
+{
+    rows();
+    return eventsInRow(rowNamed(rowName).get(), name, false);
+}
+
+Timeline::EventList Timeline::timedEvents(const QString& name, const QString& rowName)
+{
+    rows();
+    return eventsInRow(rowNamed(rowName).get(), name, true);
+}
+
+Timeline::HighlightList Timeline::highlightsForEvent(const QString& name)
+{
+    HighlightList found;
+    for (const auto& row : rows()) {
+        const auto timeline = row->timeline().lock();
+        if (!timeline)
+            continue;
+        const auto& from = timeline->dynamicStartTime();
+        const auto& to = timeline->dynamicEndTime();
+        for (const auto& highlight : row->highlights()) {
+            if ((from && !(highlight->start() > *from)) || (to && !(highlight->end() < *to)))
+                continue;
+            for (const auto& event : highlight->events()) {
+                if (!event->time() && event->name() == name)
+                    found.push_back(highlight);
+            }
+        }
+    }
+    return found;
+}
+
+// ---------------------------------------------------------------- global markers
+
+void Timeline::addGlobalMarker(const QString& name, double time)
+{
+    UndoManager* undoManager = undoManagerOf(document());
+    const bool undoing = isUndoing(undoManager);
+    const bool taken = std::any_of(
+        m_globalMarkers.begin(), m_globalMarkers.end(), [time](const auto& marker) { return marker->time == time; });
+    // A refused addition records nothing: its undo would remove the marker that was there.
+    if (undoManager && (undoing || !taken)) {
+        undoManager->registerUndo(this, [weak = weak_from_this(), name, time] {
+            if (auto timeline = weak.lock())
+                timeline->addGlobalMarker(name, time);
+        });
+        undoManager->setActionName(localized("add global marker", "Add global marker"));
+    }
+    if (undoing) {
+        std::erase_if(m_globalMarkers, [time](const auto& marker) { return marker->time == time; });
+        return;
+    }
+    if (!taken)
+        m_globalMarkers.push_back(std::make_shared<GlobalMarker>(name, time, weak_from_this()));
+}
+
+void Timeline::removeGlobalMarker(const QString& name, double time)
+{
+    // The marker meant: the first at that time with that name, else the first at that time.
+    auto index
+        = firstIndex(m_globalMarkers, [&](const auto& marker) { return marker->time == time && marker->name == name; });
+    if (!index)
+        index = firstIndex(m_globalMarkers, [time](const auto& marker) { return marker->time == time; });
+    if (!index)
+        return; // nothing there, nothing recorded
+    UndoManager* undoManager = undoManagerOf(document());
+    if (undoManager)
+        undoManager->beginUndoGrouping();
+    removeMarkerObject(m_globalMarkers[*index]);
+    if (undoManager) {
+        undoManager->setActionName(localized("remove global marker", "Remove global marker"));
+        undoManager->endUndoGrouping();
+    }
+}
+
+void Timeline::removeMarkerObject(const std::shared_ptr<GlobalMarker>& marker)
+{
+    const auto index = firstIndex(m_globalMarkers, [&](const auto& each) { return each == marker; });
+    if (!index)
+        return;
+    if (auto* undoManager = undoManagerOf(document())) {
+        undoManager->registerUndo(this, [weak = weak_from_this(), marker, at = *index] {
+            if (auto timeline = weak.lock())
+                timeline->reinsertMarkerObject(marker, at);
+        });
+    }
+    m_globalMarkers.erase(m_globalMarkers.begin() + static_cast<std::ptrdiff_t>(*index));
+}
+
+void Timeline::reinsertMarkerObject(const std::shared_ptr<GlobalMarker>& marker, std::size_t index)
+{
+    if (auto* undoManager = undoManagerOf(document())) {
+        undoManager->registerUndo(this, [weak = weak_from_this(), marker] {
+            if (auto timeline = weak.lock())
+                timeline->removeMarkerObject(marker);
+        });
+    }
+    m_globalMarkers.insert(
+        m_globalMarkers.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_globalMarkers.size())), marker);
+}
+
+// ---------------------------------------------------------------- highlights from remote clients
+
+namespace {
+
+constexpr qsizetype maximumNameLength = 1024;
+constexpr qsizetype maximumCommentLength = 100000;
+constexpr std::size_t maximumEventCount = 10000;
+
+// Why a received highlight cannot enter the model, or nothing when it can.
+std::optional<QString> invalidReason(const RemoteHighlight& received)
+{
+    if (!std::isfinite(received.start) || !std::isfinite(received.end))
+        return QStringLiteral("time is not finite");
+    if (received.start > received.end)
+        return QStringLiteral("start lies after end");
+    if (received.name.size() > maximumNameLength)
+        return QStringLiteral("row name too long");
+    if (received.comment && received.comment->size() > maximumCommentLength)
+        return QStringLiteral("comment too long");
+    if (received.events.size() > maximumEventCount)
+        return QStringLiteral("too many events");
+    for (const auto& event : received.events) {
+        if (event.name.size() > maximumNameLength)
+            return QStringLiteral("event name too long");
+        if (event.time && !std::isfinite(*event.time))
+            return QStringLiteral("event time is not finite");
+    }
+    return std::nullopt;
+}
+
+bool acceptable(const RemoteHighlight& received, const char* operation)
+{
+    const auto reason = invalidReason(received);
+    if (reason)
+        logInternal(QStringLiteral("Timeline"),
+            QStringLiteral("%1 :: dropped a received highlight: %2").arg(QLatin1String(operation), *reason));
+    return !reason;
+}
+
+} // namespace
+
+std::shared_ptr<Highlight> Timeline::makeRemoteHighlight(
+    const std::shared_ptr<Row>& row, const RemoteHighlight& received)
+{
+    auto highlight = std::make_shared<Highlight>(row, received.start, received.end, std::optional<QUuid>());
+    highlight->storeComment(received.comment);
+    auto& events = highlight->mutableEvents();
+    for (const auto& event : received.events) {
+        events.push_back(event.time ? std::make_shared<Event>(event.name, *event.time, highlight)
+                                    : std::make_shared<Event>(event.name, highlight));
+    }
+    return highlight;
+}
+
+std::shared_ptr<Highlight> Timeline::addRemoteHighlight(const RemoteHighlight& received, bool allowOverlap)
+{
+    if (received.name.isEmpty() || !acceptable(received, "addRemoteHighlight"))
+        return nullptr;
+    if (!rowNamed(received.name))
+        addRow(received.name, received.color, true);
+    const auto row = rowNamed(received.name);
+    if (!row)
+        return nullptr;
+    RowAddOptions options;
+    options.allowOverlap = allowOverlap;
+    return row->addHighlight(makeRemoteHighlight(row, received), options);
+}
+
+void Timeline::addRemoteHighlights(const std::vector<RemoteHighlight>& received)
+{
+    std::vector<std::pair<QString, std::vector<const RemoteHighlight*>>> byName;
+    QHash<QString, std::size_t> entryOfName;
+    for (const auto& each : received) {
+        if (each.name.isEmpty() || !acceptable(each, "addRemoteHighlights"))
+            continue;
+        auto entry = entryOfName.find(each.name);
+        if (entry == entryOfName.end()) {
+            if (!rowNamed(each.name))
+                addRow(each.name, each.color, true);
+            entry = entryOfName.insert(each.name, byName.size());
+            byName.emplace_back(each.name, std::vector<const RemoteHighlight*>());
+        }
+        byName[*entry].second.push_back(&each);
+    }
+
+    bool changedAny = false;
+    for (const auto& [name, highlights] : byName) {
+        const auto row = rowNamed(name);
+        if (!row)
+            continue;
+        HighlightList made;
+        made.reserve(highlights.size());
+        for (const auto* each : highlights)
+            made.push_back(makeRemoteHighlight(row, *each));
+        row->readWriteLock().write([&] {
+            auto& list = row->mutableHighlights();
+            list.insert(list.end(), made.begin(), made.end());
+            std::stable_sort(
+                list.begin(), list.end(), [](const auto& a, const auto& b) { return a->start() < b->start(); });
+            row->cleanUpHighlights();
+        });
+        notifySubscriptions(*row);
+        changedAny = true;
+    }
+    // The received highlights must reach the saved project.
+    if (changedAny)
+        setChanged(true);
+    if (auto* owner = document())
+        owner->remoteDispatch()->highlightsChanged();
+}
+
+void Timeline::removeRemoteHighlight(const RemoteHighlight& received)
+{
+    if (acceptable(received, "removeRemoteHighlight")) {
+        // The row removes the one closest match within its tolerance.
+        if (const auto row = rowNamed(received.name))
+            row->removeHighlight(received.start, received.end);
+    }
+    if (auto* owner = document())
+        owner->refreshTimeline(false);
 }
