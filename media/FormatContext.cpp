@@ -3,6 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+extern "C" {
+#include <libavutil/display.h>
+}
+
+#include <cmath>
+
 Expected<FormatContextPointer, MediaError> openFormatContext(const QString& path)
 {
     QFileInfo info(path);
@@ -21,3 +27,94 @@ Expected<FormatContextPointer, MediaError> openFormatContext(const QString& path
         return MediaError(MediaErrorCode::UnreadableFile, path, ffmpegErrorText(result));
     return context;
 }
+
+namespace {
+
+QString fourCharacterCode(uint32_t tag)
+{
+    if (!tag)
+        return {};
+    QString code;
+    for (int shift = 0; shift < 32; shift += 8) {
+        char c = static_cast<char>((tag >> shift) & 0xff);
+        if (c < 0x20 || c > 0x7e)
+            return {};
+        code += QLatin1Char(c);
+    }
+    return code;
+}
+
+int displayRotation(const AVStream* stream)
+{
+    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (!matrix)
+        return 0;
+    double counterClockwise = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (std::isnan(counterClockwise))
+        return 0;
+    int clockwise = static_cast<int>(std::lround(-counterClockwise / 90.0)) * 90;
+    return ((clockwise % 360) + 360) % 360;
+}
+
+MediaTime frameDuration(AVRational rate)
+{
+    if (rate.num <= 0 || rate.den <= 0)
+        return MediaTime::invalid();
+    return MediaTime(rate.den, rate.num);
+}
+
+} // namespace
+
+MediaTrack describeStream(const AVFormatContext* format, const AVStream* stream)
+{
+    const AVCodecParameters* parameters = stream->codecpar;
+    MediaTrack track;
+    track.trackID = stream->index;
+    switch (parameters->codec_type) {
+    case AVMEDIA_TYPE_VIDEO:
+        track.kind = MediaTrack::Kind::Video;
+        break;
+    case AVMEDIA_TYPE_AUDIO:
+        track.kind = MediaTrack::Kind::Audio;
+        break;
+    case AVMEDIA_TYPE_SUBTITLE:
+        track.kind = MediaTrack::Kind::Subtitle;
+        break;
+    default:
+        track.kind = MediaTrack::Kind::Other;
+        break;
+    }
+    track.codecName = QString::fromUtf8(avcodec_get_name(parameters->codec_id));
+    track.codecTag = fourCharacterCode(parameters->codec_tag);
+    track.timeBaseNumerator = stream->time_base.num;
+    track.timeBaseDenominator = stream->time_base.den;
+    track.bitRate = parameters->bit_rate;
+
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration >= 0) {
+        int64_t start = 0;
+        if (stream->start_time != AV_NOPTS_VALUE) {
+            int64_t origin = format->start_time == AV_NOPTS_VALUE
+                ? 0
+                : av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
+            start = stream->start_time - origin;
+        }
+        track.timeRange = TimeRange(MediaTime::fromTimeBase(start, stream->time_base.num, stream->time_base.den),
+            MediaTime::fromTimeBase(stream->duration, stream->time_base.num, stream->time_base.den));
+    }
+
+    if (track.isVideo()) {
+        track.naturalSize = QSize(parameters->width, parameters->height);
+        track.rotationDegrees = displayRotation(stream);
+        if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0)
+            track.nominalFrameRate = av_q2d(stream->avg_frame_rate);
+        track.nominalFrameDuration = frameDuration(stream->avg_frame_rate);
+        track.minFrameDuration = frameDuration(stream->r_frame_rate);
+    } else if (track.isAudio()) {
+        track.sampleRate = parameters->sample_rate;
+        track.channelCount = parameters->ch_layout.nb_channels;
+        if (const char* name = av_get_sample_fmt_name(static_cast<AVSampleFormat>(parameters->format)))
+            track.sampleFormat = QString::fromUtf8(name);
+    }
+    return track;
+}
+

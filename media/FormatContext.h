@@ -2,6 +2,7 @@
 
 #include "media/FFmpegPointers.h"
 #include "media/MediaError.h"
+#include "media/MediaTrack.h"
 #include "platform/Expected.h"
 
 #include <QString>
@@ -9,3 +10,6 @@
 // Opens a local file with libavformat and reads its stream information. A missing, empty or
 // unreadable file is an error value.
 Expected<FormatContextPointer, MediaError> openFormatContext(const QString& path);
+
+// The track description of one stream, with times relative to the file's start.
+MediaTrack describeStream(const AVFormatContext* format, const AVStream* stream);

@@ -1,0 +1,414 @@
+#include "media/FrameGrabber.h"
+
+#include "media/FormatContext.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+
+namespace {
+
+constexpr int64_t noTime = std::numeric_limits<int64_t>::min();
+
+struct DecodedFrame {
+    FramePointer frame;
+    int64_t pts; // stream ticks from the file's start
+};
+
+enum class DecodeStep { Frame, End, Failed };
+
+} // namespace
+
+struct FrameGrabber::Private {
+    QString path;
+    FrameGrabber::Options options;
+    FormatContextPointer format;
+    AVStream* stream = nullptr;
+    CodecContextPointer codec;
+    PacketPointer packet;
+    FramePointer scratch;
+    ScaleContextPointer scaler;
+    MediaTrack track;
+
+    int64_t originTicks = 0; // the file's start in stream ticks
+    int64_t frameTicks = 1; // one frame at the real frame rate, for the last frame's duration and windows
+    int64_t firstPts = noTime; // the stream's first frame
+    size_t capacity = 8;
+
+    // Consecutive frames in presentation order; its last frame is the decoder's position.
+    std::deque<DecodedFrame> ring;
+    bool inputEnded = false; // the decoder was sent its flush packet
+    bool endOfStream = false; // no frame follows ring.back()
+    int64_t keepFrom = noTime; // frames before this are decoded but not kept
+    bool awaitingKeyFrame = false; // after a seek into the middle, pictures before a key frame may be broken
+    int64_t lastDecodedPts = noTime;
+    int64_t currentPts = noTime; // the frame last returned
+
+    MediaTime timeOf(int64_t ticks) const
+    {
+        return MediaTime::fromTimeBase(ticks, stream->time_base.num, stream->time_base.den);
+    }
+
+    DecodeStep decodeNext()
+    {
+        for (;;) {
+            int result = avcodec_receive_frame(codec.get(), scratch.get());
+            if (result == 0) {
+                if (awaitingKeyFrame && !scratch->key_frame) {
+                    av_frame_unref(scratch.get());
+                    continue;
+                }
+                awaitingKeyFrame = false;
+                int64_t pts = scratch->best_effort_timestamp;
+                pts = pts == AV_NOPTS_VALUE ? (lastDecodedPts == noTime ? 0 : lastDecodedPts + frameTicks)
+                                            : pts - originTicks;
+                // A repeated or backward timestamp would break the ring's order; such frames are dropped.
+                if (lastDecodedPts != noTime && pts <= lastDecodedPts) {
+                    av_frame_unref(scratch.get());
+                    continue;
+                }
+                lastDecodedPts = pts;
+                if (pts < keepFrom) {
+                    av_frame_unref(scratch.get());
+                    return DecodeStep::Frame;
+                }
+                FramePointer kept(av_frame_alloc());
+                av_frame_move_ref(kept.get(), scratch.get());
+                ring.push_back({ std::move(kept), pts });
+                while (ring.size() > capacity)
+                    ring.pop_front();
+                return DecodeStep::Frame;
+            }
+            if (result == AVERROR_EOF) {
+                endOfStream = true;
+                return DecodeStep::End;
+            }
+            if (result != AVERROR(EAGAIN))
+                return DecodeStep::Failed;
+            if (inputEnded) {
+                endOfStream = true;
+                return DecodeStep::End;
+            }
+            result = av_read_frame(format.get(), packet.get());
+            if (result < 0) {
+                // End of file (or a read error): drain the decoder so the last frames come out.
+                avcodec_send_packet(codec.get(), nullptr);
+                inputEnded = true;
+                continue;
+            }
+            if (packet->stream_index != stream->index) {
+                av_packet_unref(packet.get());
+                continue;
+            }
+            // Pictures nobody references and nobody asked for need not be decoded at all.
+            bool farBefore = keepFrom != noTime && packet->pts != AV_NOPTS_VALUE
+                && packet->pts - originTicks < keepFrom;
+            codec->skip_frame = farBefore ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+            result = avcodec_send_packet(codec.get(), packet.get());
+            av_packet_unref(packet.get());
+            if (result < 0 && result != AVERROR(EAGAIN) && result != AVERROR_INVALIDDATA)
+                return DecodeStep::Failed;
+        }
+    }
+
+    // Index of the ring's frame whose interval holds `ticks`, or -1 when the ring cannot tell.
+    int locate(int64_t ticks) const
+    {
+        if (ring.empty() || ticks < ring.front().pts)
+            return -1;
+        auto after = std::upper_bound(ring.begin(), ring.end(), ticks,
+            [](int64_t value, const DecodedFrame& frame) { return value < frame.pts; });
+        if (after == ring.end() && !endOfStream)
+            return -1; // the next frame is not decoded yet
+        return static_cast<int>(after - ring.begin()) - 1;
+    }
+
+    int indexOf(int64_t pts) const
+    {
+        int index = locate(pts);
+        if (index < 0) {
+            // The current frame may be the ring's last while more frames follow.
+            if (!ring.empty() && ring.back().pts == pts)
+                return static_cast<int>(ring.size()) - 1;
+            return -1;
+        }
+        return ring[index].pts == pts ? index : -1;
+    }
+
+    // Decodes on from the current position until `ticks` is located; -1 at a failure.
+    int decodeUntil(int64_t ticks)
+    {
+        for (;;) {
+            int index = locate(ticks);
+            if (index >= 0)
+                return index;
+            if (endOfStream) {
+                // Everything after the position was decoded, yet nothing holds ticks: the ring's
+                // frames all lie after it.
+                return -1;
+            }
+            if (decodeNext() == DecodeStep::Failed)
+                return -1;
+        }
+    }
+
+    bool seekTo(int64_t ticks)
+    {
+        int64_t target = ticks + originTicks;
+        int result;
+        awaitingKeyFrame = ticks > firstPts;
+        // Timestamp seeks in formats without an index (transport streams) can miss the start.
+        if (ticks <= firstPts && !(format->iformat->flags & AVFMT_NO_BYTE_SEEK))
+            result = av_seek_frame(format.get(), stream->index, 0, AVSEEK_FLAG_BYTE);
+        else
+            result = av_seek_frame(format.get(), stream->index, target, AVSEEK_FLAG_BACKWARD);
+        if (result < 0)
+            result = avformat_seek_file(format.get(), stream->index, std::numeric_limits<int64_t>::min(), target,
+                target, 0);
+        avcodec_flush_buffers(codec.get());
+        ring.clear();
+        inputEnded = false;
+        endOfStream = false;
+        lastDecodedPts = noTime;
+        return result >= 0;
+    }
+
+    // Seeks to the key frame before `ticks` and decodes to the frame that holds it, keeping
+    // `keepFrames` frames before it. Backs off where a backward seek lands after the target.
+    int seekAndDecode(int64_t ticks, int64_t keepFrames)
+    {
+        int64_t window = std::min<int64_t>(keepFrames, int64_t(capacity) - 1) * frameTicks;
+        int64_t backOff = 0;
+        bool skipping = true;
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            int64_t seekTicks = ticks - backOff;
+            bool atStart = seekTicks <= firstPts;
+            if (!seekTo(std::max(seekTicks, firstPts)))
+                return -1;
+            keepFrom = skipping ? ticks - window : noTime;
+            // The first picture after the seek tells whether it landed early enough.
+            DecodeStep step = decodeNext();
+            while (step == DecodeStep::Frame && lastDecodedPts == noTime)
+                step = decodeNext();
+            if (step == DecodeStep::Failed)
+                return -1;
+            bool landedAfter = lastDecodedPts == noTime || lastDecodedPts > ticks;
+            if (landedAfter && !atStart) {
+                backOff = std::max<int64_t>(backOff * 2, std::max<int64_t>(frameTicks * 2, secondTicks()));
+                continue;
+            }
+            int index = decodeUntil(ticks);
+            if (index >= 0 || !skipping)
+                return index;
+            // The frame that holds ticks lay before the kept window (a long frame): decode all.
+            skipping = false;
+            backOff = 0;
+        }
+        return -1;
+    }
+
+    int64_t secondTicks() const { return std::max<int64_t>(1, stream->time_base.den / std::max(1, stream->time_base.num)); }
+
+    // Whether decoding on from the position is no slower than seeking for `ticks`.
+    bool shouldContinueTo(int64_t ticks) const
+    {
+        if (ring.empty() || endOfStream || ticks < ring.back().pts)
+            return false;
+        const AVIndexEntry* key
+            = avformat_index_get_entry_from_timestamp(stream, ticks + originTicks, AVSEEK_FLAG_BACKWARD);
+        if (key)
+            return key->timestamp - originTicks <= ring.back().pts;
+        return ticks - ring.back().pts <= secondTicks();
+    }
+
+    QSize outputSize(const AVFrame* frame) const
+    {
+        QSize natural(frame->width, frame->height);
+        AVRational aspect = frame->sample_aspect_ratio;
+        if (aspect.num > 0 && aspect.den > 0 && aspect.num != aspect.den)
+            natural.setWidth(std::max(1, int(av_rescale(frame->width, aspect.num, aspect.den))));
+        if (options.maximumSize.isEmpty() || (natural.width() <= options.maximumSize.width()
+                && natural.height() <= options.maximumSize.height()))
+            return natural;
+        return natural.scaled(options.maximumSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    }
+
+    Expected<QImage, MediaError> convert(const AVFrame* frame)
+    {
+        QSize size = outputSize(frame);
+        auto pixelFormat = static_cast<AVPixelFormat>(frame->format);
+        SwsContext* context = sws_getCachedContext(scaler.release(), frame->width, frame->height, pixelFormat,
+            size.width(), size.height(), AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scaler.reset(context);
+        if (!context)
+            return MediaError(MediaErrorCode::DecodingFailed, path, QStringLiteral("no conversion from %1")
+                    .arg(QString::fromUtf8(av_get_pix_fmt_name(pixelFormat))));
+        int colorspace = frame->colorspace;
+        if (colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_RGB)
+            colorspace = frame->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+        bool fullRange = frame->color_range == AVCOL_RANGE_JPEG || pixelFormat == AV_PIX_FMT_YUVJ420P
+            || pixelFormat == AV_PIX_FMT_YUVJ422P || pixelFormat == AV_PIX_FMT_YUVJ444P;
+        sws_setColorspaceDetails(context, sws_getCoefficients(colorspace), fullRange ? 1 : 0,
+            sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+
+        QImage image(size, QImage::Format_RGB32);
+        if (image.isNull())
+            return MediaError(MediaErrorCode::DecodingFailed, path);
+        uint8_t* planes[4] = { image.bits(), nullptr, nullptr, nullptr };
+        int strides[4] = { int(image.bytesPerLine()), 0, 0, 0 };
+        sws_scale(context, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        return image;
+    }
+
+    FrameGrabber::Result deliver(int index)
+    {
+        const DecodedFrame& decoded = ring[index];
+        auto image = convert(decoded.frame.get());
+        if (!image)
+            return image.error();
+        int64_t duration = size_t(index) + 1 < ring.size() ? ring[index + 1].pts - decoded.pts
+            : decoded.frame->pkt_duration > 0                 ? decoded.frame->pkt_duration
+                                                              : frameTicks;
+        currentPts = decoded.pts;
+        return VideoFrame { std::move(*image), timeOf(decoded.pts), timeOf(duration) };
+    }
+
+    FrameGrabber::Result failure() const
+    {
+        return MediaError(MediaErrorCode::NoFrame, path);
+    }
+
+    FrameGrabber::Result frameAtTicks(int64_t ticks)
+    {
+        ticks = std::max(ticks, firstPts);
+        int index = locate(ticks);
+        if (index < 0 && shouldContinueTo(ticks)) {
+            keepFrom = noTime;
+            index = decodeUntil(ticks);
+        }
+        if (index < 0)
+            index = seekAndDecode(ticks, 8);
+        return index >= 0 ? deliver(index) : failure();
+    }
+};
+
+FrameGrabber::FrameGrabber(std::unique_ptr<Private> d)
+    : d(std::move(d))
+{
+}
+
+FrameGrabber::~FrameGrabber() = default;
+
+Expected<std::unique_ptr<FrameGrabber>, MediaError> FrameGrabber::open(const QString& path)
+{
+    return open(path, Options {});
+}
+
+Expected<std::unique_ptr<FrameGrabber>, MediaError> FrameGrabber::open(const QString& path, const Options& options)
+{
+    auto opened = openFormatContext(path);
+    if (!opened)
+        return opened.error();
+    auto d = std::make_unique<Private>();
+    d->path = path;
+    d->options = options;
+    d->format = std::move(*opened);
+
+    const AVCodec* decoder = nullptr;
+    int index = av_find_best_stream(d->format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (index == AVERROR_STREAM_NOT_FOUND)
+        return MediaError(MediaErrorCode::NoVideoTrack, path);
+    if (index < 0 || !decoder)
+        return MediaError(MediaErrorCode::DecoderNotFound, path, ffmpegErrorText(index));
+    d->stream = d->format->streams[index];
+    for (unsigned i = 0; i < d->format->nb_streams; ++i)
+        d->format->streams[i]->discard = int(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    d->track = describeStream(d->format.get(), d->stream);
+
+    d->codec.reset(avcodec_alloc_context3(decoder));
+    if (!d->codec || avcodec_parameters_to_context(d->codec.get(), d->stream->codecpar) < 0)
+        return MediaError(MediaErrorCode::DecoderNotFound, path);
+    d->codec->pkt_timebase = d->stream->time_base;
+    d->codec->thread_count = options.decoderThreads;
+    d->codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    int result = avcodec_open2(d->codec.get(), decoder, nullptr);
+    if (result < 0)
+        return MediaError(MediaErrorCode::DecoderNotFound, path, ffmpegErrorText(result));
+    d->packet.reset(av_packet_alloc());
+    d->scratch.reset(av_frame_alloc());
+
+    if (d->format->start_time != AV_NOPTS_VALUE)
+        d->originTicks = av_rescale_q(d->format->start_time, AV_TIME_BASE_Q, d->stream->time_base);
+    AVRational rate = d->stream->r_frame_rate.num > 0 ? d->stream->r_frame_rate : d->stream->avg_frame_rate;
+    if (rate.num > 0 && rate.den > 0)
+        d->frameTicks = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), d->stream->time_base));
+
+    // The first picture: proves the video decodes and tells where it begins.
+    DecodeStep step;
+    do
+        step = d->decodeNext();
+    while (step == DecodeStep::Frame && d->ring.empty());
+    if (d->ring.empty())
+        return MediaError(MediaErrorCode::DecodingFailed, path);
+    d->firstPts = d->ring.front().pts;
+    const AVFrame* first = d->ring.front().frame.get();
+    int frameBytes = av_image_get_buffer_size(static_cast<AVPixelFormat>(first->format), first->width,
+        first->height, 1);
+    if (frameBytes > 0)
+        d->capacity = size_t(std::clamp<int64_t>(options.cacheBytes / frameBytes, 4, 600));
+    return std::unique_ptr<FrameGrabber>(new FrameGrabber(std::move(d)));
+}
+
+FrameGrabber::Result FrameGrabber::frameAt(const MediaTime& time)
+{
+    if (!time.isNumeric() || time < MediaTime::zero())
+        return MediaError(MediaErrorCode::InvalidTime, d->path, time.description());
+    int64_t ticks = time.ticksInTimeBase(
+        d->stream->time_base.num, d->stream->time_base.den, MediaTime::Rounding::TowardNegativeInfinity);
+    return d->frameAtTicks(ticks);
+}
+
+FrameGrabber::Result FrameGrabber::nextFrame()
+{
+    if (d->currentPts == noTime)
+        return d->frameAtTicks(d->firstPts);
+    int index = d->indexOf(d->currentPts);
+    if (index >= 0 && size_t(index) + 1 < d->ring.size())
+        return d->deliver(index + 1);
+    if (index >= 0 && d->endOfStream)
+        return d->deliver(index);
+    if (index >= 0) {
+        d->keepFrom = noTime;
+        DecodeStep step = d->decodeNext();
+        if (step == DecodeStep::Failed)
+            return d->failure();
+        index = d->indexOf(d->currentPts);
+        if (index >= 0)
+            return d->deliver(std::min<int>(index + 1, int(d->ring.size()) - 1));
+    }
+    // The current frame left the ring: find the one that follows it.
+    return d->frameAtTicks(d->currentPts + 1 > d->currentPts ? d->currentPts + 1 : d->currentPts);
+}
+
+FrameGrabber::Result FrameGrabber::previousFrame()
+{
+    if (d->currentPts == noTime || d->currentPts <= d->firstPts)
+        return d->frameAtTicks(d->firstPts);
+    int index = d->indexOf(d->currentPts);
+    if (index > 0)
+        return d->deliver(index - 1);
+    // Refill the ring with the frames before this one, so further steps back are cheap.
+    int previous = d->seekAndDecode(d->currentPts - 1, int64_t(d->capacity));
+    return previous >= 0 ? d->deliver(previous) : d->failure();
+}
+
+void FrameGrabber::setMaximumSize(const QSize& size) { d->options.maximumSize = size; }
+
+const MediaTrack& FrameGrabber::track() const { return d->track; }
+
+int FrameGrabber::cacheCapacity() const { return int(d->capacity); }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "media/MediaError.h"
+#include "media/MediaTime.h"
+#include "media/MediaTrack.h"
+#include "media/VideoFrame.h"
+#include "platform/Expected.h"
+
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+// Exact frames of a file's video: `frameAt(t)` gives the frame whose presentation interval holds
+// t (zero tolerance), found from the stream's own timestamps, so variable frame rates are exact.
+// Decoded frames are kept in a short ring, which makes stepping and nearby requests cheap.
+//
+// Times are asset times (0 is the file's earliest presentation time). A time before the first
+// frame gives the first frame, one at or after the last frame gives the last frame.
+// One grabber is used by one thread at a time.
+class FrameGrabber {
+public:
+    struct Options {
+        QSize maximumSize; // empty: the natural size; else fit inside, keeping the aspect ratio
+        int64_t cacheBytes = int64_t(256) << 20; // decoded frames kept for stepping back
+        int decoderThreads = 0; // 0: one per core
+    };
+    using Result = Expected<VideoFrame, MediaError>;
+
+    static Expected<std::unique_ptr<FrameGrabber>, MediaError> open(const QString& path);
+    static Expected<std::unique_ptr<FrameGrabber>, MediaError> open(const QString& path, const Options& options);
+    ~FrameGrabber();
+    FrameGrabber(const FrameGrabber&) = delete;
+    FrameGrabber& operator=(const FrameGrabber&) = delete;
+
+    Result frameAt(const MediaTime& time);
+    // The frame after / before the one last returned; at either end the end frame again.
+    // Before any request they give the first frame.
+    Result nextFrame();
+    Result previousFrame();
+
+    void setMaximumSize(const QSize& size);
+    const MediaTrack& track() const;
+    // Frames the ring keeps at this picture size.
+    int cacheCapacity() const;
+
+private:
+    struct Private;
+    explicit FrameGrabber(std::unique_ptr<Private> d);
+    std::unique_ptr<Private> d;
+};
