@@ -211,6 +211,18 @@ Expected<std::shared_ptr<Document>> DocumentController::makeDocumentWithContents
 
 void DocumentController::openDocument(const QString& path, bool display, OpenCompletion completion)
 {
+    openContents(path, path, display, std::move(completion));
+}
+
+void DocumentController::reopenDocument(
+    const QString& path, const QString& contentsPath, bool display, OpenCompletion completion)
+{
+    openContents(path, contentsPath, display, std::move(completion));
+}
+
+void DocumentController::openContents(
+    const QString& path, const QString& contentsPath, bool display, const OpenCompletion& completion)
+{
     const auto finish = [&](std::shared_ptr<Document> document, bool alreadyOpen, std::optional<Error> error) {
         if (completion)
             completion(std::move(document), alreadyOpen, error);
@@ -221,25 +233,32 @@ void DocumentController::openDocument(const QString& path, bool display, OpenCom
         finish(open, true, std::nullopt);
         return;
     }
-    if (!QFileInfo::exists(path)) {
+    if (!QFileInfo::exists(contentsPath)) {
         finish(nullptr, false,
             Error(localized("The document “%@” could not be opened because it does not exist.",
-                "Error when opening a file that is not there", fileName(path))));
+                "Error when opening a file that is not there", fileName(contentsPath))));
         return;
     }
-    const Expected<QString> type = typeForContentsOfUrl(path);
+    const Expected<QString> type = typeForContentsOfUrl(contentsPath);
     if (!type) {
         finish(nullptr, false, type.error());
         return;
     }
-    auto made = makeDocumentWithContentsOfUrl(path, *type);
+    auto made = makeDocumentWithContentsOfUrl(contentsPath, *type);
     if (!made) {
         finish(nullptr, false, made.error());
         return;
     }
     std::shared_ptr<Document> document = *made;
+    const bool ownContents = canonicalPath(path) == canonicalPath(contentsPath);
+    if (!ownContents) {
+        // Contents kept elsewhere (an autosaved copy) are changes the document's own file lacks.
+        document->setFileUrl(path);
+        document->updateChangeCount(Document::ChangeType::changeDone);
+    }
     addDocument(document);
-    noteNewRecentDocumentUrl(document->fileUrl());
+    if (ownContents)
+        noteNewRecentDocumentUrl(document->fileUrl());
     if (display) {
         document->makeWindowControllers();
         document->showWindows();

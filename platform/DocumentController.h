@@ -76,6 +76,10 @@ public:
     // The open document of that file (alreadyOpen true), or a new one that is added and noted as
     // recent. `display` makes and shows its windows. The base calls `completion` before it returns.
     virtual void openDocument(const QString& path, bool display, OpenCompletion completion);
+    // As openDocument, but reads `contentsPath` (an autosaved copy, say) as the document of `path`, which
+    // may be empty for an untitled one; contents from elsewhere leave the document edited.
+    virtual void reopenDocument(
+        const QString& path, const QString& contentsPath, bool display, OpenCompletion completion);
 
     // Most recent first, at most maximumRecentDocumentCount, without entries whose file is gone.
     QStringList recentDocumentUrls() const;
@@ -93,6 +97,7 @@ signals:
     void recentDocumentsChanged();
 
 private:
+    void openContents(const QString& path, const QString& contentsPath, bool display, const OpenCompletion& completion);
     void closeNext(std::vector<std::weak_ptr<Document>> remaining, std::function<void(bool)> completion);
 
     std::vector<DocumentType> m_types;

@@ -170,6 +170,23 @@ TEST_F(DocumentControllerTest, openingFailsWithAMessageNamingTheFile)
     EXPECT_TRUE(controller.recentDocumentUrls().isEmpty());
 }
 
+TEST_F(DocumentControllerTest, reopenReadsAnotherCopyAsTheDocumentOfItsFile)
+{
+    const QString path = makeNote("match.note", "saved");
+    const QString copy = makeNote("autosaved copy.note", "saved and edited");
+    std::shared_ptr<Document> reopened;
+    controller.reopenDocument(path, copy, false, [&](std::shared_ptr<Document> document, bool alreadyOpen, auto) {
+        reopened = document;
+        EXPECT_FALSE(alreadyOpen);
+    });
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(std::static_pointer_cast<NoteDocument>(reopened)->text, "saved and edited");
+    EXPECT_EQ(reopened->fileUrl(), path);
+    EXPECT_TRUE(reopened->isDocumentEdited()) << "its own file lacks what the copy holds";
+    EXPECT_TRUE(controller.recentDocumentUrls().isEmpty());
+    EXPECT_EQ(open(path).document, reopened);
+}
+
 TEST_F(DocumentControllerTest, untitledDocumentsOfTheDefaultOrANamedType)
 {
     auto untitled = controller.openUntitledDocument(false);
