@@ -1,25 +1,6 @@
 #include "playlist/StillFrameTimeRange.h"
 
-#include <QMetaType>
-
-namespace {
-
-bool isNumber(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
+#include "services/VariantExtensions.h"
 
 QVariantMap StillFrameTimeRange::dictionary() const
 {
@@ -34,13 +15,13 @@ std::shared_ptr<StillFrameTimeRange> StillFrameTimeRange::fromDictionary(
 {
     const QVariant start = dictionary.value(QStringLiteral("start"));
     const QVariant duration = dictionary.value(QStringLiteral("duration"));
-    if (!isNumber(start) || !isNumber(duration))
+    if (!isNumberValue(start) || !isNumberValue(duration))
         return nullptr;
     auto frame = std::make_shared<StillFrameTimeRange>();
     frame->start = MediaTime::fromSeconds(start.toDouble(), timescale);
     frame->duration = MediaTime::fromSeconds(duration.toDouble(), timescale);
     const QVariant uuid = dictionary.value(QStringLiteral("uuid"));
-    if (uuid.metaType().id() == QMetaType::QString) {
+    if (isStringValue(uuid)) {
         const QUuid parsed(uuid.toString());
         if (!parsed.isNull())
             frame->uuid = parsed;

@@ -170,9 +170,9 @@ private:
     void report(const std::shared_ptr<Highlight>& before);
     void refreshTimeline() const;
     void reportEventsStored();
-    // Registers the step that puts `before` back (and whose own undo puts `after` back) under `actionName`.
+    // Registers the step that puts the `before` list back; that step registers the way back to the list it
+    // replaced, so undo and redo both restore the very event objects.
     void registerEventsUndo(EventList before, const QString& actionName);
-    void restoreEvents(EventList events, EventList other, const QString& actionName);
     void clampToNeighbours(double targetStart, double targetEnd);
 
     std::weak_ptr<Row> m_row;

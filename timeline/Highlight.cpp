@@ -1,0 +1,728 @@
+#include "timeline/Highlight.h"
+
+#include "detection/SportDetectorType.h"
+#include "platform/Localized.h"
+#include "platform/UndoManager.h"
+#include "project/ProjectDocument.h"
+#include "remote/RemoteDispatch.h"
+#include "services/ColorExtensions.h"
+#include "services/StringExtensions.h"
+#include "services/VariantExtensions.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "timeline/TimelineMode.h"
+#include "video/AngleLayouts.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int32_t highlightTimescale = 600000;
+constexpr double neighbourGap = 0.001;
+
+QString uuidText(const QUuid& uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// What the highlight needs of its project, in one place.
+std::shared_ptr<AngleLayout> projectSubVideoLayout(const ProjectDocument*)
+{
+    return nullptr;
+}
+
+std::shared_ptr<AngleLayout> projectCurrentLayout(const ProjectDocument*)
+{
+    return nullptr;
+}
+
+std::shared_ptr<AngleLayouts> projectLayouts(const ProjectDocument*)
+{
+    return std::make_shared<AngleLayouts>();
+}
+
+void projectSetSubVideoLayout(ProjectDocument*, const std::shared_ptr<AngleLayout>&)
+{
+}
+
+SportDetectorType projectSport(const ProjectDocument*)
+{
+    return SportDetectorType::Default;
+}
+
+int projectSportVersion(const ProjectDocument*)
+{
+    return 1;
+}
+
+void projectSave(ProjectDocument*)
+{
+}
+
+} // namespace
+
+Highlight::Highlight(
+    const std::shared_ptr<Row>& row, double start, double end, std::optional<QUuid> highlightingUUID)
+    : highlightingUUID(highlightingUUID)
+    , oldStart(std::min(start, end))
+    , oldEnd(std::max(start, end))
+    , m_row(row)
+    , m_start(std::min(start, end))
+    , m_end(std::max(start, end))
+{
+    remoteDispatchEnabled = true;
+}
+
+Highlight::~Highlight() = default;
+
+std::shared_ptr<Highlight> Highlight::copying(const Highlight& source, const std::shared_ptr<Row>& row)
+{
+    auto copy = std::make_shared<Highlight>(row, source.m_start, source.m_end, source.highlightingUUID);
+    copy->remoteDispatchEnabled = false;
+    copy->m_start = source.m_start;
+    copy->m_end = source.m_end;
+    copy->oldStart = source.oldStart;
+    copy->oldEnd = source.oldEnd;
+    copy->m_comment = source.m_comment;
+    copy->m_events = source.m_events;
+    copy->remoteDispatchEnabled = true;
+    return copy;
+}
+
+std::shared_ptr<Highlight> Highlight::duplicate() const
+{
+    auto copy = std::make_shared<Highlight>(m_row.lock(), m_start, m_end);
+    copy->remoteDispatchEnabled = false;
+    copy->m_comment = m_comment;
+    copy->m_events.reserve(m_events.size());
+    for (const auto& event : m_events)
+        Event::fromDictionary(event->dictionary(), copy);
+    copy->m_animatedDrawingInAngle = m_animatedDrawingInAngle;
+    copy->m_stillFramesInAngle = m_stillFramesInAngle;
+    copy->remoteDispatchEnabled = true;
+    return copy;
+}
+
+// --- dictionaries
+
+QVariantMap Highlight::basicDictionary() const
+{
+    QVariantMap result {
+        { QStringLiteral("name"), rowName() },
+        { QStringLiteral("start"), m_start },
+        { QStringLiteral("end"), m_end },
+        { QStringLiteral("color"), hexString(color()) },
+    };
+    if (m_comment)
+        result.insert(QStringLiteral("comment"), *m_comment);
+    if (!m_events.empty()) {
+        QVariantList events;
+        events.reserve(static_cast<qsizetype>(m_events.size()));
+        for (const auto& event : m_events)
+            events.append(event->dictionary());
+        result.insert(QStringLiteral("events"), events);
+    }
+    return result;
+}
+
+QVariantMap Highlight::toDictionary() const
+{
+    QVariantMap result = basicDictionary();
+    ProjectDocument* project = document();
+    const std::shared_ptr<AngleLayout> effective = angleLayout();
+
+    std::shared_ptr<AngleLayout> layout;
+    if (project) {
+        layout = projectSubVideoLayout(project);
+        if (!layout)
+            layout = projectCurrentLayout(project);
+        if (!layout)
+            layout = effective;
+        if (!layout) {
+            const auto layouts = projectLayouts(project);
+            if (!layouts->items.empty())
+                layout = layouts->items.front();
+        }
+    } else {
+        layout = effective;
+    }
+    if (layout)
+        result.insert(QStringLiteral("angleLayout"), uuidText(layout->uuid));
+
+    if (project && !project->fileUrl().isEmpty())
+        result.insert(QStringLiteral("document"), QUrl::fromLocalFile(project->fileUrl()));
+
+    if (m_animatedDrawingInAngle) {
+        QVariantMap drawings;
+        for (const auto& [uuid, drawing] : *m_animatedDrawingInAngle) {
+            if (!drawing || drawing->objects.empty())
+                continue;
+            if (auto stored = drawing->dictionaries())
+                drawings.insert(uuidText(uuid), *stored);
+        }
+        if (!drawings.isEmpty()) {
+            result.insert(QStringLiteral("animatedDrawingInAngle"), drawings);
+            if (effective) {
+                const auto found = m_animatedDrawingInAngle->find(effective->uuid);
+                if (found != m_animatedDrawingInAngle->end() && found->second) {
+                    if (auto stored = found->second->dictionaries())
+                        result.insert(QStringLiteral("animatedDrawing"), *stored);
+                }
+            }
+        }
+    }
+
+    QVariantMap stillFrames;
+    for (const auto& [uuid, list] : m_stillFramesInAngle) {
+        if (list.empty())
+            continue;
+        QVariantList records;
+        for (const auto& frame : list)
+            records.append(frame->dictionary());
+        stillFrames.insert(uuidText(uuid), records);
+    }
+    if (!stillFrames.isEmpty()) {
+        result.insert(QStringLiteral("stillFramesInAngle"), stillFrames);
+        if (effective) {
+            const auto found = m_stillFramesInAngle.find(effective->uuid);
+            if (found != m_stillFramesInAngle.end()) {
+                QVariantList records;
+                for (const auto& frame : found->second)
+                    records.append(frame->dictionary());
+                result.insert(QStringLiteral("stillFrames"), records);
+            }
+        }
+    }
+
+    if (project) {
+        const SportDetectorType sport = projectSport(project);
+        if (sport != SportDetectorType::Default) {
+            result.insert(QStringLiteral("detectedSport"), rawValue(sport));
+            result.insert(QStringLiteral("detectedSportVersion"), projectSportVersion(project));
+        }
+    }
+    return result;
+}
+
+std::shared_ptr<Highlight> Highlight::fromDictionary(const QVariantMap& dictionary, const std::shared_ptr<Row>& row)
+{
+    const QVariant start = dictionary.value(QStringLiteral("start"));
+    const QVariant end = dictionary.value(QStringLiteral("end"));
+    if (!isNumberValue(start) || !isNumberValue(end))
+        return nullptr;
+    auto highlight = std::make_shared<Highlight>(row, start.toDouble(), end.toDouble());
+    highlight->remoteDispatchEnabled = false;
+    const QVariant comment = dictionary.value(QStringLiteral("comment"));
+    if (isStringValue(comment))
+        highlight->m_comment = comment.toString();
+    const QVariant events = dictionary.value(QStringLiteral("events"));
+    if (events.metaType().id() == QMetaType::QVariantList)
+        Event::listFromDictionaries(events.toList(), highlight);
+    highlight->remoteDispatchEnabled = true;
+    return highlight;
+}
+
+// --- links and derived values
+
+std::shared_ptr<Timeline> Highlight::timeline() const
+{
+    if (auto owner = m_row.lock())
+        return owner->timeline().lock();
+    return nullptr;
+}
+
+ProjectDocument* Highlight::document() const
+{
+    if (auto owner = timeline())
+        return owner->document();
+    return nullptr;
+}
+
+void Highlight::setEvents(EventList events)
+{
+    m_events = std::move(events);
+    reportEventsStored();
+}
+
+void Highlight::modifyEvents(const std::function<void(EventList&)>& change)
+{
+    change(m_events);
+    reportEventsStored();
+}
+
+QString Highlight::rowName() const
+{
+    if (auto owner = m_row.lock())
+        return owner->name();
+    return QString();
+}
+
+QColor Highlight::color() const
+{
+    if (auto owner = m_row.lock())
+        return owner->color();
+    return QColor(Qt::black);
+}
+
+int Highlight::number() const
+{
+    auto owner = m_row.lock();
+    if (!owner)
+        return 0;
+    const auto& highlights = owner->highlights();
+    const auto found = std::find_if(
+        highlights.begin(), highlights.end(), [this](const auto& candidate) { return candidate.get() == this; });
+    if (found == highlights.end())
+        return 0;
+    ProjectDocument* project = document();
+    if (project && project->mode() == TimelineMode::event) {
+        // The place in a stable sort by start, counted without sorting.
+        int place = 1;
+        for (auto it = highlights.begin(); it != highlights.end(); ++it) {
+            if ((*it)->m_start < m_start || ((*it)->m_start == m_start && it < found))
+                ++place;
+        }
+        return place;
+    }
+    return static_cast<int>(found - highlights.begin()) + 1;
+}
+
+QString Highlight::name() const
+{
+    return QStringLiteral("#%1. %2").arg(QString::number(number()), rowName());
+}
+
+QString Highlight::numberedName() const
+{
+    return QStringLiteral("%1. %2").arg(QString::number(number()), rowName());
+}
+
+bool Highlight::isSelectedInRow() const
+{
+    auto owner = m_row.lock();
+    return (owner && owner->selected) || selected;
+}
+
+double Highlight::durationIncludingStillFrames() const
+{
+    double total = m_end - m_start;
+    for (const auto& frame : stillFramesInCurrentAngle())
+        total += frame->durationSeconds();
+    return total;
+}
+
+TimeRange Highlight::timeRange() const
+{
+    return TimeRange::fromStartEnd(
+        MediaTime::fromSeconds(m_start, highlightTimescale), MediaTime::fromSeconds(m_end, highlightTimescale));
+}
+
+std::shared_ptr<RemoteDispatch> Highlight::remoteDispatch() const
+{
+    if (!remoteDispatchEnabled)
+        return nullptr;
+    if (ProjectDocument* project = document())
+        return project->remoteDispatch();
+    return nullptr;
+}
+
+std::shared_ptr<AngleLayouts> Highlight::angleLayouts() const
+{
+    if (ProjectDocument* project = document())
+        return projectLayouts(project);
+    return std::make_shared<AngleLayouts>();
+}
+
+std::shared_ptr<AngleLayout> Highlight::angleLayout() const
+{
+    if (m_angleLayout)
+        return m_angleLayout;
+    ProjectDocument* project = document();
+    if (!project)
+        return nullptr;
+    if (auto layout = projectSubVideoLayout(project))
+        return layout;
+    if (auto layout = projectCurrentLayout(project))
+        return layout;
+    const auto layouts = projectLayouts(project);
+    return layouts->items.empty() ? nullptr : layouts->items.front();
+}
+
+bool Highlight::hasAngleAnnotations() const
+{
+    for (const auto& [uuid, list] : m_stillFramesInAngle) {
+        if (!list.empty())
+            return true;
+    }
+    if (m_animatedDrawingInAngle) {
+        for (const auto& [uuid, drawing] : *m_animatedDrawingInAngle) {
+            if (drawing && !drawing->objects.empty())
+                return true;
+        }
+    }
+    return false;
+}
+
+QString Highlight::debugDescription() const
+{
+    return QStringLiteral("<Highlight: %1>: %2, %3 - %4")
+        .arg(QString::asprintf("%p", static_cast<const void*>(this)))
+        .arg(rowName())
+        .arg(m_start)
+        .arg(m_end);
+}
+
+// --- annotations
+
+void Highlight::setStillFramesInAngle(StillFramesInAngle stillFrames)
+{
+    m_stillFramesInAngle = std::move(stillFrames);
+    updateAngleLayout();
+    saveDocument();
+}
+
+void Highlight::modifyStillFramesInAngle(const std::function<void(StillFramesInAngle&)>& change)
+{
+    change(m_stillFramesInAngle);
+    updateAngleLayout();
+    saveDocument();
+}
+
+void Highlight::setAnimatedDrawingInAngle(std::optional<AnimatedDrawingInAngle> drawings)
+{
+    m_animatedDrawingInAngle = std::move(drawings);
+    updateAngleLayout();
+}
+
+void Highlight::modifyAnimatedDrawingInAngle(
+    const std::function<void(std::optional<AnimatedDrawingInAngle>&)>& change)
+{
+    change(m_animatedDrawingInAngle);
+    updateAngleLayout();
+}
+
+void Highlight::updateAngleLayout()
+{
+    if (stillFramesInCurrentAngle().empty()) {
+        auto drawing = animatedDrawingInCurrentAngle();
+        if (!drawing || drawing->objects.empty()) {
+            m_angleLayout = nullptr;
+            return;
+        }
+    }
+    if (!m_angleLayout)
+        m_angleLayout = angleLayout();
+}
+
+void Highlight::selectAngleLayout(const std::shared_ptr<AngleLayout>& layout)
+{
+    if (ProjectDocument* project = document())
+        projectSetSubVideoLayout(project, layout);
+    m_angleLayout = nullptr;
+}
+
+void Highlight::saveDocument()
+{
+    if (ProjectDocument* project = document())
+        projectSave(project);
+}
+
+// --- the project's part of an edit
+
+UndoManager* Highlight::undoManager() const
+{
+    if (ProjectDocument* project = document())
+        return project->undoManager();
+    return nullptr;
+}
+
+bool Highlight::isUndoing() const
+{
+    UndoManager* manager = undoManager();
+    return manager && manager->isUndoing();
+}
+
+void Highlight::markTimelineChanged() const
+{
+    if (auto owner = timeline())
+        owner->setChanged(true);
+}
+
+void Highlight::report(const std::shared_ptr<Highlight>& before)
+{
+    auto dispatch = remoteDispatch();
+    auto self = weak_from_this().lock();
+    if (dispatch && before && self)
+        dispatch->highlightEdited(before, self);
+}
+
+void Highlight::refreshTimeline() const
+{
+    if (ProjectDocument* project = document())
+        project->refreshTimeline(false);
+}
+
+void Highlight::reportEventsStored()
+{
+    auto dispatch = remoteDispatch();
+    auto self = weak_from_this().lock();
+    if (dispatch && self)
+        dispatch->highlightEdited(self, self);
+}
+
+void Highlight::registerEventsUndo(EventList before, const QString& actionName)
+{
+    UndoManager* manager = undoManager();
+    auto self = weak_from_this().lock();
+    if (!manager || !self)
+        return;
+    manager->registerUndo(this, [self, before = std::move(before), actionName] {
+        self->registerEventsUndo(self->m_events, actionName);
+        self->setEvents(before);
+        self->markTimelineChanged();
+    });
+    manager->setActionName(actionName);
+}
+
+// --- time edits
+
+void Highlight::move(double delta)
+{
+    if (UndoManager* manager = undoManager()) {
+        if (auto self = weak_from_this().lock()) {
+            manager->registerUndo(this, [self, delta] { self->move(-delta); });
+            manager->setActionName(QStringLiteral("Move highlight"));
+        }
+    }
+    m_start += delta;
+    m_end += delta;
+    for (const auto& event : m_events) {
+        if (event->time())
+            event->setTime(*event->time() + delta);
+    }
+}
+
+void Highlight::setStart(double time)
+{
+    if (UndoManager* manager = undoManager()) {
+        if (auto self = weak_from_this().lock()) {
+            manager->registerUndo(this, [self, previous = m_start] { self->setStart(previous); });
+            manager->setActionName(QStringLiteral("Change start"));
+        }
+    }
+    m_start = time;
+}
+
+void Highlight::setEnd(double time)
+{
+    if (UndoManager* manager = undoManager()) {
+        if (auto self = weak_from_this().lock()) {
+            manager->registerUndo(this, [self, previous = m_end] { self->setEnd(previous); });
+            manager->setActionName(QStringLiteral("Change end"));
+        }
+    }
+    m_end = time;
+}
+
+void Highlight::clampToNeighbours(double targetStart, double targetEnd)
+{
+    std::shared_ptr<Highlight> previous;
+    std::shared_ptr<Highlight> next;
+    if (auto owner = m_row.lock()) {
+        const auto& highlights = owner->highlights();
+        const auto match = std::find_if(highlights.begin(), highlights.end(),
+            [this](const auto& candidate) { return candidate->m_start == m_start && candidate->m_end == m_end; });
+        if (match != highlights.end()) {
+            if (match != highlights.begin())
+                previous = *(match - 1);
+            if (match + 1 != highlights.end())
+                next = *(match + 1);
+        }
+    }
+    if (previous && targetStart <= previous->m_end) {
+        m_start = previous->m_end + neighbourGap;
+    } else if (next && next->m_start <= targetEnd) {
+        m_end = next->m_start - neighbourGap;
+    } else {
+        m_start = targetStart;
+        m_end = targetEnd;
+    }
+    m_start = std::min(m_start, m_end);
+    m_end = std::max(m_end, m_start);
+}
+
+void Highlight::growShrink(double startOffset, double endOffset)
+{
+    markTimelineChanged();
+    if (m_start - startOffset > m_end + endOffset) {
+        // Turned inside out: it leaves the row, which records that step itself.
+        auto owner = m_row.lock();
+        auto self = weak_from_this().lock();
+        if (owner && self)
+            owner->removeHighlight(self);
+        return;
+    }
+    const double capturedStart = m_start;
+    const double capturedEnd = m_end;
+    auto before = remoteDispatch() ? duplicate() : nullptr;
+    if (UndoManager* manager = undoManager()) {
+        if (auto self = weak_from_this().lock()) {
+            manager->registerUndo(this, [self, capturedStart, capturedEnd, startOffset, endOffset] {
+                self->m_start = capturedStart;
+                self->m_end = capturedEnd;
+                self->growShrink(startOffset, endOffset);
+            });
+            manager->setActionName(localized("grow/shrink highlights", "grow/shrink highlights"));
+        }
+    }
+    if (!isUndoing())
+        clampToNeighbours(m_start - startOffset, m_end + endOffset);
+    report(before);
+}
+
+void Highlight::setStartAndEnd(double start, double end)
+{
+    markTimelineChanged();
+    const double capturedStart = m_start;
+    const double capturedEnd = m_end;
+    auto before = remoteDispatch() ? duplicate() : nullptr;
+    if (UndoManager* manager = undoManager()) {
+        if (auto self = weak_from_this().lock()) {
+            manager->registerUndo(
+                this, [self, capturedStart, capturedEnd] { self->setStartAndEnd(capturedStart, capturedEnd); });
+            manager->setActionName(localized("change start and end time", "Change highlight start/end"));
+        }
+    }
+    clampToNeighbours(start, end);
+    report(before);
+    refreshTimeline();
+}
+
+void Highlight::setStartEnd()
+{
+    if (oldStart == m_start && oldEnd == m_end)
+        return;
+    markTimelineChanged();
+    std::shared_ptr<Highlight> before;
+    if (remoteDispatch()) {
+        before = duplicate();
+        before->m_start = oldStart;
+        before->m_end = oldEnd;
+    }
+    if (UndoManager* manager = undoManager()) {
+        if (auto self = weak_from_this().lock()) {
+            manager->registerUndo(this, [self, previousStart = oldStart, previousEnd = oldEnd] {
+                self->m_start = previousStart;
+                self->m_end = previousEnd;
+                self->setStartEnd();
+            });
+            manager->setActionName(localized("change highlight", "Change highlight start/end"));
+        }
+    }
+    oldStart = m_start;
+    oldEnd = m_end;
+    report(before);
+}
+
+void Highlight::editComment(const std::optional<QString>& comment)
+{
+    auto before = remoteDispatch() ? duplicate() : nullptr;
+    if (UndoManager* manager = undoManager()) {
+        if (auto self = weak_from_this().lock()) {
+            manager->registerUndo(this, [self, previous = m_comment] { self->editComment(previous); });
+            manager->setActionName(localized("edit comment", "Edit comment"));
+        }
+    }
+    if (comment && !comment->isEmpty())
+        m_comment = comment;
+    else
+        m_comment.reset();
+    report(before);
+    refreshTimeline();
+}
+
+// --- event edits
+
+void Highlight::addEvent(const QString& name, std::optional<QUuid> highlightingUUID)
+{
+    const QString cleaned = removingLineBreaksAndTabs(name);
+    const bool present = std::any_of(m_events.begin(), m_events.end(),
+        [&](const auto& event) { return !event->time() && event->name() == cleaned; });
+    if (present)
+        return;
+    registerEventsUndo(m_events, localized("add event", "Add event"));
+    auto event = std::make_shared<Event>(cleaned, weak_from_this(), highlightingUUID);
+    modifyEvents([&](EventList& events) { events.push_back(std::move(event)); });
+    markTimelineChanged();
+}
+
+void Highlight::addTimedEvent(const QString& name, std::optional<QUuid> highlightingUUID, double time)
+{
+    const QString cleaned = removingLineBreaksAndTabs(name);
+    registerEventsUndo(m_events, localized("add timed event", "Add timed event"));
+    auto event = std::make_shared<Event>(cleaned, time, weak_from_this(), highlightingUUID);
+    modifyEvents([&](EventList& events) { events.push_back(std::move(event)); });
+    markTimelineChanged();
+}
+
+void Highlight::removeEvent(const QString& name)
+{
+    markTimelineChanged();
+    registerEventsUndo(m_events, localized("remove event", "Remove event"));
+    const auto found = std::find_if(m_events.begin(), m_events.end(),
+        [&](const auto& event) { return !event->time() && event->name() == name; });
+    if (found != m_events.end())
+        modifyEvents([&](EventList& events) { events.erase(found); });
+}
+
+void Highlight::removeTimedEvent(const QString& name, double time)
+{
+    markTimelineChanged();
+    registerEventsUndo(m_events, localized("remove timed event", "Remove timed event"));
+    const auto found = std::find_if(m_events.begin(), m_events.end(),
+        [&](const auto& event) { return event->time() && *event->time() == time && event->name() == name; });
+    if (found != m_events.end())
+        modifyEvents([&](EventList& events) { events.erase(found); });
+}
+
+void Highlight::removeAllEvents(bool includingTimed)
+{
+    markTimelineChanged();
+    registerEventsUndo(m_events, localized("remove all events", "Remove all events"));
+    EventList kept;
+    if (!includingTimed) {
+        std::copy_if(m_events.begin(), m_events.end(), std::back_inserter(kept),
+            [](const auto& event) { return event->time().has_value(); });
+    }
+    setEvents(std::move(kept));
+}
+
+void Highlight::addHeldEvents(std::vector<TmpEvent>& held)
+{
+    for (const auto& event : held) {
+        if (event.time)
+            addTimedEvent(event.name, event.uuid, *event.time);
+        else
+            addEvent(event.name, event.uuid);
+    }
+    held.clear();
+}
+
+// --- the clip interface
+
+std::vector<std::shared_ptr<const EventProtocol>> Highlight::allEvents() const
+{
+    return { m_events.begin(), m_events.end() };
+}
+
+void Highlight::addClipEvent(const QString& name)
+{
+    addEvent(name, std::nullopt);
+}
+
+void Highlight::addClipTimedEvent(const QString& name, double relativeTime)
+{
+    addTimedEvent(name, std::nullopt, m_start + relativeTime);
+}
