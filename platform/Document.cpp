@@ -29,6 +29,21 @@ Document::Document(QObject* parent)
         [this](const Notification&) { updateChangeCount(ChangeType::changeUndone); }));
     m_observers.push_back(center.addObserver(UndoManager::didRedoChangeNotification, manager, delivery,
         [this](const Notification&) { updateChangeCount(ChangeType::changeRedone); }));
+    m_observers.push_back(center.addObserver(UndoManager::checkpointNotification, manager, delivery,
+        [this](const Notification&) { undoGroupGrew(); }));
+}
+
+void Document::undoGroupGrew()
+{
+    // An edit joining a step that was already open when the document was saved: the step now
+    // holds unsaved work, and undoing it no longer leads back to the saved state.
+    if (m_undoManager->isUndoing() || m_undoManager->isRedoing() || m_undoManager->groupingLevel() == 0
+        || isDocumentEdited())
+        return;
+    m_savedChangeCount.reset();
+    m_hasUnautosavedChanges = true;
+    scheduleAutosaving();
+    emit documentEditedChanged(true);
 }
 
 Document::~Document()

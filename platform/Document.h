@@ -109,6 +109,8 @@ private:
 
     std::unique_ptr<UndoManager> m_undoManager;
     std::vector<ObserverToken> m_observers;
+    void undoGroupGrew();
+
     long long m_changeCount = 0;
     std::optional<long long> m_savedChangeCount = 0; // none: the saved state is out of reach
     QString m_fileUrl;

@@ -1,5 +1,6 @@
 #include "platform/Document.h"
 #include "platform/UndoManager.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +116,22 @@ TEST(DocumentFileTest, fileNameTypeAndDisplayName)
 
     document.setFileUrl({});
     EXPECT_EQ(document.displayName(), "Untitled");
+}
+
+TEST(DocumentGroupingTest, anEditAfterASaveInTheSameEventTurnMarksTheDocumentEdited)
+{
+    Document document; // groups by event: both edits below join one step
+    UndoManager& undo = *document.undoManager();
+    int value = 0;
+    undo.registerUndo(&value, [&] { value = 0; });
+    value = 1;
+    document.updateChangeCount(Document::ChangeType::changeCleared); // saved
+    EXPECT_FALSE(document.isDocumentEdited());
+
+    undo.registerUndo(&value, [&] { value = 1; });
+    value = 2;
+    EXPECT_TRUE(document.isDocumentEdited()) << "the second edit is not on disk";
+    spinEventLoop(10); // the step closes
+    undo.undo();
+    EXPECT_TRUE(document.isDocumentEdited()) << "undoing the step goes past the saved state";
 }
