@@ -29,6 +29,8 @@ QString localizedDescription(MediaErrorCode code)
         return localized("The time lies outside the video.", "media error");
     case MediaErrorCode::NoFrame:
         return localized("No picture could be read from the video at this time.", "media error");
+    case MediaErrorCode::InvalidTimeRange:
+        return localized("The time range lies outside the video.", "media error");
     }
     return localized("The video could not be read.", "media error");
 }

@@ -14,6 +14,7 @@ enum class MediaErrorCode {
     DecodingFailed, // the decoder refused the data
     InvalidTime, // a time that is not numeric or lies before the start
     NoFrame, // no frame could be decoded at the time asked
+    InvalidTimeRange, // a range that is not valid or lies outside its media
 };
 
 QString localizedDescription(MediaErrorCode code);

@@ -1,0 +1,142 @@
+#include "media/CompositionTrack.h"
+
+#include "media/MediaAsset.h"
+
+namespace {
+
+bool isEditableRange(const TimeRange& range)
+{
+    return range.isValid() && range.duration().isNumeric() && range.start() >= MediaTime::zero();
+}
+
+} // namespace
+
+MediaTime CompositionTrack::duration() const
+{
+    return m_segments.empty() ? MediaTime::zero() : m_segments.back().targetRange.end();
+}
+
+const CompositionSegment* CompositionTrack::segmentAt(const MediaTime& time) const
+{
+    for (const CompositionSegment& segment : m_segments)
+        if (segment.targetRange.containsTime(time))
+            return &segment;
+    return nullptr;
+}
+
+void CompositionTrack::layOut()
+{
+    MediaTime start = MediaTime::zero();
+    for (CompositionSegment& segment : m_segments) {
+        segment.targetRange = TimeRange(start, segment.targetRange.duration());
+        start = segment.targetRange.end();
+    }
+}
+
+size_t CompositionTrack::splitAt(const MediaTime& time)
+{
+    for (size_t i = 0; i < m_segments.size(); ++i) {
+        const CompositionSegment& segment = m_segments[i];
+        if (segment.targetRange.start() == time)
+            return i;
+        if (!segment.targetRange.containsTime(time))
+            continue;
+        CompositionSegment first = segment;
+        CompositionSegment second = segment;
+        first.targetRange = TimeRange::fromStartEnd(segment.targetRange.start(), time);
+        second.targetRange = TimeRange::fromStartEnd(time, segment.targetRange.end());
+        if (!segment.isEmpty()) {
+            MediaTime sourceSplit = segment.sourceTime(time);
+            first.sourceRange = TimeRange::fromStartEnd(segment.sourceRange.start(), sourceSplit);
+            second.sourceRange = TimeRange::fromStartEnd(sourceSplit, segment.sourceRange.end());
+        }
+        m_segments[i] = first;
+        m_segments.insert(m_segments.begin() + i + 1, second);
+        return i + 1;
+    }
+    return m_segments.size();
+}
+
+void CompositionTrack::insertSegment(CompositionSegment segment, const MediaTime& at)
+{
+    MediaTime end = duration();
+    if (at > end) {
+        CompositionSegment gap;
+        gap.targetRange = TimeRange::fromStartEnd(end, at);
+        m_segments.push_back(gap);
+    }
+    size_t index = splitAt(at);
+    m_segments.insert(m_segments.begin() + index, std::move(segment));
+    layOut();
+}
+
+std::optional<MediaError> CompositionTrack::insertTimeRange(
+    const TimeRange& sourceRange, std::shared_ptr<const MediaAsset> asset, int sourceTrackID, const MediaTime& at)
+{
+    if (!asset)
+        return MediaError(MediaErrorCode::NoMediaTracks);
+    const MediaTrack* source = asset->track(sourceTrackID);
+    if (!source || source->kind != m_kind)
+        return MediaError(MediaErrorCode::NoMediaTracks, asset->path());
+    TimeRange available = source->timeRange.isValid() ? source->timeRange : TimeRange(MediaTime::zero(), asset->duration());
+    if (!isEditableRange(sourceRange) || sourceRange.isEmpty() || !at.isNumeric() || at < MediaTime::zero()
+        || (available.isValid() && !available.containsRange(sourceRange)))
+        return MediaError(MediaErrorCode::InvalidTimeRange, asset->path(), sourceRange.description());
+    CompositionSegment segment;
+    segment.asset = std::move(asset);
+    segment.sourceTrackID = sourceTrackID;
+    segment.sourceRange = sourceRange;
+    segment.targetRange = TimeRange(at, sourceRange.duration());
+    insertSegment(std::move(segment), at);
+    return std::nullopt;
+}
+
+std::optional<MediaError> CompositionTrack::insertEmptyTimeRange(const TimeRange& range)
+{
+    if (!isEditableRange(range))
+        return MediaError(MediaErrorCode::InvalidTimeRange, QString(), range.description());
+    if (range.isEmpty())
+        return std::nullopt;
+    CompositionSegment gap;
+    gap.targetRange = range;
+    insertSegment(std::move(gap), range.start());
+    return std::nullopt;
+}
+
+std::optional<MediaError> CompositionTrack::removeTimeRange(const TimeRange& range)
+{
+    if (!isEditableRange(range))
+        return MediaError(MediaErrorCode::InvalidTimeRange, QString(), range.description());
+    MediaTime end = MediaTime::minimum(range.end(), duration());
+    if (range.start() >= end)
+        return std::nullopt;
+    size_t first = splitAt(range.start());
+    size_t last = splitAt(end);
+    m_segments.erase(m_segments.begin() + first, m_segments.begin() + last);
+    layOut();
+    return std::nullopt;
+}
+
+std::optional<MediaError> CompositionTrack::scaleTimeRange(const TimeRange& range, const MediaTime& newDuration)
+{
+    if (!isEditableRange(range) || range.isEmpty() || !newDuration.isNumeric() || newDuration <= MediaTime::zero()
+        || range.end() > duration())
+        return MediaError(MediaErrorCode::InvalidTimeRange, QString(), range.description());
+    size_t first = splitAt(range.start());
+    size_t last = splitAt(range.end());
+    // Each piece keeps its share; the last takes what rounding left, so the total is exact.
+    int32_t scale = std::max({ range.duration().timescale(), newDuration.timescale(), int32_t(600) });
+    int64_t oldTicks = range.duration().convertScale(scale).value();
+    int64_t newTicks = newDuration.convertScale(scale).value();
+    MediaTime placed = MediaTime::zero();
+    for (size_t i = first; i < last; ++i) {
+        CompositionSegment& segment = m_segments[i];
+        MediaTime scaled = i + 1 == last
+            ? newDuration - placed
+            : segment.targetRange.duration().convertScale(scale).multipliedByRatio(newTicks, oldTicks);
+        placed = placed + scaled;
+        segment.targetRange = TimeRange(segment.targetRange.start(), scaled);
+    }
+    layOut();
+    return std::nullopt;
+}
