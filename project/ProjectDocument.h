@@ -3,13 +3,12 @@
 #include "detection/SportDetectorType.h"
 #include "platform/Document.h"
 #include "project/TimelineSorting.h"
+#include "video/AngleLayouts.h"
 
 #include <QUuid>
 
 #include <memory>
 
-class AngleLayout;
-class AngleLayouts;
 class RemoteDispatch;
 class Timeline;
 enum class TimelineMode : int;
