@@ -13,7 +13,6 @@
 #include "timeline/Highlight.h"
 #include "timeline/Timeline.h"
 
-#include <QDir>
 #include <QPointer>
 
 #include <algorithm>
@@ -121,12 +120,6 @@ bool isSortedAndClean(const Row::HighlightList& list)
     return true;
 }
 
-// The package folder of the still-frame images; none while the project has no file.
-QString stillFramesFolder(const ProjectDocument& document)
-{
-    return document.fileUrl().isEmpty() ? QString() : QDir(document.fileUrl()).filePath(QStringLiteral("stillFrames"));
-}
-
 // Runs on the main thread: now when called there, queued otherwise.
 void onMain(std::function<void()> work)
 {
@@ -161,7 +154,7 @@ public:
             return;
         for (const auto& highlight : removed()) {
             if (!highlight->stillFramesInAngle().empty() && !row->contains(highlight.get()))
-                removeStillFrameFiles(highlight->stillFramesInAngle(), stillFramesFolder(*m_document));
+                removeStillFrameFiles(highlight->stillFramesInAngle(), m_document->stillFramesFolder());
         }
     }
 
@@ -425,6 +418,13 @@ std::shared_ptr<Highlight> Row::addHighlight(const std::shared_ptr<Highlight>& h
         try {
             result = foldIn(copy, skip);
             cleanUpHighlights();
+            if (result == copy && !contains(copy.get())) {
+                // Taken in by a highlight around it: that one stands for it now.
+                const auto around = std::find_if(m_highlights.begin(), m_highlights.end(),
+                    [&](const auto& x) { return x->start() <= copy->start() && x->end() >= copy->end(); });
+                if (around != m_highlights.end())
+                    result = *around;
+            }
         } catch (...) {
             m_recording = nullptr;
             m_highlights.swap(aside);
@@ -588,7 +588,7 @@ void Row::removeHighlight(const std::shared_ptr<Highlight>& highlight, RowRemove
         if (!undoManager) {
             // Nothing can bring it back: its still frames go now.
             if (ProjectDocument* document = this->document())
-                removeStillFrameFiles(highlight->stillFramesInAngle(), stillFramesFolder(*document));
+                removeStillFrameFiles(highlight->stillFramesInAngle(), document->stillFramesFolder());
         }
     }
     notifySubscriptions();
