@@ -72,7 +72,7 @@ ProjectDocument* Timeline::document() const
 void Timeline::setChanged(bool changed)
 {
     m_changed = changed;
-    if (!changed)
+    if (!changed || !m_document)
         return;
     runOnMain([document = m_document] {
         if (document)
