@@ -4,7 +4,8 @@
 
 QVariantMap StillFrameTimeRange::dictionary() const
 {
-    QVariantMap result { { QStringLiteral("start"), start.seconds() }, { QStringLiteral("duration"), duration.seconds() } };
+    QVariantMap result { { QStringLiteral("start"), start.seconds() },
+        { QStringLiteral("duration"), duration.seconds() } };
     if (uuid)
         result.insert(QStringLiteral("uuid"), uuid->toString(QUuid::WithoutBraces).toUpper());
     return result;

@@ -23,4 +23,7 @@ inline bool isNumberValue(const QVariant& value)
     }
 }
 
-inline bool isStringValue(const QVariant& value) { return value.metaType().id() == QMetaType::QString; }
+inline bool isStringValue(const QVariant& value)
+{
+    return value.metaType().id() == QMetaType::QString;
+}

@@ -24,7 +24,8 @@ public:
     // From the dictionary form {"name", "time" for timed events}: nothing without a text "name"; a "time" that is
     // not a number makes an untimed event; no press UUID. With a highlight the event is appended to its list
     // (silently, no undo).
-    static std::shared_ptr<Event> fromDictionary(const QVariantMap& dictionary, const std::shared_ptr<Highlight>& highlight);
+    static std::shared_ptr<Event> fromDictionary(
+        const QVariantMap& dictionary, const std::shared_ptr<Highlight>& highlight);
     // Each readable dictionary becomes an event appended to the highlight's list, in order; the others are skipped.
     static std::vector<std::shared_ptr<Event>> listFromDictionaries(
         const QVariantList& dictionaries, const std::shared_ptr<Highlight>& highlight);

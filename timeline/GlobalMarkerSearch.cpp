@@ -13,16 +13,10 @@ void applyGlobalMarkerSearch(
             marker->isVisible = false;
         return;
     }
-    const std::optional<QString>& searchString = search.searchString();
-    const bool ignoreCase = search.ignoreCase();
-    const QString needle = searchString ? (ignoreCase ? searchString->toLower() : *searchString) : QString();
     for (const auto& marker : markers) {
         if (search.onlyInSelection() && !marker->selected)
             continue;
-        marker->isVisible = false;
-        if (!searchString)
-            continue;
-        const QString name = ignoreCase ? marker->name.toLower() : marker->name;
-        marker->isVisible = search.fullWordMatch() ? name == needle : name.contains(needle);
+        // No query matches nothing.
+        marker->isVisible = search.matches(marker->name);
     }
 }

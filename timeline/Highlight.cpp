@@ -63,8 +63,7 @@ void projectSave(ProjectDocument*)
 
 } // namespace
 
-Highlight::Highlight(
-    const std::shared_ptr<Row>& row, double start, double end, std::optional<QUuid> highlightingUUID)
+Highlight::Highlight(const std::shared_ptr<Row>& row, double start, double end, std::optional<QUuid> highlightingUUID)
     : highlightingUUID(highlightingUUID)
     , oldStart(std::min(start, end))
     , oldEnd(std::max(start, end))
@@ -396,8 +395,7 @@ void Highlight::setAnimatedDrawingInAngle(std::optional<AnimatedDrawingInAngle> 
     updateAngleLayout();
 }
 
-void Highlight::modifyAnimatedDrawingInAngle(
-    const std::function<void(std::optional<AnimatedDrawingInAngle>&)>& change)
+void Highlight::modifyAnimatedDrawingInAngle(const std::function<void(std::optional<AnimatedDrawingInAngle>&)>& change)
 {
     change(m_animatedDrawingInAngle);
     updateAngleLayout();
@@ -671,8 +669,8 @@ void Highlight::removeEvent(const QString& name)
 {
     markTimelineChanged();
     registerEventsUndo(m_events, localized("remove event", "Remove event"));
-    const auto found = std::find_if(m_events.begin(), m_events.end(),
-        [&](const auto& event) { return !event->time() && event->name() == name; });
+    const auto found = std::find_if(
+        m_events.begin(), m_events.end(), [&](const auto& event) { return !event->time() && event->name() == name; });
     if (found != m_events.end())
         modifyEvents([&](EventList& events) { events.erase(found); });
 }
