@@ -65,6 +65,14 @@ TEST_F(RemoteHighlights, ANewRowNameMakesTheRowThenTheHighlightWithItsEvents)
 
     EXPECT_EQ(timeline->addRemoteHighlight(received("", 1, 2), true), nullptr);
     EXPECT_EQ(timeline->storedRows().size(), 1u);
+
+    // Undoable like a local tag: first the highlight, then the row it needed.
+    EXPECT_EQ(undo().undoActionName(), "add highlight");
+    ASSERT_TRUE(undo().undo());
+    EXPECT_TRUE(timeline->rowNamed("Shot")->highlights().empty());
+    EXPECT_EQ(undo().undoActionName(), "add row");
+    ASSERT_TRUE(undo().undo());
+    EXPECT_TRUE(timeline->storedRows().empty());
 }
 
 TEST_F(RemoteHighlights, InvalidRecordsAreDroppedBeforeTheyReachTheModel)
