@@ -28,37 +28,39 @@ QString uuidText(const QUuid& uuid)
 }
 
 // What the highlight needs of its project, in one place.
-std::shared_ptr<AngleLayout> projectSubVideoLayout(const ProjectDocument*)
+std::shared_ptr<AngleLayout> projectSubVideoLayout(const ProjectDocument* project)
 {
-    return nullptr;
+    return project->currentSubVideoAngleLayout();
 }
 
-std::shared_ptr<AngleLayout> projectCurrentLayout(const ProjectDocument*)
+std::shared_ptr<AngleLayout> projectCurrentLayout(const ProjectDocument* project)
 {
-    return nullptr;
+    return project->currentAngleLayout();
 }
 
-std::shared_ptr<AngleLayouts> projectLayouts(const ProjectDocument*)
+std::shared_ptr<AngleLayouts> projectLayouts(const ProjectDocument* project)
 {
-    return std::make_shared<AngleLayouts>();
+    return project->angleLayouts() ? project->angleLayouts() : std::make_shared<AngleLayouts>();
 }
 
-void projectSetSubVideoLayout(ProjectDocument*, const std::shared_ptr<AngleLayout>&)
+void projectSetSubVideoLayout(ProjectDocument* project, const std::shared_ptr<AngleLayout>& layout)
 {
+    project->setCurrentSubVideoAngleLayout(layout);
 }
 
-SportDetectorType projectSport(const ProjectDocument*)
+SportDetectorType projectSport(const ProjectDocument* project)
 {
-    return SportDetectorType::Default;
+    return project->detectedSport();
 }
 
-int projectSportVersion(const ProjectDocument*)
+int projectSportVersion(const ProjectDocument* project)
 {
-    return 1;
+    return project->detectedSportVersion();
 }
 
-void projectSave(ProjectDocument*)
+void projectSave(ProjectDocument* project)
 {
+    project->saveDocument();
 }
 
 } // namespace

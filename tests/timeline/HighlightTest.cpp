@@ -177,3 +177,34 @@ TEST_F(HighlightModelTest, DebugDescriptionNamesRowAndTimes)
     const Highlight clip(corner, 1.5, 4);
     EXPECT_TRUE(clip.debugDescription().endsWith(QStringLiteral(": Corner, 1.5 - 4")));
 }
+
+TEST_F(HighlightModelTest, EffectiveLayoutFallsBackThroughTheProject)
+{
+    auto clip = highlight(corner, 0, 10);
+    auto first = std::make_shared<AngleLayout>();
+    auto current = std::make_shared<AngleLayout>();
+    auto subVideo = std::make_shared<AngleLayout>();
+    auto pinned = std::make_shared<AngleLayout>();
+    document->angleLayouts()->items = { first, current, subVideo };
+    EXPECT_EQ(clip->angleLayout(), first);
+    EXPECT_EQ(clip->angleLayouts(), document->angleLayouts());
+    document->setCurrentAngleLayout(current);
+    EXPECT_EQ(clip->angleLayout(), current);
+    document->setCurrentSubVideoAngleLayout(subVideo);
+    EXPECT_EQ(clip->angleLayout(), subVideo);
+    clip->setPinnedAngleLayout(pinned);
+    EXPECT_EQ(clip->angleLayout(), pinned);
+    // The transfer form names the project's layout first.
+    EXPECT_EQ(
+        clip->toDictionary().value("angleLayout").toString(), subVideo->uuid.toString(QUuid::WithoutBraces).toUpper());
+
+    clip->selectAngleLayout(current);
+    EXPECT_EQ(document->currentSubVideoAngleLayout(), current);
+    EXPECT_EQ(clip->pinnedAngleLayout(), nullptr);
+
+    // Frames stored under the project's layout pin it, so a later layout switch keeps showing them.
+    clip->setStillFramesInCurrentAngle({ stillFrame(3, 1) });
+    EXPECT_EQ(clip->pinnedAngleLayout(), current);
+    document->setCurrentSubVideoAngleLayout(subVideo);
+    EXPECT_EQ(clip->stillFramesInCurrentAngle().size(), 1u);
+}
