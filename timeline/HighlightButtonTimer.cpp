@@ -1,5 +1,8 @@
 #include "timeline/HighlightButtonTimer.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,11 +10,14 @@ HighlightButtonTimer::HighlightButtonTimer(double intervalSeconds, std::function
     : m_finishTimerCallback(handler)
 {
     const double delayMs = std::isfinite(intervalSeconds) ? std::clamp(intervalSeconds * 1000.0, 0.0, 2.0e9) : 0.0;
-    // The destructor cancels the shot; the token also covers a timer destroyed by its own work.
-    m_timer.start(
-        static_cast<int>(std::lround(delayMs)), [this, alive = std::weak_ptr<int>(m_alive), work = std::move(handler)] {
+    // A precise timer: the default for long delays may be off by 5 %, which would shift the end of a highlight.
+    QTimer::singleShot(static_cast<int>(std::lround(delayMs)), Qt::PreciseTimer, QCoreApplication::instance(),
+        [this, stopped = m_stopped, work = std::move(handler)] {
+            if (*stopped)
+                return;
             work();
-            if (alive.lock() && m_started)
+            // The work may have destroyed this timer; `stopped` outlives it.
+            if (!*stopped && m_started)
                 stop();
         });
     m_started = true;
@@ -39,5 +45,5 @@ void HighlightButtonTimer::stop()
 {
     m_started = false;
     m_finishTimerCallback = nullptr;
-    m_timer.cancel();
+    *m_stopped = true;
 }

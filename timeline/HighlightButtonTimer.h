@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/MainThreadTimer.h"
-
 #include <functional>
 #include <memory>
 
@@ -9,7 +7,8 @@
 // or destroying it stops it as well, and a stopped timer never runs its work. Main thread only.
 class HighlightButtonTimer {
 public:
-    // Started on return; a delay of 0 or less fires at the next turn of the main event loop.
+    // Started on return; a delay of 0 or less fires at the next turn of the main event loop. The delay is kept
+    // to the millisecond, also for long ones.
     HighlightButtonTimer(double intervalSeconds, std::function<void()> handler);
     virtual ~HighlightButtonTimer();
     HighlightButtonTimer(const HighlightButtonTimer&) = delete;
@@ -24,7 +23,7 @@ private:
     void stop();
 
     std::function<void()> m_finishTimerCallback;
-    MainThreadTimer m_timer;
+    // Shared with the scheduled shot; true once the timer stopped, so the shot does nothing.
+    std::shared_ptr<bool> m_stopped = std::make_shared<bool>(false);
     bool m_started = false;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
