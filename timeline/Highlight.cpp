@@ -273,8 +273,21 @@ int Highlight::number() const
     if (!owner)
         return 0;
     const auto& highlights = owner->highlights();
-    const auto found = std::find_if(
-        highlights.begin(), highlights.end(), [this](const auto& candidate) { return candidate.get() == this; });
+    // Rows keep their list in start order, so a binary search usually finds it; a list that is out of order (a
+    // reader still filling it) falls back to a walk.
+    auto found = highlights.end();
+    const auto first = std::lower_bound(highlights.begin(), highlights.end(), m_start,
+        [](const auto& candidate, double start) { return candidate->m_start < start; });
+    for (auto it = first; it != highlights.end() && (*it)->m_start == m_start; ++it) {
+        if (it->get() == this) {
+            found = it;
+            break;
+        }
+    }
+    if (found == highlights.end()) {
+        found = std::find_if(
+            highlights.begin(), highlights.end(), [this](const auto& candidate) { return candidate.get() == this; });
+    }
     if (found == highlights.end())
         return 0;
     ProjectDocument* project = document();

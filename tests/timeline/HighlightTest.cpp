@@ -72,6 +72,15 @@ TEST_F(HighlightModelTest, EqualStartsKeepTheirStoredOrderInEventMode)
     EXPECT_EQ(earlier->number(), 1);
     EXPECT_EQ(first->number(), 2);
     EXPECT_EQ(second->number(), 3);
+
+    document->setMode(TimelineMode::highlight);
+    EXPECT_EQ(first->number(), 1);
+    EXPECT_EQ(second->number(), 2);
+    EXPECT_EQ(earlier->number(), 3);
+    auto later = highlight(corner, 40, 41);
+    auto alsoLater = highlight(corner, 40, 42);
+    EXPECT_EQ(alsoLater->number(), 5);
+    EXPECT_EQ(later->number(), 4);
 }
 
 TEST_F(HighlightModelTest, AngleAnnotationsNeedAFrameOrADrawnObject)
