@@ -8,8 +8,11 @@
 
 #include "tests/common/TestSupport.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -123,6 +126,26 @@ TEST_F(RemoteHighlights, ABatchMakesNewRowsOnceSortsCleansUpAndAnnouncesOnce)
     EXPECT_EQ(peer->allHighlights, 1);
     EXPECT_EQ(peer->added, 0);
     EXPECT_TRUE(document->isDocumentEdited()); // the received highlights reach the next save
+}
+
+TEST_F(RemoteHighlights, ABatchWaitsForAReaderOfTheRow)
+{
+    const auto shot = row("Shot");
+    std::atomic<bool> reading = false;
+    std::atomic<bool> released = false;
+    std::thread reader([&] {
+        shot->readWriteLock().read([&] {
+            reading = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            released = true;
+        });
+    });
+    while (!reading)
+        std::this_thread::yield();
+    timeline->addRemoteHighlights({ received("Shot", 1, 2) });
+    EXPECT_TRUE(released); // the batch's write waited for the read to end
+    reader.join();
+    EXPECT_EQ(shot->highlights().size(), 1u);
 }
 
 TEST_F(RemoteHighlights, RemovalTakesTheOneClosestMatchAndAlwaysRefreshes)
