@@ -658,6 +658,41 @@ void Highlight::editComment(const std::optional<QString>& comment)
 
 // --- event edits
 
+void Highlight::insertEventRecorded(std::shared_ptr<Event> event, std::size_t index, const QString& actionName)
+{
+    index = std::min(index, m_events.size());
+    if (UndoManager* manager = undoManager()) {
+        if (auto self = weak_from_this().lock()) {
+            manager->registerUndo(this, [self, event, index, actionName] {
+                self->eraseEventRecorded(event, index, actionName);
+                self->markTimelineChanged();
+            });
+            manager->setActionName(actionName);
+        }
+    }
+    modifyEvents([&](EventList& events) { events.insert(events.begin() + static_cast<std::ptrdiff_t>(index), event); });
+}
+
+void Highlight::eraseEventRecorded(const std::shared_ptr<Event>& event, std::size_t index, const QString& actionName)
+{
+    auto found = index < m_events.size() && m_events[index] == event
+        ? m_events.begin() + static_cast<std::ptrdiff_t>(index)
+        : std::find(m_events.begin(), m_events.end(), event);
+    if (found == m_events.end())
+        return;
+    index = static_cast<std::size_t>(found - m_events.begin());
+    if (UndoManager* manager = undoManager()) {
+        if (auto self = weak_from_this().lock()) {
+            manager->registerUndo(this, [self, event, index, actionName] {
+                self->insertEventRecorded(event, index, actionName);
+                self->markTimelineChanged();
+            });
+            manager->setActionName(actionName);
+        }
+    }
+    modifyEvents([&](EventList& events) { events.erase(found); });
+}
+
 void Highlight::addEvent(const QString& name, std::optional<QUuid> highlightingUUID)
 {
     const QString cleaned = removingLineBreaksAndTabs(name);
@@ -665,39 +700,44 @@ void Highlight::addEvent(const QString& name, std::optional<QUuid> highlightingU
         [&](const auto& event) { return !event->time() && event->name() == cleaned; });
     if (present)
         return;
-    registerEventsUndo(m_events, localized("add event", "Add event"));
-    auto event = std::make_shared<Event>(cleaned, weak_from_this(), highlightingUUID);
-    modifyEvents([&](EventList& events) { events.push_back(std::move(event)); });
+    insertEventRecorded(std::make_shared<Event>(cleaned, weak_from_this(), highlightingUUID), m_events.size(),
+        localized("add event", "Add event"));
     markTimelineChanged();
 }
 
 void Highlight::addTimedEvent(const QString& name, std::optional<QUuid> highlightingUUID, double time)
 {
     const QString cleaned = removingLineBreaksAndTabs(name);
-    registerEventsUndo(m_events, localized("add timed event", "Add timed event"));
-    auto event = std::make_shared<Event>(cleaned, time, weak_from_this(), highlightingUUID);
-    modifyEvents([&](EventList& events) { events.push_back(std::move(event)); });
+    insertEventRecorded(std::make_shared<Event>(cleaned, time, weak_from_this(), highlightingUUID), m_events.size(),
+        localized("add timed event", "Add timed event"));
     markTimelineChanged();
 }
 
 void Highlight::removeEvent(const QString& name)
 {
     markTimelineChanged();
-    registerEventsUndo(m_events, localized("remove event", "Remove event"));
+    const QString actionName = localized("remove event", "Remove event");
     const auto found = std::find_if(
         m_events.begin(), m_events.end(), [&](const auto& event) { return !event->time() && event->name() == name; });
-    if (found != m_events.end())
-        modifyEvents([&](EventList& events) { events.erase(found); });
+    if (found == m_events.end()) {
+        // Nothing to remove: the step is still offered, and undoes to the same list.
+        registerEventsUndo(m_events, actionName);
+        return;
+    }
+    eraseEventRecorded(*found, static_cast<std::size_t>(found - m_events.begin()), actionName);
 }
 
 void Highlight::removeTimedEvent(const QString& name, double time)
 {
     markTimelineChanged();
-    registerEventsUndo(m_events, localized("remove timed event", "Remove timed event"));
+    const QString actionName = localized("remove timed event", "Remove timed event");
     const auto found = std::find_if(m_events.begin(), m_events.end(),
         [&](const auto& event) { return event->time() && *event->time() == time && event->name() == name; });
-    if (found != m_events.end())
-        modifyEvents([&](EventList& events) { events.erase(found); });
+    if (found == m_events.end()) {
+        registerEventsUndo(m_events, actionName);
+        return;
+    }
+    eraseEventRecorded(*found, static_cast<std::size_t>(found - m_events.begin()), actionName);
 }
 
 void Highlight::removeAllEvents(bool includingTimed)

@@ -173,6 +173,10 @@ private:
     // Registers the step that puts the `before` list back; that step registers the way back to the list it
     // replaced, so undo and redo both restore the very event objects.
     void registerEventsUndo(EventList before, const QString& actionName);
+    // One event in or out at a place, undoable with the same object: the single-event edits stay O(1) in the
+    // undo record however long the list is.
+    void insertEventRecorded(std::shared_ptr<Event> event, std::size_t index, const QString& actionName);
+    void eraseEventRecorded(const std::shared_ptr<Event>& event, std::size_t index, const QString& actionName);
     void clampToNeighbours(double targetStart, double targetEnd);
 
     std::weak_ptr<Row> m_row;

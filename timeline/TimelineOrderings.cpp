@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <unordered_map>
 
 void sortNames(QStringList& names)
 {
@@ -35,21 +36,39 @@ void sortHighlightsByStart(std::vector<std::shared_ptr<Highlight>>& highlights)
 
 void sortHighlightsByRowAndStart(std::vector<std::shared_ptr<Highlight>>& highlights)
 {
+    // The distinct row names are few: put them in the locale's order once and sort by that rank, then by start.
+    std::vector<QString> names;
+    std::vector<std::pair<std::size_t, std::shared_ptr<Highlight>>> ranked;
+    ranked.reserve(highlights.size());
+    {
+        std::unordered_map<QString, std::size_t> nameIndex;
+        for (auto& highlight : highlights) {
+            const QString name = highlight->rowName();
+            const auto [it, added] = nameIndex.try_emplace(name, names.size());
+            if (added)
+                names.push_back(name);
+            ranked.emplace_back(it->second, std::move(highlight));
+        }
+    }
     QCollator collator(QLocale::system());
     collator.setNumericMode(false);
     collator.setCaseSensitivity(Qt::CaseSensitive);
-    // Row names are looked up once, not on every comparison.
-    std::vector<std::pair<QString, std::shared_ptr<Highlight>>> keyed;
-    keyed.reserve(highlights.size());
-    for (auto& highlight : highlights)
-        keyed.emplace_back(highlight->rowName(), std::move(highlight));
-    std::stable_sort(keyed.begin(), keyed.end(), [&collator](const auto& a, const auto& b) {
-        if (a.first == b.first)
-            return a.second->start() < b.second->start();
-        return collator.compare(a.first, b.first) < 0;
+    std::vector<std::size_t> byName(names.size());
+    for (std::size_t index = 0; index < byName.size(); ++index)
+        byName[index] = index;
+    std::stable_sort(byName.begin(), byName.end(),
+        [&](std::size_t a, std::size_t b) { return collator.compare(names[a], names[b]) < 0; });
+    std::vector<std::size_t> rank(names.size());
+    for (std::size_t place = 0; place < byName.size(); ++place)
+        rank[byName[place]] = place;
+
+    std::stable_sort(ranked.begin(), ranked.end(), [&rank](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return rank[a.first] < rank[b.first];
+        return a.second->start() < b.second->start();
     });
-    for (std::size_t index = 0; index < keyed.size(); ++index)
-        highlights[index] = std::move(keyed[index].second);
+    for (std::size_t index = 0; index < ranked.size(); ++index)
+        highlights[index] = std::move(ranked[index].second);
 }
 
 void sortStillFrames(StillFrameList& stillFrames)
