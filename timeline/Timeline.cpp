@@ -16,6 +16,7 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/TimelineMode.h"
+#include "timeline/TimelineOrderings.h"
 #include "timeline/TimelineSearchReplace.h"
 #include "timeline/TimelineSubscription.h"
 
@@ -268,10 +269,7 @@ void Timeline::sortRows(const QString& key, bool ascending)
 
     RowList sorted = m_rows;
     if (key == QLatin1String("name")) {
-        std::stable_sort(sorted.begin(), sorted.end(), [ascending](const auto& a, const auto& b) {
-            const int order = localizedStandardCompare(a->name(), b->name());
-            return ascending ? order < 0 : order > 0;
-        });
+        sortRowsByName(sorted, ascending);
     } else if (key == QLatin1String("colour")) {
         std::stable_sort(sorted.begin(), sorted.end(), [ascending](const auto& a, const auto& b) {
             if (a->color() == b->color())
@@ -438,12 +436,6 @@ bool isSelectedHighlight(const Row& row, const Highlight& highlight)
         events.begin(), events.end(), [](const auto& event) { return event->selected && !event->time(); });
 }
 
-QString rowNameOf(const Highlight& highlight)
-{
-    const auto row = highlight.row();
-    return row ? row->name() : QString();
-}
-
 } // namespace
 
 Timeline::HighlightList Timeline::selectedHighlights()
@@ -483,18 +475,10 @@ Timeline::HighlightList Timeline::collectSelectedHighlights(bool includingEventR
     }
     if (!sorted)
         return collected;
-    if (HighlightPlayOrder::fromPreference()) {
-        std::stable_sort(
-            collected.begin(), collected.end(), [](const auto& a, const auto& b) { return a->start() < b->start(); });
-    } else if (includingEventRows) {
-        std::stable_sort(collected.begin(), collected.end(), [](const auto& a, const auto& b) {
-            const QString nameA = rowNameOf(*a);
-            const QString nameB = rowNameOf(*b);
-            if (nameA != nameB)
-                return QString::localeAwareCompare(nameA, nameB) < 0;
-            return a->start() < b->start();
-        });
-    }
+    if (HighlightPlayOrder::fromPreference())
+        sortHighlightsByStart(collected);
+    else if (includingEventRows)
+        sortHighlightsByRowAndStart(collected);
     return collected;
 }
 
@@ -735,8 +719,7 @@ void Timeline::addRemoteHighlights(const std::vector<RemoteHighlight>& received)
         row->readWriteLock().write([&] {
             auto& list = row->mutableHighlights();
             list.insert(list.end(), made.begin(), made.end());
-            std::stable_sort(
-                list.begin(), list.end(), [](const auto& a, const auto& b) { return a->start() < b->start(); });
+            sortHighlightsByStart(list);
             row->cleanUpHighlights();
         });
         notifySubscriptions(*row);
