@@ -2,6 +2,8 @@
 
 #include "video/AngleLayout.h"
 
+#include <QDir>
+
 using HighlightDictionaryTest = HighlightFixture;
 
 TEST_F(HighlightDictionaryTest, BasicFormRoundTrips)
@@ -92,6 +94,10 @@ TEST_F(HighlightDictionaryTest, TransferFormCarriesAnnotationsOnlyWhenThereAreSo
     EXPECT_EQ(frames[0].toMap().value("uuid").toString(), frame->uuid->toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(rich.value("animatedDrawingInAngle").toMap().keys(), QStringList({ layoutText }));
     EXPECT_EQ(rich.value("animatedDrawing").toList().size(), 1);
+
+    const QString packagePath = QDir::temp().filePath(QStringLiteral("Match.qorl"));
+    document->setFileUrl(packagePath);
+    EXPECT_EQ(clip->toDictionary().value("document").toUrl(), QUrl::fromLocalFile(packagePath));
 
     auto readFrame = StillFrameTimeRange::fromDictionary(frames[0].toMap(), QUrl());
     ASSERT_TRUE(readFrame);

@@ -179,6 +179,13 @@ TEST_F(HighlightModelTest, EventStoresAreReportedOnceDuplicatesReportNothing)
     clip->mutableEvents().clear(); // silent on purpose
     spinEventLoop(20);
     EXPECT_EQ(endpoint->edited.size(), 1u);
+
+    // Time and comment edits report too, once each.
+    clip->setStartAndEnd(1, 9);
+    clip->editComment(QStringLiteral("Late"));
+    ASSERT_TRUE(waitUntil([&] { return endpoint->edited.size() == 3; }));
+    spinEventLoop(20);
+    EXPECT_EQ(endpoint->edited.size(), 3u);
 }
 
 TEST_F(HighlightModelTest, DebugDescriptionNamesRowAndTimes)
