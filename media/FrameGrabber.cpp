@@ -33,6 +33,8 @@ struct FrameGrabber::Private {
     PacketPointer packet;
     FramePointer scratch;
     ScaleContextPointer scaler;
+    const SwsContext* configuredScaler = nullptr;
+    int configuredColor = -1;
     MediaTrack track;
 
     int64_t originTicks = 0; // the file's start in stream ticks
@@ -253,8 +255,14 @@ struct FrameGrabber::Private {
             colorspace = frame->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
         bool fullRange = frame->color_range == AVCOL_RANGE_JPEG || pixelFormat == AV_PIX_FMT_YUVJ420P
             || pixelFormat == AV_PIX_FMT_YUVJ422P || pixelFormat == AV_PIX_FMT_YUVJ444P;
-        sws_setColorspaceDetails(context, sws_getCoefficients(colorspace), fullRange ? 1 : 0,
-            sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        // Rebuilding the conversion tables costs more than a small frame's conversion: only on change.
+        int colorKey = colorspace * 2 + (fullRange ? 1 : 0);
+        if (context != configuredScaler || colorKey != configuredColor) {
+            sws_setColorspaceDetails(context, sws_getCoefficients(colorspace), fullRange ? 1 : 0,
+                sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+            configuredScaler = context;
+            configuredColor = colorKey;
+        }
 
         QImage image(size, QImage::Format_RGB32);
         if (image.isNull())
@@ -292,7 +300,7 @@ struct FrameGrabber::Private {
             index = decodeUntil(ticks);
         }
         if (index < 0)
-            index = seekAndDecode(ticks, 8);
+            index = seekAndDecode(ticks, 2);
         return index >= 0 ? deliver(index) : failure();
     }
 };

@@ -1,0 +1,251 @@
+// Exact-seek and frame-step latency of FrameGrabber on a 1080p30 H.264 file with a key frame every
+// 2 s, against the plain loop (seek to the key frame before, decode up to the target). The file is
+// made with the ffmpeg program in a temporary folder. Latencies are reported as p50/p95 counters.
+#include "media/FFmpegPointers.h"
+#include "media/FrameGrabber.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int frameRate = 30;
+constexpr int seconds = 30;
+constexpr int frameCount = frameRate * seconds;
+
+const QString& benchmarkFile()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        QString file = QDir(folder.path()).filePath(QStringLiteral("1080p30.mp4"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+            { "-v", "error", "-y", "-f", "lavfi", "-i",
+                QStringLiteral("testsrc2=s=1920x1080:r=%1:d=%2").arg(frameRate).arg(seconds), "-c:v", "libx264",
+                "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "60", "-keyint_min", "60", "-sc_threshold", "0",
+                file });
+        if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0) {
+            std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());
+            return QString();
+        }
+        return file;
+    }();
+    return path;
+}
+
+// The same random targets for every benchmark: a frame index and a point inside that frame.
+std::vector<MediaTime> randomTargets(size_t count)
+{
+    std::mt19937 random(2024);
+    std::vector<MediaTime> targets;
+    for (size_t i = 0; i < count; ++i) {
+        int64_t frame = random() % frameCount;
+        targets.push_back(MediaTime(frame * 1000 + random() % 1000, frameRate * 1000));
+    }
+    return targets;
+}
+
+class Latencies {
+public:
+    // Times `work`; with a state, it is also the iteration's time.
+    template <typename Work>
+    void measure(benchmark::State* state, Work&& work)
+    {
+        auto begin = std::chrono::steady_clock::now();
+        work();
+        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (state)
+            state->SetIterationTime(elapsed);
+        m_milliseconds.push_back(elapsed * 1000);
+    }
+    double percentile(double fraction)
+    {
+        if (m_milliseconds.empty())
+            return 0;
+        std::sort(m_milliseconds.begin(), m_milliseconds.end());
+        return m_milliseconds[std::min(m_milliseconds.size() - 1, size_t(fraction * m_milliseconds.size()))];
+    }
+    void report(benchmark::State& state, const std::string& prefix)
+    {
+        state.counters[prefix + "p50_ms"] = percentile(0.50);
+        state.counters[prefix + "p95_ms"] = percentile(0.95);
+        state.counters[prefix + "max_ms"] = percentile(1.0);
+    }
+
+private:
+    std::vector<double> m_milliseconds;
+};
+
+std::unique_ptr<FrameGrabber> openGrabber(benchmark::State& state)
+{
+    if (benchmarkFile().isEmpty()) {
+        state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+        return nullptr;
+    }
+    auto grabber = FrameGrabber::open(benchmarkFile());
+    if (!grabber) {
+        state.SkipWithError(grabber.error().what());
+        return nullptr;
+    }
+    return std::move(grabber).value();
+}
+
+// The plain loop: seek back to the key frame, decode until the frame that holds the target,
+// convert that frame. With FFmpeg's default of one decoder thread, or as many as the grabber uses.
+class NaiveSeeker {
+public:
+    bool open(const QString& path, int threads)
+    {
+        AVFormatContext* raw = nullptr;
+        if (avformat_open_input(&raw, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+            return false;
+        m_format.reset(raw);
+        if (avformat_find_stream_info(m_format.get(), nullptr) < 0)
+            return false;
+        const AVCodec* decoder = nullptr;
+        m_index = av_find_best_stream(m_format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        if (m_index < 0)
+            return false;
+        m_stream = m_format->streams[m_index];
+        m_codec.reset(avcodec_alloc_context3(decoder));
+        avcodec_parameters_to_context(m_codec.get(), m_stream->codecpar);
+        m_codec->thread_count = threads;
+        m_codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        m_packet.reset(av_packet_alloc());
+        m_frame.reset(av_frame_alloc());
+        return avcodec_open2(m_codec.get(), decoder, nullptr) >= 0;
+    }
+
+    void grab(const MediaTime& time)
+    {
+        int64_t target = time.ticksInTimeBase(
+            m_stream->time_base.num, m_stream->time_base.den, MediaTime::Rounding::TowardNegativeInfinity);
+        av_seek_frame(m_format.get(), m_index, target, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(m_codec.get());
+        bool found = false, flushed = false;
+        while (!found) {
+            int result = avcodec_receive_frame(m_codec.get(), m_frame.get());
+            if (result == 0) {
+                found = m_frame->best_effort_timestamp + m_frame->pkt_duration > target;
+                if (!found)
+                    av_frame_unref(m_frame.get());
+                continue;
+            }
+            if (result == AVERROR_EOF || flushed)
+                break;
+            if (av_read_frame(m_format.get(), m_packet.get()) < 0) {
+                avcodec_send_packet(m_codec.get(), nullptr);
+                flushed = true;
+                continue;
+            }
+            if (m_packet->stream_index == m_index)
+                avcodec_send_packet(m_codec.get(), m_packet.get());
+            av_packet_unref(m_packet.get());
+        }
+        if (!found)
+            return;
+        m_scaler.reset(sws_getCachedContext(m_scaler.release(), m_frame->width, m_frame->height,
+            AVPixelFormat(m_frame->format), m_frame->width, m_frame->height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr,
+            nullptr, nullptr));
+        QImage image(m_frame->width, m_frame->height, QImage::Format_RGB32);
+        uint8_t* planes[4] = { image.bits() };
+        int strides[4] = { int(image.bytesPerLine()) };
+        sws_scale(m_scaler.get(), m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
+        benchmark::DoNotOptimize(image.bits());
+        av_frame_unref(m_frame.get());
+    }
+
+private:
+    FormatContextPointer m_format;
+    AVStream* m_stream = nullptr;
+    int m_index = -1;
+    CodecContextPointer m_codec;
+    PacketPointer m_packet;
+    FramePointer m_frame;
+    ScaleContextPointer m_scaler;
+};
+
+// Both ways over the same targets, alternating, so that load on the machine hits both alike.
+// The reported time is the grabber's; the counters give both and their p95 ratio.
+void BM_ExactSeekVersusNaiveLoop(benchmark::State& state)
+{
+    auto grabber = openGrabber(state);
+    NaiveSeeker naive;
+    if (!grabber || !naive.open(benchmarkFile(), int(state.range(0)))) {
+        if (grabber)
+            state.SkipWithError("the plain loop cannot open the file");
+        return;
+    }
+    auto targets = randomTargets(400);
+    size_t next = 0;
+    Latencies exact, plain;
+    benchmark::State* none = nullptr;
+    for (auto _ : state) {
+        const MediaTime& target = targets[next++ % targets.size()];
+        plain.measure(none, [&] { naive.grab(target); });
+        exact.measure(&state, [&] { benchmark::DoNotOptimize(grabber->frameAt(target).value().image.bits()); });
+    }
+    exact.report(state, "");
+    plain.report(state, "naive_");
+    state.counters["p95_ratio"] = exact.percentile(0.95) / plain.percentile(0.95);
+}
+
+void BM_StepForward(benchmark::State& state)
+{
+    auto grabber = openGrabber(state);
+    if (!grabber)
+        return;
+    auto targets = randomTargets(40);
+    size_t next = 0, steps = 0;
+    Latencies latencies;
+    grabber->frameAt(targets[0]).value();
+    for (auto _ : state) {
+        if (++steps % 60 == 0) { // jump elsewhere now and then, outside the timing
+            state.PauseTiming();
+            grabber->frameAt(targets[++next % targets.size()]).value();
+            state.ResumeTiming();
+        }
+        latencies.measure(&state, [&] { benchmark::DoNotOptimize(grabber->nextFrame().value().image.bits()); });
+    }
+    latencies.report(state, "");
+}
+
+void BM_StepBackward(benchmark::State& state)
+{
+    auto grabber = openGrabber(state);
+    if (!grabber)
+        return;
+    auto targets = randomTargets(40);
+    size_t next = 0, steps = 0;
+    Latencies latencies;
+    grabber->frameAt(targets[0]).value();
+    for (auto _ : state) {
+        if (++steps % 150 == 0) { // jump elsewhere now and then, outside the timing
+            state.PauseTiming();
+            grabber->frameAt(targets[++next % targets.size()]).value();
+            state.ResumeTiming();
+        }
+        latencies.measure(&state, [&] { benchmark::DoNotOptimize(grabber->previousFrame().value().image.bits()); });
+    }
+    latencies.report(state, "");
+}
+
+} // namespace
+
+// Argument: the plain loop's decoder threads (1: FFmpeg's default; 0: one per core, like the grabber).
+BENCHMARK(BM_ExactSeekVersusNaiveLoop)->ArgName("naive_threads")->Arg(1)->Arg(0)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepForward)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepBackward)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
