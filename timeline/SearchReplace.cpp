@@ -35,9 +35,10 @@ bool SearchReplace::matches(const QString& text) const
 {
     if (!m_searchString)
         return false;
-    const QString subject = m_ignoreCase ? text.toLower() : text;
-    const QString query = m_ignoreCase ? m_searchString->toLower() : *m_searchString;
-    return m_fullWordMatch ? subject == query : subject.contains(query);
+    // Case-insensitive comparison instead of lower-cased copies: the filter runs on every read of the rows.
+    const Qt::CaseSensitivity sensitivity = m_ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    return m_fullWordMatch ? text.compare(*m_searchString, sensitivity) == 0
+                           : text.contains(*m_searchString, sensitivity);
 }
 
 void SearchReplace::tellDelegate()
