@@ -115,6 +115,12 @@ TEST_F(HighlightEditsTest, ShrinkingInsideOutRemovesTheHighlightUndoably)
     ASSERT_TRUE(undo().undo());
     EXPECT_TRUE(corner->contains(clip.get()));
     EXPECT_EQ(spanText(*clip), QStringLiteral("10-20"));
+
+    // Of two highlights with the same times, the one shrunk is the one that leaves.
+    auto twin = highlight(corner, 10, 20);
+    twin->growShrink(-6, -6);
+    EXPECT_TRUE(corner->contains(clip.get()));
+    EXPECT_FALSE(corner->contains(twin.get()));
 }
 
 TEST_F(HighlightEditsTest, UndoPutsBackTheVeryEventsAndRedoTheAddedOne)
