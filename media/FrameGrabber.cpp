@@ -2,6 +2,8 @@
 
 #include "media/FormatContext.h"
 
+#include <QTransform>
+
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
@@ -234,10 +236,12 @@ struct FrameGrabber::Private {
         AVRational aspect = frame->sample_aspect_ratio;
         if (aspect.num > 0 && aspect.den > 0 && aspect.num != aspect.den)
             natural.setWidth(std::max(1, int(av_rescale(frame->width, aspect.num, aspect.den))));
-        if (options.maximumSize.isEmpty() || (natural.width() <= options.maximumSize.width()
-                && natural.height() <= options.maximumSize.height()))
+        // The maximum applies to the picture as shown, so a turned picture fits turned.
+        bool turned = options.appliesRotation && track.rotationDegrees % 180 != 0;
+        QSize bounds = turned ? options.maximumSize.transposed() : options.maximumSize;
+        if (bounds.isEmpty() || (natural.width() <= bounds.width() && natural.height() <= bounds.height()))
             return natural;
-        return natural.scaled(options.maximumSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        return natural.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     }
 
     Expected<QImage, MediaError> convert(const AVFrame* frame)
@@ -270,6 +274,8 @@ struct FrameGrabber::Private {
         uint8_t* planes[4] = { image.bits(), nullptr, nullptr, nullptr };
         int strides[4] = { int(image.bytesPerLine()), 0, 0, 0 };
         sws_scale(context, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        if (options.appliesRotation && track.rotationDegrees != 0)
+            return image.transformed(QTransform().rotate(track.rotationDegrees));
         return image;
     }
 
@@ -400,7 +406,7 @@ FrameGrabber::Result FrameGrabber::nextFrame()
             return d->deliver(std::min<int>(index + 1, int(d->ring.size()) - 1));
     }
     // The current frame left the ring: find the one that follows it.
-    return d->frameAtTicks(d->currentPts + 1 > d->currentPts ? d->currentPts + 1 : d->currentPts);
+    return d->frameAtTicks(d->currentPts + 1);
 }
 
 FrameGrabber::Result FrameGrabber::previousFrame()

@@ -23,6 +23,7 @@ class FrameGrabber {
 public:
     struct Options {
         QSize maximumSize; // empty: the natural size; else fit inside, keeping the aspect ratio
+        bool appliesRotation = true; // turn pictures as the file says they are shown
         int64_t cacheBytes = int64_t(256) << 20; // decoded frames kept for stepping back
         int decoderThreads = 0; // 0: one per core
     };

@@ -131,6 +131,19 @@ TEST(FrameGrabber, ScalesIntoRequestedSize)
 
     grabber->setMaximumSize({});
     EXPECT_EQ(grabber->frameAt(frameStart(13))->image.size(), QSize(320, 240));
+
+    // A turned video comes out as shown, and fits the maximum as shown.
+    auto rotated = openGrabber(MediaFixtures::rotatedMp4(), options);
+    ASSERT_TRUE(rotated);
+    EXPECT_EQ(rotated->frameAt(frameStart(13))->image.size(), QSize(120, 160));
+    options.appliesRotation = false;
+    options.maximumSize = {};
+    auto unturned = openGrabber(MediaFixtures::rotatedMp4(), options);
+    ASSERT_TRUE(unturned);
+    auto plain = unturned->frameAt(frameStart(13));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->image.size(), QSize(320, 240));
+    EXPECT_EQ(MediaFixtures::frameIndex(plain->image), 13);
 }
 
 TEST(FrameGrabber, ErrorsAreValues)
