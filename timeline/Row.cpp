@@ -107,17 +107,59 @@ Row::HighlightList sortedByStart(Row::HighlightList list)
 // highlight can be changed by them.
 bool isSortedAndClean(const Row::HighlightList& list)
 {
-    for (std::size_t index = 0; index < list.size(); ++index) {
-        const Highlight& b = *list[index];
-        if (b.start() > b.end())
+    double previousStart = 0;
+    double previousEnd = 0;
+    bool first = true;
+    for (const auto& highlight : list) {
+        const double start = highlight->start();
+        const double end = highlight->end();
+        if (start > end)
             return false;
-        if (index == 0)
-            continue;
-        const Highlight& a = *list[index - 1];
-        if (b.start() <= a.start() || a.end() > b.start() || b.end() == a.end())
+        if (!first && (start <= previousStart || previousEnd > start || end == previousEnd))
             return false;
+        first = false;
+        previousStart = start;
+        previousEnd = end;
     }
     return true;
+}
+
+struct Order {
+    bool sorted = true;
+    bool clean = true;
+};
+
+// The order of list[low, high) and of its meeting with the highlight on each side.
+Order localOrder(const Row::HighlightList& list, std::size_t low, std::size_t high)
+{
+    Order order;
+    const std::size_t first = low > 0 ? low : 1;
+    const std::size_t last = std::min(high + 1, list.size());
+    for (std::size_t index = low; index < std::min(high, list.size()); ++index) {
+        if (list[index]->start() > list[index]->end())
+            order.clean = false;
+    }
+    for (std::size_t index = first; index < last; ++index) {
+        const Highlight& a = *list[index - 1];
+        const Highlight& b = *list[index];
+        if (b.start() < a.start())
+            order.sorted = false;
+        if (b.start() <= a.start() || a.end() > b.start() || b.end() == a.end())
+            order.clean = false;
+    }
+    return order;
+}
+
+// Puts `items` in place of list[low, high), moving the tail of the list once.
+void replaceRange(Row::HighlightList& list, std::size_t low, std::size_t high, const Row::HighlightList& items)
+{
+    const std::size_t oldCount = high - low;
+    const auto at = [&](std::size_t index) { return list.begin() + static_cast<std::ptrdiff_t>(index); };
+    if (items.size() > oldCount)
+        list.insert(at(high), items.size() - oldCount, nullptr);
+    else if (items.size() < oldCount)
+        list.erase(at(low + items.size()), at(high));
+    std::copy(items.begin(), items.end(), at(low));
 }
 
 // Runs on the main thread: now when called there, queued otherwise.
@@ -183,6 +225,9 @@ public:
 
     bool isEmpty() const { return !m_spliced && m_touched.empty(); }
 
+    void setOrderBefore(bool sorted, bool clean) { m_orderBefore = { sorted, clean }; }
+    void setOrderAfter(bool sorted, bool clean) { m_orderAfter = { sorted, clean }; }
+
     // Highlights in the list before the edit and not after it.
     Row::HighlightList removed() const
     {
@@ -209,24 +254,29 @@ public:
     {
         for (const auto& entry : m_touched)
             restoreFields(entry.highlight, backwards ? entry.before : entry.after);
-        if (!m_spliced)
+        if (!m_spliced) {
+            if (!m_touched.empty())
+                row.highlightTimesChanged();
             return;
+        }
         const Row::HighlightList& out = backwards ? m_after : m_before;
         const Row::HighlightList& in = backwards ? m_before : m_after;
         auto& list = row.m_highlights;
         const bool inPlace = m_index + out.size() <= list.size()
             && std::equal(out.begin(), out.end(), list.begin() + static_cast<std::ptrdiff_t>(m_index));
-        std::size_t at = m_index;
         if (inPlace) {
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(m_index),
-                list.begin() + static_cast<std::ptrdiff_t>(m_index + out.size()));
+            replaceRange(list, m_index, m_index + out.size(), in);
+            const auto& [sorted, clean] = backwards ? m_orderBefore : m_orderAfter;
+            row.m_knownSorted = sorted;
+            row.m_knownClean = clean;
         } else {
+            row.highlightTimesChanged();
             // The row was changed behind the undo manager's back: take out what the edit left, by identity.
             const std::set<const Highlight*> leaving = identities(out);
             std::erase_if(list, [&](const auto& highlight) { return leaving.count(highlight.get()) > 0; });
-            at = std::min(m_index, list.size());
+            const std::size_t at = std::min(m_index, list.size());
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), in.begin(), in.end());
         }
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), in.begin(), in.end());
         const auto self = row.shared_from_this();
         for (const auto& highlight : in)
             highlight->setRow(self);
@@ -258,6 +308,9 @@ private:
     Row::HighlightList m_before;
     Row::HighlightList m_after;
     bool m_spliced = false;
+    // What the row knew of its order before and after the edit; unknown unless set.
+    std::pair<bool, bool> m_orderBefore { false, false };
+    std::pair<bool, bool> m_orderAfter { false, false };
 };
 
 std::shared_ptr<Row> Row::create(const QString& name, const QColor& color)
@@ -395,10 +448,10 @@ std::shared_ptr<Highlight> Row::addHighlight(const std::shared_ptr<Highlight>& h
         }
         // Only the neighbourhood of the new highlight can change in a clean row; a row with overlaps (from files
         // and imports) is gone through whole.
+        record->setOrderBefore(m_knownSorted, m_knownClean);
         std::size_t low = 0;
         std::size_t high = m_highlights.size();
-        const bool wholeRow = !isSortedAndClean(m_highlights);
-        if (!wholeRow) {
+        const auto chooseWindow = [&] {
             const auto first = std::partition_point(
                 m_highlights.begin(), m_highlights.end(), [&](const auto& x) { return x->end() < copy->start(); });
             const auto last = std::partition_point(
@@ -407,6 +460,20 @@ std::shared_ptr<Highlight> Row::addHighlight(const std::shared_ptr<Highlight>& h
             high = static_cast<std::size_t>(last - m_highlights.begin());
             low = low > 0 ? low - 1 : 0;
             high = std::min(high + 1, m_highlights.size());
+        };
+        bool wholeRow = true;
+        if (m_knownSorted && m_knownClean) {
+            chooseWindow();
+            const Order order = localOrder(m_highlights, low, high);
+            wholeRow = !order.sorted || !order.clean;
+        }
+        if (wholeRow && isSortedAndClean(m_highlights)) {
+            chooseWindow();
+            wholeRow = false;
+        }
+        if (wholeRow) {
+            low = 0;
+            high = m_highlights.size();
         }
         // The rules see the window only; the rest of the row waits aside.
         HighlightList window(m_highlights.begin() + static_cast<std::ptrdiff_t>(low),
@@ -434,14 +501,23 @@ std::shared_ptr<Highlight> Row::addHighlight(const std::shared_ptr<Highlight>& h
         std::stable_sort(m_highlights.begin(), m_highlights.end(), startsBefore);
         HighlightList changed;
         changed.swap(m_highlights);
-        aside.erase(
-            aside.begin() + static_cast<std::ptrdiff_t>(low), aside.begin() + static_cast<std::ptrdiff_t>(high));
-        aside.insert(aside.begin() + static_cast<std::ptrdiff_t>(low), changed.begin(), changed.end());
+        replaceRange(aside, low, high, changed);
         m_highlights.swap(aside);
+        m_knownSorted = true;
+        if (wholeRow) {
+            m_knownClean = isSortedAndClean(m_highlights);
+        } else {
+            const Order order = localOrder(m_highlights, low, low + changed.size());
+            m_knownSorted = order.sorted;
+            m_knownClean = order.clean;
+        }
+        record->setOrderAfter(m_knownSorted, m_knownClean);
         record->setSplice(low, std::move(window), std::move(changed));
         record->finish();
     });
 
+    if (m_timeline.expired())
+        return result;
     onMain([self, result, skip] {
         ProjectDocument* document = self->document();
         if (!skip && document && document->remoteDispatch() && document->remoteDispatch()->hasReceivers())
@@ -474,14 +550,25 @@ std::shared_ptr<Highlight> Row::foldIn(const std::shared_ptr<Highlight>& copy, b
 
 void Row::insertSorted(const std::shared_ptr<Highlight>& highlight)
 {
-    const bool sorted = std::is_sorted(m_highlights.begin(), m_highlights.end(), startsBefore);
+    // Inside an insertion's rules the list is the small window around the new highlight.
+    const bool sorted
+        = (!m_recording && m_knownSorted) || std::is_sorted(m_highlights.begin(), m_highlights.end(), startsBefore);
     if (!sorted) {
         m_highlights.push_back(highlight);
         std::stable_sort(m_highlights.begin(), m_highlights.end(), startsBefore);
+        if (!m_recording) {
+            m_knownSorted = true;
+            m_knownClean = false;
+        }
         return;
     }
     const auto at = std::upper_bound(m_highlights.begin(), m_highlights.end(), highlight, startsBefore);
+    const auto index = static_cast<std::size_t>(at - m_highlights.begin());
     m_highlights.insert(at, highlight);
+    if (!m_recording) {
+        m_knownSorted = true;
+        m_knownClean = m_knownClean && localOrder(m_highlights, index, index + 1).clean;
+    }
 }
 
 void Row::remember(const std::shared_ptr<Highlight>& highlight)
@@ -581,6 +668,8 @@ void Row::removeHighlight(const std::shared_ptr<Highlight>& highlight, RowRemove
         const auto index = static_cast<std::size_t>(found - m_highlights.begin());
         m_highlights.erase(found);
         record->setSplice(index, { highlight }, {});
+        record->setOrderBefore(m_knownSorted, m_knownClean);
+        record->setOrderAfter(m_knownSorted, m_knownClean);
         if (!options.quiet) {
             if (ProjectDocument* document = this->document())
                 document->remoteDispatch()->highlightDeleted(highlight);
@@ -611,6 +700,8 @@ void Row::removeForRule(const std::shared_ptr<Highlight>& meant)
     if (found == m_highlights.end())
         return;
     m_highlights.erase(found);
+    if (m_timeline.expired())
+        return;
     onMain([self = shared_from_this(), meant] {
         if (ProjectDocument* document = self->document())
             document->remoteDispatch()->highlightDeleted(meant);
@@ -652,6 +743,8 @@ Row::HighlightList Row::containedIn(const Highlight& p) const
 
 bool Row::mergeIntoDuplicate(const std::shared_ptr<Highlight>& p)
 {
+    if (!m_recording)
+        highlightTimesChanged();
     const auto x = duplicateOf(*p);
     if (!x)
         return false;
@@ -664,6 +757,8 @@ bool Row::mergeIntoDuplicate(const std::shared_ptr<Highlight>& p)
 
 std::shared_ptr<Highlight> Row::mergeIntoOverlapping(const std::shared_ptr<Highlight>& p, bool quiet)
 {
+    if (!m_recording)
+        highlightTimesChanged();
     std::shared_ptr<Highlight> x;
     for (const auto& candidate : highlightsSharingRow(*p)) {
         if (candidate != p && candidate->start() < p->end() && candidate->end() > p->start()
@@ -675,7 +770,8 @@ std::shared_ptr<Highlight> Row::mergeIntoOverlapping(const std::shared_ptr<Highl
     if (!x)
         return nullptr;
     remember(x);
-    const auto before = x->duplicate();
+    const bool announce = !quiet && !m_timeline.expired();
+    const auto before = announce ? x->duplicate() : nullptr;
     if (x->start() > p->start()) {
         x->storeStart(p->start());
         x->oldStart = p->start();
@@ -687,7 +783,7 @@ std::shared_ptr<Highlight> Row::mergeIntoOverlapping(const std::shared_ptr<Highl
     appendEventsAnnounced(*x, p->events());
     if (hasText(p->comment()) && !hasText(x->comment()))
         x->storeComment(p->comment());
-    if (!quiet) {
+    if (announce) {
         onMain([self = shared_from_this(), before, x] {
             if (ProjectDocument* document = self->document())
                 document->remoteDispatch()->highlightEdited(before, x);
@@ -708,12 +804,14 @@ std::shared_ptr<Highlight> Row::mergeIntoOverlapping(const std::shared_ptr<Highl
 
 bool Row::absorbContained(const std::shared_ptr<Highlight>& p, bool removing)
 {
+    if (!m_recording)
+        highlightTimesChanged();
     const HighlightList contained = containedIn(*p);
     for (const auto& x : contained) {
         remember(p);
         appendEventsDirectly(*p, x->events());
         if (p->remoteDispatchEnabled) {
-            if (const auto pRow = p->row()) {
+            if (const auto pRow = p->row(); pRow && !pRow->timeline().expired()) {
                 onMain([pRow, p] {
                     if (ProjectDocument* document = pRow->document())
                         document->remoteDispatch()->highlightEdited(p, p);
@@ -730,6 +828,8 @@ bool Row::absorbContained(const std::shared_ptr<Highlight>& p, bool removing)
 
 void Row::cleanUpHighlights()
 {
+    if (!m_recording)
+        highlightTimesChanged();
     const HighlightList firstPass = m_highlights;
     for (const auto& h : firstPass)
         absorbContained(h, true);
@@ -783,6 +883,9 @@ void Row::mergeOverlapping()
     if (!merged)
         return;
     record->setSplice(0, before, m_highlights);
+    record->setOrderBefore(m_knownSorted, m_knownClean);
+    m_knownClean = false;
+    record->setOrderAfter(m_knownSorted, m_knownClean);
     record->finish();
     if (undoManager) {
         registerReplay(record, true);
@@ -828,6 +931,7 @@ void Row::splitOverlapping()
             previous = current;
         }
     }
+    highlightTimesChanged();
     if (undoManager) {
         undoManager->registerUndo(
             this, [self = shared_from_this()] { self->readWriteLock().write([&] { self->splitOverlapping(); }); });

@@ -37,7 +37,9 @@ struct RowRemoveOptions {
 //
 // Contract:
 // - `highlights` is kept sorted by start (equal starts keep their order) by every insertion; a new highlight goes in
-//   by binary search, the row is never re-sorted whole. Every highlight in it has its `row` set to this row.
+//   by binary search, the row is never re-sorted whole. Every highlight in it has its `row` set to this row. Code
+//   that changes highlight times or the list from outside calls highlightTimesChanged() (or goes through
+//   mutableHighlights()), so that the next insertion sorts and cleans up the whole row.
 // - Insertion, removal, the colour and the row-wide merge and split are undoable through the undo manager of the
 //   document reached through `timeline` (weak) and the timeline's `document` (weak); without either the edit still
 //   happens and nothing is recorded, announced or notified.
@@ -73,9 +75,25 @@ public:
     ReadWriteLock& readWriteLock() const { return *m_readWriteLock; }
 
     const HighlightList& highlights() const { return m_highlights; }
-    // Direct access for bulk readers and writers that keep the order and the `row` links themselves.
-    HighlightList& mutableHighlights() { return m_highlights; }
-    void setHighlights(HighlightList highlights) { m_highlights = std::move(highlights); }
+    // Direct access for bulk readers and writers that keep the `row` links themselves; the next insertion then
+    // checks the whole row again.
+    HighlightList& mutableHighlights()
+    {
+        highlightTimesChanged();
+        return m_highlights;
+    }
+    void setHighlights(HighlightList highlights)
+    {
+        m_highlights = std::move(highlights);
+        highlightTimesChanged();
+    }
+    // To be called after changing the times of highlights of the row from outside (drags, moves, resizes): the
+    // row knows its order and its overlaps only from its own edits, and goes through the whole row once more.
+    void highlightTimesChanged()
+    {
+        m_knownSorted = false;
+        m_knownClean = false;
+    }
     bool contains(const Highlight* highlight) const;
 
     // Drawing caches, recomputed from `color`.
@@ -152,4 +170,8 @@ private:
     QColor m_textColorDarkerCache;
     // The edit being recorded while an undoable insertion runs its rules.
     RowEditRecord* m_recording = nullptr;
+    // What the row's own edits have established of `highlights`: sorted by start, and free of the overlaps the
+    // insertion rules fold. Lets an insertion look at the new highlight's neighbourhood only.
+    bool m_knownSorted = true;
+    bool m_knownClean = true;
 };

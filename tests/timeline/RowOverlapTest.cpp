@@ -173,3 +173,19 @@ TEST_F(RowFixture, InsertionRegistersOneStepEvenWhenItsRulesRemoveHighlights)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RowFixture, InsertionAfterTimesChangedFromOutsideSortsTheWholeRow)
+{
+    addPlain({ { 10, 20 }, { 30, 40 } });
+    const auto moved = row->highlights()[1];
+    moved->storeStart(0);
+    moved->storeEnd(5);
+    row->highlightTimesChanged();
+    add(50, 60);
+    expectSpans(spansOf(*row), { { 0, 5 }, { 10, 20 }, { 50, 60 } });
+    EXPECT_EQ(row->highlights()[0], moved);
+}
+
+} // namespace
