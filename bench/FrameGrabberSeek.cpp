@@ -59,8 +59,7 @@ std::vector<MediaTime> randomTargets(size_t count)
 class Latencies {
 public:
     // Times `work`; with a state, it is also the iteration's time.
-    template <typename Work>
-    void measure(benchmark::State* state, Work&& work)
+    template <typename Work> void measure(benchmark::State* state, Work&& work)
     {
         auto begin = std::chrono::steady_clock::now();
         work();
@@ -155,9 +154,9 @@ public:
         }
         if (!found)
             return;
-        m_scaler.reset(sws_getCachedContext(m_scaler.release(), m_frame->width, m_frame->height,
-            AVPixelFormat(m_frame->format), m_frame->width, m_frame->height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr,
-            nullptr, nullptr));
+        m_scaler.reset(
+            sws_getCachedContext(m_scaler.release(), m_frame->width, m_frame->height, AVPixelFormat(m_frame->format),
+                m_frame->width, m_frame->height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
         QImage image(m_frame->width, m_frame->height, QImage::Format_RGB32);
         uint8_t* planes[4] = { image.bits() };
         int strides[4] = { int(image.bytesPerLine()) };
@@ -244,7 +243,13 @@ void BM_StepBackward(benchmark::State& state)
 } // namespace
 
 // Argument: the plain loop's decoder threads (1: FFmpeg's default; 0: one per core, like the grabber).
-BENCHMARK(BM_ExactSeekVersusNaiveLoop)->ArgName("naive_threads")->Arg(1)->Arg(0)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactSeekVersusNaiveLoop)
+    ->ArgName("naive_threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepForward)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepBackward)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 

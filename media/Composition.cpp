@@ -124,10 +124,10 @@ std::optional<MediaError> Composition::scaleTimeRange(const TimeRange& range, co
         if (track->duration() <= range.start())
             continue;
         TimeRange clipped = TimeRange::fromStartEnd(range.start(), MediaTime::minimum(range.end(), track->duration()));
-        MediaTime scaled = clipped == range ? duration
-                                            : clipped.duration().convertScale(scale).multipliedByRatio(
-                                                duration.convertScale(scale).value(),
-                                                range.duration().convertScale(scale).value());
+        MediaTime scaled = clipped == range
+            ? duration
+            : clipped.duration().convertScale(scale).multipliedByRatio(
+                duration.convertScale(scale).value(), range.duration().convertScale(scale).value());
         if (auto error = CompositionTrack(*track).scaleTimeRange(clipped, scaled))
             return error;
         edits.push_back({ track, clipped, scaled });

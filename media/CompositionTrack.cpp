@@ -78,7 +78,8 @@ std::optional<MediaError> CompositionTrack::insertTimeRange(
     const MediaTrack* source = asset->track(sourceTrackID);
     if (!source || source->kind != m_kind)
         return MediaError(MediaErrorCode::NoMediaTracks, asset->path());
-    TimeRange available = source->timeRange.isValid() ? source->timeRange : TimeRange(MediaTime::zero(), asset->duration());
+    TimeRange available
+        = source->timeRange.isValid() ? source->timeRange : TimeRange(MediaTime::zero(), asset->duration());
     if (!isEditableRange(sourceRange) || sourceRange.isEmpty() || !at.isNumeric() || at < MediaTime::zero()
         || (available.isValid() && !available.containsRange(sourceRange)))
         return MediaError(MediaErrorCode::InvalidTimeRange, asset->path(), sourceRange.description());

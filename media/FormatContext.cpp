@@ -117,4 +117,3 @@ MediaTrack describeStream(const AVFormatContext* format, const AVStream* stream)
     }
     return track;
 }
-

@@ -110,8 +110,8 @@ struct FrameGrabber::Private {
                 continue;
             }
             // Pictures nobody references and nobody asked for need not be decoded at all.
-            bool farBefore = keepFrom != noTime && packet->pts != AV_NOPTS_VALUE
-                && packet->pts - originTicks < keepFrom;
+            bool farBefore
+                = keepFrom != noTime && packet->pts != AV_NOPTS_VALUE && packet->pts - originTicks < keepFrom;
             codec->skip_frame = farBefore ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             result = avcodec_send_packet(codec.get(), packet.get());
             av_packet_unref(packet.get());
@@ -172,8 +172,8 @@ struct FrameGrabber::Private {
         else
             result = av_seek_frame(format.get(), stream->index, target, AVSEEK_FLAG_BACKWARD);
         if (result < 0)
-            result = avformat_seek_file(format.get(), stream->index, std::numeric_limits<int64_t>::min(), target,
-                target, 0);
+            result = avformat_seek_file(
+                format.get(), stream->index, std::numeric_limits<int64_t>::min(), target, target, 0);
         avcodec_flush_buffers(codec.get());
         ring.clear();
         inputEnded = false;
@@ -216,7 +216,10 @@ struct FrameGrabber::Private {
         return -1;
     }
 
-    int64_t secondTicks() const { return std::max<int64_t>(1, stream->time_base.den / std::max(1, stream->time_base.num)); }
+    int64_t secondTicks() const
+    {
+        return std::max<int64_t>(1, stream->time_base.den / std::max(1, stream->time_base.num));
+    }
 
     // Whether decoding on from the position is no slower than seeking for `ticks`.
     bool shouldContinueTo(int64_t ticks) const
@@ -252,8 +255,8 @@ struct FrameGrabber::Private {
             size.width(), size.height(), AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
         scaler.reset(context);
         if (!context)
-            return MediaError(MediaErrorCode::DecodingFailed, path, QStringLiteral("no conversion from %1")
-                    .arg(QString::fromUtf8(av_get_pix_fmt_name(pixelFormat))));
+            return MediaError(MediaErrorCode::DecodingFailed, path,
+                QStringLiteral("no conversion from %1").arg(QString::fromUtf8(av_get_pix_fmt_name(pixelFormat))));
         int colorspace = frame->colorspace;
         if (colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_RGB)
             colorspace = frame->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
@@ -286,16 +289,13 @@ struct FrameGrabber::Private {
         if (!image)
             return image.error();
         int64_t duration = size_t(index) + 1 < ring.size() ? ring[index + 1].pts - decoded.pts
-            : decoded.frame->pkt_duration > 0                 ? decoded.frame->pkt_duration
-                                                              : frameTicks;
+            : decoded.frame->pkt_duration > 0              ? decoded.frame->pkt_duration
+                                                           : frameTicks;
         currentPts = decoded.pts;
         return VideoFrame { std::move(*image), timeOf(decoded.pts), timeOf(duration) };
     }
 
-    FrameGrabber::Result failure() const
-    {
-        return MediaError(MediaErrorCode::NoFrame, path);
-    }
+    FrameGrabber::Result failure() const { return MediaError(MediaErrorCode::NoFrame, path); }
 
     FrameGrabber::Result frameAtTicks(int64_t ticks)
     {
@@ -371,8 +371,8 @@ Expected<std::unique_ptr<FrameGrabber>, MediaError> FrameGrabber::open(const QSt
         return MediaError(MediaErrorCode::DecodingFailed, path);
     d->firstPts = d->ring.front().pts;
     const AVFrame* first = d->ring.front().frame.get();
-    int frameBytes = av_image_get_buffer_size(static_cast<AVPixelFormat>(first->format), first->width,
-        first->height, 1);
+    int frameBytes
+        = av_image_get_buffer_size(static_cast<AVPixelFormat>(first->format), first->width, first->height, 1);
     if (frameBytes > 0)
         d->capacity = size_t(std::clamp<int64_t>(options.cacheBytes / frameBytes, 4, 600));
     return std::unique_ptr<FrameGrabber>(new FrameGrabber(std::move(d)));
@@ -421,8 +421,17 @@ FrameGrabber::Result FrameGrabber::previousFrame()
     return previous >= 0 ? d->deliver(previous) : d->failure();
 }
 
-void FrameGrabber::setMaximumSize(const QSize& size) { d->options.maximumSize = size; }
+void FrameGrabber::setMaximumSize(const QSize& size)
+{
+    d->options.maximumSize = size;
+}
 
-const MediaTrack& FrameGrabber::track() const { return d->track; }
+const MediaTrack& FrameGrabber::track() const
+{
+    return d->track;
+}
 
-int FrameGrabber::cacheCapacity() const { return int(d->capacity); }
+int FrameGrabber::cacheCapacity() const
+{
+    return int(d->capacity);
+}

@@ -5,7 +5,6 @@
 
 #include <QThreadPool>
 
-
 MediaAsset::Result MediaAsset::load(const QString& path)
 {
     auto opened = openFormatContext(path);

@@ -150,9 +150,15 @@ MediaTime MediaTime::operator-() const
     }
 }
 
-MediaTime MediaTime::operator-(const MediaTime& other) const { return *this + (-other); }
+MediaTime MediaTime::operator-(const MediaTime& other) const
+{
+    return *this + (-other);
+}
 
-MediaTime MediaTime::multipliedBy(int64_t factor) const { return multipliedByRatio(factor, 1); }
+MediaTime MediaTime::multipliedBy(int64_t factor) const
+{
+    return multipliedByRatio(factor, 1);
+}
 
 MediaTime MediaTime::multipliedByRatio(int64_t multiplier, int64_t divisor) const
 {

@@ -227,7 +227,10 @@ Player::~Player()
     d->worker.reset(); // waits for a decode in progress
 }
 
-std::shared_ptr<PlayerItem> Player::currentItem() const { return d->item; }
+std::shared_ptr<PlayerItem> Player::currentItem() const
+{
+    return d->item;
+}
 
 void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item)
 {
@@ -255,7 +258,10 @@ void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item)
     });
 }
 
-double Player::rate() const { return d->requestedRate; }
+double Player::rate() const
+{
+    return d->requestedRate;
+}
 
 void Player::setRate(double rate)
 {
@@ -264,7 +270,10 @@ void Player::setRate(double rate)
     d->notifyObservers();
 }
 
-MediaTime Player::currentTime() const { return d->clampedTime(); }
+MediaTime Player::currentTime() const
+{
+    return d->clampedTime();
+}
 
 void Player::seek(const MediaTime& time, std::function<void(bool finished)> completion)
 {
@@ -289,8 +298,17 @@ int Player::addPeriodicTimeObserver(const MediaTime& interval, std::function<voi
     return token;
 }
 
-void Player::removeTimeObserver(int token) { d->observers.erase(token); }
+void Player::removeTimeObserver(int token)
+{
+    d->observers.erase(token);
+}
 
-void Player::setFrameHandler(std::function<void(const VideoFrame&)> handler) { d->frameHandler = std::move(handler); }
+void Player::setFrameHandler(std::function<void(const VideoFrame&)> handler)
+{
+    d->frameHandler = std::move(handler);
+}
 
-void Player::setEndHandler(std::function<void()> handler) { d->endHandler = std::move(handler); }
+void Player::setEndHandler(std::function<void()> handler)
+{
+    d->endHandler = std::move(handler);
+}

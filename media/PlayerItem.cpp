@@ -11,7 +11,10 @@ std::shared_ptr<PlayerItem> PlayerItem::create(const QString& path)
     return item;
 }
 
-MediaTime PlayerItem::duration() const { return m_asset ? m_asset->duration() : MediaTime::indefinite(); }
+MediaTime PlayerItem::duration() const
+{
+    return m_asset ? m_asset->duration() : MediaTime::indefinite();
+}
 
 void PlayerItem::finishLoading(MediaAsset::Result result)
 {

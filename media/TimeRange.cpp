@@ -11,7 +11,10 @@ bool TimeRange::isValid() const
     return m_duration.isNumeric() && m_duration >= MediaTime::zero();
 }
 
-bool TimeRange::isEmpty() const { return isValid() && m_duration == MediaTime::zero(); }
+bool TimeRange::isEmpty() const
+{
+    return isValid() && m_duration == MediaTime::zero();
+}
 
 bool TimeRange::containsTime(const MediaTime& time) const
 {

@@ -37,10 +37,7 @@ public:
     // The smallest range that covers both; invalid when one is invalid.
     TimeRange unionWith(const TimeRange& other) const;
 
-    bool operator==(const TimeRange& other) const
-    {
-        return m_start == other.m_start && m_duration == other.m_duration;
-    }
+    bool operator==(const TimeRange& other) const { return m_start == other.m_start && m_duration == other.m_duration; }
 
     QString description() const;
 

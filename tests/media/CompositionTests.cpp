@@ -4,8 +4,14 @@
 
 namespace {
 
-MediaTime s(int64_t value, int32_t timescale = 1) { return { value, timescale }; }
-TimeRange range(MediaTime start, MediaTime duration) { return { start, duration }; }
+MediaTime s(int64_t value, int32_t timescale = 1)
+{
+    return { value, timescale };
+}
+TimeRange range(MediaTime start, MediaTime duration)
+{
+    return { start, duration };
+}
 
 std::shared_ptr<const MediaAsset> load(const QString& path)
 {

@@ -14,7 +14,10 @@ std::unique_ptr<FrameGrabber> openGrabber(const QString& path, FrameGrabber::Opt
     return grabber ? std::move(grabber).value() : nullptr;
 }
 
-MediaTime frameStart(int index) { return MediaTime(index, MediaFixtures::frameRate); }
+MediaTime frameStart(int index)
+{
+    return MediaTime(index, MediaFixtures::frameRate);
+}
 
 // Expects `result` to be frame `index` of a 24 fps fixture, read from its pixels.
 void expectFrame(const FrameGrabber::Result& result, int index)
@@ -158,8 +161,8 @@ TEST(FrameGrabber, ErrorsAreValues)
 
     auto grabber = openGrabber(MediaFixtures::indexedMp4());
     ASSERT_TRUE(grabber);
-    for (MediaTime bad : { MediaTime(-1, 24), MediaTime::invalid(), MediaTime::indefinite(),
-             MediaTime::positiveInfinity() }) {
+    for (MediaTime bad :
+        { MediaTime(-1, 24), MediaTime::invalid(), MediaTime::indefinite(), MediaTime::positiveInfinity() }) {
         auto frame = grabber->frameAt(bad);
         ASSERT_FALSE(frame) << bad;
         EXPECT_EQ(frame.error().code(), MediaErrorCode::InvalidTime);

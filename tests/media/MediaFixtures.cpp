@@ -9,8 +9,8 @@
 
 namespace {
 
-const QString stripes = QStringLiteral(
-    "geq=lum='if(mod(floor(N/pow(2\\,floor(X*8/W)))\\,2)\\,235\\,16)':cb=128:cr=128,format=yuv420p");
+const QString stripes
+    = QStringLiteral("geq=lum='if(mod(floor(N/pow(2\\,floor(X*8/W)))\\,2)\\,235\\,16)':cb=128:cr=128,format=yuv420p");
 const QString source = QStringLiteral("nullsrc=s=320x240:r=24:d=2");
 
 QTemporaryDir& folder()
@@ -108,7 +108,10 @@ QString MediaFixtures::unreadableFile()
     return writeFile(QStringLiteral("notes.mp4"), QByteArray("This is a text file, not a movie.\n").repeated(64));
 }
 
-QString MediaFixtures::emptyFile() { return writeFile(QStringLiteral("empty.mp4"), {}); }
+QString MediaFixtures::emptyFile()
+{
+    return writeFile(QStringLiteral("empty.mp4"), {});
+}
 
 int MediaFixtures::frameIndex(const QImage& image)
 {

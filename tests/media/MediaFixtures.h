@@ -38,5 +38,5 @@ public:
 #define SKIP_WITHOUT_FFMPEG()                                                                                          \
     do {                                                                                                               \
         if (!MediaFixtures::ffmpegAvailable())                                                                         \
-            GTEST_SKIP() << "the ffmpeg program is missing";                                                          \
+            GTEST_SKIP() << "the ffmpeg program is missing";                                                           \
     } while (false)

@@ -8,7 +8,10 @@
 
 namespace {
 
-MediaTime t(int64_t value, int32_t timescale) { return { value, timescale }; }
+MediaTime t(int64_t value, int32_t timescale)
+{
+    return { value, timescale };
+}
 const MediaTime invalid = MediaTime::invalid();
 const MediaTime indefinite = MediaTime::indefinite();
 const MediaTime plusInf = MediaTime::positiveInfinity();
@@ -103,8 +106,7 @@ TEST(MediaTime, ConvertScaleRoundsAsAsked)
         // The intermediate product needs more than 64 bits.
         { t(std::numeric_limits<int64_t>::max() / 2, 1000000000), 1000000000, R::TowardZero,
             std::numeric_limits<int64_t>::max() / 2 },
-        { t(std::numeric_limits<int64_t>::max() / 3, 999999999), 1000000000, R::TowardZero,
-            3074457348692715950LL },
+        { t(std::numeric_limits<int64_t>::max() / 3, 999999999), 1000000000, R::TowardZero, 3074457348692715950LL },
     };
     for (const Case& c : cases) {
         MediaTime converted = c.time.convertScale(c.scale, c.rounding);

@@ -10,7 +10,10 @@
 
 namespace {
 
-bool onMainThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+bool onMainThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
 
 } // namespace
 
