@@ -50,6 +50,7 @@ struct FrameGrabber::Private {
     bool endOfStream = false; // no frame follows ring.back()
     int64_t keepFrom = noTime; // frames before this are decoded but not kept
     bool awaitingKeyFrame = false; // after a seek into the middle, pictures before a key frame may be broken
+    int packetsBeforeKey = -1; // packets still dropped while waiting for a key packet; -1: not waiting
     int64_t lastDecodedPts = noTime;
     int64_t currentPts = noTime; // the frame last returned
 
@@ -109,6 +110,15 @@ struct FrameGrabber::Private {
                 av_packet_unref(packet.get());
                 continue;
             }
+            // Packets before the first key packet after a seek cannot decode into whole pictures.
+            // A stream that never marks key packets is decoded anyway after a while.
+            if (packetsBeforeKey >= 0) {
+                if (!(packet->flags & AV_PKT_FLAG_KEY) && packetsBeforeKey-- > 0) {
+                    av_packet_unref(packet.get());
+                    continue;
+                }
+                packetsBeforeKey = -1;
+            }
             // Pictures nobody references and nobody asked for need not be decoded at all.
             bool farBefore
                 = keepFrom != noTime && packet->pts != AV_NOPTS_VALUE && packet->pts - originTicks < keepFrom;
@@ -166,6 +176,7 @@ struct FrameGrabber::Private {
         int64_t target = ticks + originTicks;
         int result;
         awaitingKeyFrame = ticks > firstPts;
+        packetsBeforeKey = awaitingKeyFrame ? 600 : -1;
         // Timestamp seeks in formats without an index (transport streams) can miss the start.
         if (ticks <= firstPts && !(format->iformat->flags & AVFMT_NO_BYTE_SEEK))
             result = av_seek_frame(format.get(), stream->index, 0, AVSEEK_FLAG_BYTE);
