@@ -105,7 +105,8 @@ public:
 
     // Inserts a copy of `highlight` made for this row, folded into the row's highlights by the overlap rules unless
     // `plain`. Returns the row's highlight that now stands for the given one, or nothing while undoing. Any thread;
-    // only the change of the list runs under the lock. Undo: "add highlight".
+    // only the change of the list runs under the lock, undo is recorded on the main thread only and the rest
+    // (changed mark, subscriptions, remote clients) is handed to it. Undo: "add highlight".
     std::shared_ptr<Highlight> addHighlight(const std::shared_ptr<Highlight>& highlight, RowAddOptions options = {});
     // Removes the one highlight whose start and end both lie within 0.05 s of the two times (either order), the
     // closest when several do (the first of equally close ones). Undo: "remove highlight". Takes no lock.
