@@ -56,6 +56,8 @@ void restoreFields(const std::shared_ptr<Highlight>& highlight, const HighlightF
     highlight->oldEnd = fields.oldEnd;
     highlight->storeComment(fields.comment);
     highlight->mutableEvents() = fields.events;
+    for (const auto& event : fields.events)
+        event->highlight = highlight;
 }
 
 bool hasText(const std::optional<QString>& comment)
@@ -77,6 +79,14 @@ EventList newEvents(const Highlight& to, const EventList& from)
     return added;
 }
 
+// Events taken over by another highlight name it as theirs.
+void follow(Highlight& to, const EventList& events)
+{
+    const auto owner = to.weak_from_this();
+    for (const auto& event : events)
+        event->highlight = owner;
+}
+
 // Through the property, which tells remote clients of the edit.
 void appendEventsAnnounced(Highlight& to, const EventList& from)
 {
@@ -84,12 +94,14 @@ void appendEventsAnnounced(Highlight& to, const EventList& from)
     const EventList added = newEvents(to, from);
     events.insert(events.end(), added.begin(), added.end());
     to.setEvents(std::move(events));
+    follow(to, added);
 }
 
 void appendEventsDirectly(Highlight& to, const EventList& from)
 {
     const EventList added = newEvents(to, from);
     to.mutableEvents().insert(to.mutableEvents().end(), added.begin(), added.end());
+    follow(to, added);
 }
 
 bool startsBefore(const std::shared_ptr<Highlight>& a, const std::shared_ptr<Highlight>& b)
@@ -278,8 +290,11 @@ public:
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), in.begin(), in.end());
         }
         const auto self = row.shared_from_this();
-        for (const auto& highlight : in)
+        for (const auto& highlight : in) {
             highlight->setRow(self);
+            for (const auto& event : highlight->events())
+                event->highlight = highlight;
+        }
     }
 
     const Kind kind;

@@ -117,12 +117,15 @@ TEST_F(RowFixture, UndoOfAnInsertionGivesBackTheHighlightsWholeAndRedoDoesItAgai
     const QUuid layout = QUuid::createUuid();
     auto stillFrame = std::make_shared<StillFrameTimeRange>();
     absorbed->mutableStillFramesInAngle()[layout].push_back(stillFrame);
+    giveEvent(absorbed, QStringLiteral("Inner"));
+    const auto inner = absorbed->events().front();
 
     const auto given = make(15, 25);
     giveEvent(given, QStringLiteral("Pass"));
     row->addHighlight(given);
     expectSpans(spansOf(*row), { { 10, 25 } });
     EXPECT_EQ(undoManager()->undoActionName(), QStringLiteral("add highlight"));
+    EXPECT_EQ(inner->highlight.lock(), widened);
 
     ASSERT_TRUE(undoManager()->undo());
     // The same objects, with what they had: a snapshot rebuilt from dictionaries would lose both.
@@ -132,12 +135,15 @@ TEST_F(RowFixture, UndoOfAnInsertionGivesBackTheHighlightsWholeAndRedoDoesItAgai
     expectSpans(spansOf(*row), { { 10, 20 }, { 22, 24 } });
     EXPECT_EQ(eventNamesOf(*widened), QStringList { QStringLiteral("Shot") });
     EXPECT_EQ(absorbed->stillFramesInAngle().at(layout).front(), stillFrame);
+    EXPECT_EQ(absorbed->events(), Highlight::EventList { inner });
+    EXPECT_EQ(inner->highlight.lock(), absorbed);
     EXPECT_EQ(undoManager()->redoActionName(), QStringLiteral("add highlight"));
 
     ASSERT_TRUE(undoManager()->redo());
     expectSpans(spansOf(*row), { { 10, 25 } });
     EXPECT_EQ(row->highlights()[0], widened);
-    EXPECT_EQ(eventNamesOf(*widened).size(), 2);
+    EXPECT_EQ(eventNamesOf(*widened),
+        (QStringList { QStringLiteral("Shot"), QStringLiteral("Pass"), QStringLiteral("Inner") }));
     ASSERT_TRUE(undoManager()->undo());
     expectSpans(spansOf(*row), { { 10, 20 }, { 22, 24 } });
 }
