@@ -501,6 +501,13 @@ void Highlight::registerEventsUndo(EventList before, const QString& actionName)
 
 // --- time edits
 
+void Highlight::timesChanged()
+{
+    // The row keeps its order and overlaps from its own edits; a change from here tells it to look again.
+    if (auto owner = m_row.lock())
+        owner->highlightTimesChanged();
+}
+
 void Highlight::move(double delta)
 {
     if (UndoManager* manager = undoManager()) {
@@ -511,6 +518,7 @@ void Highlight::move(double delta)
     }
     m_start += delta;
     m_end += delta;
+    timesChanged();
     for (const auto& event : m_events) {
         if (event->time())
             event->setTime(*event->time() + delta);
@@ -526,6 +534,7 @@ void Highlight::setStart(double time)
         }
     }
     m_start = time;
+    timesChanged();
 }
 
 void Highlight::setEnd(double time)
@@ -537,6 +546,7 @@ void Highlight::setEnd(double time)
         }
     }
     m_end = time;
+    timesChanged();
 }
 
 void Highlight::clampToNeighbours(double targetStart, double targetEnd)
@@ -564,6 +574,7 @@ void Highlight::clampToNeighbours(double targetStart, double targetEnd)
     }
     m_start = std::min(m_start, m_end);
     m_end = std::max(m_end, m_start);
+    timesChanged();
 }
 
 void Highlight::growShrink(double startOffset, double endOffset)
@@ -592,6 +603,7 @@ void Highlight::growShrink(double startOffset, double endOffset)
     }
     if (!isUndoing())
         clampToNeighbours(m_start - startOffset, m_end + endOffset);
+    timesChanged();
     report(before);
 }
 
@@ -636,6 +648,7 @@ void Highlight::setStartEnd()
     }
     oldStart = m_start;
     oldEnd = m_end;
+    timesChanged();
     report(before);
 }
 

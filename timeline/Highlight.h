@@ -164,6 +164,7 @@ public:
     void addClipTimedEvent(const QString& name, double relativeTime) override;
 
 private:
+    void timesChanged();
     UndoManager* undoManager() const;
     bool isUndoing() const;
     void markTimelineChanged() const;

@@ -189,3 +189,17 @@ TEST_F(RowFixture, InsertionAfterTimesChangedFromOutsideSortsTheWholeRow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RowFixture, AHighlightsOwnTimeEditTellsItsRowToSortAgain)
+{
+    addPlain({ { 10, 20 }, { 30, 40 }, { 50, 60 }, { 70, 80 }, { 90, 100 } });
+    const auto moved = row->highlights()[1];
+    moved->move(-30); // now 0–10: out of order far from where the next one goes
+    add(200, 210);
+    expectSpans(spansOf(*row), { { 0, 10 }, { 10, 20 }, { 50, 60 }, { 70, 80 }, { 90, 100 }, { 200, 210 } });
+    EXPECT_EQ(row->highlights()[0], moved);
+}
+
+} // namespace
