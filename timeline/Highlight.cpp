@@ -1,5 +1,6 @@
 #include "timeline/Highlight.h"
 
+#include "detection/PlayerTracking.h"
 #include "detection/SportDetectorType.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
@@ -347,6 +348,12 @@ std::shared_ptr<AngleLayouts> Highlight::angleLayouts() const
     if (ProjectDocument* project = document())
         return projectLayouts(project);
     return std::make_shared<AngleLayouts>();
+}
+
+std::shared_ptr<const PlayerTrackingSettings> Highlight::playerTrackingSettings() const
+{
+    const ProjectDocument* project = document();
+    return PlayerTracking(project ? projectSport(project) : SportDetectorType::Default).sharedSettings();
 }
 
 std::shared_ptr<AngleLayout> Highlight::angleLayout() const

@@ -105,6 +105,7 @@ public:
     TimeRange timeRange() const override;
     std::shared_ptr<RemoteDispatch> remoteDispatch() const;
     std::shared_ptr<AngleLayouts> angleLayouts() const override;
+    std::shared_ptr<const PlayerTrackingSettings> playerTrackingSettings() const override;
     std::shared_ptr<AngleLayout> angleLayout() const override;
     bool hasAngleAnnotations() const;
     QString debugDescription() const;

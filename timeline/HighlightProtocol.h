@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class PlayerTrackingSettings;
 class AngleLayout;
 class AngleLayouts;
 class EventProtocol;
@@ -48,6 +49,8 @@ public:
     virtual std::shared_ptr<AngleLayout> angleLayout() const = 0;
     // Never null.
     virtual std::shared_ptr<AngleLayouts> angleLayouts() const = 0;
+    // The tracking numbers of the clip's sport; never null.
+    virtual std::shared_ptr<const PlayerTrackingSettings> playerTrackingSettings() const = 0;
     virtual void selectAngleLayout(const std::shared_ptr<AngleLayout>& layout) = 0;
     virtual TimeRange timeRange() const = 0;
     virtual void editComment(const std::optional<QString>& comment) = 0;
