@@ -247,7 +247,7 @@ public:
         case PLIST_REAL:
         case PLIST_STRING:
         case PLIST_DATA:
-            return scalar(node);
+            return PropertyList::scalarValue(node);
         default:
             s.fail(KeyedArchiveErrorCode::WrongType, QStringLiteral("inline container"));
             return {};
@@ -255,33 +255,6 @@ public:
     }
 
 private:
-    static QVariant scalar(plist_t node)
-    {
-        switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN: {
-            uint8_t value = 0;
-            plist_get_bool_val(node, &value);
-            return QVariant(value != 0);
-        }
-        case PLIST_UINT: {
-            uint64_t value = 0;
-            plist_get_uint_val(node, &value);
-            return QVariant(static_cast<qint64>(value));
-        }
-        case PLIST_REAL: {
-            double value = 0;
-            plist_get_real_val(node, &value);
-            return QVariant(value);
-        }
-        case PLIST_STRING:
-            return QVariant(stringValue(node));
-        case PLIST_DATA:
-            return QVariant(dataValue(node));
-        default:
-            return {};
-        }
-    }
-
     QVariant read(plist_t node, quint64 uid)
     {
         switch (plist_get_node_type(node)) {
@@ -290,14 +263,8 @@ private:
         case PLIST_REAL:
         case PLIST_STRING:
         case PLIST_DATA:
-            return scalar(node);
-        case PLIST_DATE: {
-            int32_t seconds = 0;
-            int32_t microseconds = 0;
-            plist_get_date_val(node, &seconds, &microseconds);
-            return QVariant(QDateTime::fromMSecsSinceEpoch(
-                referenceDateOffsetMs + qint64(seconds) * 1000 + microseconds / 1000, QTimeZone::utc()));
-        }
+        case PLIST_DATE:
+            return PropertyList::scalarValue(node);
         case PLIST_DICT:
             return instance(node);
         default:

@@ -274,43 +274,13 @@ Expected<QVariant> toVariant(plist_t node, int depth)
     if (depth > PropertyList::maximumDepth)
         return tooLarge();
     switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return QVariant(value != 0);
-    }
-    case PLIST_UINT: {
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return QVariant(static_cast<qint64>(value));
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return QVariant(value);
-    }
-    case PLIST_STRING: {
-        char* value = nullptr;
-        plist_get_string_val(node, &value);
-        QString text = QString::fromUtf8(value ? value : "");
-        std::free(value);
-        return QVariant(text);
-    }
-    case PLIST_DATA: {
-        char* value = nullptr;
-        uint64_t length = 0;
-        plist_get_data_val(node, &value, &length);
-        QByteArray bytes(value ? value : "", value ? static_cast<qsizetype>(length) : 0);
-        std::free(value);
-        return QVariant(bytes);
-    }
-    case PLIST_DATE: {
-        int32_t seconds = 0;
-        int32_t microseconds = 0;
-        plist_get_date_val(node, &seconds, &microseconds);
-        const qint64 ms = (referenceDateOffset + seconds) * 1000 + microseconds / 1000;
-        return QVariant(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
-    }
+    case PLIST_BOOLEAN:
+    case PLIST_UINT:
+    case PLIST_REAL:
+    case PLIST_STRING:
+    case PLIST_DATA:
+    case PLIST_DATE:
+        return PropertyList::scalarValue(node);
     case PLIST_UID: {
         uint64_t value = 0;
         plist_get_uid_val(node, &value);
@@ -520,4 +490,50 @@ std::optional<Error> PropertyList::writeFile(const QString& path, const QVariant
         return Error(localized(
             "The file “%@” could not be written: %@", "error writing a settings file", path, file.errorString()));
     return std::nullopt;
+}
+
+QVariant PropertyList::scalarValue(const void* constNode)
+{
+    auto node = const_cast<plist_t>(constNode);
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return QVariant(value != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return QVariant(static_cast<qint64>(value));
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return QVariant(value);
+    }
+    case PLIST_STRING: {
+        char* value = nullptr;
+        plist_get_string_val(node, &value);
+        QString text = QString::fromUtf8(value ? value : "");
+        std::free(value);
+        return QVariant(text);
+    }
+    case PLIST_DATA: {
+        char* value = nullptr;
+        uint64_t length = 0;
+        plist_get_data_val(node, &value, &length);
+        QByteArray bytes(value ? value : "", value ? static_cast<qsizetype>(length) : 0);
+        std::free(value);
+        return QVariant(bytes);
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0;
+        int32_t microseconds = 0;
+        plist_get_date_val(node, &seconds, &microseconds);
+        const qint64 ms = (referenceDateOffset + seconds) * 1000 + microseconds / 1000;
+        return QVariant(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
+    }
+    default:
+        return {};
+    }
 }

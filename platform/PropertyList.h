@@ -43,4 +43,6 @@ public:
     using Node = std::unique_ptr<void, NodeDeleter>;
     static Expected<Node> readNode(const QByteArray& data, Format* format = nullptr);
     static Expected<QByteArray> writeNode(const void* node, Format format);
+    // A boolean, integer, real, string, data or date node as its value; invalid for any other node.
+    static QVariant scalarValue(const void* node);
 };

@@ -1,3 +1,4 @@
+#include "tests/services/PreferencesTestSupport.h"
 #include "services/AES.h"
 #include "app/preferences/PreferenceIdentifier.h"
 #include "platform/UserDefaults.h"
@@ -19,18 +20,6 @@ const QByteArray fixedIV = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f
 const QString fixedPlain = QString::fromUtf8("{\"title\":\"Eckball Ü\"}");
 // openssl enc -aes-256-cbc -K <hex of testKey> -iv 000102…0f, for the 22 UTF-8 bytes of fixedPlain.
 const QByteArray fixedCipher = QByteArray::fromHex("fa0280633fc5d6a2b26f2833b85a20c1b4d5f16f57cfd68f4a7df3b3b03faeb2");
-
-// Settings of this test only, in a store of its own.
-struct ScopedSettingsStore {
-    ScopedSettingsStore()
-        : store(std::make_shared<UserDefaults>(folder.filePath("Quorlane.defaults")))
-    {
-        UserDefaults::setStandardForTesting(store);
-    }
-    ~ScopedSettingsStore() { UserDefaults::setStandardForTesting(nullptr); }
-    QTemporaryDir folder;
-    std::shared_ptr<UserDefaults> store;
-};
 
 AES testCipher()
 {

@@ -31,6 +31,18 @@ struct PreferencesFixture : ::testing::Test {
     }
 };
 
+// Settings of one test only, in a store of its own, without the registry's defaults.
+struct ScopedSettingsStore {
+    ScopedSettingsStore()
+        : store(std::make_shared<UserDefaults>(folder.filePath("Quorlane.defaults")))
+    {
+        UserDefaults::setStandardForTesting(store);
+    }
+    ~ScopedSettingsStore() { UserDefaults::setStandardForTesting(nullptr); }
+    QTemporaryDir folder;
+    std::shared_ptr<UserDefaults> store;
+};
+
 // Sets or clears an environment variable for one scope and restores what was there.
 class ScopedEnvironment {
 public:

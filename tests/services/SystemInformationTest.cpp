@@ -1,3 +1,4 @@
+#include "tests/services/PreferencesTestSupport.h"
 #include "services/SystemInformation.h"
 #include "app/preferences/PreferenceIdentifier.h"
 #include "platform/UserDefaults.h"
@@ -22,18 +23,6 @@ QJsonObject record(const QString& name, const QString& version, const QString& p
         { QStringLiteral("platform"), QJsonObject { { "name", platform }, { "version", "Version 13.4.1 (22F82)" } } },
     };
 }
-
-// Settings of this test only, in a store of its own.
-struct ScopedSettingsStore {
-    ScopedSettingsStore()
-        : store(std::make_shared<UserDefaults>(folder.filePath("Quorlane.defaults")))
-    {
-        UserDefaults::setStandardForTesting(store);
-    }
-    ~ScopedSettingsStore() { UserDefaults::setStandardForTesting(nullptr); }
-    QTemporaryDir folder;
-    std::shared_ptr<UserDefaults> store;
-};
 
 Bundle bundle(const QString& shortVersion, const QString& build)
 {
