@@ -252,5 +252,3 @@ BENCHMARK(BM_ExactSeekVersusNaiveLoop)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepForward)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepBackward)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -5,7 +5,6 @@
 #include "timeline/Timeline.h"
 #include "timeline/TimelineOrderings.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -79,12 +78,3 @@ void BM_AddTimedEvents(benchmark::State& state)
 BENCHMARK(BM_AddTimedEvents)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

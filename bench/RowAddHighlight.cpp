@@ -88,12 +88,3 @@ void BM_RowUndoAddHighlight(benchmark::State& state)
 BENCHMARK(BM_RowUndoAddHighlight)->Arg(0)->Arg(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

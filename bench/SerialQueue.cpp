@@ -12,5 +12,3 @@ static void BM_SerialQueueSync(benchmark::State& state)
     benchmark::DoNotOptimize(counter);
 }
 BENCHMARK(BM_SerialQueueSync);
-
-BENCHMARK_MAIN();

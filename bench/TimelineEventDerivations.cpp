@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -90,15 +88,3 @@ void BM_RowsUnderSearch(benchmark::State& state)
 BENCHMARK(BM_RowsUnderSearch)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
