@@ -1,0 +1,25 @@
+#pragma once
+
+class Player;
+
+// What the transport state of a project window (MainVideo) asks of the window's video pane. The pane
+// registers itself with its document while it exists.
+class VideoPane {
+public:
+    virtual ~VideoPane() = default;
+
+    // Plays at the rate remembered by pausePlayback, else at 1.
+    virtual void resumePlayback() = 0;
+    // Remembers the running rate and pauses.
+    virtual void pausePlayback() = 0;
+    // Outside capture mode plays or pauses; in capture mode starts or stops the recording.
+    virtual void togglePlayPause() = 0;
+    // An exact seek of the pane's player; ignored in capture mode.
+    virtual void seekToSeconds(double seconds) = 0;
+    virtual void startRecording() = 0;
+    virtual void stopRecording() = 0;
+    // Rebuilds the player item from the document's current angle layout on a later turn of the main loop.
+    virtual void reloadPlayerItemAsync() = 0;
+    // The pane's player, or null while it has none.
+    virtual Player* mainPlayer() const = 0;
+};
