@@ -1,15 +1,27 @@
 #include "app/Appearance.h"
 
+#include "app/NotificationName.h"
 #include "app/preferences/PreferenceIdentifier.h"
+#include "platform/Localized.h"
+#include "platform/NotificationCenter.h"
 #include "services/ColorExtensions.h"
-#include "services/Logging.h"
 #include "services/Preferences.h"
+
+#include <QDebug>
+#include <QGuiApplication>
 
 namespace {
 
 QColor rgb(double red, double green, double blue, double alpha = 1.0)
 {
     return fromRGB(red, green, blue, alpha);
+}
+
+// The desktop's palette as Qt made it, taken before the first skin replaces the application's.
+QPalette desktopPalette()
+{
+    static const QPalette palette = qGuiApp ? QGuiApplication::palette() : QPalette();
+    return palette;
 }
 
 } // namespace
@@ -47,9 +59,18 @@ Appearance::Appearance()
     m_darkColors = {
         { QStringLiteral("transparantBackgroundColor"), rgb(0, 0, 0, 0.8) },
     };
+    m_systemPalette = desktopPalette();
+    resolveColorTables();
+    applySkin();
+}
+
+void Appearance::resolveColorTables()
+{
     m_lightRGB = resolve(Skin::light, m_lightColors);
     m_darkRGB = resolve(Skin::dark, m_darkColors);
-    applySkinPreference(Preferences::getString(PreferenceIdentifier::General::skin, QStringLiteral("Dark")));
+    // Kept at full precision, unlike the other resolved colours.
+    m_darkRGB.insert(
+        QStringLiteral("rowColor"), withAlpha(systemColor(SystemColor::alternatingContentBackground, Skin::dark), 0.8));
 }
 
 QColor Appearance::systemColor(SystemColor color, Skin appearance)
@@ -64,6 +85,8 @@ QColor Appearance::systemColor(SystemColor color, Skin appearance)
         return dark ? QColor(0xFF, 0xFF, 0xFF, 0xD9) : QColor(0x00, 0x00, 0x00, 0xD9);
     case SystemColor::lightGray:
         return QColor(0xAA, 0xAA, 0xAA);
+    case SystemColor::alternatingContentBackground:
+        return dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(0xFF, 0xFF, 0xFF);
     }
     return QColor(Qt::black);
 }
@@ -104,10 +127,75 @@ QString Appearance::textOf(Skin skin)
     return skin == Skin::dark ? QStringLiteral("Dark") : QStringLiteral("Light");
 }
 
-void Appearance::applySkinPreference(const QString& text)
+QString Appearance::localizedName(Skin skin)
 {
-    if (const auto skin = skinFromText(text))
-        m_skin = *skin;
+    return skin == Skin::light ? localized("Light", "Light skin") : localized("Dark", "Dark skin");
+}
+
+Appearance::Skin Appearance::skinFromDisplayText(const QString& text)
+{
+    return text == localized("Light", "Light skin") ? Skin::light : Skin::dark;
+}
+
+QPalette Appearance::paletteOf(Skin skin)
+{
+    const bool dark = skin == Skin::dark;
+    const QColor window = systemColor(SystemColor::windowBackground, skin);
+    const QColor base = systemColor(SystemColor::textBackground, skin);
+    QColor text = systemColor(SystemColor::text, skin);
+    text.setAlpha(255);
+    const QColor button = dark ? QColor(0x46, 0x46, 0x46) : QColor(0xF6, 0xF6, 0xF6);
+    const QColor highlight = dark ? QColor(0x0A, 0x5F, 0xC2) : QColor(0x26, 0x82, 0xD1);
+    const QColor disabledText = dark ? QColor(0x80, 0x80, 0x80) : QColor(0xA0, 0xA0, 0xA0);
+
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, dark ? QColor(0x28, 0x28, 0x28) : QColor(0xF4, 0xF5, 0xF5));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::PlaceholderText, disabledText);
+    palette.setColor(QPalette::Button, button);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, dark ? QColor(Qt::white) : QColor(Qt::black));
+    palette.setColor(QPalette::ToolTipBase, base);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, QColor(Qt::white));
+    palette.setColor(QPalette::Link, highlight.lighter(dark ? 150 : 100));
+    palette.setColor(QPalette::Light, button.lighter(130));
+    palette.setColor(QPalette::Midlight, button.lighter(115));
+    palette.setColor(QPalette::Mid, button.darker(130));
+    palette.setColor(QPalette::Dark, button.darker(160));
+    palette.setColor(QPalette::Shadow, QColor(Qt::black));
+    for (auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    return palette;
+}
+
+bool Appearance::systemIsDark() const
+{
+    return m_systemPalette.color(QPalette::Window).lightnessF()
+        < m_systemPalette.color(QPalette::WindowText).lightnessF();
+}
+
+void Appearance::applySkin()
+{
+    applySkin(Preferences::getString(PreferenceIdentifier::General::skin, QString()));
+}
+
+void Appearance::applySkin(const QString& settingText)
+{
+    if (settingText == QLatin1String("Light"))
+        m_skin = Skin::light;
+    else if (settingText == QLatin1String(systemPreferencesSkin))
+        m_skin = systemIsDark() ? Skin::dark : Skin::light;
+    else
+        m_skin = Skin::dark;
+    m_appearance = paletteOf(m_skin);
+    if (qGuiApp)
+        QGuiApplication::setPalette(*m_appearance);
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::appearanceSkinChange), this);
 }
 
 QColor Appearance::color(const QString& name) const
@@ -116,9 +204,9 @@ QColor Appearance::color(const QString& name) const
     const auto it = table.constFind(name);
     if (it != table.constEnd())
         return *it;
-    logInternal(QStringLiteral("Unknown color used for Appearance!! Add type ") + name
-            + QStringLiteral(" to Appearance class to fix this issue"),
-        QStringLiteral("Appearance.color"));
+    // The plain system log, not the diagnostic log.
+    qWarning().noquote() << QStringLiteral("Unknown color used for Appearance!! Add type ") + name
+            + QStringLiteral(" to Appearance class to fix this issue");
     return QColor(Qt::yellow);
 }
 

@@ -2,12 +2,15 @@
 
 #include <QColor>
 #include <QHash>
+#include <QPalette>
 #include <QString>
 
 #include <optional>
 #include <variant>
 
-// The skin service: named colours of the dark and the light skin. One shared instance; main thread.
+// The skin service: the current skin, its palette (which windows and alerts take) and the named colours of the
+// dark and the light skin. applySkin follows the setting "skin" ("Dark", "Light" or "System preferences") and
+// posts "AppearanceSkinChange" with this object as sender on every call. One shared instance; main thread.
 class Appearance {
 public:
     enum class Skin {
@@ -21,6 +24,7 @@ public:
         textBackground,
         text,
         lightGray,
+        alternatingContentBackground,
     };
     struct SystemColorEntry {
         SystemColor color;
@@ -34,11 +38,30 @@ public:
     // "Dark" or "Light"; nothing for any other text.
     static std::optional<Skin> skinFromText(const QString& text);
     static QString textOf(Skin skin);
+    // "Dark" or "Light" in the interface language.
+    static QString localizedName(Skin skin);
+    // The localised "Light" gives light, any other text dark.
+    static Skin skinFromDisplayText(const QString& text);
+
+    // The setting's text that follows the desktop's light or dark mode.
+    static constexpr const char* systemPreferencesSkin = "System preferences";
 
     Skin skin() const { return m_skin; }
-    void setSkin(Skin skin) { m_skin = skin; }
-    // Takes the skin from its text form (the setting "skin"); an unknown text leaves the skin as it is.
-    void applySkinPreference(const QString& text);
+    // The palette of the current skin; nothing until a skin was applied.
+    const std::optional<QPalette>& appearance() const { return m_appearance; }
+    static QPalette paletteOf(Skin skin);
+
+    // Reads the setting "skin" and applies it.
+    void applySkin();
+    // Applies a value of the setting "skin": "Light" is light, "System preferences" follows the desktop,
+    // anything else is dark. Makes the skin's palette the application's and posts "AppearanceSkinChange".
+    void applySkin(const QString& settingText);
+
+    // The desktop's own palette, as Qt had it before a skin replaced the application's; "System preferences"
+    // takes the desktop's mode from it.
+    const QPalette& systemPalette() const { return m_systemPalette; }
+    void setSystemPalette(const QPalette& palette) { m_systemPalette = palette; }
+    bool systemIsDark() const;
 
     // The colour of that name in the current skin; yellow, and a log line, for an unknown name.
     QColor color(const QString& name) const;
@@ -56,12 +79,16 @@ public:
     // The fixed value of a system colour under the light or the dark desktop appearance.
     static QColor systemColor(SystemColor color, Skin appearance);
 
+    // Builds the tables and applies the setting "skin".
     Appearance();
 
 private:
+    void resolveColorTables();
     QHash<QString, QColor> resolve(Skin appearance, const QHash<QString, QColor>& overrides) const;
 
     Skin m_skin = Skin::dark;
+    std::optional<QPalette> m_appearance;
+    QPalette m_systemPalette;
     QHash<QString, ColorEntry> m_colors;
     QHash<QString, QColor> m_lightColors;
     QHash<QString, QColor> m_darkColors;

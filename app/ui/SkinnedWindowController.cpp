@@ -1,0 +1,213 @@
+#include "app/ui/SkinnedWindowController.h"
+
+#include "app/Appearance.h"
+#include "app/ModalResponse.h"
+#include "app/NotificationName.h"
+#include "app/VisualTesting.h"
+#include "platform/Dispatch.h"
+#include "platform/UserDefaults.h"
+#include "services/Logging.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QEvent>
+
+SkinnedWindowController::SkinnedWindowController(const QString& frameName, QObject* parent)
+    : QObject(parent)
+    , m_frameName(frameName)
+{
+}
+
+SkinnedWindowController::~SkinnedWindowController()
+{
+    NotificationCenter::defaultCenter().removeObserver(m_skinObserver);
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        delete m_window.data();
+    }
+}
+
+QString SkinnedWindowController::className() const
+{
+    return QString::fromLatin1(metaObject()->className());
+}
+
+QString SkinnedWindowController::frameDefaultsKey(const QString& autosaveName)
+{
+    return QStringLiteral("Window Frame ") + autosaveName;
+}
+
+void SkinnedWindowController::setWindow(QWidget* window)
+{
+    if (m_window == window)
+        return;
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        delete m_window.data();
+    }
+    m_window = window;
+    m_frameAutosaveName.clear();
+    NotificationCenter::defaultCenter().removeObserver(m_skinObserver);
+    m_skinObserver = {};
+    if (!window)
+        return;
+
+    if (!VisualTesting::isEnabled())
+        m_frameAutosaveName = m_frameName + QStringLiteral("AutoSave");
+
+    logInternal(className(), QStringLiteral("windowDidLoad()"));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->installEventFilter(this);
+    setWindowColor();
+    m_skinObserver
+        = NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::appearanceSkinChange),
+            nullptr, [this](const Notification&) { setWindowColor(); });
+
+    if (const auto size = VisualTesting::shared().presetSize(className())) {
+        m_frameAutosaveName.clear();
+        window->setFixedSize(size->toSize());
+    } else {
+        restoreFrame();
+    }
+    windowDidLoad();
+}
+
+void SkinnedWindowController::showWindow()
+{
+    if (!m_window)
+        return;
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void SkinnedWindowController::showWindowOnMain()
+{
+    QPointer<SkinnedWindowController> self(this);
+    runOnMain([self] {
+        if (self && self->m_window)
+            self->showWindow();
+    });
+}
+
+void SkinnedWindowController::closeWindow()
+{
+    if (!m_window)
+        return;
+    if (isSheet())
+        endSheet(ModalResponse::stop);
+    else
+        m_window->close();
+}
+
+void SkinnedWindowController::applyVisualTestingSize()
+{
+    if (!m_window)
+        return;
+    if (const auto size = VisualTesting::shared().presetSize(className()))
+        m_window->setFixedSize(size->toSize());
+}
+
+void SkinnedWindowController::setWindowColor()
+{
+    if (!m_window)
+        return;
+    const auto& palette = Appearance::shared().appearance();
+    m_window->setPalette(palette ? *palette : Appearance::paletteOf(Appearance::shared().skin()));
+    m_window->update();
+}
+
+void SkinnedWindowController::beginSheet(QWidget* parentWindow, std::function<void(int)> completion)
+{
+    if (!m_window)
+        return;
+    if (!parentWindow) {
+        m_sheetCompletion = {};
+        m_isSheet = false;
+        showWindow();
+        return;
+    }
+    m_sheetCompletion = std::move(completion);
+    m_isSheet = true;
+    m_window->setParent(parentWindow->window(), m_window->windowFlags() | Qt::Sheet);
+    m_window->setWindowModality(Qt::WindowModal);
+    m_window->show();
+    m_window->raise();
+}
+
+void SkinnedWindowController::endSheet(int response)
+{
+    if (!m_window || !m_isSheet)
+        return;
+    m_isSheet = false;
+    auto completion = std::move(m_sheetCompletion);
+    m_sheetCompletion = {};
+    if (auto* dialog = qobject_cast<QDialog*>(m_window.data()))
+        dialog->done(response);
+    else
+        m_window->hide();
+    windowWillClose();
+    if (completion)
+        completion(response);
+}
+
+bool SkinnedWindowController::isSheet() const
+{
+    return m_window && m_isSheet;
+}
+
+void SkinnedWindowController::windowWillClose()
+{
+    logInternal(className(), QStringLiteral("windowWillClose(_:)"));
+    saveFrame();
+}
+
+bool SkinnedWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Show:
+        applyVisualTestingSize();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (m_window->isVisible())
+            saveFrame();
+        break;
+    case QEvent::Close:
+        if (m_isSheet) {
+            // Closing an attached sheet ends it, as its parent would.
+            event->ignore();
+            endSheet(ModalResponse::stop);
+            return true;
+        }
+        if (!windowShouldClose()) {
+            event->ignore();
+            return true;
+        }
+        windowWillClose();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SkinnedWindowController::saveFrame()
+{
+    if (!m_window || m_frameAutosaveName.isEmpty() || m_restoring)
+        return;
+    UserDefaults::standard().set(frameDefaultsKey(m_frameAutosaveName), m_window->saveGeometry());
+}
+
+void SkinnedWindowController::restoreFrame()
+{
+    if (!m_window || m_frameAutosaveName.isEmpty())
+        return;
+    if (const auto geometry = UserDefaults::standard().dataForKey(frameDefaultsKey(m_frameAutosaveName))) {
+        m_restoring = true;
+        m_window->restoreGeometry(*geometry);
+        m_restoring = false;
+    }
+}
