@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/Error.h"
+#include "platform/Expected.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Timeline;
+
+// How a timeline document is merged into a timeline.
+struct TimelineJsonReadOptions {
+    // Empty the timeline first.
+    bool clean = false;
+    // Seconds added to every time read (highlight starts and ends, timed events, markers).
+    double offset = 0;
+    // True: each highlight goes into its row as it is (no overlap handling, no undo of its own); false: the row
+    // folds it in by its overlap rules.
+    bool isImport = true;
+    // Ask before reading a document written by a newer version of the application.
+    bool checkVersion = false;
+};
+
+// What the writer needs of a timeline, copied on the main thread so that building the JSON and encoding it can run
+// anywhere (autosave). Annotations are kept in their stored form, so that nothing of the live model is shared.
+struct TimelineJsonSnapshot {
+    struct Event {
+        QString name;
+        std::optional<double> time;
+    };
+    struct Highlight {
+        double start = 0;
+        double end = 0;
+        std::vector<Event> events;
+        std::optional<QString> comment;
+        // Uppercase UUID text of the pinned layout; written only with annotations.
+        std::optional<QString> angleLayout;
+        // Layout UUID text -> still-frame records / stored drawing; empty when not written.
+        std::vector<std::pair<QString, QVariantList>> stillFramesInAngle;
+        QVariantList stillFrames;
+        std::vector<std::pair<QString, QVariantList>> animatedDrawingInAngle;
+        std::optional<QVariantList> animatedDrawing;
+    };
+    struct Row {
+        QString name;
+        QString color;
+        std::vector<Highlight> highlights;
+    };
+    struct Marker {
+        QString name;
+        double time = 0;
+    };
+
+    std::vector<Row> rows;
+    std::vector<Marker> globalMarkers;
+    QJsonObject fileRecord;
+};
+
+// The timeline JSON document: one file per timeline in a project package, also exported, imported and uploaded.
+// Top-level keys "rows", "globalMarkers", "info" (one version record) and "file" (one file record).
+//
+// Reading is outside input: every entry is type-checked and skipped at the smallest level when it is missing or of
+// the wrong type, names are cleaned of line breaks and tabs, files are size-bounded, and nothing of a bad document
+// reaches the timeline before it has parsed.
+class TimelineJsonFile {
+public:
+    // Files larger than this are refused unread.
+    static constexpr std::int64_t maximumFileSize = 512LL * 1024 * 1024;
+
+    // --- writing (the snapshot on the main thread; the rest on any thread)
+
+    // With `selectedOnly` only selected markers and the highlights that are selected or whose row is selected
+    // (rows left without highlights are left out); with `withoutAngleData` no still frames, drawings or pinned
+    // layouts.
+    static TimelineJsonSnapshot snapshot(Timeline& timeline, bool selectedOnly, bool withoutAngleData);
+    static QJsonObject exportJSON(const TimelineJsonSnapshot& snapshot);
+    static QJsonObject exportJSON(Timeline& timeline, bool selectedOnly, bool withoutAngleData);
+    // {"creationDate": "yyyy-MM-dd HH.mm.ss" (local time), "creationTimeintervalSince1970": seconds}; empty without
+    // a document.
+    static QJsonObject fileRecord(const Timeline& timeline);
+    // Compact UTF-8 JSON text.
+    static QByteArray encode(const QJsonObject& document);
+    // "RRGGBB" of the colour in sRGB, alpha ignored; "000000" for an invalid colour.
+    static QString colorText(const QColor& color);
+
+    // --- reading bytes
+
+    // The top-level object of the text; an error for text that is not JSON or whose top level is no object.
+    static Expected<QJsonObject> parse(const QByteArray& text);
+    // Reads and parses a timeline file; an error when it is missing, unreadable, too large or malformed.
+    static Expected<QJsonObject> readFile(const QString& path);
+
+    // --- merging into a timeline
+
+    // Returns at once. The version question (when asked for) and the undo preparation run here, on the main thread;
+    // the document is then read on a background queue into a model of its own, which has no link to any project,
+    // and that model is handed to the main thread and merged into `timeline` there. While it runs the project
+    // shows its loading state and `timeline->isImporting()` is true. The undo stack of the project is emptied and
+    // registration stays off until the end. `callback` runs later on the main thread, exactly once: true when the
+    // reading finished, false when the newer-version question was declined or the reading failed.
+    static void importData(const std::shared_ptr<Timeline>& timeline, const QJsonObject& document,
+        TimelineJsonReadOptions options, std::function<void(bool finished)> callback);
+
+    // The reading itself, synchronously and without any project: builds the document's rows and markers into
+    // `target`, a timeline of its own (no document), as importData's background step does. Counts the rows read.
+    struct ReadContext;
+    static void readInto(Timeline& target, const QJsonObject& document, const ReadContext& context);
+};
+
+// What the background reading knows of the project, taken on the main thread before it starts.
+struct TimelineJsonFile::ReadContext {
+    double offset = 0;
+    bool isImport = true;
+    // Layouts of the project, to resolve "angleLayout".
+    std::vector<std::shared_ptr<class AngleLayout>> layouts;
+    // The package, for still-frame images; empty when the project has no file.
+    QString projectPath;
+    // Called with the percentage before each row (any thread).
+    std::function<void(double percent)> progress;
+};
