@@ -21,6 +21,7 @@
 #include "timeline/TimelineSubscription.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -438,6 +439,147 @@ bool isSelectedHighlight(const Row& row, const Highlight& highlight)
 
 } // namespace
 
+namespace {
+
+// A copy of the event rows by name, descending: the order range walks take in the event mode.
+Timeline::RowList rangeWalkEventRows(const Timeline::RowList& eventRows)
+{
+    auto sorted = eventRows;
+    sortEventRows(sorted);
+    return sorted;
+}
+
+// Calls `take` for every row from the first that is a boundary to the next one, both included; to the end when
+// the second never comes. A single boundary row that is both ends is taken alone.
+template <typename IsBoundary, typename Take>
+void walkRange(const Timeline::RowList& rows, IsBoundary isBoundary, bool sameRow, Take take)
+{
+    bool inside = false;
+    for (const auto& row : rows) {
+        if (!inside) {
+            if (!isBoundary(row))
+                continue;
+            inside = true;
+            take(row);
+            if (sameRow)
+                return;
+            continue;
+        }
+        take(row);
+        if (isBoundary(row))
+            return;
+    }
+}
+
+} // namespace
+
+void Timeline::selectGlobalMarker(const std::shared_ptr<GlobalMarker>& marker)
+{
+    if (!marker)
+        return;
+    if (!m_lastSelectedGlobalMarker || m_lastSelectedGlobalMarker == marker) {
+        marker->selected = true;
+    } else {
+        const double lo = std::min(m_lastSelectedGlobalMarker->time, marker->time);
+        const double hi = std::max(m_lastSelectedGlobalMarker->time, marker->time);
+        for (const auto& each : m_globalMarkers) {
+            if (each->time >= lo && each->time <= hi)
+                each->selected = true;
+        }
+    }
+    m_lastSelectedGlobalMarker = marker;
+}
+
+void Timeline::selectRow(const std::shared_ptr<Row>& row)
+{
+    if (!row)
+        return;
+    if (!m_lastSelectedRow || m_lastSelectedRow == row) {
+        row->selected = true;
+    } else {
+        const auto last = m_lastSelectedRow;
+        walkRange(
+            rows(), [&](const auto& each) { return each == row || each == last; }, false,
+            [](const auto& each) { each->selected = true; });
+    }
+    m_lastSelectedRow = row;
+}
+
+void Timeline::selectHighlight(const std::shared_ptr<Highlight>& highlight)
+{
+    if (!highlight)
+        return;
+    const auto last = m_lastSelectedHighlight;
+    m_lastSelectedHighlight = highlight;
+    if (!last || last == highlight) {
+        highlight->selected = true;
+        return;
+    }
+    const auto rowOfLast = last->row();
+    const auto rowOfThis = highlight->row();
+    if (!rowOfLast || !rowOfThis)
+        return;
+    const double lo = std::min(last->start(), highlight->start());
+    const double hi = std::max(last->end(), highlight->end());
+    ProjectDocument* owner = document();
+    const RowList walked = owner && owner->mode() == TimelineMode::event ? rangeWalkEventRows(m_eventRows) : rows();
+    walkRange(
+        walked, [&](const auto& each) { return each == rowOfLast || each == rowOfThis; }, rowOfLast == rowOfThis,
+        [&](const auto& each) {
+            for (const auto& candidate : each->highlights()) {
+                if (candidate->start() >= lo && candidate->end() <= hi)
+                    candidate->selected = true;
+            }
+        });
+}
+
+void Timeline::selectEventRow(const QString& name)
+{
+    const auto selectAllOf = [this](const QString& rowName) {
+        if (auto first = eventRow(rowName)) {
+            for (const auto& each : first->highlights())
+                each->selected = true;
+        }
+    };
+    if (!m_lastSelectedEventRow || *m_lastSelectedEventRow == name) {
+        selectAllOf(name);
+    } else {
+        const QString last = *m_lastSelectedEventRow;
+        walkRange(
+            rangeWalkEventRows(m_eventRows),
+            [&](const auto& each) { return each->name() == name || each->name() == last; }, name == last,
+            [&](const auto& each) { selectAllOf(each->name()); });
+    }
+    m_lastSelectedEventRow = name;
+}
+
+void Timeline::deselectAll()
+{
+    const auto& all = rows();
+    for (const auto& row : all)
+        row->selected = false;
+    for (const auto& row : all) {
+        for (const auto& highlight : row->highlights()) {
+            for (const auto& event : highlight->events())
+                event->selected = false;
+        }
+    }
+    for (const auto& marker : m_globalMarkers)
+        marker->selected = false;
+    for (const auto& row : all) {
+        for (const auto& highlight : row->highlights())
+            highlight->selected = false;
+    }
+    for (const auto& row : m_eventRows) {
+        row->selected = false;
+        for (const auto& highlight : row->highlights()) {
+            highlight->selected = false;
+            for (const auto& event : highlight->events())
+                event->selected = false;
+        }
+    }
+}
+
 Timeline::HighlightList Timeline::selectedHighlights()
 {
     HighlightList selected;
@@ -530,6 +672,69 @@ Timeline::EventList Timeline::timedEvents(const QString& name, const QString& ro
 {
     rows();
     return eventsInRow(rowNamed(rowName).get(), name, true);
+}
+
+namespace {
+
+// Visible rows and visible events only, as the views show them.
+QStringList namesOfEvents(const Timeline::RowList& rows, bool timed)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const auto& row : rows) {
+        if (!row->isVisible)
+            continue;
+        for (const auto& highlight : row->highlights()) {
+            for (const auto& event : highlight->events()) {
+                if (event->isVisible && event->time().has_value() == timed && !seen.contains(event->name())) {
+                    seen.insert(event->name());
+                    names.append(event->name());
+                }
+            }
+        }
+    }
+    sortLocalizedStandard(names);
+    return names;
+}
+
+QStringList rowsHoldingEvent(const Timeline::RowList& rows, const QString& name, bool timed)
+{
+    QStringList names;
+    for (const auto& row : rows) {
+        if (!row->isVisible || names.contains(row->name()))
+            continue;
+        const bool holds = std::any_of(row->highlights().begin(), row->highlights().end(), [&](const auto& h) {
+            return std::any_of(h->events().begin(), h->events().end(), [&](const auto& event) {
+                return event->isVisible && event->time().has_value() == timed && event->name() == name;
+            });
+        });
+        if (holds)
+            names.append(row->name());
+    }
+    sortLocalizedStandard(names);
+    return names;
+}
+
+} // namespace
+
+QStringList Timeline::eventNames()
+{
+    return namesOfEvents(rows(), false);
+}
+
+QStringList Timeline::timedEventNames()
+{
+    return namesOfEvents(rows(), true);
+}
+
+QStringList Timeline::eventOccurrences(const QString& name)
+{
+    return rowsHoldingEvent(rows(), name, false);
+}
+
+QStringList Timeline::timedEventOccurrences(const QString& name)
+{
+    return rowsHoldingEvent(rows(), name, true);
 }
 
 Timeline::HighlightList Timeline::highlightsForEvent(const QString& name)

@@ -50,6 +50,8 @@ public:
 
     // --- structure
     ProjectDocument* document() const;
+    // The readers clear the link while they fill the timeline (no undo, remote message or change count per edit).
+    void setDocument(ProjectDocument* document) { m_document = document; }
     const QUuid& uuid() const { return m_uuid; }
     TimelineSearchReplace* searchReplace() const { return m_searchReplace.get(); }
 
@@ -84,6 +86,13 @@ public:
     EventList timedEvents(const QString& name);
     EventList events(const QString& name, const QString& rowName);
     EventList timedEvents(const QString& name, const QString& rowName);
+    // Distinct names of the visible untimed (timed) events of the visible rows, in the localized standard order:
+    // the event rows of the event mode, in drawing order.
+    QStringList eventNames();
+    QStringList timedEventNames();
+    // Distinct names of the visible rows holding a visible untimed (timed) event of that name, sorted likewise.
+    QStringList eventOccurrences(const QString& name);
+    QStringList timedEventOccurrences(const QString& name);
     // One entry per matching untimed event, inside the dynamic window when one is set.
     HighlightList highlightsForEvent(const QString& name);
     // Selected visible highlights of visible rows (row selected, highlight selected, or an untimed event
@@ -91,6 +100,19 @@ public:
     HighlightList selectedHighlights();
     std::size_t selectedItemCount();
     HighlightList collectSelectedHighlights(bool includingEventRows, bool sorted);
+
+    // --- range selection (Shift-clicks of the views); none records an undo step
+    // Selects the marker, or every marker whose time lies between the last selected one's and its own.
+    void selectGlobalMarker(const std::shared_ptr<GlobalMarker>& marker);
+    // Selects the row, or the rows from the last selected one to it.
+    void selectRow(const std::shared_ptr<Row>& row);
+    // Selects the highlight, or every highlight lying wholly inside the span from the last selected one to it on
+    // the rows between the two (the event rows in the event mode).
+    void selectHighlight(const std::shared_ptr<Highlight>& highlight);
+    // Selects the highlights of that event row, or of the event rows from the last selected one to it.
+    void selectEventRow(const QString& name);
+    // Clears every selection flag: rows, events, markers, highlights, event rows. The last selected items stay.
+    void deselectAll();
 
     // --- edits of rows and global markers (undoable)
     // The row of the cleaned name (line breaks and tabs removed) after the call; none for an empty name or

@@ -93,3 +93,12 @@ std::vector<std::shared_ptr<Highlight>> highlightsInSameRow(
     }
     return result;
 }
+
+std::optional<qsizetype> rowNameIndex(const QStringList& names, const Highlight& highlight)
+{
+    const auto row = highlight.row();
+    const qsizetype index = names.indexOf(row ? row->name() : QString());
+    if (index < 0)
+        return std::nullopt;
+    return index;
+}

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Highlight;
@@ -28,3 +29,7 @@ void sortStillFrames(StillFrameList& stillFrames);
 // The highlights of the list whose row name equals the given highlight's (no row matches only no row), in order.
 std::vector<std::shared_ptr<Highlight>> highlightsInSameRow(
     const std::vector<std::shared_ptr<Highlight>>& highlights, const Highlight& highlight);
+
+// Where the name of the highlight's row (the empty name when it has none) first stands in the list; nothing when
+// it is not there.
+std::optional<qsizetype> rowNameIndex(const QStringList& names, const Highlight& highlight);
