@@ -473,6 +473,45 @@ void walkRange(const Timeline::RowList& rows, IsBoundary isBoundary, bool sameRo
 
 } // namespace
 
+bool Timeline::hasOverlappingHighlights() const
+{
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const auto& row) {
+        return row->readWriteLock().read([&row] { return row->hasOverlappingHighlights(); });
+    });
+}
+
+void Timeline::mergeOverlapping()
+{
+    if (!hasOverlappingHighlights())
+        return;
+    UndoManager* undoManager = undoManagerOf(document());
+    if (undoManager)
+        undoManager->beginUndoGrouping();
+    for (const auto& row : m_rows)
+        row->readWriteLock().write([&row] { row->mergeOverlapping(); });
+    if (undoManager) {
+        undoManager->setActionName(localized("merge overlapping highlights", "Merge overlapping highlights"));
+        undoManager->endUndoGrouping();
+    }
+    setChanged(true);
+}
+
+void Timeline::splitOverlapping()
+{
+    if (!hasOverlappingHighlights())
+        return;
+    UndoManager* undoManager = undoManagerOf(document());
+    if (undoManager)
+        undoManager->beginUndoGrouping();
+    for (const auto& row : m_rows)
+        row->readWriteLock().write([&row] { row->splitOverlapping(); });
+    if (undoManager) {
+        undoManager->setActionName(localized("split overlapping highlights", "Split overlapping highlights"));
+        undoManager->endUndoGrouping();
+    }
+    setChanged(true);
+}
+
 void Timeline::selectGlobalMarker(const std::shared_ptr<GlobalMarker>& marker)
 {
     if (!marker)

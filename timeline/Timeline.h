@@ -101,6 +101,12 @@ public:
     std::size_t selectedItemCount();
     HighlightList collectSelectedHighlights(bool includingEventRows, bool sorted);
 
+    // --- overlapping highlights of the rows, each row under its lock
+    bool hasOverlappingHighlights() const;
+    // One undo step over every row ("merge overlapping highlights", "split overlapping highlights").
+    void mergeOverlapping();
+    void splitOverlapping();
+
     // --- range selection (Shift-clicks of the views); none records an undo step
     // Selects the marker, or every marker whose time lies between the last selected one's and its own.
     void selectGlobalMarker(const std::shared_ptr<GlobalMarker>& marker);
