@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class HighlightButton;
+class HighlightButtonAlternateStates;
+class HighlightVariableColor;
+
+// One alternate state of a button: while all its conditional buttons have an open press, the owner shows the
+// state's name and colour. The state holds its conditional buttons; the board's teardown cuts these links.
+class HighlightButtonAlternateState : public std::enable_shared_from_this<HighlightButtonAlternateState> {
+public:
+    // Registers the new state with its conditional buttons.
+    static std::shared_ptr<HighlightButtonAlternateState> create(std::optional<QString> name,
+        std::optional<QColor> color, std::shared_ptr<HighlightVariableColor> colorVariable,
+        std::vector<std::shared_ptr<HighlightButton>> conditionalButtons,
+        std::weak_ptr<HighlightButtonAlternateStates> states);
+
+    const std::optional<QString>& name() const { return m_name; }
+    void setName(std::optional<QString> name) { m_name = std::move(name); }
+    const std::optional<QColor>& color() const { return m_color; }
+    void setColor(std::optional<QColor> color) { m_color = std::move(color); }
+    const std::shared_ptr<HighlightVariableColor>& colorVariable() const { return m_colorVariable; }
+    void setColorVariable(std::shared_ptr<HighlightVariableColor> variable) { m_colorVariable = std::move(variable); }
+    const std::vector<std::shared_ptr<HighlightButton>>& conditionalButtons() const { return m_conditionalButtons; }
+    void setConditionalButtons(std::vector<std::shared_ptr<HighlightButton>> buttons)
+    {
+        m_conditionalButtons = std::move(buttons);
+    }
+    std::shared_ptr<HighlightButtonAlternateStates> states() const { return m_states.lock(); }
+    void setStates(std::weak_ptr<HighlightButtonAlternateStates> states) { m_states = std::move(states); }
+
+    // Appends this state to the watchers of every conditional button, without looking for an earlier entry.
+    void registerWithConditionalButtons();
+
+private:
+    HighlightButtonAlternateState() = default;
+
+    std::optional<QString> m_name;
+    std::optional<QColor> m_color;
+    std::shared_ptr<HighlightVariableColor> m_colorVariable;
+    std::vector<std::shared_ptr<HighlightButton>> m_conditionalButtons;
+    std::weak_ptr<HighlightButtonAlternateStates> m_states;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "scheme/HighlightButtonOptions.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class HighlightButton;
+
+// Which change of the trigger button runs a trigger.
+enum class HighlightTriggerType : int { onDeactivate = 0, onActivate = 1 };
+std::optional<HighlightTriggerType> highlightTriggerType(long long rawValue);
+
+// What a trigger does to its triggered button.
+enum class HighlightTriggerActionType : int { none = 0, activate = 1, deactivate = 2, toggle = 3 };
+std::optional<HighlightTriggerActionType> highlightTriggerActionType(long long rawValue);
+
+// An automation between two buttons of a board: when the trigger button is activated or deactivated, the
+// triggered button is pressed, closed or toggled, before or after the trigger button's own work. The trigger holds
+// both buttons, so that undo can put a removed trigger back. The board compares triggers by identity.
+class HighlightTrigger {
+public:
+    HighlightTrigger(HighlightTriggerType type, HighlightTriggerActionType action, HighlightTriggerOrder order,
+        std::int64_t orderIndex, std::shared_ptr<HighlightButton> triggerButton,
+        std::shared_ptr<HighlightButton> triggeredButton)
+        : m_type(type)
+        , m_action(action)
+        , m_order(order)
+        , m_orderIndex(orderIndex)
+        , m_triggerButton(std::move(triggerButton))
+        , m_triggeredButton(std::move(triggeredButton))
+    {
+    }
+
+    HighlightTriggerType type() const { return m_type; }
+    HighlightTriggerActionType action() const { return m_action; }
+    void setAction(HighlightTriggerActionType action) { m_action = action; }
+    HighlightTriggerOrder order() const { return m_order; }
+    void setOrder(HighlightTriggerOrder order) { m_order = order; }
+    std::int64_t orderIndex() const { return m_orderIndex; }
+    void setOrderIndex(std::int64_t index) { m_orderIndex = index; }
+    const std::shared_ptr<HighlightButton>& triggerButton() const { return m_triggerButton; }
+    const std::shared_ptr<HighlightButton>& triggeredButton() const { return m_triggeredButton; }
+
+private:
+    HighlightTriggerType m_type;
+    HighlightTriggerActionType m_action;
+    HighlightTriggerOrder m_order;
+    std::int64_t m_orderIndex = 0;
+    std::shared_ptr<HighlightButton> m_triggerButton;
+    std::shared_ptr<HighlightButton> m_triggeredButton;
+};

@@ -1,0 +1,392 @@
+#include "scheme/Highlightscheme.h"
+
+#include "app/NotificationName.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+#include "project/ProjectDocument.h"
+#include "scheme/HighlightButton.h"
+#include "scheme/HighlightButtonAlternateState.h"
+#include "scheme/HighlightButtonAlternateStates.h"
+#include "scheme/HighlightButtonPushState.h"
+#include "scheme/HighlightButtonPushStates.h"
+#include "scheme/HighlightTrigger.h"
+#include "scheme/HighlightVariable.h"
+#include "scheme/HighlightVariableCalculation.h"
+#include "scheme/HighlightVariableColor.h"
+#include "scheme/HighlightschemeDocument.h"
+#include "scheme/HighlightschemeFile.h"
+#include "scheme/HotKey.h"
+#include "services/QorlDispatchQueue.h"
+#include "services/StringExtensions.h"
+#include "timeline/SearchReplace.h"
+
+#include <QPainterPath>
+#include <QTransform>
+
+#include <algorithm>
+
+namespace {
+// Names that a push state's name uses for its own purpose and that never become name variables.
+const QStringList reservedVariableNames { QStringLiteral("CURRENT_BUTTON_NAME") };
+} // namespace
+
+std::shared_ptr<Highlightscheme> Highlightscheme::create(Document* document)
+{
+    std::shared_ptr<Highlightscheme> scheme(new Highlightscheme(document));
+    scheme->m_searchReplace = std::make_shared<SearchReplace>(std::weak_ptr<SearchReplaceDelegate>(scheme));
+    return scheme;
+}
+
+Highlightscheme::Highlightscheme(Document* document)
+    : m_readWriteLock(std::make_unique<ReadWriteLock>(
+          std::make_shared<QorlDispatchQueue>(QStringLiteral("com.Quorlane.HighlightschemeReadWriteLock"))))
+    , m_document(document)
+{
+}
+
+Highlightscheme::~Highlightscheme() = default;
+
+// --- document
+
+void Highlightscheme::setDocument(Document* document)
+{
+    m_document = document;
+}
+
+HighlightschemeDocument* Highlightscheme::schemeDocument() const
+{
+    return dynamic_cast<HighlightschemeDocument*>(m_document.data());
+}
+
+UndoManager* Highlightscheme::undoManager() const
+{
+    HighlightschemeDocument* document = schemeDocument();
+    return document ? document->undoManager() : nullptr;
+}
+
+ProjectDocument* Highlightscheme::projectDocument() const
+{
+    return dynamic_cast<ProjectDocument*>(m_document.data());
+}
+
+void Highlightscheme::setSearchReplace(std::shared_ptr<SearchReplace> searchReplace)
+{
+    m_searchReplace = std::move(searchReplace);
+}
+
+// --- buttons
+
+void Highlightscheme::refreshVisibility()
+{
+    if (!m_searchReplace || !m_searchReplace->searching())
+        return;
+    for (const auto& button : m_highlightButtons) {
+        button->setIsVisible(false);
+        if (m_searchReplace->matches(button->rawName()))
+            button->setIsVisible(true);
+    }
+}
+
+const Highlightscheme::ButtonList& Highlightscheme::highlightButtons()
+{
+    refreshVisibility();
+    return m_highlightButtons;
+}
+
+Highlightscheme::ButtonList& Highlightscheme::highlightButtonsForModification()
+{
+    refreshVisibility();
+    return m_highlightButtons;
+}
+
+void Highlightscheme::appendButton(const std::shared_ptr<HighlightButton>& button)
+{
+    button->setHighlightscheme(weak_from_this());
+    m_highlightButtons.push_back(button);
+}
+
+std::shared_ptr<HighlightButton> Highlightscheme::addNewButton(
+    const QString& actionName, HighlightButtonType type, const QString& name, const QPointF& position)
+{
+    auto button = std::make_shared<HighlightButton>();
+    button->setHighlightscheme(weak_from_this());
+    button->setType(type);
+    deselectAllButtons();
+    button->setSelected(true);
+    button->setName(name.isEmpty() ? storedName(type) : name);
+    button->setBackgroundColorVariable(nullptr);
+    switch (type) {
+    case HighlightButtonType::Highlight:
+        button->setBackgroundColor(QColor::fromRgbF(1, 1, 1));
+        break;
+    case HighlightButtonType::Event:
+        button->setBackgroundColor(QColor::fromRgbF(0, 0.98, 0));
+        break;
+    case HighlightButtonType::TimedEvent:
+        button->setBackgroundColor(QColor::fromRgbF(1, 0.98, 0));
+        break;
+    case HighlightButtonType::Visual:
+        button->setBackgroundColor(QColor::fromRgbF(0.35, 0.47, 0.86));
+        break;
+    case HighlightButtonType::Toggle:
+        button->setBackgroundColor(QColor::fromRgbF(1, 0.35, 0.35));
+        break;
+    }
+    button->setPosition(position);
+    button->addObservers();
+    if (m_isImporting) {
+        m_highlightButtons.push_back(button);
+        return button;
+    }
+    highlightButtonsForModification().push_back(button);
+    if (UndoManager* undo = undoManager()) {
+        undo->registerUndo(this, [weak = weak_from_this(), weakButton = std::weak_ptr<HighlightButton>(button)] {
+            auto scheme = weak.lock();
+            auto added = weakButton.lock();
+            if (!scheme || !added)
+                return;
+            auto& buttons = scheme->m_highlightButtons;
+            buttons.erase(std::remove(buttons.begin(), buttons.end(), added), buttons.end());
+            scheme->incrementChangeCounter();
+            scheme->didChange();
+        });
+        undo->setActionName(actionName);
+    }
+    incrementChangeCounter();
+    didChange();
+    return button;
+}
+
+Highlightscheme::ButtonList Highlightscheme::selectedHighlightButtons()
+{
+    ButtonList selected;
+    for (const auto& button : highlightButtons()) {
+        if (button->selected())
+            selected.push_back(button);
+    }
+    return selected;
+}
+
+void Highlightscheme::selectAllButtons()
+{
+    for (const auto& button : highlightButtons())
+        button->setSelected(true);
+}
+
+void Highlightscheme::deselectAllButtons()
+{
+    for (const auto& button : highlightButtons())
+        button->setSelected(false);
+}
+
+std::shared_ptr<HighlightButton> Highlightscheme::buttonWithHotKey(const HotKey& hotKey)
+{
+    for (const auto& button : highlightButtons()) {
+        if (button->hotKey() && button->hotKey()->isSameKey(hotKey))
+            return button;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<HighlightButton> Highlightscheme::buttonAtPoint(const QPointF& point)
+{
+    const ButtonList& buttons = highlightButtons();
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        const HighlightButton& button = **it;
+        QPainterPath path;
+        path.addRect(button.rect());
+        path.setFillRule(Qt::WindingFill);
+        if (button.rotation() != 0) {
+            const QPointF center = button.rect().center();
+            QTransform transform;
+            transform.translate(center.x(), center.y());
+            transform.rotateRadians(button.rotation());
+            transform.translate(-center.x(), -center.y());
+            path = transform.map(path);
+        }
+        if (path.contains(point))
+            return *it;
+    }
+    return nullptr;
+}
+
+std::optional<std::size_t> Highlightscheme::indexOfButton(const HighlightButton* button) const
+{
+    for (std::size_t index = 0; index < m_highlightButtons.size(); ++index) {
+        if (m_highlightButtons[index].get() == button)
+            return index;
+    }
+    return std::nullopt;
+}
+
+// --- triggers
+
+void Highlightscheme::removeTriggers(const TriggerList& triggers)
+{
+    UndoManager* undo = undoManager();
+    for (const auto& trigger : triggers) {
+        auto found = std::find(m_triggers.begin(), m_triggers.end(), trigger);
+        if (found == m_triggers.end())
+            continue;
+        const auto index = static_cast<std::size_t>(found - m_triggers.begin());
+        m_triggers.erase(found);
+        if (undo) {
+            undo->registerUndo(this, [weak = weak_from_this(), trigger, index] {
+                auto scheme = weak.lock();
+                if (!scheme)
+                    return;
+                auto& list = scheme->m_triggers;
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), trigger);
+                scheme->incrementChangeCounter();
+                scheme->didChange();
+            });
+            undo->setActionName(localized("remove trigger", "Remove trigger"));
+        }
+        incrementChangeCounter();
+    }
+    didChange();
+}
+
+// --- variables
+
+void Highlightscheme::setVariables(std::vector<std::shared_ptr<HighlightVariable>> variables)
+{
+    m_variables = std::move(variables);
+    incrementChangeCounter();
+    didChange();
+}
+
+QString Highlightscheme::evaluateVariables(const QString& text) const
+{
+    if (!text.contains(u'['))
+        return text;
+    QString result = text;
+    for (const QString& token : tokens(text, u'[', u']')) {
+        auto found = std::find_if(m_variables.begin(), m_variables.end(),
+            [&token](const auto& variable) { return variable->name() == token; });
+        if (found != m_variables.end() && (*found)->replacementName())
+            result.replace(QLatin1Char('[') + token + QLatin1Char(']'), *(*found)->replacementName());
+    }
+    return result;
+}
+
+void Highlightscheme::registerVariables(const QString& text)
+{
+    if (!text.contains(u'['))
+        return;
+    for (const QString& token : tokens(text, u'[', u']')) {
+        if (token.isEmpty() || reservedVariableNames.contains(token))
+            continue;
+        const bool known = std::any_of(m_variables.begin(), m_variables.end(),
+            [&token](const auto& variable) { return variable->name() == token; });
+        if (known)
+            continue;
+        auto position = std::upper_bound(m_variables.begin(), m_variables.end(), token,
+            [](const QString& name, const auto& variable) { return localizedStandardCompare(name, variable->name()) < 0; });
+        m_variables.insert(position, std::make_shared<HighlightVariable>(token, std::nullopt));
+    }
+}
+
+// --- changes
+
+void Highlightscheme::setChangeCounter(std::int64_t value)
+{
+    m_changeCounter = value;
+    // Copied, so that an observer may remove itself.
+    const auto observers = m_changeCounterObservers;
+    for (const auto& [token, observer] : observers)
+        observer(value);
+    runOnMain([weak = weak_from_this()] {
+        auto scheme = weak.lock();
+        if (!scheme)
+            return;
+        if (HighlightschemeDocument* document = scheme->schemeDocument())
+            document->updateChangeCount(Document::ChangeType::changeDone);
+    });
+}
+
+int Highlightscheme::addChangeCounterObserver(std::function<void(std::int64_t)> observer)
+{
+    const int token = m_nextObserverToken++;
+    m_changeCounterObservers.emplace(token, std::move(observer));
+    return token;
+}
+
+void Highlightscheme::removeChangeCounterObserver(int token)
+{
+    m_changeCounterObservers.erase(token);
+}
+
+void Highlightscheme::didChange()
+{
+    if (m_isImporting)
+        return;
+    runOnMain([self = shared_from_this()] { self->postUpdateInspectors(); });
+}
+
+void Highlightscheme::postUpdateInspectors()
+{
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::updateInspectors), this);
+}
+
+void Highlightscheme::searchReplaceDidChange(SearchReplace&)
+{
+    for (const auto& button : m_highlightButtons)
+        button->setIsVisible(true);
+    incrementChangeCounter();
+}
+
+void Highlightscheme::dispose()
+{
+    refreshVisibility();
+    for (const auto& button : m_highlightButtons) {
+        button->storeHotKey(std::nullopt);
+        button->setHighlightLinks({});
+        if (const auto& pushStates = button->pushStates()) {
+            pushStates->setButton({});
+            for (const auto& state : pushStates->elements())
+                state->setColorVariable(nullptr);
+            pushStates->elements().clear();
+            button->setPushStates(nullptr);
+        }
+        if (const auto& alternateStates = button->alternateStates()) {
+            alternateStates->setButton({});
+            for (const auto& state : alternateStates->elements()) {
+                state->setColorVariable(nullptr);
+                state->setConditionalButtons({});
+            }
+            alternateStates->elements().clear();
+            button->setAlternateStates(nullptr);
+        }
+        button->setBackgroundColorVariable(nullptr);
+    }
+    setVariables({});
+    m_variablesColor.clear();
+    incrementChangeCounter();
+    didChange();
+    m_variablesCalculation.clear();
+    incrementChangeCounter();
+    didChange();
+    m_triggers.clear();
+    m_searchReplace.reset();
+}
+
+// --- scheme file
+
+QByteArray Highlightscheme::jsonData()
+{
+    return HighlightschemeFile::jsonData(*this);
+}
+
+QJsonObject Highlightscheme::fileDictionary()
+{
+    return HighlightschemeFile::fileDictionary(*this);
+}
+
+void Highlightscheme::load(
+    const QJsonObject& dictionary, ProjectDocument* projectDocument, std::function<void(bool)> completion)
+{
+    HighlightschemeFile::load(shared_from_this(), dictionary, projectDocument, std::move(completion));
+}

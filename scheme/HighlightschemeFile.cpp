@@ -1,0 +1,1 @@
+#include "scheme/HighlightschemeFile.h"
