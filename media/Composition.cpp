@@ -12,6 +12,16 @@ std::shared_ptr<CompositionTrack> Composition::addTrack(MediaTrack::Kind kind)
     return track;
 }
 
+std::shared_ptr<CompositionTrack> Composition::addTrack(MediaTrack::Kind kind, int preferredTrackID)
+{
+    if (preferredTrackID <= 0 || track(preferredTrackID))
+        return addTrack(kind);
+    auto added = std::make_shared<CompositionTrack>(preferredTrackID, kind);
+    m_tracks.push_back(added);
+    m_nextTrackID = std::max(m_nextTrackID, preferredTrackID + 1);
+    return added;
+}
+
 void Composition::removeTrack(int trackID)
 {
     std::erase_if(m_tracks, [&](const auto& track) { return track->trackID() == trackID; });

@@ -16,6 +16,8 @@ class Composition {
 public:
     // A new empty track with a fresh ID (counted from 1).
     std::shared_ptr<CompositionTrack> addTrack(MediaTrack::Kind kind);
+    // A new empty track with `preferredTrackID` when that ID is positive and free, else with a fresh ID.
+    std::shared_ptr<CompositionTrack> addTrack(MediaTrack::Kind kind, int preferredTrackID);
     void removeTrack(int trackID);
     const std::vector<std::shared_ptr<CompositionTrack>>& tracks() const { return m_tracks; }
     std::vector<std::shared_ptr<CompositionTrack>> tracks(MediaTrack::Kind kind) const;

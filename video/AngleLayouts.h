@@ -2,16 +2,30 @@
 
 #include "video/AngleLayout.h"
 
+#include <QUuid>
+
 #include <memory>
 #include <vector>
 
-// The layouts available to a project, in order; `current` indexes `items`.
+// The layouts available to a project, in menu order. The list is its own iterator: `next()` walks `items`
+// with the cursor `current`, so only one iteration of one list may run at a time.
 class AngleLayouts {
 public:
     std::vector<std::shared_ptr<AngleLayout>> items;
     int current = 0;
 
+    void resetIteration() { current = 0; }
+    // The layout at `current`, advancing; nothing (and no advance) past the end.
+    std::shared_ptr<AngleLayout> next()
+    {
+        if (current < 0 || current >= int(items.size()))
+            return nullptr;
+        return items[size_t(current++)];
+    }
+
+    std::shared_ptr<AngleLayout> firstLayout() const { return items.empty() ? nullptr : items.front(); }
     // The first layout with that identity, or nothing.
+    std::shared_ptr<AngleLayout> layout(const QUuid& uuid) const { return layoutWithUuid(uuid); }
     std::shared_ptr<AngleLayout> layoutWithUuid(const QUuid& uuid) const
     {
         for (const auto& layout : items) {

@@ -1,0 +1,243 @@
+#include "video/Angle.h"
+
+#include "app/Functions.h"
+#include "media/Composition.h"
+#include "platform/Localized.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t compositionTimescale = 600000;
+
+MediaTime seconds(double value)
+{
+    return MediaTime::fromSeconds(value, compositionTimescale);
+}
+
+// Inserts the part of `range` (file time) that the track has, placed so that file time `range.start()` lands
+// on `at`.
+void insertAvailable(CompositionTrack& track, const AngleVideo& video, const MediaTrack& source, const TimeRange& range,
+    const MediaTime& at)
+{
+    TimeRange usable = range;
+    if (source.timeRange.isValid())
+        usable = range.intersection(source.timeRange);
+    if (!usable.isValid() || usable.isEmpty())
+        return;
+    (void)track.insertTimeRange(usable, video.asset, source.trackID, at + (usable.start() - range.start()));
+}
+
+} // namespace
+
+std::shared_ptr<Angle> Angle::create(
+    QString url, QString title, QUuid uuid, std::vector<std::shared_ptr<AngleVideo>> videos, double rotateAngle)
+{
+    std::shared_ptr<Angle> angle(new Angle);
+    angle->url = std::move(url);
+    angle->title = std::move(title);
+    angle->uuid = uuid;
+    angle->rotateAngle = rotateAngle;
+    angle->m_videos = std::move(videos);
+    for (const auto& video : angle->m_videos)
+        video->angle = angle;
+    angle->sortVideos();
+    return angle;
+}
+
+std::shared_ptr<Angle> Angle::fromDictionary(
+    const QString& folder, const QVariantMap& entry, bool ignoreMissingVideos, const MissingVideosQuestion& question)
+{
+    if (entry.isEmpty())
+        return nullptr;
+    const QVariant uuidValue = entry.value(QStringLiteral("uuid"));
+    const QVariant titleValue = entry.value(QStringLiteral("title"));
+    if (uuidValue.typeId() != QMetaType::QString || titleValue.typeId() != QMetaType::QString)
+        return nullptr;
+    const QUuid uuid = QUuid::fromString(uuidValue.toString());
+    if (uuid.isNull())
+        return nullptr;
+
+    std::vector<std::shared_ptr<AngleVideo>> present;
+    QVariantList missing;
+    const QVariant videosValue = entry.value(QStringLiteral("videos"));
+    if (videosValue.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& item : videosValue.toList()) {
+            if (item.typeId() != QMetaType::QVariantMap) {
+                missing.append(item);
+                continue;
+            }
+            if (auto video = AngleVideo::fromDictionary(item.toMap(), folder))
+                present.push_back(video);
+            else
+                missing.append(item);
+        }
+    }
+
+    if (!ignoreMissingVideos && !missing.isEmpty()) {
+        QStringList names;
+        for (const QVariant& item : missing) {
+            const QVariantMap map = item.toMap();
+            const QVariant name = map.value(QStringLiteral("filename"));
+            names.append(!map.isEmpty() && name.typeId() == QMetaType::QString
+                    ? name.toString()
+                    : localized("Unknown file", "File that has no name"));
+        }
+        const QString message = localized(
+            "There are %@ video files missing for this project. Please repair your project and make sure all video "
+            "files are available.\n\nThe files missing are named:\n\n%@\n\nDo you want to continue opening the "
+            "project?",
+            "ignore missings videos in angle. args: missing files count, list of missing files",
+            QString::number(missing.size()), names.join(QLatin1Char('\n')));
+        const bool goOn = question ? question(message) : Functions::confirm(message);
+        if (!goOn)
+            return nullptr;
+    }
+
+    const QVariant rotation = entry.value(QStringLiteral("rotateAngle"));
+    const bool rotationIsNumber = rotation.typeId() == QMetaType::Double || rotation.typeId() == QMetaType::LongLong
+        || rotation.typeId() == QMetaType::Int || rotation.typeId() == QMetaType::Float;
+    auto angle
+        = create(folder, titleValue.toString(), uuid, std::move(present), rotationIsNumber ? rotation.toDouble() : 0);
+    angle->missingVideos = missing;
+    angle->hasMissingVideos = !missing.isEmpty();
+    return angle;
+}
+
+QVariantMap Angle::dictionary() const
+{
+    QVariantList videos;
+    for (const auto& video : m_videos)
+        videos.append(video->dictionaryRepresentation());
+    videos.append(missingVideos);
+    return {
+        { QStringLiteral("uuid"), uuid.toString(QUuid::WithoutBraces).toUpper() },
+        { QStringLiteral("title"), title },
+        { QStringLiteral("videos"), videos },
+        { QStringLiteral("rotateAngle"), rotateAngle },
+    };
+}
+
+void Angle::addVideo(const std::shared_ptr<AngleVideo>& video)
+{
+    if (!video)
+        return;
+    if (m_videos.empty()) {
+        video->start = 0;
+    } else {
+        const double start = video->start;
+        const double end = video->end();
+        for (const auto& other : m_videos) {
+            if (other == video)
+                continue;
+            if (start >= other->end() || other->start >= end)
+                continue;
+            video->start = m_videos.back()->end();
+            break;
+        }
+    }
+    video->angle = weak_from_this();
+    m_videos.push_back(video);
+    sortVideos();
+    dropComposition();
+}
+
+bool Angle::appendVideoFile(const QString& fileName)
+{
+    const double start = m_videos.empty() ? 0 : m_videos.back()->end();
+    auto video = AngleVideo::open(QDir(url).filePath(fileName), start, 0, 0, false);
+    if (!video)
+        return false;
+    addVideo(video);
+    return true;
+}
+
+void Angle::removeVideo(const std::shared_ptr<AngleVideo>& video)
+{
+    if (!video)
+        return;
+    if (video->angle.lock().get() == this)
+        video->angle.reset();
+    auto found = std::find(m_videos.begin(), m_videos.end(), video);
+    if (found != m_videos.end())
+        m_videos.erase(found);
+    if (auto owner = angles.lock()) {
+        owner->dropCompositions();
+        owner->generateLayouts(false);
+    }
+}
+
+void Angle::removeAllVideos()
+{
+    for (const auto& video : m_videos)
+        video->angle.reset();
+    m_videos.clear();
+    dropComposition();
+}
+
+void Angle::sortVideos()
+{
+    std::stable_sort(
+        m_videos.begin(), m_videos.end(), [](const auto& a, const auto& b) { return a->start < b->start; });
+}
+
+double Angle::duration() const
+{
+    return m_videos.empty() ? 0 : m_videos.back()->end();
+}
+
+std::shared_ptr<AngleVideo> Angle::video(double time) const
+{
+    if (m_videos.empty() || m_videos.front()->start > time || duration() < time)
+        return nullptr;
+    for (const auto& video : m_videos)
+        if (video->start <= time && time <= video->end())
+            return video;
+    return nullptr;
+}
+
+std::shared_ptr<Composition> Angle::composition()
+{
+    if (m_composition)
+        return m_composition;
+    auto built = std::make_shared<Composition>();
+    std::shared_ptr<CompositionTrack> videoTrack;
+    std::shared_ptr<CompositionTrack> audioTrack;
+    bool placedAny = false;
+    for (const auto& video : m_videos) {
+        if (!video->asset)
+            continue;
+        const TimeRange range = video->timeRange();
+        if (!range.isValid() || range.isEmpty())
+            continue;
+        const MediaTime at = seconds(std::max(video->start, 0.0));
+        if (const MediaTrack* source = video->asset->preferredTrack(MediaTrack::Kind::Video)) {
+            if (!videoTrack)
+                videoTrack = built->addTrack(MediaTrack::Kind::Video);
+            insertAvailable(*videoTrack, *video, *source, range, at);
+        }
+        if (const MediaTrack* source = video->asset->preferredTrack(MediaTrack::Kind::Audio)) {
+            if (!audioTrack)
+                audioTrack = built->addTrack(MediaTrack::Kind::Audio);
+            insertAvailable(*audioTrack, *video, *source, range, at);
+        }
+        placedAny = true;
+    }
+    if (!placedAny)
+        return nullptr;
+    m_composition = built;
+    return m_composition;
+}
+
+QString Angle::debugDescription() const
+{
+    QStringList videos;
+    for (const auto& video : m_videos)
+        videos.append(video->debugDescription());
+    return QStringLiteral("Angle(\n\tuuid: %1\n\ttitle: %2\n\turl: %3\n\tvideos: [%4]\n)")
+        .arg(uuid.toString(QUuid::WithoutBraces).toUpper(), title, url, videos.join(QStringLiteral(", ")));
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Angles;
+class AngleVideo;
+class Composition;
+
+// One camera position of a project: a titled, identified sequence of video files on the project time axis,
+// kept ordered by start. Videos hold their angle weakly, the angle holds its model (`angles`) weakly. Videos
+// that were missing when the angle was read are kept as their stored entries and written back unchanged.
+// Main thread.
+class Angle : public std::enable_shared_from_this<Angle> {
+public:
+    // Asked when stored videos are missing; true goes on without them.
+    using MissingVideosQuestion = std::function<bool(const QString& message)>;
+
+    static std::shared_ptr<Angle> create(QString url, QString title, QUuid uuid,
+        std::vector<std::shared_ptr<AngleVideo>> videos = {}, double rotateAngle = 0);
+    // Reads a stored angle entry; file names resolve in `folder`, which also becomes `url`. Nothing when the
+    // entry is empty, its "uuid" is not a UUID, its "title" is not text, or when videos are missing, the flag
+    // is false and the question (the modal yes/no alert when none is given) is answered no.
+    static std::shared_ptr<Angle> fromDictionary(const QString& folder, const QVariantMap& entry,
+        bool ignoreMissingVideos, const MissingVideosQuestion& question = {});
+    QVariantMap dictionary() const;
+
+    std::weak_ptr<Angles> angles;
+    QUuid uuid;
+    QString title;
+    // The folder of the angle's files.
+    QString url;
+    // In radians; the compositor turns the picture.
+    double rotateAngle = 0;
+    bool hasMissingVideos = false;
+    QVariantList missingVideos;
+    bool isVisible = true;
+
+    const std::vector<std::shared_ptr<AngleVideo>>& videos() const { return m_videos; }
+
+    // Places `video` (moved to the end of the last video when it overlaps one; to 0 in an empty angle),
+    // re-sorts by start and drops the cached composition.
+    void addVideo(const std::shared_ptr<AngleVideo>& video);
+    // Opens `fileName` in `url` after the last video, without trims; false when it cannot be opened.
+    bool appendVideoFile(const QString& fileName);
+    // Removes the first occurrence; the model's compositions are dropped and its layouts regenerated.
+    void removeVideo(const std::shared_ptr<AngleVideo>& video);
+    // Drops every video (their back links too) without regenerating anything.
+    void removeAllVideos();
+    // Re-sorts after starts were changed directly.
+    void sortVideos();
+
+    // The end of the last video; 0 without videos.
+    double duration() const;
+    // The first video whose span (both ends included) holds `time`.
+    std::shared_ptr<AngleVideo> video(double time) const;
+
+    // The videos on the project time axis, built on first use and kept until the videos change; nothing when
+    // no video has media.
+    std::shared_ptr<Composition> composition();
+    void dropComposition() { m_composition.reset(); }
+    bool hasCachedComposition() const { return m_composition != nullptr; }
+
+    QString debugDescription() const;
+
+private:
+    Angle() = default;
+
+    std::vector<std::shared_ptr<AngleVideo>> m_videos;
+    std::shared_ptr<Composition> m_composition;
+};

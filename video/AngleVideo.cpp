@@ -1,0 +1,316 @@
+#include "video/AngleVideo.h"
+
+#include "app/NotificationName.h"
+#include "media/FrameStepping.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+#include "services/Logging.h"
+#include "video/Angle.h"
+#include "video/AssetChecks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int32_t defaultTimescale = 600000;
+
+std::optional<double> number(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return value.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<long long> integer(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    default:
+        return std::nullopt;
+    }
+}
+
+void post(const char* name, const AngleVideo* video)
+{
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(name), video);
+}
+
+} // namespace
+
+std::shared_ptr<AngleVideo> AngleVideo::open(
+    const QString& path, double start, double trimStart, double trimEnd, bool waitWithVideoCheck)
+{
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        const QString deleted = file.dir().filePath(QStringLiteral("deleted/") + file.fileName());
+        if (!QFileInfo::exists(deleted))
+            return nullptr;
+        QFile restored(deleted);
+        if (!restored.rename(path)) {
+            logInternalParts({ QStringLiteral("AngleVideo"),
+                                 QStringLiteral("Issue restoring video from deleted folder"), restored.errorString() },
+                QStringLiteral("init(url:start:trimStart:trimEnd:waitWithVideoCheck:)"));
+            return nullptr;
+        }
+    }
+    std::shared_ptr<AngleVideo> video(new AngleVideo);
+    video->url = path;
+    video->start = start;
+    video->openAsset();
+    if (video->asset) {
+        const MediaTrack* track = video->asset->preferredTrack(MediaTrack::Kind::Video);
+        const MediaTime length
+            = track && track->timeRange.isValid() ? track->timeRange.duration() : video->asset->duration();
+        if (length.isNumeric()) {
+            video->originalDuration = length.seconds();
+            video->originalTimescale = length.timescale();
+        }
+    }
+    const bool trimsTooLong = video->originalDuration > 0 && video->originalDuration < trimStart + trimEnd;
+    video->trimStart = trimsTooLong ? 0 : trimStart;
+    video->trimEnd = trimsTooLong ? 0 : trimEnd;
+    if (!waitWithVideoCheck)
+        video->startVideoCheck();
+    video->updateFileSize();
+    return video;
+}
+
+std::shared_ptr<AngleVideo> AngleVideo::placeholder(double start, double duration, double trimStart, double trimEnd)
+{
+    std::shared_ptr<AngleVideo> video(new AngleVideo);
+    video->url = QStringLiteral("test.mov");
+    video->fakeVideo = true;
+    video->start = start;
+    video->originalDuration = duration;
+    video->trimStart = trimStart;
+    video->trimEnd = trimEnd;
+    return video;
+}
+
+std::shared_ptr<AngleVideo> AngleVideo::fromDictionary(const QVariantMap& entry, const QString& folder)
+{
+    const QVariant filename = entry.value(QStringLiteral("filename"));
+    const std::optional<double> start = number(entry.value(QStringLiteral("start")));
+    if (filename.typeId() != QMetaType::QString || !start)
+        return nullptr;
+    const double trimStart = number(entry.value(QStringLiteral("trimStart"))).value_or(0);
+    const double trimEnd = number(entry.value(QStringLiteral("trimEnd"))).value_or(0);
+    const QVariant fake = entry.value(QStringLiteral("fakeVideo"));
+    const std::optional<double> duration = number(entry.value(QStringLiteral("duration")));
+    if (fake.typeId() == QMetaType::Bool && fake.toBool() && duration)
+        return placeholder(*start, *duration, trimStart, trimEnd);
+
+    // A stored name is only ever a name in the folder: "../x" or "/etc/x" must not lead elsewhere.
+    const QString name = QFileInfo(filename.toString()).fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return nullptr;
+    auto video = open(QDir(folder).filePath(name), *start, trimStart, trimEnd, true);
+    if (!video)
+        return nullptr;
+    const QVariant needsConversion = entry.value(QStringLiteral("needsConversion"));
+    if (needsConversion.typeId() == QMetaType::Bool)
+        video->needsConversion = needsConversion.toBool();
+    const QVariant issues = entry.value(QStringLiteral("foundIssues"));
+    if (issues.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& code : issues.toList()) {
+            if (auto value = integer(code))
+                if (auto issue = assetErrorFromCode(*value))
+                    video->foundIssues.push_back(*issue);
+        }
+    }
+    if (auto checked = integer(entry.value(QStringLiteral("videoSuccessfullyChecked"))))
+        video->videoSuccessfullyChecked = int(*checked);
+    // Field colours are kept in a file of their own beside the package's videos.
+    (void)video->fieldColorPath();
+    video->startVideoCheck();
+    return video;
+}
+
+QVariantMap AngleVideo::dictionaryRepresentation() const
+{
+    QVariantList issues;
+    for (AssetError issue : foundIssues)
+        issues.append(qint64(static_cast<int>(issue)));
+    QVariantMap entry {
+        { QStringLiteral("fakeVideo"), fakeVideo },
+        { QStringLiteral("filename"), fileName() },
+        { QStringLiteral("start"), start },
+        { QStringLiteral("duration"), originalDuration },
+        { QStringLiteral("trimStart"), trimStart },
+        { QStringLiteral("trimEnd"), trimEnd },
+        { QStringLiteral("needsConversion"), needsConversion },
+        { QStringLiteral("foundIssues"), issues },
+    };
+    if (videoSuccessfullyChecked)
+        entry.insert(QStringLiteral("videoSuccessfullyChecked"), qint64(*videoSuccessfullyChecked));
+    return entry;
+}
+
+QString AngleVideo::fileName() const
+{
+    return QFileInfo(url).fileName();
+}
+
+TimeRange AngleVideo::timeRange() const
+{
+    const int32_t scale = originalTimescale.value_or(defaultTimescale);
+    if (start < 0)
+        return TimeRange(
+            MediaTime::fromSeconds(trimStart - start, scale), MediaTime::fromSeconds(usedDuration() + start, scale));
+    return TimeRange(MediaTime::fromSeconds(trimStart, scale), MediaTime::fromSeconds(usedDuration(), scale));
+}
+
+MediaTime AngleVideo::nominalFrameDuration() const
+{
+    if (!m_nominalFrameDuration)
+        m_nominalFrameDuration = asset ? frameDuration(*asset) : MediaTime(1, 25);
+    return *m_nominalFrameDuration;
+}
+
+MediaTime AngleVideo::fileTime(const MediaTime& projectTime) const
+{
+    return projectTime - MediaTime::fromSeconds(start - trimStart, defaultTimescale);
+}
+
+std::shared_ptr<AngleVideo> AngleVideo::nextVideoInAngle() const
+{
+    auto owner = angle.lock();
+    if (!owner)
+        return nullptr;
+    const auto& videos = owner->videos();
+    for (size_t i = 0; i + 1 < videos.size(); ++i)
+        if (videos[i].get() == this)
+            return videos[i + 1];
+    return nullptr;
+}
+
+std::shared_ptr<AngleVideo> AngleVideo::previousVideoInAngle() const
+{
+    auto owner = angle.lock();
+    if (!owner)
+        return nullptr;
+    const auto& videos = owner->videos();
+    for (size_t i = 1; i < videos.size(); ++i)
+        if (videos[i].get() == this)
+            return videos[i - 1];
+    return nullptr;
+}
+
+void AngleVideo::openAsset()
+{
+    auto loaded = MediaAsset::load(url);
+    if (loaded) {
+        asset = *loaded;
+        loadError.reset();
+    } else {
+        asset.reset();
+        loadError = loaded.error();
+    }
+    m_nominalFrameDuration.reset();
+}
+
+void AngleVideo::reloadAsset()
+{
+    if (fakeVideo) {
+        originalDuration = std::max(originalDuration, end() - start);
+        filesize = 0;
+        return;
+    }
+    openAsset();
+    if (asset && asset->duration().isNumeric()) {
+        originalDuration = asset->duration().seconds();
+        if (originalDuration > 0 && originalDuration < trimStart + trimEnd)
+            trimStart = trimEnd = 0;
+    } else {
+        originalDuration = 0;
+    }
+    updateFileSize();
+}
+
+void AngleVideo::updateFileSize()
+{
+    if (fakeVideo) {
+        filesize = 0;
+        return;
+    }
+    const QFileInfo file(url);
+    filesize = file.exists() ? file.size() : 0;
+}
+
+void AngleVideo::startVideoCheck()
+{
+    if (fakeVideo || originalDuration == 0)
+        return;
+    if (needsConversion) {
+        finishCheck(foundIssues);
+        return;
+    }
+    if (videoSuccessfullyChecked && *videoSuccessfullyChecked > 0)
+        return;
+    videoSuccessfullyChecked.reset();
+    needsConversion = false;
+    foundIssues.clear();
+    std::weak_ptr<AngleVideo> weakVideo = weak_from_this();
+    AssetChecks::checkIssues(url, [weakVideo](std::vector<AssetError> issues) {
+        // The verdict is written on the main thread, where the video is read.
+        runOnMain([weakVideo, issues = std::move(issues)] {
+            if (auto video = weakVideo.lock()) {
+                video->foundIssues = issues;
+                video->finishCheck(issues);
+            } else {
+                post(NotificationName::angleVideoHasFoundIssue, nullptr);
+            }
+        });
+    });
+}
+
+void AngleVideo::finishCheck(const std::vector<AssetError>& issues)
+{
+    if (!issues.empty()) {
+        needsConversion = true;
+        post(NotificationName::angleVideoHasFoundIssue, this);
+    } else {
+        videoSuccessfullyChecked = 1;
+        post(NotificationName::angleVideoFoundNoIssues, this);
+    }
+}
+
+QString AngleVideo::fieldColorPath() const
+{
+    if (fakeVideo)
+        return {};
+    // The file lies in the package's "videos" folder; the colours go beside that folder.
+    QDir package = QFileInfo(url).dir();
+    package.cdUp();
+    if (!package.exists(QStringLiteral("fieldColors")))
+        (void)package.mkdir(QStringLiteral("fieldColors"));
+    return package.filePath(
+        QStringLiteral("fieldColors/") + QFileInfo(url).completeBaseName() + QStringLiteral(".fieldColor"));
+}
+
+QString AngleVideo::debugDescription() const
+{
+    return QStringLiteral("AngleVideo(\n\tfilename: %1\n\tstart:%2\n\tend:%3\n\tduration:%4\n\toriginalDuration:%5\n"
+                          "\ttrimStart:%6\n\ttrimEnd:%7\n)")
+        .arg(fileName())
+        .arg(start)
+        .arg(end())
+        .arg(usedDuration())
+        .arg(originalDuration)
+        .arg(trimStart)
+        .arg(trimEnd);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "media/MediaAsset.h"
+#include "media/MediaTime.h"
+#include "media/TimeRange.h"
+#include "video/AssetError.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Angle;
+
+// One video file of a camera angle: where the file lies, where its used part sits on the project time line
+// (`start`, negative when the file begins before the project's zero), how much is cut off at either end, and
+// what the last health check of the file found. A placeholder (`fakeVideo`) stands for a recording without a
+// file of its own.
+//
+// Main thread, like the angle lists that hold videos; the health check runs on its own queue and hands its
+// result back to the main thread.
+class AngleVideo : public std::enable_shared_from_this<AngleVideo> {
+public:
+    // Opens the file at `path`. A file missing there but present in the "deleted" folder beside it is moved
+    // back first; nothing when it is in neither place (or cannot be moved back). A file that exists but
+    // cannot be read gives a video of length 0, which is never checked.
+    static std::shared_ptr<AngleVideo> open(
+        const QString& path, double start, double trimStart, double trimEnd, bool waitWithVideoCheck = false);
+    // A placeholder of `duration` seconds. It has no picture of its own: it plays as an empty span.
+    static std::shared_ptr<AngleVideo> placeholder(double start, double duration, double trimStart, double trimEnd);
+    // Reads a stored entry; the file is the entry's file name (its last component only) in `folder`.
+    // Nothing when the entry lacks "filename" or "start", or when the file is missing.
+    static std::shared_ptr<AngleVideo> fromDictionary(const QVariantMap& entry, const QString& folder);
+    QVariantMap dictionaryRepresentation() const;
+
+    std::weak_ptr<Angle> angle;
+    // The file; for a placeholder the name of the test picture.
+    QString url;
+    // Null for a placeholder and for a file that could not be read.
+    std::shared_ptr<const MediaAsset> asset;
+    // Why the file could not be read, when it could not.
+    std::optional<MediaError> loadError;
+    double start = 0;
+    // Length of the whole file.
+    double originalDuration = 0;
+    std::optional<std::int32_t> originalTimescale;
+    double trimStart = 0;
+    double trimEnd = 0;
+    std::int64_t filesize = 0;
+    bool fakeVideo = false;
+    // State of the angle editor's synchronisation view.
+    bool selected = false;
+    bool isDragging = false;
+    double draggingOffset = 0;
+    bool needsConversion = false;
+    std::vector<AssetError> foundIssues;
+    // 1 once a check found no issue; absent while unknown.
+    std::optional<int> videoSuccessfullyChecked;
+    // A repair of the file runs (video export).
+    bool tryingToFix = false;
+    float fixProgress = 0;
+    std::optional<QString> fixError;
+
+    QString fileName() const;
+    // originalDuration - trimStart - trimEnd.
+    double usedDuration() const { return originalDuration - trimStart - trimEnd; }
+    // End on the project time line.
+    double end() const { return start + usedDuration(); }
+    // The part of the file to place into a composition, in file time; the part before the project's zero is
+    // left out.
+    TimeRange timeRange() const;
+    // One frame of the file's video (1/25 s without video).
+    MediaTime nominalFrameDuration() const;
+    // What to play: the file's asset (null for a placeholder).
+    std::shared_ptr<const MediaAsset> playableAsset() const { return asset; }
+    // The file position shown at project time `projectTime`.
+    MediaTime fileTime(const MediaTime& projectTime) const;
+
+    std::shared_ptr<AngleVideo> nextVideoInAngle() const;
+    std::shared_ptr<AngleVideo> previousVideoInAngle() const;
+
+    // Reopens the file (after it was moved or rewritten) and measures it again.
+    void reloadAsset();
+    void updateFileSize();
+    // Checks the file in the background unless a verdict is known; posts "angleVideoHasFoundIssue" or
+    // "angleVideoFoundNoIssues" with the video as object on the main thread.
+    void startVideoCheck();
+    // The file of the video's field colours: "<name>.fieldColor" in the package's "fieldColors" folder, which
+    // is made when missing. Empty for a placeholder.
+    QString fieldColorPath() const;
+
+    QString debugDescription() const;
+
+private:
+    AngleVideo() = default;
+    void openAsset();
+    void finishCheck(const std::vector<AssetError>& issues);
+
+    mutable std::optional<MediaTime> m_nominalFrameDuration;
+};

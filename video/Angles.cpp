@@ -1,0 +1,275 @@
+#include "video/Angles.h"
+
+#include "app/NotificationName.h"
+#include "capture/FixedLayoutUuid.h"
+#include "platform/Localized.h"
+#include "services/AngleLayoutPreset.h"
+#include "services/CoreDataController.h"
+#include "services/Logging.h"
+#include "video/Angle.h"
+#include "video/AngleLayouts.h"
+#include "video/AngleVideo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRectF>
+
+#include <algorithm>
+
+namespace {
+
+QUuid fixedOrFresh(int kind, int index)
+{
+    return fixedLayoutUUID(kind, index, false).value_or(QUuid::createUuid());
+}
+
+std::shared_ptr<AngleLayout> systemLayout(
+    QString title, std::vector<AnglePosition> positions, QUuid uuid, double width, double height)
+{
+    auto layout = std::make_shared<AngleLayout>(std::move(title), std::move(positions), uuid);
+    layout->systemLayout = true;
+    layout->width = width;
+    layout->height = height;
+    return layout;
+}
+
+QString text(const char* value)
+{
+    return QString::fromLatin1(value);
+}
+
+} // namespace
+
+Angles::Angles()
+    : m_layouts(std::make_shared<AngleLayouts>())
+{
+}
+
+Angles::~Angles()
+{
+    for (const ObserverToken& token : m_observers)
+        NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+std::shared_ptr<Angles> Angles::create(bool observingNotifications)
+{
+    std::shared_ptr<Angles> angles(new Angles);
+    if (observingNotifications) {
+        std::weak_ptr<Angles> weak = angles;
+        auto& center = NotificationCenter::defaultCenter();
+        angles->m_observers.push_back(center.addObserver(
+            text(NotificationName::angleLayoutPresetPresetsChanged), nullptr, [weak](const Notification&) {
+                if (auto model = weak.lock())
+                    model->generateLayouts(false);
+            }));
+        angles->m_observers.push_back(
+            center.addObserver(text(NotificationName::resetAllAngles), nullptr, [weak](const Notification&) {
+                if (auto model = weak.lock())
+                    model->resetAngles();
+            }));
+    }
+    return angles;
+}
+
+std::shared_ptr<Angles> Angles::fromDictionaries(
+    const QVariantList& entries, const QString& folder, std::shared_ptr<AnglesDelegate> delegate)
+{
+    auto angles = create(true);
+    for (const QVariant& entry : entries) {
+        if (entry.typeId() != QMetaType::QVariantMap)
+            return nullptr;
+        auto angle = Angle::fromDictionary(folder, entry.toMap(), true);
+        if (!angle)
+            return nullptr;
+        angles->append(angle, false);
+    }
+    for (const auto& angle : angles->items)
+        angles->missingVideos.append(angle->missingVideos);
+    angles->delegate = std::move(delegate);
+    angles->generateLayouts(false);
+    return angles;
+}
+
+QVariantList Angles::dictionaryRepresentation() const
+{
+    QVariantList entries;
+    for (const auto& angle : items)
+        entries.append(angle->dictionary());
+    return entries;
+}
+
+std::shared_ptr<Angle> Angles::next()
+{
+    if (current < 0 || current >= int(items.size()))
+        return nullptr;
+    return items[size_t(current++)];
+}
+
+std::vector<std::shared_ptr<AngleVideo>> Angles::allVideos() const
+{
+    std::vector<std::shared_ptr<AngleVideo>> videos;
+    for (const auto& angle : items)
+        videos.insert(videos.end(), angle->videos().begin(), angle->videos().end());
+    return videos;
+}
+
+QStringList Angles::videoURLs() const
+{
+    QStringList urls;
+    for (const auto& video : allVideos())
+        urls.append(video->url);
+    return urls;
+}
+
+std::shared_ptr<Angle> Angles::angle(const QUuid& uuid) const
+{
+    for (const auto& angle : items)
+        if (angle->uuid == uuid)
+            return angle;
+    return nullptr;
+}
+
+double Angles::duration() const
+{
+    std::optional<double> longest;
+    for (const auto& angle : items) {
+        // By list position, not by time.
+        const double end = angle->videos().empty() ? 0 : angle->videos().back()->end();
+        longest = longest ? std::max(*longest, end) : end;
+    }
+    return longest.value_or(0);
+}
+
+void Angles::append(const std::shared_ptr<Angle>& angle, bool ignoreLayouts)
+{
+    if (!angle)
+        return;
+    items.push_back(angle);
+    angle->angles = weak_from_this();
+    generateLayouts(ignoreLayouts);
+}
+
+void Angles::moveItem(int from, int to)
+{
+    const int count = int(items.size());
+    if (from < 0 || from >= count || to < 0 || to > count || from == to)
+        return;
+    auto angle = items[size_t(from)];
+    items.erase(items.begin() + from);
+    if (from < to)
+        --to;
+    items.insert(items.begin() + to, angle);
+}
+
+void Angles::relocateVideos(const QString& packagePath)
+{
+    const QString folder = QDir(packagePath).filePath(QStringLiteral("videos"));
+    for (const auto& angle : items) {
+        angle->url = folder;
+        for (const auto& video : angle->videos()) {
+            video->url = QDir(folder).filePath(QFileInfo(video->url).fileName());
+            video->reloadAsset();
+        }
+        angle->dropComposition();
+    }
+}
+
+void Angles::reloadVideoAssets()
+{
+    for (const auto& video : allVideos())
+        video->reloadAsset();
+}
+
+void Angles::checkVideos()
+{
+    for (const auto& video : allVideos())
+        video->startVideoCheck();
+}
+
+void Angles::resetAngles()
+{
+    dropCompositions();
+    generateLayouts(false);
+}
+
+void Angles::dropCompositions()
+{
+    for (const auto& angle : items)
+        angle->dropComposition();
+}
+
+void Angles::generateLayouts(bool ignoreLayouts)
+{
+    auto& layouts = m_layouts->items;
+    layouts.clear();
+    const int count = int(items.size());
+    for (int i = 0; i < count; ++i) {
+        layouts.push_back(systemLayout(items[size_t(i)]->title,
+            { AnglePosition::withNewTrackIDs(items[size_t(i)], 0, 0, true) }, fixedOrFresh(1, i + 1), 1, 1));
+    }
+    auto at = [this](int index) { return std::weak_ptr<Angle>(items[size_t(index)]); };
+    if (count == 2) {
+        layouts.push_back(systemLayout(text("2 angles horizontal"),
+            { AnglePosition::withNewTrackIDs(at(0), 0, 0, true), AnglePosition::withNewTrackIDs(at(1), 0.5, 0, false) },
+            fixedOrFresh(2, 1), 2, 1));
+        layouts.push_back(systemLayout(text("2 angles vertical"),
+            { AnglePosition::withNewTrackIDs(at(0), 0, 0, true), AnglePosition::withNewTrackIDs(at(1), 0, 0.5, false) },
+            fixedOrFresh(2, 2), 1, 2));
+    } else if (count == 3) {
+        layouts.push_back(systemLayout(text("3 angles horizontal"),
+            { AnglePosition::withNewTrackIDs(at(0), 0, 0, true),
+                AnglePosition::withNewTrackIDs(at(1), 0.333333, 0, false),
+                AnglePosition::withNewTrackIDs(at(2), 0.666666, 0, false) },
+            fixedOrFresh(3, 1), 3, 1));
+    } else if (count == 4) {
+        layouts.push_back(systemLayout(text("4 angles"),
+            { AnglePosition::withNewTrackIDs(at(0), 0, 0, true), AnglePosition::withNewTrackIDs(at(1), 0.5, 0, false),
+                AnglePosition::withNewTrackIDs(at(2), 0, 0.5, false),
+                AnglePosition::withNewTrackIDs(at(3), 0.5, 0.5, false) },
+            fixedOrFresh(4, 1), 2, 2));
+    }
+
+    const auto presets = CoreDataController::shared()->fetch<AngleLayoutPreset>();
+    if (!presets) {
+        logInternalParts({ QStringLiteral("Issue resolving Angle Layout Presets from CoreData"),
+                             localized("The stored angle layouts could not be read.", "angle layout presets") },
+            QStringLiteral("generateLayouts(ignoreLayouts:)"));
+    } else {
+        for (const AngleLayoutPreset& preset : *presets) {
+            int minimumAngles = 1;
+            for (const AnglePositionPreset& position : preset.positions)
+                minimumAngles = std::max(minimumAngles, int(position.angle));
+            if (count < minimumAngles)
+                continue;
+            std::vector<AnglePositionPreset> sorted = preset.positions;
+            std::stable_sort(sorted.begin(), sorted.end(),
+                [](const AnglePositionPreset& a, const AnglePositionPreset& b) { return a.zIndex > b.zIndex; });
+            std::vector<AnglePosition> positions;
+            QRectF bounds;
+            for (const AnglePositionPreset& position : sorted) {
+                if (position.rect)
+                    bounds = bounds.isNull() ? *position.rect : bounds.united(*position.rect);
+                if (position.angle < 1 || position.angle > count)
+                    continue;
+                positions.push_back(AnglePosition::withNewTrackIDs(
+                    at(position.angle - 1), position.x, position.y, position.audio, position.scale));
+            }
+            const QUuid uuid = QUuid::fromString(preset.uuid);
+            auto layout = std::make_shared<AngleLayout>(
+                preset.title, std::move(positions), uuid.isNull() ? QUuid::createUuid() : uuid);
+            layout->height = bounds.height() / 90;
+            layout->width = bounds.width() / 160;
+            layout->color = preset.color;
+            layout->hotkey = preset.hotkey;
+            layouts.push_back(layout);
+        }
+    }
+
+    if (delegate) {
+        for (const auto& layout : delegate->extraLayouts(*this))
+            layouts.push_back(layout);
+        return;
+    }
+    if (!ignoreLayouts)
+        NotificationCenter::defaultCenter().post(text(NotificationName::angleLayoutPresetUpdatePresets), this);
+}

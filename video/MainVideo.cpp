@@ -1,0 +1,163 @@
+#include "video/MainVideo.h"
+
+#include "media/Player.h"
+#include "project/ProjectDocument.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "video/TimelinePane.h"
+#include "video/VideoPane.h"
+
+#include <cmath>
+
+MainVideo::MainVideo(ProjectDocument* document)
+    : m_document(document)
+{
+}
+
+VideoPane* MainVideo::videoViewController() const
+{
+    return m_document ? m_document->videoPane() : nullptr;
+}
+
+TimelinePane* MainVideo::timelineViewController() const
+{
+    return m_document ? m_document->timelinePane() : nullptr;
+}
+
+void MainVideo::resumePlayback()
+{
+    if (auto* pane = videoViewController())
+        pane->resumePlayback();
+}
+
+void MainVideo::pausePlayback()
+{
+    if (auto* pane = videoViewController())
+        pane->pausePlayback();
+}
+
+void MainVideo::togglePlayPause()
+{
+    if (auto* pane = videoViewController())
+        pane->togglePlayPause();
+}
+
+void MainVideo::showPlaying()
+{
+    if (auto* timeline = timelineViewController())
+        timeline->showPlayButtonPlaying();
+    m_playing = true;
+    projectChanged();
+}
+
+void MainVideo::showPaused()
+{
+    if (auto* timeline = timelineViewController())
+        timeline->showPlayButtonPaused();
+    m_playing = false;
+    projectChanged();
+}
+
+void MainVideo::startRecording()
+{
+    if (auto* pane = videoViewController())
+        pane->startRecording();
+    m_durationAtStartRecording = anglesDuration();
+}
+
+void MainVideo::stopRecording()
+{
+    if (auto* pane = videoViewController())
+        pane->stopRecording();
+}
+
+void MainVideo::didStartRecording()
+{
+    m_captureStartTime = QDateTime::currentDateTimeUtc();
+    m_recording = true;
+    projectChanged();
+    m_previousCaptureDuration = m_maxVideoTime;
+    if (auto* timeline = timelineViewController())
+        timeline->showRecordButtonRecording();
+}
+
+void MainVideo::didStopRecording()
+{
+    m_recording = false;
+    m_captureStartTime.reset();
+    if (m_document)
+        m_document->storeCurrentAngleLayout();
+    m_durationAtStartRecording = anglesDuration();
+    if (m_document)
+        m_document->refreshTimeline(false);
+    projectChanged();
+    if (auto* timeline = timelineViewController())
+        timeline->showRecordButtonIdle();
+}
+
+void MainVideo::setCurrentTime(double seconds, bool fromPlayer)
+{
+    if (!m_document || m_document->captureMode())
+        return;
+    m_currentTime = seconds;
+    if (!fromPlayer) {
+        if (auto* pane = videoViewController())
+            pane->seekToSeconds(seconds);
+    }
+    if (auto* timeline = timelineViewController())
+        timeline->setCurrentVideoTime(seconds);
+}
+
+void MainVideo::moveToTime(double seconds, bool fromPlayer)
+{
+    setCurrentTime(seconds, fromPlayer);
+}
+
+void MainVideo::syncToMaxVideoTime(bool fromPlayer)
+{
+    setCurrentTime(m_maxVideoTime, fromPlayer);
+}
+
+void MainVideo::setMaxVideoTime(double seconds)
+{
+    m_maxVideoTime = seconds;
+    double length = std::isfinite(seconds) ? seconds : 0;
+    double extent = length > 0 ? length : 0;
+    if (!m_recording && m_document && m_document->timeline()) {
+        double lastEnd = 0;
+        for (const auto& row : m_document->timeline()->storedRows())
+            for (const auto& highlight : row->highlights())
+                lastEnd = std::max(lastEnd, highlight->end());
+        extent = std::max(length, lastEnd);
+    } else if (m_recording) {
+        extent = length;
+    }
+    if (auto* timeline = timelineViewController())
+        timeline->setTimelineExtent(extent, length);
+}
+
+void MainVideo::stepForward()
+{
+    auto* pane = videoViewController();
+    if (Player* player = pane ? pane->mainPlayer() : nullptr)
+        player->stepForward();
+}
+
+void MainVideo::stepBackward()
+{
+    auto* pane = videoViewController();
+    if (Player* player = pane ? pane->mainPlayer() : nullptr)
+        player->stepBackward();
+}
+
+double MainVideo::anglesDuration() const
+{
+    // The pane gives the angles' length to setMaxVideoTime whenever it rebuilds its item.
+    return std::isfinite(m_maxVideoTime) ? m_maxVideoTime : 0;
+}
+
+void MainVideo::projectChanged()
+{
+    // The remote link has no project-state message yet; play and record changes reach it once it does.
+}
