@@ -1,36 +1,148 @@
 #include "media/Player.h"
 
+#include "media/AudioOutput.h"
 #include "media/FrameGrabber.h"
 #include "platform/Dispatch.h"
 #include "platform/SerialQueue.h"
 
 #include <QTimer>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
 namespace {
 
 constexpr int playbackTickMs = 5;
+// The system clock follows the sound once they drift further apart than this.
+constexpr double audioDriftSeconds = 0.04;
+const MediaTime justBefore(1, 1000000);
 
-// The worker's side: opened lazily on the worker thread, used only there.
+// The worker's side: the item's video segments and a grabber per file, opened lazily, used only there.
 struct Decoder {
-    QString path;
-    std::unique_ptr<FrameGrabber> grabber;
-    std::optional<MediaError> openError;
+    std::vector<CompositionSegment> segments;
+    MediaTime duration;
+    QSize naturalSize;
+    QSize maximumSize;
+    std::map<QString, std::unique_ptr<FrameGrabber>> grabbers;
+    std::map<QString, MediaError> failures;
+    int lastSegment = -1; // the segment of the frame last returned
+    MediaTime lastSourceTime; // that frame's time in its file
 
-    FrameGrabber::Result frameAt(const MediaTime& time)
+    Expected<FrameGrabber*, MediaError> grabber(const QString& path)
     {
-        if (!grabber && !openError) {
-            auto opened = FrameGrabber::open(path);
-            if (opened)
-                grabber = std::move(opened).value();
-            else
-                openError = opened.error();
+        if (auto found = grabbers.find(path); found != grabbers.end())
+            return found->second.get();
+        if (auto failed = failures.find(path); failed != failures.end())
+            return failed->second;
+        FrameGrabber::Options options;
+        options.maximumSize = maximumSize;
+        auto opened = FrameGrabber::open(path, options);
+        if (!opened) {
+            failures.emplace(path, opened.error());
+            return opened.error();
         }
-        if (openError)
-            return *openError;
-        return grabber->frameAt(time);
+        FrameGrabber* raw = opened->get();
+        grabbers.emplace(path, std::move(*opened));
+        return raw;
+    }
+
+    void setMaximumSize(const QSize& size)
+    {
+        maximumSize = size;
+        for (auto& [path, grabber] : grabbers)
+            grabber->setMaximumSize(size);
+    }
+
+    int segmentIndexAt(const MediaTime& time) const
+    {
+        for (size_t i = 0; i < segments.size(); ++i)
+            if (time < segments[i].targetRange.end())
+                return int(i);
+        return segments.empty() ? -1 : int(segments.size()) - 1;
+    }
+
+    MediaTime compositionTime(const CompositionSegment& segment, const MediaTime& sourceTime) const
+    {
+        MediaTime offset = sourceTime - segment.sourceRange.start();
+        if (segment.sourceRange.duration() == segment.targetRange.duration())
+            return segment.targetRange.start() + offset;
+        double scale = segment.targetRange.duration().seconds() / segment.sourceRange.duration().seconds();
+        return segment.targetRange.start() + MediaTime::fromSeconds(offset.seconds() * scale, 600000);
+    }
+
+    // The grabber's frame shown in composition time, cut to its segment.
+    VideoFrame retimed(VideoFrame frame, int index)
+    {
+        const CompositionSegment& segment = segments[index];
+        lastSegment = index;
+        lastSourceTime = frame.time;
+        MediaTime start = MediaTime::maximum(compositionTime(segment, frame.time), segment.targetRange.start());
+        MediaTime end = MediaTime::minimum(compositionTime(segment, frame.end()), segment.targetRange.end());
+        frame.time = start;
+        frame.duration = end > start ? end - start : MediaTime(1, 1000000);
+        return frame;
+    }
+
+    FrameGrabber::Result gapFrame(int index)
+    {
+        lastSegment = -1;
+        QSize size = naturalSize.isEmpty() ? QSize(16, 9) : naturalSize;
+        if (!maximumSize.isEmpty() && (size.width() > maximumSize.width() || size.height() > maximumSize.height()))
+            size = size.scaled(maximumSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        QImage black(size, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        const TimeRange& range = segments[index].targetRange;
+        return VideoFrame { std::move(black), range.start(), range.duration() };
+    }
+
+    FrameGrabber::Result frameAt(const MediaTime& requested)
+    {
+        int index = segmentIndexAt(requested);
+        if (index < 0)
+            return MediaError(MediaErrorCode::NoFrame);
+        const CompositionSegment& segment = segments[index];
+        if (segment.isEmpty())
+            return gapFrame(index);
+        auto opened = grabber(segment.asset->path());
+        if (!opened)
+            return opened.error();
+        MediaTime time = MediaTime::maximum(requested, segment.targetRange.start());
+        MediaTime source = segment.sourceTime(MediaTime::minimum(time, segment.targetRange.end() - justBefore));
+        source = MediaTime::maximum(source, segment.sourceRange.start());
+        auto frame = (*opened)->frameAt(source);
+        if (!frame)
+            return frame.error();
+        return retimed(std::move(*frame), index);
+    }
+
+    FrameGrabber::Result next(const std::optional<VideoFrame>& shown, const MediaTime& now)
+    {
+        if (!shown)
+            return frameAt(now);
+        if (shown->end() >= duration)
+            return frameAt(shown->time);
+        return frameAt(shown->end());
+    }
+
+    FrameGrabber::Result previous(const std::optional<VideoFrame>& shown, const MediaTime& now)
+    {
+        if (!shown)
+            return frameAt(now);
+        if (shown->time <= MediaTime::zero())
+            return frameAt(MediaTime::zero());
+        int index = segmentIndexAt(shown->time);
+        if (index >= 0 && index == lastSegment && !segments[index].isEmpty()) {
+            // The grabber's own step back keeps its ring full, so further steps stay cheap.
+            const CompositionSegment& segment = segments[index];
+            auto opened = grabber(segment.asset->path());
+            if (opened && shown->time > segment.targetRange.start()) {
+                auto frame = (*opened)->previousFrame();
+                if (frame && frame->end() > segment.sourceRange.start() && frame->time < lastSourceTime)
+                    return retimed(std::move(*frame), index);
+            }
+        }
+        return frameAt(shown->time - justBefore);
     }
 };
 
@@ -44,12 +156,18 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
 
     std::unique_ptr<SerialQueue> worker;
     std::shared_ptr<Decoder> decoder;
+    std::unique_ptr<AudioOutput> audio;
+    double audioRate = 0;
+    float volume = 1;
+    bool muted = false;
+    QSize maximumFrameSize;
 
     std::optional<VideoFrame> shownFrame;
     bool frameRequestInFlight = false;
 
     uint64_t seekGeneration = 0;
     std::function<void(bool)> pendingSeekCompletion;
+    std::vector<std::function<void(bool)>> prerollCompletions;
     bool seeking = false;
 
     QTimer playbackTimer;
@@ -61,11 +179,10 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     int nextObserverToken = 1;
     std::function<void(const VideoFrame&)> frameHandler;
     std::function<void()> endHandler;
+    std::function<void(double)> rateHandler;
+    std::function<void(PlayerItem::Status)> statusHandler;
 
-    MediaTime duration() const
-    {
-        return item && item->status() == PlayerItem::Status::ReadyToPlay ? item->duration() : MediaTime::indefinite();
-    }
+    MediaTime duration() const { return isReady() ? item->duration() : MediaTime::indefinite(); }
 
     MediaTime clampedTime() const
     {
@@ -87,6 +204,16 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             callback(now);
     }
 
+    void setRequestedRate(double rate)
+    {
+        rate = rate > 0 && std::isfinite(rate) ? rate : 0;
+        bool changed = rate != requestedRate;
+        requestedRate = rate;
+        applyRate();
+        if (changed && rateHandler)
+            rateHandler(rate);
+    }
+
     void applyRate()
     {
         bool playing = requestedRate > 0 && isReady() && !seeking;
@@ -95,10 +222,16 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             playbackTimer.start(playbackTickMs);
             for (auto& [token, observer] : observers)
                 observer.timer->start();
+            if (audio && (!audio->isActive() || audioRate != requestedRate)) {
+                audio->start(clampedTime(), requestedRate);
+                audioRate = requestedRate;
+            }
         } else {
             playbackTimer.stop();
             for (auto& [token, observer] : observers)
                 observer.timer->stop();
+            if (audio && audio->isActive())
+                audio->stop();
         }
     }
 
@@ -109,16 +242,17 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             frameHandler(*shownFrame);
     }
 
-    // Asks the worker for the frame at `time`; `done` runs on the main thread unless the item changed.
-    void requestFrame(const MediaTime& time, std::function<void(FrameGrabber::Result)> done)
+    // Runs `work` on the worker; `done` runs on the main thread unless the item changed.
+    void requestFrame(
+        std::function<FrameGrabber::Result(Decoder&)> work, std::function<void(FrameGrabber::Result)> done)
     {
         if (!worker || !decoder)
             return;
         std::weak_ptr<State> weak = shared_from_this();
         auto decoderRef = decoder;
         uint64_t generation = itemGeneration;
-        worker->async([weak, decoderRef, generation, time, done = std::move(done)]() mutable {
-            auto result = std::make_shared<FrameGrabber::Result>(decoderRef->frameAt(time));
+        worker->async([weak, decoderRef, generation, work = std::move(work), done = std::move(done)]() mutable {
+            auto result = std::make_shared<FrameGrabber::Result>(work(*decoderRef));
             runOnMain([weak, generation, result, done = std::move(done)] {
                 auto self = weak.lock();
                 if (self && self->itemGeneration == generation)
@@ -127,16 +261,25 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         });
     }
 
+    void followAudio()
+    {
+        if (!audio || !audio->isActive())
+            return;
+        MediaTime heard = audio->playedTime();
+        if (heard.isNumeric() && std::abs((heard - clock.time()).seconds()) > audioDriftSeconds)
+            clock.setTime(heard);
+    }
+
     void tick()
     {
         if (!isReady() || clock.rate() == 0)
             return;
-        MediaTime now = clockTimeUnclamped();
+        followAudio();
+        MediaTime now = clock.time();
         MediaTime end = duration();
         if (end.isNumeric() && now >= end) {
             clock.setTime(end);
-            requestedRate = 0;
-            applyRate();
+            setRequestedRate(0);
             notifyObservers();
             if (endHandler)
                 endHandler();
@@ -145,32 +288,62 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         if (frameRequestInFlight || (shownFrame && now < shownFrame->end() && now >= shownFrame->time))
             return;
         frameRequestInFlight = true;
-        requestFrame(now, [this](FrameGrabber::Result result) {
-            frameRequestInFlight = false;
-            if (result && !seeking)
-                show(std::move(*result));
-        });
+        requestFrame([now](Decoder& decoder) { return decoder.frameAt(now); },
+            [this](FrameGrabber::Result result) {
+                frameRequestInFlight = false;
+                if (result && !seeking)
+                    show(std::move(*result));
+            });
     }
-
-    MediaTime clockTimeUnclamped() const { return clock.time(); }
 
     void finishSeek(bool finished)
     {
         auto completion = std::move(pendingSeekCompletion);
         pendingSeekCompletion = nullptr;
-        if (completion) {
-            if (finished)
+        auto prerolls = std::move(prerollCompletions);
+        prerollCompletions.clear();
+        if (finished) {
+            if (completion)
                 completion(true);
-            else
-                runOnMain([completion] { completion(false); });
+            for (auto& preroll : prerolls)
+                preroll(true);
+        } else if (completion || !prerolls.empty()) {
+            runOnMain([completion, prerolls] {
+                if (completion)
+                    completion(false);
+                for (auto& preroll : prerolls)
+                    preroll(false);
+            });
         }
+    }
+
+    // Shows what `work` finds, then sets the clock to `time` (or the frame's start when `toFrame`).
+    void startSeek(const MediaTime& time, bool toFrame, std::function<FrameGrabber::Result(Decoder&)> work)
+    {
+        uint64_t generation = ++seekGeneration;
+        seeking = true;
+        applyRate();
+        requestFrame(std::move(work), [this, generation, time, toFrame](FrameGrabber::Result result) {
+            if (generation != seekGeneration)
+                return;
+            seeking = false;
+            if (result) {
+                if (toFrame)
+                    clock.setTime(result->time);
+                show(std::move(*result));
+            } else if (!toFrame) {
+                clock.setTime(time);
+            }
+            applyRate();
+            notifyObservers();
+            finishSeek(bool(result));
+        });
     }
 
     void seek(const MediaTime& target, std::function<void(bool)> completion)
     {
         finishSeek(false); // supersedes the one still running
         pendingSeekCompletion = std::move(completion);
-        uint64_t generation = ++seekGeneration;
         MediaTime time = MediaTime::maximum(target.isNumeric() ? target : MediaTime::zero(), MediaTime::zero());
         if (duration().isNumeric())
             time = MediaTime::minimum(time, duration());
@@ -182,17 +355,39 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             finishSeek(false);
             return;
         }
-        seeking = true;
-        applyRate();
-        requestFrame(time, [this, generation](FrameGrabber::Result result) {
-            if (generation != seekGeneration)
-                return;
-            seeking = false;
-            if (result)
-                show(std::move(*result));
-            applyRate();
-            notifyObservers();
-            finishSeek(bool(result));
+        startSeek(time, false, [time](Decoder& decoder) { return decoder.frameAt(time); });
+    }
+
+    void step(bool forward)
+    {
+        setRequestedRate(0);
+        if (!isReady() || !decoder)
+            return;
+        finishSeek(false);
+        auto shown = shownFrame;
+        MediaTime now = clampedTime();
+        startSeek(now, true, [forward, shown, now](Decoder& decoder) {
+            return forward ? decoder.next(shown, now) : decoder.previous(shown, now);
+        });
+    }
+
+    void preroll(std::function<void(bool)> completion)
+    {
+        if (!completion)
+            return;
+        if (!isReady()) {
+            runOnMain([completion] { completion(false); });
+            return;
+        }
+        if (seeking) {
+            prerollCompletions.push_back(std::move(completion));
+            return;
+        }
+        std::weak_ptr<State> weak = shared_from_this();
+        uint64_t generation = seekGeneration;
+        runOnMain([weak, generation, completion] {
+            auto self = weak.lock();
+            completion(self && self->seekGeneration == generation && !self->seeking);
         });
     }
 
@@ -200,13 +395,26 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     {
         if (isReady()) {
             decoder = std::make_shared<Decoder>();
-            decoder->path = item->path();
+            decoder->segments = item->videoSegments();
+            decoder->duration = item->duration();
+            decoder->naturalSize = item->naturalSize();
+            decoder->maximumSize = maximumFrameSize;
             worker = std::make_unique<SerialQueue>("media.player.decode");
-            // Show the first picture (or the one sought while loading).
+            if (item->hasAudio())
+                audio = AudioOutput::create(item->audioSegments());
+            if (audio) {
+                audio->setVolume(volume);
+                audio->setMuted(muted);
+            }
+            if (statusHandler)
+                statusHandler(item->status());
+            // Show the first picture (or the one sought while loading); the asked-for rate applies after it.
             auto completion = std::move(pendingSeekCompletion);
             pendingSeekCompletion = nullptr;
             seek(clock.time(), std::move(completion));
         } else {
+            if (statusHandler && item)
+                statusHandler(item->status());
             finishSeek(false);
         }
     }
@@ -223,6 +431,7 @@ Player::Player(std::shared_ptr<PlayerItem> item)
 Player::~Player()
 {
     d->playbackTimer.stop();
+    d->audio.reset();
     d->finishSeek(false);
     d->worker.reset(); // waits for a decode in progress
 }
@@ -232,6 +441,11 @@ std::shared_ptr<PlayerItem> Player::currentItem() const
     return d->item;
 }
 
+PlayerItem::Status Player::status() const
+{
+    return d->item ? d->item->status() : PlayerItem::Status::Unknown;
+}
+
 void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item)
 {
     d->finishSeek(false);
@@ -239,11 +453,14 @@ void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item)
     d->seeking = false;
     d->frameRequestInFlight = false;
     d->shownFrame.reset();
+    d->audio.reset();
     d->worker.reset();
     d->decoder.reset();
     d->item = std::move(item);
     d->clock.setTime(MediaTime::zero());
     d->applyRate();
+    if (d->statusHandler)
+        d->statusHandler(status());
     if (!d->item)
         return;
     std::weak_ptr<State> weak = d;
@@ -265,9 +482,43 @@ double Player::rate() const
 
 void Player::setRate(double rate)
 {
-    d->requestedRate = rate > 0 ? rate : 0;
-    d->applyRate();
+    d->setRequestedRate(rate);
     d->notifyObservers();
+}
+
+void Player::preroll(double rate, std::function<void(bool finished)> completion)
+{
+    (void)rate; // frames decode as fast at any rate; the sound starts with playback
+    d->preroll(std::move(completion));
+}
+
+float Player::volume() const
+{
+    return d->volume;
+}
+
+void Player::setVolume(float volume)
+{
+    d->volume = std::clamp(volume, 0.0f, 1.0f);
+    if (d->audio)
+        d->audio->setVolume(d->volume);
+}
+
+bool Player::isMuted() const
+{
+    return d->muted;
+}
+
+void Player::setMuted(bool muted)
+{
+    d->muted = muted;
+    if (d->audio)
+        d->audio->setMuted(muted);
+}
+
+bool Player::isAudioClockActive() const
+{
+    return d->audio && d->audio->isActive();
 }
 
 MediaTime Player::currentTime() const
@@ -278,6 +529,16 @@ MediaTime Player::currentTime() const
 void Player::seek(const MediaTime& time, std::function<void(bool finished)> completion)
 {
     d->seek(time, std::move(completion));
+}
+
+void Player::stepForward()
+{
+    d->step(true);
+}
+
+void Player::stepBackward()
+{
+    d->step(false);
 }
 
 int Player::addPeriodicTimeObserver(const MediaTime& interval, std::function<void(const MediaTime&)> observer)
@@ -308,7 +569,26 @@ void Player::setFrameHandler(std::function<void(const VideoFrame&)> handler)
     d->frameHandler = std::move(handler);
 }
 
+void Player::setMaximumFrameSize(const QSize& size)
+{
+    if (d->maximumFrameSize == size)
+        return;
+    d->maximumFrameSize = size;
+    if (d->worker && d->decoder)
+        d->worker->async([decoder = d->decoder, size] { decoder->setMaximumSize(size); });
+}
+
 void Player::setEndHandler(std::function<void()> handler)
 {
     d->endHandler = std::move(handler);
+}
+
+void Player::setRateHandler(std::function<void(double)> handler)
+{
+    d->rateHandler = std::move(handler);
+}
+
+void Player::setStatusHandler(std::function<void(PlayerItem::Status)> handler)
+{
+    d->statusHandler = std::move(handler);
 }

@@ -4,15 +4,19 @@
 #include "media/PlayerItem.h"
 #include "media/VideoFrame.h"
 
+#include <QSize>
+
 #include <functional>
 #include <memory>
 
-// Plays the video of one item: a clock (the system clock; no audio output yet) drives which frame
-// shows, frames come from a FrameGrabber on a worker thread. Main thread only; every callback runs
-// on the main thread.
+// Plays an item: a clock decides which frame shows, frames come from FrameGrabbers on a worker thread, and
+// the item's sound goes to the audio device, which is then the master clock; without a device (or at a rate
+// the sound cannot follow) the system clock runs alone. Main thread only; every callback runs on the main
+// thread.
 //
-// Seeks are exact. A seek's completion gets true once the frame at the target is shown, false when
-// a later seek or another item superseded it.
+// Seeks are exact. A seek's completion gets true once the frame at the target is shown, false when a later
+// seek, a step or another item superseded it. A rate asked for before the item is ready is the rate it
+// starts at.
 class Player {
 public:
     explicit Player(std::shared_ptr<PlayerItem> item = nullptr);
@@ -22,25 +26,47 @@ public:
 
     std::shared_ptr<PlayerItem> currentItem() const;
     void replaceCurrentItem(std::shared_ptr<PlayerItem> item);
+    // The current item's status; unknown without an item.
+    PlayerItem::Status status() const;
 
     double rate() const;
-    // 0 pauses; negative rates are not supported and pause.
+    // 0 pauses; fractional and fast rates play; negative rates are not supported and pause.
     void setRate(double rate);
     void play() { setRate(1); }
     void pause() { setRate(0); }
+    // Calls `completion` with true once playback at `rate` can start at the current time without waiting
+    // for decoding, false when a seek, a step or another item comes first.
+    void preroll(double rate, std::function<void(bool finished)> completion);
+
+    // 0 … 1; the audio device's volume while this player plays.
+    float volume() const;
+    void setVolume(float volume);
+    bool isMuted() const;
+    void setMuted(bool muted);
+    // Whether the sound drives the clock now (a device exists, the item has sound and it plays).
+    bool isAudioClockActive() const;
 
     // The clock's time, within the item's duration.
     MediaTime currentTime() const;
     void seek(const MediaTime& time, std::function<void(bool finished)> completion = {});
+    // Pause and show the next / previous frame; the time becomes that frame's start.
+    void stepForward();
+    void stepBackward();
 
-    // Calls `observer` every `interval` of wall time while playing, and after seeks and rate changes.
+    // Calls `observer` every `interval` of wall time while playing, and after seeks, steps and rate changes.
     int addPeriodicTimeObserver(const MediaTime& interval, std::function<void(const MediaTime&)> observer);
     void removeTimeObserver(int token);
 
     // The picture to show, whenever it changes.
     void setFrameHandler(std::function<void(const VideoFrame&)> handler);
+    // Decoded pictures fit inside this size (empty: the natural size); applies to later frames.
+    void setMaximumFrameSize(const QSize& size);
     // Called when playback reaches the item's end (the player pauses there).
     void setEndHandler(std::function<void()> handler);
+    // Called whenever rate() changes, with the new rate.
+    void setRateHandler(std::function<void(double)> handler);
+    // Called whenever the current item's status changes (and when the item is replaced).
+    void setStatusHandler(std::function<void(PlayerItem::Status)> handler);
 
 private:
     struct State;

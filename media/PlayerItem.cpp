@@ -1,5 +1,24 @@
 #include "media/PlayerItem.h"
 
+#include "media/Composition.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The segments of a track, gaps included, when it has any media at all.
+std::vector<CompositionSegment> segmentsWithMedia(const std::shared_ptr<CompositionTrack>& track)
+{
+    if (!track)
+        return {};
+    const auto& segments = track->segments();
+    bool hasMedia = std::any_of(segments.begin(), segments.end(), [](const auto& s) { return !s.isEmpty(); });
+    return hasMedia ? segments : std::vector<CompositionSegment> {};
+}
+
+} // namespace
+
 std::shared_ptr<PlayerItem> PlayerItem::create(const QString& path)
 {
     std::shared_ptr<PlayerItem> item(new PlayerItem(path));
@@ -11,9 +30,56 @@ std::shared_ptr<PlayerItem> PlayerItem::create(const QString& path)
     return item;
 }
 
+std::shared_ptr<PlayerItem> PlayerItem::create(const Composition& composition)
+{
+    std::shared_ptr<PlayerItem> item(new PlayerItem(QString()));
+    auto videoTracks = composition.tracks(MediaTrack::Kind::Video);
+    auto audioTracks = composition.tracks(MediaTrack::Kind::Audio);
+    item->m_videoSegments = segmentsWithMedia(videoTracks.empty() ? nullptr : videoTracks.front());
+    item->m_audioSegments = segmentsWithMedia(audioTracks.empty() ? nullptr : audioTracks.front());
+    for (const auto& segment : item->m_videoSegments) {
+        if (segment.asset) {
+            item->m_asset = segment.asset;
+            break;
+        }
+    }
+    if (!item->m_asset) {
+        item->m_error = MediaError(MediaErrorCode::NoVideoTrack);
+        item->finish(Status::Failed);
+        return item;
+    }
+    item->m_duration = composition.duration();
+    const MediaTrack* track = item->m_asset->preferredTrack(MediaTrack::Kind::Video);
+    item->m_naturalSize = !composition.naturalSize().isEmpty() ? composition.naturalSize()
+        : track                                                 ? track->displaySize()
+                                                                : QSize();
+    item->finish(Status::ReadyToPlay);
+    return item;
+}
+
 MediaTime PlayerItem::duration() const
 {
-    return m_asset ? m_asset->duration() : MediaTime::indefinite();
+    return m_status == Status::ReadyToPlay ? m_duration : MediaTime::indefinite();
+}
+
+MediaTime PlayerItem::frameDuration() const
+{
+    MediaTime shortest = MediaTime::invalid();
+    auto consider = [&](const MediaAsset& asset) {
+        for (const MediaTrack& track : asset.tracks(MediaTrack::Kind::Video)) {
+            if (!(track.nominalFrameRate > 24 && track.nominalFrameRate < 120))
+                continue;
+            MediaTime frame(100, int32_t(std::trunc(track.nominalFrameRate * 100)));
+            if (!shortest.isValid() || frame < shortest)
+                shortest = frame;
+        }
+    };
+    for (const auto& segment : m_videoSegments)
+        if (segment.asset)
+            consider(*segment.asset);
+    if (!shortest.isNumeric() || shortest <= MediaTime::zero())
+        return MediaTime(1, 25);
+    return shortest;
 }
 
 void PlayerItem::finishLoading(MediaAsset::Result result)
@@ -21,15 +87,25 @@ void PlayerItem::finishLoading(MediaAsset::Result result)
     if (result) {
         m_asset = *result;
         if (m_asset->hasVideo()) {
-            m_status = Status::ReadyToPlay;
-        } else {
-            m_status = Status::Failed;
-            m_error = MediaError(MediaErrorCode::NoVideoTrack, m_path);
+            m_duration = m_asset->duration();
+            m_naturalSize = m_asset->preferredTrack(MediaTrack::Kind::Video)->displaySize();
+            TimeRange whole(MediaTime::zero(), m_duration);
+            m_videoSegments.push_back({ m_asset, m_asset->preferredTrack(MediaTrack::Kind::Video)->trackID, whole, whole });
+            if (const MediaTrack* audio = m_asset->preferredTrack(MediaTrack::Kind::Audio))
+                m_audioSegments.push_back({ m_asset, audio->trackID, whole, whole });
+            finish(Status::ReadyToPlay);
+            return;
         }
+        m_error = MediaError(MediaErrorCode::NoVideoTrack, m_path);
     } else {
-        m_status = Status::Failed;
         m_error = result.error();
     }
+    finish(Status::Failed);
+}
+
+void PlayerItem::finish(Status status)
+{
+    m_status = status;
     auto handlers = std::move(m_handlers);
     m_handlers.clear();
     for (auto& handler : handlers)

@@ -32,8 +32,8 @@ public:
     double captureTime() const { return m_captureTime; }
     void setCaptureTime(double seconds) { m_captureTime = seconds; }
     double previousCaptureDuration() const { return m_previousCaptureDuration; }
-    bool isPlaying() const { return m_playing; }
-    bool isRecording() const { return m_recording; }
+    bool playing() const { return m_playing; }
+    bool recording() const { return m_recording; }
     double durationAtStartRecording() const { return m_durationAtStartRecording; }
 
     void resumePlayback();
