@@ -1,6 +1,12 @@
 #include "scheme/HighlightschemeDocument.h"
 
+#include "app/DocumentError.h"
+#include "platform/UndoManager.h"
 #include "scheme/Highlightscheme.h"
+#include "scheme/HighlightschemeFile.h"
+
+#include <QPointer>
+#include <QTimer>
 
 HighlightschemeDocument::HighlightschemeDocument(QObject* parent)
     : Document(parent)
@@ -8,4 +14,59 @@ HighlightschemeDocument::HighlightschemeDocument(QObject* parent)
 {
 }
 
-HighlightschemeDocument::~HighlightschemeDocument() = default;
+HighlightschemeDocument::~HighlightschemeDocument()
+{
+    if (m_highlightscheme)
+        m_highlightscheme->setDocument(nullptr);
+}
+
+std::optional<Error> HighlightschemeDocument::readFromUrl(const QString& path, const QString&)
+{
+    Expected<HighlightschemeFile::Contents> contents = HighlightschemeFile::readFile(path);
+    if (!contents)
+        return contents.error();
+    // Read-only copies are for tagging only; the editor never opens them.
+    if (contents->readOnly)
+        return DocumentFailure(DocumentError::ReadOnlyFile);
+    m_loading = true;
+    m_highlightscheme->load(contents->dictionary, nullptr, {});
+    return std::nullopt;
+}
+
+std::optional<Error> HighlightschemeDocument::writeToUrl(const QString& path, const QString&)
+{
+    return HighlightschemeFile::write(*m_highlightscheme, path);
+}
+
+std::optional<Error> HighlightschemeDocument::saveReadOnlyCopy(const QString& path)
+{
+    return HighlightschemeFile::writeReadOnly(*m_highlightscheme, path);
+}
+
+void HighlightschemeDocument::showLoadingIndicator()
+{
+    m_loading = true;
+    m_loadingProgress = 0;
+    m_showingLoadingIndicator = true;
+}
+
+void HighlightschemeDocument::setLoadingProgress(double percent)
+{
+    m_loadingProgress = percent;
+}
+
+void HighlightschemeDocument::finishLoading()
+{
+    m_loading = false;
+    m_loadingProgress = 100;
+    QTimer::singleShot(200, this, [this] { m_showingLoadingIndicator = false; });
+}
+
+void HighlightschemeDocument::close()
+{
+    if (isClosed())
+        return;
+    if (m_highlightscheme)
+        m_highlightscheme->dispose();
+    Document::close();
+}

@@ -1,1 +1,697 @@
 #include "scheme/HighlightschemeFile.h"
+
+#include "app/DocumentError.h"
+#include "app/Functions.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/UndoManager.h"
+#include "project/ProjectDocument.h"
+#include "scheme/HighlightButton.h"
+#include "scheme/HighlightVariableColor.h"
+#include "scheme/Highlightscheme.h"
+#include "scheme/HighlightschemeDocument.h"
+#include "services/AES.h"
+#include "services/ColorExtensions.h"
+#include "services/DocumentCipherKeys.h"
+#include "services/FileVersionHeader.h"
+#include "services/ImageExtensions.h"
+#include "timeline/SearchReplace.h"
+#include "timeline/Timeline.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QtDebug>
+
+#include <cmath>
+#include <limits>
+#include <variant>
+
+namespace {
+
+// --- value conventions of scheme records
+
+std::optional<qint64> integerValue(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const QVariant variant = value.toVariant();
+    if (variant.typeId() == QMetaType::LongLong)
+        return variant.toLongLong();
+    const double number = value.toDouble();
+    if (std::trunc(number) != number || number < -9.2e18 || number > 9.2e18)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
+std::optional<double> numberValue(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+std::optional<bool> booleanValue(const QJsonValue& value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (auto number = integerValue(value); number && (*number == 0 || *number == 1))
+        return *number == 1;
+    return std::nullopt;
+}
+
+std::optional<QString> textValue(const QJsonValue& value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+// A colour member with its optional opacity member; nothing when the colour text gives no colour.
+std::optional<QColor> colorValue(const QJsonObject& record, const QString& colorKey, const QString& opacityKey)
+{
+    const auto text = textValue(record.value(colorKey));
+    if (!text)
+        return std::nullopt;
+    std::optional<QColor> color = fromHex(*text);
+    if (!color)
+        return std::nullopt;
+    if (auto opacity = numberValue(record.value(opacityKey)))
+        color = withAlpha(*color, std::clamp(*opacity, 0.0, 1.0));
+    return color;
+}
+
+// The position a member name refers to: its decimal digits read as one number.
+std::optional<qint64> positionOfKey(const QString& key)
+{
+    QString digits;
+    for (QChar character : key) {
+        if (character >= u'0' && character <= u'9')
+            digits += character;
+    }
+    if (digits.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 position = digits.toLongLong(&ok);
+    return ok ? std::optional(position) : std::nullopt;
+}
+
+// --- records read on the worker thread, applied on the main thread
+
+struct ButtonRecord {
+    std::optional<qint64> position;
+    bool isObject = false;
+    bool hasMembers = false;
+    std::optional<QString> name;
+    std::optional<HighlightButtonType> type;
+    std::optional<HotKey> hotKey;
+    std::optional<double> beforeClickTime;
+    std::optional<bool> enableAfterClickTime;
+    std::optional<bool> overlapHighlight;
+    std::optional<double> afterClickTime;
+    std::optional<bool> restartAfterTime;
+    std::optional<HighlightButtonLiveComment> liveComment;
+    std::optional<HighlightEventBehaviour> eventLinkBehaviour;
+    std::optional<bool> onlyAcceptLinkedEvents;
+    std::optional<std::vector<qint64>> highlightLinks;
+    std::optional<QColor> backgroundColor;
+    std::optional<QColor> strokeColor;
+    std::optional<QColor> nameColor;
+    std::optional<std::int32_t> nameSize;
+    std::optional<QImage> backgroundImage;
+    std::optional<double> width;
+    std::optional<double> height;
+    std::optional<double> x;
+    std::optional<double> y;
+    std::optional<bool> displayName;
+    std::optional<bool> displayStroke;
+    std::optional<bool> displayHotkey;
+    std::optional<HighlightEventTriggerActionType> triggerEvent;
+    std::optional<HighlightTriggerOrder> triggerEventOrder;
+    std::optional<HighlightButtonAllowChangeStateType> allowChangeState;
+    std::optional<TextContextAlignment> alignment;
+    std::optional<double> rotation;
+    std::optional<bool> lockPosition;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+    std::optional<bool> underline;
+    std::optional<bool> strikethrough;
+    std::optional<bool> sendNotification;
+    std::optional<QString> notificationCustomText;
+    std::optional<QString> backgroundColorVariable;
+};
+
+struct ParsedScheme {
+    bool refused = false;
+    bool legacy = false;
+    QJsonObject versionHeader;
+    bool hasVersionHeader = false;
+    std::vector<ButtonRecord> buttons;
+    qsizetype triggerCount = 0;
+};
+
+std::optional<HotKey> hotKeyValue(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const auto text = textValue(object.value(QStringLiteral("string")));
+    const auto keyCode = integerValue(object.value(QStringLiteral("keyCode")));
+    const QJsonValue flagsValue = object.value(QStringLiteral("modifierFlags"));
+    std::optional<quint64> flags;
+    if (auto number = integerValue(flagsValue)) {
+        if (*number >= 0)
+            flags = static_cast<quint64>(*number);
+    } else if (flagsValue.isDouble()) {
+        // Flags above the signed range arrive as a whole real.
+        const double number = flagsValue.toDouble();
+        if (number >= 0 && number < 1.8446744073709552e19 && std::trunc(number) == number)
+            flags = static_cast<quint64>(number);
+    }
+    if (!text || !keyCode || *keyCode < 0 || *keyCode > 0xFFFF || !flags)
+        return std::nullopt;
+    const quint64 modifierFlags = *flags;
+    return HotKey(*text, static_cast<quint16>(*keyCode), modifierFlags);
+}
+
+ButtonRecord readButtonRecord(const QString& key, const QJsonValue& value)
+{
+    ButtonRecord record;
+    record.position = positionOfKey(key);
+    if (!value.isObject())
+        return record;
+    record.isObject = true;
+    const QJsonObject object = value.toObject();
+    record.hasMembers = !object.isEmpty();
+    const auto member = [&object](const char* name) { return object.value(QLatin1String(name)); };
+
+    record.name = textValue(member("name"));
+    if (auto text = textValue(member("type")))
+        record.type = highlightButtonTypeFromStoredName(*text);
+    record.hotKey = hotKeyValue(member("hotKey"));
+    record.beforeClickTime = numberValue(member("beforeClickTime"));
+    record.enableAfterClickTime = booleanValue(member("enableAfterClickTime"));
+    record.overlapHighlight = booleanValue(member("overlapHighlight"));
+    record.afterClickTime = numberValue(member("afterClickTime"));
+    record.restartAfterTime = booleanValue(member("restartAfterTime"));
+    if (object.contains(QLatin1String("liveComment"))) {
+        const QJsonValue live = member("liveComment");
+        if (live.isBool())
+            record.liveComment = live.toBool() ? HighlightButtonLiveComment::onClick : HighlightButtonLiveComment::none;
+        else if (auto number = integerValue(live))
+            record.liveComment = highlightButtonLiveComment(*number).value_or(HighlightButtonLiveComment::none);
+        else
+            record.liveComment = HighlightButtonLiveComment::none;
+    }
+    if (auto number = integerValue(member("eventLinkBehaviour")))
+        record.eventLinkBehaviour = highlightEventBehaviour(*number);
+    record.onlyAcceptLinkedEvents = booleanValue(member("onlyAcceptLinkedEvents"));
+    if (member("highlightLinks").isArray()) {
+        std::vector<qint64> links;
+        for (const QJsonValue& link : member("highlightLinks").toArray()) {
+            if (auto position = integerValue(link))
+                links.push_back(*position);
+        }
+        record.highlightLinks = std::move(links);
+    }
+    record.backgroundColor
+        = colorValue(object, QStringLiteral("backgroundColor"), QStringLiteral("backgroundOpacity"));
+    record.strokeColor = colorValue(object, QStringLiteral("strokeColor"), QStringLiteral("strokeOpacity"));
+    record.nameColor = colorValue(object, QStringLiteral("nameColor"), QStringLiteral("nameOpacity"));
+    if (auto number = integerValue(member("nameSize"));
+        number && *number >= std::numeric_limits<std::int32_t>::min() && *number <= std::numeric_limits<std::int32_t>::max())
+        record.nameSize = static_cast<std::int32_t>(*number);
+    if (auto text = textValue(member("backgroundImage")); text && !text->isEmpty())
+        record.backgroundImage = imageFromBase64(*text);
+    record.width = numberValue(member("width"));
+    record.height = numberValue(member("height"));
+    record.x = numberValue(member("x"));
+    record.y = numberValue(member("y"));
+    record.displayName = booleanValue(member("displayName"));
+    record.displayStroke = booleanValue(member("displayStroke"));
+    record.displayHotkey = booleanValue(member("displayHotkey"));
+    if (auto number = integerValue(member("triggerEvent")))
+        record.triggerEvent = highlightEventTriggerActionType(*number).value_or(HighlightEventTriggerActionType::never);
+    if (auto number = integerValue(member("triggerEventOrder")))
+        record.triggerEventOrder = *number == 1 ? HighlightTriggerOrder::after : HighlightTriggerOrder::before;
+    if (auto number = integerValue(member("allowChangeState")))
+        record.allowChangeState
+            = highlightButtonAllowChangeStateType(*number).value_or(HighlightButtonAllowChangeStateType::ifInactive);
+    if (auto number = integerValue(member("alignment")))
+        record.alignment = textContextAlignment(*number);
+    record.rotation = numberValue(member("rotation"));
+    record.lockPosition = booleanValue(member("lockPosition"));
+    record.bold = booleanValue(member("bold"));
+    record.italic = booleanValue(member("italic"));
+    record.underline = booleanValue(member("underline"));
+    record.strikethrough = booleanValue(member("strikethrough"));
+    record.sendNotification = booleanValue(member("sendNotification"));
+    record.notificationCustomText = textValue(member("notificationCustomText"));
+    record.backgroundColorVariable = textValue(member("backgroundColorVariable"));
+    return record;
+}
+
+ParsedScheme parseScheme(const QJsonObject& dictionary)
+{
+    ParsedScheme parsed;
+    const QJsonValue buttons = dictionary.value(QStringLiteral("buttons"));
+    parsed.legacy = dictionary.isEmpty() || !buttons.isObject();
+    const QJsonObject table = parsed.legacy ? dictionary : buttons.toObject();
+    if (table.size() > HighlightschemeFile::maximumButtonCount) {
+        parsed.refused = true;
+        return parsed;
+    }
+    if (!parsed.legacy) {
+        const QJsonValue version = dictionary.value(QStringLiteral("version"));
+        parsed.hasVersionHeader = version.isObject();
+        parsed.versionHeader = version.toObject();
+        const QJsonValue triggers = dictionary.value(QStringLiteral("triggers"));
+        if (triggers.isArray())
+            parsed.triggerCount = triggers.toArray().size();
+    }
+    parsed.buttons.reserve(static_cast<std::size_t>(table.size()));
+    for (auto it = table.begin(); it != table.end(); ++it)
+        parsed.buttons.push_back(readButtonRecord(it.key(), it.value()));
+    return parsed;
+}
+
+void applyButtonRecord(Highlightscheme& scheme, const ButtonRecord& record, ProjectDocument* projectDocument)
+{
+    if (!record.position)
+        return;
+    const auto& buttons = scheme.storedHighlightButtons();
+    // A record without a placeholder of its own is ignored.
+    if (*record.position < 0 || static_cast<std::size_t>(*record.position) >= buttons.size())
+        return;
+    const std::shared_ptr<HighlightButton> button = buttons[static_cast<std::size_t>(*record.position)];
+    button->setHighlightscheme(scheme.weak_from_this());
+    if (!record.isObject)
+        return;
+
+    if (record.name) {
+        scheme.registerVariables(*record.name);
+        button->setName(*record.name);
+        button->setOriginalStateName(*record.name);
+    }
+    if (record.type)
+        button->setType(*record.type);
+    if (record.hotKey)
+        button->setHotKey(*record.hotKey);
+    if (record.beforeClickTime)
+        button->setBeforeClickTime(*record.beforeClickTime);
+    if (record.enableAfterClickTime)
+        button->setEnableAfterClickTime(*record.enableAfterClickTime);
+    if (record.overlapHighlight)
+        button->setOverlapHighlight(*record.overlapHighlight);
+    if (record.afterClickTime)
+        button->setAfterClickTime(*record.afterClickTime);
+    if (record.restartAfterTime)
+        button->setRestartAfterTime(*record.restartAfterTime);
+    if (record.liveComment)
+        button->setLiveComment(*record.liveComment);
+    if (record.eventLinkBehaviour)
+        button->setEventLinkBehaviour(*record.eventLinkBehaviour);
+    if (record.onlyAcceptLinkedEvents)
+        button->setOnlyAcceptLinkedEvents(*record.onlyAcceptLinkedEvents);
+    if (record.backgroundColor)
+        button->setBackgroundColor(*record.backgroundColor);
+    if (record.strokeColor)
+        button->setStrokeColor(*record.strokeColor);
+    if (record.nameColor)
+        button->setNameColor(*record.nameColor);
+    if (record.nameSize)
+        button->setNameSize(*record.nameSize);
+    if (record.backgroundImage)
+        button->setBackgroundImage(*record.backgroundImage);
+    if (record.width)
+        button->setSize(QSizeF(*record.width, button->size().height()));
+    if (record.height)
+        button->setSize(QSizeF(button->size().width(), *record.height));
+    if (record.x)
+        button->setPosition(QPointF(*record.x, button->position().y()));
+    if (record.y)
+        button->setPosition(QPointF(button->position().x(), *record.y));
+    if (record.displayName)
+        button->setDisplayName(*record.displayName);
+    if (record.displayStroke)
+        button->setDisplayStroke(*record.displayStroke);
+    if (record.displayHotkey)
+        button->setDisplayHotkey(*record.displayHotkey);
+    if (record.triggerEvent)
+        button->setTriggerEvent(*record.triggerEvent);
+    if (record.triggerEventOrder)
+        button->setTriggerEventOrder(*record.triggerEventOrder);
+    if (record.allowChangeState)
+        button->setAllowChangeState(*record.allowChangeState);
+    if (record.alignment)
+        button->setAlignment(*record.alignment);
+    if (record.rotation)
+        button->setRotation(*record.rotation);
+    if (record.lockPosition)
+        button->setLockPosition(*record.lockPosition);
+    if (record.bold)
+        button->setBold(*record.bold);
+    if (record.italic)
+        button->setItalic(*record.italic);
+    if (record.underline)
+        button->setUnderline(*record.underline);
+    if (record.strikethrough)
+        button->setStrikethrough(*record.strikethrough);
+    if (record.sendNotification)
+        button->setSendNotification(*record.sendNotification);
+    if (record.notificationCustomText)
+        button->setNotificationCustomText(*record.notificationCustomText);
+    if (record.backgroundColorVariable) {
+        for (const auto& variable : scheme.variablesColor()) {
+            if (variable->name() == *record.backgroundColorVariable) {
+                button->setBackgroundColorVariable(variable);
+                break;
+            }
+        }
+    }
+
+    if (record.hasMembers) {
+        if (projectDocument) {
+            button->setDocument(projectDocument);
+            button->setTimeline(projectDocument->timeline());
+        } else {
+            button->setTimeline({});
+            button->addObservers();
+        }
+    }
+    button->setOriginalStateColor(button->effectiveColor());
+}
+
+void applyButtonRelations(Highlightscheme& scheme, const ButtonRecord& record)
+{
+    if (!record.position || !record.highlightLinks)
+        return;
+    const auto& buttons = scheme.storedHighlightButtons();
+    if (*record.position < 0 || static_cast<std::size_t>(*record.position) >= buttons.size())
+        return;
+    HighlightButton::ButtonList links;
+    for (qint64 position : *record.highlightLinks) {
+        if (position >= 0 && static_cast<std::size_t>(position) < buttons.size())
+            links.push_back(buttons[static_cast<std::size_t>(position)]);
+    }
+    buttons[static_cast<std::size_t>(*record.position)]->setHighlightLinks(links);
+}
+
+QJsonObject buttonRecord(Highlightscheme& scheme, HighlightButton& button)
+{
+    QJsonObject record;
+    record.insert(QStringLiteral("name"), button.rawName());
+    record.insert(QStringLiteral("type"), storedName(button.type()));
+    const auto& hotKey = button.hotKey();
+    if (hotKey && hotKey->stringValue() && hotKey->keyCode()) {
+        record.insert(QStringLiteral("hotKey"),
+            QJsonObject {
+                { QStringLiteral("string"), *hotKey->stringValue() },
+                { QStringLiteral("keyCode"), static_cast<qint64>(*hotKey->keyCode()) },
+                { QStringLiteral("modifierFlags"),
+                    hotKey->modifierFlags() <= static_cast<quint64>(std::numeric_limits<qint64>::max())
+                        ? QJsonValue(static_cast<qint64>(hotKey->modifierFlags()))
+                        : QJsonValue(static_cast<double>(hotKey->modifierFlags())) },
+                { QStringLiteral("char"), hotKey->displayString() },
+            });
+    } else {
+        record.insert(QStringLiteral("hotKey"), QString());
+    }
+    record.insert(QStringLiteral("beforeClickTime"), button.beforeClickTime());
+    record.insert(QStringLiteral("enableAfterClickTime"), button.enableAfterClickTime());
+    record.insert(QStringLiteral("overlapHighlight"), button.overlapHighlight());
+    record.insert(QStringLiteral("afterClickTime"), button.afterClickTime());
+    record.insert(QStringLiteral("restartAfterTime"), button.restartAfterTime());
+    record.insert(QStringLiteral("liveComment"), static_cast<int>(button.liveComment()));
+    record.insert(QStringLiteral("eventLinkBehaviour"), static_cast<int>(button.eventLinkBehaviour()));
+    record.insert(QStringLiteral("onlyAcceptLinkedEvents"), button.onlyAcceptLinkedEvents());
+    QJsonArray links;
+    for (const auto& link : button.highlightLinks()) {
+        if (auto index = scheme.indexOfButton(link.get()))
+            links.append(static_cast<qint64>(*index));
+    }
+    record.insert(QStringLiteral("highlightLinks"), links);
+    record.insert(QStringLiteral("backgroundColor"), hexString(button.backgroundColor()));
+    record.insert(QStringLiteral("backgroundOpacity"), button.backgroundColor().alphaF());
+    record.insert(QStringLiteral("strokeColor"), hexString(button.strokeColor()));
+    record.insert(QStringLiteral("strokeOpacity"), button.strokeColor().alphaF());
+    record.insert(QStringLiteral("nameColor"), hexString(button.nameColor()));
+    record.insert(QStringLiteral("nameOpacity"), button.nameColor().alphaF());
+    record.insert(QStringLiteral("nameSize"), button.nameSize());
+    record.insert(QStringLiteral("backgroundImage"), button.imageBase64().value_or(QString()));
+    record.insert(QStringLiteral("width"), button.size().width());
+    record.insert(QStringLiteral("height"), button.size().height());
+    record.insert(QStringLiteral("x"), button.position().x());
+    record.insert(QStringLiteral("y"), button.position().y());
+    record.insert(QStringLiteral("displayName"), button.displayName());
+    record.insert(QStringLiteral("displayStroke"), button.displayStroke());
+    record.insert(QStringLiteral("displayHotkey"), button.displayHotkey());
+    record.insert(QStringLiteral("triggerEvent"), static_cast<int>(button.triggerEvent()));
+    record.insert(QStringLiteral("triggerEventOrder"), static_cast<int>(button.triggerEventOrder()));
+    record.insert(QStringLiteral("allowChangeState"), static_cast<int>(button.allowChangeState()));
+    record.insert(QStringLiteral("alignment"), static_cast<int>(button.alignment()));
+    record.insert(QStringLiteral("rotation"), button.rotation());
+    record.insert(QStringLiteral("lockPosition"), button.lockPosition());
+    record.insert(QStringLiteral("bold"), button.bold());
+    record.insert(QStringLiteral("italic"), button.italic());
+    record.insert(QStringLiteral("underline"), button.underline());
+    record.insert(QStringLiteral("strikethrough"), button.strikethrough());
+    record.insert(QStringLiteral("sendNotification"), button.sendNotification());
+    if (button.notificationCustomText())
+        record.insert(QStringLiteral("notificationCustomText"), *button.notificationCustomText());
+    if (button.backgroundColorVariable())
+        record.insert(QStringLiteral("backgroundColorVariable"), button.backgroundColorVariable()->name());
+    return record;
+}
+
+DocumentFailure notASchemeError()
+{
+    return DocumentFailure(DocumentError::UnknownFileType,
+        localized("The file is not a highlight scheme or it is damaged.", "highlight scheme file can not be read"));
+}
+
+std::optional<Error> saveAtomically(const QString& path, const QByteArray& data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        return DocumentFailure(DocumentError::CanNotCreateFile);
+    return std::nullopt;
+}
+
+// Ends a load that builds nothing: the board is left as it was.
+void endWithoutBoard(const std::shared_ptr<Highlightscheme>& scheme, const std::function<void(bool)>& completion)
+{
+    if (UndoManager* undo = scheme->undoManager())
+        undo->enableUndoRegistration();
+    scheme->setIsImporting(false);
+    if (HighlightschemeDocument* document = scheme->schemeDocument())
+        document->finishLoading();
+    if (completion)
+        completion(false);
+}
+
+void reportProgress(Highlightscheme& scheme, std::size_t step, std::size_t steps)
+{
+    HighlightschemeDocument* document = scheme.schemeDocument();
+    if (!document || steps == 0)
+        return;
+    const double percent = static_cast<double>(step) / static_cast<double>(steps) * 100;
+    runOnMain([weak = QPointer<HighlightschemeDocument>(document), percent] {
+        if (weak)
+            weak->setLoadingProgress(percent);
+    });
+}
+
+void buildBoard(const std::shared_ptr<Highlightscheme>& scheme, const ParsedScheme& parsed,
+    ProjectDocument* projectDocument, const std::function<void(bool)>& completion)
+{
+    scheme->dispose();
+    const std::size_t count = parsed.buttons.size();
+    const std::size_t steps = 3 * count + static_cast<std::size_t>(parsed.triggerCount);
+    for (std::size_t index = 0; index < count; ++index) {
+        reportProgress(*scheme, index, steps);
+        scheme->addNewButton(QStringLiteral("add button"), HighlightButtonType::Highlight, QString(), QPointF(0, 0));
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+        reportProgress(*scheme, count + index, steps);
+        applyButtonRecord(*scheme, parsed.buttons[index], projectDocument);
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+        reportProgress(*scheme, 2 * count + index, steps);
+        applyButtonRelations(*scheme, parsed.buttons[index]);
+    }
+
+    if (UndoManager* undo = scheme->undoManager())
+        undo->enableUndoRegistration();
+    scheme->setIsImporting(false);
+    scheme->setSearchReplace(std::make_shared<SearchReplace>(std::weak_ptr<SearchReplaceDelegate>(scheme)));
+    runOnMain([scheme, completion] {
+        scheme->didChange();
+        if (HighlightschemeDocument* document = scheme->schemeDocument())
+            document->finishLoading();
+        if (completion)
+            completion(true);
+    });
+}
+
+} // namespace
+
+Expected<HighlightschemeFile::Contents> HighlightschemeFile::parse(const QByteArray& data)
+{
+    if (data.size() > maximumFileSize)
+        return Error(notASchemeError());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error == QJsonParseError::NoError) {
+        if (!document.isObject())
+            return Error(notASchemeError());
+        return Contents { document.object(), false };
+    }
+    const auto cipher = AES::withKeyString(DocumentCipherKeys::highlightscheme());
+    if (!cipher)
+        return Error(notASchemeError());
+    const std::optional<QString> text = cipher->decrypt(data);
+    if (!text)
+        return Error(notASchemeError());
+    const QJsonDocument deciphered = QJsonDocument::fromJson(text->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !deciphered.isObject())
+        return Error(notASchemeError());
+    return Contents { deciphered.object(), true };
+}
+
+Expected<HighlightschemeFile::Contents> HighlightschemeFile::readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return Error(DocumentFailure(DocumentError::FileDoesNotExists));
+    if (!file.open(QIODevice::ReadOnly))
+        return Error(notASchemeError());
+    if (file.size() > maximumFileSize)
+        return Error(notASchemeError());
+    return parse(file.read(maximumFileSize + 1));
+}
+
+QJsonObject HighlightschemeFile::fileDictionary(Highlightscheme& scheme)
+{
+    QJsonObject buttons;
+    const auto& list = scheme.highlightButtons();
+    for (std::size_t index = 0; index < list.size(); ++index)
+        buttons.insert(QString::number(index), buttonRecord(scheme, *list[index]));
+    return QJsonObject {
+        { QStringLiteral("buttons"), buttons },
+        { QStringLiteral("triggers"), QJsonArray() },
+        { QStringLiteral("variablesColor"), QJsonArray() },
+        { QStringLiteral("variablesCalculation"), QJsonArray() },
+        { QStringLiteral("version"), fileVersionHeader() },
+    };
+}
+
+QByteArray HighlightschemeFile::jsonData(Highlightscheme& scheme)
+{
+    const QJsonObject dictionary = scheme.readWriteLock().write([&scheme] { return fileDictionary(scheme); });
+    if (dictionary.isEmpty())
+        throw DocumentFailure(DocumentError::CanNotCreateFile);
+    return QJsonDocument(dictionary).toJson(QJsonDocument::Compact);
+}
+
+Expected<QByteArray> HighlightschemeFile::readOnlyData(const QByteArray& jsonData)
+{
+    const auto cipher = AES::withKeyString(DocumentCipherKeys::highlightscheme());
+    if (!cipher)
+        return Error(DocumentFailure(DocumentError::CanNotCreateFile));
+    std::optional<QByteArray> data = cipher->encrypt(QString::fromUtf8(jsonData));
+    if (!data)
+        return Error(DocumentFailure(DocumentError::CanNotCreateFile));
+    return *data;
+}
+
+std::optional<Error> HighlightschemeFile::write(Highlightscheme& scheme, const QString& path)
+{
+    try {
+        return saveAtomically(path, jsonData(scheme));
+    } catch (const Error& error) {
+        return error;
+    }
+}
+
+std::optional<Error> HighlightschemeFile::writeReadOnly(Highlightscheme& scheme, const QString& path)
+{
+    try {
+        Expected<QByteArray> data = readOnlyData(jsonData(scheme));
+        if (!data)
+            return data.error();
+        return saveAtomically(path, *data);
+    } catch (const Error& error) {
+        return error;
+    }
+}
+
+QString HighlightschemeFile::newerVersionMessage()
+{
+    return localized("This highlight scheme was build in a newer version of Qorl. Please update your Qorl to make "
+                     "sure that the highlight scheme will work as expected. Do you want to open it anyway?",
+        "load highlight scheme");
+}
+
+void HighlightschemeFile::load(const std::shared_ptr<Highlightscheme>& scheme, const QJsonObject& dictionary,
+    ProjectDocument* projectDocument, std::function<void(bool)> completion)
+{
+    if (UndoManager* undo = scheme->undoManager()) {
+        if (undo->isUndoRegistrationEnabled())
+            undo->removeAllActions();
+        undo->disableUndoRegistration();
+    }
+    scheme->setIsImporting(true);
+    runOnMain([weak = std::weak_ptr<Highlightscheme>(scheme)] {
+        if (auto board = weak.lock()) {
+            if (HighlightschemeDocument* document = board->schemeDocument())
+                document->showLoadingIndicator();
+        }
+    });
+
+    QPointer<ProjectDocument> project(projectDocument);
+    scheme->readWriteLock().write([&] {
+        QThreadPool::globalInstance()->start([scheme, dictionary, project, completion = std::move(completion)] {
+            auto parsed = std::make_shared<ParsedScheme>(parseScheme(dictionary));
+            runOnMain([scheme, parsed, project, completion] {
+                if (parsed->refused) {
+                    qWarning() << "Highlight scheme refused: more than" << maximumButtonCount << "buttons";
+                    endWithoutBoard(scheme, completion);
+                    return;
+                }
+                if (!parsed->legacy && parsed->hasVersionHeader && isWrittenByNewerVersion(parsed->versionHeader)) {
+                    Functions::confirmAsync(newerVersionMessage(), nullptr, [scheme, parsed, project, completion](bool yes) {
+                        if (yes)
+                            buildBoard(scheme, *parsed, project.data(), completion);
+                        else
+                            endWithoutBoard(scheme, completion);
+                    });
+                    return;
+                }
+                buildBoard(scheme, *parsed, project.data(), completion);
+            });
+        });
+    });
+}
+
+void HighlightschemeFile::loadFile(const std::shared_ptr<Highlightscheme>& scheme, const QString& path,
+    ProjectDocument* projectDocument, std::function<void(std::optional<Error> error, bool loaded)> completion)
+{
+    Expected<Contents> contents = readFile(path);
+    if (!contents) {
+        Error error = contents.error();
+        runOnMain([completion, error] {
+            if (completion)
+                completion(error, false);
+        });
+        return;
+    }
+    scheme->setReadOnly(contents->readOnly);
+    load(scheme, contents->dictionary, projectDocument, [completion](bool loaded) {
+        if (completion)
+            completion(std::nullopt, loaded);
+    });
+}
