@@ -29,8 +29,8 @@ Document::Document(QObject* parent)
         [this](const Notification&) { updateChangeCount(ChangeType::changeUndone); }));
     m_observers.push_back(center.addObserver(UndoManager::didRedoChangeNotification, manager, delivery,
         [this](const Notification&) { updateChangeCount(ChangeType::changeRedone); }));
-    m_observers.push_back(center.addObserver(UndoManager::checkpointNotification, manager, delivery,
-        [this](const Notification&) { undoGroupGrew(); }));
+    m_observers.push_back(center.addObserver(
+        UndoManager::checkpointNotification, manager, delivery, [this](const Notification&) { undoGroupGrew(); }));
 }
 
 void Document::undoGroupGrew()
@@ -41,9 +41,43 @@ void Document::undoGroupGrew()
         || isDocumentEdited())
         return;
     m_savedChangeCount.reset();
+    stateIdAt(m_changeCount) = ++m_lastStateId;
     m_hasUnautosavedChanges = true;
     scheduleAutosaving();
     emit documentEditedChanged(true);
+}
+
+quint64& Document::stateIdAt(long long count)
+{
+    while (count < m_firstStateCount) {
+        m_stateIds.push_front(++m_lastStateId);
+        --m_firstStateCount;
+    }
+    while (count >= m_firstStateCount + static_cast<long long>(m_stateIds.size()))
+        m_stateIds.push_back(++m_lastStateId);
+    return m_stateIds[static_cast<std::size_t>(count - m_firstStateCount)];
+}
+
+quint64 Document::changeCountToken() const
+{
+    return const_cast<Document*>(this)->stateIdAt(m_changeCount);
+}
+
+void Document::updateChangeCountWithToken(quint64 token)
+{
+    const bool wasEdited = isDocumentEdited();
+    m_savedChangeCount.reset();
+    for (std::size_t index = 0; index < m_stateIds.size(); ++index) {
+        if (m_stateIds[index] == token) {
+            m_savedChangeCount = m_firstStateCount + static_cast<long long>(index);
+            break;
+        }
+    }
+    if (token == stateIdAt(m_changeCount))
+        m_hasUnautosavedChanges = false;
+    const bool edited = isDocumentEdited();
+    if (edited != wasEdited)
+        emit documentEditedChanged(edited);
 }
 
 Document::~Document()
@@ -65,6 +99,10 @@ void Document::updateChangeCount(ChangeType change)
         if (m_savedChangeCount && m_changeCount < *m_savedChangeCount)
             m_savedChangeCount.reset();
         ++m_changeCount;
+        // The new state replaces every state that redo could have reached from here.
+        stateIdAt(m_changeCount - 1);
+        m_stateIds.resize(static_cast<std::size_t>(m_changeCount - m_firstStateCount));
+        m_stateIds.push_back(++m_lastStateId);
         break;
     case ChangeType::changeUndone:
         --m_changeCount;
@@ -75,6 +113,8 @@ void Document::updateChangeCount(ChangeType change)
     case ChangeType::changeCleared:
         m_changeCount = 0;
         m_savedChangeCount = 0;
+        m_stateIds.assign(1, ++m_lastStateId);
+        m_firstStateCount = 0;
         break;
     }
     const bool edited = isDocumentEdited();
@@ -254,6 +294,31 @@ void Document::autosave(SaveCompletion completion)
     saveTo(m_fileUrl, m_fileType, SaveOperation::autosaveInPlace, std::move(completion));
 }
 
+void Document::addWindowController(QObject* controller)
+{
+    if (!controller)
+        return;
+    for (const auto& existing : m_windowControllers)
+        if (existing == controller)
+            return;
+    m_windowControllers.emplace_back(controller);
+}
+
+void Document::removeWindowController(QObject* controller)
+{
+    std::erase_if(m_windowControllers,
+        [controller](const QPointer<QObject>& existing) { return !existing || existing == controller; });
+}
+
+std::vector<QObject*> Document::windowControllers() const
+{
+    std::vector<QObject*> live;
+    for (const auto& controller : m_windowControllers)
+        if (controller)
+            live.push_back(controller.data());
+    return live;
+}
+
 void Document::canClose(std::function<void(bool shouldClose)> completion)
 {
     completion(true);
@@ -266,5 +331,9 @@ void Document::close()
     m_closed = true;
     if (m_autosaveTimer)
         m_autosaveTimer->stop();
+    for (const auto& controller : m_windowControllers)
+        if (controller)
+            controller->deleteLater();
+    m_windowControllers.clear();
     emit closed();
 }

@@ -4,8 +4,11 @@
 #include "platform/NotificationCenter.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QtGlobal>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +44,11 @@ public:
 
     virtual void updateChangeCount(ChangeType change);
     bool isDocumentEdited() const;
+    // The state the document is in now, for a write that runs later: once it is on disk,
+    // updateChangeCountWithToken marks that state saved. Changes made meanwhile keep the document
+    // edited, and undoing them comes back to the saved state.
+    quint64 changeCountToken() const;
+    void updateChangeCountWithToken(quint64 token);
 
     // Absolute path of the document's file, empty while it has none.
     QString fileUrl() const { return m_fileUrl; }
@@ -86,6 +94,11 @@ public:
     // Windows are the subclasses': the controller calls these when it opens a document to display it.
     virtual void makeWindowControllers() { }
     virtual void showWindows() { }
+    // The document's window controllers, in the order added; the document deletes them (later) when it
+    // closes. A controller deleted earlier drops out of the list.
+    void addWindowController(QObject* controller);
+    void removeWindowController(QObject* controller);
+    std::vector<QObject*> windowControllers() const;
 
     // Asked before the document is closed by the controller (quit, close all). The base agrees at once;
     // a subclass with unsaved changes asks the user and answers later.
@@ -108,11 +121,19 @@ private:
     std::optional<Error> writePackage(const QString& path, const QString& typeName);
 
     std::unique_ptr<UndoManager> m_undoManager;
+    std::vector<QPointer<QObject>> m_windowControllers;
     std::vector<ObserverToken> m_observers;
     void undoGroupGrew();
 
+    quint64& stateIdAt(long long count);
+
     long long m_changeCount = 0;
     std::optional<long long> m_savedChangeCount = 0; // none: the saved state is out of reach
+    // The identity of the state at each change count that undo and redo can still reach, from
+    // m_firstStateCount on; a new change drops the states above it.
+    std::deque<quint64> m_stateIds { 1 };
+    long long m_firstStateCount = 0;
+    quint64 m_lastStateId = 1;
     QString m_fileUrl;
     QString m_fileType;
     bool m_hasUnautosavedChanges = false;

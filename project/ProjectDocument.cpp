@@ -1,31 +1,195 @@
 #include "project/ProjectDocument.h"
 
+#include "app/AlertStyle.h"
+#include "app/Functions.h"
 #include "app/NotificationName.h"
+#include "app/preferences/PreferenceIdentifier.h"
 #include "platform/Dispatch.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
+#include "platform/SerialQueue.h"
+#include "platform/UndoManager.h"
+#include "project/ProjectPackageWriter.h"
+#include "project/TimelineFiles.h"
+#include "project/TimelineLoadingState.h"
 #include "remote/RemoteDispatch.h"
+#include "scheme/HighlightVariable.h"
+#include "services/Logging.h"
+#include "services/Preferences.h"
+#include "services/SystemInformation.h"
+#include "timeline/SearchReplace.h"
 #include "timeline/Timeline.h"
+#include "timeline/TimelineJsonFile.h"
+#include "timeline/TimelineSearchReplace.h"
 #include "video/AngleLayouts.h"
+#include "video/MainVideo.h"
+#include "video/VideoPane.h"
 
-#include <QPointer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QString className = QStringLiteral("ProjectDocument");
+
+void logLine(const QString& message, const QString& function)
+{
+    logInternalParts({ className, message }, function);
+}
+
+QString cleanPath(const QString& path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString canonicalOrClean(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? cleanPath(path) : canonical;
+}
+
+// The videos the angles use, as paths; nothing while the project has no angle model.
+std::optional<QStringList> referencedVideoPaths(const ProjectDocument&)
+{
+    return std::nullopt;
+}
+
+int missingVideoFiles(const ProjectDocument&)
+{
+    return 0;
+}
+
+} // namespace
 
 ProjectDocument::ProjectDocument(QObject* parent)
     : Document(parent)
     , m_uuid(QUuid::createUuid())
     , m_mode(static_cast<TimelineMode>(0)) // the highlight mode
+    , m_allowedVideoTypes { QStringLiteral("video/quicktime"), QStringLiteral("video/mp4"), QStringLiteral("video/*") }
     , m_remoteDispatch(RemoteDispatch::create())
     , m_angleLayouts(std::make_shared<AngleLayouts>())
+    , m_writeQueue(std::make_unique<SerialQueue>("com.Quorlane.writeProject"))
 {
     setFileType(QString::fromLatin1(typeName));
+    HighlightVariable::registerKeyedClass();
+    m_timelineLoadingState = std::make_unique<TimelineLoadingState>();
     m_timeline = Timeline::create(this);
+    m_mainVideo = std::make_unique<MainVideo>(this);
+
+    m_hasObservers = true;
+    m_changeCheckTimer = new QTimer(this);
+    m_changeCheckTimer->setInterval(changeCheckIntervalMs);
+    connect(m_changeCheckTimer, &QTimer::timeout, this, &ProjectDocument::changeCheck);
+    m_changeCheckTimer->start();
 }
 
-ProjectDocument::~ProjectDocument() = default;
+ProjectDocument::~ProjectDocument()
+{
+    // Writes already queued finish before the queue goes; their completions find the document gone.
+    m_writeQueue.reset();
+    for (const auto& observer : m_observers)
+        NotificationCenter::defaultCenter().removeObserver(observer);
+    logLine(QStringLiteral("deinit"), QStringLiteral("deinit"));
+}
+
+Expected<std::shared_ptr<ProjectDocument>, DocumentFailure> ProjectDocument::create(const QString& type)
+{
+    if (type != QLatin1String(typeName))
+        return DocumentFailure(DocumentError::UnknownFileType);
+    return std::make_shared<ProjectDocument>();
+}
+
+QString ProjectDocument::packageEntryPath(const QString& entryName) const
+{
+    const QString package = fileUrl();
+    return package.isEmpty() ? QString() : package + '/' + entryName;
+}
 
 QString ProjectDocument::stillFramesFolder() const
 {
-    const QString package = fileUrl();
-    return package.isEmpty() ? QString() : package + QStringLiteral("/stillFrames");
+    return packageEntryPath(QString::fromLatin1(stillFramesFolderName));
+}
+
+QString ProjectDocument::videosFolder() const
+{
+    return packageEntryPath(QString::fromLatin1(videosFolderName));
+}
+
+bool ProjectDocument::timelineIsLoading() const
+{
+    return m_timelineLoadingState->timelineIsLoading();
+}
+
+// --- settings
+
+QVariantMap ProjectDocument::settings() const
+{
+    std::lock_guard lock(m_settingsLock);
+    return m_settings;
+}
+
+QVariant ProjectDocument::setting(const QString& key) const
+{
+    std::lock_guard lock(m_settingsLock);
+    return m_settings.value(key);
+}
+
+void ProjectDocument::setSetting(const QString& key, const QVariant& value)
+{
+    std::lock_guard lock(m_settingsLock);
+    if (value.isValid())
+        m_settings.insert(key, value);
+    else
+        m_settings.remove(key);
+}
+
+void ProjectDocument::changeSettings(const std::function<void(QVariantMap& settings)>& change)
+{
+    std::lock_guard lock(m_settingsLock);
+    change(m_settings);
+}
+
+void ProjectDocument::storeSettings()
+{
+    // Everything is gathered before the lock is taken: nothing below may reach for the lock again.
+    const bool wasSaving = shouldSave();
+    setShouldSave(false);
+    const QString version = appVersionString();
+    const QString sortingText = timelineSortingText(m_sorting);
+    const std::optional<double> currentTime
+        = wasSaving && m_mainVideo ? std::optional<double>(m_mainVideo->currentTime()) : std::nullopt;
+    QVariantList archives;
+    archives.reserve(static_cast<qsizetype>(m_variables.size()));
+    for (const auto& variable : m_variables) {
+        auto archived = KeyedArchiver::archivedData(variable);
+        archives.append(archived ? *archived : QByteArray());
+    }
+    {
+        std::lock_guard lock(m_settingsLock);
+        m_settings.insert(QStringLiteral("applicationVersion"), version);
+        const QVariant fileVersion = m_settings.value(QStringLiteral("fileVersion"));
+        const bool isInteger = fileVersion.typeId() == QMetaType::LongLong || fileVersion.typeId() == QMetaType::Int;
+        m_settings.insert(QStringLiteral("fileVersion"), isInteger ? fileVersion.toLongLong() + 1 : qint64(1));
+        m_settings.insert(QStringLiteral("sorting"), sortingText);
+        if (currentTime)
+            m_settings.insert(QStringLiteral("currentTime"), *currentTime);
+        m_settings.insert(QStringLiteral("variables"), archives);
+        if (m_currentTimeline)
+            m_settings.insert(QStringLiteral("lastLoadedTimeline"), *m_currentTimeline);
+        else
+            m_settings.remove(QStringLiteral("lastLoadedTimeline"));
+        m_settings.insert(QStringLiteral("detectedSport"), rawValue(m_detectedSport));
+        m_settings.insert(QStringLiteral("detectedSportVersion"), qint64(m_detectedSportVersion));
+        m_settings.insert(QStringLiteral("detectedSportConfidence"), m_detectedSportConfidence);
+    }
+    setShouldSave(wasSaving);
 }
 
 void ProjectDocument::setCurrentSubVideoAngleLayout(std::shared_ptr<AngleLayout> layout)
@@ -33,13 +197,54 @@ void ProjectDocument::setCurrentSubVideoAngleLayout(std::shared_ptr<AngleLayout>
     if (layout && m_currentSubVideoAngleLayout && layout->uuid == m_currentSubVideoAngleLayout->uuid)
         return;
     m_currentSubVideoAngleLayout = std::move(layout);
+    if (!m_currentSubVideoAngleLayout)
+        return;
+    const QString identity = m_currentSubVideoAngleLayout->uuid.toString(QUuid::WithoutBraces).toUpper();
+    changeSettings(
+        [&](QVariantMap& settings) { settings.insert(QStringLiteral("currentSubVideoAngleLayout"), identity); });
+    saveDocument();
 }
 
-void ProjectDocument::saveDocument()
+void ProjectDocument::storeCurrentAngleLayout()
 {
-    if (!fileUrl().isEmpty())
-        save();
+    if (m_currentAngleLayout) {
+        if (!m_currentSubVideoAngleLayout)
+            m_currentSubVideoAngleLayout = m_currentAngleLayout;
+        const QString identity = m_currentAngleLayout->uuid.toString(QUuid::WithoutBraces).toUpper();
+        const QString subVideoIdentity = m_currentSubVideoAngleLayout->uuid.toString(QUuid::WithoutBraces).toUpper();
+        changeSettings([&](QVariantMap& settings) {
+            settings.insert(QStringLiteral("currentAngleLayout"), identity);
+            settings.insert(QStringLiteral("currentSubVideoAngleLayout"), subVideoIdentity);
+        });
+        saveDocument();
+    }
+    if (VideoPane* pane = videoPane())
+        pane->reloadPlayerItemAsync();
 }
+
+void ProjectDocument::mergeVariables(const VariableList& variables)
+{
+    for (const auto& given : variables) {
+        if (!given || !given->replacementName())
+            continue;
+        const auto found = std::find_if(m_variables.begin(), m_variables.end(),
+            [&](const std::shared_ptr<HighlightVariable>& own) { return own && own->name() == given->name(); });
+        if (found != m_variables.end())
+            (*found)->setReplacementName(given->replacementName());
+        else
+            m_variables.push_back(given);
+    }
+    saveDocument();
+}
+
+void ProjectDocument::setDetectedSport(SportDetectorType sport, int version, double confidence)
+{
+    m_detectedSport = sport;
+    m_detectedSportVersion = version;
+    m_detectedSportConfidence = confidence;
+}
+
+// --- refresh and sorting
 
 void ProjectDocument::refreshTimeline(bool redraw)
 {
@@ -70,4 +275,124 @@ void ProjectDocument::applySorting()
         break;
     }
     refreshTimeline(false);
+}
+
+void ProjectDocument::deselectAll()
+{
+    m_timeline->deselectAll();
+    refreshTimeline(false);
+}
+
+// --- saving triggers
+
+void ProjectDocument::changeCheck()
+{
+    if (isDocumentEdited())
+        saveDocument();
+}
+
+void ProjectDocument::scheduleAutosaving()
+{
+    if (m_isClosing)
+        return;
+    Document::scheduleAutosaving();
+}
+
+// --- closing
+
+void ProjectDocument::close()
+{
+    if (m_isClosing)
+        return;
+    m_isClosing = true;
+    const QString function = QStringLiteral("close()");
+    logLine(QStringLiteral("Document will close"), function);
+    m_changeCheckTimer->stop();
+    if (missingVideoFiles(*this) > 0) {
+        logLine(QStringLiteral("Document has missing files. Make sure we don't clean up!"), function);
+        m_shouldCleanupOnClose = false;
+    }
+    if (m_isLoadingForExternalUse)
+        m_shouldCleanupOnClose = false;
+    if (m_hasObservers) {
+        for (const auto& observer : m_observers)
+            NotificationCenter::defaultCenter().removeObserver(observer);
+        m_observers.clear();
+        m_hasObservers = false;
+    }
+
+    // Windows and panes tear themselves down on this.
+    emit willClose();
+
+    m_timeline->subscriptions().clear();
+
+    m_remoteDispatch->setRemoteServer(nullptr);
+    m_remoteDispatch->setWebHook(nullptr);
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteUpdateRemoteClients));
+
+    // The package is settled before anything is cleaned or the document goes.
+    waitForPendingWrites();
+
+    const bool cleaned = m_shouldCleanupOnClose;
+    if (cleaned)
+        cleanup();
+    if (!QCoreApplication::closingDown()) {
+        QTimer::singleShot(1000, QCoreApplication::instance(), [] {
+            NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::openDocumentsChanges));
+        });
+    }
+    Document::close();
+    logLine(cleaned ? QStringLiteral("Document did close") : QStringLiteral("Document did close without cleanup"),
+        function);
+}
+
+void ProjectDocument::cleanup()
+{
+    const QString package = fileUrl();
+    if (package.isEmpty())
+        return;
+    const QString function = QStringLiteral("cleanup()");
+    const QString segmentation = packageEntryPath(QString::fromLatin1(segmentationDataFolderName));
+    if (!QFileInfo(segmentation).isDir() || !QDir(segmentation).removeRecursively())
+        logLine(QStringLiteral("Unable to remove segmentation data"), function);
+    logLine(QStringLiteral("Starting cleanup..."), function);
+
+    // Which videos the angles still use is known only once the angle model is in place; without it
+    // nothing in "videos" is touched.
+    const std::optional<QStringList> videoPaths = referencedVideoPaths(*this);
+    if (!videoPaths)
+        return;
+    QStringList referenced;
+    for (const QString& path : *videoPaths)
+        referenced << canonicalOrClean(path);
+
+    const QDir videos(videosFolder());
+    if (!videos.exists()) {
+        logLine(QStringLiteral("Issue cleaning files from video folder"), function);
+        return;
+    }
+    const QFileInfoList entries = videos.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        const QString path
+            = entry.isSymLink() ? cleanPath(entry.absoluteFilePath()) : canonicalOrClean(entry.absoluteFilePath());
+        if (referenced.contains(path))
+            continue;
+        // Moved to the Trash only; without one the file stays where it is.
+        if (QFile::moveToTrash(entry.absoluteFilePath()))
+            logLine(QStringLiteral("Trashed file"), function);
+        else
+            logLine(QStringLiteral("Issue moving file to trash; the file stays: %1").arg(entry.fileName()), function);
+    }
+}
+
+void ProjectDocument::deleteFileAndClose()
+{
+    const QString package = fileUrl();
+    if (!package.isEmpty() && QFileInfo::exists(package) && !QFile::moveToTrash(package))
+        logLine(QStringLiteral("Issue moving the package to the trash; it stays: %1").arg(package),
+            QStringLiteral("deleteFileAndClose()"));
+    runOnMain([document = QPointer<ProjectDocument>(this)] {
+        if (document)
+            document->close();
+    });
 }

@@ -1,53 +1,255 @@
 #pragma once
 
+#include "app/DocumentError.h"
 #include "detection/SportDetectorType.h"
 #include "platform/Document.h"
+#include "platform/Expected.h"
+#include "project/ProjectMode.h"
 #include "project/TimelineSorting.h"
 #include "video/AngleLayouts.h"
 
+#include <QDateTime>
+#include <QPointer>
+#include <QStringList>
 #include <QUuid>
+#include <QVariantMap>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
+class HighlightVariable;
+class MainVideo;
+class MainWindowController;
+class ProjectAngles;
+class QTimer;
+class QWidget;
 class RemoteDispatch;
+class SerialQueue;
 class Timeline;
+class TimelineLoadingState;
+class TimelinePane;
+class ToolViewController;
+class VideoPane;
 enum class TimelineMode : int;
 
-// The analysis project. For now it holds what the timeline model reaches through its weak back link: the
-// current timeline, the mode and row sorting, the remote dispatch, the refresh of the timeline display, and,
-// through the base, the undo manager and the edited state. Main thread only.
+// The analysis project: a package folder ("Qorlproject") holding "project.plist" (the settings dictionary), one
+// JSON file per timeline, and the folders "videos", "images", "titleSlides", "stillFrames" and "playlists".
+//
+// Contract:
+// - Main thread only, except where a member says otherwise. The model (timeline, variables, sorting) changes on
+//   the main thread; background work hands its results back there.
+// - `settings` is read and changed only under the settings lock, which is not re-entrant: code holding it
+//   (inside changeSettings) must not call anything that takes it again, saving included.
+// - Every save (the save action, the 10-second change check, autosave, save-as) ends in saveTo. It takes a
+//   snapshot of the model on the main thread, then encodes and writes on a background queue; each file is
+//   replaced atomically, so a crash leaves the old or the new file, never a torn one. The completion runs on
+//   the main thread once the files are on disk; only the changes that the snapshot held count as saved.
+// - Nothing is written while `shouldSave` is false (reading, loading a timeline, refreshing the settings) or
+//   while the timeline imports; such saves complete at once without error.
 class ProjectDocument : public Document {
+    Q_OBJECT
 public:
     static constexpr const char* typeName = "Qorl Project";
+    static constexpr const char* packageExtension = "Qorlproject";
+    // Entries of the package.
+    static constexpr const char* settingsFileName = "project.plist";
+    static constexpr const char* timelineExtension = ".json";
+    static constexpr const char* defaultTimelineName = "timeline";
+    static constexpr const char* videosFolderName = "videos";
+    static constexpr const char* imagesFolderName = "images";
+    static constexpr const char* titleSlidesFolderName = "titleSlides";
+    static constexpr const char* stillFramesFolderName = "stillFrames";
+    static constexpr const char* playlistsFolderName = "playlists";
+    static constexpr const char* segmentationDataFolderName = "segmentationData";
+    // Seconds between two looks of the change check.
+    static constexpr int changeCheckIntervalMs = 10000;
 
     explicit ProjectDocument(QObject* parent = nullptr);
     ~ProjectDocument() override;
 
+    // A new untitled project of that type; UnknownFileType for any type but "Qorl Project".
+    static Expected<std::shared_ptr<ProjectDocument>, DocumentFailure> create(const QString& type);
+
+    // --- identity and kind
+    // New for every opening; never stored.
     const QUuid& uuid() const { return m_uuid; }
-    // The package's folder of still-frame images; empty while the project has no file.
+    // Opened only to read its data for another part of the application: no windows, no clean-up at close,
+    // reading ends once the timeline is loaded.
+    bool isLoadingForExternalUse() const { return m_isLoadingForExternalUse; }
+    void setLoadingForExternalUse(bool external) { m_isLoadingForExternalUse = external; }
+
+    // --- paths inside the package (empty while the project has no file)
+    QString packageEntryPath(const QString& entryName) const;
     QString stillFramesFolder() const;
+    QString videosFolder() const;
+
+    // --- model owned by the project
     // Always present while the document exists.
     const std::shared_ptr<Timeline>& timeline() const { return m_timeline; }
     const std::shared_ptr<RemoteDispatch>& remoteDispatch() const { return m_remoteDispatch; }
+    // The transport state of the main player; always present.
+    MainVideo* mainVideo() const { return m_mainVideo.get(); }
 
     TimelineMode mode() const { return m_mode; }
     void setMode(TimelineMode mode) { m_mode = mode; }
     TimelineSorting sorting() const { return m_sorting; }
     void setSorting(TimelineSorting sorting) { m_sorting = sorting; }
+    // Horizontal zoom of the timeline pane; 1 for a new project.
+    double zoom() const { return m_zoom; }
+    void setZoom(double zoom) { m_zoom = zoom; }
+    bool captureMode() const { return m_captureMode; }
+    // Switches the project between capture and playback (defined with the window's members).
+    void setCaptureMode(bool on);
+    ProjectMode projectMode() const;
+    const std::optional<QString>& captureName() const { return m_captureName; }
+    void setCaptureName(std::optional<QString> name) { m_captureName = std::move(name); }
+    const std::optional<QString>& lastLoadedReport() const { return m_lastLoadedReport; }
+    void setLastLoadedReport(std::optional<QString> path) { m_lastLoadedReport = std::move(path); }
+    // MIME types of the videos a project takes.
+    const QStringList& allowedVideoTypes() const { return m_allowedVideoTypes; }
+    const std::optional<double>& timelineReportStartTime() const { return m_timelineReportStartTime; }
+    void setTimelineReportStartTime(std::optional<double> time) { m_timelineReportStartTime = time; }
+    const std::optional<double>& timelineReportEndTime() const { return m_timelineReportEndTime; }
+    void setTimelineReportEndTime(std::optional<double> time) { m_timelineReportEndTime = time; }
 
     // The layouts of the project until its angle model exists; never null.
     const std::shared_ptr<AngleLayouts>& angleLayouts() const { return m_angleLayouts; }
     const std::shared_ptr<AngleLayout>& currentAngleLayout() const { return m_currentAngleLayout; }
     void setCurrentAngleLayout(std::shared_ptr<AngleLayout> layout) { m_currentAngleLayout = std::move(layout); }
+    // Stores the current layout's identity under "currentAngleLayout" (and as the sub-video layout when there is
+    // none) and saves; then has the video pane rebuild its player item.
+    void storeCurrentAngleLayout();
     const std::shared_ptr<AngleLayout>& currentSubVideoAngleLayout() const { return m_currentSubVideoAngleLayout; }
-    // Keeps the current one when the new one has the same identity.
+    // Keeps the current one when the new one has the same identity; otherwise stores its identity under
+    // "currentSubVideoAngleLayout" and saves.
     void setCurrentSubVideoAngleLayout(std::shared_ptr<AngleLayout> layout);
 
+    using VariableList = std::vector<std::shared_ptr<HighlightVariable>>;
+    const VariableList& variables() const { return m_variables; }
+    void setVariables(VariableList variables) { m_variables = std::move(variables); }
+    // Variables handed over from a report: one with a replacement name replaces the replacement of the
+    // project's variable of that name, or is appended when there is none; then the project saves.
+    void mergeVariables(const VariableList& variables);
+
+    // --- sport detection
     SportDetectorType detectedSport() const { return m_detectedSport; }
     int detectedSportVersion() const { return m_detectedSportVersion; }
+    double detectedSportConfidence() const { return m_detectedSportConfidence; }
+    void setDetectedSport(SportDetectorType sport, int version, double confidence);
 
-    // Saves the package when the project has a file; an untitled project waits for its first save-as.
+    // --- timeline files (kept by the timeline-file operations)
+    // Names without ".json", sorted by plain comparison.
+    const QStringList& timelineFiles() const { return m_timelineFiles; }
+    void setTimelineFiles(QStringList names) { m_timelineFiles = std::move(names); }
+    const std::optional<QString>& currentTimeline() const { return m_currentTimeline; }
+    void setCurrentTimeline(std::optional<QString> name) { m_currentTimeline = std::move(name); }
+    bool timelineIsLoading() const;
+    TimelineLoadingState& timelineLoadingState() const { return *m_timelineLoadingState; }
+    // Refused attempts to remove the last timeline.
+    int insane() const { return m_insane; }
+    void setInsane(int count) { m_insane = count; }
+
+    // --- settings ("project.plist"); any thread
+    QVariantMap settings() const;
+    QVariant setting(const QString& key) const;
+    // An invalid value removes the key.
+    void setSetting(const QString& key, const QVariant& value);
+    // Runs `change` on the dictionary under the settings lock. It must not take the lock again (no saving,
+    // no settings reads inside).
+    void changeSettings(const std::function<void(QVariantMap& settings)>& change);
+    // Refreshes the keys derived from the document's state ("applicationVersion", "fileVersion", "sorting",
+    // "currentTime" while saving is allowed, "variables", "lastLoadedTimeline", "detectedSport",
+    // "detectedSportVersion", "detectedSportConfidence"). Main thread.
+    void storeSettings();
+
+    // --- videos and angles (the angles model and its bookkeeping live in ProjectAngles)
+    ProjectAngles& projectAngles() const { return *m_projectAngles; }
+
+    // --- work and state flags
+    // Saving and writing are allowed. Any thread.
+    bool shouldSave() const { return m_shouldSave.load(); }
+    void setShouldSave(bool allowed) { m_shouldSave.store(allowed); }
+    bool shouldCleanupOnClose() const { return m_shouldCleanupOnClose; }
+    void setShouldCleanupOnClose(bool cleanup) { m_shouldCleanupOnClose = cleanup; }
+    bool isClosing() const { return m_isClosing; }
+    // Called once with the success of the first timeline load after reading, then cleared.
+    void setTimelineLoaded(std::function<void(bool ok)> loaded) { m_timelineLoaded = std::move(loaded); }
+    // Play position to restore when the window opens ("currentTime" of the package read).
+    const std::optional<double>& startTime() const { return m_startTime; }
+    void setStartTime(std::optional<double> time) { m_startTime = time; }
+    void clearStartTime() { m_startTime.reset(); }
+
+    // --- panes that register themselves while they exist (null otherwise); they unregister with null
+    VideoPane* videoPane() const { return m_videoPane; }
+    void setVideoPane(VideoPane* pane) { m_videoPane = pane; }
+    TimelinePane* timelinePane() const { return m_timelinePane; }
+    void setTimelinePane(TimelinePane* pane) { m_timelinePane = pane; }
+
+    // --- the project window and its panes, found and cached on first use (defined with the window)
+    MainWindowController* mainWindowController();
+    // The first descendant of the main window's content with that class name ("Quorlane.X" or "X").
+    QObject* viewController(const QString& className);
+    ToolViewController* toolViewControllerPane();
+    QWidget* toolView();
+    // The report pane (ReportPane), or null.
+    QObject* reportPane();
+    // Null for a project read for external use or without a window.
+    QWidget* windowForSheet() const;
+    void refreshOnMainQueue();
+    // The body of refreshTimeline on the main thread: posts "timelineChanged" and redraws the timeline pane.
+    void refreshTimelineNow(bool redraw);
+    // The creation date: the stored one, else the package's, which is then stored, else now.
+    QDateTime creationDate();
+    // Stores "creationDate" unless a date is stored already; does not save.
+    void storeCreationDate(const QDateTime& date);
+    void showReportRange();
+    void selectAngleLayout(int index);
+    void refreshSubVideoAngleLayout();
+    void showTopRightView();
+    void setDisplayName(const QString& name);
+    void presentedItemDidMoveToUrl(const QString& path);
+
+    // --- report-source requirements
+    // Clears the selection of the timeline and refreshes.
+    void deselectAll();
+    // Opens the report in the report pane and lists it under "reports" when it is not listed yet; saves.
+    void addReport(const QString& path);
+
+    // --- reading and writing
+    // Reads the package: settings, timeline files, newer-version question, sorting, variables, play position,
+    // sport; starts the load of the current timeline and returns before it ends.
+    std::optional<Error> readFromUrl(const QString& path, const QString& typeName) override;
+    // The one entry of every write (see the contract above). A save-as writes the whole package to the new
+    // place first and switches the document to it only when it is complete; saving onto the package itself
+    // as a new place is refused.
+    void saveTo(
+        const QString& path, const QString& typeName, SaveOperation operation, SaveCompletion completion) override;
+    // The save action: nothing while saving is not allowed; a titled project writes its package and then
+    // posts "DocumentDidSave"; an error is shown. An untitled one completes with an error (the caller asks
+    // for a place and calls saveAs).
     void saveDocument();
+    void saveDocument(SaveCompletion completion);
+    // The current timeline as its compact JSON file; CanNotCreateFile for another type.
+    Expected<QByteArray, DocumentFailure> dataOfType(const QString& typeName) const;
+    // Reads the package again and refreshes the timeline views.
+    std::optional<Error> revertToContentsOfUrl(const QString& path, const QString& typeName);
+    // Waits for the writes already queued (tests, closing, quitting).
+    void waitForPendingWrites() const;
+
+    bool autosavesInPlace() const override { return true; }
+    static constexpr bool preservesVersions = true;
+    // Ignored once closing has begun.
+    void scheduleAutosaving() override;
+
+    // --- closing
+    // Tears the project down once; cleans the package of unused videos when its timeline had loaded.
+    void close() override;
+    // Removes the package and closes the project later (a new project whose first video failed).
+    void deleteFileAndClose();
 
     // Returns at once; on a later turn of the main loop, when the document still exists, posts "timelineChanged"
     // with the timeline as object, which the timeline pane observes. `redraw` asks the pane for a full redraw
@@ -56,15 +258,69 @@ public:
     // Sorts the rows by `sorting` and refreshes; does nothing at all for the manual order.
     void applySorting();
 
+signals:
+    // After the package has been read and the first timeline load has ended.
+    void timelineLoadFinished(bool ok);
+    // Closing has begun: windows and panes of the project let go of it now.
+    void willClose();
+
 private:
+    void changeCheck();
+    void cleanup();
+    void finishFirstTimelineLoad(bool ok);
+    std::optional<Error> readPackage(const QString& path, const QString& typeName);
+    void closeLater();
+    void reportFailedWrite(const Error& error) const;
+
     QUuid m_uuid;
+    bool m_isLoadingForExternalUse = false;
+    std::unique_ptr<MainVideo> m_mainVideo;
     TimelineSorting m_sorting = TimelineSorting::manual;
     std::shared_ptr<Timeline> m_timeline;
     TimelineMode m_mode;
+    double m_zoom = 1.0;
+    bool m_captureMode = false;
+    std::optional<QString> m_captureName;
+    std::optional<QString> m_lastLoadedReport;
+    QStringList m_allowedVideoTypes;
+    std::optional<double> m_timelineReportStartTime;
+    std::optional<double> m_timelineReportEndTime;
     std::shared_ptr<RemoteDispatch> m_remoteDispatch;
     std::shared_ptr<AngleLayouts> m_angleLayouts;
     std::shared_ptr<AngleLayout> m_currentAngleLayout;
     std::shared_ptr<AngleLayout> m_currentSubVideoAngleLayout;
+    VariableList m_variables;
     SportDetectorType m_detectedSport = SportDetectorType::Default;
     int m_detectedSportVersion = 0;
+    double m_detectedSportConfidence = 0;
+
+    QStringList m_timelineFiles;
+    std::optional<QString> m_currentTimeline;
+    std::unique_ptr<TimelineLoadingState> m_timelineLoadingState;
+    int m_insane = 0;
+
+    mutable std::mutex m_settingsLock;
+    QVariantMap m_settings;
+
+    std::shared_ptr<ProjectAngles> m_projectAngles;
+    bool m_hasObservers = false;
+    std::atomic<bool> m_shouldSave { true };
+    bool m_shouldCleanupOnClose = false;
+    bool m_isClosing = false;
+    std::function<void(bool)> m_timelineLoaded;
+    std::optional<double> m_startTime;
+
+    VideoPane* m_videoPane = nullptr;
+    TimelinePane* m_timelinePane = nullptr;
+    // Caches of the window's look-ups.
+    QPointer<QObject> m_mainWindowController;
+    QPointer<QObject> m_toolViewController;
+    QPointer<QObject> m_toolView;
+    QPointer<QObject> m_reportPane;
+    std::optional<QDateTime> m_creationDate;
+
+    QTimer* m_changeCheckTimer = nullptr; // a child of the document
+    std::vector<ObserverToken> m_observers;
+    // Encodes and writes packages, one save after the other.
+    std::unique_ptr<SerialQueue> m_writeQueue;
 };

@@ -1,0 +1,233 @@
+// Reading of the project document's package: settings, timeline files, the newer-version question and the start
+// of the first timeline load.
+#include "project/ProjectDocument.h"
+
+#include "app/AlertStyle.h"
+#include "app/Functions.h"
+#include "app/preferences/PreferenceIdentifier.h"
+#include "platform/Dispatch.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/Localized.h"
+#include "platform/PropertyList.h"
+#include "platform/UndoManager.h"
+#include "project/ProjectPackageWriter.h"
+#include "project/TimelineFiles.h"
+#include "scheme/HighlightVariable.h"
+#include "services/Logging.h"
+#include "services/Preferences.h"
+#include "services/SystemInformation.h"
+#include "services/VersionNumber.h"
+#include "timeline/Timeline.h"
+#include "timeline/TimelineJsonFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void showReadingAlert(const Error& error)
+{
+    Functions::runModalAlert(
+        error.localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::informational);
+}
+
+bool isNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isInteger(const QVariant& value)
+{
+    return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int;
+}
+
+// Classes a project's variable archives may hold: the variable and plain values, nothing else.
+const KeyedUnarchiver::ClassNames& variableClasses()
+{
+    static const KeyedUnarchiver::ClassNames classes = [] {
+        KeyedUnarchiver::ClassNames names = KeyedUnarchiver::foundationClasses();
+        names.insert(QString::fromLatin1(HighlightVariable::archivedClassName));
+        return names;
+    }();
+    return classes;
+}
+
+} // namespace
+
+void ProjectDocument::closeLater()
+{
+    // Held until then, so that the document outlives the failed read that asked for it.
+    runOnMain([document = QPointer<ProjectDocument>(this)] {
+        if (document)
+            document->close();
+    });
+}
+
+std::optional<Error> ProjectDocument::readFromUrl(const QString& path, const QString& typeName)
+{
+    setFileUrl(path);
+    return readPackage(fileUrl(), typeName);
+}
+
+std::optional<Error> ProjectDocument::readPackage(const QString& package, const QString& typeName)
+{
+    const auto fail = [](DocumentError code) { return std::optional<Error>(DocumentFailure(code)); };
+
+    if (typeName != QLatin1String(ProjectDocument::typeName)) {
+        closeLater();
+        showReadingAlert(DocumentFailure(DocumentError::UnknownFileType));
+        return fail(DocumentError::UnknownFileType);
+    }
+    const QFileInfo packageInfo(package);
+    if (!packageInfo.isDir())
+        return fail(DocumentError::FileIsNotADirectory);
+
+    UndoManager* undo = undoManager();
+    undo->removeAllActions();
+    setShouldSave(false);
+
+    const QString settingsPath = package + '/' + QString::fromLatin1(settingsFileName);
+    if (!QFileInfo(settingsPath).isFile()) {
+        close();
+        showReadingAlert(DocumentFailure(DocumentError::ProjectCorrupt));
+        return fail(DocumentError::ProjectCorrupt);
+    }
+
+    QStringList timelines = TimelineFiles::listTimelineFiles(package);
+    const bool placeholderTimeline = timelines.isEmpty();
+    if (placeholderTimeline)
+        timelines << QString::fromLatin1(defaultTimelineName);
+    TimelineFiles::sortNames(timelines);
+    m_timelineFiles = timelines;
+
+    QFile settingsFile(settingsPath);
+    if (settingsFile.size() == 0) {
+        closeLater();
+        return fail(DocumentError::ProjectCorrupt);
+    }
+    PropertyList::Format format = PropertyList::Format::Xml;
+    const Expected<QVariant> parsed = PropertyList::readFile(settingsPath, &format);
+    if (!parsed)
+        return parsed.error();
+    if (parsed->typeId() != QMetaType::QVariantMap) {
+        closeLater();
+        return fail(DocumentError::ProjectCorrupt);
+    }
+    const QVariantMap stored = parsed->toMap();
+
+    bool userAgreedToNewerVersion = false;
+    const QVariant storedVersion = stored.value(QStringLiteral("applicationVersion"));
+    if (storedVersion.typeId() == QMetaType::QString
+        && VersionNumber::fromText(appVersionString()) < VersionNumber::fromText(storedVersion.toString())) {
+        const bool open = Functions::confirm(
+            localized("This project was build in a newer version of Qorl. Please update your Qorl to make sure that "
+                      "the project will work as expected. Do you want to open it anyway?",
+                "project open"));
+        if (!open) {
+            close();
+            return fail(DocumentError::Cancelled);
+        }
+        userAgreedToNewerVersion = true;
+    }
+
+    // A package without a timeline file gets an empty one, so that it opens the next time as well.
+    if (placeholderTimeline) {
+        const QString placeholder = TimelineFiles::timelineFilePath(package, QString::fromLatin1(defaultTimelineName));
+        const QByteArray empty = TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*m_timeline, false, false));
+        if (auto error = ProjectPackageWriter::writeFileAtomically(placeholder, empty))
+            logInternal(QStringLiteral("ProjectDocument"), error->localizedDescription());
+    }
+
+    changeSettings([&](QVariantMap& settings) { settings = stored; });
+
+    // loadAngles of the angle model goes here once the project has one.
+
+    const QVariant sortingValue = stored.value(QStringLiteral("sorting"));
+    if (sortingValue.typeId() == QMetaType::QString) {
+        if (const auto sorting = timelineSortingFromText(sortingValue.toString())) {
+            m_sorting = *sorting;
+        }
+    }
+
+    const QVariant variablesValue = stored.value(QStringLiteral("variables"));
+    VariableList variables;
+    if (variablesValue.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& item : variablesValue.toList()) {
+            if (item.typeId() != QMetaType::QByteArray)
+                continue;
+            auto variable
+                = KeyedUnarchiver::unarchivedObjectOfClass<HighlightVariable>(item.toByteArray(), variableClasses());
+            if (variable && *variable)
+                variables.push_back(*variable);
+        }
+    }
+    m_variables = std::move(variables);
+
+    const QVariant lastLoaded = stored.value(QStringLiteral("lastLoadedTimeline"));
+    if (lastLoaded.typeId() == QMetaType::QString && m_timelineFiles.contains(lastLoaded.toString()))
+        m_currentTimeline = lastLoaded.toString();
+    else
+        m_currentTimeline = m_timelineFiles.value(0);
+    if (!m_currentTimeline) {
+        close();
+        showReadingAlert(DocumentFailure(DocumentError::TimelineDoesNotExists));
+        return fail(DocumentError::TimelineDoesNotExists);
+    }
+    TimelineFiles::loadTimeline(*this, *m_currentTimeline, !userAgreedToNewerVersion, false,
+        [document = QPointer<ProjectDocument>(this)](bool loaded) {
+            if (document)
+                document->finishFirstTimelineLoad(loaded);
+        });
+
+    if (!m_isLoadingForExternalUse) {
+        const QVariant currentTime = stored.value(QStringLiteral("currentTime"));
+        if (Preferences::getBool(QString::fromLatin1(PreferenceIdentifier::General::restoreTimelineTime), true)
+            && isNumber(currentTime))
+            m_startTime = currentTime.toDouble();
+
+        const QVariant sport = stored.value(QStringLiteral("detectedSport"));
+        const QVariant sportVersion = stored.value(QStringLiteral("detectedSportVersion"));
+        const QVariant sportConfidence = stored.value(QStringLiteral("detectedSportConfidence"));
+        const std::optional<SportDetectorType> storedSport
+            = sport.typeId() == QMetaType::QString ? sportDetectorTypeFromRawValue(sport.toString()) : std::nullopt;
+        if (storedSport && isInteger(sportVersion) && sportVersion.toLongLong() > 0 && isNumber(sportConfidence)
+            && sportConfidence.toDouble() > 0)
+            setDetectedSport(*storedSport, static_cast<int>(sportVersion.toLongLong()), sportConfidence.toDouble());
+    }
+    // Saving stays off until the first timeline has loaded: a save before would write a timeline that is
+    // still being read.
+    refreshTimeline(false);
+    return std::nullopt;
+}
+
+void ProjectDocument::finishFirstTimelineLoad(bool loaded)
+{
+    setShouldSave(true);
+    if (loaded) {
+        m_shouldCleanupOnClose = true;
+        refreshTimeline(false);
+    } else {
+        closeLater();
+    }
+    if (auto timelineLoaded = std::move(m_timelineLoaded)) {
+        m_timelineLoaded = nullptr;
+        timelineLoaded(loaded);
+    }
+    emit timelineLoadFinished(loaded);
+}
+
+std::optional<Error> ProjectDocument::revertToContentsOfUrl(const QString& path, const QString& typeName)
+{
+    if (auto error = readFromUrl(path, typeName))
+        return error;
+    refreshTimeline(false);
+    return std::nullopt;
+}

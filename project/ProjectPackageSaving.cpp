@@ -1,0 +1,146 @@
+// Saving of the project document: the save action, the one write entry and the hand-over to the package writer.
+#include "project/ProjectDocument.h"
+
+#include "app/AlertStyle.h"
+#include "app/Functions.h"
+#include "app/NotificationName.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SerialQueue.h"
+#include "project/ProjectPackageWriter.h"
+#include "project/TimelineFiles.h"
+#include "timeline/Timeline.h"
+#include "timeline/TimelineJsonFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString cleanAbsolute(const QString& path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+bool samePath(const QString& first, const QString& second)
+{
+    const auto canonical = [](const QString& path) {
+        const QString resolved = QFileInfo(path).canonicalFilePath();
+        return resolved.isEmpty() ? cleanAbsolute(path) : resolved;
+    };
+    return canonical(first) == canonical(second);
+}
+
+} // namespace
+
+void ProjectDocument::saveDocument()
+{
+    saveDocument({});
+}
+
+void ProjectDocument::saveDocument(SaveCompletion completion)
+{
+    const auto finish = [&](const std::optional<Error>& error) {
+        if (completion)
+            completion(error);
+    };
+    if (!shouldSave()) {
+        finish(std::nullopt);
+        return;
+    }
+    if (fileUrl().isEmpty()) {
+        // The caller asks for a place and saves there with saveAs.
+        finish(Error(localized("The project “%@” could not be saved because it has no location yet.",
+            "error when saving a project that was never given a place", displayName())));
+        return;
+    }
+    saveTo(fileUrl(), fileType(), SaveOperation::save,
+        [document = QPointer<ProjectDocument>(this), completion = std::move(completion)](
+            const std::optional<Error>& error) {
+            if (error)
+                Functions::runModalAlert(
+                    error->localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::critical);
+            else
+                NotificationCenter::defaultCenter().post(
+                    QString::fromLatin1(NotificationName::documentDidSave), document.data());
+            if (completion)
+                completion(error);
+        });
+}
+
+void ProjectDocument::saveTo(
+    const QString& path, const QString& typeName, SaveOperation operation, SaveCompletion completion)
+{
+    const auto finish = [&](const std::optional<Error>& error) {
+        if (completion)
+            completion(error);
+    };
+    // Saves that must not write report success: nothing is wrong, there is just nothing to write now.
+    if (!shouldSave() || typeName != QLatin1String(ProjectDocument::typeName) || m_timeline->isImporting()) {
+        finish(std::nullopt);
+        return;
+    }
+    const QString destination = cleanAbsolute(path);
+    if (destination.isEmpty()) {
+        finish(Error(localized("The project “%@” could not be saved because it has no location yet.",
+            "error when saving a project that was never given a place", displayName())));
+        return;
+    }
+    const QString source = fileUrl();
+    const bool inPlace = (operation == SaveOperation::save || operation == SaveOperation::autosaveInPlace)
+        && !source.isEmpty() && samePath(destination, source);
+
+    // The snapshot: everything the write needs, taken now on the main thread.
+    storeSettings();
+    ProjectPackageWriter::Contents contents;
+    contents.settings = settings();
+    const QString timelinePath
+        = m_currentTimeline ? TimelineFiles::timelineFilePath(destination, *m_currentTimeline) : QString();
+    contents.timelineFileName = timelinePath.isEmpty()
+        ? QString::fromLatin1(defaultTimelineName) + QString::fromLatin1(timelineExtension)
+        : QFileInfo(timelinePath).fileName();
+    auto snapshot = std::make_shared<TimelineJsonSnapshot>(TimelineJsonFile::snapshot(*m_timeline, false, false));
+    contents.encodeTimeline = [snapshot] { return TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*snapshot)); };
+    const quint64 token = changeCountToken();
+
+    m_writeQueue->async([document = QPointer<ProjectDocument>(this), contents = std::move(contents), source,
+                            destination, inPlace, operation, token, completion = std::move(completion)] {
+        const std::optional<Error> error = inPlace ? ProjectPackageWriter::writeInPlace(destination, contents)
+                                                   : ProjectPackageWriter::writeCopy(source, destination, contents);
+        runOnMain([document, error, destination, operation, token, completion] {
+            if (document) {
+                if (error) {
+                    document->reportFailedWrite(*error);
+                } else if (operation != SaveOperation::saveTo) {
+                    if (operation == SaveOperation::saveAs || document->fileUrl().isEmpty())
+                        document->setFileUrl(destination);
+                    document->updateChangeCountWithToken(token);
+                    if (operation != SaveOperation::autosaveInPlace)
+                        emit document->didSave(destination);
+                }
+            }
+            if (completion)
+                completion(error);
+        });
+    });
+}
+
+void ProjectDocument::reportFailedWrite(const Error& error) const
+{
+    Functions::runModalAlert(
+        error.localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::warning);
+}
+
+void ProjectDocument::waitForPendingWrites() const
+{
+    if (m_writeQueue)
+        m_writeQueue->sync([] {});
+}
+
+Expected<QByteArray, DocumentFailure> ProjectDocument::dataOfType(const QString& typeName) const
+{
+    if (typeName != QLatin1String(ProjectDocument::typeName))
+        return DocumentFailure(DocumentError::CanNotCreateFile);
+    return TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*m_timeline, false, false));
+}

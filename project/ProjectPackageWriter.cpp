@@ -1,0 +1,209 @@
+#include "project/ProjectPackageWriter.h"
+
+#include "platform/Localized.h"
+#include "platform/PropertyList.h"
+#include "services/Logging.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString settingsFileName = QStringLiteral("project.plist");
+
+Error writeFailure(const QString& path, const QString& reason)
+{
+    return Error(localized("The file “%@” could not be written: %@", "error writing a file of a project package",
+        QFileInfo(path).fileName(), reason));
+}
+
+QString systemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+std::optional<Error> makeFolder(const QString& path)
+{
+    if (QFileInfo(path).isDir() || QDir().mkpath(path))
+        return std::nullopt;
+    return Error(localized("The folder “%@” could not be created.", "error creating a folder of a project package",
+        QFileInfo(path).fileName()));
+}
+
+std::optional<Error> makePackageFolders(const QString& packagePath)
+{
+    if (auto error = makeFolder(packagePath))
+        return error;
+    for (const QString& folder : ProjectPackageWriter::packageFolders())
+        if (auto error = makeFolder(packagePath + '/' + folder))
+            return error;
+    return std::nullopt;
+}
+
+// Files, folders and symbolic links of `source` reproduced under `target`; links are copied as links so that a
+// package never gains files from outside it.
+std::optional<Error> copyTree(const QString& source, const QString& target)
+{
+    if (auto error = makeFolder(target))
+        return error;
+    QDirIterator entries(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo entry = entries.fileInfo();
+        const QString destination = target + '/' + entry.fileName();
+        if (entry.isSymLink()) {
+            if (!QFile::link(entry.symLinkTarget(), destination))
+                return writeFailure(destination, localized("the link could not be copied.", "reason of a copy error"));
+        } else if (entry.isDir()) {
+            if (auto error = copyTree(entry.filePath(), destination))
+                return error;
+        } else {
+            QFile file(entry.filePath());
+            if (!file.copy(destination))
+                return writeFailure(destination, file.errorString());
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Error> writeContents(const QString& packagePath, const ProjectPackageWriter::Contents& contents)
+{
+    // Encode both before touching the disk, so that an encoding failure changes nothing.
+    auto settingsData = PropertyList::toData(contents.settings, PropertyList::Format::Xml);
+    if (!settingsData)
+        return settingsData.error();
+    const QByteArray timelineData = contents.encodeTimeline ? contents.encodeTimeline() : QByteArray();
+    if (timelineData.isEmpty())
+        return writeFailure(contents.timelineFileName,
+            localized("the timeline could not be encoded.", "reason a timeline file could not be written"));
+    if (auto error = ProjectPackageWriter::writeFileAtomically(packagePath + '/' + settingsFileName, *settingsData))
+        return error;
+    return ProjectPackageWriter::writeFileAtomically(packagePath + '/' + contents.timelineFileName, timelineData);
+}
+
+QString canonicalOrClean(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QString hiddenSibling(const QString& path, const QString& purpose)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + "/." + info.fileName() + '.' + purpose + '-'
+        + QUuid::createUuid().toString(QUuid::Id128).left(8);
+}
+
+} // namespace
+
+const QStringList& ProjectPackageWriter::packageFolders()
+{
+    static const QStringList folders { QStringLiteral("videos"), QStringLiteral("images"),
+        QStringLiteral("titleSlides"), QStringLiteral("stillFrames"), QStringLiteral("playlists") };
+    return folders;
+}
+
+bool ProjectPackageWriter::syncFolder(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return synced;
+}
+
+std::optional<Error> ProjectPackageWriter::writeFileAtomically(const QString& path, const QByteArray& data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeFailure(path, file.errorString());
+    if (file.write(data) != data.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return writeFailure(path, reason);
+    }
+    if (::fsync(file.handle()) != 0) {
+        const QString reason = systemReason();
+        file.cancelWriting();
+        return writeFailure(path, reason);
+    }
+    if (!file.commit())
+        return writeFailure(path, file.errorString());
+    // The rename is durable only once the folder's entry is.
+    if (!syncFolder(QFileInfo(path).absolutePath()))
+        return writeFailure(path, systemReason());
+    return std::nullopt;
+}
+
+std::optional<Error> ProjectPackageWriter::writeInPlace(const QString& packagePath, const Contents& contents)
+{
+    const QFileInfo package(packagePath);
+    if (package.exists() && !package.isDir())
+        return Error(localized("The project “%@” could not be saved because a file of that name is in the way.",
+            "error when a plain file stands where a project package goes", package.fileName()));
+    const bool created = !package.exists();
+    if (auto error = makePackageFolders(packagePath))
+        return error;
+    if (created)
+        syncFolder(package.absolutePath());
+    return writeContents(packagePath, contents);
+}
+
+std::optional<Error> ProjectPackageWriter::writeCopy(
+    const QString& sourcePackage, const QString& targetPath, const Contents& contents)
+{
+    const QString target = QDir::cleanPath(QFileInfo(targetPath).absoluteFilePath());
+    if (!sourcePackage.isEmpty()) {
+        const QString source = canonicalOrClean(sourcePackage);
+        const QString wanted = canonicalOrClean(target);
+        if (wanted == source || wanted.startsWith(source + '/'))
+            return Error(localized("The project can not be saved as “%@” because that is the project itself.",
+                "error when a project is saved as a copy onto its own package", QFileInfo(target).fileName()));
+    }
+    const QString building = hiddenSibling(target, QStringLiteral("saving"));
+    const auto abandon = [&](Error error) {
+        QDir(building).removeRecursively();
+        return std::optional<Error>(std::move(error));
+    };
+    if (!sourcePackage.isEmpty() && QFileInfo(sourcePackage).isDir()) {
+        if (auto error = copyTree(sourcePackage, building))
+            return abandon(*error);
+    }
+    if (auto error = makePackageFolders(building))
+        return abandon(*error);
+    if (auto error = writeContents(building, contents))
+        return abandon(*error);
+
+    // The new package is complete: only now does it take the target's place.
+    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray buildingName = QFile::encodeName(building);
+    const QFileInfo existing(target);
+    QString replaced;
+    if (existing.exists() || existing.isSymLink()) {
+        replaced = hiddenSibling(target, QStringLiteral("replaced"));
+        if (::rename(targetName.constData(), QFile::encodeName(replaced).constData()) != 0)
+            return abandon(writeFailure(target, systemReason()));
+    }
+    if (::rename(buildingName.constData(), targetName.constData()) != 0) {
+        const Error error = writeFailure(target, systemReason());
+        if (!replaced.isEmpty())
+            ::rename(QFile::encodeName(replaced).constData(), targetName.constData());
+        return abandon(error);
+    }
+    syncFolder(QFileInfo(target).absolutePath());
+    if (!replaced.isEmpty() && !QFile::moveToTrash(replaced))
+        logInternal(QStringLiteral("ProjectPackageWriter"),
+            QStringLiteral("The replaced item could not be moved to the Trash; it stays at %1").arg(replaced));
+    return std::nullopt;
+}

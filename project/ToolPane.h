@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// What the project document asks of the tool panel of its window (the tabs of highlight schemes and
+// playlists). Main thread only.
+class ToolPane {
+public:
+    virtual ~ToolPane() = default;
+
+    // Opens the scheme file as a tab; `initialLoad` while the project window is being restored.
+    virtual void addHighlightschemeTab(const QString& path, bool initialLoad) = 0;
+    virtual void activateHighlightscheme(const QString& path, bool initialLoad) = 0;
+    // The project closes: the panel drops its schemes and playlists and removes its tabs.
+    virtual void documentWillClose() = 0;
+};
