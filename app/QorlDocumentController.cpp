@@ -1,0 +1,352 @@
+#include "app/QorlDocumentController.h"
+
+#include "app/AlertStyle.h"
+#include "app/DocumentError.h"
+#include "app/Functions.h"
+#include "app/preferences/PreferenceIdentifier.h"
+#include "platform/Dispatch.h"
+#include "platform/Document.h"
+#include "platform/Localized.h"
+#include "project/ProjectDocument.h"
+#include "project/TimelineSorting.h"
+#include "scheme/HighlightschemeDocument.h"
+#include "services/Logging.h"
+#include "services/Preferences.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUuid>
+#include <QWidget>
+
+namespace {
+
+bool copyRecursively(const QString& source, const QString& target)
+{
+    const QFileInfo info(source);
+    if (!info.isDir())
+        return QFile::copy(source, target);
+    if (!QDir().mkpath(target))
+        return false;
+    const QDir folder(source);
+    const auto entries = folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        // Links are copied as what they point to only inside the package; others are left out.
+        if (entry.isSymLink()) {
+            const QString resolved = entry.canonicalFilePath();
+            if (resolved.isEmpty() || !resolved.startsWith(info.canonicalFilePath() + QLatin1Char('/')))
+                continue;
+        }
+        if (!copyRecursively(entry.filePath(), target + QLatin1Char('/') + entry.fileName()))
+            return false;
+    }
+    return true;
+}
+
+// The canonical form of a path that may not exist yet: its folder's canonical path and its name.
+QString canonicalTarget(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + info.fileName();
+}
+
+} // namespace
+
+QorlDocumentController::QorlDocumentController(QObject* parent)
+    : DocumentController(parent)
+{
+    // The first type is the default: an untitled document made without a type is a project.
+    registerDocumentType(
+        { QString::fromLatin1(ProjectDocument::typeName), { QString::fromLatin1(ProjectDocument::packageExtension) },
+            Storage::package, [] { return std::make_shared<ProjectDocument>(); } });
+    registerDocumentType({ QString::fromLatin1(HighlightschemeDocument::typeName),
+        { QString::fromLatin1(HighlightschemeDocument::fileExtension) }, Storage::file,
+        [] { return std::make_shared<HighlightschemeDocument>(); } });
+}
+
+QorlDocumentController::~QorlDocumentController() = default;
+
+QorlDocumentController* QorlDocumentController::shared()
+{
+    return qobject_cast<QorlDocumentController*>(&DocumentController::shared());
+}
+
+QWidget* QorlDocumentController::splashWindow()
+{
+    if (!m_splashWindow) {
+        QPointer<QWidget> found;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("splashWindow")) {
+                found = widget;
+                break;
+            }
+        }
+        m_splashWindow = found;
+    }
+    return m_splashWindow->data();
+}
+
+void QorlDocumentController::updateSplashVisibility()
+{
+    QPointer<QWidget> splash = splashWindow();
+    if (!splash)
+        return;
+    const bool visible = documents().empty() && !captureSetupIsOpen();
+    runOnMain([splash, visible] {
+        if (!splash)
+            return;
+        if (visible) {
+            splash->show();
+            splash->raise();
+        } else {
+            splash->hide();
+        }
+    });
+}
+
+void QorlDocumentController::setCaptureSetupWindow(QWidget* window)
+{
+    m_captureSetupWindow = window;
+}
+
+void QorlDocumentController::addDocument(std::shared_ptr<Document> document)
+{
+    DocumentController::addDocument(std::move(document));
+    updateSplashVisibility();
+}
+
+void QorlDocumentController::removeDocument(Document* document)
+{
+    DocumentController::removeDocument(document);
+    updateSplashVisibility();
+}
+
+void QorlDocumentController::presentError(const Error& error)
+{
+    logInternal(error.localizedDescription(), QStringLiteral("presentError(_:)"));
+    Functions::showMessage(error.localizedDescription(), AlertStyle::critical);
+}
+
+void QorlDocumentController::newDocument()
+{
+    auto made = openUntitledDocument(false);
+    if (!made) {
+        presentError(made.error());
+        return;
+    }
+    std::shared_ptr<Document> document = *made;
+    auto* project = qobject_cast<ProjectDocument*>(document.get());
+    if (!project) {
+        removeDocument(document.get());
+        presentError(DocumentFailure(DocumentError::UnknownFileType));
+        return;
+    }
+    // The project's first video is chosen in the project window's import command for now.
+    std::weak_ptr<Document> weak = document;
+    runOnMain([this, weak] {
+        if (auto document = weak.lock())
+            showProjectWindow(document);
+    });
+}
+
+void QorlDocumentController::showProjectWindow(const std::shared_ptr<Document>& document)
+{
+    if (auto* project = qobject_cast<ProjectDocument*>(document.get())) {
+        const QString name = QString::fromLatin1(ProjectDocument::defaultTimelineName);
+        project->setTimelineFiles({ name });
+        project->setCurrentTimeline(name);
+        const QString insertion
+            = Preferences::getString(PreferenceIdentifier::Timeline::timelineRowInsertion, QString());
+        if (const auto sorting = timelineSortingFromText(insertion)) {
+            project->setSorting(*sorting);
+            project->refreshOnMainQueue();
+        }
+    }
+    document->makeWindowControllers();
+    document->showWindows();
+}
+
+void QorlDocumentController::openHighlightschemeBuilder()
+{
+    auto made = makeUntitledDocument(QString::fromLatin1(HighlightschemeDocument::typeName));
+    if (!made) {
+        presentError(made.error());
+        return;
+    }
+    auto* scheme = dynamic_cast<HighlightschemeDocument*>(made->get());
+    if (!scheme)
+        return;
+    addDocument(*made);
+    scheme->makeWindowControllers();
+    scheme->showWindows();
+    scheme->finishLoading();
+}
+
+QStringList QorlDocumentController::openDialogNameFilters() const
+{
+    QStringList patterns;
+    for (const QString& typeName : documentTypeNames()) {
+        if (const DocumentType* type = documentType(typeName)) {
+            for (const QString& extension : type->extensions)
+                patterns.append(QStringLiteral("*.") + extension);
+        }
+    }
+    return { localized("Quorlane documents (%@)", "open dialog file filter", patterns.join(QLatin1Char(' '))),
+        localized("All files (*)", "open dialog file filter") };
+}
+
+QString QorlDocumentController::enclosingPackage(const QString& path) const
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    while (!current.isEmpty() && current != QLatin1String("/")) {
+        const QFileInfo info(current);
+        if (info.isDir()) {
+            const auto type = typeForContentsOfUrl(current);
+            if (type && storageOfType(*type) == Storage::package)
+                return current;
+        }
+        const QString parent = info.absolutePath();
+        if (parent == current)
+            break;
+        current = parent;
+    }
+    return {};
+}
+
+void QorlDocumentController::openDocument()
+{
+    auto* dialog = new QFileDialog(QApplication::activeWindow(), localized("Open", "open dialog title"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The desktop's own dialogs cannot take a package folder as one document.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setNameFilters(openDialogNameFilters());
+    QPointer<QFileDialog> guard(dialog);
+    // Entering a package folder opens it instead of browsing into it.
+    connect(dialog, &QFileDialog::directoryEntered, this, [this, guard](const QString& directory) {
+        const QString package = enclosingPackage(directory);
+        if (package.isEmpty() || !guard)
+            return;
+        guard->setDirectory(QFileInfo(package).absolutePath());
+        guard->close();
+        openDocumentsAndShow({ package });
+    });
+    connect(
+        dialog, &QFileDialog::filesSelected, this, [this](const QStringList& files) { openDocumentsAndShow(files); });
+    dialog->open();
+}
+
+void QorlDocumentController::openDocumentsAndShow(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        openDocument(path, true, [](std::shared_ptr<Document>, bool, const std::optional<Error>& error) {
+            if (error)
+                presentError(*error);
+        });
+    }
+}
+
+void QorlDocumentController::reopenDocument(
+    const QString& path, const QString& contentsPath, bool display, OpenCompletion completion)
+{
+    const QString own = path.isEmpty() ? contentsPath : path;
+    const QFileInfo info(own);
+    if (own.isEmpty() || !info.exists() || !info.isReadable()) {
+        if (completion)
+            completion(nullptr, false, std::nullopt);
+        return;
+    }
+    DocumentController::reopenDocument(path, contentsPath, display, std::move(completion));
+}
+
+Expected<std::shared_ptr<Document>> QorlDocumentController::duplicateDocument(const QString& sourcePath)
+{
+    const QFileInfo source(sourcePath);
+    const QString extension = source.suffix();
+    if (extension.compare(QLatin1String(HighlightschemeDocument::fileExtension), Qt::CaseInsensitive) == 0) {
+        // A scheme's copy is untitled until it is saved.
+        auto copy = makeDocumentWithContentsOfUrl(sourcePath, QString::fromLatin1(HighlightschemeDocument::typeName));
+        if (!copy)
+            return copy;
+        (*copy)->setFileUrl(QString());
+        addDocument(*copy);
+        (*copy)->makeWindowControllers();
+        (*copy)->showWindows();
+        return copy;
+    }
+    QFileDialog dialog(
+        QApplication::activeWindow(), localized("Choose the location to save the new file.", "document controller"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(extension);
+    dialog.setNameFilter(QStringLiteral("*.") + extension);
+    dialog.setDirectory(source.absolutePath());
+    dialog.selectFile(source.completeBaseName() + QStringLiteral(" copy.") + extension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return Error(DocumentFailure(DocumentError::Cancelled));
+    return duplicateDocumentTo(sourcePath, dialog.selectedFiles().constFirst());
+}
+
+Expected<std::shared_ptr<Document>> QorlDocumentController::duplicateDocumentTo(
+    const QString& sourcePath, const QString& targetPath)
+{
+    const QString source = QFileInfo(sourcePath).canonicalFilePath();
+    const QString target = canonicalTarget(targetPath);
+    if (source.isEmpty())
+        return Error(DocumentFailure(DocumentError::FileDoesNotExists));
+    if (target.isEmpty())
+        return Error(DocumentFailure(DocumentError::CanNotCreateFile));
+    if (target == source)
+        return Error(DocumentFailure(DocumentError::UnableToSaveBecauseFileExists));
+    // A copy inside the package it copies would never end, and replacing a folder holding the source loses it.
+    if (target.startsWith(source + QLatin1Char('/')) || source.startsWith(target + QLatin1Char('/')))
+        return Error(DocumentFailure(DocumentError::UnableToSaveBecauseFileExists));
+
+    // Copy beside the target first, so that nothing there is touched before the copy is complete.
+    const QFileInfo targetInfo(target);
+    const QString partial = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QLatin1Char('-')
+        + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!copyRecursively(source, partial)) {
+        QFileInfo(partial).isDir() ? void(QDir(partial).removeRecursively()) : void(QFile::remove(partial));
+        return Error(DocumentFailure(DocumentError::CanNotCreateFile));
+    }
+    if (targetInfo.exists() || targetInfo.isSymLink()) {
+        if (!QFile::moveToTrash(target)) {
+            logInternal(QStringLiteral("Could not move ") + target + QStringLiteral(" to the Trash; it stays"),
+                QStringLiteral("duplicateDocument(withContentsOf:copying:displayName:)"));
+            QFileInfo(partial).isDir() ? void(QDir(partial).removeRecursively()) : void(QFile::remove(partial));
+            return Error(DocumentFailure(DocumentError::UnableToSaveBecauseFileExists));
+        }
+    }
+    if (!QDir().rename(partial, target)) {
+        QFileInfo(partial).isDir() ? void(QDir(partial).removeRecursively()) : void(QFile::remove(partial));
+        return Error(DocumentFailure(DocumentError::CanNotCreateFile));
+    }
+
+    const QString extension = targetInfo.suffix();
+    QString typeName;
+    if (extension.compare(QLatin1String(ProjectDocument::packageExtension), Qt::CaseInsensitive) == 0)
+        typeName = QString::fromLatin1(ProjectDocument::typeName);
+    if (typeName.isEmpty())
+        return Error(DocumentFailure(DocumentError::CanNotCreateFile));
+
+    std::shared_ptr<Document> opened;
+    std::optional<Error> failure;
+    DocumentController::openDocument(
+        target, false, [&](std::shared_ptr<Document> document, bool, const std::optional<Error>& error) {
+            opened = std::move(document);
+            failure = error;
+        });
+    if (failure)
+        return *failure;
+    if (!opened || !qobject_cast<ProjectDocument*>(opened.get()))
+        return Error(DocumentFailure(DocumentError::CanNotCreateFile));
+    opened->makeWindowControllers();
+    opened->showWindows();
+    return opened;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/DocumentController.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+// The application's document controller. The application delegate makes it first, so it is the shared one. It
+// knows the application's document types (projects and highlight schemes so far), makes new projects, opens
+// documents through an open dialog in which a package folder counts as one document, skips reopening documents
+// that are gone, duplicates packages, and keeps the splash window visible exactly while no document and no
+// capture set-up window is open. Main thread only.
+class QorlDocumentController : public DocumentController {
+    Q_OBJECT
+public:
+    explicit QorlDocumentController(QObject* parent = nullptr);
+    ~QorlDocumentController() override;
+
+    // The shared controller when it is one of these, else null.
+    static QorlDocumentController* shared();
+
+    // The top-level window named "splashWindow", looked up once on first use.
+    QWidget* splashWindow();
+    // Shows the splash window while there is no document and no capture set-up window, hides it otherwise; both
+    // later on the main thread.
+    void updateSplashVisibility();
+    // The capture set-up window while it is open; its owner sets it and clears it when the window closes.
+    void setCaptureSetupWindow(QWidget* window);
+    bool captureSetupIsOpen() const { return !m_captureSetupWindow.isNull(); }
+
+    void addDocument(std::shared_ptr<Document> document) override;
+    void removeDocument(Document* document) override;
+
+    // A new project: untitled and not yet shown, it chooses its first video and then opens its window; abandoned
+    // (removed again) when the choice fails, with an alert unless it was cancelled.
+    void newDocument();
+    // A new, untitled highlight scheme in its own window.
+    void openHighlightschemeBuilder();
+    // The open dialog, not blocking: any document type, a package folder chosen as one document.
+    void openDocument();
+    using DocumentController::openDocument;
+    // Opens and shows each document; failures are shown as alerts.
+    void openDocumentsAndShow(const QStringList& paths);
+
+    // A document whose own file (or the given contents when it has none) is no longer readable is not reopened:
+    // the completion receives nothing and no error.
+    void reopenDocument(
+        const QString& path, const QString& contentsPath, bool display, OpenCompletion completion) override;
+
+    // Duplicates the document at `sourcePath`: asks where the copy goes, copies, opens and shows the copy.
+    Expected<std::shared_ptr<Document>> duplicateDocument(const QString& sourcePath);
+    // The copy to a chosen `targetPath`: nothing at the target is touched unless it is another place than the
+    // source (canonical paths compared) and the copy is complete; what was there goes to the Trash.
+    Expected<std::shared_ptr<Document>> duplicateDocumentTo(const QString& sourcePath, const QString& targetPath);
+
+    // Shows an error of the document machinery as a critical alert with "Ok".
+    static void presentError(const Error& error);
+
+    // The name filters of the open dialog: every registered type's extensions.
+    QStringList openDialogNameFilters() const;
+    // The path of a package of a registered type that `path` lies in or is, or empty.
+    QString enclosingPackage(const QString& path) const;
+
+private:
+    void showProjectWindow(const std::shared_ptr<Document>& document);
+
+    std::optional<QPointer<QWidget>> m_splashWindow; // none until looked up; a null pointer when not found
+    QPointer<QWidget> m_captureSetupWindow;
+};

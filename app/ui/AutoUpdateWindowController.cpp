@@ -1,0 +1,17 @@
+#include "app/ui/AutoUpdateWindowController.h"
+
+#include "app/InterfaceIdentifier.h"
+
+#include <QVBoxLayout>
+
+AutoUpdateWindowController::AutoUpdateWindowController(QWidget* content, QObject* parent)
+    : SkinnedWindowController(QStringLiteral("AutoUpdateWindow"), parent)
+{
+    auto* updateWindow = new QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+    updateWindow->setObjectName(QLatin1String(InterfaceIdentifier::Scene::autoUpdateWindow));
+    auto* layout = new QVBoxLayout(updateWindow);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (content)
+        layout->addWidget(content);
+    setWindow(updateWindow);
+}
