@@ -135,6 +135,21 @@ public:
     void removeGlobalMarker(const QString& name, double time);
     // Key "name" or "colour"; undoable ("sorting rows").
     void sortRows(const QString& key, bool ascending);
+    // Takes back what one press of a tagging button made: its highlights, else its events and timed events (each
+    // removal undoable); defined in TimelineCancelPress.cpp.
+    void cancelLastHighlights(const QUuid& highlightingUUID);
+
+    // --- bulk removals (undoable; defined in TimelineBulkEdits.cpp)
+    // "clean timeline": every row and every global marker, as one step.
+    void removeAll();
+    void removeAllRows();
+    void removeAllGlobalMarkers();
+    // Anything selected: in the event mode (or without a document) on the event rows, else rows, highlights,
+    // events and markers.
+    bool hasSelection();
+    // "remove selected items": the selected rows (when asked), highlights, events and markers, as one step.
+    void removeSelected(bool includingRows);
+    void removeSelectedHighlights();
 
     // --- subscriptions
     SubscriptionList& subscriptions() { return m_subscriptions; }

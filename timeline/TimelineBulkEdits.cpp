@@ -1,0 +1,188 @@
+// The bulk removals of Timeline; the rest of the class is in Timeline.cpp.
+
+#include "timeline/Timeline.h"
+
+#include "platform/Localized.h"
+#include "platform/UndoManager.h"
+#include "project/ProjectDocument.h"
+#include "remote/RemoteDispatch.h"
+#include "timeline/Event.h"
+#include "timeline/GlobalMarker.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/TimelineMode.h"
+#include "timeline/TimelineSubscription.h"
+
+#include <algorithm>
+
+namespace {
+
+UndoManager* undoManagerOf(const ProjectDocument* document)
+{
+    return document ? document->undoManager() : nullptr;
+}
+
+bool holdsSelection(const Row& row)
+{
+    return std::any_of(row.highlights().begin(), row.highlights().end(), [&](const auto& highlight) {
+        return row.selected || highlight->selected
+            || std::any_of(highlight->events().begin(), highlight->events().end(),
+                [](const auto& event) { return event->selected; });
+    });
+}
+
+} // namespace
+
+void Timeline::removeAll()
+{
+    UndoManager* undoManager = undoManagerOf(document());
+    if (undoManager)
+        undoManager->beginUndoGrouping();
+    removeAllRows();
+    removeAllGlobalMarkers();
+    if (undoManager) {
+        undoManager->setActionName(localized("clean timeline", "Remove entire timeline"));
+        undoManager->endUndoGrouping();
+    }
+}
+
+void Timeline::removeAllRows()
+{
+    const RowList removed = rows();
+    UndoManager* undoManager = undoManagerOf(document());
+    if (undoManager) {
+        undoManager->registerUndo(this, [weak = weak_from_this(), removed] {
+            if (auto timeline = weak.lock()) {
+                timeline->m_rows = removed;
+                timeline->removeAllRows();
+            }
+        });
+        undoManager->setActionName(localized("remove all rows", "Remove all rows"));
+        if (undoManager->isUndoing()) {
+            for (const auto& row : removed)
+                tellSubscriptions(row->name(), static_cast<long long>(row->highlights().size()));
+            return;
+        }
+    }
+    const SubscriptionList subscriptions = m_subscriptions;
+    for (const auto& subscription : subscriptions) {
+        if (subscription && subscription->subscriptionDelegate())
+            subscription->tell(0);
+    }
+    m_rows.clear();
+    if (ProjectDocument* owner = document())
+        owner->remoteDispatch()->highlightsChanged();
+}
+
+void Timeline::removeAllGlobalMarkers()
+{
+    const MarkerList removed = globalMarkers();
+    UndoManager* undoManager = undoManagerOf(document());
+    if (undoManager) {
+        undoManager->registerUndo(this, [weak = weak_from_this(), removed] {
+            if (auto timeline = weak.lock()) {
+                timeline->m_globalMarkers = removed;
+                timeline->removeAllGlobalMarkers();
+            }
+        });
+        undoManager->setActionName(localized("remove all global markers", "Remove all global markers"));
+        if (undoManager->isUndoing())
+            return;
+    }
+    m_globalMarkers.clear();
+    if (ProjectDocument* owner = document())
+        owner->remoteDispatch()->highlightsChanged();
+}
+
+bool Timeline::hasSelection()
+{
+    const ProjectDocument* owner = document();
+    if (!owner || owner->mode() == TimelineMode::event)
+        return std::any_of(m_eventRows.begin(), m_eventRows.end(),
+            [](const auto& row) { return row->selected || holdsSelection(*row); });
+    if (!selectedHighlights().empty())
+        return true;
+    const MarkerList& markers = globalMarkers();
+    if (std::any_of(markers.begin(), markers.end(), [](const auto& marker) { return marker->isVisible && marker->selected; }))
+        return true;
+    const RowList& all = rows();
+    return std::any_of(all.begin(), all.end(), [](const auto& row) { return row->selected || holdsSelection(*row); });
+}
+
+void Timeline::removeSelected(bool includingRows)
+{
+    if (!hasSelection())
+        return;
+    UndoManager* undoManager = undoManagerOf(document());
+    const auto group = [undoManager](const char* key, const char* comment, const auto& work) {
+        if (undoManager)
+            undoManager->beginUndoGrouping();
+        work();
+        if (undoManager) {
+            undoManager->setActionName(localized(key, comment));
+            undoManager->endUndoGrouping();
+        }
+    };
+
+    if (undoManager)
+        undoManager->beginUndoGrouping();
+    if (includingRows) {
+        group("remove selected rows", "Remove selected rows", [this] {
+            QStringList names;
+            for (const auto& row : rows()) {
+                if (row->selected)
+                    names.append(row->name());
+            }
+            for (const QString& name : names)
+                removeRow(name);
+        });
+    }
+    removeSelectedHighlights();
+    group("remove selected events", "Remove selected events", [this] {
+        for (const auto& row : rows()) {
+            const Row::HighlightList highlights = row->highlights();
+            for (const auto& highlight : highlights) {
+                const Highlight::EventList events = highlight->events();
+                for (const auto& event : events) {
+                    if (!event->selected)
+                        continue;
+                    if (event->time())
+                        highlight->removeTimedEvent(event->name(), *event->time());
+                    else
+                        highlight->removeEvent(event->name());
+                }
+            }
+        }
+    });
+    group("remove selected global markers", "Remove selected global markers", [this] {
+        const MarkerList markers = m_globalMarkers;
+        for (const auto& marker : markers) {
+            if (marker->selected)
+                removeGlobalMarker(QString(), marker->time);
+        }
+    });
+    if (undoManager) {
+        undoManager->setActionName(localized("remove selected items", "Remove selected items"));
+        undoManager->endUndoGrouping();
+    }
+}
+
+void Timeline::removeSelectedHighlights()
+{
+    UndoManager* undoManager = undoManagerOf(document());
+    if (undoManager)
+        undoManager->beginUndoGrouping();
+    const RowList all = rows();
+    for (const auto& row : all) {
+        const Row::HighlightList highlights = row->highlights();
+        for (const auto& highlight : highlights) {
+            if (!row->selected && !highlight->selected)
+                continue;
+            row->removeHighlight(highlight->start(), highlight->end());
+        }
+    }
+    if (undoManager) {
+        undoManager->setActionName(localized("remove selected highlights", "Remove selected highlights"));
+        undoManager->endUndoGrouping();
+    }
+}

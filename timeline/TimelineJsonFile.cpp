@@ -1,0 +1,757 @@
+#include "timeline/TimelineJsonFile.h"
+
+#include "app/Functions.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/UndoManager.h"
+#include "project/ProjectDocument.h"
+#include "project/TimelineLoadingState.h"
+#include "remote/RemoteDispatch.h"
+#include "services/ColorExtensions.h"
+#include "services/FileVersionHeader.h"
+#include "services/Logging.h"
+#include "services/StringExtensions.h"
+#include "timeline/Event.h"
+#include "timeline/GlobalMarker.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "timeline/TimelineOrderings.h"
+#include "video/AngleLayouts.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLocale>
+#include <QPointer>
+#include <QSet>
+#include <QThreadPool>
+#include <QUrl>
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+QString key(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+QString uuidText(const QUuid& uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// --- writing
+
+QJsonArray jsonArray(const QVariantList& list)
+{
+    return QJsonArray::fromVariantList(list);
+}
+
+QVariantList stillFrameRecords(const StillFrameList& frames)
+{
+    QVariantList records;
+    records.reserve(static_cast<qsizetype>(frames.size()));
+    for (const auto& frame : frames) {
+        if (frame)
+            records.append(frame->dictionary());
+    }
+    return records;
+}
+
+void snapshotAngleData(const Highlight& highlight, TimelineJsonSnapshot::Highlight& out)
+{
+    const std::shared_ptr<AngleLayout>& pinned = highlight.pinnedAngleLayout();
+
+    for (const auto& [uuid, list] : highlight.stillFramesInAngle()) {
+        if (!list.empty())
+            out.stillFramesInAngle.emplace_back(uuidText(uuid), stillFrameRecords(list));
+    }
+    if (!out.stillFramesInAngle.empty() && pinned) {
+        const auto found = highlight.stillFramesInAngle().find(pinned->uuid);
+        if (found != highlight.stillFramesInAngle().end())
+            out.stillFrames = stillFrameRecords(found->second);
+    }
+
+    if (const auto& drawings = highlight.animatedDrawingInAngle()) {
+        for (const auto& [uuid, drawing] : *drawings) {
+            if (!drawing || drawing->objects.empty())
+                continue;
+            if (auto stored = drawing->dictionaries())
+                out.animatedDrawingInAngle.emplace_back(uuidText(uuid), std::move(*stored));
+        }
+        if (!out.animatedDrawingInAngle.empty() && pinned) {
+            const auto found = drawings->find(pinned->uuid);
+            if (found != drawings->end() && found->second && !found->second->objects.empty())
+                out.animatedDrawing = found->second->dictionaries();
+        }
+    }
+
+    if (pinned)
+        out.angleLayout = uuidText(pinned->uuid);
+}
+
+TimelineJsonSnapshot::Highlight snapshotHighlight(const Highlight& highlight, bool withoutAngleData)
+{
+    TimelineJsonSnapshot::Highlight out;
+    out.start = highlight.start();
+    out.end = highlight.end();
+    out.events.reserve(highlight.events().size());
+    for (const auto& event : highlight.events())
+        out.events.push_back({ event->name(), event->time() });
+    if (highlight.hasAngleAnnotations() && !withoutAngleData)
+        snapshotAngleData(highlight, out);
+    out.comment = highlight.comment();
+    return out;
+}
+
+QJsonObject highlightObject(const TimelineJsonSnapshot::Highlight& highlight)
+{
+    QJsonArray events;
+    for (const auto& event : highlight.events) {
+        QJsonObject record { { key("name"), event.name } };
+        if (event.time)
+            record.insert(key("time"), *event.time);
+        events.append(record);
+    }
+    QJsonObject result {
+        { key("start"), highlight.start },
+        { key("end"), highlight.end },
+        { key("events"), events },
+    };
+    if (!highlight.stillFramesInAngle.empty()) {
+        QJsonObject map;
+        for (const auto& [uuid, records] : highlight.stillFramesInAngle)
+            map.insert(uuid, jsonArray(records));
+        result.insert(key("stillFramesInAngle"), map);
+        result.insert(key("stillFrames"), jsonArray(highlight.stillFrames));
+    }
+    if (!highlight.animatedDrawingInAngle.empty()) {
+        QJsonObject map;
+        for (const auto& [uuid, stored] : highlight.animatedDrawingInAngle)
+            map.insert(uuid, jsonArray(stored));
+        result.insert(key("animatedDrawingInAngle"), map);
+        if (highlight.animatedDrawing)
+            result.insert(key("animatedDrawing"), jsonArray(*highlight.animatedDrawing));
+    }
+    if (highlight.angleLayout)
+        result.insert(key("angleLayout"), *highlight.angleLayout);
+    if (highlight.comment)
+        result.insert(key("comment"), *highlight.comment);
+    return result;
+}
+
+// --- reading
+
+bool isArrayOfObjects(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return false;
+    const QJsonArray array = value.toArray();
+    return std::all_of(array.begin(), array.end(), [](const QJsonValueConstRef& element) { return element.isObject(); });
+}
+
+// The per-layout object of still frames: every value an array of objects, else not readable as a whole.
+bool isStillFrameMap(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return false;
+    const QJsonObject object = value.toObject();
+    return std::all_of(object.begin(), object.end(), [](const QJsonValueConstRef& entry) { return isArrayOfObjects(entry); });
+}
+
+// The per-layout object of drawings: every value an array.
+bool isDrawingMap(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return false;
+    const QJsonObject object = value.toObject();
+    return std::all_of(object.begin(), object.end(), [](const QJsonValueConstRef& entry) { return entry.isArray(); });
+}
+
+std::optional<QUuid> parseUuid(const QString& text)
+{
+    const QUuid uuid = QUuid::fromString(text);
+    if (uuid.isNull())
+        return std::nullopt;
+    return uuid;
+}
+
+// A time of the file: a finite number, moved by the offset.
+std::optional<double> timeValue(const QJsonValue& value, double offset)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double time = value.toDouble() + offset;
+    if (!std::isfinite(time))
+        return std::nullopt;
+    return time;
+}
+
+StillFrameList readStillFrames(const QJsonArray& records, const QUrl& projectUrl)
+{
+    StillFrameList frames;
+    frames.reserve(static_cast<std::size_t>(records.size()));
+    for (const QJsonValueConstRef record : records) {
+        if (auto frame = StillFrameTimeRange::fromDictionary(record.toObject().toVariantMap(), projectUrl))
+            frames.push_back(std::move(frame));
+    }
+    sortStillFrames(frames);
+    return frames;
+}
+
+// Elements that are arrays and make an object; the others are left out.
+std::shared_ptr<AnimatedDrawing> readDrawingObjects(const QJsonArray& stored)
+{
+    auto drawing = std::make_shared<AnimatedDrawing>();
+    for (const QJsonValueConstRef element : stored) {
+        if (!element.isArray())
+            continue;
+        if (auto object = AnimatedDrawingObject::fromDictionaries(element.toArray().toVariantList()))
+            drawing->objects.push_back(std::move(object));
+    }
+    return drawing;
+}
+
+// Untimed event names already in the highlight, so that a name is added once (as Highlight::addEvent does) without
+// a scan of the whole list per event.
+class EventAppender {
+public:
+    explicit EventAppender(const std::shared_ptr<Highlight>& highlight)
+        : m_highlight(highlight)
+    {
+    }
+
+    void add(const QString& rawName, std::optional<double> time)
+    {
+        const QString name = removingLineBreaksAndTabs(rawName);
+        auto& events = m_highlight->mutableEvents();
+        if (!time) {
+            if (events.size() < 16 && m_untimed.isEmpty()) {
+                const bool present = std::any_of(events.begin(), events.end(),
+                    [&](const auto& event) { return !event->time() && event->name() == name; });
+                if (present)
+                    return;
+            } else {
+                if (m_untimed.isEmpty()) {
+                    for (const auto& event : events) {
+                        if (!event->time())
+                            m_untimed.insert(event->name());
+                    }
+                }
+                if (m_untimed.contains(name))
+                    return;
+                m_untimed.insert(name);
+            }
+            events.push_back(std::make_shared<Event>(name, std::weak_ptr<Highlight>(m_highlight)));
+            return;
+        }
+        events.push_back(std::make_shared<Event>(name, *time, std::weak_ptr<Highlight>(m_highlight)));
+    }
+
+private:
+    std::shared_ptr<Highlight> m_highlight;
+    QSet<QString> m_untimed;
+};
+
+// Fills a highlight from its object; the times are already set. Annotations first, the pinned layout decided last,
+// so that a layout pinned in the file survives however its still frames and drawings are spread over layouts.
+void readHighlightContent(
+    const std::shared_ptr<Highlight>& highlight, const QJsonObject& object, const TimelineJsonFile::ReadContext& context)
+{
+    std::shared_ptr<AngleLayout> pinned;
+    bool pinnedRead = false;
+    const QJsonValue layoutValue = object.value(QLatin1String("angleLayout"));
+    if (layoutValue.isString()) {
+        if (const auto uuid = parseUuid(layoutValue.toString())) {
+            pinnedRead = true;
+            for (const auto& layout : context.layouts) {
+                if (layout && layout->uuid == *uuid) {
+                    pinned = layout;
+                    break;
+                }
+            }
+        }
+    }
+    if (pinnedRead)
+        highlight->setPinnedAngleLayout(pinned);
+    const std::shared_ptr<AngleLayout> effective = highlight->pinnedAngleLayout();
+
+    auto& drawings = highlight->mutableAnimatedDrawingInAngle();
+    const QJsonValue drawingMap = object.value(QLatin1String("animatedDrawingInAngle"));
+    if (isDrawingMap(drawingMap)) {
+        const QJsonObject map = drawingMap.toObject();
+        for (auto entry = map.begin(); entry != map.end(); ++entry) {
+            const auto uuid = parseUuid(entry.key());
+            if (!uuid)
+                continue;
+            if (!drawings)
+                drawings = AnimatedDrawingInAngle();
+            auto drawing = readDrawingObjects(entry.value().toArray());
+            if (drawing->objects.empty())
+                drawings->erase(*uuid);
+            else
+                (*drawings)[*uuid] = std::move(drawing);
+        }
+    } else {
+        const QJsonValue legacy = object.value(QLatin1String("animatedDrawing"));
+        if (legacy.isArray() && effective) {
+            drawings = AnimatedDrawingInAngle();
+            if (auto drawing = AnimatedDrawing::fromDictionaries(legacy.toArray().toVariantList()))
+                (*drawings)[effective->uuid] = std::move(drawing);
+        }
+    }
+
+    const QJsonValue comment = object.value(QLatin1String("comment"));
+    if (comment.isString())
+        highlight->storeComment(comment.toString());
+
+    const QUrl projectUrl = context.projectPath.isEmpty() ? QUrl() : QUrl::fromLocalFile(context.projectPath);
+    auto& stillFrames = highlight->mutableStillFramesInAngle();
+    const QJsonValue stillFrameMap = object.value(QLatin1String("stillFramesInAngle"));
+    if (isStillFrameMap(stillFrameMap)) {
+        const QJsonObject map = stillFrameMap.toObject();
+        for (auto entry = map.begin(); entry != map.end(); ++entry) {
+            if (const auto uuid = parseUuid(entry.key()))
+                stillFrames[*uuid] = readStillFrames(entry.value().toArray(), projectUrl);
+        }
+    } else {
+        const QJsonValue legacy = object.value(QLatin1String("stillFrames"));
+        if (isArrayOfObjects(legacy) && effective)
+            stillFrames[effective->uuid] = readStillFrames(legacy.toArray(), projectUrl);
+    }
+
+    const QJsonValue events = object.value(QLatin1String("events"));
+    if (isArrayOfObjects(events)) {
+        EventAppender appender(highlight);
+        for (const QJsonValueConstRef value : events.toArray()) {
+            const QJsonObject event = value.toObject();
+            const QJsonValue name = event.value(QLatin1String("name"));
+            if (!name.isString())
+                continue;
+            const QJsonValue time = event.value(QLatin1String("time"));
+            if (time.isDouble()) {
+                // A timed event whose time is not a finite number is left out rather than made untimed.
+                if (const auto moved = timeValue(time, context.offset))
+                    appender.add(name.toString(), moved);
+            } else {
+                appender.add(name.toString(), std::nullopt);
+            }
+        }
+    }
+
+    highlight->updateAngleLayout();
+}
+
+// What the background reading produced: rows of their own (no timeline) and plain markers.
+struct ReadModel {
+    std::vector<std::shared_ptr<Row>> rows;
+    std::vector<std::pair<QString, double>> markers;
+};
+
+struct ReadResult {
+    ReadModel model;
+    std::optional<QString> failure; // set when the reading stopped on an exception (empty text: no reason)
+};
+
+void readModel(ReadModel& model, const QJsonObject& document, const TimelineJsonFile::ReadContext& context)
+{
+    const QJsonValue rowsValue = document.value(QLatin1String("rows"));
+    if (isArrayOfObjects(rowsValue)) {
+        const QJsonArray rows = rowsValue.toArray();
+        QHash<QString, std::shared_ptr<Row>> byName;
+        const qsizetype count = rows.size();
+        for (qsizetype index = 0; index < count; ++index) {
+            if (context.progress)
+                context.progress(static_cast<double>(index) / static_cast<double>(count) * 100.0);
+            const QJsonObject row = rows.at(index).toObject();
+            const QJsonValue nameValue = row.value(QLatin1String("name"));
+            const QJsonValue colorValue = row.value(QLatin1String("color"));
+            if (!nameValue.isString() || !colorValue.isString())
+                continue;
+            const QString name = removingLineBreaksAndTabs(nameValue.toString());
+            if (name.isEmpty())
+                continue;
+            std::shared_ptr<Row>& target = byName[name];
+            if (!target) {
+                const QColor color = fromHex(colorValue.toString()).value_or(fromRGB(0.6, 0.6, 0.6));
+                target = Row::create(name, color);
+                model.rows.push_back(target);
+            }
+            const QJsonValue highlightsValue = row.value(QLatin1String("highlights"));
+            if (!isArrayOfObjects(highlightsValue))
+                continue;
+            const QJsonArray highlights = highlightsValue.toArray();
+            Row::HighlightList list = target->highlights();
+            list.reserve(list.size() + static_cast<std::size_t>(highlights.size()));
+            for (const QJsonValueConstRef value : highlights) {
+                const QJsonObject object = value.toObject();
+                const auto start = timeValue(object.value(QLatin1String("start")), context.offset);
+                const auto end = timeValue(object.value(QLatin1String("end")), context.offset);
+                if (!start || !end)
+                    continue;
+                auto highlight = std::make_shared<Highlight>(target, *start, *end);
+                highlight->remoteDispatchEnabled = false;
+                readHighlightContent(highlight, object, context);
+                highlight->remoteDispatchEnabled = true;
+                list.push_back(std::move(highlight));
+            }
+            // Appended in file order, then ordered by start once (equal starts keep their order).
+            sortHighlightsByStart(list);
+            target->setHighlights(std::move(list));
+        }
+    }
+
+    const QJsonValue markersValue = document.value(QLatin1String("globalMarkers"));
+    if (isArrayOfObjects(markersValue)) {
+        for (const QJsonValueConstRef value : markersValue.toArray()) {
+            const QJsonObject marker = value.toObject();
+            const QJsonValue name = marker.value(QLatin1String("name"));
+            const auto time = timeValue(marker.value(QLatin1String("time")), context.offset);
+            if (name.isString() && time)
+                model.markers.emplace_back(name.toString(), *time);
+        }
+    }
+}
+
+// Gives every field of `from` that the file set to `to`, a highlight of the live row that took the read one in.
+void transferContent(const Highlight& from, const std::shared_ptr<Highlight>& to)
+{
+    if (from.pinnedAngleLayout())
+        to->setPinnedAngleLayout(from.pinnedAngleLayout());
+    if (const auto& drawings = from.animatedDrawingInAngle()) {
+        auto& target = to->mutableAnimatedDrawingInAngle();
+        if (!target)
+            target = AnimatedDrawingInAngle();
+        for (const auto& [uuid, drawing] : *drawings)
+            (*target)[uuid] = drawing;
+    }
+    if (from.comment())
+        to->storeComment(from.comment());
+    for (const auto& [uuid, frames] : from.stillFramesInAngle())
+        to->mutableStillFramesInAngle()[uuid] = frames;
+    for (const auto& event : from.events()) {
+        if (event->time())
+            to->addTimedEvent(event->name(), std::nullopt, *event->time());
+        else
+            to->addEvent(event->name(), std::nullopt);
+    }
+    to->updateAngleLayout();
+}
+
+// Main thread, with the timeline's project link cleared: puts what was read into the live timeline.
+void mergeModel(Timeline& timeline, ReadModel& model, bool clean, bool isImport)
+{
+    if (clean)
+        timeline.removeAll();
+
+    QHash<QString, std::shared_ptr<Row>> existing;
+    for (const auto& row : timeline.storedRows()) {
+        if (!existing.contains(row->name()))
+            existing.insert(row->name(), row);
+    }
+    Timeline::RowList rows = timeline.storedRows();
+    std::vector<std::shared_ptr<Row>> touched;
+
+    for (const auto& read : model.rows) {
+        std::shared_ptr<Row> live = existing.value(read->name());
+        if (!live && isImport) {
+            // A new row as the file has it: its highlights are already in order.
+            read->setTimeline(timeline.weak_from_this());
+            rows.push_back(read);
+            existing.insert(read->name(), read);
+            touched.push_back(read);
+            continue;
+        }
+        if (!live) {
+            timeline.setRows(rows);
+            live = timeline.addRow(read->name(), read->color(), false);
+            rows = timeline.storedRows();
+            if (!live)
+                continue;
+            existing.insert(live->name(), live);
+        }
+        if (isImport) {
+            live->readWriteLock().write([&] {
+                auto& list = live->mutableHighlights();
+                for (const auto& highlight : read->highlights()) {
+                    highlight->setRow(live);
+                    list.push_back(highlight);
+                }
+                sortHighlightsByStart(list);
+            });
+        } else {
+            for (const auto& highlight : read->highlights()) {
+                auto bare = std::make_shared<Highlight>(live, highlight->start(), highlight->end());
+                if (auto held = live->addHighlight(bare, { .quiet = true, .plain = false, .allowOverlap = true }))
+                    transferContent(*highlight, held);
+            }
+        }
+        touched.push_back(live);
+    }
+    timeline.setRows(std::move(rows));
+
+    // Markers at a time already taken are left out, as Timeline::addGlobalMarker does, in one pass.
+    Timeline::MarkerList markers = timeline.storedGlobalMarkers();
+    QSet<double> taken;
+    for (const auto& marker : markers)
+        taken.insert(marker->time);
+    for (const auto& [name, time] : model.markers) {
+        if (taken.contains(time))
+            continue;
+        taken.insert(time);
+        markers.push_back(std::make_shared<GlobalMarker>(name, time, timeline.weak_from_this()));
+    }
+    timeline.setGlobalMarkers(std::move(markers));
+
+    timeline.setChanged(true);
+    for (const auto& row : touched)
+        timeline.notifySubscriptions(*row);
+}
+
+void showImportFailure(const QString& reason)
+{
+    logInternalParts({ QStringLiteral("Timeline.importData"),
+                         reason.isEmpty() ? QStringLiteral("Unknown timeline import error") : reason },
+        QStringLiteral("importData(fromJSON:clean:withOffset:isImport:checkVersion:callback:)"));
+    const QString text = localized("Timeline import error", "error importing the timeline") + QStringLiteral(": ")
+        + (reason.isEmpty() ? localized("Unknown reason", "something went wrong.. but we have no idea why") : reason);
+    Functions::runModalAlert(text, { localized("Ok", "default ok button") }, AlertStyle::critical);
+}
+
+bool isNewerDocument(const QJsonObject& document)
+{
+    const QJsonValue info = document.value(QLatin1String("info"));
+    if (!isArrayOfObjects(info) || info.toArray().isEmpty())
+        return false;
+    const QJsonObject application = info.toArray().first().toObject().value(QLatin1String("application")).toObject();
+    if (!application.value(QLatin1String("name")).isString() || !application.value(QLatin1String("version")).isString())
+        return false;
+    return isWrittenByNewerVersion(info.toArray().first().toObject());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- writing
+
+TimelineJsonSnapshot TimelineJsonFile::snapshot(Timeline& timeline, bool selectedOnly, bool withoutAngleData)
+{
+    TimelineJsonSnapshot result;
+    result.fileRecord = fileRecord(timeline);
+
+    for (const auto& marker : timeline.storedGlobalMarkers()) {
+        if (selectedOnly && !marker->selected)
+            continue;
+        result.globalMarkers.push_back({ marker->name, marker->time });
+    }
+
+    result.rows.reserve(timeline.storedRows().size());
+    for (const auto& row : timeline.storedRows()) {
+        TimelineJsonSnapshot::Row out { row->name(), colorText(row->color()), {} };
+        row->readWriteLock().read([&] {
+            out.highlights.reserve(row->highlights().size());
+            for (const auto& highlight : row->highlights()) {
+                if (selectedOnly && !row->selected && !highlight->selected)
+                    continue;
+                out.highlights.push_back(snapshotHighlight(*highlight, withoutAngleData));
+            }
+        });
+        if (selectedOnly && out.highlights.empty())
+            continue;
+        result.rows.push_back(std::move(out));
+    }
+    return result;
+}
+
+QJsonObject TimelineJsonFile::exportJSON(const TimelineJsonSnapshot& snapshot)
+{
+    QJsonArray markers;
+    for (const auto& marker : snapshot.globalMarkers)
+        markers.append(QJsonObject { { key("name"), marker.name }, { key("time"), marker.time } });
+
+    QJsonArray rows;
+    for (const auto& row : snapshot.rows) {
+        QJsonArray highlights;
+        for (const auto& highlight : row.highlights)
+            highlights.append(highlightObject(highlight));
+        rows.append(QJsonObject {
+            { key("name"), row.name },
+            { key("color"), row.color },
+            { key("highlights"), highlights },
+        });
+    }
+
+    return QJsonObject {
+        { key("rows"), rows },
+        { key("globalMarkers"), markers },
+        { key("info"), QJsonArray { fileVersionHeader() } },
+        { key("file"), QJsonArray { snapshot.fileRecord } },
+    };
+}
+
+QJsonObject TimelineJsonFile::exportJSON(Timeline& timeline, bool selectedOnly, bool withoutAngleData)
+{
+    return exportJSON(snapshot(timeline, selectedOnly, withoutAngleData));
+}
+
+QJsonObject TimelineJsonFile::fileRecord(const Timeline& timeline)
+{
+    ProjectDocument* project = timeline.document();
+    if (!project)
+        return {};
+    const QDateTime created = project->creationDate();
+    return QJsonObject {
+        { key("creationDate"), QLocale().toString(created.toLocalTime(), QStringLiteral("yyyy-MM-dd HH.mm.ss")) },
+        { key("creationTimeintervalSince1970"), static_cast<double>(created.toMSecsSinceEpoch()) / 1000.0 },
+    };
+}
+
+QByteArray TimelineJsonFile::encode(const QJsonObject& document)
+{
+    return QJsonDocument(document).toJson(QJsonDocument::Compact);
+}
+
+QString TimelineJsonFile::colorText(const QColor& color)
+{
+    return hexString(color, false);
+}
+
+// ---------------------------------------------------------------- reading bytes
+
+Expected<QJsonObject> TimelineJsonFile::parse(const QByteArray& text)
+{
+    QJsonParseError error {};
+    const QJsonDocument parsed = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        return Error(localized("The timeline file is no valid JSON: %@", "timeline file error", error.errorString()));
+    if (!parsed.isObject())
+        return Error(localized("The timeline file holds no timeline.", "timeline file error"));
+    return parsed.object();
+}
+
+Expected<QJsonObject> TimelineJsonFile::readFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return Error(localized("The timeline file %@ does not exist.", "timeline file error", info.fileName()));
+    if (info.size() > maximumFileSize)
+        return Error(localized("The timeline file %@ is too large.", "timeline file error", info.fileName()));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error(localized("The timeline file %@ cannot be read.", "timeline file error", info.fileName()));
+    // Read at most one byte more than allowed: a file that grew since the check is still refused.
+    const QByteArray text = file.read(maximumFileSize + 1);
+    if (text.size() > maximumFileSize)
+        return Error(localized("The timeline file %@ is too large.", "timeline file error", info.fileName()));
+    return parse(text);
+}
+
+// ---------------------------------------------------------------- merging
+
+void TimelineJsonFile::readInto(Timeline& target, const QJsonObject& document, const ReadContext& context)
+{
+    ReadModel model;
+    readModel(model, document, context);
+    mergeModel(target, model, false, true);
+}
+
+void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, const QJsonObject& document,
+    TimelineJsonReadOptions options, std::function<void(bool finished)> callback)
+{
+    auto finish = [callback = std::move(callback)](bool finished) {
+        runOnMain([callback, finished] {
+            if (callback)
+                callback(finished);
+        });
+    };
+    if (!timeline) {
+        finish(false);
+        return;
+    }
+
+    // The question is asked before anything changes, so "No" leaves timeline, undo stack and loading state alone.
+    if (options.checkVersion && isNewerDocument(document)) {
+        const bool openAnyway = Functions::confirm(localized("This timeline was build in a newer version of Qorl. "
+                                                             "Please update your Qorl to make sure that the timeline "
+                                                             "will work as expected. Do you want to open it anyway?",
+            "import JSON timeline"));
+        if (!openAnyway) {
+            finish(false);
+            return;
+        }
+    }
+
+    QPointer<ProjectDocument> project = timeline->document();
+    if (project) {
+        UndoManager* undoManager = project->undoManager();
+        if (undoManager->isUndoRegistrationEnabled())
+            undoManager->removeAllActions();
+        undoManager->disableUndoRegistration();
+        project->timelineLoadingState().setTimelineIsLoading();
+    }
+    timeline->setImporting(true);
+
+    ReadContext context;
+    context.offset = options.offset;
+    context.isImport = options.isImport;
+    QPointer<TimelineLoadingState> loadingState;
+    if (project) {
+        context.layouts = project->angleLayouts()->items;
+        context.projectPath = project->fileUrl();
+        loadingState = &project->timelineLoadingState();
+        // One report per whole percent: a file with very many rows does not flood the main queue.
+        context.progress = [loadingState, shown = -1](double percent) mutable {
+            const int whole = static_cast<int>(percent);
+            if (whole == shown)
+                return;
+            shown = whole;
+            runOnMain([loadingState, percent] {
+                if (loadingState)
+                    loadingState->setTimelineLoadingProgress(percent);
+            });
+        };
+    }
+
+    auto result = std::make_shared<ReadResult>();
+    QThreadPool::globalInstance()->start([timeline, document, options, context, project, result,
+                                             finish = std::move(finish)]() mutable {
+        try {
+            readModel(result->model, document, context);
+        } catch (const std::exception& exception) {
+            result->failure = QString::fromUtf8(exception.what());
+        } catch (...) {
+            result->failure = QString();
+        }
+        runOnMain([timeline, options, project, result, finish] {
+            // What was read before a failure still goes in. Edits made without the project: no undo, no remote
+            // message and no change count per edit.
+            timeline->setDocument(nullptr);
+            try {
+                mergeModel(*timeline, result->model, options.clean, options.isImport);
+            } catch (const std::exception& exception) {
+                result->failure = QString::fromUtf8(exception.what());
+            } catch (...) {
+                result->failure = QString();
+            }
+            const bool merged = !result->failure;
+            if (result->failure)
+                showImportFailure(*result->failure);
+            timeline->setDocument(project.data());
+            timeline->setImporting(false);
+            if (project) {
+                project->remoteDispatch()->highlightsChanged();
+                project->timelineLoadingState().timelineLoadingFinished();
+                project->undoManager()->enableUndoRegistration();
+            }
+            finish(merged);
+        });
+    });
+}
