@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class ProjectDocument;
+class PaneContainer;
+class QSplitter;
+class QToolButton;
+class ToolViewController;
+
+// The content of the project window: two areas one above the other, each split into two panes side by side —
+// video and tool pane on top, timeline and report pane below — and the bottom strip. It owns the rules by which
+// panes and areas are shown and hidden: a split is never left with both panes hidden, a pane that reappears
+// puts its divider in the middle, and the current timeline's hidden flag follows the timeline pane. Pane
+// visibility and divider positions live only in the views. Main thread only.
+class AnalyserViewController : public QWidget {
+    Q_OBJECT
+public:
+    explicit AnalyserViewController(QWidget* parent = nullptr);
+    ~AnalyserViewController() override;
+
+    // Called once the window knows its project: syncs the timeline flag and, in visual-test mode, opens every
+    // pane and gives the window its preset size.
+    void viewDidLoad();
+
+    // The project of the window this view is in, when it is one.
+    ProjectDocument* project() const;
+
+    QSplitter* horizontalSplitView() const { return m_horizontalSplitView; }
+    QSplitter* topSplitView() const { return m_topSplitView; }
+    QSplitter* bottomSplitView() const { return m_bottomSplitView; }
+    PaneContainer* topLeftView() const { return m_topLeftView; }
+    ToolViewController* topRightView() const { return m_topRightView; }
+    PaneContainer* bottomLeftView() const { return m_bottomLeftView; }
+    PaneContainer* bottomRightView() const { return m_bottomRightView; }
+    QWidget* bottomToolbar() const { return m_bottomToolbar; }
+
+    // The four panes by their role.
+    PaneContainer* videoPane() const { return m_topLeftView; }
+    ToolViewController* toolPane() const { return m_topRightView; }
+    PaneContainer* timelinePane() const { return m_bottomLeftView; }
+    PaneContainer* reportPane() const { return m_bottomRightView; }
+
+public slots:
+    void toggleVideoPane();
+    void toggleToolPane();
+    void toggleTimelinePane();
+    void toggleReportPane();
+    void toggleTopArea();
+    void toggleBottomArea();
+    // The strip's control and the menu bind to this name.
+    void showBottom() { toggleBottomArea(); }
+    // Shows the tool pane when it is hidden or squeezed to nothing; the project calls it before it shows a
+    // scheme or playlist there.
+    void updateTopPanes() { toggleToolPane(); }
+
+private:
+    enum class SyncTimeline { no, yes };
+    void togglePane(QWidget* pane, QWidget* sibling, int area, QSplitter* split, SyncTimeline sync);
+    void syncTimelineHidden();
+
+    QSplitter* m_horizontalSplitView = nullptr;
+    QSplitter* m_topSplitView = nullptr;
+    QSplitter* m_bottomSplitView = nullptr;
+    PaneContainer* m_topLeftView = nullptr;
+    ToolViewController* m_topRightView = nullptr;
+    PaneContainer* m_bottomLeftView = nullptr;
+    PaneContainer* m_bottomRightView = nullptr;
+    QWidget* m_bottomToolbar = nullptr;
+    QToolButton* m_showBottomButton = nullptr;
+};

@@ -1,0 +1,671 @@
+#include "app/ui/MainWindowController.h"
+
+#include "app/AlertStyle.h"
+#include "app/Functions.h"
+#include "app/ModalResponse.h"
+#include "app/ui/AnalyserViewController.h"
+#include "detection/SportDetectorType.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/UndoActionBinding.h"
+#include "project/ProjectDocument.h"
+#include "project/TimelineSorting.h"
+#include "video/MainVideo.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr const char* flexibleSpaceIdentifier = "NSToolbarFlexibleSpaceItem";
+
+QWidget* newFlexibleSpace(QWidget* parent)
+{
+    auto* space = new QWidget(parent);
+    space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return space;
+}
+
+// The two pictures of the video-state item: a check mark in a circle, or an orange warning triangle.
+QIcon videoStateIcon(MainWindowController::VideoState state)
+{
+    if (state == MainWindowController::VideoState::none)
+        return {};
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (state == MainWindowController::VideoState::ok) {
+        painter.setPen(QPen(QColor(0x4c, 0xaf, 0x50), 2.5));
+        painter.drawEllipse(QRectF(3, 3, 26, 26));
+        QPainterPath check;
+        check.moveTo(9.5, 16.5);
+        check.lineTo(14, 21);
+        check.lineTo(22.5, 11);
+        painter.drawPath(check);
+    } else {
+        QPainterPath triangle;
+        triangle.moveTo(16, 3);
+        triangle.lineTo(30, 28);
+        triangle.lineTo(2, 28);
+        triangle.closeSubpath();
+        painter.fillPath(triangle, QColor(0xff, 0x95, 0x00));
+        painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(16, 11), QPointF(16, 19));
+        painter.drawPoint(QPointF(16, 24));
+    }
+    return QIcon(picture);
+}
+
+QString sortingTitle(TimelineSorting sorting)
+{
+    switch (sorting) {
+    case TimelineSorting::manual:
+        return localized("Manual", "Menu item: row sort order");
+    case TimelineSorting::nameAsc:
+        return localized("Name ascending", "Menu item: row sort order");
+    case TimelineSorting::nameDesc:
+        return localized("Name descending", "Menu item: row sort order");
+    case TimelineSorting::colorAsc:
+        return localized("Colour ascending", "Menu item: row sort order");
+    case TimelineSorting::colorDesc:
+        return localized("Colour descending", "Menu item: row sort order");
+    }
+    return {};
+}
+
+constexpr TimelineSorting allSortings[] = { TimelineSorting::manual, TimelineSorting::nameAsc,
+    TimelineSorting::nameDesc, TimelineSorting::colorAsc, TimelineSorting::colorDesc };
+
+constexpr SportDetectorType allSports[] = { SportDetectorType::Default, SportDetectorType::Soccer,
+    SportDetectorType::Basketball, SportDetectorType::FieldHockey, SportDetectorType::IceHockey,
+    SportDetectorType::AmericanFootball, SportDetectorType::Baseball, SportDetectorType::TableTennis,
+    SportDetectorType::Tennis, SportDetectorType::Badminton, SportDetectorType::Volleyball,
+    SportDetectorType::BeachVolleyball, SportDetectorType::Rugby, SportDetectorType::Handball,
+    SportDetectorType::Netball, SportDetectorType::WaterPolo };
+
+QAction* taggedAction(QMenu* menu, const QString& title, int tag)
+{
+    QAction* action = menu->addAction(title);
+    action->setProperty(Functions::menuItemTagProperty, tag);
+    return action;
+}
+
+} // namespace
+
+MainWindowController::MainWindowController(ProjectDocument* document)
+    : SkinnedWindowController(QStringLiteral("ProjectWindow"), document)
+    , m_document(document)
+{
+    auto* window = new QMainWindow;
+    window->setObjectName(QStringLiteral("ProjectWindow"));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->resize(1280, 800);
+    window->setMinimumSize(640, 400);
+    m_content = new AnalyserViewController(window);
+    window->setCentralWidget(m_content);
+    buildToolbar();
+    buildMainMenu();
+    setWindow(window);
+}
+
+MainWindowController::~MainWindowController() = default;
+
+QMainWindow* MainWindowController::mainWindow() const
+{
+    return qobject_cast<QMainWindow*>(SkinnedWindowController::window());
+}
+
+ProjectDocument* MainWindowController::project() const
+{
+    return m_document.data();
+}
+
+void MainWindowController::windowDidLoad()
+{
+    m_content->topSplitView()->installEventFilter(this);
+    connect(m_content->topSplitView(), &QSplitter::splitterMoved, this, [this] { updateTrackingSeparator(); });
+    if (ProjectDocument* document = project()) {
+        connect(document, &Document::documentEditedChanged, this, [this] { updateTitle(); });
+        connect(document, &Document::fileUrlChanged, this, [this] { updateTitle(); });
+        connect(document, &ProjectDocument::willClose, this, [this] { hideOnMain(); });
+        m_undoBinding->setUndoManager(document->undoManager());
+    }
+    updateTitle();
+    refreshMenuStates();
+    m_content->viewDidLoad();
+}
+
+// --- toolbar
+
+QStringList MainWindowController::toolbarDefaultItemIdentifiers()
+{
+    if (m_mainViewSplit.isEmpty()) {
+        m_mainViewSplit
+            = QStringLiteral("Quorlane.mainViewSplit.") + QString::number(qHash(reinterpret_cast<quintptr>(this)));
+    }
+    const QString flexible = QString::fromLatin1(flexibleSpaceIdentifier);
+    return { QStringLiteral("showVideo"), flexible, m_mainViewSplit, flexible,
+        QStringLiteral("highlightschemesToolbarItem"), QStringLiteral("playlistsToolbarItem"),
+        QStringLiteral("reportsToolbarItem"), flexible, QStringLiteral("videoStatesToolbarItem"),
+        QStringLiteral("showToolview"), QStringLiteral("toggleTop") };
+}
+
+void MainWindowController::buildToolbar()
+{
+    QMainWindow* window = qobject_cast<QMainWindow*>(m_content->parentWidget());
+    m_toolbar = new QToolBar(localized("Toolbar", "name of the project window's toolbar"), window);
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // The user does not customise this toolbar, nor hide it from a context menu.
+    m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    window->addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    const auto addItem = [this](const QString& identifier, const QString& title, const QString& toolTip, auto slot) {
+        QAction* action = m_toolbar->addAction(title);
+        action->setObjectName(identifier);
+        action->setToolTip(toolTip);
+        connect(action, &QAction::triggered, this, slot);
+        m_toolbarItems.insert(identifier, action);
+        return action;
+    };
+    const auto addMenuItem = [this](const QString& identifier, const QString& title) {
+        auto* menu = new QMenu(m_toolbar);
+        menu->setObjectName(identifier + QStringLiteral(".menu"));
+        menu->installEventFilter(this);
+        auto* button = new QToolButton(m_toolbar);
+        button->setObjectName(identifier);
+        button->setText(title);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setMenu(menu);
+        button->setEnabled(false);
+        QAction* action = m_toolbar->addWidget(button);
+        action->setObjectName(identifier);
+        m_toolbarItems.insert(identifier, action);
+        m_toolbarMenus.insert(identifier, menu);
+    };
+
+    for (const QString& identifier : toolbarDefaultItemIdentifiers()) {
+        if (identifier == QLatin1String(flexibleSpaceIdentifier)) {
+            QWidget* space = newFlexibleSpace(m_toolbar);
+            if (!m_separatorSpacer) {
+                // The space before the tracking separator takes the width that puts the separator over the
+                // divider of the top split.
+                space->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+                space->setFixedWidth(0);
+                m_separatorSpacer = space;
+            }
+            m_toolbar->addWidget(space);
+        } else if (identifier == m_mainViewSplit) {
+            m_trackingSeparator = new QWidget(m_toolbar);
+            m_trackingSeparator->setObjectName(m_mainViewSplit);
+            m_trackingSeparator->setFixedWidth(1);
+            m_trackingSeparator->setAutoFillBackground(true);
+            m_trackingSeparator->setBackgroundRole(QPalette::Mid);
+            QAction* action = m_toolbar->addWidget(m_trackingSeparator);
+            action->setObjectName(m_mainViewSplit);
+            m_toolbarItems.insert(m_mainViewSplit, action);
+        } else if (identifier == QLatin1String("showVideo")) {
+            addItem(identifier, localized("Video", "toolbar item"),
+                localized("Show or hide the video", "toolbar tool tip"), &MainWindowController::showVideo);
+        } else if (identifier == QLatin1String("highlightschemesToolbarItem")) {
+            addMenuItem(identifier, localized("Highlight schemes", "toolbar item"));
+        } else if (identifier == QLatin1String("playlistsToolbarItem")) {
+            addMenuItem(identifier, localized("Playlists", "toolbar item"));
+        } else if (identifier == QLatin1String("reportsToolbarItem")) {
+            addMenuItem(identifier, localized("Reports", "toolbar item"));
+        } else if (identifier == QLatin1String("videoStatesToolbarItem")) {
+            QAction* action = addItem(identifier, localized("Video states", "toolbar item"),
+                localized("The state of the project's videos", "toolbar tool tip"), [] {});
+            // The window of video states comes with the video checks; until then the item only shows the state.
+            action->setEnabled(false);
+        } else if (identifier == QLatin1String("showToolview")) {
+            addItem(identifier, localized("Tools", "toolbar item"),
+                localized("Show or hide the highlight schemes and playlists", "toolbar tool tip"),
+                &MainWindowController::showToolview);
+        } else if (identifier == QLatin1String("toggleTop")) {
+            addItem(identifier, localized("Top", "toolbar item"),
+                localized("Show or hide the video and the tools", "toolbar tool tip"),
+                &MainWindowController::toggleTop);
+        }
+    }
+}
+
+void MainWindowController::updateTrackingSeparator()
+{
+    if (!m_separatorSpacer || !m_trackingSeparator || !mainWindow() || !mainWindow()->isVisible())
+        return;
+    QSplitter* split = m_content->topSplitView();
+    if (split->count() < 2 || split->isHidden())
+        return;
+    // The divider's left edge, in the toolbar's coordinates.
+    const int dividerX = split->handle(1)->mapTo(mainWindow(), QPoint(0, 0)).x()
+        - m_toolbar->mapTo(mainWindow(), QPoint(0, 0)).x() + split->handleWidth() / 2;
+    const int spacerX = m_separatorSpacer->mapTo(m_toolbar, QPoint(0, 0)).x();
+    const int width = std::max(0, dividerX - spacerX);
+    if (width != m_separatorSpacer->width())
+        m_separatorSpacer->setFixedWidth(width);
+}
+
+// --- main menu
+
+void MainWindowController::buildMainMenu()
+{
+    QMainWindow* window = qobject_cast<QMainWindow*>(m_content->parentWidget());
+    QMenuBar* bar = window->menuBar();
+    bar->setObjectName(QStringLiteral("mainMenu"));
+    const auto addMenu = [this, bar](MainMenu which, const QString& name, const QString& title) {
+        QMenu* menu = bar->addMenu(title);
+        menu->setObjectName(name);
+        m_menus.insert(static_cast<int>(which), menu);
+        return menu;
+    };
+
+    QMenu* file = addMenu(MainMenu::file, QStringLiteral("fileMenu"), localized("&File", "Menu title"));
+    QAction* save = file->addAction(localized("&Save", "Menu item"));
+    save->setObjectName(QStringLiteral("saveDocument"));
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, [this] {
+        if (ProjectDocument* document = project()) {
+            if (document->fileUrl().isEmpty())
+                askToSaveChanges([](bool) {});
+            else
+                document->saveDocument();
+        }
+    });
+    QAction* close = file->addAction(localized("&Close", "Menu item"));
+    close->setObjectName(QStringLiteral("performClose"));
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, &MainWindowController::performClose);
+    file->addSeparator();
+    QAction* quit = file->addAction(localized("&Quit Quorlane", "Menu item that quits the application"));
+    quit->setObjectName(QStringLiteral("terminate"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, qApp, &QApplication::quit, Qt::QueuedConnection);
+
+    QMenu* edit = addMenu(MainMenu::edit, QStringLiteral("editMenu"), localized("&Edit", "Menu title"));
+    QAction* undo = edit->addAction(localized("Undo", "Menu item"));
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = edit->addAction(localized("Redo", "Menu item"));
+    redo->setObjectName(QStringLiteral("redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    m_undoBinding = new UndoActionBinding(undo, redo, this);
+
+    QMenu* view = addMenu(MainMenu::view, QStringLiteral("viewMenu"), localized("&View", "Menu title"));
+    const auto addViewItem = [this, view](const QString& name, const QString& title, auto slot) {
+        QAction* action = view->addAction(title);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    addViewItem(
+        QStringLiteral("showVideo"), localized("Show or Hide Video", "Menu item"), &MainWindowController::showVideo);
+    addViewItem(QStringLiteral("showToolview"), localized("Show or Hide Tools", "Menu item"),
+        &MainWindowController::showToolview);
+    addViewItem(QStringLiteral("showTimeline"), localized("Show or Hide Timeline", "Menu item"),
+        &MainWindowController::showTimeline);
+    addViewItem(QStringLiteral("showReport"), localized("Show or Hide Reports", "Menu item"),
+        &MainWindowController::showReport);
+    view->addSeparator();
+    addViewItem(
+        QStringLiteral("toggleTop"), localized("Show or Hide Top Area", "Menu item"), &MainWindowController::toggleTop);
+    addViewItem(QStringLiteral("showBottom"), localized("Show or Hide Bottom Area", "Menu item"),
+        [this] { m_content->showBottom(); });
+
+    QMenu* timeline = addMenu(MainMenu::timeline, QStringLiteral("timelineMenu"), localized("&Timeline", "Menu title"));
+    QMenu* sort = timeline->addMenu(localized("Sort Rows", "Menu item"));
+    sort->setObjectName(QStringLiteral("sortMenu"));
+    m_sortingGroup = new QActionGroup(this);
+    m_sortingGroup->setExclusive(true);
+    for (TimelineSorting sorting : allSortings) {
+        const int raw = static_cast<int>(sorting);
+        QAction* item = taggedAction(sort, sortingTitle(sorting), sortingMenuTagBase + raw);
+        item->setCheckable(true);
+        m_sortingGroup->addAction(item);
+        connect(item, &QAction::triggered, this, [this, raw] { sortBy(raw); });
+    }
+
+    QMenu* video = addMenu(MainMenu::video, QStringLiteral("videoMenu"), localized("V&ideo", "Menu title"));
+    QAction* play = video->addAction(localized("Play or Pause", "Menu item"));
+    play->setObjectName(QStringLiteral("playButton"));
+    connect(play, &QAction::triggered, this, &MainWindowController::playButton);
+    // Capture comes with the capture engine; the item is here so the project can retitle it.
+    QAction* capture = taggedAction(video, localized("Capture mode", "Menu item"), captureModeMenuTag);
+    capture->setEnabled(false);
+    QMenu* sport = video->addMenu(localized("Sport", "Menu item"));
+    sport->setObjectName(QStringLiteral("sportMenu"));
+    sport->menuAction()->setProperty(Functions::menuItemTagProperty, sportMenuTag);
+    for (SportDetectorType type : allSports) {
+        QAction* item = sport->addAction(localizedName(type));
+        item->setCheckable(true);
+        // Choosing the sport by hand comes with sport detection; the items show the detected one.
+        item->setEnabled(false);
+    }
+
+    addMenu(MainMenu::window, QStringLiteral("windowMenu"), localized("&Window", "Menu title"));
+}
+
+void MainWindowController::refreshMenuStates()
+{
+    ProjectDocument* document = project();
+    if (!document)
+        return;
+    const int checkedTag = sortingMenuTagBase + static_cast<int>(document->sorting());
+    for (QAction* item : m_sortingGroup->actions())
+        item->setChecked(item->property(Functions::menuItemTagProperty).toInt() == checkedTag);
+    QMenu* video = mainMenu(MainMenu::video);
+    for (QAction* item : video->actions()) {
+        const int tag = item->property(Functions::menuItemTagProperty).toInt();
+        if (tag == captureModeMenuTag) {
+            item->setText(document->captureMode() ? localized("Playback mode", "Menu item")
+                                                  : localized("Capture mode", "Menu item"));
+        } else if (tag == sportMenuTag && item->menu()) {
+            const QString detected = localizedName(document->detectedSport());
+            for (QAction* sportItem : item->menu()->actions())
+                sportItem->setChecked(sportItem->text() == detected);
+        }
+    }
+}
+
+void MainWindowController::sortBy(int rawSorting)
+{
+    ProjectDocument* document = project();
+    if (!document)
+        return;
+    const auto sorting = static_cast<TimelineSorting>(rawSorting);
+    if (document->sorting() != sorting) {
+        document->setSorting(sorting);
+        document->applySorting();
+        // The order is a setting of the project: it is saved with the next save.
+        document->updateChangeCount(Document::ChangeType::changeDone);
+    }
+    refreshMenuStates();
+}
+
+// --- title and subtitle
+
+void MainWindowController::updateTitle()
+{
+    QMainWindow* window = mainWindow();
+    ProjectDocument* document = project();
+    if (!window)
+        return;
+    QString title = document ? document->displayName() : QStringLiteral("Quorlane");
+    if (!m_subtitle.isEmpty())
+        title += QStringLiteral(" \u2014 ") + m_subtitle;
+    window->setWindowTitle(title + QStringLiteral("[*]"));
+    window->setWindowModified(document && document->isDocumentEdited());
+}
+
+void MainWindowController::refreshTouchBar()
+{
+    QPointer<MainWindowController> self(this);
+    runOnMain([self] {
+        if (!self)
+            return;
+        ProjectDocument* document = self->project();
+        QString text;
+        if (document) {
+            if (document->detectedSport() != SportDetectorType::Default) {
+                if (!text.isEmpty())
+                    text += QStringLiteral(" || ");
+                text += localizedName(document->detectedSport());
+            }
+        }
+        self->m_subtitle = text;
+        self->updateTitle();
+    });
+}
+
+void MainWindowController::setVideoState(VideoState state)
+{
+    m_videoState = state;
+    if (QAction* item = videoStateToolbarItem())
+        item->setIcon(videoStateIcon(state));
+}
+
+void MainWindowController::hideOnMain()
+{
+    QPointer<MainWindowController> self(this);
+    runOnMain([self] {
+        if (self && self->mainWindow())
+            self->mainWindow()->hide();
+    });
+}
+
+// --- actions
+
+void MainWindowController::showVideo()
+{
+    if (project())
+        m_content->toggleVideoPane();
+}
+
+void MainWindowController::showToolview()
+{
+    if (project())
+        m_content->updateTopPanes();
+}
+
+void MainWindowController::showTimeline()
+{
+    if (project())
+        m_content->toggleTimelinePane();
+}
+
+void MainWindowController::showReport()
+{
+    if (project())
+        m_content->toggleReportPane();
+}
+
+void MainWindowController::toggleTop()
+{
+    if (project())
+        m_content->toggleTopArea();
+}
+
+void MainWindowController::playButton()
+{
+    if (ProjectDocument* document = project()) {
+        if (MainVideo* video = document->mainVideo())
+            video->togglePlayPause();
+    }
+}
+
+// --- closing
+
+void MainWindowController::performClose()
+{
+    if (QMainWindow* window = mainWindow())
+        window->close();
+}
+
+bool MainWindowController::windowShouldClose()
+{
+    if (m_closeApproved)
+        return true;
+    runCloseChecks();
+    return false;
+}
+
+void MainWindowController::runCloseChecks()
+{
+    if (m_closeChecksRunning)
+        return;
+    ProjectDocument* document = project();
+    if (!document) {
+        tearDownVideoPane();
+        closeApproved();
+        return;
+    }
+    QWidget* sheetWindow = window();
+    QPointer<MainWindowController> self(this);
+    const auto askThenClose = [self] {
+        if (!self)
+            return;
+        self->askToSaveChanges([self](bool mayClose) {
+            if (!self)
+                return;
+            self->m_closeChecksRunning = false;
+            if (!mayClose)
+                return;
+            self->tearDownVideoPane();
+            self->closeApproved();
+        });
+    };
+
+    m_closeChecksRunning = true;
+    if (document->mainVideo() && document->mainVideo()->recording()) {
+        Functions::confirmAsync(localized("Are you sure you want to stop capturing?", "stop capture warning"),
+            sheetWindow, [self, askThenClose](bool yes) {
+                if (!self)
+                    return;
+                if (!yes) {
+                    self->m_closeChecksRunning = false;
+                    return;
+                }
+                self->tearDownVideoPane();
+                askThenClose();
+            });
+        return;
+    }
+    if (document->timelineIsLoading()) {
+        Functions::showMessage(
+            localized("There is still a timeline loading. Please wait for this to finish!", "stop capture"),
+            AlertStyle::informational, sheetWindow, [self] {
+                if (self)
+                    self->m_closeChecksRunning = false;
+            });
+        return;
+    }
+    askThenClose();
+}
+
+void MainWindowController::askToSaveChanges(std::function<void(bool mayClose)> completion)
+{
+    ProjectDocument* document = project();
+    if (!document || !document->isDocumentEdited()) {
+        completion(true);
+        return;
+    }
+    const QString message = localized("Do you want to save the changes made to the project “%@”?",
+        "question when an edited project closes", document->displayName());
+    const QStringList buttons { localized("Save", "button that saves before closing"),
+        localized("Don't Save", "button that closes without saving"), localized("Cancel", "default cancel button") };
+    QPointer<MainWindowController> self(this);
+    Functions::showAlertWithButtons(message, buttons, AlertStyle::warning, window(), [self, completion](int answer) {
+        ProjectDocument* document = self ? self->project() : nullptr;
+        if (!document) {
+            completion(false);
+            return;
+        }
+        if (answer == ModalResponse::secondButton) {
+            completion(true);
+            return;
+        }
+        if (answer != ModalResponse::firstButton) {
+            completion(false);
+            return;
+        }
+        if (!document->fileUrl().isEmpty()) {
+            // The save action shows its own error; a failed save keeps the window open.
+            document->saveDocument([completion](const std::optional<Error>& error) { completion(!error); });
+            return;
+        }
+        const QString path = QFileDialog::getSaveFileName(self->window(),
+            localized("Choose where to save the project.", "save panel message"), QString(),
+            localized(
+                "Projects (*.%@)", "save panel file type", QString::fromLatin1(ProjectDocument::packageExtension)));
+        if (path.isEmpty()) {
+            completion(false);
+            return;
+        }
+        QString target = path;
+        const QString suffix = QStringLiteral(".") + QString::fromLatin1(ProjectDocument::packageExtension);
+        if (!target.endsWith(suffix, Qt::CaseInsensitive))
+            target += suffix;
+        document->saveAs(target, [self, completion](const std::optional<Error>& error) {
+            if (error) {
+                Functions::showMessage(
+                    error->localizedDescription(), AlertStyle::critical, self ? self->window() : nullptr);
+            }
+            completion(!error);
+        });
+    });
+}
+
+void MainWindowController::closeApproved()
+{
+    m_closeApproved = true;
+    QPointer<ProjectDocument> document = m_document;
+    if (QMainWindow* window = mainWindow())
+        window->close();
+    // The project's last window is gone: the project closes with it.
+    if (document && !document->isClosing())
+        document->close();
+}
+
+void MainWindowController::tearDownVideoPane()
+{
+    // The main video pane stops its players and capture when it is torn down; it does so when it is destroyed
+    // with the window, so nothing else is asked of it here.
+}
+
+void MainWindowController::windowWillClose()
+{
+    if (ProjectDocument* document = project()) {
+        if (MainVideo* video = document->mainVideo()) {
+            if (video->playing())
+                video->pausePlayback();
+            else if (video->recording())
+                video->stopRecording();
+        }
+    }
+    SkinnedWindowController::windowWillClose();
+}
+
+bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content->topSplitView() && event->type() == QEvent::Resize) {
+        updateTrackingSeparator();
+    } else if (auto* menu = qobject_cast<QMenu*>(watched)) {
+        if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved) {
+            // An item with a menu is enabled while its menu has entries.
+            const QString identifier = m_toolbarMenus.key(menu);
+            if (QAction* item = m_toolbarItems.value(identifier)) {
+                if (auto* button = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(item)))
+                    button->setEnabled(!menu->actions().isEmpty());
+            }
+        }
+        return false;
+    } else if (watched == mainWindow()) {
+        if (event->type() == QEvent::ActivationChange && mainWindow()->isActiveWindow()) {
+            refreshMenuStates();
+            refreshTouchBar();
+        } else if (event->type() == QEvent::Show || event->type() == QEvent::Resize) {
+            QPointer<MainWindowController> self(this);
+            runOnMain([self] {
+                if (self)
+                    self->updateTrackingSeparator();
+            });
+        }
+    }
+    return SkinnedWindowController::eventFilter(watched, event);
+}

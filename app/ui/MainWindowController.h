@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/ui/SkinnedWindowController.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+
+class AnalyserViewController;
+class ProjectDocument;
+class QAction;
+class QActionGroup;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+class QWidget;
+class UndoActionBinding;
+
+// The controller of a project's main window: the toolbar, the main menu with the items the project addresses by
+// tag, the window title with its subtitle, the checks that refuse or confirm closing, and stopping playback or
+// recording when the window closes. It owns no model: every action takes the window's project and forwards to
+// it or to the panes of the content, and does nothing when there is none. Main thread only.
+class MainWindowController : public SkinnedWindowController {
+    Q_OBJECT
+public:
+    // Tags of main-menu items that the project updates (Functions::menuItem finds them).
+    static constexpr int captureModeMenuTag = 1;
+    static constexpr int sortingMenuTagBase = 900; // + the raw value of TimelineSorting
+    static constexpr int sportMenuTag = 700;
+
+    enum class MainMenu { file, edit, view, timeline, video, window };
+
+    // Builds the window for `document`. Parented to the document, which lists it among its window controllers
+    // and deletes it when it closes.
+    explicit MainWindowController(ProjectDocument* document);
+    ~MainWindowController() override;
+
+    ProjectDocument* project() const;
+    QMainWindow* mainWindow() const;
+    AnalyserViewController* contentViewController() const { return m_content; }
+
+    // Toolbar: the default items in order (toolbar item identifiers, flexible spaces as
+    // "NSToolbarFlexibleSpaceItem"); the first call fixes mainViewSplit for the controller's life.
+    QStringList toolbarDefaultItemIdentifiers();
+    QStringList toolbarSelectableItemIdentifiers() const { return {}; }
+    // "Quorlane.mainViewSplit." and this controller's hash: two windows never share it. Empty until the
+    // toolbar first asked for its items.
+    const QString& mainViewSplit() const { return m_mainViewSplit; }
+    QToolBar* toolbar() const { return m_toolbar; }
+    // The toolbar's item of that identifier: an action, or the tracking separator's widget action.
+    QAction* toolbarItem(const QString& identifier) const { return m_toolbarItems.value(identifier); }
+    QAction* videoStateToolbarItem() const { return toolbarItem(QStringLiteral("videoStatesToolbarItem")); }
+    // The menus of the schemes, playlists and reports items, which their features fill; an item is enabled while
+    // its menu has entries.
+    QMenu* toolbarMenu(const QString& identifier) const { return m_toolbarMenus.value(identifier); }
+
+    // Where features put their main-menu items.
+    QMenu* mainMenu(MainMenu menu) const { return m_menus.value(static_cast<int>(menu)); }
+
+    // The window's subtitle: the angle count of a multi-angle video and the detected sport, shown after the
+    // project's name in the title.
+    const QString& subtitle() const { return m_subtitle; }
+
+    // The bar of playback commands has no display on this platform; the values are kept for the commands.
+    void setTouchBarTimeSlider(double seconds) { m_touchBarTimeSlider = seconds; }
+    double touchBarTimeSlider() const { return m_touchBarTimeSlider; }
+
+    // Queues the update of the subtitle: the window becomes key, the sport of the video was detected.
+    void refreshTouchBar();
+    // The picture of the video-state toolbar item.
+    enum class VideoState { none, ok, issue };
+    void setVideoState(VideoState state);
+    VideoState videoState() const { return m_videoState; }
+    // Hides the window on a later turn of the main loop (the project closes).
+    void hideOnMain();
+
+    // Brings the main menu's sort, mode and sport items in line with the project.
+    void refreshMenuStates();
+
+    // The question for an edited project: Save (asking for a place when it has none), Don't Save, Cancel.
+    // `completion` receives whether the window may close; after a failed save it may not.
+    void askToSaveChanges(std::function<void(bool mayClose)> completion);
+
+public slots:
+    void showVideo();
+    void showToolview();
+    void showTimeline();
+    void showReport();
+    void toggleTop();
+    void playButton();
+    // Runs the close checks as a click on the close button does.
+    void performClose();
+
+protected:
+    void windowDidLoad() override;
+    bool windowShouldClose() override;
+    void windowWillClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildMainMenu();
+    void updateTitle();
+    void updateTrackingSeparator();
+    void sortBy(int rawSorting);
+    void runCloseChecks();
+    void closeApproved();
+    void tearDownVideoPane();
+
+    QPointer<ProjectDocument> m_document;
+    AnalyserViewController* m_content = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QWidget* m_separatorSpacer = nullptr;
+    QWidget* m_trackingSeparator = nullptr;
+    QHash<QString, QAction*> m_toolbarItems;
+    QHash<QString, QMenu*> m_toolbarMenus;
+    QHash<int, QMenu*> m_menus;
+    QActionGroup* m_sortingGroup = nullptr;
+    UndoActionBinding* m_undoBinding = nullptr;
+    QString m_mainViewSplit;
+    QString m_subtitle;
+    VideoState m_videoState = VideoState::none;
+    double m_touchBarTimeSlider = 0;
+    bool m_closeApproved = false;
+    bool m_closeChecksRunning = false;
+};
