@@ -2,7 +2,6 @@
 
 #include "app/ui/SkinnedWindowController.h"
 
-#include <QPointer>
 
 class QLabel;
 class QProgressBar;
@@ -30,6 +29,6 @@ protected:
 
 private:
     QString m_message;
-    QPointer<QLabel> m_messageLabel;
-    QPointer<QProgressBar> m_progress;
+    QLabel* m_messageLabel = nullptr;
+    QProgressBar* m_progress = nullptr;
 };
