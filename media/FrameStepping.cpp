@@ -33,27 +33,3 @@ void seekExactly(Player& player, const MediaTime& time, std::function<void()> co
             completion();
     });
 }
-
-namespace {
-
-void step(Player& player, int direction)
-{
-    auto item = player.currentItem();
-    if (!item)
-        return;
-    const MediaTime duration = item->asset() ? frameDuration(*item->asset()) : MediaTime(1, 25);
-    const MediaTime now = player.currentTime();
-    seekExactly(player, direction > 0 ? now + duration : now - duration);
-}
-
-} // namespace
-
-void stepForward(Player& player)
-{
-    step(player, 1);
-}
-
-void stepBackward(Player& player)
-{
-    step(player, -1);
-}

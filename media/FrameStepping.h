@@ -8,12 +8,10 @@ class MediaAsset;
 class Player;
 
 // One frame of the asset's video at its highest frame rate: 100 / (frames per second x 100, truncated) over
-// its video tracks; 1/25 s when the asset has no video with a frame rate.
+// its video tracks, whatever that rate (a 24p or 15p file steps by its own frames); 1/25 s when the asset has
+// no video with a frame rate. Frame steps themselves are Player::stepForward / stepBackward.
 MediaTime frameDuration(const MediaAsset& asset);
 
 // Seeks the player's item to `time` with zero tolerance, cancelling the seeks still pending. `completion` runs
 // only when this seek finished, not when a later one superseded it. Without an item nothing happens.
 void seekExactly(Player& player, const MediaTime& time, std::function<void()> completion = {});
-// One frame forward or back (the item's frame duration, 1/25 s without one). Without an item nothing happens.
-void stepForward(Player& player);
-void stepBackward(Player& player);

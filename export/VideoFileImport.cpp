@@ -1,0 +1,84 @@
+#include "export/VideoFileImport.h"
+
+#include "app/DocumentError.h"
+#include "app/preferences/PreferenceIdentifier.h"
+#include "media/MediaAsset.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "services/Logging.h"
+#include "services/Preferences.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThreadPool>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+Expected<bool, DocumentFailure> VideoFileImport::videoFileIsPlayable(const QString& path)
+{
+    auto asset = MediaAsset::load(path);
+    if (!asset)
+        return DocumentFailure(DocumentError::VideoFileNotValid);
+    const MediaTrack* video = (*asset)->preferredTrack(MediaTrack::Kind::Video);
+    if (!video || !avcodec_find_decoder_by_name(video->codecName.toUtf8().constData()))
+        return DocumentFailure(DocumentError::VideoFileNotValid);
+    // Every file FFmpeg reads here holds its own samples: external data references are not followed.
+    return false;
+}
+
+namespace {
+
+std::optional<DocumentFailure> copyInto(const QString& source, const QString& destination)
+{
+    const QString partial = destination + QStringLiteral(".partial");
+    QFile::remove(partial);
+    QFile input(source);
+    if (!input.copy(partial)) {
+        QFile::remove(partial);
+        return DocumentFailure(DocumentError::GenericError,
+            localized("The video could not be copied into the project: %@", "copy or move video", input.errorString()));
+    }
+    QFile copied(partial);
+    if (!copied.rename(destination)) {
+        QFile::remove(partial);
+        return DocumentFailure(DocumentError::GenericError,
+            localized(
+                "The video could not be copied into the project: %@", "copy or move video", copied.errorString()));
+    }
+    return std::nullopt;
+}
+
+std::optional<DocumentFailure> moveInto(const QString& source, const QString& destination)
+{
+    QFile file(source);
+    if (file.rename(destination))
+        return std::nullopt;
+    // Another file system: copy, then the original goes to the trash, never deleted outright.
+    if (auto error = copyInto(source, destination))
+        return error;
+    if (QFileInfo(source).canonicalFilePath() != QFileInfo(destination).canonicalFilePath()
+        && !QFile::moveToTrash(source))
+        logInternal(QStringLiteral("VideoFileImport"),
+            QStringLiteral("The original of a moved video stays in place: ") + source);
+    return std::nullopt;
+}
+
+} // namespace
+
+void VideoFileImport::moveOrCopyVideoIntoProject(
+    const QString& source, const QString& destination, std::function<void(std::optional<DocumentFailure>)> completion)
+{
+    const bool move = Preferences::getString(QString::fromLatin1(PreferenceIdentifier::General::moveOrCopyVideo),
+                          QStringLiteral("Move video to project"))
+        == QLatin1String("Move video to project");
+    QThreadPool::globalInstance()->start([source, destination, move, completion = std::move(completion)] {
+        auto error = std::make_shared<std::optional<DocumentFailure>>(
+            move ? moveInto(source, destination) : copyInto(source, destination));
+        runOnMain([error, completion] {
+            if (completion)
+                completion(*error);
+        });
+    });
+}

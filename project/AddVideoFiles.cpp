@@ -1,0 +1,220 @@
+#include "project/AddVideoFiles.h"
+
+#include "app/AlertStyle.h"
+#include "app/Functions.h"
+#include "app/ModalResponse.h"
+#include "export/VideoFileImport.h"
+#include "platform/Localized.h"
+#include "project/ProjectAngles.h"
+#include "project/ProjectDocument.h"
+#include "timeline/Timeline.h"
+#include "video/Angle.h"
+#include "video/Angles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+void showCritical(const QString& message)
+{
+    Functions::runModalAlert(message, { localized("Ok", "default ok button") }, AlertStyle::critical);
+}
+
+void finish(const AddVideoFiles::Completion& completion, bool success, const std::optional<DocumentFailure>& error)
+{
+    if (completion)
+        completion(success, error);
+}
+
+} // namespace
+
+void AddVideoFiles::chooseVideos(ProjectDocument& document, const QString& message, Completion completion)
+{
+    QPointer<ProjectDocument> guarded(&document);
+    runOpenPanel(message, document.allowedVideoTypes(), [guarded, completion](std::optional<QString> path) {
+        if (!guarded)
+            return;
+        if (!path || path->isEmpty()) {
+            finish(completion, false, DocumentFailure(DocumentError::Cancelled));
+            return;
+        }
+        if (!guarded->fileUrl().isEmpty()) {
+            addVideoChoice(*guarded, *path, completion);
+            return;
+        }
+        const QDateTime created = QFileInfo(*path).birthTime();
+        if (created.isValid())
+            guarded->storeCreationDate(created);
+        saveBesideVideo(*guarded, *path, completion);
+    });
+}
+
+void AddVideoFiles::saveBesideVideo(ProjectDocument& document, const QString& videoPath, Completion completion)
+{
+    const QFileInfo video(videoPath);
+    QString location = video.dir().filePath(
+        video.completeBaseName() + QLatin1Char('.') + QString::fromLatin1(ProjectDocument::packageExtension));
+    if (QFileInfo::exists(location)) {
+        document.setDisplayName(video.completeBaseName());
+        const auto chosen = runSavePanel(location);
+        if (!chosen || chosen->isEmpty()) {
+            finish(completion, false, DocumentFailure(DocumentError::Cancelled));
+            return;
+        }
+        location = *chosen;
+    }
+    QPointer<ProjectDocument> guarded(&document);
+    document.saveAs(location, [guarded, videoPath, completion](const std::optional<Error>& error) {
+        if (!guarded)
+            return;
+        if (error) {
+            showCritical(error->localizedDescription());
+            finish(completion, false, DocumentFailure(DocumentError::GenericError, error->localizedDescription()));
+            return;
+        }
+        addVideoChoice(*guarded, videoPath, completion);
+    });
+}
+
+void AddVideoFiles::addVideoChoice(ProjectDocument& document, const QString& videoPath, Completion completion)
+{
+    Mode mode = Mode::newAngle;
+    if (document.projectAngles().angles()->items.size() == 1) {
+        const char* comment = "add video to project";
+        const int answer = Functions::runModalAlert(
+            localized("Do you want to append the video after the existing video or replace the current video with "
+                      "the new video or add as a new angle?",
+                comment),
+            { localized("Replace", comment), localized("Append", comment), localized("Add as new angle", comment),
+                localized("Cancel", comment) },
+            AlertStyle::informational);
+        switch (answer - ModalResponse::firstButton) {
+        case 0:
+            mode = Mode::replace;
+            break;
+        case 1:
+            mode = Mode::append;
+            break;
+        case 2:
+            mode = Mode::newAngle;
+            break;
+        default:
+            finish(completion, true, std::nullopt);
+            return;
+        }
+    }
+    if (auto error = importVideoFile(document, videoPath, mode, completion)) {
+        showCritical(error->localizedDescription());
+        finish(completion, false, error);
+    }
+}
+
+std::optional<DocumentFailure> AddVideoFiles::importVideoFile(
+    ProjectDocument& document, const QString& videoPath, Mode mode, Completion completion)
+{
+    const QString package = document.fileUrl();
+    if (package.isEmpty() || !QFileInfo(package).isDir())
+        return DocumentFailure(DocumentError::FileDoesNotExists);
+    const QString videos = QDir(package).filePath(QString::fromLatin1(ProjectDocument::videosFolderName));
+    if (!QDir().mkpath(videos))
+        return DocumentFailure(DocumentError::GenericError,
+            localized("The folder “%@” could not be created.", "add video to project", videos));
+    const QString destination = Functions::uniqueFileURL(videos, QFileInfo(videoPath).fileName(), 99);
+    if (destination.isEmpty())
+        return DocumentFailure(DocumentError::CanNotCreateFile);
+    QPointer<ProjectDocument> guarded(&document);
+    const QString fileName = QFileInfo(destination).fileName();
+    copyVideoIntoPackage(document, videoPath, destination,
+        [guarded, fileName, mode, completion](bool success, const std::optional<DocumentFailure>& error) {
+            if (guarded)
+                finishImport(*guarded, fileName, mode, success, error, completion);
+        });
+    return std::nullopt;
+}
+
+void AddVideoFiles::copyVideoIntoPackage(
+    ProjectDocument& document, const QString& source, const QString& destination, Completion completion)
+{
+    ProjectAngles& angles = document.projectAngles();
+    angles.setCopyingOrMoveing(true);
+    auto playable = VideoFileImport::videoFileIsPlayable(source);
+    if (!playable) {
+        angles.setCopyingOrMoveing(false);
+        finish(completion, false, playable.error());
+        return;
+    }
+    std::weak_ptr<ProjectAngles> weak = angles.weak_from_this();
+    VideoFileImport::moveOrCopyVideoIntoProject(
+        source, destination, [weak, completion](std::optional<DocumentFailure> error) {
+            if (auto projectAngles = weak.lock())
+                projectAngles->setCopyingOrMoveing(false);
+            finish(completion, !error, error);
+        });
+}
+
+void AddVideoFiles::finishImport(ProjectDocument& document, const QString& fileName, Mode mode, bool success,
+    const std::optional<DocumentFailure>& error, const Completion& completion)
+{
+    if (!success && !error) {
+        finish(completion, false, std::nullopt);
+        return;
+    }
+    std::optional<DocumentFailure> failure = error;
+    ProjectAngles& projectAngles = document.projectAngles();
+    const auto& angles = projectAngles.angles();
+    if (success) {
+        const auto first = angles->items.empty() ? nullptr : angles->items.front();
+        bool added = true;
+        switch (mode) {
+        case Mode::replace:
+            if (first) {
+                // The files stay in "videos"; the clean-up at closing removes what no angle uses.
+                first->removeAllVideos();
+                if (first->angles.lock()) {
+                    angles->dropCompositions();
+                    angles->generateLayouts(false);
+                }
+                added = first->appendVideoFile(fileName);
+            }
+            break;
+        case Mode::append:
+            if (first)
+                added = first->appendVideoFile(fileName);
+            break;
+        case Mode::newAngle: {
+            auto angle = Angle::create(projectAngles.videosFolder(),
+                QStringLiteral("Angle ") + QString::number(angles->items.size() + 1), QUuid::createUuid());
+            added = angle->appendVideoFile(fileName);
+            if (added) {
+                angles->append(angle, false);
+                if (angles->items.size() == 1)
+                    document.selectAngleLayout(0);
+            }
+            break;
+        }
+        }
+        if (!added)
+            failure = DocumentFailure(DocumentError::CanNotCreateFile);
+        projectAngles.settleLayouts();
+        projectAngles.storeAngles();
+    }
+    if (failure) {
+        if (failure->code() != DocumentError::Cancelled)
+            showCritical(failure->localizedDescription());
+        const bool empty = angles->items.empty() && document.timeline()->rows().empty();
+        if (empty) {
+            // A project that is nothing but unsaved edits is not thrown away without asking.
+            const bool remove = !document.isDocumentEdited()
+                || Functions::confirm(localized("The project has no video yet and changes that are not saved. "
+                                                "Do you want to remove the project?",
+                    "add video to project"));
+            if (remove)
+                document.deleteFileAndClose();
+            else
+                document.saveDocument();
+        }
+    }
+    finish(completion, !failure, failure);
+}

@@ -1,0 +1,306 @@
+#include "project/ProjectAngles.h"
+
+#include "app/AlertStyle.h"
+#include "app/Functions.h"
+#include "app/NotificationName.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "project/ProjectDocument.h"
+#include "video/AngleLayouts.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
+#include "video/MainVideo.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+bool isListOf(const QVariant& value, QMetaType::Type type)
+{
+    if (value.typeId() != QMetaType::QVariantList && value.typeId() != QMetaType::QStringList)
+        return false;
+    const QVariantList list = value.toList();
+    return std::all_of(list.begin(), list.end(), [type](const QVariant& item) { return item.typeId() == type; });
+}
+
+} // namespace
+
+ProjectAngles::ProjectAngles(ProjectDocument& document)
+    : m_document(document)
+    , m_angles(Angles::create(true))
+{
+    auto& center = NotificationCenter::defaultCenter();
+    m_observers.push_back(center.addObserver(
+        key(NotificationName::angleVideoHasFoundIssue), nullptr, [this](const Notification& notification) {
+            // Only this project's videos; a check whose video is gone names none.
+            if (!notification.object || !ownsVideo(notification.object))
+                return;
+            updateVideoStateIcon(true);
+            storeAngles();
+        }));
+    m_observers.push_back(center.addObserver(
+        key(NotificationName::angleVideoFoundNoIssues), nullptr, [this](const Notification& notification) {
+            // Keep the verdict for the next save, so the file is not checked again after reopening.
+            if (notification.object && ownsVideo(notification.object))
+                refreshStoredAngles();
+        }));
+}
+
+ProjectAngles::~ProjectAngles()
+{
+    for (const ObserverToken& token : m_observers)
+        NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+bool ProjectAngles::ownsVideo(const void* video) const
+{
+    for (const auto& candidate : m_angles->allVideos())
+        if (candidate.get() == video)
+            return true;
+    return false;
+}
+
+QString ProjectAngles::videosFolder() const
+{
+    const QString package = m_document.fileUrl();
+    return package.isEmpty() ? QString() : QDir(package).filePath(key(ProjectDocument::videosFolderName));
+}
+
+void ProjectAngles::loadAngles(const Angle::MissingVideosQuestion& question)
+{
+    if (m_document.fileUrl().isEmpty())
+        return;
+    const QString folder = videosFolder();
+    m_angles->items.clear();
+    m_angles->layouts()->items.clear();
+
+    const QVariant stored = m_document.setting(QStringLiteral("angles"));
+    const QVariant older = m_document.setting(QStringLiteral("videos"));
+    if (isListOf(stored, QMetaType::QVariantMap)) {
+        for (const QVariant& entry : stored.toList()) {
+            auto angle = Angle::fromDictionary(folder, entry.toMap(), false, question);
+            if (!angle) {
+                ++m_missingFilesCount;
+                m_cancelledLoadingDueToMissingFiles = true;
+                continue;
+            }
+            m_angles->append(angle, false);
+            if (angle->hasMissingVideos)
+                ++m_missingFilesCount;
+        }
+        m_angles->missingVideos.clear();
+        for (const auto& angle : m_angles->items)
+            m_angles->missingVideos.append(angle->missingVideos);
+    } else if (isListOf(older, QMetaType::QString)) {
+        auto angle = Angle::create(folder, QStringLiteral("Main"), QUuid::createUuid());
+        for (const QVariant& name : older.toList()) {
+            // A name from the settings is only ever a name inside the videos folder.
+            const QString fileName = QFileInfo(name.toString()).fileName();
+            const double start = angle->videos().empty() ? 0 : angle->videos().back()->end();
+            auto video = fileName.isEmpty() || fileName == QLatin1String("..")
+                ? nullptr
+                : AngleVideo::open(QDir(folder).filePath(fileName), start, 0, 0, false);
+            if (video)
+                angle->addVideo(video);
+            else
+                ++m_missingFilesCount;
+        }
+        m_angles->append(angle, false);
+        storeAngles();
+    }
+
+    if (MainVideo* mainVideo = m_document.mainVideo())
+        mainVideo->setMaxVideoTime(m_angles->duration());
+
+    const auto& layouts = m_angles->layouts();
+    const QUuid subVideo
+        = QUuid::fromString(m_document.setting(QStringLiteral("currentSubVideoAngleLayout")).toString());
+    if (!subVideo.isNull())
+        if (auto layout = layouts->layout(subVideo))
+            m_document.setCurrentSubVideoAngleLayout(layout);
+    const QUuid current = QUuid::fromString(m_document.setting(QStringLiteral("currentAngleLayout")).toString());
+    if (!current.isNull()) {
+        if (auto layout = layouts->layout(current)) {
+            m_document.setCurrentAngleLayout(layout);
+            m_document.storeCurrentAngleLayout();
+        }
+    }
+    if (!m_document.currentAngleLayout() || !layouts->layout(m_document.currentAngleLayout()->uuid)) {
+        m_document.setCurrentAngleLayout(layouts->firstLayout());
+        m_document.storeCurrentAngleLayout();
+    }
+    updateVideoStateIcon();
+}
+
+void ProjectAngles::refreshStoredAngles()
+{
+    const QVariantList entries = m_angles->dictionaryRepresentation();
+    QVariantList names;
+    bool hasAngle = !m_angles->items.empty();
+    if (hasAngle) {
+        auto videos = m_angles->items.front()->videos();
+        std::stable_sort(
+            videos.begin(), videos.end(), [](const auto& a, const auto& b) { return a->start < b->start; });
+        for (const auto& video : videos)
+            names.append(video->fileName());
+    }
+    m_document.changeSettings([&](QVariantMap& settings) {
+        settings.insert(QStringLiteral("angles"), entries);
+        if (hasAngle)
+            settings.insert(QStringLiteral("videos"), names);
+    });
+}
+
+void ProjectAngles::storeAngles()
+{
+    const bool couldSave = m_document.shouldSave();
+    m_document.setShouldSave(false);
+    refreshStoredAngles();
+    m_document.setShouldSave(couldSave);
+    m_document.saveDocument();
+}
+
+void ProjectAngles::updateVideoStateIcon(std::optional<bool> hasIssue)
+{
+    if (m_document.captureMode())
+        return;
+    if (!hasIssue) {
+        const auto videos = m_angles->allVideos();
+        hasIssue
+            = std::any_of(videos.begin(), videos.end(), [](const auto& video) { return !video->foundIssues.empty(); });
+    }
+    m_angleVideoHasIssue = *hasIssue;
+    showVideoState(m_document, *hasIssue);
+}
+
+void ProjectAngles::settleLayouts()
+{
+    m_angles->dropCompositions();
+    m_angles->generateLayouts(false);
+    const auto& layouts = *m_angles->layouts();
+    const auto current = m_document.currentAngleLayout();
+    auto replacement = current ? layouts.layout(current->uuid) : nullptr;
+    if (!replacement)
+        replacement = layouts.firstLayout();
+    m_document.setCurrentAngleLayout(replacement);
+    m_document.storeCurrentAngleLayout();
+    if (!current && replacement)
+        m_document.setCurrentSubVideoAngleLayout(replacement);
+    m_document.refreshSubVideoAngleLayout();
+    if (MainVideo* mainVideo = m_document.mainVideo())
+        mainVideo->setMaxVideoTime(m_angles->duration());
+}
+
+void ProjectAngles::showError(const QString& message)
+{
+    Functions::showMessage(message, AlertStyle::informational, m_document.windowForSheet());
+}
+
+void ProjectAngles::appendAngleAsync(
+    const QString& fileName, const std::optional<QString>& cameraName, int engineIndex, double captureOffset)
+{
+    if (m_document.fileUrl().isEmpty())
+        return;
+    // The recording's own file: only its last component names it.
+    const QString path = QDir(videosFolder()).filePath(QFileInfo(fileName).fileName());
+    const bool joinsAngle = engineIndex >= 0 && engineIndex < int(m_angles->items.size());
+    // A file still being recorded is not checked yet.
+    const bool waitWithCheck = joinsAngle ? m_document.captureMode() : false;
+    std::weak_ptr<ProjectAngles> weak = weak_from_this();
+    m_appendAngleQueue.async([weak, path, cameraName, engineIndex, captureOffset, joinsAngle, waitWithCheck] {
+        // Opening probes the file: done here, off the main thread. The start is set on the main thread.
+        auto video = AngleVideo::open(path, 0, joinsAngle ? captureOffset : 0, 0, waitWithCheck);
+        runOnMain([weak, video, cameraName, engineIndex] {
+            if (auto self = weak.lock())
+                self->appendOpenedVideo(video, cameraName, engineIndex);
+        });
+    });
+}
+
+void ProjectAngles::appendOpenedVideo(
+    std::shared_ptr<AngleVideo> video, const std::optional<QString>& cameraName, int engineIndex)
+{
+    const char* comment = "append video to project";
+    if (engineIndex >= 0 && engineIndex < int(m_angles->items.size())) {
+        if (!video) {
+            showError(localized("Error adding the video to the existing angle!", comment));
+            return;
+        }
+        video->start = m_angles->duration();
+        m_angles->items[size_t(engineIndex)]->addVideo(video);
+    } else {
+        const QString title = cameraName && !cameraName->isEmpty()
+            ? *cameraName
+            : localized("Angle", comment) + QLatin1Char(' ') + QString::number(engineIndex + 1);
+        auto angle = Angle::create(videosFolder(), title, QUuid::createUuid());
+        m_angles->append(angle, false);
+        if (!video) {
+            showError(localized("Error adding the video to the new angle!", comment));
+            return;
+        }
+        video->start = 0;
+        angle->addVideo(video);
+        m_angles->dropCompositions();
+        m_angles->generateLayouts(false);
+    }
+    settleLayouts();
+    storeAngles();
+}
+
+void ProjectAngles::appendVideoAsync(std::function<void(std::shared_ptr<Angle>)> completion)
+{
+    std::weak_ptr<ProjectAngles> weak = weak_from_this();
+    m_appendAngleQueue.async([weak, completion = std::move(completion)] {
+        runOnMain([weak, completion] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            auto& angles = *self->m_angles;
+            std::shared_ptr<Angle> target;
+            if (!angles.items.empty()) {
+                auto placeholder = AngleVideo::placeholder(angles.duration(), 0, 0, 0);
+                target = angles.items.front();
+                target->addVideo(placeholder);
+            } else {
+                target = Angle::create(self->videosFolder(), localized("Fake Angle", "fake video"), QUuid::createUuid(),
+                    { AngleVideo::placeholder(0, 0, 0, 0) });
+                angles.append(target, false);
+            }
+            if (completion)
+                completion(target);
+            ProjectDocument& document = self->m_document;
+            const bool couldSave = document.shouldSave();
+            document.setShouldSave(false);
+            self->settleLayouts();
+            document.setShouldSave(couldSave);
+            self->storeAngles();
+        });
+    });
+}
+
+void ProjectAngles::removeAngleVideos(const QString& path)
+{
+    std::weak_ptr<ProjectAngles> weak = weak_from_this();
+    runOnMain([weak, path] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto& angles = *self->m_angles;
+        angles.resetIteration();
+        while (auto angle = angles.next()) {
+            const auto videos = angle->videos();
+            for (const auto& video : videos) {
+                if (video->url == path)
+                    angle->removeVideo(video);
+            }
+        }
+    });
+}

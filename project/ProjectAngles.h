@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/NotificationCenter.h"
+#include "platform/SerialQueue.h"
+#include "video/Angle.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Angles;
+class ProjectDocument;
+
+// The videos and angles of a project: restoring them from the settings ("angles", or the older "videos" list
+// of file names) when the package is read, storing them back, and the edits that recording drives.
+//
+// Threads: the angle list is changed on the main thread only. The recording's appends run on the queue
+// "com.Quorlane.appendAngle" only to open their file there; each hands the opened video to the main thread,
+// in the order the appends were asked for. So readers on the main thread never see a list mid-change.
+class ProjectAngles : public std::enable_shared_from_this<ProjectAngles> {
+public:
+    explicit ProjectAngles(ProjectDocument& document);
+    ~ProjectAngles();
+    ProjectAngles(const ProjectAngles&) = delete;
+    ProjectAngles& operator=(const ProjectAngles&) = delete;
+
+    const std::shared_ptr<Angles>& angles() const { return m_angles; }
+    // Angles restored with missing files (one per angle) or refused while reading; only grows.
+    int missingFilesCount() const { return m_missingFilesCount; }
+    bool cancelledLoadingDueToMissingFiles() const { return m_cancelledLoadingDueToMissingFiles; }
+    bool angleVideoHasIssue() const { return m_angleVideoHasIssue; }
+    // A file is being copied, moved or examined for the package; the window refuses to close meanwhile.
+    bool isCopyingOrMoveing() const { return m_isCopyingOrMoveing; }
+    void setCopyingOrMoveing(bool busy) { m_isCopyingOrMoveing = busy; }
+    SerialQueue& appendAngleQueue() { return m_appendAngleQueue; }
+
+    // Called by the package reader once the settings are loaded. `question` answers the missing-files
+    // question (the modal alert when none is given).
+    void loadAngles(const Angle::MissingVideosQuestion& question = {});
+    // Writes "angles" and "videos" (the first angle's file names by start) and saves.
+    void storeAngles();
+    // True shows the warning state, false the clear one, nothing recomputes it from the videos. Nothing
+    // changes in capture mode.
+    void updateVideoStateIcon(std::optional<bool> hasIssue = std::nullopt);
+
+    // A recording has started writing `fileName` into the videos folder: it joins the angle of its engine, or
+    // a new angle named after the camera ("Angle <index + 1>" without a name). Returns at once.
+    void appendAngleAsync(
+        const QString& fileName, const std::optional<QString>& cameraName, int engineIndex, double captureOffset);
+    // A capture that writes no file: a placeholder after the longest angle, in the first angle (or a new
+    // "Fake Angle"). `completion` gets the angle, or null on failure, on the main thread.
+    void appendVideoAsync(std::function<void(std::shared_ptr<Angle>)> completion = {});
+    // A recording whose file was not completed: removes every video of that file. Any thread.
+    void removeAngleVideos(const QString& path);
+
+    // The package's "videos" folder; empty while the project has no file.
+    QString videosFolder() const;
+    // After the videos changed: every angle drops its composition, the layouts are regenerated, the current
+    // layout becomes its regenerated self (the first layout when there was none), so the video pane rebuilds
+    // its item, and the main video's length follows.
+    void settleLayouts();
+
+private:
+    void appendOpenedVideo(
+        std::shared_ptr<AngleVideo> video, const std::optional<QString>& cameraName, int engineIndex);
+    void showError(const QString& message);
+    void refreshStoredAngles();
+    bool ownsVideo(const void* video) const;
+    static void showVideoState(ProjectDocument& document, bool hasIssue);
+
+    ProjectDocument& m_document;
+    std::shared_ptr<Angles> m_angles;
+    int m_missingFilesCount = 0;
+    bool m_cancelledLoadingDueToMissingFiles = false;
+    bool m_angleVideoHasIssue = false;
+    bool m_isCopyingOrMoveing = false;
+    std::vector<ObserverToken> m_observers;
+    // Last member: destroyed first, so that no append outlives what it needs.
+    SerialQueue m_appendAngleQueue { "com.Quorlane.appendAngle" };
+};
