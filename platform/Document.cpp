@@ -144,6 +144,8 @@ void Document::setFileUrl(const QString& path)
 
 QString Document::displayName() const
 {
+    if (!m_displayName.isEmpty())
+        return m_displayName;
     if (m_fileUrl.isEmpty())
         return localized("Untitled", "Name of a document that has not been saved yet");
     return QFileInfo(m_fileUrl).completeBaseName();

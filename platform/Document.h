@@ -56,8 +56,10 @@ public:
     QString fileType() const { return m_fileType; }
     void setFileType(const QString& type) { m_fileType = type; }
 
-    // The file's base name, or "Untitled" while there is no file.
+    // The name set with setDisplayName, else the file's base name, or "Untitled" while there is no file.
     virtual QString displayName() const;
+    // An empty name goes back to the one made from the file.
+    virtual void setDisplayName(const QString& name) { m_displayName = name; }
 
     // Loads the contents at `path` (a file, or the folder of a package type). The controller calls it
     // on a new document with undo registration off and marks the document unedited afterwards.
@@ -136,6 +138,7 @@ private:
     quint64 m_lastStateId = 1;
     QString m_fileUrl;
     QString m_fileType;
+    QString m_displayName;
     bool m_hasUnautosavedChanges = false;
     bool m_closed = false;
     int m_autosaveDelayMs = 30000;

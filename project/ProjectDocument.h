@@ -210,8 +210,12 @@ public:
     void selectAngleLayout(int index);
     void refreshSubVideoAngleLayout();
     void showTopRightView();
-    void setDisplayName(const QString& name);
     void presentedItemDidMoveToUrl(const QString& path);
+    // The project window (defined with the window): made from the document's settings, shown, and asked
+    // before the document closes.
+    void makeWindowControllers() override;
+    void showWindows() override;
+    void canClose(std::function<void(bool shouldClose)> completion) override;
 
     // --- report-source requirements
     // Clears the selection of the timeline and refreshes.
