@@ -57,7 +57,6 @@ void AddVideoFiles::saveBesideVideo(ProjectDocument& document, const QString& vi
     QString location = video.dir().filePath(
         video.completeBaseName() + QLatin1Char('.') + QString::fromLatin1(ProjectDocument::packageExtension));
     if (QFileInfo::exists(location)) {
-        document.setDisplayName(video.completeBaseName());
         const auto chosen = runSavePanel(location);
         if (!chosen || chosen->isEmpty()) {
             finish(completion, false, DocumentFailure(DocumentError::Cancelled));
