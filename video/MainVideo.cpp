@@ -1,10 +1,14 @@
 #include "video/MainVideo.h"
 
 #include "media/Player.h"
+#include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "video/Angle.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
 #include "video/TimelinePane.h"
 #include "video/VideoPane.h"
 
@@ -63,6 +67,13 @@ void MainVideo::startRecording()
 {
     if (auto* pane = videoViewController())
         pane->startRecording();
+    if (m_document) {
+        const auto& angles = m_document->projectAngles().angles();
+        if (angles && !angles->items.empty() && angles->items.front())
+            for (const auto& video : angles->items.front()->videos())
+                if (video)
+                    video->reloadAsset();
+    }
     m_durationAtStartRecording = anglesDuration();
 }
 
@@ -153,8 +164,10 @@ void MainVideo::stepBackward()
 
 double MainVideo::anglesDuration() const
 {
-    // The pane gives the angles' length to setMaxVideoTime whenever it rebuilds its item.
-    return std::isfinite(m_maxVideoTime) ? m_maxVideoTime : 0;
+    if (!m_document)
+        return 0;
+    const auto& angles = m_document->projectAngles().angles();
+    return angles ? angles->duration() : 0;
 }
 
 void MainVideo::projectChanged()

@@ -1,10 +1,13 @@
 #include "MediaFixtures.h"
+#include "media/Composition.h"
 #include "media/Player.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -112,4 +115,150 @@ TEST(Player, PlaysOnTheSystemClockToTheEnd)
     player.pause();
     EXPECT_EQ(observed.size(), count);
     EXPECT_GT(player.currentTime(), MediaTime::zero());
+}
+
+namespace {
+
+// Waits for the frame handler to show something new after `action`, and returns its index.
+int shownAfter(Player& player, const std::function<void()>& action)
+{
+    std::optional<int> shown;
+    player.setFrameHandler([&](const VideoFrame& frame) { shown = MediaFixtures::frameIndex(frame.image); });
+    action();
+    if (!waitUntil([&] { return shown.has_value(); }))
+        return -2;
+    return *shown;
+}
+
+void waitForSeek(Player& player, const MediaTime& time)
+{
+    std::optional<bool> done;
+    player.seek(time, [&](bool finished) { done = finished; });
+    ASSERT_TRUE(waitUntil([&] { return done.has_value(); }));
+    ASSERT_TRUE(*done);
+}
+
+} // namespace
+
+TEST(Player, StepsFrameByFrameBothWays)
+{
+    SKIP_WITHOUT_FFMPEG();
+    Player player(PlayerItem::create(MediaFixtures::indexedMp4()));
+    waitForSeek(player, MediaTime(30, 24));
+    player.setRate(2);
+    std::vector<double> rates;
+    player.setRateHandler([&](double rate) { rates.push_back(rate); });
+
+    EXPECT_EQ(shownAfter(player, [&] { player.stepForward(); }), 31);
+    EXPECT_EQ(player.rate(), 0); // a step pauses
+    EXPECT_EQ(rates, std::vector<double> { 0 });
+    EXPECT_EQ(player.currentTime(), MediaTime(31, 24));
+    // Back across the key frame at 24: each step lands on the frame before.
+    for (int expected = 30; expected >= 20; --expected) {
+        ASSERT_EQ(shownAfter(player, [&] { player.stepBackward(); }), expected);
+        EXPECT_EQ(player.currentTime(), MediaTime(expected, 24));
+    }
+    // Both ends hold.
+    waitForSeek(player, MediaTime(0, 1));
+    EXPECT_EQ(shownAfter(player, [&] { player.stepBackward(); }), 0);
+    waitForSeek(player, MediaTime(2, 1));
+    EXPECT_EQ(shownAfter(player, [&] { player.stepForward(); }), MediaFixtures::frameCount - 1);
+    EXPECT_EQ(shownAfter(player, [&] { player.stepBackward(); }), MediaFixtures::frameCount - 2);
+}
+
+TEST(Player, StepSupersedesPendingSeek)
+{
+    SKIP_WITHOUT_FFMPEG();
+    Player player(PlayerItem::create(MediaFixtures::indexedMp4()));
+    waitForSeek(player, MediaTime(5, 24));
+    std::optional<bool> seek;
+    player.seek(MediaTime(40, 24), [&](bool finished) { seek = finished; });
+    EXPECT_EQ(shownAfter(player, [&] { player.stepForward(); }), 6);
+    ASSERT_TRUE(waitUntil([&] { return seek.has_value(); }));
+    EXPECT_FALSE(*seek);
+}
+
+TEST(Player, RatesScaleTheClockAndDelayedPlayKeepsItsRate)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // Asked before the item is ready: playback starts at that rate once it is.
+    auto item = PlayerItem::create(MediaFixtures::indexedMp4());
+    Player player(item);
+    player.setRate(0.5);
+    EXPECT_EQ(player.status(), PlayerItem::Status::Unknown);
+    ASSERT_TRUE(waitUntil([&] { return player.currentTime() > MediaTime::zero(); }));
+    EXPECT_EQ(player.rate(), 0.5);
+
+    struct Case {
+        double rate;
+    };
+    for (Case c : { Case { 0.5 }, Case { 1.5 }, Case { 3 } }) {
+        SCOPED_TRACE(c.rate);
+        waitForSeek(player, MediaTime::zero());
+        player.setRate(c.rate);
+        auto begin = std::chrono::steady_clock::now();
+        spinEventLoop(300);
+        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        double media = player.currentTime().seconds();
+        player.pause();
+        // Loose bounds: the event loop's timing on a loaded machine is coarse.
+        EXPECT_GT(media, wall * c.rate * 0.6);
+        EXPECT_LT(media, wall * c.rate * 1.4 + 0.05);
+    }
+    player.setRate(-1);
+    EXPECT_EQ(player.rate(), 0);
+}
+
+TEST(Player, PrerollFinishesUnlessASeekComesFirst)
+{
+    SKIP_WITHOUT_FFMPEG();
+    Player player(PlayerItem::create(MediaFixtures::indexedMp4()));
+    std::optional<bool> early;
+    player.preroll(1, [&](bool finished) { early = finished; });
+    ASSERT_TRUE(waitUntil([&] { return early.has_value(); }));
+    EXPECT_FALSE(*early); // not ready yet
+
+    waitForSeek(player, MediaTime(1, 1));
+    std::optional<bool> ready, superseded;
+    player.preroll(2, [&](bool finished) { ready = finished; });
+    ASSERT_TRUE(waitUntil([&] { return ready.has_value(); }));
+    EXPECT_TRUE(*ready);
+
+    player.seek(MediaTime(10, 24));
+    player.preroll(2, [&](bool finished) { superseded = finished; });
+    player.seek(MediaTime(20, 24));
+    ASSERT_TRUE(waitUntil([&] { return superseded.has_value(); }));
+    EXPECT_FALSE(*superseded);
+
+    player.setVolume(2);
+    EXPECT_EQ(player.volume(), 1);
+    player.setMuted(true);
+    EXPECT_TRUE(player.isMuted());
+}
+
+TEST(Player, PlaysACompositionOfSeveralPieces)
+{
+    SKIP_WITHOUT_FFMPEG();
+    auto asset = MediaAsset::load(MediaFixtures::indexedMp4());
+    ASSERT_TRUE(asset);
+    // The second second first, then the first second: frames 24-47, then 0-23.
+    Composition composition;
+    ASSERT_FALSE(composition.insertTimeRange(TimeRange(MediaTime(1, 1), MediaTime(1, 1)), *asset, MediaTime::zero()));
+    ASSERT_FALSE(composition.insertTimeRange(TimeRange(MediaTime::zero(), MediaTime(1, 1)), *asset, MediaTime(1, 1)));
+    auto item = PlayerItem::create(composition);
+    ASSERT_EQ(item->status(), PlayerItem::Status::ReadyToPlay);
+    EXPECT_EQ(item->duration(), MediaTime(2, 1));
+    EXPECT_EQ(item->frameDuration(), MediaTime(1, 25)); // 24 fps is not above 24
+
+    Player player(item);
+    EXPECT_EQ(shownAfter(player, [&] { player.seek(MediaTime(5, 24)); }), 29);
+    EXPECT_EQ(shownAfter(player, [&] { player.seek(MediaTime(23, 24)); }), 47);
+    EXPECT_EQ(shownAfter(player, [&] { player.stepForward(); }), 0);
+    EXPECT_EQ(player.currentTime(), MediaTime(1, 1));
+    EXPECT_EQ(shownAfter(player, [&] { player.stepBackward(); }), 47);
+    EXPECT_EQ(shownAfter(player, [&] { player.seek(MediaTime(2, 1)); }), 23);
+
+    Composition empty;
+    auto failed = PlayerItem::create(empty);
+    EXPECT_EQ(failed->status(), PlayerItem::Status::Failed);
 }

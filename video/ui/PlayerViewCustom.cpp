@@ -1,0 +1,231 @@
+#include "video/ui/PlayerViewCustom.h"
+
+#include "app/preferences/PreferenceIdentifier.h"
+#include "media/Player.h"
+#include "services/Preferences.h"
+
+#include <QPainter>
+#include <QPointer>
+#include <QWheelEvent>
+
+namespace {
+
+using P = PreferenceIdentifier;
+
+// One notch of a wheel that reports no pixel distance scrolls this many points (about a frame).
+constexpr double pointsPerNotch = 4;
+
+} // namespace
+
+PlayerViewCustom::PlayerViewCustom(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PlayerViewCustom"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(160, 90);
+    m_scrollIdle.setSingleShot(true);
+    m_scrollIdle.setInterval(scrollIdleMs);
+    connect(&m_scrollIdle, &QTimer::timeout, this, [this] {
+        m_scrolling = false;
+        resumePlayback();
+    });
+}
+
+PlayerViewCustom::~PlayerViewCustom()
+{
+    if (m_player) {
+        m_player->setFrameHandler({});
+        m_player->setStatusHandler({});
+    }
+}
+
+void PlayerViewCustom::setPlayer(std::shared_ptr<Player> player)
+{
+    if (m_player) {
+        m_player->setFrameHandler({});
+        m_player->setStatusHandler({});
+    }
+    m_player = std::move(player);
+    m_image = QImage();
+    if (m_player) {
+        QPointer<PlayerViewCustom> self(this);
+        m_player->setFrameHandler([self](const VideoFrame& frame) {
+            if (!self)
+                return;
+            self->m_image = frame.image;
+            self->update();
+            emit self->imageChanged();
+        });
+        m_player->setStatusHandler([self](PlayerItem::Status) {
+            if (self)
+                self->statusChanged();
+        });
+        m_player->setMaximumFrameSize(size() * devicePixelRatioF());
+    }
+    update();
+}
+
+void PlayerViewCustom::setPlaybackRate(float rate)
+{
+    m_playbackRate = rate;
+    if (!m_player || m_player->rate() != 0)
+        applyPlaybackRate();
+}
+
+bool PlayerViewCustom::isAtEnd() const
+{
+    if (!m_player)
+        return true;
+    auto item = m_player->currentItem();
+    if (!item || !item->duration().isNumeric())
+        return false;
+    return m_player->currentTime() == item->duration();
+}
+
+void PlayerViewCustom::play()
+{
+    if (!isAtEnd()) {
+        m_playWhenReady = true;
+        if (m_playbackRate == 0)
+            setPlaybackRate(1);
+        applyPlaybackRate();
+        return;
+    }
+    if (!Preferences::getBool(P::Playback::autoRewindVideo, true))
+        return;
+    if (m_playbackRate == 0)
+        setPlaybackRate(1);
+    QPointer<PlayerViewCustom> self(this);
+    seekToSeconds(0, [self](bool) {
+        if (!self || !self->m_player || self->m_player->status() != PlayerItem::Status::ReadyToPlay
+            || self->m_playbackRate <= 0)
+            return;
+        float rate = self->m_playbackRate;
+        self->m_player->preroll(rate, [self, rate](bool finished) {
+            if (finished && self && self->m_player)
+                self->m_player->setRate(rate);
+        });
+    });
+}
+
+void PlayerViewCustom::applyPlaybackRate()
+{
+    if (m_player && m_player->status() == PlayerItem::Status::ReadyToPlay && m_playbackRate > 0) {
+        float rate = m_playbackRate;
+        m_player->setRate(0);
+        QPointer<PlayerViewCustom> self(this);
+        m_player->preroll(rate, [self, rate](bool finished) {
+            // A preroll that does not finish leaves the play pending for the status change.
+            if (!finished || !self || !self->m_player)
+                return;
+            self->m_playWhenReady = false;
+            self->m_player->setRate(rate);
+        });
+        return;
+    }
+    m_playWhenReady = false;
+    if (m_player)
+        m_player->setRate(m_playbackRate);
+}
+
+int32_t PlayerViewCustom::seekTimescale() const
+{
+    auto item = m_player ? m_player->currentItem() : nullptr;
+    if (!item)
+        return 2500;
+    return 100 * item->frameDuration().timescale();
+}
+
+void PlayerViewCustom::seekToSeconds(double seconds, std::function<void(bool finished)> completion)
+{
+    if (!m_player)
+        return;
+    m_player->seek(MediaTime::fromSeconds(seconds, seekTimescale()), std::move(completion));
+}
+
+void PlayerViewCustom::pause()
+{
+    if (!m_canScrub || !m_player || m_oldRate || m_player->rate() == 0)
+        return;
+    m_oldRate = float(m_player->rate());
+    m_player->setRate(0);
+}
+
+void PlayerViewCustom::resumePlayback()
+{
+    if (!m_canScrub || !m_player || !m_oldRate)
+        return;
+    if (m_player->status() != PlayerItem::Status::ReadyToPlay || *m_oldRate <= 0)
+        return; // stays remembered
+    float rate = *m_oldRate;
+    m_player->setRate(0);
+    QPointer<PlayerViewCustom> self(this);
+    m_player->preroll(rate, [self, rate](bool finished) {
+        if (!finished || !self || !self->m_player)
+            return;
+        self->m_player->setRate(rate);
+        self->m_oldRate.reset();
+    });
+}
+
+void PlayerViewCustom::statusChanged()
+{
+    // A play asked for while the item loaded starts at the wanted rate, not at 1.
+    if (m_player && m_player->status() == PlayerItem::Status::ReadyToPlay && m_playWhenReady) {
+        m_playWhenReady = false;
+        m_player->setRate(m_playbackRate > 0 ? m_playbackRate : 1);
+    }
+}
+
+void PlayerViewCustom::scrubSeek(double deltaSeconds, bool endsGesture)
+{
+    MediaTime target = m_player->currentTime() - MediaTime::fromSeconds(deltaSeconds, seekTimescale());
+    QPointer<PlayerViewCustom> self(this);
+    std::function<void(bool)> completion;
+    if (endsGesture)
+        completion = [self](bool) {
+            if (self)
+                self->resumePlayback();
+        };
+    m_player->seek(MediaTime::fromSeconds(target.seconds(), seekTimescale()), std::move(completion));
+}
+
+void PlayerViewCustom::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    if (!m_canScrub || !m_player)
+        return;
+    double points = !event->pixelDelta().isNull() ? event->pixelDelta().y()
+                                                  : event->angleDelta().y() / 120.0 * pointsPerNotch;
+    Qt::ScrollPhase phase = event->phase();
+    bool begins = phase == Qt::ScrollBegin || (phase == Qt::NoScrollPhase && !m_scrolling);
+    bool ends = phase == Qt::ScrollEnd;
+    if (begins && !m_oldRate)
+        pause();
+    if (phase == Qt::NoScrollPhase) {
+        // No phases from this device: the gesture ends once the wheel rests.
+        m_scrolling = true;
+        m_scrollIdle.start();
+    }
+    scrubSeek(points / 100.0, ends);
+}
+
+void PlayerViewCustom::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (m_image.isNull())
+        return;
+    QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+    QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, m_image);
+}
+
+void PlayerViewCustom::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_player)
+        m_player->setMaximumFrameSize(size() * devicePixelRatioF());
+}
