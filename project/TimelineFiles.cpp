@@ -6,6 +6,7 @@
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "project/ProjectDocument.h"
+#include "services/EasterEgg.h"
 #include "services/Logging.h"
 #include "timeline/GlobalMarker.h"
 #include "timeline/Highlight.h"
@@ -370,7 +371,9 @@ void TimelineFiles::confirmRemoveTimeline(ProjectDocument& project, const QStrin
         return;
     }
     showMessage(project,
-        localized("There is only 1 timeline left in this project. You can not remove this timeline.", "remove timeline"));
+        project.insane() > 1 ? EasterEgg::randomInsanity()
+                             : localized("There is only 1 timeline left in this project. You can not remove this timeline.",
+                                 "remove timeline"));
     project.setInsane(project.insane() + 1);
 }
 

@@ -731,15 +731,18 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, con
             result->failure = QString();
         }
         runOnMain([timeline, options, project, result, finish] {
-            // What was read before a failure still goes in. Edits made without the project: no undo, no remote
-            // message and no change count per edit.
+            // A read that failed part-way leaves the timeline as it was: with a clean load, the part read would
+            // otherwise be saved later under the name of the timeline it replaced. Edits made without the
+            // project: no undo, no remote message and no change count per edit.
             timeline->setDocument(nullptr);
-            try {
-                mergeModel(*timeline, result->model, options.clean, options.isImport);
-            } catch (const std::exception& exception) {
-                result->failure = QString::fromUtf8(exception.what());
-            } catch (...) {
-                result->failure = QString();
+            if (!result->failure) {
+                try {
+                    mergeModel(*timeline, result->model, options.clean, options.isImport);
+                } catch (const std::exception& exception) {
+                    result->failure = QString::fromUtf8(exception.what());
+                } catch (...) {
+                    result->failure = QString();
+                }
             }
             const bool merged = !result->failure;
             if (result->failure)
