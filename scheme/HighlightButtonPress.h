@@ -1,0 +1,107 @@
+#pragma once
+
+#include "scheme/HighlightButtonOptions.h"
+#include "scheme/HighlightTrigger.h"
+
+#include <QColor>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class HighlightButton;
+class Highlightscheme;
+class PressClock;
+class ProjectDocument;
+class Timeline;
+
+// Pressing a tagging button and closing its press: a Highlight or Toggle button opens at the press time less its
+// lead time and closes on a second press, at the end of its after-click countdown, on the stop command or through
+// a trigger; closing a Highlight button adds a highlight with the events queued for it to the row named after the
+// button (created when missing), undoable as one step. Event and Timed Event buttons hand their event to the open
+// Highlight buttons that admit it, or with the video paused to the selected highlights. Every press but a Visual
+// one gets a new press identity, which what it creates carries, so that the board can take the last press back.
+//
+// Contract (main thread only):
+// - The transport comes from the project's PressClock; a project without one counts as paused.
+// - Timers hold the button weakly; a button that is gone closes nothing.
+// - Triggers never press a button that is on the trigger chain of the press, nor one whose press is still
+//   running further up the stack, so that buttons that press or close each other always come to an end.
+// - The countdown's playback rate is read from the settings and held within [minimumCountdownRate,
+//   maximumCountdownRate]; an unreadable, zero or negative rate counts as 1.
+class HighlightButtonPress {
+public:
+    using ButtonList = std::vector<std::shared_ptr<HighlightButton>>;
+    using TriggerList = std::vector<std::shared_ptr<HighlightTrigger>>;
+
+    static constexpr double minimumCountdownRate = 1.0 / 16;
+    static constexpr double maximumCountdownRate = 16;
+    // Length of the light-up of an event button, and the wait before a paused countdown closes.
+    static constexpr double flashSeconds = 0.5;
+
+    HighlightButtonPress() = delete;
+
+    // One press at `time` (seconds on the project's time line). `chain` is the trigger chain: absent for a press
+    // of the analyst, the buttons whose triggers led here for a press made by a trigger.
+    static void press(HighlightButton& button, const std::shared_ptr<Timeline>& timeline, ProjectDocument* document,
+        const std::optional<ButtonList>& chain, double time);
+
+    // How long a countdown of `afterClickTime` runs at the player's rate (1 while recording).
+    static double countdownSeconds(const PressClock& clock, double afterClickTime);
+
+    // A press is open while the button is active or its countdown is pending.
+    static bool hasOpenPress(const HighlightButton& button);
+
+    // --- closing
+    // Closes an open press at `time`, with or without the button's deactivation triggers.
+    static void finish(HighlightButton& button, bool withTriggers, double time);
+    // End of a countdown while playing: closes at the stored end.
+    static void completeAtEnd(HighlightButton& button);
+    // Closes at once with the stored start and end, without triggers (the video stopped during a countdown).
+    static void completeNow(HighlightButton& button);
+    // End of an event button's light-up.
+    static void stopActive(HighlightButton& button);
+    // Drops an open press and the events queued for it; nothing is created.
+    static void discardPress(HighlightButton& button);
+    static void beginDeactivation(HighlightButton& button, bool withTriggers, double time);
+    static void endDeactivation(HighlightButton& button, bool withTriggers, double time);
+    // Finds or creates the row named after the button and adds the press's highlight with the queued events.
+    // Absent name: the button's name; absent colour: its effective colour.
+    static void createHighlight(HighlightButton& button, std::optional<QString> name = std::nullopt,
+        std::optional<QColor> color = std::nullopt);
+
+    // The stop command: closes every open press of the board at `time`, without triggers.
+    static void finishAll(Highlightscheme& scheme, double time);
+    // Takes back the newest press: discards the newest activated Highlight button's open press and removes from
+    // the timeline, and from every button's queue, what the newest press of any kind made.
+    static void removeLastPress(Highlightscheme& scheme);
+    // Keeps the five newest activated buttons.
+    static void trimActivatedButtons(Highlightscheme& scheme);
+
+    // --- events
+    // Hands an event named after the button to the open Highlight buttons of its board that admit it; timed at
+    // `time` for a Timed Event button unless `untimed`.
+    static void queueEventOnActiveButtons(HighlightButton& button, std::optional<double> time, bool untimed);
+    // A Highlight button's own name as an event, when its event trigger is set for this phase.
+    static void runEventTrigger(HighlightButton& button, HighlightEventTriggerActionType action, bool after);
+
+    // --- live comment
+    static void requestLiveComment(HighlightButton& button);
+    // The prompt's answer: nothing after Cancel; a blank text counts as no comment.
+    static void storeLiveComment(HighlightButton& button, std::optional<QString> text, bool resume);
+
+    // --- triggers
+    // The triggers of `list` that `button` fires on activation (or deactivation), in list order.
+    static TriggerList triggers(const TriggerList& list, const HighlightButton& button, bool onActivate);
+    // The triggers of `list` acting on `button` with `action`, in list order.
+    static TriggerList triggersTargeting(
+        const TriggerList& list, const HighlightButton& button, HighlightTriggerActionType action);
+    // Runs one trigger: presses, closes or toggles its triggered button; nothing while Option is held. Without a
+    // time the project's current time is taken.
+    static void fireTrigger(const HighlightTrigger& trigger, const std::shared_ptr<Timeline>& timeline,
+        std::optional<double> time, const ButtonList& chain);
+
+    // Queues the button's redraw.
+    static void dispatchToMain(HighlightButton& button);
+};
