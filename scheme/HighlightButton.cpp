@@ -293,10 +293,21 @@ void HighlightButton::setHotKey(std::optional<HotKey> hotKey)
         [weakSelf = weak_from_this(), weakHolder = std::weak_ptr<HighlightButton>(holder),
             weakScheme = std::weak_ptr<Highlightscheme>(scheme), hotKey](bool useOnThisButton) {
             if (useOnThisButton) {
-                if (auto other = weakHolder.lock())
-                    other->storeHotKey(std::nullopt);
-                if (auto self = weakSelf.lock())
-                    self->storeHotKey(hotKey);
+                // Two undo steps: the key leaves the other button, then comes to this one.
+                auto board = weakScheme.lock();
+                UndoManager* undoManager = board ? board->undoManager() : nullptr;
+                const auto step = [undoManager](const std::weak_ptr<HighlightButton>& weak, std::optional<HotKey> key) {
+                    auto button = weak.lock();
+                    if (!button)
+                        return;
+                    if (undoManager)
+                        undoManager->beginUndoGrouping();
+                    button->storeHotKey(std::move(key));
+                    if (undoManager)
+                        undoManager->endUndoGrouping();
+                };
+                step(weakHolder, std::nullopt);
+                step(weakSelf, hotKey);
                 return;
             }
             if (auto board = weakScheme.lock(); board && !board->isImporting())
