@@ -15,6 +15,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -242,7 +243,7 @@ public:
     // Reads the package again and refreshes the timeline views.
     std::optional<Error> revertToContentsOfUrl(const QString& path, const QString& typeName);
     // Waits for the writes already queued (tests, closing, quitting).
-    void waitForPendingWrites() const;
+    void waitForPendingWrites();
 
     bool autosavesInPlace() const override { return true; }
     static constexpr bool preservesVersions = true;
@@ -275,6 +276,9 @@ private:
     std::optional<Error> readPackage(const QString& path, const QString& typeName);
     void closeLater();
     void reportFailedWrite(const Error& error) const;
+    void takePendingSnapshot();
+    void takeSnapshotAndWrite(
+        const QString& destination, const QString& typeName, SaveOperation operation, const SaveCompletion& completion);
 
     QUuid m_uuid;
     bool m_isLoadingForExternalUse = false;
@@ -325,6 +329,8 @@ private:
 
     QTimer* m_changeCheckTimer = nullptr; // a child of the document
     std::vector<ObserverToken> m_observers;
+    // Saves asked for whose snapshot is due on the next turn of the main loop, oldest first.
+    std::deque<std::function<void()>> m_pendingSnapshots;
     // Encodes and writes packages, one save after the other.
     std::unique_ptr<SerialQueue> m_writeQueue;
 };

@@ -87,11 +87,38 @@ void ProjectDocument::saveTo(
             "error when saving a project that was never given a place", displayName())));
         return;
     }
+    // The snapshot is taken on the next turn of the main loop, after the change marks that edits made so far have
+    // queued: what it holds and the state it marks saved are then the same.
+    m_pendingSnapshots.push_back([this, destination, typeName, operation, completion = std::move(completion)] {
+        takeSnapshotAndWrite(destination, typeName, operation, completion);
+    });
+    runOnMain([document = QPointer<ProjectDocument>(this)] {
+        if (document)
+            document->takePendingSnapshot();
+    });
+}
+
+void ProjectDocument::takePendingSnapshot()
+{
+    if (m_pendingSnapshots.empty())
+        return;
+    auto snapshot = std::move(m_pendingSnapshots.front());
+    m_pendingSnapshots.pop_front();
+    snapshot();
+}
+
+void ProjectDocument::takeSnapshotAndWrite(
+    const QString& destination, const QString& typeName, SaveOperation operation, const SaveCompletion& completion)
+{
+    if (!shouldSave() || typeName != QLatin1String(ProjectDocument::typeName) || m_timeline->isImporting()) {
+        if (completion)
+            completion(std::nullopt);
+        return;
+    }
     const QString source = fileUrl();
     const bool inPlace = (operation == SaveOperation::save || operation == SaveOperation::autosaveInPlace)
         && !source.isEmpty() && samePath(destination, source);
 
-    // The snapshot: everything the write needs, taken now on the main thread.
     storeSettings();
     ProjectPackageWriter::Contents contents;
     contents.settings = settings();
@@ -105,7 +132,7 @@ void ProjectDocument::saveTo(
     const quint64 token = changeCountToken();
 
     m_writeQueue->async([document = QPointer<ProjectDocument>(this), contents = std::move(contents), source,
-                            destination, inPlace, operation, token, completion = std::move(completion)] {
+                            destination, inPlace, operation, token, completion] {
         const std::optional<Error> error = inPlace ? ProjectPackageWriter::writeInPlace(destination, contents)
                                                    : ProjectPackageWriter::writeCopy(source, destination, contents);
         runOnMain([document, error, destination, operation, token, completion] {
@@ -132,8 +159,10 @@ void ProjectDocument::reportFailedWrite(const Error& error) const
         error.localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::warning);
 }
 
-void ProjectDocument::waitForPendingWrites() const
+void ProjectDocument::waitForPendingWrites()
 {
+    while (!m_pendingSnapshots.empty())
+        takePendingSnapshot();
     if (m_writeQueue)
         m_writeQueue->sync([] {});
 }

@@ -1,0 +1,121 @@
+#include "tests/project/ProjectPackageSupport.h"
+
+#include "platform/PropertyList.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
+using namespace projecttest;
+
+namespace {
+
+const char* childVariable = "QUORLANE_PROJECT_CRASH_CHILD";
+constexpr int highlightsPerRow = 5000;
+
+QString generationMarker(int generation)
+{
+    return QStringLiteral("generation %1").arg(generation);
+}
+
+// What a reader finds on disk must be one whole save: the settings file parses as a dictionary, and the timeline
+// file is a whole document of one generation (its marker and its extra row agree).
+int expectWholePackage(const QString& package, int kill)
+{
+    SCOPED_TRACE(kill);
+    int generation = -1;
+    [&] {
+        const auto settings = PropertyList::readFile(package + QStringLiteral("/project.plist"));
+        ASSERT_TRUE(settings.hasValue()) << settings.error().localizedDescription().toStdString();
+        ASSERT_EQ(settings->typeId(), QMetaType::QVariantMap);
+        EXPECT_GE(settings->toMap().value("fileVersion").toLongLong(), 1);
+
+        Opened opened = open(package);
+        ASSERT_TRUE(opened.document) << opened.error->localizedDescription().toStdString();
+        ASSERT_TRUE(opened.timelineLoaded);
+        Timeline& timeline = *opened.document->timeline();
+        ASSERT_EQ(timeline.storedGlobalMarkers().size(), 1u);
+        const QString marker = timeline.storedGlobalMarkers().front()->name;
+        ASSERT_TRUE(marker.startsWith(QStringLiteral("generation "))) << marker.toStdString();
+        generation = marker.mid(11).toInt();
+        ASSERT_EQ(timeline.storedRows().size(), 3u);
+        EXPECT_EQ(timeline.storedRows()[2]->name(), QStringLiteral("Row %1").arg(generation));
+        std::size_t highlights = 0;
+        for (const auto& row : timeline.storedRows())
+            highlights += row->highlights().size();
+        EXPECT_EQ(highlights, std::size_t(2 * highlightsPerRow));
+        opened.document->close();
+    }();
+    return generation;
+}
+
+} // namespace
+
+// The child of the crash test: saves a large project over and over until it is killed. Runs only when started by
+// the test below.
+TEST(ProjectCrashChild, SavesInALoop)
+{
+    const QString package = qEnvironmentVariable(childVariable);
+    if (package.isEmpty())
+        GTEST_SKIP() << "started only by the crash test";
+    registerProjectType();
+    Opened opened = open(package);
+    ASSERT_TRUE(opened.document);
+    ProjectDocument& document = *opened.document;
+    Timeline& timeline = *document.timeline();
+    std::fputs("saving\n", stdout);
+    std::fflush(stdout);
+    for (int generation = 1;; ++generation) {
+        // One generation: the marker and the third row carry its number.
+        timeline.storedGlobalMarkers().front()->name = generationMarker(generation);
+        timeline.removeRow(timeline.storedRows()[2]->name());
+        timeline.addRow(QStringLiteral("Row %1").arg(generation), Qt::gray, false);
+        ASSERT_FALSE(save(document).has_value());
+    }
+}
+
+TEST(ProjectCrash, APackageKilledWhileSavingReopensWhole)
+{
+    registerProjectType();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString package = folder.filePath(QStringLiteral("Crash.Qorlproject"));
+    {
+        ProjectDocument document;
+        populate(document, highlightsPerRow, generationMarker(0));
+        document.timeline()->addRow(QStringLiteral("Row 0"), Qt::gray, false);
+        ASSERT_FALSE(saveAs(document, package).has_value());
+        document.close();
+    }
+    int latestGeneration = expectWholePackage(package, 0);
+
+    for (int kill = 1; kill <= 20; ++kill) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childVariable), package);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_filter=ProjectCrashChild.SavesInALoop") });
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QByteArray output;
+        while (!output.contains("saving\n") && child.waitForReadyRead(60000))
+            output += child.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("saving\n")) << "the child did not start saving";
+        // Somewhere inside one of the next saves.
+        QThread::msleep(QRandomGenerator::global()->bounded(20, 600));
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(10000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        latestGeneration = std::max(latestGeneration, expectWholePackage(package, kill));
+    }
+    EXPECT_GT(latestGeneration, 0) << "no save of the child ever finished";
+}

@@ -1,0 +1,469 @@
+#include "tests/project/ProjectPackageSupport.h"
+
+#include "app/DocumentError.h"
+#include "app/ui/SkinnedAlert.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/PropertyList.h"
+#include "platform/UndoManager.h"
+#include "project/ProjectPackageWriter.h"
+#include "scheme/HighlightVariable.h"
+#include "services/Bundle.h"
+#include "services/SystemInformation.h"
+#include "timeline/TimelineJsonFile.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace projecttest;
+
+namespace {
+
+class RogueClass final : public KeyedCoding {
+public:
+    QString keyedClassName() const override { return QStringLiteral("Quorlane.RogueClass"); }
+    void encodeWithCoder(KeyedArchiver& coder) const override { coder.encode(QStringLiteral("name"), "rogue"); }
+};
+
+struct ProjectPackage : ::testing::Test {
+    QTemporaryDir folder;
+    QStringList alerts;
+    // Index of the button each alert is answered with.
+    int answer = 0;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        registerProjectType();
+        Bundle::registerMainInfo({ { QStringLiteral("CFBundleShortVersionString"), QStringLiteral("3.0.9") },
+            { QStringLiteral("CFBundleVersion"), QStringLiteral("300") } });
+        SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
+            alerts << alert.text();
+            QTimer::singleShot(0, &alert, [&alert, index = answer] { alert.pressButton(index); });
+        });
+    }
+    void TearDown() override
+    {
+        SkinnedAlert::setTestResponder({});
+        Bundle::registerMainInfo({});
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    // A saved project with two populated rows, as the user leaves it.
+    std::shared_ptr<ProjectDocument> savedProject(const QString& name, int highlightsPerRow = 4)
+    {
+        auto document = std::make_shared<ProjectDocument>();
+        populate(*document, highlightsPerRow);
+        EXPECT_FALSE(saveAs(*document, path(name)).has_value());
+        return document;
+    }
+
+    static QVariantMap plist(const QString& package)
+    {
+        const auto value = PropertyList::readFile(package + QStringLiteral("/project.plist"));
+        return value ? value->toMap() : QVariantMap();
+    }
+    static void writePlist(const QString& package, const QVariantMap& settings)
+    {
+        QDir().mkpath(package);
+        ASSERT_FALSE(PropertyList::writeFile(package + QStringLiteral("/project.plist"), settings).has_value());
+    }
+    static QByteArray bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void writeBytes(const QString& path, const QByteArray& data)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectPackage, ASavedProjectReopensWithItsModelAndSettings)
+{
+    ProjectDocument document;
+    populate(document, 6);
+    document.setSorting(TimelineSorting::colorDesc);
+    document.setVariables({ std::make_shared<HighlightVariable>(QStringLiteral("Home"), QStringLiteral("Ajax")),
+        std::make_shared<HighlightVariable>(QStringLiteral("Away"), std::nullopt) });
+    document.setDetectedSport(SportDetectorType::Handball, 2, 0.625);
+    const QString package = path(QStringLiteral("Match.Qorlproject"));
+    ASSERT_FALSE(saveAs(document, package).has_value());
+
+    // The layout and the keys of a first save.
+    EXPECT_EQ(document.fileUrl(), package);
+    EXPECT_FALSE(document.isDocumentEdited());
+    for (const char* folder : { "videos", "images", "titleSlides", "stillFrames", "playlists" })
+        EXPECT_TRUE(QFileInfo(package + '/' + folder).isDir()) << folder;
+    const QVariantMap settings = plist(package);
+    EXPECT_EQ(settings.value("applicationVersion").toString(), appVersionString());
+    EXPECT_EQ(settings.value("fileVersion"), QVariant(qint64(1)));
+    EXPECT_EQ(settings.value("sorting").toString(), "By colour descending");
+    EXPECT_EQ(settings.value("currentTime").typeId(), QMetaType::Double);
+    EXPECT_EQ(settings.value("variables").toList().size(), 2);
+    EXPECT_FALSE(settings.contains("lastLoadedTimeline")) << "a new project has no current timeline yet";
+    EXPECT_EQ(settings.value("detectedSport").toString(), "Handball");
+    EXPECT_EQ(settings.value("detectedSportVersion"), QVariant(qint64(2)));
+    EXPECT_DOUBLE_EQ(settings.value("detectedSportConfidence").toDouble(), 0.625);
+    const QJsonObject json = readJson(package + QStringLiteral("/timeline.json"));
+    for (const char* key : { "rows", "globalMarkers", "info", "file" })
+        EXPECT_TRUE(json.contains(key)) << key;
+    EXPECT_FALSE(bytes(package + QStringLiteral("/timeline.json")).contains('\n')) << "compact JSON";
+
+    Opened opened = open(package);
+    ASSERT_TRUE(opened.document) << opened.error->localizedDescription().toStdString();
+    ASSERT_TRUE(opened.timelineLoaded);
+    ProjectDocument& reopened = *opened.document;
+    EXPECT_EQ(describe(*reopened.timeline()), describe(*document.timeline()));
+    EXPECT_EQ(reopened.timelineFiles(), QStringList { "timeline" });
+    EXPECT_EQ(reopened.currentTimeline(), QString("timeline"));
+    EXPECT_EQ(reopened.sorting(), TimelineSorting::colorDesc);
+    ASSERT_EQ(reopened.variables().size(), 2u);
+    EXPECT_EQ(reopened.variables()[0]->name(), "Home");
+    EXPECT_EQ(reopened.variables()[0]->replacementName(), QString("Ajax"));
+    EXPECT_EQ(reopened.variables()[1]->replacementName(), std::nullopt);
+    EXPECT_EQ(reopened.detectedSport(), SportDetectorType::Handball);
+    EXPECT_EQ(reopened.startTime(), std::optional<double>(0.0));
+    EXPECT_TRUE(reopened.shouldSave());
+    EXPECT_TRUE(reopened.shouldCleanupOnClose());
+    EXPECT_FALSE(reopened.isDocumentEdited());
+    EXPECT_NE(reopened.uuid(), document.uuid());
+
+    // Every further save counts on and names the current timeline.
+    ASSERT_FALSE(save(reopened).has_value());
+    EXPECT_EQ(plist(package).value("fileVersion"), QVariant(qint64(2)));
+    EXPECT_EQ(plist(package).value("lastLoadedTimeline").toString(), "timeline");
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+    reopened.close();
+}
+
+TEST_F(ProjectPackage, SettingsRefresh)
+{
+    ProjectDocument document;
+    document.setSetting("fileVersion", "seven");
+    document.setSetting("currentTime", 42.0);
+    document.setSetting("lastLoadedTimeline", "gone");
+    document.setSetting("highlightschemes", QStringList { "/a.scheme" });
+
+    document.setShouldSave(false);
+    document.storeSettings();
+    EXPECT_EQ(document.setting("fileVersion"), QVariant(qint64(1))) << "a value that is no integer starts again";
+    EXPECT_EQ(document.setting("currentTime"), QVariant(42.0)) << "no play position while saving is off";
+    EXPECT_FALSE(document.shouldSave()) << "restored to what it was";
+    EXPECT_FALSE(document.settings().contains("lastLoadedTimeline")) << "no current timeline";
+    EXPECT_EQ(document.setting("highlightschemes").toStringList(), QStringList { "/a.scheme" })
+        << "keys of other owners stay";
+
+    document.setShouldSave(true);
+    document.setCurrentTimeline(QStringLiteral("Match"));
+    document.storeSettings();
+    EXPECT_EQ(document.setting("fileVersion"), QVariant(qint64(2)));
+    EXPECT_EQ(document.setting("currentTime"), QVariant(0.0));
+    EXPECT_EQ(document.setting("lastLoadedTimeline").toString(), "Match");
+}
+
+TEST_F(ProjectPackage, ASaveWritesOnlyTheCurrentTimelineAndLeavesEverythingElse)
+{
+    auto document = savedProject(QStringLiteral("Keep.Qorlproject"));
+    const QString package = document->fileUrl();
+    const QByteArray other = R"({"rows":[],"globalMarkers":[]})";
+    writeBytes(package + QStringLiteral("/Other.json"), other);
+    writeBytes(package + QStringLiteral("/notes.txt"), "mine");
+    writeBytes(package + QStringLiteral("/videos/clip.mp4"), "video");
+
+    document->timeline()->addGlobalMarker(QStringLiteral("Second half"), 2700);
+    ASSERT_FALSE(save(*document).has_value());
+    EXPECT_EQ(bytes(package + QStringLiteral("/Other.json")), other);
+    EXPECT_EQ(bytes(package + QStringLiteral("/notes.txt")), "mine");
+    EXPECT_EQ(bytes(package + QStringLiteral("/videos/clip.mp4")), "video");
+    EXPECT_TRUE(bytes(package + QStringLiteral("/timeline.json")).contains("Second half"));
+}
+
+TEST_F(ProjectPackage, SavesThatMayNotWriteCompleteWithoutError)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ProjectDocument&)> arrange;
+        QString type;
+    };
+    const QString project = QString::fromLatin1(ProjectDocument::typeName);
+    const std::vector<Case> cases {
+        { "saving switched off", [](ProjectDocument& d) { d.setShouldSave(false); }, project },
+        { "timeline importing", [](ProjectDocument& d) { d.timeline()->setImporting(true); }, project },
+        { "another type", [](ProjectDocument&) {}, QStringLiteral("Qorl Report") },
+    };
+    for (const Case& c : cases) {
+        ProjectDocument document;
+        populate(document, 1);
+        c.arrange(document);
+        const QString package = path(QStringLiteral("%1.Qorlproject").arg(c.name));
+        bool completed = false;
+        const auto error = finishSave(
+            [&](Document::SaveCompletion done) {
+                document.saveTo(package, c.type, Document::SaveOperation::saveAs, std::move(done));
+            },
+            &completed);
+        EXPECT_TRUE(completed) << c.name;
+        EXPECT_FALSE(error.has_value()) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(package)) << c.name;
+    }
+}
+
+TEST_F(ProjectPackage, AnEditIsAutosavedIntoThePackage)
+{
+    auto document = savedProject(QStringLiteral("Autosave.Qorlproject"));
+    document->setAutosaveDelayMs(20);
+    document->undoManager()->setGroupsByEvent(false);
+    document->timeline()->addRow(QStringLiteral("Corner"), Qt::green, false);
+    ASSERT_TRUE(document->isDocumentEdited());
+    const QString timelineFile = document->fileUrl() + QStringLiteral("/timeline.json");
+    EXPECT_TRUE(waitUntil([&] { return bytes(timelineFile).contains("Corner"); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !document->isDocumentEdited(); }));
+}
+
+TEST_F(ProjectPackage, APackageOfANewerVersionIsOpenedOnlyWhenTheUserAgrees)
+{
+    struct Case {
+        const char* storedVersion;
+        int answer; // 0 "Yes", 1 "No"
+        bool asks;
+        bool opens;
+    };
+    for (const Case& c : { Case { "3.1.0 (200)", 1, true, false }, Case { "3.1.0 (200)", 0, true, true },
+             Case { "3.0.5 (1)", 1, false, true }, Case { "unknown", 1, false, true } }) {
+        const QString package = path(QStringLiteral("Version %1 %2.Qorlproject").arg(c.storedVersion).arg(c.answer));
+        {
+            auto document = savedProject(QFileInfo(package).fileName(), 1);
+            document->close();
+        }
+        QVariantMap settings = plist(package);
+        settings.insert("applicationVersion", c.storedVersion);
+        writePlist(package, settings);
+        alerts.clear();
+        answer = c.answer;
+        Opened opened = open(package);
+        EXPECT_EQ(alerts.size(), c.asks ? 1 : 0) << c.storedVersion << " " << alerts.join('|').toStdString();
+        if (c.asks)
+            EXPECT_TRUE(alerts.value(0).contains("newer version of Qorl"));
+        EXPECT_EQ(opened.document != nullptr, c.opens) << c.storedVersion;
+        if (!c.opens) {
+            ASSERT_TRUE(opened.error.has_value());
+            EXPECT_EQ(opened.error->localizedDescription(), localizedDescription(DocumentError::Cancelled));
+        } else {
+            EXPECT_TRUE(opened.timelineLoaded);
+            opened.document->close();
+        }
+    }
+}
+
+TEST_F(ProjectPackage, ReadingFailures)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& package)> arrange;
+        QString type;
+        std::optional<DocumentError> code; // none: the property list's own parse error
+        bool alert;
+    };
+    const QString project = QString::fromLatin1(ProjectDocument::typeName);
+    const std::vector<Case> cases {
+        { "foreign type", [](const QString& p) { writePlist(p, {}); }, QStringLiteral("Qorl Report"),
+            DocumentError::UnknownFileType, true },
+        { "plain file", [](const QString& p) { writeBytes(p, "x"); }, project, DocumentError::FileIsNotADirectory,
+            false },
+        { "no project.plist", [](const QString& p) { writeBytes(p + "/timeline.json", "{}"); }, project,
+            DocumentError::ProjectCorrupt, true },
+        { "empty project.plist", [](const QString& p) { writeBytes(p + "/project.plist", ""); }, project,
+            DocumentError::ProjectCorrupt, false },
+        { "not a property list", [](const QString& p) { writeBytes(p + "/project.plist", "<<not a plist"); }, project,
+            std::nullopt, false },
+        { "root is a list",
+            [](const QString& p) {
+                ASSERT_FALSE(PropertyList::writeFile(p + "/project.plist", QVariantList { 1, 2 }).has_value());
+            },
+            project, DocumentError::ProjectCorrupt, false },
+    };
+    for (const Case& c : cases) {
+        const QString package = path(QStringLiteral("%1.Qorlproject").arg(c.name));
+        QDir().mkpath(QFileInfo(package).absolutePath());
+        if (QString(c.name) != "plain file")
+            QDir().mkpath(package);
+        c.arrange(package);
+        alerts.clear();
+        ProjectDocument document;
+        const auto error = document.readFromUrl(package, c.type);
+        ASSERT_TRUE(error.has_value()) << c.name;
+        if (c.code)
+            EXPECT_EQ(error->localizedDescription(), localizedDescription(*c.code)) << c.name;
+        else
+            EXPECT_FALSE(error->localizedDescription().isEmpty()) << c.name;
+        EXPECT_EQ(alerts.size(), c.alert ? 1 : 0) << c.name;
+        spinEventLoop(0);
+    }
+}
+
+// --- mended faults
+
+TEST_F(ProjectPackage, AFailedWriteKeepsThePreviousFilesAndTheDocumentEdited)
+{
+    auto document = savedProject(QStringLiteral("Blocked.Qorlproject"));
+    const QString package = document->fileUrl();
+    const QByteArray timelineBefore = bytes(package + QStringLiteral("/timeline.json"));
+    // A folder where the settings file goes: it cannot be replaced.
+    QFile::remove(package + QStringLiteral("/project.plist"));
+    writeBytes(package + QStringLiteral("/project.plist/inside"), "x");
+
+    document->undoManager()->setGroupsByEvent(false);
+    document->timeline()->addRow(QStringLiteral("Corner"), Qt::green, false);
+    const auto error = save(*document);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->localizedDescription().contains("project.plist"));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(bytes(package + QStringLiteral("/timeline.json")), timelineBefore);
+    EXPECT_TRUE(QFileInfo(package + QStringLiteral("/project.plist/inside")).isFile());
+    // The writer's warning, then the save action's own alert.
+    EXPECT_EQ(alerts.size(), 2);
+}
+
+TEST_F(ProjectPackage, SaveAsWritesTheWholePackageBeforeItTakesTheTargetsPlace)
+{
+    auto document = savedProject(QStringLiteral("Source.Qorlproject"));
+    const QString source = document->fileUrl();
+    const QStringList carried { "videos/clip.mp4", "playlists/playlist-1700000000.Qorlplaylist", "images/i.png",
+        "stillFrames/s.png", "titleSlides/t.png", "Other.json" };
+    for (const QString& entry : carried)
+        writeBytes(source + '/' + entry, entry.toUtf8());
+    const QString target = path(QStringLiteral("Target.Qorlproject"));
+    writeBytes(target + QStringLiteral("/old.txt"), "old");
+
+    ASSERT_FALSE(saveAs(*document, target).has_value());
+    EXPECT_EQ(document->fileUrl(), target);
+    for (const QString& entry : carried) {
+        EXPECT_EQ(bytes(target + '/' + entry), entry.toUtf8()) << entry.toStdString();
+        EXPECT_EQ(bytes(source + '/' + entry), entry.toUtf8()) << "the source stays: " << entry.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/project.plist")).isFile());
+    EXPECT_EQ(readJson(target + QStringLiteral("/timeline.json")), readJson(source + QStringLiteral("/timeline.json")));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/old.txt"))) << "the old item was replaced";
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList { "Source.Qorlproject", "Target.Qorlproject" }))
+        << "no half-built or replaced package is left beside them";
+
+    // Onto the package itself, or into it: refused, nothing changes.
+    for (const QString& refused : { target, target + QStringLiteral("/videos/Inner.Qorlproject") }) {
+        const auto error = saveAs(*document, refused);
+        EXPECT_TRUE(error.has_value()) << refused.toStdString();
+        EXPECT_EQ(document->fileUrl(), target);
+        EXPECT_TRUE(QFileInfo(target + QStringLiteral("/videos/clip.mp4")).isFile());
+    }
+}
+
+TEST_F(ProjectPackage, AnEditMadeWhileASaveRunsKeepsTheDocumentEdited)
+{
+    auto document = savedProject(QStringLiteral("Busy.Qorlproject"), 5000);
+    UndoManager& undo = *document->undoManager();
+    undo.setGroupsByEvent(false);
+    document->timeline()->addRow(QStringLiteral("Saved edit"), Qt::green, false);
+
+    bool done = false;
+    document->saveDocument([&](const std::optional<Error>&) { done = true; });
+    // The snapshot is taken on the next turn of the main loop; the write then runs on its queue, and this edit
+    // comes meanwhile.
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(done);
+    document->timeline()->addRow(QStringLiteral("Later edit"), Qt::yellow, false);
+    ASSERT_TRUE(waitUntil([&] { return done; }, 30000));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_FALSE(bytes(document->fileUrl() + QStringLiteral("/timeline.json")).contains("Later edit"));
+    undo.undo();
+    EXPECT_FALSE(document->isDocumentEdited()) << "undoing the later edit comes back to what is on disk";
+}
+
+TEST_F(ProjectPackage, TimelineNamesNeverLeadOutsideThePackage)
+{
+    auto document = savedProject(QStringLiteral("Inside.Qorlproject"));
+    const QString package = document->fileUrl();
+    document->setCurrentTimeline(QStringLiteral("../../Escaped"));
+    document->timeline()->addGlobalMarker(QStringLiteral("Inside"), 1);
+    ASSERT_FALSE(save(*document).has_value());
+    QDirIterator everything(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (everything.hasNext())
+        EXPECT_TRUE(everything.next().startsWith(package + '/')) << everything.filePath().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(folder.path()).absolutePath() + QStringLiteral("/Escaped.json")));
+
+    // A settings file naming a timeline outside the package opens one of the package's own.
+    QVariantMap settings = plist(package);
+    settings.insert("lastLoadedTimeline", "../Inside");
+    writePlist(package, settings);
+    document->close();
+    Opened opened = open(package);
+    ASSERT_TRUE(opened.document);
+    EXPECT_EQ(opened.document->currentTimeline(), QString("timeline"));
+    opened.document->close();
+}
+
+TEST_F(ProjectPackage, APackageWithoutTimelineFileOpensEmptyAndReopens)
+{
+    const QString package = path(QStringLiteral("Bare.Qorlproject"));
+    writePlist(package, { { "sorting", "By name ascending" } });
+    for (int opening = 0; opening < 2; ++opening) {
+        Opened opened = open(package);
+        ASSERT_TRUE(opened.document) << opening;
+        EXPECT_TRUE(opened.timelineLoaded) << opening;
+        EXPECT_EQ(opened.document->timelineFiles(), QStringList { "timeline" });
+        EXPECT_TRUE(opened.document->timeline()->storedRows().empty());
+        EXPECT_EQ(opened.document->sorting(), TimelineSorting::nameAsc);
+        EXPECT_TRUE(QFileInfo(package + QStringLiteral("/timeline.json")).isFile()) << "the placeholder is written";
+        opened.document->close();
+    }
+}
+
+TEST_F(ProjectPackage, VariablesAreReadWithTheAllowListAndBadOnesSkipped)
+{
+    const auto archive = [](std::shared_ptr<KeyedCoding> object) {
+        return *KeyedArchiver::archivedData(KeyedCoding::toVariant(std::move(object)));
+    };
+    const QString package = path(QStringLiteral("Variables.Qorlproject"));
+    writePlist(package,
+        { { "variables",
+            QVariantList { archive(std::make_shared<HighlightVariable>("Home", QString("Ajax"))),
+                archive(std::make_shared<RogueClass>()), QByteArray("not an archive"), QString("not data"),
+                archive(std::make_shared<HighlightVariable>("Away", std::nullopt)) } } });
+    Opened opened = open(package);
+    ASSERT_TRUE(opened.document);
+    const auto& variables = opened.document->variables();
+    ASSERT_EQ(variables.size(), 2u);
+    EXPECT_EQ(variables[0]->name(), "Home");
+    EXPECT_EQ(variables[1]->name(), "Away");
+    opened.document->close();
+}
+
+TEST_F(ProjectPackage, MergingVariablesReplacesByNameAppendsNewOnesAndSaves)
+{
+    auto document = savedProject(QStringLiteral("Merge.Qorlproject"));
+    document->setVariables({ std::make_shared<HighlightVariable>("Home", QString("Ajax")) });
+    document->mergeVariables({ std::make_shared<HighlightVariable>("Home", QString("PSV")),
+        std::make_shared<HighlightVariable>("Away", QString("Feyenoord")),
+        std::make_shared<HighlightVariable>("Referee", std::nullopt) });
+    ASSERT_EQ(document->variables().size(), 2u);
+    EXPECT_EQ(document->variables()[0]->replacementName(), QString("PSV"));
+    EXPECT_EQ(document->variables()[1]->name(), "Away");
+    EXPECT_TRUE(waitUntil([&] { return plist(document->fileUrl()).value("fileVersion") == QVariant(qint64(2)); }));
+}
+
+TEST_F(ProjectPackage, TypedCreationAcceptsOnlyTheProjectType)
+{
+    EXPECT_TRUE(ProjectDocument::create(QStringLiteral("Qorl Project")).hasValue());
+    const auto refused = ProjectDocument::create(QStringLiteral("Qorl Report"));
+    ASSERT_FALSE(refused.hasValue());
+    EXPECT_EQ(refused.error().code(), DocumentError::UnknownFileType);
+}
