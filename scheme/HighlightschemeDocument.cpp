@@ -57,6 +57,9 @@ void HighlightschemeDocument::setLoadingProgress(double percent)
 
 void HighlightschemeDocument::finishLoading()
 {
+    // What the loader counted while filling the board is the file's content, not an edit.
+    if (m_loading)
+        updateChangeCount(ChangeType::changeCleared);
     m_loading = false;
     m_loadingProgress = 100;
     QTimer::singleShot(200, this, [this] { m_showingLoadingIndicator = false; });

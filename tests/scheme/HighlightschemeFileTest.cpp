@@ -439,6 +439,7 @@ TEST(HighlightschemeFile, LoadingInTheEditorLeavesNoUndoAndEndsTheLoadingState)
     EXPECT_TRUE(undo->isUndoRegistrationEnabled());
     EXPECT_FALSE(document.isLoading());
     EXPECT_EQ(document.loadingProgress(), 100);
+    EXPECT_FALSE(document.isDocumentEdited());
     // In the editor the names show as typed and appearance edits count.
     auto button = document.highlightscheme()->storedHighlightButtons().front();
     EXPECT_EQ(button->name(), QStringLiteral("Attack [Home]"));
