@@ -4,9 +4,9 @@
 #include "media/MediaAsset.h"
 
 extern "C" {
+#include <libavfilter/avfilter.h>
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
-#include <libavfilter/avfilter.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
@@ -66,8 +66,8 @@ struct AudioDecoder::Source {
         int capacity = swr_get_out_samples(resampler.get(), frame->nb_samples);
         QByteArray out(capacity * format.bytesPerFrame(), Qt::Uninitialized);
         uint8_t* planes[1] = { reinterpret_cast<uint8_t*>(out.data()) };
-        int converted = swr_convert(resampler.get(), planes, capacity,
-            const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        int converted = swr_convert(
+            resampler.get(), planes, capacity, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
         av_frame_unref(frame.get());
         if (converted <= 0)
             return QByteArray();
@@ -188,8 +188,8 @@ void AudioDecoder::resetTempo()
                                .arg(m_format.sampleRate)
                                .arg(QString::fromLatin1(layoutName))
                                .toLatin1();
-    if (avfilter_graph_create_filter(&tempo->source, avfilter_get_by_name("abuffer"), "in", arguments.constData(),
-            nullptr, tempo->graph.get())
+    if (avfilter_graph_create_filter(
+            &tempo->source, avfilter_get_by_name("abuffer"), "in", arguments.constData(), nullptr, tempo->graph.get())
             < 0
         || avfilter_graph_create_filter(
                &tempo->sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, tempo->graph.get())
@@ -205,8 +205,8 @@ void AudioDecoder::resetTempo()
         AVFilterContext* filter = nullptr;
         QByteArray name = QByteArray("tempo") + QByteArray::number(stage++);
         QByteArray value = QByteArray::number(factor, 'f', 6);
-        if (avfilter_graph_create_filter(&filter, avfilter_get_by_name("atempo"), name.constData(),
-                value.constData(), nullptr, tempo->graph.get())
+        if (avfilter_graph_create_filter(&filter, avfilter_get_by_name("atempo"), name.constData(), value.constData(),
+                nullptr, tempo->graph.get())
                 < 0
             || avfilter_link(previous, 0, filter, 0) < 0)
             return;
@@ -222,7 +222,8 @@ QByteArray AudioDecoder::tempo(const QByteArray& samples, bool flush)
     if (std::abs(m_rate - 1) < 1e-6)
         return samples;
     if (!m_tempo)
-        return silence(MediaTime::fromSeconds(double(samples.size() / m_format.bytesPerFrame()) / m_format.sampleRate / m_rate, 1000000));
+        return silence(MediaTime::fromSeconds(
+            double(samples.size() / m_format.bytesPerFrame()) / m_format.sampleRate / m_rate, 1000000));
     Tempo& t = *m_tempo;
     if (!samples.isEmpty()) {
         FramePointer in(av_frame_alloc());
@@ -277,8 +278,8 @@ QByteArray AudioDecoder::read()
                 continue;
             }
             samples = std::move(*decoded);
-            m_position = MediaTime::minimum(segmentEnd,
-                m_position + MediaTime(samples.size() / m_format.bytesPerFrame(), m_format.sampleRate));
+            m_position = MediaTime::minimum(
+                segmentEnd, m_position + MediaTime(samples.size() / m_format.bytesPerFrame(), m_format.sampleRate));
         }
         QByteArray out = tempo(samples, false);
         if (!out.isEmpty())

@@ -327,7 +327,64 @@ FrameGrabber::FrameGrabber(std::unique_ptr<Private> d)
 {
 }
 
-FrameGrabber::~FrameGrabber() = default;
+FrameGrabber::~FrameGrabber()
+{
+    waitForPrefetch();
+}
+
+void FrameGrabber::waitForPrefetch()
+{
+    if (m_prefetch.valid())
+        m_prefetch.wait();
+}
+
+void FrameGrabber::prefetchBackward()
+{
+    if (!d->options.prefetchesBackward || d->ring.empty() || d->ring.front().pts <= d->firstPts)
+        return;
+    int64_t target = d->ring.front().pts - 1;
+    if (m_prefetch.valid()) {
+        if (m_prefetchTicks == target)
+            return; // already on its way
+        m_prefetch.wait();
+    }
+    if (m_spare && !m_spare->ring.empty() && m_spare->locate(target) >= 0) {
+        m_prefetchTicks = target;
+        return;
+    }
+    m_prefetchTicks = target;
+    Private* spare = m_spare.get();
+    QString path = d->path;
+    Options options = d->options;
+    options.prefetchesBackward = false;
+    if (!spare) {
+        // Opened on the job's thread too: opening decodes a first picture.
+        m_prefetch = std::async(std::launch::async, [this, path, options, target]() {
+            auto grabber = FrameGrabber::open(path, options);
+            if (!grabber)
+                return -1;
+            m_spare = std::move((*grabber)->d);
+            return m_spare->seekAndDecode(target, int64_t(m_spare->capacity));
+        });
+        return;
+    }
+    m_prefetch = std::async(
+        std::launch::async, [spare, target]() { return spare->seekAndDecode(target, int64_t(spare->capacity)); });
+}
+
+bool FrameGrabber::takePrefetched(int64_t ticks)
+{
+    if (!d->options.prefetchesBackward)
+        return false;
+    waitForPrefetch();
+    if (m_prefetch.valid())
+        m_prefetch.get();
+    if (!m_spare || m_spare->locate(ticks) < 0)
+        return false;
+    std::swap(d, m_spare);
+    d->options.maximumSize = m_spare->options.maximumSize;
+    return true;
+}
 
 Expected<std::unique_ptr<FrameGrabber>, MediaError> FrameGrabber::open(const QString& path)
 {
@@ -425,16 +482,32 @@ FrameGrabber::Result FrameGrabber::previousFrame()
     if (d->currentPts == noTime || d->currentPts <= d->firstPts)
         return d->frameAtTicks(d->firstPts);
     int index = d->indexOf(d->currentPts);
-    if (index > 0)
-        return d->deliver(index - 1);
+    if (index > 0) {
+        auto frame = d->deliver(index - 1);
+        prefetchBackward();
+        return frame;
+    }
+    int64_t target = d->currentPts - 1;
+    if (takePrefetched(target)) {
+        auto frame = d->deliver(d->locate(target));
+        prefetchBackward();
+        return frame;
+    }
     // Refill the ring with the frames before this one, so further steps back are cheap.
-    int previous = d->seekAndDecode(d->currentPts - 1, int64_t(d->capacity));
-    return previous >= 0 ? d->deliver(previous) : d->failure();
+    int previous = d->seekAndDecode(target, int64_t(d->capacity));
+    if (previous < 0)
+        return d->failure();
+    auto frame = d->deliver(previous);
+    prefetchBackward();
+    return frame;
 }
 
 void FrameGrabber::setMaximumSize(const QSize& size)
 {
     d->options.maximumSize = size;
+    waitForPrefetch();
+    if (m_spare)
+        m_spare->options.maximumSize = size;
 }
 
 const MediaTrack& FrameGrabber::track() const

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <future>
 #include <memory>
 
 // Exact frames of a file's video: `frameAt(t)` gives the frame whose presentation interval holds
@@ -26,6 +27,9 @@ public:
         bool appliesRotation = true; // turn pictures as the file says they are shown
         int64_t cacheBytes = int64_t(256) << 20; // decoded frames kept for stepping back
         int decoderThreads = 0; // 0: one per core
+        // Steps back decode the frames before the ring ahead of time on a second decoder, so that a step
+        // back past the ring's first frame finds them ready. Costs a thread and a second ring.
+        bool prefetchesBackward = false;
     };
     using Result = Expected<VideoFrame, MediaError>;
 
@@ -49,5 +53,13 @@ public:
 private:
     struct Private;
     explicit FrameGrabber(std::unique_ptr<Private> d);
+    void prefetchBackward();
+    bool takePrefetched(int64_t ticks);
+    void waitForPrefetch();
+
     std::unique_ptr<Private> d;
+    // The second decoder of the backward prefetch and its running job (the index it found, -1 on failure).
+    std::unique_ptr<Private> m_spare;
+    std::future<int> m_prefetch;
+    int64_t m_prefetchTicks = 0;
 };

@@ -37,6 +37,7 @@ struct Decoder {
             return failed->second;
         FrameGrabber::Options options;
         options.maximumSize = maximumSize;
+        options.prefetchesBackward = true;
         auto opened = FrameGrabber::open(path, options);
         if (!opened) {
             failures.emplace(path, opened.error());

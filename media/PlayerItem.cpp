@@ -51,8 +51,8 @@ std::shared_ptr<PlayerItem> PlayerItem::create(const Composition& composition)
     item->m_duration = composition.duration();
     const MediaTrack* track = item->m_asset->preferredTrack(MediaTrack::Kind::Video);
     item->m_naturalSize = !composition.naturalSize().isEmpty() ? composition.naturalSize()
-        : track                                                 ? track->displaySize()
-                                                                : QSize();
+        : track                                                ? track->displaySize()
+                                                               : QSize();
     item->finish(Status::ReadyToPlay);
     return item;
 }
@@ -90,7 +90,8 @@ void PlayerItem::finishLoading(MediaAsset::Result result)
             m_duration = m_asset->duration();
             m_naturalSize = m_asset->preferredTrack(MediaTrack::Kind::Video)->displaySize();
             TimeRange whole(MediaTime::zero(), m_duration);
-            m_videoSegments.push_back({ m_asset, m_asset->preferredTrack(MediaTrack::Kind::Video)->trackID, whole, whole });
+            m_videoSegments.push_back(
+                { m_asset, m_asset->preferredTrack(MediaTrack::Kind::Video)->trackID, whole, whole });
             if (const MediaTrack* audio = m_asset->preferredTrack(MediaTrack::Kind::Audio))
                 m_audioSegments.push_back({ m_asset, audio->trackID, whole, whole });
             finish(Status::ReadyToPlay);

@@ -70,25 +70,30 @@ TEST(FrameGrabber, ExactFrameAtRandomTimesIncludingBothEnds)
 TEST(FrameGrabber, StepsForwardAndBackAcrossKeyFrames)
 {
     SKIP_WITHOUT_FFMPEG();
-    // The default ring holds the whole file; a tiny one forces refills on every step back.
+    // The default ring holds the whole file; a tiny one forces refills on every step back, which the
+    // backward prefetch serves from its second decoder.
     const int64_t cacheSizes[] = { int64_t(256) << 20, 1 };
     for (const FixtureFile& file : constantRateFiles) {
         for (int64_t cacheBytes : cacheSizes) {
-            SCOPED_TRACE(std::string(file.name) + " cache " + std::to_string(cacheBytes));
-            FrameGrabber::Options options;
-            options.cacheBytes = cacheBytes;
-            auto grabber = openGrabber(file.make(), options);
-            ASSERT_TRUE(grabber);
+            for (bool prefetch : { false, true }) {
+                SCOPED_TRACE(
+                    std::string(file.name) + " cache " + std::to_string(cacheBytes) + (prefetch ? " prefetch" : ""));
+                FrameGrabber::Options options;
+                options.cacheBytes = cacheBytes;
+                options.prefetchesBackward = prefetch;
+                auto grabber = openGrabber(file.make(), options);
+                ASSERT_TRUE(grabber);
 
-            expectFrame(grabber->nextFrame(), 0); // nothing asked yet: the first frame
-            expectFrame(grabber->frameAt(frameStart(20)), 20);
-            for (int index = 21; index < MediaFixtures::frameCount; ++index)
-                expectFrame(grabber->nextFrame(), index);
-            expectFrame(grabber->nextFrame(), MediaFixtures::frameCount - 1); // stays at the end
-            for (int index = MediaFixtures::frameCount - 2; index >= 0; --index)
-                expectFrame(grabber->previousFrame(), index);
-            expectFrame(grabber->previousFrame(), 0); // stays at the start
-            expectFrame(grabber->nextFrame(), 1);
+                expectFrame(grabber->nextFrame(), 0); // nothing asked yet: the first frame
+                expectFrame(grabber->frameAt(frameStart(20)), 20);
+                for (int index = 21; index < MediaFixtures::frameCount; ++index)
+                    expectFrame(grabber->nextFrame(), index);
+                expectFrame(grabber->nextFrame(), MediaFixtures::frameCount - 1); // stays at the end
+                for (int index = MediaFixtures::frameCount - 2; index >= 0; --index)
+                    expectFrame(grabber->previousFrame(), index);
+                expectFrame(grabber->previousFrame(), 0); // stays at the start
+                expectFrame(grabber->nextFrame(), 1);
+            }
         }
     }
 }

@@ -50,7 +50,8 @@ TEST(PlayerAudio, DecodesFromATimeAtARate)
         double rate;
         double expectedSeconds;
     };
-    for (Case c : { Case { 0, 1, 2 }, Case { 1.5, 1, 0.5 }, Case { 0, 2, 1 }, Case { 0, 0.5, 4 }, Case { 1, 3, 1.0 / 3 } }) {
+    for (Case c :
+        { Case { 0, 1, 2 }, Case { 1.5, 1, 0.5 }, Case { 0, 2, 1 }, Case { 0, 0.5, 4 }, Case { 1, 3, 1.0 / 3 } }) {
         SCOPED_TRACE(testing::Message() << "from " << c.from << " at " << c.rate);
         AudioDecoder decoder(segments, {});
         decoder.start(MediaTime::fromSeconds(c.from, 1000), c.rate);

@@ -196,8 +196,8 @@ void PlayerViewCustom::wheelEvent(QWheelEvent* event)
     event->accept();
     if (!m_canScrub || !m_player)
         return;
-    double points = !event->pixelDelta().isNull() ? event->pixelDelta().y()
-                                                  : event->angleDelta().y() / 120.0 * pointsPerNotch;
+    double points
+        = !event->pixelDelta().isNull() ? event->pixelDelta().y() : event->angleDelta().y() / 120.0 * pointsPerNotch;
     Qt::ScrollPhase phase = event->phase();
     bool begins = phase == Qt::ScrollBegin || (phase == Qt::NoScrollPhase && !m_scrolling);
     bool ends = phase == Qt::ScrollEnd;

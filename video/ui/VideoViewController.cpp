@@ -174,13 +174,13 @@ void VideoViewController::viewDidLoad()
     m_rateControl->setCurrentText(playbackRate());
     QPointer<VideoViewController> self(this);
     auto& center = NotificationCenter::defaultCenter();
-    m_notificationTokens.push_back(center.addObserver(QStringLiteral("AppearanceSkinChange"), nullptr,
-        [self](const Notification&) {
+    m_notificationTokens.push_back(
+        center.addObserver(QStringLiteral("AppearanceSkinChange"), nullptr, [self](const Notification&) {
             if (self)
                 self->changeSkin();
         }));
-    m_notificationTokens.push_back(center.addObserver(QString::fromLatin1(NotificationName::angleLayoutPresetUpdatePresets),
-        nullptr, [self](const Notification&) {
+    m_notificationTokens.push_back(center.addObserver(
+        QString::fromLatin1(NotificationName::angleLayoutPresetUpdatePresets), nullptr, [self](const Notification&) {
             if (self)
                 self->reloadPlayerItemAsync();
         }));
@@ -390,8 +390,7 @@ void VideoViewController::showUnreadableVideo()
 {
     QString name = m_document ? m_document->displayName() : localized("Unknown", "unknown document name");
     QPointer<ProjectDocument> document = m_document;
-    QString message = localized(
-        "The package %@ can not be opened because it contains video of an unreadable format.",
+    QString message = localized("The package %@ can not be opened because it contains video of an unreadable format.",
         "unreadable project video", name);
     // Later: the pane may go away with the document it closes.
     runOnMain([document, message] {
@@ -548,9 +547,11 @@ void VideoViewController::toggleFullscreen()
     if (player)
         player->setRate(rate);
     bool full = isInFullScreenMode();
-    m_fullscreenButton->setIcon(style()->standardIcon(full ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton));
+    m_fullscreenButton->setIcon(
+        style()->standardIcon(full ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton));
     m_fullscreenButton->setProperty(imageNameProperty,
-        full ? QStringLiteral("arrow.down.right.and.arrow.up.left") : QStringLiteral("arrow.up.left.and.arrow.down.right"));
+        full ? QStringLiteral("arrow.down.right.and.arrow.up.left")
+             : QStringLiteral("arrow.up.left.and.arrow.down.right"));
 }
 
 void VideoViewController::leaveFullScreen()
