@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+class HighlightButton;
 class Player;
 
 // What the transport state of a project window (MainVideo) asks of the window's video pane. The pane
@@ -20,6 +23,10 @@ public:
     virtual void stopRecording() = 0;
     // Rebuilds the player item from the document's current angle layout on a later turn of the main loop.
     virtual void reloadPlayerItemAsync() = 0;
+    // The buttons whose highlight runs, for the labels over the full-screen video; the pane has no such
+    // labels yet.
+    virtual void addActiveHighlightButton(const std::shared_ptr<HighlightButton>& button) { (void)button; }
+    virtual void removeActiveHighlightButton(const std::shared_ptr<HighlightButton>& button) { (void)button; }
     // The pane's player, or null while it has none.
     virtual Player* mainPlayer() const = 0;
 };
