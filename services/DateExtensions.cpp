@@ -78,3 +78,77 @@ std::optional<QDateTime> dateFromDayString(const QString& text)
 {
     return dateFromString(text, QStringLiteral("yyyy-MM-dd"));
 }
+
+namespace {
+
+QString formatted(const QDateTime& date, const QString& qtFormat)
+{
+    return QLocale().toString(date.toLocalTime(), qtFormat);
+}
+
+QLocale::FormatType formatType(DateStyle style)
+{
+    return style == DateStyle::longStyle || style == DateStyle::fullStyle ? QLocale::LongFormat : QLocale::ShortFormat;
+}
+
+} // namespace
+
+QString fileStampString(const QDateTime& date)
+{
+    return formatted(date, QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+}
+
+QString fileStampMillisString(const QDateTime& date)
+{
+    const int millis = date.toLocalTime().time().msec();
+    return formatted(date, QStringLiteral("yyyy-MM-dd HH.mm.ss."))
+        + QStringLiteral("%1").arg(millis * 10, 4, 10, QLatin1Char('0'));
+}
+
+QString timestampString(const QDateTime& date)
+{
+    return formatted(date, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString dateString(const QDateTime& date, const QString& format)
+{
+    return formatted(date, qtDateFormat(format));
+}
+
+QString httpDateString(const QDateTime& date)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+               .toString(date.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"))
+        + QStringLiteral(" GMT");
+}
+
+QString dateString(const QDateTime& date, DateStyle dateStyle)
+{
+    if (dateStyle == DateStyle::none)
+        return {};
+    return QLocale().toString(date.toLocalTime().date(), formatType(dateStyle));
+}
+
+QString dateString(const QDateTime& date, DateStyle dateStyle, bool withShortTime)
+{
+    const QString day = dateString(date, dateStyle);
+    if (!withShortTime)
+        return day;
+    const QString time = shortTimeString(date);
+    return day.isEmpty() ? time : day + QLatin1Char(' ') + time;
+}
+
+QString shortDateTimeString(const QDateTime& date)
+{
+    return dateString(date, DateStyle::shortStyle, true);
+}
+
+QString shortTimeString(const QDateTime& date)
+{
+    return QLocale().toString(date.toLocalTime().time(), QLocale::ShortFormat);
+}
+
+qint64 secondsSince1970(const QDateTime& date)
+{
+    return date.toMSecsSinceEpoch() / 1000;
+}

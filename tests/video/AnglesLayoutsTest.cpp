@@ -84,7 +84,7 @@ TEST_F(AnglesLayouts, GeneratedLayoutsFollowTheNumberOfAnglesWithFixedIdentities
 TEST_F(AnglesLayouts, PositionsOfTheSideBySideLayouts)
 {
     auto angles = anglesNamed(3);
-    const auto& layout = angles->layouts()->items.back();
+    const auto layout = angles->layouts()->items.back();
     ASSERT_EQ(layout->positions.size(), 3u);
     EXPECT_EQ(layout->width, 3);
     EXPECT_EQ(layout->height, 1);
@@ -187,8 +187,8 @@ TEST_F(AnglesLayouts, DurationTakesEachAnglesLastListedVideo)
     EXPECT_EQ(angles->duration(), 0);
     auto first = Angle::create(videos, QStringLiteral("A"), QUuid::createUuid(),
         { AngleVideo::placeholder(0, 100, 0, 0), AngleVideo::placeholder(10, 20, 5, 0) });
-    auto second = Angle::create(videos, QStringLiteral("B"), QUuid::createUuid(),
-        { AngleVideo::placeholder(-30, 10, 0, 0) });
+    auto second
+        = Angle::create(videos, QStringLiteral("B"), QUuid::createUuid(), { AngleVideo::placeholder(-30, 10, 0, 0) });
     angles->append(first);
     angles->append(second);
     // The last-listed video of A ends at 25 although its first one runs to 100.

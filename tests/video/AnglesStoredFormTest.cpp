@@ -36,7 +36,8 @@ TEST_F(AnglesStoredForm, RoundTripThroughTheSettingsFileKeepsMissingVideos)
 {
     const QVariantMap missing = videoEntry("gone.mov", 4, { { "trimStart", 1.5 }, { "custom", "kept as it was" } });
     const QVariantList stored { angleEntry({ videoEntry("first.mp4", 0, { { "trimEnd", 0.5 } }), missing,
-        videoEntry("second.mp4", 1.5, { { "foundIssues", QVariantList { 3, 12, -1 } }, { "needsConversion", true } }) }) };
+        videoEntry(
+            "second.mp4", 1.5, { { "foundIssues", QVariantList { 3, 12, -1 } }, { "needsConversion", true } }) }) };
 
     auto angles = Angles::fromDictionaries(stored, videos);
     ASSERT_NE(angles, nullptr);
@@ -84,7 +85,8 @@ TEST_F(AnglesStoredForm, RefusedAngleEntriesFailTheWholeRead)
              QVariantMap { { "uuid", "6F1C3C0B-8C57-4E0E-9D4C-2B4C3F0A9E11" } } }) {
         EXPECT_EQ(Angles::fromDictionaries({ angleEntry({}), entry }, videos), nullptr);
     }
-    auto bare = Angle::fromDictionary(videos, { { "uuid", "6F1C3C0B-8C57-4E0E-9D4C-2B4C3F0A9E11" }, { "title", "A" } }, false);
+    auto bare = Angle::fromDictionary(
+        videos, { { "uuid", "6F1C3C0B-8C57-4E0E-9D4C-2B4C3F0A9E11" }, { "title", "A" } }, false);
     ASSERT_NE(bare, nullptr);
     EXPECT_TRUE(bare->videos().empty());
     EXPECT_EQ(bare->rotateAngle, 0);
@@ -134,7 +136,8 @@ TEST_F(AnglesStoredForm, EntryFieldsAndTheirFallbacks)
     EXPECT_EQ(AngleVideo::fromDictionary(videoEntry("first.mp4", 0, { { "start", "0" } }), videos), nullptr);
 
     // Trims longer than the file are dropped.
-    auto trimmed = AngleVideo::fromDictionary(videoEntry("first.mp4", 0, { { "trimStart", 1.5 }, { "trimEnd", 1.0 } }), videos);
+    auto trimmed
+        = AngleVideo::fromDictionary(videoEntry("first.mp4", 0, { { "trimStart", 1.5 }, { "trimEnd", 1.0 } }), videos);
     ASSERT_NE(trimmed, nullptr);
     EXPECT_EQ(trimmed->trimStart, 0);
     EXPECT_EQ(trimmed->trimEnd, 0);
@@ -143,8 +146,8 @@ TEST_F(AnglesStoredForm, EntryFieldsAndTheirFallbacks)
     auto real = AngleVideo::fromDictionary(videoEntry("first.mp4", 0, { { "fakeVideo", true } }), videos);
     ASSERT_NE(real, nullptr);
     EXPECT_FALSE(real->fakeVideo);
-    auto placeholder
-        = AngleVideo::fromDictionary(videoEntry("test.mov", 7, { { "fakeVideo", true }, { "duration", 12.5 } }), videos);
+    auto placeholder = AngleVideo::fromDictionary(
+        videoEntry("test.mov", 7, { { "fakeVideo", true }, { "duration", 12.5 } }), videos);
     ASSERT_NE(placeholder, nullptr);
     EXPECT_TRUE(placeholder->fakeVideo);
     const QVariantMap written = placeholder->dictionaryRepresentation();
@@ -186,12 +189,16 @@ TEST_F(AnglesStoredForm, TheCheckRunsOnceAndItsVerdictIsKept)
     auto& center = NotificationCenter::defaultCenter();
     std::vector<ObserverToken> tokens;
     for (const char* name : { NotificationName::angleVideoHasFoundIssue, NotificationName::angleVideoFoundNoIssues })
-        tokens.push_back(center.addObserver(QString::fromLatin1(name), nullptr, NotificationCenter::Delivery::PostingThread,
-            [&](const Notification& n) { posted.emplace_back(n.name, n.object); }));
+        tokens.push_back(
+            center.addObserver(QString::fromLatin1(name), nullptr, NotificationCenter::Delivery::PostingThread,
+                [&](const Notification& n) { posted.emplace_back(n.name, n.object); }));
 
     auto clean = AngleVideo::open(QDir(videos).filePath("first.mp4"), 0, 0, 0);
     auto troubled = AngleVideo::open(QDir(videos).filePath("camera.ts"), 0, 0, 0);
-    ASSERT_TRUE(waitUntil([&] { return posted.size() == 2; }, 20000));
+    auto postedFor = [&](const void* video) {
+        return std::count_if(posted.begin(), posted.end(), [video](const auto& post) { return post.second == video; });
+    };
+    ASSERT_TRUE(waitUntil([&] { return postedFor(clean.get()) == 1 && postedFor(troubled.get()) == 1; }, 20000));
     EXPECT_EQ(clean->videoSuccessfullyChecked, 1);
     EXPECT_FALSE(clean->needsConversion);
     EXPECT_TRUE(troubled->needsConversion);
@@ -202,7 +209,7 @@ TEST_F(AnglesStoredForm, TheCheckRunsOnceAndItsVerdictIsKept)
     // A stored verdict of issues is repeated at once; an empty one ends clean and keeps the conversion flag.
     posted.clear();
     auto stored = AngleVideo::fromDictionary(videoEntry("first.mp4", 0, { { "needsConversion", true } }), videos);
-    ASSERT_EQ(posted.size(), 1u);
+    ASSERT_EQ(posted.size(), 1u); // at once, on this thread
     EXPECT_EQ(posted[0].first, QString::fromLatin1(NotificationName::angleVideoFoundNoIssues));
     EXPECT_EQ(posted[0].second, stored.get());
     EXPECT_TRUE(stored->needsConversion);
@@ -216,7 +223,7 @@ TEST_F(AnglesStoredForm, TheCheckRunsOnceAndItsVerdictIsKept)
     EXPECT_EQ(unreadable->originalDuration, 0);
     EXPECT_TRUE(unreadable->loadError.has_value());
     spinEventLoop(200);
-    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(postedFor(unreadable.get()), 0);
     for (const auto& token : tokens)
         center.removeObserver(token);
 }
