@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/SerialQueue.h"
 #include "platform/UndoManager.h"
+#include "project/ProjectAngles.h"
 #include "project/ProjectPackageWriter.h"
 #include "project/TimelineFiles.h"
 #include "project/TimelineLoadingState.h"
@@ -24,6 +25,7 @@
 #include "timeline/TimelineJsonFile.h"
 #include "timeline/TimelineSearchReplace.h"
 #include "video/AngleLayouts.h"
+#include "video/Angles.h"
 #include "video/MainVideo.h"
 #include "video/VideoPane.h"
 
@@ -55,17 +57,6 @@ QString canonicalOrClean(const QString& path)
     return canonical.isEmpty() ? cleanPath(path) : canonical;
 }
 
-// The videos the angles use, as paths; nothing while the project has no angle model.
-std::optional<QStringList> referencedVideoPaths(const ProjectDocument&)
-{
-    return std::nullopt;
-}
-
-int missingVideoFiles(const ProjectDocument&)
-{
-    return 0;
-}
-
 } // namespace
 
 ProjectDocument::ProjectDocument(QObject* parent)
@@ -74,7 +65,6 @@ ProjectDocument::ProjectDocument(QObject* parent)
     , m_mode(static_cast<TimelineMode>(0)) // the highlight mode
     , m_allowedVideoTypes { QStringLiteral("video/quicktime"), QStringLiteral("video/mp4"), QStringLiteral("video/*") }
     , m_remoteDispatch(RemoteDispatch::create())
-    , m_angleLayouts(std::make_shared<AngleLayouts>())
     , m_writeQueue(std::make_unique<SerialQueue>("com.Quorlane.writeProject"))
 {
     setFileType(QString::fromLatin1(typeName));
@@ -82,7 +72,17 @@ ProjectDocument::ProjectDocument(QObject* parent)
     m_timelineLoadingState = std::make_unique<TimelineLoadingState>();
     m_timeline = Timeline::create(this);
     m_mainVideo = std::make_unique<MainVideo>(this);
+    m_projectAngles = std::make_shared<ProjectAngles>(*this);
 
+    connect(this, &Document::fileUrlChanged, this, &ProjectDocument::fileLocationChanged);
+    m_observers.push_back(NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::angleLayoutPresetUpdatePresets), nullptr,
+        NotificationCenter::Delivery::PostingThread, [document = QPointer<ProjectDocument>(this)](const Notification&) {
+            runOnMain([document] {
+                if (document)
+                    document->refreshSubVideoAngleLayout();
+            });
+        }));
     m_hasObservers = true;
     m_changeCheckTimer = new QTimer(this);
     m_changeCheckTimer->setInterval(changeCheckIntervalMs);
@@ -120,6 +120,29 @@ QString ProjectDocument::stillFramesFolder() const
 QString ProjectDocument::videosFolder() const
 {
     return packageEntryPath(QString::fromLatin1(videosFolderName));
+}
+
+const std::shared_ptr<Angles>& ProjectDocument::angles() const
+{
+    return m_projectAngles->angles();
+}
+
+const std::shared_ptr<AngleLayouts>& ProjectDocument::angleLayouts() const
+{
+    return m_projectAngles->angles()->layouts();
+}
+
+void ProjectDocument::fileLocationChanged(const QString& path)
+{
+    const QString previous = std::exchange(m_observedFileUrl, path);
+    // A package that moved (or was saved as another): its videos are now in the new package's folder. A first
+    // location, or none, changes nothing.
+    if (previous.isEmpty() || path.isEmpty() || previous == path)
+        return;
+    runOnMain([document = QPointer<ProjectDocument>(this), path] {
+        if (document && document->fileUrl() == path)
+            document->angles()->relocateVideos(path);
+    });
 }
 
 bool ProjectDocument::timelineIsLoading() const
@@ -308,7 +331,7 @@ void ProjectDocument::close()
     const QString function = QStringLiteral("close()");
     logLine(QStringLiteral("Document will close"), function);
     m_changeCheckTimer->stop();
-    if (missingVideoFiles(*this) > 0) {
+    if (m_projectAngles->missingFilesCount() > 0) {
         logLine(QStringLiteral("Document has missing files. Make sure we don't clean up!"), function);
         m_shouldCleanupOnClose = false;
     }
@@ -357,13 +380,8 @@ void ProjectDocument::cleanup()
         logLine(QStringLiteral("Unable to remove segmentation data"), function);
     logLine(QStringLiteral("Starting cleanup..."), function);
 
-    // Which videos the angles still use is known only once the angle model is in place; without it
-    // nothing in "videos" is touched.
-    const std::optional<QStringList> videoPaths = referencedVideoPaths(*this);
-    if (!videoPaths)
-        return;
     QStringList referenced;
-    for (const QString& path : *videoPaths)
+    for (const QString& path : angles()->videoURLs())
         referenced << canonicalOrClean(path);
 
     const QDir videos(videosFolder());

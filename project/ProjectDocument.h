@@ -25,6 +25,7 @@
 class HighlightVariable;
 class MainVideo;
 class MainWindowController;
+class Angles;
 class ProjectAngles;
 class QTimer;
 class QWidget;
@@ -117,8 +118,8 @@ public:
     const std::optional<double>& timelineReportEndTime() const { return m_timelineReportEndTime; }
     void setTimelineReportEndTime(std::optional<double> time) { m_timelineReportEndTime = time; }
 
-    // The layouts of the project until its angle model exists; never null.
-    const std::shared_ptr<AngleLayouts>& angleLayouts() const { return m_angleLayouts; }
+    // The layouts of the project's angles; never null.
+    const std::shared_ptr<AngleLayouts>& angleLayouts() const;
     const std::shared_ptr<AngleLayout>& currentAngleLayout() const { return m_currentAngleLayout; }
     void setCurrentAngleLayout(std::shared_ptr<AngleLayout> layout) { m_currentAngleLayout = std::move(layout); }
     // Stores the current layout's identity under "currentAngleLayout" (and as the sub-video layout when there is
@@ -169,6 +170,7 @@ public:
 
     // --- videos and angles (the angles model and its bookkeeping live in ProjectAngles)
     ProjectAngles& projectAngles() const { return *m_projectAngles; }
+    const std::shared_ptr<Angles>& angles() const;
 
     // --- work and state flags
     // Saving and writing are allowed. Any thread.
@@ -271,6 +273,7 @@ signals:
 
 private:
     void changeCheck();
+    void fileLocationChanged(const QString& path);
     void cleanup();
     void finishFirstTimelineLoad(bool ok);
     std::optional<Error> readPackage(const QString& path, const QString& typeName);
@@ -294,7 +297,6 @@ private:
     std::optional<double> m_timelineReportStartTime;
     std::optional<double> m_timelineReportEndTime;
     std::shared_ptr<RemoteDispatch> m_remoteDispatch;
-    std::shared_ptr<AngleLayouts> m_angleLayouts;
     std::shared_ptr<AngleLayout> m_currentAngleLayout;
     std::shared_ptr<AngleLayout> m_currentSubVideoAngleLayout;
     VariableList m_variables;
@@ -311,6 +313,7 @@ private:
     QVariantMap m_settings;
 
     std::shared_ptr<ProjectAngles> m_projectAngles;
+    QString m_observedFileUrl;
     bool m_hasObservers = false;
     std::atomic<bool> m_shouldSave { true };
     bool m_shouldCleanupOnClose = false;

@@ -10,6 +10,7 @@
 #include "platform/Localized.h"
 #include "platform/PropertyList.h"
 #include "platform/UndoManager.h"
+#include "project/ProjectAngles.h"
 #include "project/ProjectPackageWriter.h"
 #include "project/TimelineFiles.h"
 #include "scheme/HighlightVariable.h"
@@ -148,12 +149,17 @@ std::optional<Error> ProjectDocument::readPackage(const QString& package, const 
 
     changeSettings([&](QVariantMap& settings) { settings = stored; });
 
-    // loadAngles of the angle model goes here once the project has one.
+    m_projectAngles->loadAngles();
+    if (m_projectAngles->cancelledLoadingDueToMissingFiles()) {
+        closeLater();
+        return fail(DocumentError::ProjectCorrupt);
+    }
 
     const QVariant sortingValue = stored.value(QStringLiteral("sorting"));
     if (sortingValue.typeId() == QMetaType::QString) {
         if (const auto sorting = timelineSortingFromText(sortingValue.toString())) {
             m_sorting = *sorting;
+            refreshOnMainQueue();
         }
     }
 
