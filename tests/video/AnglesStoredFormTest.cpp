@@ -229,3 +229,20 @@ TEST_F(AnglesStoredForm, TheCheckRunsOnceAndItsVerdictIsKept)
 }
 
 } // namespace
+
+#include "video/AngleVideoPlayer.h"
+
+namespace {
+
+TEST_F(AnglesStoredForm, TheAngleEditorsPlayerSeeksTheFileInProjectTime)
+{
+    auto video = AngleVideo::open(QDir(videos).filePath("first.mp4"), 10, 0.5, 0, true);
+    ASSERT_NE(video, nullptr);
+    AngleVideoPlayer player(video);
+    bool done = false;
+    player.seekToTime(MediaTime(11, 1), [&] { done = true; });
+    ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
+    EXPECT_EQ(player.player().currentTime(), MediaTime(3, 2)); // 11 - (10 - 0.5)
+}
+
+} // namespace

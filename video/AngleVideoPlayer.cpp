@@ -1,0 +1,28 @@
+#include "video/AngleVideoPlayer.h"
+
+#include "media/FrameStepping.h"
+#include "media/PlayerItem.h"
+#include "video/AngleVideo.h"
+
+AngleVideoPlayer::AngleVideoPlayer(const std::shared_ptr<AngleVideo>& video)
+    : m_video(video)
+    , m_player(video && !video->fakeVideo ? PlayerItem::create(video->url) : nullptr)
+{
+}
+
+MediaTime AngleVideoPlayer::fileTime(const MediaTime& projectTime) const
+{
+    auto video = m_video.lock();
+    return video ? video->fileTime(projectTime) : projectTime;
+}
+
+void AngleVideoPlayer::seekToTime(const MediaTime& time, std::function<void()> completion)
+{
+    seekExactly(m_player, fileTime(time), std::move(completion));
+}
+
+void AngleVideoPlayer::setRate(double rate, const MediaTime& time)
+{
+    seekExactly(m_player, fileTime(time));
+    m_player.setRate(rate);
+}

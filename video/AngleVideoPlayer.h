@@ -1,0 +1,30 @@
+#pragma once
+
+#include "media/MediaTime.h"
+#include "media/Player.h"
+
+#include <functional>
+#include <memory>
+
+class AngleVideo;
+
+// Plays one angle video in the angle editor. Its item is the whole file, so it is driven in project time:
+// project time T is file time T - (start - trimStart). Main thread.
+class AngleVideoPlayer {
+public:
+    explicit AngleVideoPlayer(const std::shared_ptr<AngleVideo>& video);
+
+    std::shared_ptr<AngleVideo> video() const { return m_video.lock(); }
+    Player& player() { return m_player; }
+
+    // An exact seek to project time `time`; once the video is gone, `time` is taken as file time.
+    void seekToTime(const MediaTime& time, std::function<void()> completion = {});
+    // Starts at `rate` from project time `time` (the editor drives every player of an angle so).
+    void setRate(double rate, const MediaTime& time);
+
+private:
+    MediaTime fileTime(const MediaTime& projectTime) const;
+
+    std::weak_ptr<AngleVideo> m_video;
+    Player m_player;
+};
