@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,8 +47,10 @@ struct VideoPane : PackageFixture {
         if (!MediaFixtures::ffmpegAvailable())
             GTEST_SKIP() << "the ffmpeg program is missing";
         for (const char* key : { P::Playback::Main::playbackRateMainVideo, P::Playback::Main::volumeMainVideo,
-                 P::General::showVideoControls, P::Playback::autoRewindVideo })
+                 P::Playback::autoRewindVideo })
             Preferences::remove(QString::fromLatin1(key));
+        // The picture then fills the pane, whatever the pointer does.
+        Preferences::set(QString::fromLatin1(P::General::showVideoControls), QStringLiteral("Never"));
         addVideoFile(MediaFixtures::mp4WithAudio(), QStringLiteral("match.mp4"));
         document = std::make_unique<ProjectDocument>();
         auto angle = Angle::create(videos, QStringLiteral("Main"), QUuid::createUuid());
@@ -83,8 +86,8 @@ struct VideoPane : PackageFixture {
     Player& player() { return *pane->mainVideoPlayer()->player(); }
     MainVideo& mainVideo() { return *document->mainVideo(); }
 
-    // The index the pane shows on screen.
-    int shownIndex() { return MediaFixtures::frameIndex(pane->mainVideoPlayer()->grab().toImage()); }
+    // The index of the picture the pane shows.
+    int shownIndex() { return MediaFixtures::frameIndex(pane->mainVideoPlayer()->currentImage()); }
     int waitForShown(int index)
     {
         waitUntil([&] { return shownIndex() == index; }, 3000);
@@ -96,13 +99,36 @@ TEST_F(VideoPane, RendersTheFirstFrameAndReportsItsLength)
 {
     showPane();
     EXPECT_EQ(document->videoPane(), static_cast<::VideoPane*>(pane));
-    EXPECT_EQ(shownIndex(), 0);
+    // Drawn on screen, not only decoded.
+    EXPECT_EQ(MediaFixtures::frameIndex(pane->grab().toImage()), 0);
     EXPECT_DOUBLE_EQ(pane->duration(), 2.0);
     EXPECT_EQ(pane->timeSlider()->maximum(), 2 * VideoViewController::sliderUnitsPerSecond);
     EXPECT_DOUBLE_EQ(mainVideo().maxVideoTime(), 2.0);
     EXPECT_EQ(pane->unplayedTime()->text(), QStringLiteral("-00:00:02.000"));
     EXPECT_FALSE(pane->volumeBox()->isHidden()); // the video has sound
-    EXPECT_TRUE(pane->videoControls()->isHidden()); // "Auto": only while the pointer is over the video
+
+    // The control bar: "Never" keeps it hidden when the pointer comes, "Always" shown when it leaves, "Auto"
+    // follows the pointer.
+    auto enter = [&] {
+        QEnterEvent event(QPointF(10, 10), QPointF(10, 10), pane->mapToGlobal(QPointF(10, 10)));
+        QCoreApplication::sendEvent(pane, &event);
+    };
+    auto leave = [&] {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(pane, &event);
+    };
+    enter();
+    EXPECT_TRUE(pane->videoControls()->isHidden());
+    Preferences::set(QString::fromLatin1(P::General::showVideoControls), QStringLiteral("Always"));
+    ASSERT_TRUE(waitUntil([&] { return !pane->videoControls()->isHidden(); })); // the setting is observed
+    leave();
+    EXPECT_FALSE(pane->videoControls()->isHidden());
+    Preferences::set(QString::fromLatin1(P::General::showVideoControls), QStringLiteral("Auto"));
+    ASSERT_TRUE(waitUntil([&] { return pane->videoControls()->isHidden(); }));
+    enter();
+    EXPECT_FALSE(pane->videoControls()->isHidden());
+    leave();
+    EXPECT_TRUE(pane->videoControls()->isHidden());
 }
 
 TEST_F(VideoPane, SeekAskedBeforeThePlayerExistsIsAppliedOnce)
@@ -156,7 +182,7 @@ TEST_F(VideoPane, KeysStepFramesAndPlayPause)
     EXPECT_EQ(waitForShown(23), 23);
     EXPECT_EQ(player().currentTime(), MediaTime(23, 24));
     keyClick(pane, Qt::Key_Space);
-    EXPECT_GT(player().rate(), 0);
+    EXPECT_TRUE(waitUntil([&] { return player().rate() > 0; }));
     keyClick(pane, Qt::Key_Space);
     EXPECT_EQ(player().rate(), 0);
 }
