@@ -131,8 +131,9 @@ QStringList TimelineFiles::listTimelineFiles(const QString& packagePath)
     if (packagePath.isEmpty())
         return names;
     const QString suffix = QLatin1Char('.') + QLatin1String(fileExtension);
-    const QFileInfoList entries = QDir(packagePath).entryInfoList(
-        { QStringLiteral("*") + suffix }, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries
+        = QDir(packagePath)
+              .entryInfoList({ QStringLiteral("*") + suffix }, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
         // A link could lead out of the package.
         if (entry.isSymLink())
@@ -297,8 +298,8 @@ void TimelineFiles::readTimelineFile(ProjectDocument& project, const QString& na
     options.offset = 0;
     options.isImport = true;
     options.checkVersion = checkVersion;
-    TimelineJsonFile::importData(project.timeline(), *document, options,
-        [guarded, name, completion, restoreSaving](bool finished) {
+    TimelineJsonFile::importData(
+        project.timeline(), *document, options, [guarded, name, completion, restoreSaving](bool finished) {
             if (!guarded) {
                 if (completion)
                     completion(false);
@@ -371,9 +372,10 @@ void TimelineFiles::confirmRemoveTimeline(ProjectDocument& project, const QStrin
         return;
     }
     showMessage(project,
-        project.insane() > 1 ? EasterEgg::randomInsanity()
-                             : localized("There is only 1 timeline left in this project. You can not remove this timeline.",
-                                 "remove timeline"));
+        project.insane() > 1
+            ? EasterEgg::randomInsanity()
+            : localized(
+                "There is only 1 timeline left in this project. You can not remove this timeline.", "remove timeline"));
     project.setInsane(project.insane() + 1);
 }
 
@@ -391,7 +393,8 @@ void TimelineFiles::removeTimeline(ProjectDocument& project, bool confirmed, con
         removed = QFile::moveToTrash(path);
         if (!removed)
             logInternal(QStringLiteral("TimelineFiles"),
-                QStringLiteral("removeTimeline(confirmed:name:) :: the Trash did not take %1; the file stays").arg(path));
+                QStringLiteral("removeTimeline(confirmed:name:) :: the Trash did not take %1; the file stays")
+                    .arg(path));
     }
     if (!removed) {
         showMessage(project, localized("Unable to remove the timeline.", "remove timeline"));
@@ -435,7 +438,8 @@ void TimelineFiles::askMoveOrCopySelection(ProjectDocument& project, const QStri
     QPointer<ProjectDocument> guarded(&project);
     Functions::showAlertWithButtons(
         localized("Do you want to move or copy the selected items to the new timeline?", "move timeline"),
-        { localized("Move", "move timeline"), localized("Copy", "move timeline"), localized("Cancel", "move timeline") },
+        { localized("Move", "move timeline"), localized("Copy", "move timeline"),
+            localized("Cancel", "move timeline") },
         AlertStyle::informational, project.windowForSheet(),
         [guarded, target, highlightCopies, markerCopies](int answer) {
             if (!guarded)
@@ -461,8 +465,8 @@ void TimelineFiles::moveOrCopySelection(ProjectDocument& project, MoveOrCopy res
         project.timeline()->removeSelected(true);
 
     QPointer<ProjectDocument> guarded(&project);
-    loadTimeline(project, target, true, false,
-        [guarded, response, highlightCopies, markerCopies, sourceRows](bool loaded) {
+    loadTimeline(
+        project, target, true, false, [guarded, response, highlightCopies, markerCopies, sourceRows](bool loaded) {
             if (!guarded)
                 return;
             if (loaded) {

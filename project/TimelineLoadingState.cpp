@@ -22,8 +22,9 @@ void TimelineLoadingState::setTimelineIsLoading()
             return;
         ++self->m_generation;
         self->m_showing = true;
-        self->showProgress(0);
+        self->m_progress = 0;
         emit self->loadingStarted();
+        emit self->progressChanged(0);
     });
 }
 

@@ -103,7 +103,8 @@ bool Timeline::hasSelection()
     if (!selectedHighlights().empty())
         return true;
     const MarkerList& markers = globalMarkers();
-    if (std::any_of(markers.begin(), markers.end(), [](const auto& marker) { return marker->isVisible && marker->selected; }))
+    if (std::any_of(
+            markers.begin(), markers.end(), [](const auto& marker) { return marker->isVisible && marker->selected; }))
         return true;
     const RowList& all = rows();
     return std::any_of(all.begin(), all.end(), [](const auto& row) { return row->selected || holdsSelection(*row); });

@@ -156,7 +156,8 @@ bool isArrayOfObjects(const QJsonValue& value)
     if (!value.isArray())
         return false;
     const QJsonArray array = value.toArray();
-    return std::all_of(array.begin(), array.end(), [](const QJsonValueConstRef& element) { return element.isObject(); });
+    return std::all_of(
+        array.begin(), array.end(), [](const QJsonValueConstRef& element) { return element.isObject(); });
 }
 
 // The per-layout object of still frames: every value an array of objects, else not readable as a whole.
@@ -165,7 +166,8 @@ bool isStillFrameMap(const QJsonValue& value)
     if (!value.isObject())
         return false;
     const QJsonObject object = value.toObject();
-    return std::all_of(object.begin(), object.end(), [](const QJsonValueConstRef& entry) { return isArrayOfObjects(entry); });
+    return std::all_of(
+        object.begin(), object.end(), [](const QJsonValueConstRef& entry) { return isArrayOfObjects(entry); });
 }
 
 // The per-layout object of drawings: every value an array.
@@ -264,8 +266,8 @@ private:
 
 // Fills a highlight from its object; the times are already set. Annotations first, the pinned layout decided last,
 // so that a layout pinned in the file survives however its still frames and drawings are spread over layouts.
-void readHighlightContent(
-    const std::shared_ptr<Highlight>& highlight, const QJsonObject& object, const TimelineJsonFile::ReadContext& context)
+void readHighlightContent(const std::shared_ptr<Highlight>& highlight, const QJsonObject& object,
+    const TimelineJsonFile::ReadContext& context)
 {
     std::shared_ptr<AngleLayout> pinned;
     bool pinnedRead = false;
@@ -721,40 +723,40 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, con
     }
 
     auto result = std::make_shared<ReadResult>();
-    QThreadPool::globalInstance()->start([timeline, document, options, context, project, result,
-                                             finish = std::move(finish)]() mutable {
-        try {
-            readModel(result->model, document, context);
-        } catch (const std::exception& exception) {
-            result->failure = QString::fromUtf8(exception.what());
-        } catch (...) {
-            result->failure = QString();
-        }
-        runOnMain([timeline, options, project, result, finish] {
-            // A read that failed part-way leaves the timeline as it was: with a clean load, the part read would
-            // otherwise be saved later under the name of the timeline it replaced. Edits made without the
-            // project: no undo, no remote message and no change count per edit.
-            timeline->setDocument(nullptr);
-            if (!result->failure) {
-                try {
-                    mergeModel(*timeline, result->model, options.clean, options.isImport);
-                } catch (const std::exception& exception) {
-                    result->failure = QString::fromUtf8(exception.what());
-                } catch (...) {
-                    result->failure = QString();
+    QThreadPool::globalInstance()->start(
+        [timeline, document, options, context, project, result, finish = std::move(finish)]() mutable {
+            try {
+                readModel(result->model, document, context);
+            } catch (const std::exception& exception) {
+                result->failure = QString::fromUtf8(exception.what());
+            } catch (...) {
+                result->failure = QString();
+            }
+            runOnMain([timeline, options, project, result, finish] {
+                // A read that failed part-way leaves the timeline as it was: with a clean load, the part read would
+                // otherwise be saved later under the name of the timeline it replaced. Edits made without the
+                // project: no undo, no remote message and no change count per edit.
+                timeline->setDocument(nullptr);
+                if (!result->failure) {
+                    try {
+                        mergeModel(*timeline, result->model, options.clean, options.isImport);
+                    } catch (const std::exception& exception) {
+                        result->failure = QString::fromUtf8(exception.what());
+                    } catch (...) {
+                        result->failure = QString();
+                    }
                 }
-            }
-            const bool merged = !result->failure;
-            if (result->failure)
-                showImportFailure(*result->failure);
-            timeline->setDocument(project.data());
-            timeline->setImporting(false);
-            if (project) {
-                project->remoteDispatch()->highlightsChanged();
-                project->timelineLoadingState().timelineLoadingFinished();
-                project->undoManager()->enableUndoRegistration();
-            }
-            finish(merged);
+                const bool merged = !result->failure;
+                if (result->failure)
+                    showImportFailure(*result->failure);
+                timeline->setDocument(project.data());
+                timeline->setImporting(false);
+                if (project) {
+                    project->remoteDispatch()->highlightsChanged();
+                    project->timelineLoadingState().timelineLoadingFinished();
+                    project->undoManager()->enableUndoRegistration();
+                }
+                finish(merged);
+            });
         });
-    });
 }
