@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -86,13 +87,13 @@ private:
     std::vector<double> m_milliseconds;
 };
 
-std::unique_ptr<FrameGrabber> openGrabber(benchmark::State& state)
+std::unique_ptr<FrameGrabber> openGrabber(benchmark::State& state, const FrameGrabber::Options& options = {})
 {
     if (benchmarkFile().isEmpty()) {
         state.SkipWithError("no benchmark file (is ffmpeg installed?)");
         return nullptr;
     }
-    auto grabber = FrameGrabber::open(benchmarkFile());
+    auto grabber = FrameGrabber::open(benchmarkFile(), options);
     if (!grabber) {
         state.SkipWithError(grabber.error().what());
         return nullptr;
@@ -220,11 +221,16 @@ void BM_StepForward(benchmark::State& state)
     latencies.report(state, "");
 }
 
+// Arguments: whether the frames before the ring are decoded ahead, and the pause between steps in
+// milliseconds (0: steps back to back; 33: a held arrow key at about 30 steps a second).
 void BM_StepBackward(benchmark::State& state)
 {
-    auto grabber = openGrabber(state);
+    FrameGrabber::Options options;
+    options.prefetchesBackward = state.range(0) != 0;
+    auto grabber = openGrabber(state, options);
     if (!grabber)
         return;
+    const auto pause = std::chrono::milliseconds(state.range(1));
     auto targets = randomTargets(40);
     size_t next = 0, steps = 0;
     Latencies latencies;
@@ -236,6 +242,11 @@ void BM_StepBackward(benchmark::State& state)
             state.ResumeTiming();
         }
         latencies.measure(&state, [&] { benchmark::DoNotOptimize(grabber->previousFrame().value().image.bits()); });
+        if (pause.count() > 0) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(pause);
+            state.ResumeTiming();
+        }
     }
     latencies.report(state, "");
 }
@@ -251,4 +262,12 @@ BENCHMARK(BM_ExactSeekVersusNaiveLoop)
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepForward)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StepBackward)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepBackward)
+    ->ArgNames({ "prefetch", "pause_ms" })
+    ->Args({ 0, 0 })
+    ->Args({ 1, 0 })
+    ->Args({ 0, 33 })
+    ->Args({ 1, 33 })
+    ->UseManualTime()
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,86 @@
+// 1x playback of a 1080p30 H.264 file (key frame every 2 s) through Player for 60 s: how many frames
+// were never shown. Run it on two cores (taskset -c 0,1) for the goal's setting. The file is made with the
+// ffmpeg program in a temporary folder.
+#include "media/Player.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <set>
+
+namespace {
+
+constexpr int frameRate = 30;
+constexpr int seconds = 62;
+
+const QString& benchmarkFile()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        QString file = QDir(folder.path()).filePath(QStringLiteral("1080p30-long.mp4"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+            { "-v", "error", "-y", "-f", "lavfi", "-i",
+                QStringLiteral("testsrc2=s=1920x1080:r=%1:d=%2").arg(frameRate).arg(seconds), "-c:v", "libx264",
+                "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "60", "-keyint_min", "60", "-sc_threshold", "0",
+                file });
+        if (!ffmpeg.waitForFinished(900000) || ffmpeg.exitCode() != 0) {
+            std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());
+            return QString();
+        }
+        return file;
+    }();
+    return path;
+}
+
+void spin(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Argument: the largest picture size asked of the decoder (0: full 1920x1080; 960: a 960x540 pane).
+void BM_PlaybackDroppedFrames(benchmark::State& state)
+{
+    if (benchmarkFile().isEmpty()) {
+        state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+        return;
+    }
+    for (auto _ : state) {
+        Player player(PlayerItem::create(benchmarkFile()));
+        if (state.range(0) > 0)
+            player.setMaximumFrameSize(QSize(int(state.range(0)), int(state.range(0)) * 9 / 16));
+        std::set<int64_t> shown;
+        player.setFrameHandler([&](const VideoFrame& frame) {
+            shown.insert(frame.time.convertScale(frameRate, MediaTime::Rounding::HalfAwayFromZero).value());
+        });
+        std::optional<bool> ready;
+        player.seek(MediaTime::zero(), [&](bool finished) { ready = finished; });
+        while (!ready)
+            spin(10);
+        shown.clear();
+        player.play();
+        spin(60000);
+        player.pause();
+        int64_t last = player.currentTime().convertScale(frameRate, MediaTime::Rounding::TowardZero).value();
+        int64_t expected = last + 1;
+        int64_t missing = 0;
+        for (int64_t frame = 1; frame < expected; ++frame)
+            missing += shown.count(frame) ? 0 : 1;
+        state.counters["frames_expected"] = double(expected);
+        state.counters["frames_dropped"] = double(missing);
+        state.counters["played_s"] = player.currentTime().seconds();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_PlaybackDroppedFrames)->Arg(0)->Arg(960)->Iterations(1)->Unit(benchmark::kSecond);
