@@ -1,0 +1,143 @@
+#include "project/ProjectDocument.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "timeline/ui/TimelineView.h"
+#include "timeline/ui/TimelineViewController.h"
+#include "video/MainVideo.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+// Painting the visible part of the timeline canvas of a 90-minute match with 40 rows, the whole match in view
+// and zoomed in to ten minutes, and a resize drag of one highlight. Reports p50 and p99 of single paints.
+namespace {
+
+constexpr double matchLength = 90 * 60;
+constexpr int rowCount = 40;
+
+struct Pane {
+    explicit Pane(int highlightCount)
+    {
+        pane = std::make_unique<TimelineViewController>(&document);
+        pane->resize(1600, 900);
+        pane->show();
+        QApplication::processEvents();
+        const int perRow = highlightCount / rowCount;
+        const double slot = matchLength / perRow;
+        for (int r = 0; r < rowCount; ++r) {
+            auto row = document.timeline()->addRow(QStringLiteral("Row %1").arg(r), QColor::fromHsv(r * 9, 200, 220),
+                false);
+            auto& list = row->mutableHighlights();
+            list.reserve(static_cast<std::size_t>(perRow));
+            for (int i = 0; i < perRow; ++i) {
+                const double start = i * slot + (r % 7) * slot * 0.05;
+                list.push_back(std::make_shared<Highlight>(row, start, start + slot * 0.6));
+            }
+        }
+        document.mainVideo()->setMaxVideoTime(matchLength);
+        pane->setTimelineExtent(matchLength, matchLength);
+        view()->adjustFrame();
+        QApplication::processEvents();
+    }
+
+    TimelineView* view() const { return pane->timelineView(); }
+
+    void zoomTo(double zoom, double centreSeconds)
+    {
+        document.setZoom(zoom);
+        view()->adjustFrame();
+        QApplication::processEvents();
+        auto* bar = pane->timelineViewScroll()->horizontalScrollBar();
+        bar->setValue(static_cast<int>(view()->xForTime(centreSeconds)) - pane->timelineViewScroll()->viewport()->width() / 2);
+    }
+
+    // What the window would paint: the visible part of the canvas.
+    QRect visibleRect() const { return view()->visibleRegion().boundingRect(); }
+
+    ProjectDocument document;
+    std::unique_ptr<TimelineViewController> pane;
+};
+
+void report(benchmark::State& state, std::vector<double>& milliseconds)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const auto at = [&](double q) { return milliseconds[static_cast<std::size_t>(q * double(milliseconds.size() - 1))]; };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+}
+
+void paintVisible(benchmark::State& state, int highlights, double zoom)
+{
+    Pane pane(highlights);
+    pane.zoomTo(zoom, matchLength / 2);
+    const QRect visible = pane.visibleRect();
+    QImage image(visible.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        pane.view()->render(&image, QPoint(), QRegion(visible));
+        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    report(state, milliseconds);
+}
+
+void BM_PaintWholeMatch(benchmark::State& state)
+{
+    paintVisible(state, static_cast<int>(state.range(0)), 1);
+}
+
+void BM_PaintTenMinutes(benchmark::State& state)
+{
+    paintVisible(state, static_cast<int>(state.range(0)), matchLength / 600);
+}
+
+// One step of a resize drag of the end of a highlight among 10,000, with the repaint it asks for (the window
+// paints only the band of the bar, and the play-head strips).
+void BM_ResizeDragStep(benchmark::State& state)
+{
+    Pane pane(10000);
+    pane.zoomTo(matchLength / 600, matchLength / 2);
+    const QRect visible = pane.visibleRect();
+    QImage image(visible.size(), QImage::Format_ARGB32_Premultiplied);
+    pane.view()->render(&image, QPoint(), QRegion(visible));
+    const auto& row = pane.document.timeline()->storedRows()[0];
+    const auto target = *std::find_if(row->highlights().begin(), row->highlights().end(),
+        [](const auto& h) { return h->start() > matchLength / 2; });
+    const double y = 15;
+    const QPointF at(pane.view()->xForTime(target->end() - 0.5), y);
+    QMouseEvent press(QEvent::MouseButtonPress, at, pane.view()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+        Qt::MetaModifier);
+    QApplication::sendEvent(pane.view(), &press);
+    std::vector<double> milliseconds;
+    bool outward = true;
+    for (auto _ : state) {
+        const QPointF to(pane.view()->xForTime(target->end() + (outward ? -1.0 : 1.0) * 0.5), y);
+        outward = !outward;
+        const auto begin = std::chrono::steady_clock::now();
+        QMouseEvent move(QEvent::MouseMove, to, pane.view()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+            Qt::MetaModifier);
+        QApplication::sendEvent(pane.view(), &move);
+        // The window paints what the step marked dirty.
+        QApplication::processEvents();
+        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    report(state, milliseconds);
+}
+
+} // namespace
+
+BENCHMARK(BM_PaintWholeMatch)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintTenMinutes)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResizeDragStep)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,28 @@
+#include "timeline/ui/TimelineCache.h"
+
+TimelineCache& TimelineCache::shared()
+{
+    static TimelineCache cache;
+    return cache;
+}
+
+QColor TimelineCache::textColor(const QColor& color)
+{
+    for (const auto known : { Qt::darkGray, Qt::black, Qt::white }) {
+        if (color == QColor(known))
+            return QColor(known);
+    }
+    return QColor(Qt::black);
+}
+
+const QStaticText& TimelineCache::numberText(int number)
+{
+    auto found = m_numbers.find(number);
+    if (found == m_numbers.end()) {
+        QStaticText text(QString::number(number));
+        text.setTextFormat(Qt::PlainText);
+        text.setPerformanceHint(QStaticText::AggressiveCaching);
+        found = m_numbers.insert(number, text);
+    }
+    return *found;
+}

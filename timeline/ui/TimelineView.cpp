@@ -1,0 +1,692 @@
+#include "timeline/ui/TimelineView.h"
+
+#include "app/Appearance.h"
+#include "app/DragType.h"
+#include "platform/Dispatch.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/UndoManager.h"
+#include "project/ProjectDocument.h"
+#include "services/ColorExtensions.h"
+#include "services/Preferences.h"
+#include "timeline/Event.h"
+#include "timeline/GlobalMarker.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "timeline/TimelineMode.h"
+#include "timeline/TimelineOrderings.h"
+#include "timeline/ui/TimelineCache.h"
+#include "timeline/ui/TimelineViewController.h"
+#include "video/MainVideo.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double barInset = 2;
+constexpr double barHeight = 26;
+constexpr double rowOutlineWidth = 0.5;
+constexpr double eventRowDarkening = 0.2;
+constexpr double dragOutDistance = 3;
+
+double finiteOrZero(double value)
+{
+    return std::isfinite(value) ? value : 0;
+}
+
+double luminance(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    if (!rgb.isValid())
+        return 1; // counts as bright: black text
+    return (299 * rgb.redF() + 587 * rgb.greenF() + 114 * rgb.blueF()) / 1000;
+}
+
+// The k-th name row of the event mode: hues spread evenly; a running sum that reaches 1 is plain red.
+QColor eventRowHue(int index, int count)
+{
+    double hue = 0;
+    const double step = count > 0 ? 1.0 / count : 0;
+    for (int i = 0; i < index; ++i)
+        hue += step;
+    if (hue >= 1)
+        return QColor::fromRgbF(1, 0, 0, 1);
+    return QColor::fromHsvF(static_cast<float>(hue), 1, 1, 1);
+}
+
+QColor selectedContentColor()
+{
+    return QApplication::palette().color(QPalette::Highlight);
+}
+
+} // namespace
+
+// One drawing pass: what every element of the pass needs, read once.
+struct TimelineView::Pass {
+    QPainter& painter;
+    QRectF rect; // the area to redraw
+    double width = 0; // W × zoom
+    double y = 0;
+    bool inColor = false;
+};
+
+TimelineView::TimelineView(QWidget* parent)
+    : QWidget(parent)
+    , m_lastZoom(new QTimer(this))
+{
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_AcceptTouchEvents, false);
+    m_lastZoom->setSingleShot(true);
+    m_lastZoom->setInterval(100);
+    connect(m_lastZoom, &QTimer::timeout, this, &TimelineView::endZooming);
+    reloadAppearance();
+}
+
+TimelineView::~TimelineView() = default;
+
+void TimelineView::setViewController(TimelineViewController* controller)
+{
+    m_viewController = controller;
+}
+
+TimelineViewController* TimelineView::viewController() const
+{
+    return m_viewController.data();
+}
+
+ProjectDocument* TimelineView::document() const
+{
+    return m_viewController ? m_viewController->document() : nullptr;
+}
+
+std::shared_ptr<Timeline> TimelineView::timeline() const
+{
+    ProjectDocument* project = document();
+    return project ? project->timeline() : nullptr;
+}
+
+MainVideo* TimelineView::mainVideo() const
+{
+    ProjectDocument* project = document();
+    return project ? project->mainVideo() : nullptr;
+}
+
+bool TimelineView::videoIsPlaying() const
+{
+    MainVideo* video = mainVideo();
+    return video && video->playing();
+}
+
+void TimelineView::moveVideoTo(double time)
+{
+    if (MainVideo* video = mainVideo())
+        video->moveToTime(time, false);
+}
+
+// --- geometry
+
+double TimelineView::zoom() const
+{
+    ProjectDocument* project = document();
+    return project ? project->zoom() : 0;
+}
+
+void TimelineView::writeZoom(double value)
+{
+    ProjectDocument* project = document();
+    const double current = project ? project->zoom() : 0;
+    if (value != current || std::isnan(value) || std::isnan(current)) {
+        m_isZooming = true;
+        m_lastZoom->start(); // restarts a pending wait
+    }
+    if (project)
+        project->setZoom(value);
+    scrollToPlayhead();
+}
+
+void TimelineView::setZoom(double value)
+{
+    writeZoom(value);
+    trackPlayhead = true;
+    if (m_viewController) {
+        m_viewController->setZoomSliderValue(zoom());
+        m_viewController->refreshAll();
+    }
+}
+
+void TimelineView::magnify(double magnification)
+{
+    const double old = zoom();
+    writeZoom(zoom() + magnification);
+    ProjectDocument* project = document();
+    if (!project || project->zoom() < minimumZoom)
+        writeZoom(minimumZoom);
+    else if (project->zoom() > maximumZoom)
+        writeZoom(maximumZoom);
+    if (zoom() != old)
+        setZoom(zoom());
+}
+
+void TimelineView::endZooming()
+{
+    m_isZooming = false;
+    update();
+}
+
+double TimelineView::xForTime(double time) const
+{
+    if (time < 0 || !parentWidget())
+        return 0;
+    const double w = parentWidget()->width();
+    const double x = std::min(m_timelineTime, time) * (w * zoom() / m_timelineTime);
+    return finiteOrZero(x);
+}
+
+double TimelineView::timeForX(double x) const
+{
+    if (!parentWidget())
+        return 0;
+    return m_timelineTime / (parentWidget()->width() * zoom()) * x;
+}
+
+void TimelineView::adjustFrame()
+{
+    if (!parentWidget())
+        return;
+    const QSize wanted(static_cast<int>(std::ceil(parentWidget()->width() * zoom())),
+        static_cast<int>(std::ceil(std::max<double>(parentWidget()->height(), m_drawnHeight))));
+    if (size() != wanted)
+        resize(wanted);
+}
+
+// --- play head
+
+void TimelineView::setCurrentVideoTime(double seconds)
+{
+    m_currentVideoTime = seconds;
+    updatePlayheadLayer();
+    MainVideo* video = mainVideo();
+    if (video && (video->playing() || video->recording()))
+        scrollToPlayhead();
+}
+
+bool TimelineView::captureMode() const
+{
+    ProjectDocument* project = document();
+    return project && project->captureMode();
+}
+
+QColor TimelineView::playheadColor() const
+{
+    const auto made = [](std::optional<QColor>& slot, const char* name) {
+        if (!slot)
+            slot = Appearance::shared().color(QString::fromLatin1(name));
+        return *slot;
+    };
+    if (captureMode()) {
+        MainVideo* video = mainVideo();
+        return video && video->recording() ? made(m_lightRed, "lightRed") : made(m_lightOrange, "lightOrange");
+    }
+    return made(m_lightGreen, "lightGreen");
+}
+
+void TimelineView::updatePlayheadLayer()
+{
+    const double x = xForTime(m_currentVideoTime);
+    if (!std::isfinite(x) || x == m_playheadX)
+        return;
+    // Only the two strips of the old and the new line are drawn again.
+    const int h = height();
+    update(QRect(static_cast<int>(std::floor(m_playheadX)) - 2, 0, 5, h));
+    m_playheadX = x;
+    update(QRect(static_cast<int>(std::floor(m_playheadX)) - 2, 0, 5, h));
+}
+
+void TimelineView::scrollToPlayhead()
+{
+    if (!trackPlayhead || !m_viewController)
+        return;
+    QScrollArea* scroll = m_viewController->timelineViewScroll();
+    if (!scroll)
+        return;
+    const double x = xForTime(m_currentVideoTime);
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    const int visible = scroll->viewport()->width();
+    MainVideo* video = mainVideo();
+    if (video && video->recording()) {
+        // Scrolls only as far as needed: the play head creeps along the right edge.
+        const int left = bar->value();
+        if (x > left + visible)
+            bar->setValue(static_cast<int>(std::ceil(x)) - visible);
+        else if (x < left)
+            bar->setValue(static_cast<int>(x));
+    } else {
+        // A rectangle as wide as the visible area centred on the play head: centred whenever the canvas allows it.
+        bar->setValue(static_cast<int>(std::lround(x - visible / 2.0)));
+    }
+}
+
+void TimelineView::scrollToCurrentTime()
+{
+    if (!m_viewController)
+        return;
+    QScrollArea* scroll = m_viewController->timelineViewScroll();
+    if (!scroll)
+        return;
+    const double x = finiteOrZero(xForTime(m_currentVideoTime));
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    const int visible = scroll->viewport()->width();
+    if (x > bar->value() + visible)
+        bar->setValue(static_cast<int>(std::ceil(x)) - visible);
+    else if (x < bar->value())
+        bar->setValue(static_cast<int>(x));
+}
+
+// --- redraws and appearance
+
+void TimelineView::redrawOnMain()
+{
+    QPointer<TimelineView> self(this);
+    runOnMain([self] {
+        if (self)
+            self->update();
+    });
+}
+
+void TimelineView::reloadAppearance()
+{
+    m_appearanceShowRowInColor
+        = Preferences::get(QStringLiteral("timelineAppearanceColor"), QVariant()).toString() == QStringLiteral("Show row in colour");
+    const QVariant index = Preferences::get(QStringLiteral("timelineShowHighlightIndex"), QVariant());
+    m_showHighlightIndex = index.typeId() == QMetaType::Bool && index.toBool();
+    const Appearance& appearance = Appearance::shared();
+    m_rowColor = appearance.color(QStringLiteral("rowColor"));
+    m_textColor = appearance.color(QStringLiteral("textColor"));
+    m_rowBorderColor = appearance.color(QStringLiteral("rowBorder"));
+}
+
+void TimelineView::releaseModel()
+{
+    m_eventLocations.clear();
+    m_editHighlight.reset();
+    m_tempHighlightOnDrag.reset();
+}
+
+// --- drawing
+
+void TimelineView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    drawTimeline(painter, QRectF(event->rect()));
+}
+
+void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
+{
+    ProjectDocument* project = document();
+    const auto current = timeline();
+    if ((current && (current->isImporting() || current->isHidden())) || (project && project->isClosing()))
+        return;
+
+    pruneEventLocations(m_eventLocations, rect);
+    if (!parentWidget())
+        return;
+    if (m_isZooming)
+        rect = QRectF(visibleRegion().boundingRect());
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    Pass pass { painter, rect, parentWidget()->width() * zoom(), 0, m_appearanceShowRowInColor };
+
+    // The global-marker row exists only while a marker is visible.
+    if (current) {
+        std::vector<std::shared_ptr<GlobalMarker>> visible;
+        for (const auto& marker : current->globalMarkers()) {
+            if (marker->isVisible)
+                visible.push_back(marker);
+        }
+        if (!visible.empty()) {
+            drawRowBackground(pass, nullptr, m_rowColor);
+            for (const auto& marker : visible) {
+                drawEventMarker(pass, m_textColor, EventContent(EventContentType::globalMarker, marker),
+                    marker->selected, xForTime(marker->time));
+            }
+            pass.y = rowHeight;
+        }
+    }
+
+    if (project && project->mode() == TimelineMode::event)
+        drawEventMode(pass);
+    else
+        drawHighlightMode(pass);
+
+    if ((!m_mouseDownPos || m_drawingNew) && m_tempHighlightOnDrag && m_dragOffset) {
+        const auto& copy = m_tempHighlightOnDrag;
+        const auto row = copy->row();
+        const QColor fill = row ? row->color() : QColor(Qt::black);
+        const QColor text = brightness(fill) < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+        const double y = pass.y;
+        pass.y = *m_dragOffset;
+        const double x = xForTime(copy->start());
+        drawHighlightBar(pass, copy->number(), fill, text, EventContent(EventContentType::highlightDrag, copy), x,
+            xForTime(copy->end()) - x, true);
+        pass.y = y;
+    }
+
+    if (m_selectionBox) {
+        const QColor color = selectedContentColor();
+        painter.setPen(QPen(color, 1));
+        painter.setBrush(withAlpha(color, 0.5));
+        painter.drawRect(m_selectionBox->rect());
+    }
+
+    // The play head: drawn over everything, in the colour of the project's state.
+    if (std::isfinite(m_playheadX)) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(playheadColor(), 1));
+        painter.drawLine(QPointF(m_playheadX, 0), QPointF(m_playheadX, height()));
+    }
+
+    m_drawnHeight = pass.y;
+    const QSize wanted(static_cast<int>(std::ceil(pass.width)),
+        static_cast<int>(std::ceil(std::max<double>(parentWidget()->height(), pass.y))));
+    if (wanted != size()) {
+        // Not from inside the paint event: the resize paints again.
+        QPointer<TimelineView> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self, wanted] {
+                if (self)
+                    self->resize(wanted);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+bool TimelineView::bandIsDrawn(const Pass& pass) const
+{
+    return pass.rect.top() <= pass.y + rowHeight && pass.rect.bottom() >= pass.y;
+}
+
+void TimelineView::drawHighlightMode(Pass& pass)
+{
+    const auto current = timeline();
+    if (!current)
+        return;
+    const double right = pass.rect.right();
+    const double left = pass.rect.left();
+    for (const auto& row : current->rows()) {
+        if (!row->isVisible)
+            continue;
+        const QColor rowFill = pass.inColor ? row->colorCache() : m_rowColor;
+        const QColor barFill = pass.inColor ? row->colorDarkerCache() : row->colorCache();
+        const QColor barText = pass.inColor ? row->textColorDarkerCache() : row->textColorCache();
+        if (bandIsDrawn(pass)) {
+            drawRowBackground(pass, row, rowFill);
+            int number = 0;
+            for (const auto& highlight : row->highlights()) {
+                if (!highlight->isVisible)
+                    continue;
+                ++number;
+                const double x1 = xForTime(highlight->start());
+                const double x2 = xForTime(highlight->end());
+                // Cheap rejection before the bar's own test, so a small redraw of a long row stays cheap.
+                if (x1 > right || x2 < left)
+                    continue;
+                drawHighlightBar(pass, number, barFill, barText, EventContent(EventContentType::highlight, highlight),
+                    x1, x2 - x1, highlight->isSelectedInRow());
+            }
+        }
+        if (row->open && row->hasVisibleEvents()) {
+            for (const auto& name : row->eventNames()) {
+                pass.y += rowHeight;
+                if (!bandIsDrawn(pass))
+                    continue;
+                drawRowBackground(pass, nullptr, rowFill);
+                for (const auto& highlight : row->highlightsWithEvent(name)) {
+                    const double x1 = xForTime(highlight->start());
+                    const double x2 = xForTime(highlight->end());
+                    for (const auto& event : highlight->events()) {
+                        if (event->name() != name || event->time())
+                            continue;
+                        drawHighlightBar(pass, 0, barFill, barText, EventContent(EventContentType::event, event), x1,
+                            x2 - x1, event->selected);
+                    }
+                }
+            }
+            for (const auto& name : row->timedEventNames()) {
+                pass.y += rowHeight;
+                if (!bandIsDrawn(pass))
+                    continue;
+                drawRowBackground(pass, nullptr, rowFill);
+                for (const auto& highlight : row->highlightsWithTimedEvent(name)) {
+                    for (const auto& event : highlight->events()) {
+                        if (event->name() != name || !event->time())
+                            continue;
+                        drawEventMarker(pass, barFill, EventContent(EventContentType::event, event), event->selected,
+                            xForTime(*event->time()));
+                    }
+                }
+            }
+        }
+        pass.y += rowHeight;
+    }
+}
+
+void TimelineView::drawEventMode(Pass& pass)
+{
+    const auto current = timeline();
+    if (!current)
+        return;
+    current->buildEventRows();
+    const QStringList names = current->eventNames();
+    const QStringList timedNames = current->timedEventNames();
+    const int count = static_cast<int>(names.size() + timedNames.size());
+    int index = 0;
+
+    struct Colors {
+        QColor rowFill, barFill, text, outline;
+    };
+    const auto colorsFor = [&](int k) {
+        const QColor hue = eventRowHue(k, count);
+        Colors colors;
+        colors.rowFill = pass.inColor ? hue : m_rowColor;
+        colors.barFill = pass.inColor ? darker(hue, eventRowDarkening) : hue;
+        colors.text = luminance(colors.barFill) < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+        return colors;
+    };
+
+    for (const auto& name : names) {
+        const Colors colors = colorsFor(index++);
+        const bool open = current->openEventRows().contains(name);
+        if (bandIsDrawn(pass)) {
+            drawRowBackground(pass, nullptr, colors.rowFill);
+            if (const auto eventRow = current->eventRow(name)) {
+                for (const auto& highlight : eventRow->highlights()) {
+                    const double x1 = xForTime(highlight->start());
+                    drawHighlightBar(pass, 0, colors.barFill, colors.text,
+                        EventContent(EventContentType::highlightEventRow, highlight), x1,
+                        xForTime(highlight->end()) - x1, highlight->isSelectedInRow());
+                }
+            }
+        }
+        if (open) {
+            for (const auto& rowName : current->eventOccurrences(name)) {
+                pass.y += rowHeight;
+                if (!bandIsDrawn(pass))
+                    continue;
+                drawRowBackground(pass, nullptr, colors.rowFill);
+                for (const auto& event : current->events(name, rowName)) {
+                    const auto highlight = event->highlight.lock();
+                    if (!highlight)
+                        continue;
+                    const double x1 = xForTime(highlight->start());
+                    drawHighlightBar(pass, 0, colors.barFill, colors.text,
+                        EventContent(EventContentType::highlight, highlight), x1, xForTime(highlight->end()) - x1,
+                        highlight->isSelectedInRow());
+                }
+            }
+        }
+        pass.y += rowHeight;
+    }
+
+    for (const auto& name : timedNames) {
+        const Colors colors = colorsFor(index++);
+        const bool open = current->openTimedEventRows().contains(name);
+        if (bandIsDrawn(pass)) {
+            drawRowBackground(pass, nullptr, colors.rowFill);
+            for (const auto& event : current->timedEvents(name)) {
+                if (event->time()) {
+                    drawEventMarker(pass, colors.barFill, EventContent(EventContentType::timedEvent, event),
+                        event->selected, xForTime(*event->time()));
+                }
+            }
+        }
+        if (open) {
+            for (const auto& rowName : current->timedEventOccurrences(name)) {
+                pass.y += rowHeight;
+                if (!bandIsDrawn(pass))
+                    continue;
+                drawRowBackground(pass, nullptr, colors.rowFill);
+                for (const auto& event : current->timedEvents(name, rowName)) {
+                    if (event->time()) {
+                        drawEventMarker(pass, colors.barFill, EventContent(EventContentType::timedEvent, event),
+                            event->selected, xForTime(*event->time()));
+                    }
+                }
+            }
+        }
+        pass.y += rowHeight;
+    }
+}
+
+void TimelineView::drawRowBackground(Pass& pass, const std::shared_ptr<Row>& row, const QColor& fill)
+{
+    const QRectF band(0, pass.y, pass.width, rowHeight);
+    pass.painter.setPen(QPen(m_rowBorderColor, rowOutlineWidth));
+    pass.painter.setBrush(fill);
+    pass.painter.drawRect(band);
+    if (row)
+        m_eventLocations.push_back({ band, EventContent(EventContentType::row, row) });
+}
+
+void TimelineView::drawHighlightBar(Pass& pass, int number, const QColor& fill, const QColor& textColor,
+    EventContent content, double x, double width, bool selected)
+{
+    if (!std::isfinite(x) || !std::isfinite(pass.y) || !std::isfinite(width))
+        return;
+    const QRectF bar(x, pass.y + barInset, width, barHeight);
+    // Inclusive test: a zero-width bar on the edge of the area still counts.
+    if (bar.left() > pass.rect.right() || bar.right() < pass.rect.left() || bar.top() > pass.rect.bottom()
+        || bar.bottom() < pass.rect.top())
+        return;
+    const double radius = width >= 6 ? 3 : 0;
+    if (!m_isZooming)
+        m_eventLocations.push_back({ bar, std::move(content) });
+
+    QPainter& painter = pass.painter;
+    const QColor outline = pass.inColor ? textColor : m_rowBorderColor;
+    if (selected) {
+        // A soft halo in place of the platform's shadow.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(selectedContentColor(), 0.45));
+        painter.drawRoundedRect(bar.adjusted(-2.5, -2.5, 2.5, 2.5), radius + 2, radius + 2);
+    }
+    painter.setPen(QPen(outline, rowOutlineWidth));
+    painter.setBrush(selected ? QColor(Qt::lightGray) : fill);
+    if (radius > 0)
+        painter.drawRoundedRect(bar, radius, radius);
+    else
+        painter.drawRect(bar);
+
+    if (number > 0 && width > 6 && m_showHighlightIndex) {
+        painter.save();
+        painter.setClipRect(bar, Qt::IntersectClip);
+        painter.setPen(selected ? QColor(Qt::darkGray) : TimelineCache::textColor(textColor));
+        painter.drawStaticText(QPointF(x + 1, pass.y + barInset), TimelineCache::shared().numberText(number));
+        painter.restore();
+    }
+}
+
+void TimelineView::drawEventMarker(Pass& pass, const QColor& color, EventContent content, bool selected, double x)
+{
+    const QRectF test(x - 15, pass.y, 31, rowHeight);
+    if (test.left() > pass.rect.right() || test.right() < pass.rect.left() || test.top() > pass.rect.bottom()
+        || test.bottom() < pass.rect.top())
+        return;
+    QPainter& painter = pass.painter;
+    const QColor drawn = selected ? selectedContentColor() : color;
+    if (selected) {
+        painter.setPen(QPen(withAlpha(drawn, 0.45), 5));
+        painter.drawLine(QPointF(x, pass.y), QPointF(x, pass.y + rowHeight));
+    }
+    painter.setPen(QPen(drawn, 1));
+    painter.setBrush(drawn);
+    painter.drawLine(QPointF(x, pass.y), QPointF(x, pass.y + rowHeight));
+    painter.drawEllipse(QRectF(x - 2.5, pass.y + 12.5, 5, 5));
+    if (!m_isZooming)
+        m_eventLocations.push_back({ QRectF(x - 2, pass.y, 4, rowHeight), std::move(content) });
+}
+
+// --- events
+
+bool TimelineView::event(QEvent* event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            magnify(gesture->value());
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void TimelineView::updateCursor(Qt::KeyboardModifiers modifiers)
+{
+    // Command ↔ Ctrl, Control ↔ Meta, Option ↔ Alt; the first held key wins.
+    if (modifiers & Qt::ControlModifier)
+        setCursor(Qt::IBeamCursor);
+    else if (modifiers & Qt::MetaModifier)
+        setCursor(Qt::SizeHorCursor);
+    else if (modifiers & Qt::AltModifier)
+        setCursor(Qt::DragCopyCursor);
+    else
+        setCursor(Qt::ArrowCursor);
+}
+
+void TimelineView::keyPressEvent(QKeyEvent* event)
+{
+    updateCursor(event->modifiers());
+    QWidget::keyPressEvent(event);
+}
+
+void TimelineView::keyReleaseEvent(QKeyEvent* event)
+{
+    updateCursor(event->modifiers());
+    QWidget::keyReleaseEvent(event);
+}
+
+void TimelineView::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    setCursor(Qt::ArrowCursor);
+}
+
+void TimelineView::updateSelectionState()
+{
+    if (const auto current = timeline())
+        current->setHasSelectedHighlights(!current->selectedHighlights().empty());
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "timeline/ui/EventLocation.h"
+#include "timeline/ui/SelectionRect.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class Highlight;
+class MainVideo;
+class ProjectDocument;
+class QTimer;
+class Row;
+class Timeline;
+class TimelineViewController;
+
+// The canvas of the timeline pane: the rows of the current timeline with their highlight bars, event marks and
+// global markers against a zoomable time axis, and the play head. It lives in the pane's scroll area; its width is
+// the visible width times the project's zoom, so zoom 1 shows the whole time span.
+//
+// Everything drawn that can be clicked is recorded as a hit entry while it is drawn; mouse handling looks entries
+// up by point. A partial redraw prunes only the entries in the redrawn area. Main thread only.
+class TimelineView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double rowHeight = 30;
+    static constexpr double minimumZoom = 1;
+    static constexpr double maximumZoom = 20;
+
+    explicit TimelineView(QWidget* parent = nullptr);
+    ~TimelineView() override;
+
+    void setViewController(TimelineViewController* controller);
+    TimelineViewController* viewController() const;
+    // The pane's project; null without a pane controller or document.
+    ProjectDocument* document() const;
+
+    // --- geometry
+    // Reads the project's zoom afresh (0 without a project).
+    double zoom() const;
+    // Stores the zoom in the project; a changed value starts (or restarts) the 0.1-s zooming state. No clamping.
+    void writeZoom(double value);
+    // Zoom from the pane's slider or a pinch: stores it, follows the play head again, refreshes the pane.
+    void setZoom(double value);
+    // Pinch: adds the magnification, keeps the result within 1 to 20.
+    void magnify(double magnification);
+    bool isZooming() const { return m_isZooming; }
+
+    // Seconds to x: 0 for negative times, times beyond the span pinned to the right end, 0 when not finite.
+    double xForTime(double time) const;
+    // x to seconds, unclamped.
+    double timeForX(double x) const;
+    double timelineTime() const { return m_timelineTime; }
+    void setTimelineTime(double seconds) { m_timelineTime = seconds; }
+    // Width W × zoom and the larger of the visible height and the drawn rows.
+    void adjustFrame();
+
+    // --- play head
+    double currentVideoTime() const { return m_currentVideoTime; }
+    void setCurrentVideoTime(double seconds);
+    double playheadX() const { return m_playheadX; }
+    QColor playheadColor() const;
+    void updatePlayheadLayer();
+    bool trackPlayhead = true;
+    // Keeps the play head in sight: centred while playing, creeping along the right edge while recording.
+    void scrollToPlayhead();
+    void scrollToCurrentTime();
+    bool captureMode() const;
+
+    // --- redraws and appearance
+    // A whole redraw after the current event.
+    void redrawOnMain();
+    void reloadAppearance();
+    bool showsRowInColor() const { return m_appearanceShowRowInColor; }
+
+    // --- hit entries and the edit state
+    const EventLocationList& eventLocations() const { return m_eventLocations; }
+    // The project is closing: the canvas lets go of every model object.
+    void releaseModel();
+    const std::optional<SelectionRect>& selectionBox() const { return m_selectionBox; }
+    const std::shared_ptr<Highlight>& tempHighlightOnDrag() const { return m_tempHighlightOnDrag; }
+    const std::optional<double>& dragOffset() const { return m_dragOffset; }
+    // Whether the last pass drew anything (not while importing, hidden or closing).
+    double drawnHeight() const { return m_drawnHeight; }
+
+    // Marks the timeline's selection state for the menus.
+    void updateSelectionState();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+
+private:
+    struct Pass;
+
+    void drawTimeline(QPainter& painter, QRectF rect);
+    void drawHighlightMode(Pass& pass);
+    void drawEventMode(Pass& pass);
+    bool bandIsDrawn(const Pass& pass) const;
+    void drawRowBackground(Pass& pass, const std::shared_ptr<Row>& row, const QColor& fill);
+    void drawHighlightBar(Pass& pass, int number, const QColor& fill, const QColor& textColor, EventContent content,
+        double x, double width, bool selected);
+    void drawEventMarker(Pass& pass, const QColor& color, EventContent content, bool selected, double x);
+    void endZooming();
+    void updateCursor(Qt::KeyboardModifiers modifiers);
+
+    void press(QMouseEvent* event, int clickCount);
+    std::optional<double> pointerTime(const QPointF& point, bool clamped) const;
+    void dragResize(double time);
+    void dragDraw(const QPointF& point);
+    void dragRubberBand(const QPointF& point);
+    void dragCarryOrOut(QMouseEvent* event);
+    void startDragOut();
+    void release(QMouseEvent* event);
+    std::shared_ptr<Timeline> timeline() const;
+    MainVideo* mainVideo() const;
+    bool videoIsPlaying() const;
+    void moveVideoTo(double time);
+
+    QPointer<TimelineViewController> m_viewController;
+    bool m_isZooming = false;
+    QTimer* m_lastZoom = nullptr;
+    double m_timelineTime = 0;
+    double m_currentVideoTime = 0;
+    double m_playheadX = 0;
+    double m_drawnHeight = 0;
+
+    std::optional<QPointF> m_mouseDownPos;
+    std::optional<QPointF> m_mouseDownEventPos;
+    std::optional<SelectionRect> m_selectionBox;
+    EventLocationList m_eventLocations;
+    std::shared_ptr<Highlight> m_editHighlight;
+    std::optional<QString> m_editSide;
+    std::shared_ptr<Highlight> m_tempHighlightOnDrag;
+    std::optional<double> m_dragOffset;
+    Qt::KeyboardModifiers m_lastModifierFlags;
+    // The preview in tempHighlightOnDrag is a new highlight being drawn (not yet in its row).
+    bool m_drawingNew = false;
+    bool m_draggingOut = false;
+
+    bool m_appearanceShowRowInColor = false;
+    bool m_showHighlightIndex = true;
+    QColor m_rowColor = Qt::black;
+    QColor m_textColor = Qt::white;
+    QColor m_rowBorderColor = Qt::black;
+    // Made once per view, as the play head's colours were first seen.
+    mutable std::optional<QColor> m_lightRed, m_lightOrange, m_lightGreen;
+};

@@ -1,0 +1,509 @@
+#include "timeline/ui/TimelineViewController.h"
+
+#include "app/AlertStyle.h"
+#include "app/Functions.h"
+#include "app/ModalResponse.h"
+#include "app/NotificationName.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UndoManager.h"
+#include "project/ProjectDocument.h"
+#include "project/TimelineLoadingState.h"
+#include "services/EasterEgg.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "timeline/TimelineMode.h"
+#include "timeline/ui/TimelineHeader.h"
+#include "timeline/ui/TimelineHeaderTime.h"
+#include "timeline/ui/TimelineTitles.h"
+#include "timeline/ui/TimelineView.h"
+#include "video/MainVideo.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int titlesWidth = 200;
+
+QScrollArea* makeScrollArea(QWidget* content, QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(false);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+QString tooltip(const char* text)
+{
+    return localized(text, "tooltip in timeline view controller");
+}
+
+} // namespace
+
+TimelineViewController::TimelineViewController(ProjectDocument* document, QWidget* parent)
+    : QWidget(parent)
+    , m_document(document)
+{
+    setObjectName(QStringLiteral("TimelineViewController"));
+    m_timelineView = new TimelineView;
+    m_timelineTitles = new TimelineTitles;
+    m_timelineHeader = new TimelineHeader;
+    m_timelineHeaderTime = new TimelineHeaderTime(this);
+    m_timelineView->setViewController(this);
+    m_timelineTitles->setViewController(this);
+    m_timelineHeader->setViewController(this);
+    m_timelineHeaderTime->setViewController(this);
+
+    m_timelineViewScroll = makeScrollArea(m_timelineView, this);
+    m_timelineTitlesScroll = makeScrollArea(m_timelineTitles, this);
+    m_timelineHeaderScroll = makeScrollArea(m_timelineHeader, this);
+    m_timelineTitlesScroll->setFixedWidth(titlesWidth);
+    m_timelineTitlesScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_timelineTitlesScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_timelineHeaderScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_timelineHeaderScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_timelineHeaderScroll->setFixedHeight(TimelineHeader::rulerHeight);
+    m_timelineHeaderTime->setFixedSize(titlesWidth, TimelineHeader::rulerHeight);
+    m_timelineViewScroll->viewport()->installEventFilter(this);
+    m_timelineTitlesScroll->viewport()->installEventFilter(this);
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    grid->addWidget(m_timelineHeaderTime, 0, 0);
+    grid->addWidget(m_timelineHeaderScroll, 0, 1);
+    grid->addWidget(m_timelineTitlesScroll, 1, 0);
+    grid->addWidget(m_timelineViewScroll, 1, 1);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildControls();
+    column->addLayout(grid, 1);
+
+    m_loadingView = new QWidget(this);
+    m_loadingProgress = new QProgressBar(m_loadingView);
+    m_loadingProgress->setRange(0, 100);
+    auto* loadingLayout = new QVBoxLayout(m_loadingView);
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(m_loadingProgress);
+    loadingLayout->addStretch();
+    m_loadingView->setAutoFillBackground(true);
+    m_loadingView->hide();
+
+    connectScrolling();
+
+    // The one-second redraw check: while recording it is the only way span changes reach the screen.
+    m_refreshTimelineTimer = new QTimer(this);
+    m_refreshTimelineTimer->setTimerType(Qt::PreciseTimer);
+    m_refreshTimelineTimer->setInterval(1000);
+    connect(m_refreshTimelineTimer, &QTimer::timeout, this, [this] {
+        if (!m_timelineNeedsRedraw)
+            return;
+        m_timelineView->update();
+        m_timelineHeader->update();
+        m_timelineNeedsRedraw = false;
+        scheduleTimelineRedraw();
+    });
+    m_refreshTimelineTimer->start();
+
+    m_playClickSeries = new QTimer(this);
+    m_playClickSeries->setSingleShot(true);
+    connect(m_playClickSeries, &QTimer::timeout, this, [this] { m_playClicks = 0; });
+
+    QPointer<TimelineViewController> self(this);
+    auto& center = NotificationCenter::defaultCenter();
+    m_observers.push_back(center.addObserver(QStringLiteral("AppearanceSkinChange"), nullptr, [self](const Notification&) {
+        if (!self)
+            return;
+        self->m_timelineView->reloadAppearance();
+        self->m_timelineTitles->reloadPreferences();
+        self->refreshAll();
+    }));
+    m_observers.push_back(
+        center.addObserver(QStringLiteral("timelineNeedsIssuesCheck"), nullptr, [self](const Notification& notification) {
+            if (self && self->m_document && notification.object
+                && notification.object == self->m_document->timeline().get())
+                self->updateIssuesButton();
+        }));
+    m_observers.push_back(
+        center.addObserver(QStringLiteral("timelineChanged"), nullptr, [self](const Notification& notification) {
+            if (!self || !self->m_document || notification.object != self->m_document->timeline().get())
+                return;
+            self->updateTimeSpanAsync();
+            self->refreshAll();
+        }));
+    if (m_document) {
+        // Only this project's undo and redo refresh the pane.
+        const auto refreshOnUndo = [self](const Notification&) {
+            if (self)
+                self->refreshAll();
+        };
+        UndoManager* undo = m_document->undoManager();
+        m_observers.push_back(center.addObserver(UndoManager::didUndoChangeNotification, undo, refreshOnUndo));
+        m_observers.push_back(center.addObserver(UndoManager::didRedoChangeNotification, undo, refreshOnUndo));
+    }
+
+    if (m_document) {
+        connect(m_document, &ProjectDocument::willClose, this, &TimelineViewController::documentWillClose);
+        TimelineLoadingState& loading = m_document->timelineLoadingState();
+        connect(&loading, &TimelineLoadingState::loadingStarted, this, [this] {
+            m_loadingProgress->setValue(0);
+            m_loadingView->setGeometry(rect());
+            m_loadingView->raise();
+            m_loadingView->show();
+        });
+        connect(&loading, &TimelineLoadingState::progressChanged, this,
+            [this](double percent) { m_loadingProgress->setValue(static_cast<int>(std::lround(percent))); });
+        connect(&loading, &TimelineLoadingState::loadingEnded, this, [this] {
+            m_loadingView->hide();
+            m_loadingProgress->setValue(0);
+            updateTimeSpanAsync();
+            refreshAll();
+        });
+        m_document->setTimelinePane(this);
+        m_zoomSlider->setValue(static_cast<int>(std::lround(m_document->zoom() * zoomSliderScale)));
+    }
+}
+
+TimelineViewController::~TimelineViewController()
+{
+    for (const auto& token : m_observers)
+        NotificationCenter::defaultCenter().removeObserver(token);
+    if (m_document && m_document->timelinePane() == this)
+        m_document->setTimelinePane(nullptr);
+}
+
+void TimelineViewController::buildControls()
+{
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 2, 6, 2);
+
+    m_highlightModeButton = new QToolButton(this);
+    m_highlightModeButton->setText(localized("Highlights", "timeline mode switch"));
+    m_eventModeButton = new QToolButton(this);
+    m_eventModeButton->setText(localized("Events", "timeline mode switch"));
+    auto* modes = new QButtonGroup(this);
+    for (auto* button : { m_highlightModeButton, m_eventModeButton }) {
+        button->setCheckable(true);
+        modes->addButton(button);
+        bar->addWidget(button);
+    }
+    modes->setId(m_highlightModeButton, 0);
+    modes->setId(m_eventModeButton, 1);
+    const bool eventMode = m_document && m_document->mode() == TimelineMode::event;
+    (eventMode ? m_eventModeButton : m_highlightModeButton)->setChecked(true);
+    connect(modes, &QButtonGroup::idClicked, this, &TimelineViewController::switchMode);
+
+    m_playButton = new QToolButton(this);
+    m_playButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    m_playButton->setToolTip(tooltip("Play video"));
+    m_playButton->installEventFilter(this);
+    bar->addWidget(m_playButton);
+
+    m_timelineIssuesButton = new QToolButton(this);
+    m_timelineIssuesButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    m_timelineIssuesButton->setToolTip(localized("Overlapping highlights", "tooltip in timeline view controller"));
+    m_timelineIssuesButton->hide();
+    connect(m_timelineIssuesButton, &QToolButton::clicked, this, &TimelineViewController::issuesButtonClicked);
+    bar->addWidget(m_timelineIssuesButton);
+
+    bar->addStretch(1);
+    m_zoomSlider = new QSlider(Qt::Horizontal, this);
+    m_zoomSlider->setRange(static_cast<int>(TimelineView::minimumZoom * zoomSliderScale),
+        static_cast<int>(TimelineView::maximumZoom * zoomSliderScale));
+    m_zoomSlider->setFixedWidth(160);
+    m_zoomSlider->setToolTip(localized("Zoom", "tooltip in timeline view controller"));
+    connect(m_zoomSlider, &QSlider::valueChanged, this, [this](int value) {
+        const double zoom = double(float(value) / float(zoomSliderScale));
+        if (m_document && m_document->zoom() == zoom)
+            return; // the view writing the value back
+        m_timelineView->setZoom(zoom);
+    });
+    bar->addWidget(m_zoomSlider);
+
+    static_cast<QVBoxLayout*>(layout())->addLayout(bar);
+}
+
+void TimelineViewController::connectScrolling()
+{
+    // The ruler follows the canvas horizontally, the titles vertically; scrolling either moves the canvas.
+    const auto follow = [this](QScrollBar* from, QScrollBar* to) {
+        connect(from, &QScrollBar::valueChanged, this, [this, to](int value) {
+            if (m_syncingScroll)
+                return;
+            m_syncingScroll = true;
+            to->setValue(value);
+            m_syncingScroll = false;
+        });
+    };
+    follow(m_timelineViewScroll->horizontalScrollBar(), m_timelineHeaderScroll->horizontalScrollBar());
+    follow(m_timelineHeaderScroll->horizontalScrollBar(), m_timelineViewScroll->horizontalScrollBar());
+    follow(m_timelineViewScroll->verticalScrollBar(), m_timelineTitlesScroll->verticalScrollBar());
+    follow(m_timelineTitlesScroll->verticalScrollBar(), m_timelineViewScroll->verticalScrollBar());
+    // A scroll by the analyst (not by the play-head rule) stops the canvas from following the play head.
+    for (QScrollArea* scroll : { m_timelineViewScroll, m_timelineTitlesScroll, m_timelineHeaderScroll }) {
+        for (QScrollBar* bar : { scroll->horizontalScrollBar(), scroll->verticalScrollBar() })
+            connect(bar, &QScrollBar::sliderMoved, this, &TimelineViewController::manualScroll);
+    }
+}
+
+void TimelineViewController::manualScroll()
+{
+    m_timelineView->trackPlayhead = false;
+}
+
+bool TimelineViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_playButton && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && m_playButton->rect().contains(mouse->position().toPoint())) {
+            ++m_playClicks;
+            m_playClickSeries->start(QApplication::doubleClickInterval());
+            playButtonClicked(m_playClicks);
+        }
+        return false;
+    }
+    if (watched == m_playButton && event->type() == QEvent::KeyPress) {
+        const auto key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            playButtonClicked(1);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Wheel) {
+        // The wheel on the canvas or the titles is the analyst scrolling.
+        manualScroll();
+    }
+    if (event->type() == QEvent::Resize
+        && (watched == m_timelineViewScroll->viewport() || watched == m_timelineTitlesScroll->viewport())) {
+        m_timelineView->adjustFrame();
+        m_timelineTitles->resize(m_timelineTitlesScroll->viewport()->width(),
+            std::max(m_timelineTitles->height(), m_timelineTitlesScroll->viewport()->height()));
+        m_timelineHeader->resize(m_timelineView->width(), TimelineHeader::rulerHeight);
+        refreshAll();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TimelineViewController::playButtonClicked(int clickCount)
+{
+    if (clickCount == 2 || clickCount == 3)
+        return; // one series of rapid clicks toggles once
+    if (clickCount >= 4) {
+        Functions::runModalAlert(EasterEgg::randomInsanity(), { localized("Ok", "default ok button") },
+            AlertStyle::informational);
+        return;
+    }
+    if (m_document && m_document->mainVideo())
+        m_document->mainVideo()->togglePlayPause();
+}
+
+void TimelineViewController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_firstLoad) {
+        m_timelineViewScroll->horizontalScrollBar()->setValue(0);
+        m_timelineViewScroll->verticalScrollBar()->setValue(0);
+        m_timelineView->setFocus();
+        m_firstLoad = false;
+        updateTimeSpanAsync();
+    }
+    updateIssuesButton();
+}
+
+void TimelineViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_loadingView->isVisible())
+        m_loadingView->setGeometry(rect());
+}
+
+// --- the play head and the span
+
+void TimelineViewController::setCurrentVideoTime(double seconds)
+{
+    const double t = std::isfinite(seconds) ? seconds : 0;
+    m_timelineHeader->currentVideoTime = t < 0 ? 0 : std::min(m_timelineHeader->timelineTime, t);
+    m_timelineHeader->updatePlayhead();
+    m_timelineHeaderTime->setCurrentVideoTime(t);
+    m_timelineView->setCurrentVideoTime(t);
+    m_currentVideoTime = t;
+}
+
+void TimelineViewController::setTimelineExtent(double timelineTime, double maxVideoTime)
+{
+    m_timelineView->setTimelineTime(timelineTime);
+    m_timelineHeader->timelineTime = timelineTime;
+    m_timelineHeader->maxVideoTime = maxVideoTime;
+    m_timelineNeedsRedraw = true;
+    scheduleTimelineRedraw();
+}
+
+void TimelineViewController::updateTimeSpanAsync()
+{
+    QPointer<TimelineViewController> self(this);
+    runOnMain([self] {
+        if (!self || !self->m_document || !self->m_document->mainVideo())
+            return;
+        MainVideo* video = self->m_document->mainVideo();
+        const double videoLength = std::isfinite(video->maxVideoTime()) ? video->maxVideoTime() : 0;
+        double span = videoLength;
+        if (!video->recording()) {
+            if (const auto& timeline = self->m_document->timeline()) {
+                double latestEnd = 0;
+                for (const auto& row : timeline->storedRows()) {
+                    for (const auto& highlight : row->highlights())
+                        latestEnd = std::max(latestEnd, highlight->end());
+                }
+                span = std::max(videoLength, latestEnd);
+            } else {
+                span = std::max(0.0, videoLength);
+            }
+        }
+        self->setTimelineExtent(span, videoLength);
+    });
+}
+
+void TimelineViewController::scheduleTimelineRedraw()
+{
+    QPointer<TimelineViewController> self(this);
+    runOnMain([self] {
+        if (self)
+            self->redrawPass();
+    });
+}
+
+void TimelineViewController::redrawPass()
+{
+    MainVideo* video = m_document ? m_document->mainVideo() : nullptr;
+    if ((video && video->recording()) || !m_timelineNeedsRedraw)
+        return;
+    m_timelineView->adjustFrame();
+    m_timelineView->update();
+    m_timelineHeader->update();
+    m_timelineNeedsRedraw = false;
+    scheduleTimelineRedraw();
+}
+
+void TimelineViewController::refreshAll()
+{
+    m_timelineView->redrawOnMain();
+    m_timelineTitles->redrawLater();
+    m_timelineHeader->refresh();
+    m_timelineHeaderTime->redrawLater();
+}
+
+void TimelineViewController::setZoomSliderValue(double zoom)
+{
+    const QSignalBlocker blocker(m_zoomSlider);
+    m_zoomSlider->setValue(static_cast<int>(std::lround(float(zoom) * zoomSliderScale)));
+    m_timelineView->adjustFrame();
+    m_timelineHeader->resize(m_timelineView->width(), TimelineHeader::rulerHeight);
+}
+
+void TimelineViewController::switchMode(int segment)
+{
+    if (!m_document)
+        return;
+    m_document->setMode(segment == 1 ? TimelineMode::event : TimelineMode::highlight);
+    m_timelineTitles->refresh();
+}
+
+// --- play button states
+
+void TimelineViewController::showPlayButtonPlaying()
+{
+    m_playButton->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+    m_playButton->setToolTip(tooltip("Pause video"));
+    m_timelineView->trackPlayhead = true;
+    m_timelineView->scrollToPlayhead();
+}
+
+void TimelineViewController::showPlayButtonPaused()
+{
+    m_playButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    m_playButton->setToolTip(tooltip("Play video"));
+    m_timelineView->scrollToPlayhead();
+    m_timelineView->trackPlayhead = false;
+}
+
+void TimelineViewController::showRecordButtonRecording()
+{
+    m_playButton->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+    m_playButton->setToolTip(tooltip("Pause recording"));
+    m_timelineView->trackPlayhead = true;
+}
+
+void TimelineViewController::showRecordButtonIdle()
+{
+    QPixmap dot(16, 16);
+    dot.fill(Qt::transparent);
+    {
+        QPainter painter(&dot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::red);
+        painter.drawEllipse(QRectF(2, 2, 12, 12));
+    }
+    m_playButton->setIcon(QIcon(dot));
+    m_playButton->setToolTip(tooltip("Start recording"));
+}
+
+// --- overlapping highlights
+
+void TimelineViewController::updateIssuesButton()
+{
+    const auto timeline = m_document ? m_document->timeline() : nullptr;
+    m_timelineIssuesButton->setVisible(timeline && timeline->hasOverlappingHighlights());
+}
+
+void TimelineViewController::issuesButtonClicked()
+{
+    const auto timeline = m_document ? m_document->timeline() : nullptr;
+    if (!timeline)
+        return;
+    const QString name = m_document->currentTimeline().value_or(localized("Timeline", "timeline name"));
+    const int response = Functions::runModalAlert(
+        localized("%@ has overlapping highlights. You can either merge them or split them.\n\nConsider creating a "
+                  "backup before proceeding.",
+            "alert message when the user has a timeline with overlapping highlights. arg = timeline name", name),
+        { localized("Merge", "merge overlapping highlights button"),
+            localized("Split", "split overlapping highlights button"),
+            localized("Cancel", "default cancel button") },
+        AlertStyle::informational);
+    if (response == ModalResponse::firstButton) {
+        timeline->mergeOverlapping();
+        refreshAll();
+    } else if (response == ModalResponse::secondButton) {
+        timeline->splitOverlapping();
+        refreshAll();
+    }
+    updateIssuesButton();
+}
+
+void TimelineViewController::documentWillClose()
+{
+    m_timelineView->releaseModel();
+    m_timelineTitles->detach();
+    if (m_document && m_document->timelinePane() == this)
+        m_document->setTimelinePane(nullptr);
+}
