@@ -6,6 +6,7 @@
 #include "platform/PropertyList.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectPackageWriter.h"
+#include "project/TimelineFiles.h"
 #include "scheme/HighlightVariable.h"
 #include "services/Bundle.h"
 #include "services/SystemInformation.h"
@@ -466,4 +467,48 @@ TEST_F(ProjectPackage, TypedCreationAcceptsOnlyTheProjectType)
     const auto refused = ProjectDocument::create(QStringLiteral("Qorl Report"));
     ASSERT_FALSE(refused.hasValue());
     EXPECT_EQ(refused.error().code(), DocumentError::UnknownFileType);
+}
+
+TEST_F(ProjectPackage, TheHandWrittenSamplePackageReadsAndSwitchesTimelines)
+{
+    const QString fixture = QStringLiteral(QUORLANE_FIXTURES_DIR "/packages/Sample.Qorlproject");
+    const QString package = path(QStringLiteral("Sample.Qorlproject"));
+    QDir().mkpath(package);
+    for (const QString& entry : QDir(fixture).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(fixture + '/' + entry, package + '/' + entry));
+
+    Opened opened = open(package);
+    ASSERT_TRUE(opened.document);
+    ASSERT_TRUE(opened.timelineLoaded);
+    ProjectDocument& document = *opened.document;
+    EXPECT_EQ(document.timelineFiles(), (QStringList { "Match", "Training" }));
+    EXPECT_EQ(document.currentTimeline(), QString("Match"));
+    EXPECT_EQ(describe(*document.timeline()),
+        QStringList({ "row Attack #e8432d", "  12.5-20 [Shot,Pass@14] Fast break", "  40-47.25 [] ",
+                        "row Defence #2d7be8", "  30-35 [Tackle@31.5] ", "marker Kick-off 2" })
+            .join('\n'));
+    EXPECT_EQ(document.sorting(), TimelineSorting::colorDesc);
+    EXPECT_EQ(document.startTime(), std::optional<double>(12.5));
+    EXPECT_EQ(document.detectedSport(), SportDetectorType::Soccer);
+    EXPECT_EQ(document.detectedSportVersion(), 2);
+    EXPECT_TRUE(document.variables().empty()) << "the data item is no archive";
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+
+    // Another timeline: the current one is saved first, the other read in, and the settings name it.
+    const QJsonObject matchBefore = readJson(package + QStringLiteral("/Match.json"));
+    bool switched = false;
+    bool loaded = false;
+    TimelineFiles::loadTimeline(document, QStringLiteral("Training"), true, false, [&](bool ok) {
+        switched = true;
+        loaded = ok;
+    });
+    ASSERT_TRUE(waitUntil([&] { return switched; }));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(document.currentTimeline(), QString("Training"));
+    EXPECT_EQ(describe(*document.timeline()), QStringLiteral("row Drill #3cb371\n  1-4 [Sprint] "));
+    EXPECT_EQ(readJson(package + QStringLiteral("/Match.json")).value("rows"), matchBefore.value("rows"));
+    EXPECT_TRUE(waitUntil([&] { return plist(package).value("lastLoadedTimeline") == QVariant("Training"); }));
+    EXPECT_EQ(plist(package).value("fileVersion").toLongLong(), 9) << "the save before and the save after";
+    document.close();
 }

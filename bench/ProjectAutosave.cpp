@@ -1,0 +1,99 @@
+#include "project/ProjectDocument.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+// The main-thread share of one autosave of a project whose timeline holds 10,000 highlights: the save call and
+// the turn of the main loop that takes the snapshot (settings refresh, timeline copy). Encoding and writing run
+// on the project's queue and are timed apart, end to end.
+namespace {
+
+constexpr int rowCount = 4;
+constexpr int highlightsPerRow = 2500;
+
+struct Project {
+    Project()
+    {
+        for (int rowIndex = 0; rowIndex < rowCount; ++rowIndex) {
+            row = document.timeline()->addRow(QStringLiteral("Row %1").arg(rowIndex), Qt::red, false);
+            for (int index = 0; index < highlightsPerRow; ++index) {
+                const double start = index * 10.0;
+                auto stored = row->addHighlight(
+                    std::make_shared<Highlight>(row, start, start + 5), { .quiet = true, .plain = true });
+                stored->addEvent(QStringLiteral("Left"));
+                if (index % 5 == 0)
+                    stored->editComment(QStringLiteral("comment %1").arg(index));
+            }
+        }
+        save(Document::SaveOperation::saveAs, folder.filePath(QStringLiteral("Autosave.Qorlproject")));
+    }
+    void save(Document::SaveOperation operation, const QString& path)
+    {
+        bool done = false;
+        document.saveTo(path, document.fileType(), operation, [&](const std::optional<Error>&) { done = true; });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    // A tag, as the analyst makes them while the project autosaves.
+    void edit()
+    {
+        const double start = 1e6 + double(edits++) * 10;
+        row->addHighlight(std::make_shared<Highlight>(row, start, start + 5), { .quiet = true, .plain = true });
+        QCoreApplication::processEvents(); // the edit's change mark
+    }
+
+    QTemporaryDir folder;
+    ProjectDocument document;
+    std::shared_ptr<Row> row;
+    long long edits = 0;
+};
+
+Project& project()
+{
+    static Project shared;
+    return shared;
+}
+
+void BM_AutosaveMainThread(benchmark::State& state)
+{
+    Project& large = project();
+    for (auto _ : state) {
+        state.PauseTiming();
+        large.edit();
+        bool done = false;
+        state.ResumeTiming();
+
+        large.document.saveTo(large.document.fileUrl(), large.document.fileType(),
+            Document::SaveOperation::autosaveInPlace, [&](const std::optional<Error>&) { done = true; });
+        // The queued snapshot, and nothing else of the loop.
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+
+        state.PauseTiming();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        state.ResumeTiming();
+    }
+    state.counters["highlights"] = rowCount * highlightsPerRow;
+}
+BENCHMARK(BM_AutosaveMainThread)->Unit(benchmark::kMillisecond);
+
+void BM_AutosaveEndToEnd(benchmark::State& state)
+{
+    Project& large = project();
+    for (auto _ : state) {
+        state.PauseTiming();
+        large.edit();
+        state.ResumeTiming();
+        large.save(Document::SaveOperation::autosaveInPlace, large.document.fileUrl());
+    }
+}
+BENCHMARK(BM_AutosaveEndToEnd)->Unit(benchmark::kMillisecond);
+
+} // namespace
