@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -329,6 +330,41 @@ TEST_F(ProjectAnglesTest, RecordingsJoinTheirEngineAngleOrMakeANewOne)
     projectAngles().removeAngleVideos(videos + "/nothing.mov");
     spinEventLoop(50);
     EXPECT_EQ(angles().allVideos().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProjectAnglesTest, AFailedFirstVideoDoesNotSilentlyDropAProjectWithUnsavedEdits)
+{
+    document->updateChangeCount(Document::ChangeType::changeDone);
+    int shown = 0;
+    answer = [&](SkinnedAlert& alert) {
+        ++shown;
+        alert.pressButton(shown == 1 ? 0 : 1); // "Ok" to the error, "No" to removing the project
+    };
+    auto failure = import(MediaFixtures::unreadableFile(), AddVideoFiles::Mode::newAngle);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->code(), DocumentError::VideoFileNotValid);
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_TRUE(alerts[1].contains("not saved"));
+    EXPECT_FALSE(document->isClosed());
+    EXPECT_TRUE(QFileInfo(package).isDir());
+}
+
+TEST_F(ProjectAnglesTest, AMovedPackageTakesItsVideosAlong)
+{
+    ASSERT_EQ(import(source, AddVideoFiles::Mode::newAngle), std::nullopt);
+    const QString moved = root.filePath("Moved.Qorlproject");
+    ASSERT_TRUE(QDir().rename(package, moved));
+    angles().relocateVideos(moved);
+    const auto& video = angles().items[0]->videos()[0];
+    EXPECT_EQ(video->url, moved + "/videos/indexed.mp4");
+    EXPECT_EQ(angles().items[0]->url, moved + "/videos");
+    ASSERT_NE(video->asset, nullptr);
+    EXPECT_NEAR(video->originalDuration, 2.0, 0.05);
+    EXPECT_GT(video->filesize, 0);
 }
 
 } // namespace
