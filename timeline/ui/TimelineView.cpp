@@ -81,6 +81,10 @@ struct TimelineView::Pass {
     double width = 0; // W × zoom
     double y = 0;
     bool inColor = false;
+    // The last bar drawn: its right pixel, band and fill.
+    int lastPixel = -1;
+    double lastY = -1;
+    QColor lastFill;
 };
 
 TimelineView::TimelineView(QWidget* parent)
@@ -348,7 +352,7 @@ void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
         rect = QRectF(visibleRegion().boundingRect());
     painter.setRenderHint(QPainter::Antialiasing);
 
-    Pass pass { painter, rect, parentWidget()->width() * zoom(), 0, m_appearanceShowRowInColor };
+    Pass pass { painter, rect, parentWidget()->width() * zoom(), 0, m_appearanceShowRowInColor, -1, -1, QColor() };
 
     // The global-marker row exists only while a marker is visible.
     if (current) {
@@ -597,7 +601,18 @@ void TimelineView::drawHighlightBar(Pass& pass, int number, const QColor& fill, 
         m_eventLocations.push_back({ bar, std::move(content) });
 
     QPainter& painter = pass.painter;
+    // Bars thinner than a pixel that land on the pixel just drawn in the same colour add nothing to the picture:
+    // a whole match of tags in view would otherwise paint tens of thousands of invisible shapes.
+    const int pixel = static_cast<int>(std::floor(x));
+    if (!selected && width < 1 && pixel == pass.lastPixel && pass.lastY == pass.y && fill == pass.lastFill)
+        return;
+    pass.lastPixel = static_cast<int>(std::floor(x + width));
+    pass.lastY = pass.y;
+    pass.lastFill = selected ? QColor() : fill;
+
     const QColor outline = pass.inColor ? textColor : m_rowBorderColor;
+    // Only rounded corners need smoothing; square bars are cheaper drawn on pixels.
+    painter.setRenderHint(QPainter::Antialiasing, radius > 0);
     if (selected) {
         // A soft halo in place of the platform's shadow.
         painter.setPen(Qt::NoPen);
@@ -612,12 +627,20 @@ void TimelineView::drawHighlightBar(Pass& pass, int number, const QColor& fill, 
         painter.drawRect(bar);
 
     if (number > 0 && width > 6 && m_showHighlightIndex) {
-        painter.save();
-        painter.setClipRect(bar, Qt::IntersectClip);
+        const QStaticText& text = TimelineCache::shared().numberText(number);
         painter.setPen(selected ? QColor(Qt::darkGray) : TimelineCache::textColor(textColor));
-        painter.drawStaticText(QPointF(x + 1, pass.y + barInset), TimelineCache::shared().numberText(number));
-        painter.restore();
+        const QPointF at(x + 1, pass.y + barInset);
+        if (text.size().width() <= width - 1) {
+            painter.drawStaticText(at, text);
+        } else {
+            // Text that does not fit is cut at the bar's edge.
+            painter.save();
+            painter.setClipRect(bar, Qt::IntersectClip);
+            painter.drawStaticText(at, text);
+            painter.restore();
+        }
     }
+    painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void TimelineView::drawEventMarker(Pass& pass, const QColor& color, EventContent content, bool selected, double x)
