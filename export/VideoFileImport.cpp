@@ -8,6 +8,7 @@
 #include "services/Logging.h"
 #include "services/Preferences.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
@@ -76,6 +77,8 @@ void VideoFileImport::moveOrCopyVideoIntoProject(
     QThreadPool::globalInstance()->start([source, destination, move, completion = std::move(completion)] {
         auto error = std::make_shared<std::optional<DocumentFailure>>(
             move ? moveInto(source, destination) : copyInto(source, destination));
+        if (!QCoreApplication::instance())
+            return;
         runOnMain([error, completion] {
             if (completion)
                 completion(*error);

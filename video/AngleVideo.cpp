@@ -8,6 +8,7 @@
 #include "video/Angle.h"
 #include "video/AssetChecks.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -266,7 +267,9 @@ void AngleVideo::startVideoCheck()
     foundIssues.clear();
     std::weak_ptr<AngleVideo> weakVideo = weak_from_this();
     AssetChecks::checkIssues(url, [weakVideo](std::vector<AssetError> issues) {
-        // The verdict is written on the main thread, where the video is read.
+        // The verdict is written on the main thread, where the video is read; at exit there is none left.
+        if (!QCoreApplication::instance())
+            return;
         runOnMain([weakVideo, issues = std::move(issues)] {
             if (auto video = weakVideo.lock()) {
                 video->foundIssues = issues;

@@ -4,6 +4,7 @@
 #include "media/MediaAsset.h"
 #include "platform/SerialQueue.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cmath>
@@ -49,7 +50,11 @@ SerialQueue& AssetChecks::checkQueue()
 
 void AssetChecks::checkIssues(const QString& path, std::function<void(std::vector<AssetError>)> completion)
 {
-    checkQueue().async([path, completion = std::move(completion)] { completion(issues(path)); });
+    checkQueue().async([path, completion = std::move(completion)] {
+        // Checks still queued when the application ends are dropped.
+        if (QCoreApplication::instance())
+            completion(issues(path));
+    });
 }
 
 std::vector<AssetError> AssetChecks::issues(const QString& path, std::shared_ptr<const MediaAsset> asset)
