@@ -151,6 +151,14 @@ QJsonObject highlightObject(const TimelineJsonSnapshot::Highlight& highlight)
 
 // --- reading
 
+// Names without line breaks and tabs; most have none and are kept as they are, without a copy.
+QString cleanedName(const QString& name)
+{
+    const bool clean
+        = std::none_of(name.begin(), name.end(), [](QChar ch) { return ch == u'\n' || ch == u'\r' || ch == u'\t'; });
+    return clean ? name : removingLineBreaksAndTabs(name);
+}
+
 bool isArrayOfObjects(const QJsonValue& value)
 {
     if (!value.isArray())
@@ -234,7 +242,7 @@ public:
 
     void add(const QString& rawName, std::optional<double> time)
     {
-        const QString name = removingLineBreaksAndTabs(rawName);
+        const QString name = cleanedName(rawName);
         auto& events = m_highlight->mutableEvents();
         if (!time) {
             if (events.size() < 16 && m_untimed.isEmpty()) {
@@ -316,19 +324,20 @@ void readHighlightContent(const std::shared_ptr<Highlight>& highlight, const QJs
     if (comment.isString())
         highlight->storeComment(comment.toString());
 
-    const QUrl projectUrl = context.projectPath.isEmpty() ? QUrl() : QUrl::fromLocalFile(context.projectPath);
+    const auto projectUrl
+        = [&] { return context.projectPath.isEmpty() ? QUrl() : QUrl::fromLocalFile(context.projectPath); };
     auto& stillFrames = highlight->mutableStillFramesInAngle();
     const QJsonValue stillFrameMap = object.value(QLatin1String("stillFramesInAngle"));
     if (isStillFrameMap(stillFrameMap)) {
         const QJsonObject map = stillFrameMap.toObject();
         for (auto entry = map.begin(); entry != map.end(); ++entry) {
             if (const auto uuid = parseUuid(entry.key()))
-                stillFrames[*uuid] = readStillFrames(entry.value().toArray(), projectUrl);
+                stillFrames[*uuid] = readStillFrames(entry.value().toArray(), projectUrl());
         }
     } else {
         const QJsonValue legacy = object.value(QLatin1String("stillFrames"));
         if (isArrayOfObjects(legacy) && effective)
-            stillFrames[effective->uuid] = readStillFrames(legacy.toArray(), projectUrl);
+            stillFrames[effective->uuid] = readStillFrames(legacy.toArray(), projectUrl());
     }
 
     const QJsonValue events = object.value(QLatin1String("events"));
@@ -379,7 +388,7 @@ void readModel(ReadModel& model, const QJsonObject& document, const TimelineJson
             const QJsonValue colorValue = row.value(QLatin1String("color"));
             if (!nameValue.isString() || !colorValue.isString())
                 continue;
-            const QString name = removingLineBreaksAndTabs(nameValue.toString());
+            const QString name = cleanedName(nameValue.toString());
             if (name.isEmpty())
                 continue;
             std::shared_ptr<Row>& target = byName[name];
