@@ -80,8 +80,7 @@ AnalyserViewController::~AnalyserViewController() = default;
 
 ProjectDocument* AnalyserViewController::project() const
 {
-    auto* controller = qobject_cast<MainWindowController*>(window());
-    return controller ? controller->project() : nullptr;
+    return m_windowController ? m_windowController->project() : nullptr;
 }
 
 void AnalyserViewController::viewDidLoad()

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class ProjectDocument;
+class MainWindowController;
 class PaneContainer;
 class QSplitter;
 class QToolButton;
@@ -24,8 +25,9 @@ public:
     // pane and gives the window its preset size.
     void viewDidLoad();
 
-    // The project of the window this view is in, when it is one.
+    // The project of the window this view is in, looked up through the window's controller when needed.
     ProjectDocument* project() const;
+    void setWindowController(MainWindowController* controller) { m_windowController = controller; }
 
     QSplitter* horizontalSplitView() const { return m_horizontalSplitView; }
     QSplitter* topSplitView() const { return m_topSplitView; }
@@ -60,6 +62,7 @@ private:
     void togglePane(QWidget* pane, QWidget* sibling, int area, QSplitter* split, SyncTimeline sync);
     void syncTimelineHidden();
 
+    QPointer<MainWindowController> m_windowController;
     QSplitter* m_horizontalSplitView = nullptr;
     QSplitter* m_topSplitView = nullptr;
     QSplitter* m_bottomSplitView = nullptr;

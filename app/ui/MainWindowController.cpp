@@ -4,13 +4,16 @@
 #include "app/Functions.h"
 #include "app/ModalResponse.h"
 #include "app/ui/AnalyserViewController.h"
+#include "app/ui/PaneContainer.h"
 #include "detection/SportDetectorType.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/UndoActionBinding.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
+#include "timeline/ui/TimelineViewController.h"
 #include "video/MainVideo.h"
+#include "video/ui/VideoViewController.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -116,12 +119,29 @@ MainWindowController::MainWindowController(ProjectDocument* document)
     window->setMinimumSize(640, 400);
     m_content = new AnalyserViewController(window);
     window->setCentralWidget(m_content);
+    // The panes whose features exist are filled here; the others show their names.
+    m_content->videoPane()->setContent(new VideoViewController(document));
+    m_content->timelinePane()->setContent(new TimelineViewController(document));
     buildToolbar();
     buildMainMenu();
     setWindow(window);
 }
 
-MainWindowController::~MainWindowController() = default;
+MainWindowController::~MainWindowController()
+{
+    // The window goes first, while this controller is still whole: its children stop reporting to it, and the
+    // close that destroying a window sends is not a user's close to check.
+    QWidget* window = SkinnedWindowController::window();
+    if (!window)
+        return;
+    m_closeApproved = true;
+    window->removeEventFilter(this);
+    m_content->topSplitView()->removeEventFilter(this);
+    m_content->topLeftView()->removeEventFilter(this);
+    for (QMenu* menu : std::as_const(m_toolbarMenus))
+        menu->removeEventFilter(this);
+    delete window;
+}
 
 QMainWindow* MainWindowController::mainWindow() const
 {
@@ -135,7 +155,9 @@ ProjectDocument* MainWindowController::project() const
 
 void MainWindowController::windowDidLoad()
 {
+    m_content->setWindowController(this);
     m_content->topSplitView()->installEventFilter(this);
+    m_content->topLeftView()->installEventFilter(this);
     connect(m_content->topSplitView(), &QSplitter::splitterMoved, this, [this] { updateTrackingSeparator(); });
     if (ProjectDocument* document = project()) {
         connect(document, &Document::documentEditedChanged, this, [this] { updateTitle(); });
@@ -614,18 +636,25 @@ void MainWindowController::askToSaveChanges(std::function<void(bool mayClose)> c
 void MainWindowController::closeApproved()
 {
     m_closeApproved = true;
-    QPointer<ProjectDocument> document = m_document;
-    if (QMainWindow* window = mainWindow())
-        window->close();
-    // The project's last window is gone: the project closes with it.
-    if (document && !document->isClosing())
-        document->close();
+    // Later: the checks may have answered from inside the window's own close event, which ignores a nested close.
+    QPointer<MainWindowController> self(this);
+    runOnMain([self] {
+        if (!self)
+            return;
+        QPointer<ProjectDocument> document = self->m_document;
+        if (QMainWindow* window = self->mainWindow())
+            window->close();
+        // The project's last window is gone: the project closes with it.
+        if (document && !document->isClosing())
+            document->close();
+    });
 }
 
 void MainWindowController::tearDownVideoPane()
 {
-    // The main video pane stops its players and capture when it is torn down; it does so when it is destroyed
-    // with the window, so nothing else is asked of it here.
+    // Stops the players and any capture before the window goes.
+    if (auto* video = qobject_cast<VideoViewController*>(m_content->videoPane()->content()))
+        video->tearDown();
 }
 
 void MainWindowController::windowWillClose()
@@ -643,8 +672,14 @@ void MainWindowController::windowWillClose()
 
 bool MainWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_content->topSplitView() && event->type() == QEvent::Resize) {
-        updateTrackingSeparator();
+    if ((watched == m_content->topSplitView() || watched == m_content->topLeftView())
+        && event->type() == QEvent::Resize) {
+        // After the split has placed its divider too.
+        QPointer<MainWindowController> self(this);
+        runOnMain([self] {
+            if (self)
+                self->updateTrackingSeparator();
+        });
     } else if (auto* menu = qobject_cast<QMenu*>(watched)) {
         if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved) {
             // An item with a menu is enabled while its menu has entries.

@@ -66,8 +66,7 @@ ToolViewController* ProjectDocument::toolViewControllerPane()
 
 QWidget* ProjectDocument::toolView()
 {
-    if (auto* cached = qobject_cast<QWidget*>(m_toolView.data()))
-        return cached;
+    // Read through the pane each time, so that a tool view it has replaced is never handed out.
     ToolViewController* controller = toolViewControllerPane();
     QWidget* view = controller ? controller->toolView() : nullptr;
     m_toolView = view;

@@ -1,0 +1,482 @@
+#include "app/ModalResponse.h"
+#include "app/NotificationName.h"
+#include "app/ui/AnalyserViewController.h"
+#include "app/ui/MainWindowController.h"
+#include "app/ui/PaneContainer.h"
+#include "app/ui/SkinnedAlert.h"
+#include "app/ui/ToolViewController.h"
+#include "platform/NotificationCenter.h"
+#include "project/ProjectDocument.h"
+#include "project/TimelineLoadingState.h"
+#include "project/TimelineSorting.h"
+#include "tests/common/TestSupport.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "timeline/ui/TimelineViewController.h"
+#include "video/VideoPane.h"
+#include "video/ui/VideoViewController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A project saved into a temporary folder and shown in its window, as the new-project command leaves it.
+// Every alert is answered by `answer` once it is on screen.
+struct ProjectWindow : ::testing::Test {
+    QTemporaryDir folder;
+    std::shared_ptr<ProjectDocument> document;
+    std::function<void(SkinnedAlert&)> answer;
+    QStringList alertTexts;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
+            alertTexts << alert.text();
+            QTimer::singleShot(5000, &alert, [&alert] {
+                if (alert.isVisible()) {
+                    ADD_FAILURE() << "alert left open: " << alert.text().toStdString();
+                    alert.dismiss();
+                }
+            });
+            if (answer)
+                answer(alert);
+        });
+        document = std::make_shared<ProjectDocument>();
+        bool saved = false;
+        document->saveAs(packagePath(), [&](const std::optional<Error>& error) {
+            EXPECT_FALSE(error) << error->localizedDescription().toStdString();
+            saved = true;
+        });
+        ASSERT_TRUE(waitUntil([&] { return saved; }));
+        document->makeWindowControllers();
+        document->showWindows();
+        ASSERT_NE(controller(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return window() && window()->isVisible(); }));
+    }
+
+    void TearDown() override
+    {
+        SkinnedAlert::setTestResponder({});
+        if (document && !document->isClosing())
+            document->close();
+        spinEventLoop(10);
+        document.reset();
+        spinEventLoop(10);
+    }
+
+    QString packagePath() const { return folder.filePath(QStringLiteral("Match.Qorlproject")); }
+    MainWindowController* controller() const { return document->mainWindowController(); }
+    QMainWindow* window() const { return controller() ? controller()->mainWindow() : nullptr; }
+    AnalyserViewController* content() const { return controller()->contentViewController(); }
+
+    void answerWithButton(int index)
+    {
+        answer = [index](SkinnedAlert& alert) {
+            QTimer::singleShot(0, &alert, [&alert, index] { alert.pressButton(index); });
+        };
+    }
+    // An undoable edit: the project counts as edited afterwards.
+    void editTimeline()
+    {
+        document->timeline()->addRow(QStringLiteral("Goal"), Qt::red, false);
+        ASSERT_TRUE(waitUntil([&] { return document->isDocumentEdited(); }));
+    }
+};
+
+TEST_F(ProjectWindow, newProjectShowsItsFourPanesByName)
+{
+    EXPECT_TRUE(QFileInfo(packagePath()).isDir());
+    EXPECT_TRUE(window()->windowTitle().startsWith(QStringLiteral("Match")));
+    EXPECT_EQ(window()->centralWidget(), content());
+
+    struct Expected {
+        PaneContainer* pane;
+        const char* name;
+        const char* title; // shown while the pane is empty
+    };
+    const Expected panes[] = {
+        { content()->videoPane(), "videoPane", nullptr },
+        { content()->toolPane(), "toolPane", "Highlight schemes and playlists" },
+        { content()->timelinePane(), "timelinePane", nullptr },
+        { content()->reportPane(), "reportPane", "Reports" },
+    };
+    for (const auto& expected : panes) {
+        SCOPED_TRACE(expected.name);
+        ASSERT_NE(expected.pane, nullptr);
+        EXPECT_EQ(expected.pane->objectName(), expected.name);
+        EXPECT_TRUE(expected.pane->isVisible());
+        EXPECT_GT(expected.pane->width(), 0);
+        EXPECT_GT(expected.pane->height(), 0);
+        if (!expected.title)
+            continue;
+        auto* placeholder = expected.pane->findChild<QLabel*>(expected.pane->objectName() + ".placeholder");
+        ASSERT_NE(placeholder, nullptr);
+        EXPECT_EQ(placeholder->text(), expected.title);
+        EXPECT_TRUE(placeholder->isVisible());
+    }
+    // The main video fills its pane and is found through the project, as every pane is.
+    auto* video = qobject_cast<VideoViewController*>(content()->videoPane()->content());
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(video->isVisible());
+    EXPECT_EQ(document->viewController(QStringLiteral("Quorlane.VideoViewController")), video);
+    EXPECT_EQ(document->videoPane(), static_cast<VideoPane*>(video));
+    auto* timeline = qobject_cast<TimelineViewController*>(content()->timelinePane()->content());
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(document->viewController(QStringLiteral("Quorlane.TimelineViewController")), timeline);
+    EXPECT_EQ(document->timelinePane(), static_cast<TimelinePane*>(timeline));
+
+    // Video and tools above, timeline and reports below.
+    EXPECT_LT(content()->videoPane()->mapTo(window(), QPoint()).y(),
+        content()->timelinePane()->mapTo(window(), QPoint()).y());
+    EXPECT_LT(content()->timelinePane()->mapTo(window(), QPoint()).x(),
+        content()->reportPane()->mapTo(window(), QPoint()).x());
+
+    const QImage picture = window()->grab().toImage();
+    EXPECT_EQ(picture.size(), window()->size());
+}
+
+TEST_F(ProjectWindow, contentPlugsIntoItsPaneAndThePanesFindEachOtherThroughTheProject)
+{
+    // A feature hands its view to the pane; the pane's name makes way for it.
+    auto* toolView = new QWidget;
+    content()->toolPane()->setToolView(toolView);
+    EXPECT_EQ(content()->toolPane()->toolView(), toolView);
+    EXPECT_FALSE(content()->toolPane()->findChild<QLabel*>("toolPane.placeholder")->isVisible());
+    EXPECT_TRUE(toolView->isVisible());
+
+    EXPECT_EQ(document->mainWindowController(), controller());
+    EXPECT_EQ(document->windowForSheet(), window());
+    EXPECT_EQ(document->toolViewControllerPane(), content()->toolPane());
+    EXPECT_EQ(document->toolView(), toolView);
+    EXPECT_EQ(document->viewController(QStringLiteral("Quorlane.ToolViewController")), content()->toolPane());
+    EXPECT_EQ(document->viewController(QStringLiteral("AnalyserViewController")), nullptr)
+        << "the content itself is not one of its descendants";
+    EXPECT_EQ(document->viewController(QStringLiteral("Quorlane.ReportAnalyserViewController")), nullptr);
+    EXPECT_EQ(document->reportPane(), nullptr);
+
+    // A new view replaces the old one, which leaves the window's tree.
+    QPointer<QWidget> old = toolView;
+    auto* replacement = new QWidget;
+    content()->toolPane()->setToolView(replacement);
+    EXPECT_EQ(document->toolView(), replacement);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    content()->toolPane()->setToolView(nullptr);
+    EXPECT_TRUE(content()->toolPane()->findChild<QLabel*>("toolPane.placeholder")->isVisible());
+}
+
+TEST_F(ProjectWindow, windowForSheetIsNullForAProjectReadForExternalUse)
+{
+    document->setLoadingForExternalUse(true);
+    EXPECT_EQ(document->windowForSheet(), nullptr);
+    document->setLoadingForExternalUse(false);
+    EXPECT_EQ(document->windowForSheet(), window());
+}
+
+TEST_F(ProjectWindow, toolbarHasItsElevenItemsAndEachWindowItsOwnSeparator)
+{
+    const QStringList identifiers = controller()->toolbarDefaultItemIdentifiers();
+    ASSERT_EQ(identifiers.size(), 11);
+    EXPECT_EQ(identifiers[0], "showVideo");
+    EXPECT_TRUE(identifiers[2].startsWith(QStringLiteral("Quorlane.mainViewSplit.")));
+    EXPECT_EQ(identifiers[2], controller()->mainViewSplit());
+    EXPECT_EQ(identifiers.mid(4, 3),
+        QStringList({ "highlightschemesToolbarItem", "playlistsToolbarItem", "reportsToolbarItem" }));
+    EXPECT_EQ(identifiers.mid(8), QStringList({ "videoStatesToolbarItem", "showToolview", "toggleTop" }));
+    EXPECT_TRUE(controller()->toolbarSelectableItemIdentifiers().isEmpty());
+    EXPECT_FALSE(controller()->toolbar()->isMovable());
+    for (const QString& identifier : identifiers) {
+        if (identifier != QLatin1String("NSToolbarFlexibleSpaceItem"))
+            EXPECT_NE(controller()->toolbarItem(identifier), nullptr) << identifier.toStdString();
+    }
+
+    auto other = std::make_shared<ProjectDocument>();
+    other->makeWindowControllers();
+    ASSERT_NE(other->mainWindowController(), nullptr);
+    EXPECT_NE(other->mainWindowController()->mainViewSplit(), controller()->mainViewSplit());
+    other->close();
+}
+
+TEST_F(ProjectWindow, trackingSeparatorFollowsTheTopDivider)
+{
+    window()->resize(1200, 800);
+    QSplitter* split = content()->topSplitView();
+    const auto separatorX = [&] {
+        QWidget* separator
+            = controller()->toolbar()->widgetForAction(controller()->toolbarItem(controller()->mainViewSplit()));
+        return separator->mapTo(window(), QPoint()).x();
+    };
+    const auto dividerX = [&] { return split->handle(1)->mapTo(window(), QPoint()).x(); };
+    for (const int left : { 400, 700 }) {
+        split->setSizes({ left, split->width() - split->handleWidth() - left });
+        ASSERT_TRUE(waitUntil([&] { return std::abs(separatorX() - dividerX()) <= split->handleWidth(); }))
+            << "separator at " << separatorX() << ", divider at " << dividerX();
+    }
+}
+
+// --- panes and areas
+
+struct PaneState {
+    bool video = true, tool = true, timeline = true, report = true, top = true, bottom = true;
+};
+
+PaneState stateOf(AnalyserViewController& view)
+{
+    return { !view.videoPane()->isHidden(), !view.toolPane()->isHidden(), !view.timelinePane()->isHidden(),
+        !view.reportPane()->isHidden(), !view.topSplitView()->isHidden(), !view.bottomSplitView()->isHidden() };
+}
+
+TEST_F(ProjectWindow, paneTogglesNeverLeaveASplitEmptyAndKeepTheTimelineFlag)
+{
+    AnalyserViewController& view = *content();
+    const auto& timeline = *document->timeline();
+
+    // Tool pane hidden: hiding the video shows the tools in the same step.
+    view.toggleToolPane();
+    EXPECT_TRUE(view.toolPane()->isHidden());
+    view.toggleVideoPane();
+    auto state = stateOf(view);
+    EXPECT_FALSE(state.video);
+    EXPECT_TRUE(state.tool);
+    view.toggleVideoPane();
+    EXPECT_TRUE(stateOf(view).video);
+
+    // Timeline hidden, report visible: hiding the report brings the timeline back.
+    view.toggleTimelinePane();
+    EXPECT_TRUE(view.timelinePane()->isHidden());
+    EXPECT_TRUE(timeline.isHidden());
+    view.toggleReportPane();
+    state = stateOf(view);
+    EXPECT_FALSE(state.report);
+    EXPECT_TRUE(state.timeline);
+    EXPECT_FALSE(timeline.isHidden());
+
+    // Bottom area hidden and timeline hidden: the toggle shows both.
+    view.toggleReportPane();
+    view.toggleTimelinePane();
+    EXPECT_TRUE(timeline.isHidden());
+    view.toggleBottomArea();
+    EXPECT_FALSE(stateOf(view).bottom);
+    view.toggleTimelinePane();
+    state = stateOf(view);
+    EXPECT_TRUE(state.bottom);
+    EXPECT_TRUE(state.timeline);
+    EXPECT_FALSE(timeline.isHidden());
+}
+
+TEST_F(ProjectWindow, aPaneThatReappearsPutsItsDividerInTheMiddle)
+{
+    window()->resize(1200, 800);
+    spinEventLoop(20);
+    AnalyserViewController& view = *content();
+    QSplitter* split = view.topSplitView();
+    const int middle = split->width() / 2 - split->handleWidth() / 2;
+
+    // Dragged to zero width: counts as hidden, its toggle shows it in the middle.
+    split->setSizes({ split->width(), 0 });
+    ASSERT_EQ(split->sizes()[1], 0);
+    view.toggleToolPane();
+    EXPECT_FALSE(view.toolPane()->isHidden());
+    EXPECT_NEAR(split->sizes()[0], middle, 2);
+
+    // Hidden and shown again: back in the middle whatever width it had.
+    split->setSizes({ 900, split->width() - split->handleWidth() - 900 });
+    view.toggleToolPane();
+    EXPECT_TRUE(view.toolPane()->isHidden());
+    view.toggleToolPane();
+    EXPECT_NEAR(split->sizes()[0], middle, 2);
+
+    // With the top area hidden, the video toggle shows area and pane and moves no divider.
+    split->setSizes({ 300, split->width() - split->handleWidth() - 300 });
+    view.toggleTopArea();
+    EXPECT_TRUE(view.topSplitView()->isHidden());
+    view.toggleVideoPane();
+    EXPECT_FALSE(view.topSplitView()->isHidden());
+    EXPECT_FALSE(view.videoPane()->isHidden());
+    EXPECT_NEAR(split->sizes()[0], 300, 2);
+}
+
+TEST_F(ProjectWindow, areaTogglesNeverHideBothAreas)
+{
+    AnalyserViewController& view = *content();
+    view.showBottom();
+    EXPECT_FALSE(stateOf(view).bottom);
+    EXPECT_TRUE(stateOf(view).top);
+    view.showBottom();
+    EXPECT_TRUE(stateOf(view).bottom);
+
+    view.toggleBottomArea();
+    view.toggleTopArea(); // the top goes, the bottom comes back first
+    auto state = stateOf(view);
+    EXPECT_FALSE(state.top);
+    EXPECT_TRUE(state.bottom);
+    view.toggleTopArea();
+    EXPECT_TRUE(stateOf(view).top);
+}
+
+// --- closing
+
+TEST_F(ProjectWindow, unchangedProjectClosesWithoutAQuestion)
+{
+    window()->close();
+    EXPECT_TRUE(waitUntil([&] { return document->isClosing(); }));
+    EXPECT_TRUE(alertTexts.isEmpty());
+    EXPECT_FALSE(window() && window()->isVisible());
+}
+
+TEST_F(ProjectWindow, closingAnEditedProjectAsksAndCancelKeepsItOpen)
+{
+    editTimeline();
+    answerWithButton(2);
+    window()->close();
+    ASSERT_TRUE(waitUntil([&] { return alertTexts.size() == 1; }));
+    EXPECT_TRUE(alertTexts[0].contains(QStringLiteral("Match")));
+    spinEventLoop(50);
+    EXPECT_FALSE(document->isClosing());
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(ProjectWindow, dontSaveClosesWithoutWritingTheEdit)
+{
+    const QString settings = QDir(packagePath()).filePath(QStringLiteral("project.plist"));
+    const QDateTime written = QFileInfo(settings).lastModified();
+    editTimeline();
+    answerWithButton(1);
+    window()->close();
+    ASSERT_TRUE(waitUntil([&] { return document->isClosing(); }));
+    EXPECT_EQ(alertTexts.size(), 1);
+    EXPECT_EQ(QFileInfo(settings).lastModified(), written);
+    EXPECT_FALSE(window() && window()->isVisible());
+}
+
+TEST_F(ProjectWindow, saveWritesTheEditAndCloses)
+{
+    editTimeline();
+    answerWithButton(0);
+    window()->close();
+    ASSERT_TRUE(waitUntil([&] { return document->isClosing(); }));
+    EXPECT_FALSE(document->isDocumentEdited());
+
+    auto reopened = std::make_shared<ProjectDocument>();
+    ASSERT_FALSE(reopened->readFromUrl(packagePath(), QString::fromLatin1(ProjectDocument::typeName)));
+    ASSERT_TRUE(waitUntil([&] { return reopened->timeline()->rowNamed(QStringLiteral("Goal")) != nullptr; }));
+    reopened->close();
+}
+
+TEST_F(ProjectWindow, aLoadingTimelineRefusesTheCloseWithAMessage)
+{
+    document->timelineLoadingState().setTimelineIsLoading();
+    answerWithButton(0);
+    window()->close();
+    ASSERT_TRUE(waitUntil([&] { return alertTexts.size() == 1; }));
+    EXPECT_EQ(alertTexts[0], "There is still a timeline loading. Please wait for this to finish!");
+    spinEventLoop(50);
+    EXPECT_FALSE(document->isClosing());
+    EXPECT_TRUE(window()->isVisible());
+    document->timelineLoadingState().timelineLoadingFinished();
+}
+
+// --- menu and hub
+
+TEST_F(ProjectWindow, menuShowsTheProjectsSortingModeAndSport)
+{
+    QMenuBar* bar = window()->menuBar();
+    const auto itemWithTag = [&](int tag) -> QAction* {
+        for (QAction* item : bar->findChildren<QAction*>()) {
+            if (item->property("tag").isValid() && item->property("tag").toInt() == tag)
+                return item;
+        }
+        return nullptr;
+    };
+    document->setSorting(TimelineSorting::colorAsc);
+    controller()->refreshMenuStates();
+    for (int tag = 900; tag <= 904; ++tag) {
+        ASSERT_NE(itemWithTag(tag), nullptr) << tag;
+        EXPECT_EQ(itemWithTag(tag)->isChecked(), tag == 903) << tag;
+    }
+    ASSERT_NE(itemWithTag(1), nullptr);
+    EXPECT_EQ(itemWithTag(1)->text(), "Capture mode");
+    document->setCaptureMode(true);
+    controller()->refreshMenuStates();
+    EXPECT_EQ(itemWithTag(1)->text(), "Playback mode");
+    document->setCaptureMode(false);
+
+    QAction* sport = itemWithTag(700);
+    ASSERT_NE(sport, nullptr);
+    ASSERT_NE(sport->menu(), nullptr);
+    EXPECT_EQ(sport->menu()->actions().size(), 16);
+
+    // Choosing a sort order from the menu sorts the rows and marks the project edited.
+    for (const char* name : { "b", "c", "a" })
+        document->timeline()->addRow(QString::fromLatin1(name), Qt::red, false);
+    itemWithTag(902)->trigger();
+    EXPECT_EQ(document->sorting(), TimelineSorting::nameDesc);
+    QStringList names;
+    for (const auto& row : document->timeline()->storedRows())
+        names << row->name();
+    EXPECT_EQ(names, QStringList({ "c", "b", "a" }));
+    EXPECT_TRUE(itemWithTag(902)->isChecked());
+    EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(ProjectWindow, captureModeNamesTheCaptureAfterTheProjectAndClearsTheVideoState)
+{
+    controller()->setVideoState(MainWindowController::VideoState::ok);
+    document->setCaptureMode(true);
+    EXPECT_EQ(controller()->videoState(), MainWindowController::VideoState::none);
+    ASSERT_TRUE(document->captureName().has_value());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Match \\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}$"))
+                    .match(*document->captureName())
+                    .hasMatch())
+        << document->captureName()->toStdString();
+    EXPECT_EQ(document->projectMode(), ProjectMode::live);
+    document->setCaptureMode(false);
+    EXPECT_FALSE(document->captureName().has_value());
+    EXPECT_EQ(document->projectMode(), ProjectMode::post);
+}
+
+TEST_F(ProjectWindow, subtitleNamesTheDetectedSport)
+{
+    controller()->refreshTouchBar();
+    spinEventLoop(10);
+    EXPECT_TRUE(controller()->subtitle().isEmpty());
+    document->setDetectedSport(SportDetectorType::Handball, 1, 0.9);
+    controller()->refreshTouchBar();
+    ASSERT_TRUE(waitUntil([&] { return !controller()->subtitle().isEmpty(); }));
+    EXPECT_EQ(controller()->subtitle(), localizedName(SportDetectorType::Handball));
+    EXPECT_TRUE(window()->windowTitle().contains(controller()->subtitle()));
+}
+
+TEST_F(ProjectWindow, timelineEditRefreshesThroughTheProject)
+{
+    int changes = 0;
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        NotificationName::timelineChanged, document->timeline().get(), [&](const Notification&) { ++changes; });
+    auto row = document->timeline()->addRow(QStringLiteral("Goal"), Qt::red, false);
+    auto highlight = row->addHighlight(std::make_shared<Highlight>(row, 10, 20));
+    ASSERT_NE(highlight, nullptr);
+    highlight->editComment(QStringLiteral("far post"));
+    EXPECT_TRUE(waitUntil([&] { return changes > 0; }));
+    NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+} // namespace
