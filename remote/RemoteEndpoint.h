@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -18,4 +19,11 @@ public:
     virtual void highlightDeleted(const std::shared_ptr<Highlight>& highlight) = 0;
     virtual void rowDeleted(const QString& rowName) = 0;
     virtual void rowEdited(const QString& oldName, const QString& newName, const QColor& color) = 0;
+    // Sends a numbered action of the link with its payload to every client allowed to receive it; a receiver
+    // that broadcasts nothing (the web hook) ignores it.
+    virtual void broadcast(int action, const QVariantMap& payload)
+    {
+        Q_UNUSED(action)
+        Q_UNUSED(payload)
+    }
 };

@@ -5,6 +5,8 @@
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
+#include "remote/RemoteDispatch.h"
+#include "remote/RemoteEndpoint.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/PressClock.h"
@@ -13,7 +15,9 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -48,17 +52,16 @@ bool isPressInProgress(const HighlightButton& button)
     return std::find(presses.begin(), presses.end(), &button) != presses.end();
 }
 
-// The timer being run by hand: it must not be destroyed from inside its own handler.
+// The timer being run by hand: neither stopped nor destroyed from inside its own handler.
 const HighlightButtonTimer* timerFiringByHand = nullptr;
 
 void stopFinishTimer(HighlightButton& button)
 {
     HighlightButtonTimer* timer = button.finishTimer();
-    if (!timer)
+    // A timer fired by hand stops itself once its handler returns; its caller drops it.
+    if (!timer || timer == timerFiringByHand)
         return;
-    timer->cancel();
-    if (timer != timerFiringByHand)
-        button.clearFinishTimer();
+    button.clearFinishTimer();
 }
 
 PressClock* clockOf(ProjectDocument* document)
@@ -314,6 +317,9 @@ void HighlightButtonPress::press(HighlightButton& button, const std::shared_ptr<
     if (!wasOpen || button.enableAfterClickTime()) {
         fireTriggers(button, true, HighlightTriggerOrder::after, timeline, std::nullopt, chainList);
         runEventTrigger(button, HighlightEventTriggerActionType::onActivate, true);
+    }
+    if (button.sendNotification() && !wasOpen) {
+        QTimer::singleShot(1000, QCoreApplication::instance(), [keepAlive] { sendPressNotification(*keepAlive); });
     }
     dispatchToMain(button);
 }
@@ -644,6 +650,25 @@ void HighlightButtonPress::fireTrigger(const HighlightTrigger& trigger, const st
     ButtonList nextChain = chain;
     nextChain.push_back(trigger.triggerButton());
     press(*target, timeline, project, nextChain, *time);
+}
+
+void HighlightButtonPress::sendPressNotification(HighlightButton& button)
+{
+    if (!button.sendNotification())
+        return;
+    ProjectDocument* project = projectOf(button);
+    PressClock* clock = clockOf(project);
+    if (!project || !project->captureMode() || !clock || !clock->recording())
+        return;
+    QString text = button.name();
+    if (const auto& custom = button.notificationCustomText(); custom && !custom->isEmpty()) {
+        const auto scheme = button.highlightscheme();
+        text = scheme ? scheme->evaluateVariables(*custom) : *custom;
+    }
+    const auto& remoteServer = project->remoteDispatch()->remoteServer();
+    if (text.isEmpty() || !remoteServer)
+        return;
+    remoteServer->broadcast(notificationAction, { { QStringLiteral("notification"), text } });
 }
 
 void HighlightButtonPress::dispatchToMain(HighlightButton& button)

@@ -102,6 +102,13 @@ public:
     static void fireTrigger(const HighlightTrigger& trigger, const std::shared_ptr<Timeline>& timeline,
         std::optional<double> time, const ButtonList& chain);
 
+    // --- companion apps
+    // The remote link's action that shows a text on the companion apps.
+    static constexpr int notificationAction = 600;
+    // Sends the button's notification text (its custom text with variables, else its name) to the companion apps,
+    // when the project records in capture mode and a remote server runs.
+    static void sendPressNotification(HighlightButton& button);
+
     // Queues the button's redraw.
     static void dispatchToMain(HighlightButton& button);
 };

@@ -2,12 +2,15 @@
 #include "app/preferences/PreferenceIdentifier.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
+#include "remote/RemoteDispatch.h"
+#include "remote/RemoteEndpoint.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightTrigger.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/PressClock.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
+#include "tests/scheme/SchemeTestSupport.h"
 #include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -94,6 +97,19 @@ protected:
     ProjectDocument document;
     TestClock clock;
     std::shared_ptr<Highlightscheme> scheme;
+};
+
+// A companion app's end of the remote link: keeps what is broadcast to it.
+class BroadcastRecorder : public RemoteEndpoint {
+public:
+    std::vector<std::pair<int, QVariantMap>> broadcasts;
+    void sendAllHighlights() override { }
+    void highlightAdded(const std::shared_ptr<Highlight>&) override { }
+    void highlightEdited(const std::shared_ptr<Highlight>&, const std::shared_ptr<Highlight>&) override { }
+    void highlightDeleted(const std::shared_ptr<Highlight>&) override { }
+    void rowDeleted(const QString&) override { }
+    void rowEdited(const QString&, const QString&, const QColor&) override { }
+    void broadcast(int action, const QVariantMap& payload) override { broadcasts.emplace_back(action, payload); }
 };
 
 QStringList eventTexts(const Highlight& highlight)
@@ -460,4 +476,64 @@ TEST_F(PressTest, triggersPressTheirButtonsAndChainsEndInsteadOfRecursing)
     press(a, 13);
     EXPECT_EQ(spans(QStringLiteral("B")), (std::vector<Span> { { 10, 13 } }));
     EXPECT_TRUE(Press::hasOpenPress(*a));
+}
+
+TEST_F(PressTest, liveCommentAskedAtTheEndLandsOnTheHighlightAndPlaybackResumes)
+{
+    int answer = 1; // Cancel
+    AlertAnswerer answerer([&](const QString&, const QStringList&) { return answer; });
+    auto shot = button(QStringLiteral("Shot"), Type::Highlight);
+    shot->setLiveComment(HighlightButtonLiveComment::onEnd);
+    clock.isPlaying = true;
+    press(shot, 10);
+    press(shot, 12);
+    EXPECT_EQ(answerer.shown, 1);
+    EXPECT_TRUE(clock.isPlaying) << "paused for the question, playing again after it";
+    auto highlight = onlyHighlight(QStringLiteral("Shot"));
+    ASSERT_TRUE(highlight);
+    EXPECT_FALSE(highlight->comment());
+    EXPECT_TRUE(shot->requestedComment()) << "Cancel leaves the question open";
+
+    // The answer of a question still open goes to the highlight already made.
+    Press::storeLiveComment(*shot, QStringLiteral("Top corner"), false);
+    EXPECT_EQ(highlight->comment(), QStringLiteral("Top corner"));
+    EXPECT_FALSE(shot->requestedComment());
+
+    // Ok with nothing but blanks: no comment.
+    answer = 0;
+    press(shot, 20);
+    press(shot, 22);
+    ASSERT_EQ(document.timeline()->rowNamed(QStringLiteral("Shot"))->highlights().size(), 2u);
+    EXPECT_FALSE(document.timeline()->rowNamed(QStringLiteral("Shot"))->highlights().back()->comment());
+}
+
+TEST_F(PressTest, notificationReachesCompanionAppsOnlyWhileRecordingInCaptureMode)
+{
+    auto recorder = std::make_shared<BroadcastRecorder>();
+    document.remoteDispatch()->setRemoteServer(recorder);
+    document.setCaptureMode(true);
+    clock.isRecording = true;
+    auto goal = button(QStringLiteral("Goal"), Type::Highlight);
+    goal->setSendNotification(true);
+    auto save = button(QStringLiteral("Save"), Type::Highlight);
+    save->setSendNotification(true);
+    save->setNotificationCustomText(QStringLiteral("Great save"));
+
+    press(goal, 10);
+    press(save, 10);
+    EXPECT_TRUE(recorder->broadcasts.empty()) << "sent a second later";
+    ASSERT_TRUE(waitUntil([&] { return recorder->broadcasts.size() == 2; }));
+    EXPECT_EQ(recorder->broadcasts[0].first, Press::notificationAction);
+    EXPECT_EQ(recorder->broadcasts[0].second.value(QStringLiteral("notification")), QStringLiteral("Goal"));
+    EXPECT_EQ(recorder->broadcasts[1].second.value(QStringLiteral("notification")), QStringLiteral("Great save"));
+
+    // The closing press sends nothing, nor does a press while only playing.
+    press(goal, 12);
+    clock.isRecording = false;
+    clock.isPlaying = true;
+    press(save, 14);
+    press(save, 16);
+    EXPECT_TRUE(Press::hasOpenPress(*save));
+    spinEventLoop(1300);
+    EXPECT_EQ(recorder->broadcasts.size(), 2u);
 }
