@@ -179,6 +179,15 @@ bool Appearance::systemIsDark() const
         < m_systemPalette.color(QPalette::WindowText).lightnessF();
 }
 
+void Appearance::refreshSystemPalette()
+{
+    if (!qGuiApp)
+        return;
+    // An empty palette gives the application the desktop's palette back for a moment.
+    QGuiApplication::setPalette(QPalette());
+    m_systemPalette = QGuiApplication::palette();
+}
+
 void Appearance::applySkin()
 {
     applySkin(Preferences::getString(PreferenceIdentifier::General::skin, QString()));

@@ -61,6 +61,8 @@ public:
     // takes the desktop's mode from it.
     const QPalette& systemPalette() const { return m_systemPalette; }
     void setSystemPalette(const QPalette& palette) { m_systemPalette = palette; }
+    // Reads the desktop's palette again after the desktop's theme changed (call applySkin afterwards).
+    void refreshSystemPalette();
     bool systemIsDark() const;
 
     // The colour of that name in the current skin; yellow, and a log line, for an unknown name.

@@ -7,6 +7,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Document.h"
 #include "platform/Localized.h"
+#include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
 #include "scheme/HighlightschemeDocument.h"
@@ -146,12 +147,25 @@ void QorlDocumentController::newDocument()
         presentError(DocumentFailure(DocumentError::UnknownFileType));
         return;
     }
-    // The project's first video is chosen in the project window's import command for now.
     std::weak_ptr<Document> weak = document;
-    runOnMain([this, weak] {
-        if (auto document = weak.lock())
-            showProjectWindow(document);
-    });
+    AddVideoFiles::chooseVideos(*project,
+        localized("Choose a video file your new project will be based upon...", "new project"),
+        [this, weak](bool success, const std::optional<DocumentFailure>& error) {
+            auto document = weak.lock();
+            if (!document)
+                return;
+            if (success) {
+                runOnMain([this, weak] {
+                    if (auto document = weak.lock())
+                        showProjectWindow(document);
+                });
+                return;
+            }
+            // Abandoned: the splash window comes back when nothing else is open.
+            removeDocument(document.get());
+            if (error && error->code() != DocumentError::Cancelled)
+                presentError(*error);
+        });
 }
 
 void QorlDocumentController::showProjectWindow(const std::shared_ptr<Document>& document)

@@ -1,8 +1,6 @@
-#include "app/Functions.h"
-#include "app/MainWindow.h"
+#include "app/AppDelegate.h"
+#include "app/QorlDocumentController.h"
 #include "services/Bundle.h"
-#include "services/CoreDataController.h"
-#include "services/Preferences.h"
 
 #include <QApplication>
 
@@ -13,15 +11,18 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(QUORLANE_VERSION));
     QApplication app(argc, argv);
 
-    Bundle::registerMainInfo({{QStringLiteral("CFBundleShortVersionString"), QStringLiteral(QUORLANE_VERSION)},
-        {QStringLiteral("CFBundleVersion"), QStringLiteral(QUORLANE_BUILD_NUMBER)}});
-    // Every setting answers with its default before anything reads one.
-    Preferences::registerDefaults();
-    CoreDataController::setAlertPresenter(
-        [](const QString& message, AlertStyle style) { Functions::showMessage(message, style); });
-    CoreDataController::shared(); // starts opening the local database
+    Bundle::registerMainInfo({ { QStringLiteral("CFBundleShortVersionString"), QStringLiteral(QUORLANE_VERSION) },
+        { QStringLiteral("CFBundleVersion"), QStringLiteral(QUORLANE_BUILD_NUMBER) } });
 
-    MainWindow window;
-    window.show();
+    AppDelegate delegate;
+    if (!delegate.applicationWillFinishLaunching())
+        return 0;
+    delegate.applicationDidFinishLaunching();
+    // Documents named on the command line open as files opened from the desktop do.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (!arguments.isEmpty()) {
+        if (auto* controller = QorlDocumentController::shared())
+            controller->openDocumentsAndShow(arguments);
+    }
     return app.exec();
 }

@@ -1,7 +1,9 @@
 #include "app/ui/SkinnedAlert.h"
 
+#include "app/Appearance.h"
 #include "app/InterfaceIdentifier.h"
 #include "app/ModalResponse.h"
+#include "app/NotificationName.h"
 #include "app/preferences/PreferenceIdentifier.h"
 #include "app/ui/ColorWell.h"
 #include "platform/Localized.h"
@@ -42,6 +44,14 @@ SkinnedAlert::SkinnedAlert(QWidget* parent)
     : QMessageBox(parent)
 {
     setObjectName(QLatin1String(InterfaceIdentifier::Control::skinnedDialog));
+    const auto applySkin = [this] {
+        setPalette(Appearance::shared().appearance().value_or(Appearance::paletteOf(Appearance::shared().skin())));
+        update();
+    };
+    applySkin();
+    m_skinObserver
+        = NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::appearanceSkinChange),
+            nullptr, [applySkin](const Notification&) { applySkin(); });
     setAlertStyle(AlertStyle::warning);
     // Buttons end the alert here, so that a button can be given an action that keeps it open.
     if (auto* box = findChild<QDialogButtonBox*>()) {
@@ -56,6 +66,11 @@ SkinnedAlert::SkinnedAlert(QWidget* parent)
         m_response = escape >= 0 ? ModalResponse::firstButton + int(escape) : ModalResponse::stop;
         m_ended = true;
     });
+}
+
+SkinnedAlert::~SkinnedAlert()
+{
+    NotificationCenter::defaultCenter().removeObserver(m_skinObserver);
 }
 
 QPushButton* SkinnedAlert::addButtonWithTitle(const QString& title)

@@ -2,6 +2,7 @@
 
 #include "app/AlertStyle.h"
 #include "app/ModalResponse.h"
+#include "platform/NotificationCenter.h"
 
 #include <QColor>
 #include <QMessageBox>
@@ -19,7 +20,9 @@
 class SkinnedAlert : public QMessageBox {
     Q_OBJECT
 public:
+    // Takes the current skin's palette and follows every skin change while it is open.
     explicit SkinnedAlert(QWidget* parent = nullptr);
+    ~SkinnedAlert() override;
 
     QPushButton* addButtonWithTitle(const QString& title);
     QList<QPushButton*> alertButtons() const { return m_buttons; }
@@ -90,4 +93,5 @@ private:
     int m_response = 0;
     bool m_ended = false;
     bool m_isSheet = false;
+    ObserverToken m_skinObserver;
 };

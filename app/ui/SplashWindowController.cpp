@@ -3,7 +3,11 @@
 #include "app/ui/SplashViewController.h"
 #include "platform/Localized.h"
 
+#include "platform/UserDefaults.h"
+
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 SplashWindowController::SplashWindowController(QObject* parent)
@@ -18,6 +22,12 @@ SplashWindowController::SplashWindowController(QObject* parent)
     layout->addWidget(m_content);
     splash->resize(760, 440);
     setWindow(splash);
+    // First run: in the middle of the screen; later runs restore where the user left it.
+    const QString key = frameDefaultsKey(frameAutosaveName());
+    if (frameAutosaveName().isEmpty() || !UserDefaults::standard().dataForKey(key)) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            splash->move(screen->availableGeometry().center() - splash->rect().center());
+    }
 }
 
 bool SplashWindowController::eventFilter(QObject* watched, QEvent* event)

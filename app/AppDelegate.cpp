@@ -1,0 +1,272 @@
+#include "app/AppDelegate.h"
+
+#include "app/Appearance.h"
+#include "app/Functions.h"
+#include "app/KeyMonitor.h"
+#include "app/QorlDocumentController.h"
+#include "app/SerialGroup.h"
+#include "app/preferences/PreferenceIdentifier.h"
+#include "app/ui/GeneralConditionsViewController.h"
+#include "app/ui/SplashWindowController.h"
+#include "capture/NetworkCameraConnection.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "project/ProjectDocument.h"
+#include "services/CoreDataController.h"
+#include "services/Logging.h"
+#include "services/Preferences.h"
+#include "video/MainVideo.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+AppDelegate* runningDelegate = nullptr;
+const QString terminateContext = QStringLiteral("applicationShouldTerminate(_:)");
+
+void logStep(const QString& step)
+{
+    logInternal(QStringLiteral("AppDelegate"), step);
+}
+} // namespace
+
+AppDelegate::AppDelegate()
+{
+    runningDelegate = this;
+    m_isTerminating = false;
+    logStep(QStringLiteral("init() :: KeyMonitor"));
+    m_keyMonitor = std::make_unique<KeyMonitor>();
+    // First, so that it is the shared controller of the process.
+    logStep(QStringLiteral("init() :: QorlDocumentController"));
+    new QorlDocumentController(this);
+    logStep(QStringLiteral("init() :: Appearance"));
+    Appearance::shared();
+    logStep(QStringLiteral("init() :: Preferences.defaults"));
+    Preferences::registerDefaults();
+    // Reads the setting now that its default is registered.
+    Appearance::shared().applySkin();
+    logStep(QStringLiteral("init() :: CoreDataController"));
+    CoreDataController::setAlertPresenter(
+        [](const QString& message, AlertStyle style) { Functions::showMessage(message, style); });
+    CoreDataController::shared();
+    logStep(QStringLiteral("init() :: legacy class names"));
+    NetworkCameraConnection::registerKeyedClass();
+
+    // The start window; the delegate owns it for the whole run.
+    m_splash = std::make_unique<SplashWindowController>();
+    // The splash window hides while documents are open: closing the last window is not quitting.
+    QApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(this);
+}
+
+AppDelegate::~AppDelegate()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+    removeSkinObservation();
+    if (runningDelegate == this)
+        runningDelegate = nullptr;
+}
+
+AppDelegate* AppDelegate::shared()
+{
+    return runningDelegate;
+}
+
+bool AppDelegate::applicationWillFinishLaunching()
+{
+    logStep(QStringLiteral("applicationWillFinishLaunching(_:)"));
+    removeSkinObservation();
+    m_skinObservation = UserDefaults::standard().observe(
+        QString::fromLatin1(PreferenceIdentifier::General::skin), [this](const QVariant&) { applySkin(); });
+
+    auto* controller = QorlDocumentController::shared();
+    if (controller) {
+        if (QWidget* splash = controller->splashWindow())
+            splash->hide();
+    }
+    if (GeneralConditionsViewController::askAcceptance(false) == GeneralConditionsViewController::Answer::quit) {
+        logStep(QStringLiteral("general conditions declined"));
+        return false;
+    }
+    if (controller)
+        controller->updateSplashVisibility();
+    return true;
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    logStep(QStringLiteral("applicationDidFinishLaunching(_:)"));
+}
+
+bool AppDelegate::applicationShouldHandleReopen()
+{
+    if (auto* controller = QorlDocumentController::shared())
+        controller->updateSplashVisibility();
+    return true;
+}
+
+void AppDelegate::applySkin()
+{
+    Appearance::shared().applySkin();
+}
+
+void AppDelegate::removeSkinObservation()
+{
+    if (m_skinObservation) {
+        UserDefaults::standard().removeObserver(m_skinObservation);
+        m_skinObservation = {};
+    }
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == qApp && event->type() == QEvent::Quit) {
+        // Every way of quitting comes here first; the decision ends the event loop itself.
+        applicationShouldTerminate();
+        return true;
+    }
+    if (event->type() == QEvent::ThemeChange && !m_themeChangeQueued) {
+        // Every window hears of a desktop theme change: follow it once.
+        m_themeChangeQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_themeChangeQueued = false;
+            Appearance::shared().refreshSystemPalette();
+            applySkin();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::setTransferQueue(TransferQueue queue, SerialGroup* group)
+{
+    m_transferQueues[std::size_t(queue)] = group;
+}
+
+std::vector<ProjectDocument*> AppDelegate::recordingProjects()
+{
+    std::vector<ProjectDocument*> projects;
+    for (const auto& document : DocumentController::shared().documents()) {
+        auto* project = qobject_cast<ProjectDocument*>(document.get());
+        if (project && project->mainVideo() && project->mainVideo()->recording())
+            projects.push_back(project);
+    }
+    return projects;
+}
+
+void AppDelegate::applicationShouldTerminate()
+{
+    if (m_isTerminating)
+        return;
+    m_isTerminating = true;
+    if (!recordingProjects().empty()) {
+        logInternal(QStringLiteral("Still capturing, asking user to respond"), terminateContext);
+        QTimer::singleShot(0, this, [this] { askToStopCapturing(); });
+        return;
+    }
+    const TransferQueue checkOrder[] = { TransferQueue::normalExport, TransferQueue::cloudDownload,
+        TransferQueue::cloudUpload, TransferQueue::standaloneExport };
+    for (TransferQueue queue : checkOrder) {
+        SerialGroup* group = m_transferQueues[std::size_t(queue)];
+        if (group && group->count() > 0) {
+            logInternal(QStringLiteral("Still exporting, asking user to respond"), terminateContext);
+            QTimer::singleShot(0, this, [this] { askToCancelTransfers(); });
+            return;
+        }
+    }
+    QTimer::singleShot(0, this, [this] { finishTermination(true); });
+    logInternal(QStringLiteral("Terminate Later"), terminateContext);
+}
+
+void AppDelegate::askToStopCapturing()
+{
+    if (!Functions::confirm(localized("Are you sure you want to stop capturing?", "stop capture warning"))) {
+        reply(false);
+        return;
+    }
+    // A recording ends only once its files are complete: stop every one and wait for them to finish.
+    for (ProjectDocument* project : recordingProjects())
+        project->mainVideo()->stopRecording();
+    auto* timer = new QTimer(this);
+    auto waited = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, this, [this, timer, waited] {
+        *waited += timer->interval();
+        const bool stillRecording = !recordingProjects().empty();
+        if (stillRecording && *waited < recordingStopTimeoutMs)
+            return;
+        if (stillRecording)
+            logInternal(QStringLiteral("Recording did not stop in time"), terminateContext);
+        timer->deleteLater();
+        finishTermination(false);
+    });
+    timer->start(50);
+}
+
+void AppDelegate::askToCancelTransfers()
+{
+    if (!Functions::confirm(localized(
+            "There are still videos being exported, downloaded or uploaded. Do you really want to quit Quorlane?",
+            "on quit Qorl"))) {
+        logInternal(QStringLiteral("Terminate Cancel"), terminateContext);
+        reply(false);
+        return;
+    }
+    const TransferQueue cancelOrder[] = { TransferQueue::normalExport, TransferQueue::standaloneExport,
+        TransferQueue::cloudDownload, TransferQueue::cloudUpload };
+    for (TransferQueue queue : cancelOrder) {
+        if (SerialGroup* group = m_transferQueues[std::size_t(queue)])
+            group->cancelAll();
+    }
+    finishTermination(true);
+}
+
+void AppDelegate::finishTermination(bool cleanUp)
+{
+    // The documents' own checks come last: an edited project asks to be saved, and Cancel keeps the application.
+    QPointer<AppDelegate> self(this);
+    DocumentController::shared().closeAllDocuments([self, cleanUp](bool allClosed) {
+        if (!self)
+            return;
+        if (!allClosed) {
+            logInternal(QStringLiteral("Terminate Cancel"), terminateContext);
+            self->reply(false);
+            return;
+        }
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->hide();
+        if (!cleanUp) {
+            self->reply(true);
+            return;
+        }
+        Functions::clean([self] {
+            if (!self)
+                return;
+            self->removeSkinObservation();
+            self->reply(true);
+        });
+    });
+}
+
+void AppDelegate::reply(bool terminate)
+{
+    if (!terminate) {
+        m_isTerminating = false;
+        if (auto* controller = QorlDocumentController::shared())
+            controller->updateSplashVisibility();
+    }
+    if (m_reply) {
+        m_reply(terminate);
+        return;
+    }
+    if (terminate) {
+        applicationWillTerminate();
+        QCoreApplication::exit(0);
+    }
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    logStep(QStringLiteral("applicationWillTerminate(_:)"));
+}

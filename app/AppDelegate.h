@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/UserDefaults.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class KeyMonitor;
+class ProjectDocument;
+class SerialGroup;
+class SplashWindowController;
+
+// The life of the process. The constructor prepares the application-wide services in this order: the key
+// monitor, the shared document controller, the skin, the defaults of every setting, the local database and the
+// legacy archive names; then it makes the splash window. applicationWillFinishLaunching follows the skin
+// settings, asks once for the general conditions (declining ends the run) and shows the splash window.
+//
+// Quitting (a Quit event, however it was asked for) is decided here: with a project recording it asks whether
+// to stop capturing, and "Yes" stops and finalises the recordings before the process ends; otherwise, with jobs
+// in the export or cloud transfer queues, it asks whether to quit anyway and cancels them; then the documents'
+// own close checks run (an edited project asks to save), the scratch folders are removed and the process ends.
+// "No" and "Cancel" leave everything running as it was. Main thread only.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    // The queues whose jobs keep the application from quitting without a question. Their subsystems hand them
+    // over when they make them.
+    enum class TransferQueue { normalExport, standaloneExport, cloudDownload, cloudUpload };
+
+    AppDelegate();
+    ~AppDelegate() override;
+
+    // The running delegate, or null.
+    static AppDelegate* shared();
+
+    // False when the application must end here (the general conditions were declined).
+    bool applicationWillFinishLaunching();
+    void applicationDidFinishLaunching();
+    // The application was activated again: the splash window follows the open documents. Always true.
+    bool applicationShouldHandleReopen();
+    // Never: the splash window is the start window.
+    static bool applicationShouldOpenUntitledFile() { return false; }
+
+    // Starts the decision whether the application may end; the answer comes later through `reply`, which the
+    // default form ends the event loop with. A request while a decision runs is ignored.
+    void applicationShouldTerminate();
+    void setTerminationReply(std::function<void(bool terminate)> reply) { m_reply = std::move(reply); }
+    void applicationWillTerminate();
+
+    // True from a request to terminate until it is declined; documents skip deferred clean-up meanwhile.
+    bool isTerminating() const { return m_isTerminating; }
+
+    KeyMonitor* keyMonitor() const { return m_keyMonitor.get(); }
+    SplashWindowController* splashWindowController() const { return m_splash.get(); }
+
+    void setTransferQueue(TransferQueue queue, SerialGroup* group);
+    // The open projects whose main video records.
+    static std::vector<ProjectDocument*> recordingProjects();
+
+    // How long quitting waits for recordings to finish before it ends anyway.
+    static constexpr int recordingStopTimeoutMs = 30000;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void askToStopCapturing();
+    void askToCancelTransfers();
+    void finishTermination(bool cleanUp);
+    void reply(bool terminate);
+    void applySkin();
+    void removeSkinObservation();
+
+    bool m_isTerminating = false;
+    std::unique_ptr<KeyMonitor> m_keyMonitor;
+    std::unique_ptr<SplashWindowController> m_splash;
+    std::array<SerialGroup*, 4> m_transferQueues {};
+    UserDefaults::ObservationToken m_skinObservation;
+    std::function<void(bool)> m_reply;
+    bool m_themeChangeQueued = false;
+};
