@@ -272,10 +272,8 @@ void ProjectDocument::setDetectedSport(SportDetectorType sport, int version, dou
 void ProjectDocument::refreshTimeline(bool redraw)
 {
     runOnMain([document = QPointer<ProjectDocument>(this), redraw] {
-        if (!document)
-            return;
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::timelineChanged),
-            document->m_timeline.get(), { { QStringLiteral("redraw"), redraw } });
+        if (document)
+            document->refreshTimelineNow(redraw);
     });
 }
 
