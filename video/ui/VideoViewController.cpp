@@ -64,6 +64,9 @@ VideoViewController::VideoViewController(ProjectDocument* document, QWidget* par
     setObjectName(QStringLiteral("VideoViewController"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    // The window's split view sizes its panes from this; the picture needs room to be seen.
+    setPreferredContentSize(QSize(800, 500));
+    setMinimumSize(320, 200);
     buildInterface();
     if (m_document)
         m_document->setVideoPane(this);
