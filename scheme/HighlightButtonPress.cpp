@@ -14,6 +14,8 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "video/MainVideo.h"
+#include "video/VideoPane.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -98,6 +100,26 @@ ProjectDocument* projectOf(const HighlightButton& button)
     if (auto scheme = button.highlightscheme())
         return scheme->projectDocument();
     return nullptr;
+}
+
+// The running buttons shown on the video of the button's project.
+VideoPane* videoPaneOf(const HighlightButton& button)
+{
+    ProjectDocument* project = projectOf(button);
+    MainVideo* video = project ? project->mainVideo() : nullptr;
+    return video ? video->videoViewController() : nullptr;
+}
+
+void showOnVideo(HighlightButton& button)
+{
+    if (VideoPane* pane = videoPaneOf(button))
+        pane->addActiveHighlightButton(button.shared_from_this());
+}
+
+void removeFromVideo(HighlightButton& button)
+{
+    if (VideoPane* pane = videoPaneOf(button))
+        pane->removeActiveHighlightButton(button.shared_from_this());
 }
 
 // The button's triggers for a change, sorted by order and then order index (stable).
@@ -259,10 +281,12 @@ void HighlightButtonPress::press(HighlightButton& button, const std::shared_ptr<
         if (!name.isEmpty()) {
             if (playing) {
                 button.setActive(true);
+                showOnVideo(button);
                 queueEventOnActiveButtons(button, time, false);
                 button.startFinishTimer(weakly(button, stopActive), flashSeconds);
             } else if (type == Type::Event) {
                 button.setActive(true);
+                showOnVideo(button);
                 queueEventOnActiveButtons(button, time, false);
                 if (timeline) {
                     const auto selected = timeline->collectSelectedHighlights(false, true);
@@ -280,15 +304,18 @@ void HighlightButtonPress::press(HighlightButton& button, const std::shared_ptr<
             button.setActive(true);
             button.startFinishTimer(weakly(button, completeAtEnd), countdownSeconds(*clock, after));
             button.setAnimationTimerStart(time);
+            showOnVideo(button);
         } else if (button.active()) {
             if (!button.isDeactivating()) {
                 beginDeactivation(button, true, time);
+                removeFromVideo(button);
                 button.setFinishTimerEnd(time);
                 createHighlight(button);
                 endDeactivation(button, true, time);
             }
             dispatchToMain(button);
         } else {
+            showOnVideo(button);
             button.setFinishTimerStart(time - button.beforeClickTime());
             button.setFinishTimerEnd(std::nullopt);
             button.setActive(true);
@@ -330,6 +357,7 @@ void HighlightButtonPress::finish(HighlightButton& button, bool withTriggers, do
         return;
     const std::shared_ptr<HighlightButton> keepAlive = button.shared_from_this();
     beginDeactivation(button, withTriggers, time);
+    removeFromVideo(button);
     button.setFinishTimerEnd(time);
     stopFinishTimer(button);
     button.setAnimationTimerStart(std::nullopt);
@@ -345,6 +373,7 @@ void HighlightButtonPress::completeAtEnd(HighlightButton& button)
     const std::optional<double> end = button.finishTimerEnd();
     if (end)
         beginDeactivation(button, true, *end);
+    removeFromVideo(button);
     createHighlight(button);
     button.setAnimationTimerStart(std::nullopt);
     if (end)
@@ -358,6 +387,7 @@ void HighlightButtonPress::completeNow(HighlightButton& button)
 {
     if (!hasOpenPress(button))
         return;
+    removeFromVideo(button);
     createHighlight(button);
     button.setAnimationTimerStart(std::nullopt);
     stopFinishTimer(button);
@@ -369,6 +399,7 @@ void HighlightButtonPress::completeNow(HighlightButton& button)
 
 void HighlightButtonPress::stopActive(HighlightButton& button)
 {
+    removeFromVideo(button);
     button.setActive(false);
     stopFinishTimer(button);
     dispatchToMain(button);

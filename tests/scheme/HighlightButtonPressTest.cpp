@@ -15,9 +15,11 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "video/VideoPane.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -110,6 +112,29 @@ public:
     void rowDeleted(const QString&) override { }
     void rowEdited(const QString&, const QString&, const QColor&) override { }
     void broadcast(int action, const QVariantMap& payload) override { broadcasts.emplace_back(action, payload); }
+};
+
+// The project window's video pane: keeps the buttons it shows as running.
+class OverlayPane : public VideoPane {
+public:
+    std::vector<HighlightButton*> shown;
+    void resumePlayback() override { }
+    void pausePlayback() override { }
+    void togglePlayPause() override { }
+    void seekToSeconds(double) override { }
+    void startRecording() override { }
+    void stopRecording() override { }
+    void reloadPlayerItemAsync() override { }
+    Player* mainPlayer() const override { return nullptr; }
+    void addActiveHighlightButton(const std::shared_ptr<HighlightButton>& button) override
+    {
+        if (std::find(shown.begin(), shown.end(), button.get()) == shown.end())
+            shown.push_back(button.get());
+    }
+    void removeActiveHighlightButton(const std::shared_ptr<HighlightButton>& button) override
+    {
+        shown.erase(std::remove(shown.begin(), shown.end(), button.get()), shown.end());
+    }
 };
 
 QStringList eventTexts(const Highlight& highlight)
@@ -536,4 +561,20 @@ TEST_F(PressTest, notificationReachesCompanionAppsOnlyWhileRecordingInCaptureMod
     EXPECT_TRUE(Press::hasOpenPress(*save));
     spinEventLoop(1300);
     EXPECT_EQ(recorder->broadcasts.size(), 2u);
+}
+
+TEST_F(PressTest, runningButtonsAreShownOnTheVideoUntilTheyClose)
+{
+    OverlayPane pane;
+    document.setVideoPane(&pane);
+    auto shot = button(QStringLiteral("Shot"), Type::Highlight);
+    auto foul = button(QStringLiteral("Foul"), Type::Event);
+    clock.isPlaying = true;
+    press(shot, 10);
+    press(foul, 11);
+    EXPECT_EQ(pane.shown, (std::vector<HighlightButton*> { shot.get(), foul.get() }));
+    press(shot, 12);
+    EXPECT_EQ(pane.shown, std::vector<HighlightButton*> { foul.get() });
+    ASSERT_TRUE(waitUntil([&] { return pane.shown.empty(); })) << "the event's light-up ends";
+    document.setVideoPane(nullptr);
 }
