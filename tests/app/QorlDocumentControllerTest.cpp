@@ -1,0 +1,138 @@
+#include "app/QorlDocumentController.h"
+#include "app/DocumentError.h"
+#include "app/ui/SkinnedAlert.h"
+#include "platform/Document.h"
+#include "platform/UserDefaults.h"
+#include "project/ProjectDocument.h"
+#include "services/Preferences.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct SharedController : ::testing::Test {
+    QTemporaryDir temporary;
+    std::shared_ptr<UserDefaults> defaults = std::make_shared<UserDefaults>(temporary.filePath("defaults.plist"));
+    QDir folder;
+    std::unique_ptr<QWidget> splash;
+    std::unique_ptr<QorlDocumentController> controller;
+
+    void SetUp() override
+    {
+        UserDefaults::setStandardForTesting(defaults);
+        Preferences::registerDefaults();
+        folder = QDir(QDir(temporary.path()).canonicalPath());
+        splash = std::make_unique<QWidget>();
+        splash->setObjectName("splashWindow");
+        controller = std::make_unique<QorlDocumentController>();
+        ASSERT_EQ(QorlDocumentController::shared(), controller.get());
+        // Errors that reach the user are answered and counted.
+        SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
+            alerts.append(alert.text());
+            alert.pressButton(0);
+        });
+    }
+    void TearDown() override
+    {
+        SkinnedAlert::setTestResponder({});
+        controller.reset();
+        UserDefaults::setStandardForTesting(nullptr);
+    }
+
+    QString copyFixture(const QString& name)
+    {
+        const QString source = QStringLiteral(QUORLANE_FIXTURES_DIR) + "/packages/Sample.Qorlproject";
+        const QString target = folder.filePath(name);
+        QDir().mkpath(target);
+        for (const QString& entry : QDir(source).entryList(QDir::Files))
+            QFile::copy(source + "/" + entry, target + "/" + entry);
+        return target;
+    }
+    static QString describe(DocumentError code) { return localizedDescription(code); }
+
+    QStringList alerts;
+};
+} // namespace
+
+TEST_F(SharedController, splashIsShownExactlyWhileNothingIsOpen)
+{
+    EXPECT_EQ(controller->splashWindow(), splash.get());
+    controller->updateSplashVisibility();
+    ASSERT_TRUE(waitUntil([&] { return splash->isVisible(); }));
+
+    auto document = std::make_shared<Document>();
+    controller->addDocument(document);
+    ASSERT_TRUE(waitUntil([&] { return !splash->isVisible(); }));
+    controller->removeDocument(document.get());
+    ASSERT_TRUE(waitUntil([&] { return splash->isVisible(); }));
+
+    // With the capture set-up window open, closing the last document keeps the splash hidden.
+    QWidget setup;
+    controller->setCaptureSetupWindow(&setup);
+    controller->addDocument(document);
+    controller->removeDocument(document.get());
+    spinEventLoop(20);
+    EXPECT_FALSE(splash->isVisible());
+    EXPECT_TRUE(controller->documentTypeNames().startsWith(ProjectDocument::typeName));
+}
+
+TEST_F(SharedController, reopenSkipsDocumentsThatAreGone)
+{
+    bool called = false;
+    controller->reopenDocument(folder.filePath("Gone.Qorlproject"), {}, false,
+        [&](std::shared_ptr<Document> document, bool alreadyOpen, const std::optional<Error>& error) {
+            called = true;
+            EXPECT_FALSE(document);
+            EXPECT_FALSE(alreadyOpen);
+            EXPECT_FALSE(error);
+        });
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(controller->documents().empty());
+}
+
+TEST_F(SharedController, duplicatingNeverTouchesTheSourceOrAnUnfinishedTarget)
+{
+    const QString source = copyFixture("Match.Qorlproject");
+
+    // Into its own place, spelled differently.
+    auto own = controller->duplicateDocumentTo(source, folder.filePath("./Match.Qorlproject"));
+    ASSERT_FALSE(own);
+    EXPECT_EQ(own.error().localizedDescription(), describe(DocumentError::UnableToSaveBecauseFileExists));
+    // Into itself or over the folder that holds it.
+    EXPECT_FALSE(controller->duplicateDocumentTo(source, source + "/Inner.Qorlproject"));
+    EXPECT_FALSE(controller->duplicateDocumentTo(source, folder.path()));
+    EXPECT_TRUE(QFileInfo::exists(source + "/project.plist"));
+
+    // Over an existing package: the old one is replaced by a complete copy.
+    const QString target = folder.filePath("Copy.Qorlproject");
+    QDir().mkpath(target);
+    QFile stale(target + "/stale.txt");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    auto copy = controller->duplicateDocumentTo(source, target);
+    ASSERT_TRUE(copy) << copy.error().localizedDescription().toStdString();
+    EXPECT_EQ((*copy)->fileUrl(), target);
+    EXPECT_TRUE(qobject_cast<ProjectDocument*>(copy->get()));
+    EXPECT_FALSE(QFileInfo::exists(target + "/stale.txt"));
+    EXPECT_EQ(QDir(target).entryList(QDir::Files), QDir(source).entryList(QDir::Files));
+    // No partial copy is left beside it.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList({ "Copy.Qorlproject", "Match.Qorlproject" }));
+
+    // A kind that cannot be opened as a copy: the copy stays, the error says so.
+    const QString other = folder.filePath("Other.Qorlproject");
+    QDir().mkpath(other);
+    auto unknown = controller->duplicateDocumentTo(other, folder.filePath("Other.unknown"));
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().localizedDescription(), describe(DocumentError::CanNotCreateFile));
+    EXPECT_TRUE(QFileInfo(folder.filePath("Other.unknown")).isDir());
+    for (const auto& document : controller->documents())
+        document->close();
+}
