@@ -13,6 +13,7 @@
 #include "platform/UndoManager.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectPackageWriter.h"
+#include "project/ReportPane.h"
 #include "project/TimelineFiles.h"
 #include "project/TimelineLoadingState.h"
 #include "remote/RemoteDispatch.h"
@@ -411,4 +412,22 @@ void ProjectDocument::deleteFileAndClose()
         if (document)
             document->close();
     });
+}
+
+// --- report-source requirements
+
+void ProjectDocument::addReport(const QString& path)
+{
+    if (setting(QStringLiteral("reports")).toStringList().contains(path))
+        return;
+    auto* pane = dynamic_cast<ReportPane*>(reportPane());
+    if (!pane || !pane->openReport(path))
+        return;
+    pane->appendReport(path);
+    changeSettings([&](QVariantMap& settings) {
+        QStringList reports = settings.value(QStringLiteral("reports")).toStringList();
+        reports.append(path);
+        settings.insert(QStringLiteral("reports"), reports);
+    });
+    saveDocument();
 }
