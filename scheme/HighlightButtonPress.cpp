@@ -584,8 +584,10 @@ void HighlightButtonPress::requestLiveComment(HighlightButton& button)
     const bool resume = clock && clock->playing();
     if (resume)
         clock->pausePlayback();
+    // A sheet on the project window; without one the question runs modally.
+    QWidget* window = project ? project->windowForSheet() : nullptr;
     Functions::askTextOkCancel(localized("Please provide a comment for this highlight", "live comments"), QString(),
-        true, nullptr, [weak = button.weak_from_this(), resume](std::optional<QString> text) {
+        true, window, [weak = button.weak_from_this(), resume](std::optional<QString> text) {
             if (auto strong = weak.lock())
                 storeLiveComment(*strong, std::move(text), resume);
         });
