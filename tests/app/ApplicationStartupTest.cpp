@@ -311,7 +311,9 @@ TEST_F(Launch, quittingAsksWhatRunsAndDocumentsAndRepliesOnce)
         AppDelegate delegate;
         ASSERT_TRUE(delegate.applicationWillFinishLaunching());
         delegate.setTerminationReply([&](bool terminate) { replies.push_back(terminate); });
-        delegate.applicationShouldTerminate();
+        // However quitting is asked for, it reaches the application as a Quit event.
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &quit);
         EXPECT_TRUE(delegate.isTerminating());
         EXPECT_TRUE(replies.empty());
         ASSERT_TRUE(waitUntil([&] { return !replies.empty(); }));
