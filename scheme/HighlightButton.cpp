@@ -214,7 +214,8 @@ void HighlightButton::typeChanged(HighlightButtonType newType, HighlightButtonTy
             storeHotKey(std::nullopt);
     }
     if (losesDeactivation) {
-        for (HighlightTriggerActionType action : { HighlightTriggerActionType::deactivate, HighlightTriggerActionType::toggle }) {
+        for (HighlightTriggerActionType action :
+            { HighlightTriggerActionType::deactivate, HighlightTriggerActionType::toggle }) {
             collect([this, action](const HighlightTrigger& trigger) {
                 return trigger.triggeredButton().get() == this && trigger.action() == action;
             });
@@ -227,7 +228,8 @@ void HighlightButton::typeChanged(HighlightButtonType newType, HighlightButtonTy
         const ButtonList buttons = scheme->highlightButtons();
         for (const auto& button : buttons) {
             ButtonList links = button->highlightLinks();
-            auto found = std::find_if(links.begin(), links.end(), [this](const auto& link) { return link.get() == this; });
+            auto found
+                = std::find_if(links.begin(), links.end(), [this](const auto& link) { return link.get() == this; });
             if (found == links.end())
                 continue;
             links.erase(found);
@@ -620,8 +622,8 @@ void HighlightButton::resize(int handle, bool keepAspect, const QPointF& from, c
 
         if (m_rotation != 0) {
             const QRectF after = rect();
-            const QPointF shift = rotated(fixed0, center0, m_rotation)
-                - rotated(fixedPoint(handle, after), after.center(), m_rotation);
+            const QPointF shift
+                = rotated(fixed0, center0, m_rotation) - rotated(fixedPoint(handle, after), after.center(), m_rotation);
             setPosition(m_position + shift);
         }
     } else {

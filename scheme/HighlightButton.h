@@ -9,8 +9,8 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPointF>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>

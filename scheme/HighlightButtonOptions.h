@@ -14,7 +14,12 @@ enum class HighlightButtonAllowChangeStateType : int { always = 0, ifActive = 1,
 std::optional<HighlightButtonAllowChangeStateType> highlightButtonAllowChangeStateType(long long rawValue);
 
 // The phases of a Highlight button's press at which it hands its own name as an event to the other open buttons.
-enum class HighlightEventTriggerActionType : int { never = 0, onActivate = 1, onDeactivate = 2, onActivateAndDeactivate = 3 };
+enum class HighlightEventTriggerActionType : int {
+    never = 0,
+    onActivate = 1,
+    onDeactivate = 2,
+    onActivateAndDeactivate = 3
+};
 std::optional<HighlightEventTriggerActionType> highlightEventTriggerActionType(long long rawValue);
 
 // Before or after the button's triggers of the same phase.

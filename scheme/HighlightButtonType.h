@@ -14,9 +14,9 @@ enum class HighlightButtonType : int {
 };
 
 // Every kind in the order the editors offer them.
-inline constexpr std::array<HighlightButtonType, 5> allHighlightButtonTypes = { HighlightButtonType::Highlight,
-    HighlightButtonType::Event, HighlightButtonType::TimedEvent, HighlightButtonType::Visual,
-    HighlightButtonType::Toggle };
+inline constexpr std::array<HighlightButtonType, 5> allHighlightButtonTypes
+    = { HighlightButtonType::Highlight, HighlightButtonType::Event, HighlightButtonType::TimedEvent,
+          HighlightButtonType::Visual, HighlightButtonType::Toggle };
 
 // "Highlight", "Event", "Timed Event", "Visual", "Toggle".
 QString storedName(HighlightButtonType type);

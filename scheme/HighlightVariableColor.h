@@ -9,8 +9,8 @@
 // states share the variable object; the scheme file refers to it by name.
 class HighlightVariableColor {
 public:
-    explicit HighlightVariableColor(
-        QString name, std::optional<QColor> replacementColor = std::nullopt, std::optional<QColor> buildColor = std::nullopt)
+    explicit HighlightVariableColor(QString name, std::optional<QColor> replacementColor = std::nullopt,
+        std::optional<QColor> buildColor = std::nullopt)
         : m_name(std::move(name))
         , m_replacementColor(std::move(replacementColor))
         , m_buildColor(std::move(buildColor))

@@ -41,7 +41,7 @@ std::shared_ptr<Highlightscheme> Highlightscheme::create(Document* document)
 
 Highlightscheme::Highlightscheme(Document* document)
     : m_readWriteLock(std::make_unique<ReadWriteLock>(
-          std::make_shared<QorlDispatchQueue>(QStringLiteral("com.Quorlane.HighlightschemeReadWriteLock"))))
+        std::make_shared<QorlDispatchQueue>(QStringLiteral("com.Quorlane.HighlightschemeReadWriteLock"))))
     , m_document(document)
 {
 }
@@ -283,8 +283,10 @@ void Highlightscheme::registerVariables(const QString& text)
             [&token](const auto& variable) { return variable->name() == token; });
         if (known)
             continue;
-        auto position = std::upper_bound(m_variables.begin(), m_variables.end(), token,
-            [](const QString& name, const auto& variable) { return localizedStandardCompare(name, variable->name()) < 0; });
+        auto position = std::upper_bound(
+            m_variables.begin(), m_variables.end(), token, [](const QString& name, const auto& variable) {
+                return localizedStandardCompare(name, variable->name()) < 0;
+            });
         m_variables.insert(position, std::make_shared<HighlightVariable>(token, std::nullopt));
     }
 }

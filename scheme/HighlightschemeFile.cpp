@@ -217,12 +217,11 @@ ButtonRecord readButtonRecord(const QString& key, const QJsonValue& value)
         }
         record.highlightLinks = std::move(links);
     }
-    record.backgroundColor
-        = colorValue(object, QStringLiteral("backgroundColor"), QStringLiteral("backgroundOpacity"));
+    record.backgroundColor = colorValue(object, QStringLiteral("backgroundColor"), QStringLiteral("backgroundOpacity"));
     record.strokeColor = colorValue(object, QStringLiteral("strokeColor"), QStringLiteral("strokeOpacity"));
     record.nameColor = colorValue(object, QStringLiteral("nameColor"), QStringLiteral("nameOpacity"));
-    if (auto number = integerValue(member("nameSize"));
-        number && *number >= std::numeric_limits<std::int32_t>::min() && *number <= std::numeric_limits<std::int32_t>::max())
+    if (auto number = integerValue(member("nameSize")); number && *number >= std::numeric_limits<std::int32_t>::min()
+        && *number <= std::numeric_limits<std::int32_t>::max())
         record.nameSize = static_cast<std::int32_t>(*number);
     if (auto text = textValue(member("backgroundImage")); text && !text->isEmpty())
         record.backgroundImage = imageFromBase64(*text);
@@ -663,12 +662,13 @@ void HighlightschemeFile::load(const std::shared_ptr<Highlightscheme>& scheme, c
                     return;
                 }
                 if (!parsed->legacy && parsed->hasVersionHeader && isWrittenByNewerVersion(parsed->versionHeader)) {
-                    Functions::confirmAsync(newerVersionMessage(), nullptr, [scheme, parsed, project, completion](bool yes) {
-                        if (yes)
-                            buildBoard(scheme, *parsed, project.data(), completion);
-                        else
-                            endWithoutBoard(scheme, completion);
-                    });
+                    Functions::confirmAsync(
+                        newerVersionMessage(), nullptr, [scheme, parsed, project, completion](bool yes) {
+                            if (yes)
+                                buildBoard(scheme, *parsed, project.data(), completion);
+                            else
+                                endWithoutBoard(scheme, completion);
+                        });
                     return;
                 }
                 buildBoard(scheme, *parsed, project.data(), completion);

@@ -30,7 +30,10 @@ std::shared_ptr<HighlightButton> addButton(Highlightscheme& scheme, const QStrin
     return button;
 }
 
-HotKey keyF() { return HotKey(QStringLiteral("f"), Key::F, 0); }
+HotKey keyF()
+{
+    return HotKey(QStringLiteral("f"), Key::F, 0);
+}
 
 TEST(HighlightButton, NewButtonHasTheDefaults)
 {
@@ -144,7 +147,8 @@ TEST(HighlightButton, HotKeyConflictAsksAndTheAnswerDecides)
 
     int answer = 1;
     AlertAnswerer alerts([&answer](const QString&, const QStringList& buttons) {
-        EXPECT_EQ(buttons, (QStringList { QStringLiteral("Use on this button"), QStringLiteral("Leave on button Holder") }));
+        EXPECT_EQ(
+            buttons, (QStringList { QStringLiteral("Use on this button"), QStringLiteral("Leave on button Holder") }));
         return answer;
     });
 
@@ -279,7 +283,8 @@ TEST(HighlightButton, CanChangeStateFollowsTheRuleAndThePress)
         button.setType(item.type);
         button.setAllowChangeState(item.allow);
         button.setActive(item.busy);
-        EXPECT_EQ(button.canChangeState(), item.expected) << static_cast<int>(item.type) << static_cast<int>(item.allow);
+        EXPECT_EQ(button.canChangeState(), item.expected)
+            << static_cast<int>(item.type) << static_cast<int>(item.allow);
     }
     HighlightButton waiting;
     waiting.setType(HighlightButtonType::Toggle);

@@ -35,8 +35,8 @@ QString fixture(const char* name)
 }
 
 // Loads and waits for the completion; nothing when it never came.
-std::optional<bool> loadInto(const std::shared_ptr<Highlightscheme>& scheme, const QJsonObject& dictionary,
-    ProjectDocument* project = nullptr)
+std::optional<bool> loadInto(
+    const std::shared_ptr<Highlightscheme>& scheme, const QJsonObject& dictionary, ProjectDocument* project = nullptr)
 {
     std::optional<bool> result;
     scheme->load(dictionary, project, [&result](bool loaded) { result = loaded; });
@@ -176,14 +176,18 @@ TEST(HighlightschemeFile, EveryFieldSurvivesARoundTripByteForByte)
 
     const QByteArray written = scheme->jsonData();
     const QJsonObject dictionary = QJsonDocument::fromJson(written).object();
-    const QJsonObject record = dictionary.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("0")).toObject();
+    const QJsonObject record
+        = dictionary.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("0")).toObject();
     EXPECT_EQ(record.size(), 39); // the 38 fixed members and the custom text
     EXPECT_EQ(dictionary.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("1")).toObject().size(), 38);
     EXPECT_EQ(record.value(QStringLiteral("backgroundColor")).toString(), QStringLiteral("0A141E"));
     EXPECT_EQ(record.value(QStringLiteral("hotKey")).toObject().value(QStringLiteral("char")).toString(),
         HotKey(QStringLiteral("c"), Key::C, 0).displayString());
-    EXPECT_EQ(dictionary.value(QStringLiteral("buttons")).toObject().value(QStringLiteral("1")).toObject().value(
-                  QStringLiteral("hotKey")),
+    EXPECT_EQ(dictionary.value(QStringLiteral("buttons"))
+                  .toObject()
+                  .value(QStringLiteral("1"))
+                  .toObject()
+                  .value(QStringLiteral("hotKey")),
         QJsonValue(QString()));
 
     auto reread = loaded(dictionary);
@@ -431,8 +435,8 @@ TEST(HighlightschemeFile, LoadingInTheEditorLeavesNoUndoAndEndsTheLoadingState)
     undo->registerUndo(&document, [] {});
     spinEventLoop(10);
     ASSERT_TRUE(undo->canUndo());
-    std::optional<bool> result = loadInto(document.highlightscheme(),
-        HighlightschemeFile::readFile(fixture("small.Qorlhighlightscheme"))->dictionary);
+    std::optional<bool> result = loadInto(
+        document.highlightscheme(), HighlightschemeFile::readFile(fixture("small.Qorlhighlightscheme"))->dictionary);
     EXPECT_EQ(result, true);
     spinEventLoop(20);
     EXPECT_FALSE(undo->canUndo());

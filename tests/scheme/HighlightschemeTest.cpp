@@ -85,7 +85,8 @@ TEST(Highlightscheme, HotKeysCompareKeyCodeAndSevenModifiers)
     EXPECT_EQ(scheme->buttonWithHotKey(HotKey(QStringLiteral("a"), Key::A, Flag::Command)), holder);
     EXPECT_EQ(scheme->buttonWithHotKey(HotKey(QStringLiteral("x"), Key::A, Flag::Command | 0x1)), holder);
     for (quint64 extra : { Flag::Shift, Flag::Control, Flag::Option, Flag::NumericPad, Flag::Help, Flag::Function })
-        EXPECT_EQ(scheme->buttonWithHotKey(HotKey(QStringLiteral("a"), Key::A, Flag::Command | extra)), nullptr) << extra;
+        EXPECT_EQ(scheme->buttonWithHotKey(HotKey(QStringLiteral("a"), Key::A, Flag::Command | extra)), nullptr)
+            << extra;
     EXPECT_EQ(scheme->buttonWithHotKey(HotKey(QStringLiteral("a"), Key::S, Flag::Command)), nullptr);
     EXPECT_EQ(scheme->buttonWithHotKey(HotKey(QStringLiteral("?"), std::nullopt, Flag::Shift)), bare);
     EXPECT_EQ(scheme->buttonWithHotKey(HotKey(QStringLiteral("?"), std::nullopt, 0)), nullptr);
@@ -179,8 +180,8 @@ TEST(Highlightscheme, DisposeCutsEveryLinkButKeepsTheButtons)
     owner->setHighlightLinks({ other });
     owner->setBackgroundColorVariable(colour);
     auto push = std::make_shared<HighlightButtonPushStates>(owner);
-    push->elements().push_back(std::make_shared<HighlightButtonPushState>(QStringLiteral("pushed"), std::nullopt,
-        colour, other, HighlightButtonPushActionType::activate, push));
+    push->elements().push_back(std::make_shared<HighlightButtonPushState>(
+        QStringLiteral("pushed"), std::nullopt, colour, other, HighlightButtonPushActionType::activate, push));
     owner->setPushStates(push);
     auto alternates = std::make_shared<HighlightButtonAlternateStates>(owner);
     alternates->elements().push_back(
@@ -218,8 +219,8 @@ TEST(Highlightscheme, NameVariablesAreRegisteredOnceInOrderAndEvaluated)
     EXPECT_EQ(names, (QStringList { QStringLiteral("Home"), QStringLiteral("Player 2"), QStringLiteral("Player 10") }));
 
     scheme->variables().front()->setReplacementName(QStringLiteral("Ajax"));
-    EXPECT_EQ(scheme->evaluateVariables(QStringLiteral("Goal [Home] [Player 2]")),
-        QStringLiteral("Goal Ajax [Player 2]"));
+    EXPECT_EQ(
+        scheme->evaluateVariables(QStringLiteral("Goal [Home] [Player 2]")), QStringLiteral("Goal Ajax [Player 2]"));
 }
 
 } // namespace
