@@ -5,9 +5,13 @@
 
 #include "platform/UserDefaults.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 SplashWindowController::SplashWindowController(QObject* parent)
@@ -20,6 +24,11 @@ SplashWindowController::SplashWindowController(QObject* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_content = new SplashViewController(splash);
     layout->addWidget(m_content);
+    auto* quit = new QAction(localized("Quit Quorlane", "Menu item that quits the application"), splash);
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcutContext(Qt::WindowShortcut);
+    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    splash->addAction(quit);
     splash->resize(760, 440);
     setWindow(splash);
     // First run: in the middle of the screen; later runs restore where the user left it.
@@ -28,6 +37,13 @@ SplashWindowController::SplashWindowController(QObject* parent)
         if (QScreen* screen = QGuiApplication::primaryScreen())
             splash->move(screen->availableGeometry().center() - splash->rect().center());
     }
+}
+
+bool SplashWindowController::windowShouldClose()
+{
+    // The quit decision hides the window itself once the application may end.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    return false;
 }
 
 bool SplashWindowController::eventFilter(QObject* watched, QEvent* event)

@@ -17,6 +17,8 @@ public:
     SplashViewController* contentViewController() const { return m_content; }
 
 protected:
+    // Without a menu bar of its own, closing the start window (or Ctrl+Q) is how the user quits.
+    bool windowShouldClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
