@@ -83,6 +83,25 @@ ProjectDocument* AnalyserViewController::project() const
     return m_windowController ? m_windowController->project() : nullptr;
 }
 
+void AnalyserViewController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_placedDividers)
+        return;
+    m_placedDividers = true;
+    // The first layout gives most of the window to the video and the timeline; afterwards the dividers stay
+    // where the analyst puts them.
+    const auto share = [](QSplitter* split, double first) {
+        const int total
+            = (split->orientation() == Qt::Horizontal ? split->width() : split->height()) - split->handleWidth();
+        const int size = static_cast<int>(total * first);
+        split->setSizes({ size, total - size });
+    };
+    share(m_horizontalSplitView, 0.58);
+    share(m_topSplitView, 0.68);
+    share(m_bottomSplitView, 0.78);
+}
+
 void AnalyserViewController::viewDidLoad()
 {
     syncTimelineHidden();

@@ -57,6 +57,9 @@ public slots:
     // scheme or playlist there.
     void updateTopPanes() { toggleToolPane(); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     enum class SyncTimeline { no, yes };
     void togglePane(QWidget* pane, QWidget* sibling, int area, QSplitter* split, SyncTimeline sync);
@@ -72,4 +75,5 @@ private:
     PaneContainer* m_bottomRightView = nullptr;
     QWidget* m_bottomToolbar = nullptr;
     QToolButton* m_showBottomButton = nullptr;
+    bool m_placedDividers = false;
 };

@@ -3,6 +3,7 @@
 #include "app/AlertStyle.h"
 #include "app/Functions.h"
 #include "app/ModalResponse.h"
+#include "app/QorlDocumentController.h"
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/PaneContainer.h"
 #include "detection/SportDetectorType.h"
@@ -192,7 +193,7 @@ void MainWindowController::buildToolbar()
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The user does not customise this toolbar, nor hide it from a context menu.
     m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     window->addToolBar(Qt::TopToolBarArea, m_toolbar);
@@ -298,6 +299,21 @@ void MainWindowController::buildMainMenu()
     };
 
     QMenu* file = addMenu(MainMenu::file, QStringLiteral("fileMenu"), localized("&File", "Menu title"));
+    QAction* newProject = file->addAction(localized("&New Project…", "Menu item"));
+    newProject->setObjectName(QStringLiteral("newDocument"));
+    newProject->setShortcut(QKeySequence::New);
+    connect(newProject, &QAction::triggered, this, [] {
+        if (QorlDocumentController* controller = QorlDocumentController::shared())
+            controller->newDocument();
+    });
+    QAction* open = file->addAction(localized("&Open…", "Menu item"));
+    open->setObjectName(QStringLiteral("openDocument"));
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, [] {
+        if (QorlDocumentController* controller = QorlDocumentController::shared())
+            controller->openDocument();
+    });
+    file->addSeparator();
     QAction* save = file->addAction(localized("&Save", "Menu item"));
     save->setObjectName(QStringLiteral("saveDocument"));
     save->setShortcut(QKeySequence::Save);
