@@ -7,8 +7,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QUuid>
 #include <QVariantList>
 
 #include <algorithm>
@@ -264,6 +267,52 @@ void DocumentController::openContents(
         document->showWindows();
     }
     finish(document, false, std::nullopt);
+}
+
+Expected<std::shared_ptr<Document>> DocumentController::duplicateDocument(
+    const QString& path, const QString& displayName)
+{
+    const Expected<QString> type = typeForContentsOfUrl(path);
+    if (!type)
+        return type.error();
+    const QFileInfo source(path);
+    const QString folder = QDir::tempPath() + QStringLiteral("/com.Quorlane.TemporaryItems/")
+        + QUuid::createUuid().toString(QUuid::Id128);
+    const QString copy = folder + '/' + source.fileName();
+    const auto failed = [&] {
+        QDir(folder).removeRecursively();
+        return Error(localized("The document “%@” could not be duplicated.",
+            "Error when a document could not be copied", source.fileName()));
+    };
+    if (!QDir().mkpath(folder))
+        return failed();
+    if (source.isDir()) {
+        QDirIterator entries(
+            path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QFileInfo entry(entries.next());
+            const QString target = copy + '/' + QDir(path).relativeFilePath(entry.filePath());
+            if (entry.isDir() && !entry.isSymLink()
+                    ? !QDir().mkpath(target)
+                    : !QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(entry.filePath(), target))
+                return failed();
+        }
+        if (!QFileInfo(copy).isDir() && !QDir().mkpath(copy))
+            return failed();
+    } else if (!QFile::copy(path, copy)) {
+        return failed();
+    }
+    auto made = makeDocumentWithContentsOfUrl(copy, *type);
+    if (!made) {
+        QDir(folder).removeRecursively();
+        return made;
+    }
+    const std::shared_ptr<Document>& document = *made;
+    document->setFileUrl({});
+    document->setDisplayName(localized("%@ copy", "Name of a duplicated document", displayName));
+    document->updateChangeCount(Document::ChangeType::changeDone);
+    addDocument(document);
+    return made;
 }
 
 QStringList DocumentController::recentDocumentUrls() const

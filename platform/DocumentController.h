@@ -81,6 +81,10 @@ public:
     virtual void reopenDocument(
         const QString& path, const QString& contentsPath, bool display, OpenCompletion completion);
 
+    // A new untitled document with a copy of the contents at `path` (kept in a temporary folder), named
+    // `displayName` followed by " copy"; added and edited. The original is not touched.
+    virtual Expected<std::shared_ptr<Document>> duplicateDocument(const QString& path, const QString& displayName);
+
     // Most recent first, at most maximumRecentDocumentCount, without entries whose file is gone.
     QStringList recentDocumentUrls() const;
     void noteNewRecentDocumentUrl(const QString& path);

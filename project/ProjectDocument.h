@@ -244,6 +244,9 @@ public:
     Expected<QByteArray, DocumentFailure> dataOfType(const QString& typeName) const;
     // Reads the package again and refreshes the timeline views.
     std::optional<Error> revertToContentsOfUrl(const QString& path, const QString& typeName);
+    // Saves, then hands back an untitled copy made by the shared document controller; FileDoesNotExists for a
+    // project that has no file.
+    Expected<std::shared_ptr<Document>> duplicate();
     // Waits for the writes already queued (tests, closing, quitting).
     void waitForPendingWrites();
 
@@ -314,6 +317,8 @@ private:
 
     std::shared_ptr<ProjectAngles> m_projectAngles;
     QString m_observedFileUrl;
+    // The package last read; an untitled copy's first save carries its videos and other files from there.
+    QString m_readFromUrl;
     bool m_hasObservers = false;
     std::atomic<bool> m_shouldSave { true };
     bool m_shouldCleanupOnClose = false;

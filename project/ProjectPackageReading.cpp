@@ -75,6 +75,7 @@ void ProjectDocument::closeLater()
 std::optional<Error> ProjectDocument::readFromUrl(const QString& path, const QString& typeName)
 {
     setFileUrl(path);
+    m_readFromUrl = fileUrl();
     return readPackage(fileUrl(), typeName);
 }
 

@@ -5,6 +5,7 @@
 #include "app/Functions.h"
 #include "app/NotificationName.h"
 #include "platform/Dispatch.h"
+#include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/SerialQueue.h"
@@ -12,6 +13,7 @@
 #include "project/TimelineFiles.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
+#include "video/Angles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -115,7 +117,7 @@ void ProjectDocument::takeSnapshotAndWrite(
             completion(std::nullopt);
         return;
     }
-    const QString source = fileUrl();
+    const QString source = fileUrl().isEmpty() ? m_readFromUrl : fileUrl();
     const bool inPlace = (operation == SaveOperation::save || operation == SaveOperation::autosaveInPlace)
         && !source.isEmpty() && samePath(destination, source);
 
@@ -135,13 +137,17 @@ void ProjectDocument::takeSnapshotAndWrite(
                             destination, inPlace, operation, token, completion] {
         const std::optional<Error> error = inPlace ? ProjectPackageWriter::writeInPlace(destination, contents)
                                                    : ProjectPackageWriter::writeCopy(source, destination, contents);
-        runOnMain([document, error, destination, operation, token, completion] {
+        runOnMain([document, error, source, destination, operation, token, completion] {
             if (document) {
                 if (error) {
                     document->reportFailedWrite(*error);
                 } else if (operation != SaveOperation::saveTo) {
-                    if (operation == SaveOperation::saveAs || document->fileUrl().isEmpty())
+                    if (operation == SaveOperation::saveAs || document->fileUrl().isEmpty()) {
                         document->setFileUrl(destination);
+                        // The videos were carried along: they now play from the new package.
+                        if (!source.isEmpty() && !samePath(source, destination))
+                            document->angles()->relocateVideos(destination);
+                    }
                     document->updateChangeCountWithToken(token);
                     if (operation != SaveOperation::autosaveInPlace)
                         emit document->didSave(destination);
@@ -165,6 +171,16 @@ void ProjectDocument::waitForPendingWrites()
         takePendingSnapshot();
     if (m_writeQueue)
         m_writeQueue->sync([] {});
+}
+
+Expected<std::shared_ptr<Document>> ProjectDocument::duplicate()
+{
+    saveDocument();
+    if (fileUrl().isEmpty())
+        return Error(DocumentFailure(DocumentError::FileDoesNotExists));
+    // The copy is taken from the package once the save above is on disk.
+    waitForPendingWrites();
+    return DocumentController::shared().duplicateDocument(fileUrl(), displayName());
 }
 
 Expected<QByteArray, DocumentFailure> ProjectDocument::dataOfType(const QString& typeName) const

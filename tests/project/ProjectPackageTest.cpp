@@ -512,3 +512,27 @@ TEST_F(ProjectPackage, TheHandWrittenSamplePackageReadsAndSwitchesTimelines)
     EXPECT_EQ(plist(package).value("fileVersion").toLongLong(), 9) << "the save before and the save after";
     document.close();
 }
+
+TEST_F(ProjectPackage, ADuplicateIsAnUntitledCopyWhoseFirstSaveCarriesThePackage)
+{
+    ProjectDocument untitled;
+    EXPECT_FALSE(untitled.duplicate().hasValue()) << "nothing to copy without a file";
+
+    auto document = savedProject(QStringLiteral("Original.Qorlproject"));
+    writeBytes(document->fileUrl() + QStringLiteral("/videos/clip.mp4"), "video");
+    auto duplicated = document->duplicate();
+    ASSERT_TRUE(duplicated.hasValue()) << duplicated.error().localizedDescription().toStdString();
+    auto copy = std::static_pointer_cast<ProjectDocument>(*duplicated);
+    ASSERT_TRUE(waitUntil([&] { return copy->shouldSave(); }, 10000)) << "its timeline loaded";
+    EXPECT_TRUE(copy->fileUrl().isEmpty());
+    EXPECT_EQ(copy->displayName(), "Original copy");
+    EXPECT_TRUE(copy->isDocumentEdited());
+    EXPECT_EQ(describe(*copy->timeline()), describe(*document->timeline()));
+
+    const QString target = path(QStringLiteral("Copy.Qorlproject"));
+    ASSERT_FALSE(saveAs(*copy, target).has_value());
+    EXPECT_EQ(bytes(target + QStringLiteral("/videos/clip.mp4")), "video");
+    EXPECT_EQ(readJson(target + QStringLiteral("/timeline.json")).value("rows"),
+        readJson(document->fileUrl() + QStringLiteral("/timeline.json")).value("rows"));
+    copy->close();
+}
