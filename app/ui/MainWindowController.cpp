@@ -10,9 +10,11 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/UndoActionBinding.h"
+#include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
 #include "timeline/ui/TimelineViewController.h"
+#include "video/Angles.h"
 #include "video/MainVideo.h"
 #include "video/ui/VideoViewController.h"
 
@@ -460,6 +462,11 @@ void MainWindowController::refreshTouchBar()
         ProjectDocument* document = self->project();
         QString text;
         if (document) {
+            const std::size_t angles = document->angles() ? document->angles()->items.size() : 0;
+            if (angles >= 2) {
+                text = localized("Multi angle video (%@ angles)",
+                    "multi angle subtitle in main window, arg = multi angle count", QString::number(angles));
+            }
             if (document->detectedSport() != SportDetectorType::Default) {
                 if (!text.isEmpty())
                     text += QStringLiteral(" || ");
@@ -581,6 +588,15 @@ void MainWindowController::runCloseChecks()
                 }
                 self->tearDownVideoPane();
                 askThenClose();
+            });
+        return;
+    }
+    if (document->projectAngles().isCopyingOrMoveing()) {
+        Functions::showMessage(
+            localized("There is still a copy/move in progress. Please wait for this to finish!", "stop capture"),
+            AlertStyle::informational, sheetWindow, [self] {
+                if (self)
+                    self->m_closeChecksRunning = false;
             });
         return;
     }

@@ -6,6 +6,7 @@
 #include "app/ui/SkinnedAlert.h"
 #include "app/ui/ToolViewController.h"
 #include "platform/NotificationCenter.h"
+#include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineLoadingState.h"
 #include "project/TimelineSorting.h"
@@ -380,6 +381,21 @@ TEST_F(ProjectWindow, saveWritesTheEditAndCloses)
     ASSERT_FALSE(reopened->readFromUrl(packagePath(), QString::fromLatin1(ProjectDocument::typeName)));
     ASSERT_TRUE(waitUntil([&] { return reopened->timeline()->rowNamed(QStringLiteral("Goal")) != nullptr; }));
     reopened->close();
+}
+
+TEST_F(ProjectWindow, aCopyOrMoveRefusesTheCloseBeforeALoadingTimeline)
+{
+    document->projectAngles().setCopyingOrMoveing(true);
+    document->timelineLoadingState().setTimelineIsLoading();
+    answerWithButton(0);
+    window()->close();
+    ASSERT_TRUE(waitUntil([&] { return alertTexts.size() == 1; }));
+    EXPECT_EQ(alertTexts[0], "There is still a copy/move in progress. Please wait for this to finish!");
+    spinEventLoop(50);
+    EXPECT_EQ(alertTexts.size(), 1);
+    EXPECT_FALSE(document->isClosing());
+    document->projectAngles().setCopyingOrMoveing(false);
+    document->timelineLoadingState().timelineLoadingFinished();
 }
 
 TEST_F(ProjectWindow, aLoadingTimelineRefusesTheCloseWithAMessage)
