@@ -66,6 +66,11 @@ Timeline::~Timeline()
         undoManager->removeAllActionsWithTarget(this);
 }
 
+void Timeline::setDocument(ProjectDocument* document)
+{
+    m_document = document;
+}
+
 ProjectDocument* Timeline::document() const
 {
     return m_document.data();

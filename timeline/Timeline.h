@@ -51,7 +51,7 @@ public:
     // --- structure
     ProjectDocument* document() const;
     // The readers clear the link while they fill the timeline (no undo, remote message or change count per edit).
-    void setDocument(ProjectDocument* document) { m_document = document; }
+    void setDocument(ProjectDocument* document);
     const QUuid& uuid() const { return m_uuid; }
     TimelineSearchReplace* searchReplace() const { return m_searchReplace.get(); }
 
