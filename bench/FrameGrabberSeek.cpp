@@ -81,6 +81,8 @@ public:
         state.counters[prefix + "p50_ms"] = percentile(0.50);
         state.counters[prefix + "p95_ms"] = percentile(0.95);
         state.counters[prefix + "max_ms"] = percentile(1.0);
+        state.counters[prefix + "over_50ms"]
+            = double(std::count_if(m_milliseconds.begin(), m_milliseconds.end(), [](double ms) { return ms > 50; }));
     }
 
 private:

@@ -382,7 +382,8 @@ bool FrameGrabber::takePrefetched(int64_t ticks)
     if (!m_spare || m_spare->locate(ticks) < 0)
         return false;
     std::swap(d, m_spare);
-    d->options.maximumSize = m_spare->options.maximumSize;
+    // The options stay the grabber's own, whichever decoder now serves it.
+    d->options = m_spare->options;
     return true;
 }
 
