@@ -37,7 +37,11 @@ struct Project {
     void save(Document::SaveOperation operation, const QString& path)
     {
         bool done = false;
-        document.saveTo(path, document.fileType(), operation, [&](const std::optional<Error>&) { done = true; });
+        document.saveTo(path, document.fileType(), operation, [&](const std::optional<Error>& error) {
+            if (error)
+                qFatal("the benchmark's save failed: %s", qPrintable(error->localizedDescription()));
+            done = true;
+        });
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
