@@ -1,6 +1,7 @@
 #include "timeline/ui/TimelineFonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QStringList>
 
 QFont timelineTimeFont(double pointSize)
@@ -16,5 +17,19 @@ QFont timelineTimeFont(double pointSize)
     }();
     QFont font = family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont) : QFont(family);
     font.setPointSizeF(pointSize);
+    return font;
+}
+
+QFont fittedTimelineTimeFont(double pointSize, const QSizeF& box)
+{
+    // Faces of the same kind differ much in width; the designed size is an upper bound.
+    QFont font = timelineTimeFont(pointSize);
+    const QString sample = QStringLiteral("00:00:00.000");
+    for (double size = pointSize; size > 4; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QFontMetricsF metrics(font);
+        if (metrics.horizontalAdvance(sample) <= box.width() && metrics.height() <= box.height())
+            break;
+    }
     return font;
 }

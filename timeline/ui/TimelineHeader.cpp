@@ -211,7 +211,8 @@ void TimelineHeader::drawRuler(QPainter& painter)
         const double last = std::ceil(span);
         const QColor markers = skin("timeMarkers");
         painter.setPen(QPen(markers, lineWidth));
-        painter.setFont(timelineTimeFont(14));
+        static const QFont labelFont = fittedTimelineTimeFont(14, QSizeF(76, 17));
+        painter.setFont(labelFont);
         if (ticks < last) {
             for (double time = ticks; time < last; time += ticks) {
                 const double x = time * full / span;

@@ -50,7 +50,7 @@ void TimelineHeaderTime::paintEvent(QPaintEvent*)
     painter.setBrush(appearance.color(QStringLiteral("rowColor")));
     painter.drawRect(QRectF(rect()));
     painter.setPen(appearance.color(QStringLiteral("textColor")));
-    painter.setFont(timelineTimeFont(20));
-    painter.drawText(QRectF(rect()).adjusted(10, 6, -10, -6), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-        text());
+    const QRectF box = QRectF(rect()).adjusted(10, 6, -10, -6);
+    painter.setFont(fittedTimelineTimeFont(20, box.size()));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
