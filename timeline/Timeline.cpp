@@ -487,21 +487,17 @@ bool Timeline::hasOverlappingHighlights() const
 
 void Timeline::mergeOverlapping()
 {
-    if (!hasOverlappingHighlights())
-        return;
-    UndoManager* undoManager = undoManagerOf(document());
-    if (undoManager)
-        undoManager->beginUndoGrouping();
-    for (const auto& row : m_rows)
-        row->readWriteLock().write([&row] { row->mergeOverlapping(); });
-    if (undoManager) {
-        undoManager->setActionName(localized("merge overlapping highlights", "Merge overlapping highlights"));
-        undoManager->endUndoGrouping();
-    }
-    setChanged(true);
+    changeOverlappingRows(localized("merge overlapping highlights", "Merge overlapping highlights"),
+        [](Row& row) { row.mergeOverlapping(); });
 }
 
 void Timeline::splitOverlapping()
+{
+    changeOverlappingRows(localized("split overlapping highlights", "Split overlapping highlights"),
+        [](Row& row) { row.splitOverlapping(); });
+}
+
+void Timeline::changeOverlappingRows(const QString& actionName, const std::function<void(Row&)>& change)
 {
     if (!hasOverlappingHighlights())
         return;
@@ -509,9 +505,9 @@ void Timeline::splitOverlapping()
     if (undoManager)
         undoManager->beginUndoGrouping();
     for (const auto& row : m_rows)
-        row->readWriteLock().write([&row] { row->splitOverlapping(); });
+        row->readWriteLock().write([&] { change(*row); });
     if (undoManager) {
-        undoManager->setActionName(localized("split overlapping highlights", "Split overlapping highlights"));
+        undoManager->setActionName(actionName);
         undoManager->endUndoGrouping();
     }
     setChanged(true);

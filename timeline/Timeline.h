@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -198,6 +199,8 @@ private:
     void reinsertRowObject(const std::shared_ptr<Row>& row, std::size_t index);
     void removeMarkerObject(const std::shared_ptr<GlobalMarker>& marker);
     void reinsertMarkerObject(const std::shared_ptr<GlobalMarker>& marker, std::size_t index);
+    // One undo step of `change` over every row, each under its write lock.
+    void changeOverlappingRows(const QString& actionName, const std::function<void(Row&)>& change);
     void tellSubscriptions(const QString& rowName, long long count) const;
     std::shared_ptr<Highlight> makeRemoteHighlight(const std::shared_ptr<Row>& row, const RemoteHighlight& received);
 

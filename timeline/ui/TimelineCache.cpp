@@ -26,3 +26,14 @@ const QStaticText& TimelineCache::numberText(int number)
     }
     return *found;
 }
+
+QColor TimelineCache::eventRowColor(int index, int count)
+{
+    double hue = 0;
+    const double step = count > 0 ? 1.0 / count : 0;
+    for (int i = 0; i < index; ++i)
+        hue += step;
+    if (hue >= 1)
+        return QColor::fromRgbF(1, 0, 0, 1);
+    return QColor::fromHsvF(static_cast<float>(hue), 1, 1, 1);
+}

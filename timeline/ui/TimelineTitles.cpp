@@ -12,6 +12,7 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineMode.h"
+#include "timeline/ui/TimelineCache.h"
 #include "timeline/ui/TimelineViewController.h"
 
 #include <QApplication>
@@ -29,18 +30,6 @@ constexpr double lineWidth = 0.5;
 QColor contrastColor(const QColor& color)
 {
     return brightness(color) < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
-}
-
-// Hue i/n by adding 1/n i times; a sum that reaches 1 is pure red, as is index 0.
-QColor hueColor(int index, int count)
-{
-    double hue = 0;
-    const double step = count > 0 ? 1.0 / count : 0;
-    for (int i = 0; i < index; ++i)
-        hue += step;
-    if (hue >= 1)
-        return QColor::fromRgbF(1, 0, 0, 1);
-    return QColor::fromHsvF(static_cast<float>(hue), 1, 1, 1);
 }
 
 // Small line icons in place of the images of the sub-row kinds, drawn in a 20 × 20 box.
@@ -187,7 +176,7 @@ void TimelineTitles::paintEvent(QPaintEvent*)
             const auto drawNameRows = [&](const QStringList& list, int firstIndex, bool timed) {
                 for (qsizetype i = 0; i < list.size(); ++i) {
                     const QString& name = list[i];
-                    const QColor color = hueColor(firstIndex + static_cast<int>(i), count);
+                    const QColor color = TimelineCache::eventRowColor(firstIndex + static_cast<int>(i), count);
                     const bool open
                         = timed ? current->openTimedEventRows().contains(name) : current->openEventRows().contains(name);
                     EventContent content(timed ? EventContentType::timedEventRow : EventContentType::eventRow, current);

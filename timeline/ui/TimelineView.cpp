@@ -55,18 +55,6 @@ double luminance(const QColor& color)
     return (299 * rgb.redF() + 587 * rgb.greenF() + 114 * rgb.blueF()) / 1000;
 }
 
-// The k-th name row of the event mode: hues spread evenly; a running sum that reaches 1 is plain red.
-QColor eventRowHue(int index, int count)
-{
-    double hue = 0;
-    const double step = count > 0 ? 1.0 / count : 0;
-    for (int i = 0; i < index; ++i)
-        hue += step;
-    if (hue >= 1)
-        return QColor::fromRgbF(1, 0, 0, 1);
-    return QColor::fromHsvF(static_cast<float>(hue), 1, 1, 1);
-}
-
 QColor selectedContentColor()
 {
     return QApplication::palette().color(QPalette::Highlight);
@@ -504,7 +492,7 @@ void TimelineView::drawEventMode(Pass& pass)
         QColor rowFill, barFill, text, outline;
     };
     const auto colorsFor = [&](int k) {
-        const QColor hue = eventRowHue(k, count);
+        const QColor hue = TimelineCache::eventRowColor(k, count);
         Colors colors;
         colors.rowFill = pass.inColor ? hue : m_rowColor;
         colors.barFill = pass.inColor ? darker(hue, eventRowDarkening) : hue;
