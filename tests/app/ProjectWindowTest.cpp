@@ -205,8 +205,9 @@ TEST_F(ProjectWindow, toolbarHasItsElevenItemsAndEachWindowItsOwnSeparator)
     EXPECT_TRUE(controller()->toolbarSelectableItemIdentifiers().isEmpty());
     EXPECT_FALSE(controller()->toolbar()->isMovable());
     for (const QString& identifier : identifiers) {
-        if (identifier != QLatin1String("NSToolbarFlexibleSpaceItem"))
+        if (identifier != QLatin1String("NSToolbarFlexibleSpaceItem")) {
             EXPECT_NE(controller()->toolbarItem(identifier), nullptr) << identifier.toStdString();
+        }
     }
 
     auto other = std::make_shared<ProjectDocument>();

@@ -253,8 +253,9 @@ TEST_F(ProjectPackage, APackageOfANewerVersionIsOpenedOnlyWhenTheUserAgrees)
         answer = c.answer;
         Opened opened = open(package);
         EXPECT_EQ(alerts.size(), c.asks ? 1 : 0) << c.storedVersion << " " << alerts.join('|').toStdString();
-        if (c.asks)
+        if (c.asks) {
             EXPECT_TRUE(alerts.value(0).contains("newer version of Qorl"));
+        }
         EXPECT_EQ(opened.document != nullptr, c.opens) << c.storedVersion;
         if (!c.opens) {
             ASSERT_TRUE(opened.error.has_value());
