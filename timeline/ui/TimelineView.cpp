@@ -1,10 +1,7 @@
 #include "timeline/ui/TimelineView.h"
 
 #include "app/Appearance.h"
-#include "app/DragType.h"
 #include "platform/Dispatch.h"
-#include "platform/KeyedArchiver.h"
-#include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
 #include "services/ColorExtensions.h"
 #include "services/Preferences.h"
@@ -14,19 +11,14 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineMode.h"
-#include "timeline/TimelineOrderings.h"
 #include "timeline/ui/TimelineCache.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "video/MainVideo.h"
 
 #include <QApplication>
-#include <QDataStream>
-#include <QDrag>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -40,7 +32,6 @@ constexpr double barInset = 2;
 constexpr double barHeight = 26;
 constexpr double rowOutlineWidth = 0.5;
 constexpr double eventRowDarkening = 0.2;
-constexpr double dragOutDistance = 3;
 
 double finiteOrZero(double value)
 {

@@ -6,9 +6,7 @@
 
 #include "app/DragType.h"
 #include "platform/KeyedArchiver.h"
-#include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
-#include "services/ImageExtensions.h"
 #include "timeline/Event.h"
 #include "timeline/GlobalMarker.h"
 #include "timeline/Highlight.h"
