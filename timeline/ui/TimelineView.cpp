@@ -558,9 +558,21 @@ void TimelineView::drawEventMode(Pass& pass)
 void TimelineView::drawRowBackground(Pass& pass, const std::shared_ptr<Row>& row, const QColor& fill)
 {
     const QRectF band(0, pass.y, pass.width, rowHeight);
-    pass.painter.setPen(QPen(m_rowBorderColor, rowOutlineWidth));
-    pass.painter.setBrush(fill);
-    pass.painter.drawRect(band);
+    // Only the part inside the redrawn area is painted: a zoomed canvas is many screens wide, and filling and
+    // stroking the whole band for every row would cost more than all the bars.
+    const double left = std::max(band.left(), pass.rect.left() - 1);
+    const double right = std::min(band.right(), pass.rect.right() + 1);
+    if (right > left) {
+        QPainter& painter = pass.painter;
+        painter.fillRect(QRectF(left, band.top(), right - left, band.height()), fill);
+        painter.setPen(QPen(m_rowBorderColor, rowOutlineWidth));
+        painter.drawLine(QPointF(left, band.top()), QPointF(right, band.top()));
+        painter.drawLine(QPointF(left, band.bottom()), QPointF(right, band.bottom()));
+        if (band.left() >= left)
+            painter.drawLine(band.topLeft(), band.bottomLeft());
+        if (band.right() <= right)
+            painter.drawLine(band.topRight(), band.bottomRight());
+    }
     if (row)
         m_eventLocations.push_back({ band, EventContent(EventContentType::row, row) });
 }
