@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include "bench/common/BenchmarkVideo.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,21 +23,7 @@ constexpr int seconds = 62;
 
 const QString& benchmarkFile()
 {
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        QString file = QDir(folder.path()).filePath(QStringLiteral("1080p30-long.mp4"));
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-            { "-v", "error", "-y", "-f", "lavfi", "-i",
-                QStringLiteral("testsrc2=s=1920x1080:r=%1:d=%2").arg(frameRate).arg(seconds), "-c:v", "libx264",
-                "-preset", "veryfast", "-pix_fmt", "yuv420p", "-g", "60", "-keyint_min", "60", "-sc_threshold", "0",
-                file });
-        if (!ffmpeg.waitForFinished(900000) || ffmpeg.exitCode() != 0) {
-            std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());
-            return QString();
-        }
-        return file;
-    }();
+    static const QString path = benchmarkVideo(QStringLiteral("1080p30-long.mp4"), frameRate, seconds);
     return path;
 }
 

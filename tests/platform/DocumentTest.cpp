@@ -135,3 +135,44 @@ TEST(DocumentGroupingTest, anEditAfterASaveInTheSameEventTurnMarksTheDocumentEdi
     undo.undo();
     EXPECT_TRUE(document.isDocumentEdited()) << "undoing the step goes past the saved state";
 }
+
+// A write that began at some state and ends later marks exactly that state saved.
+
+TEST_F(DocumentTest, ChangesAfterTheSnapshotKeepTheDocumentEditedUntilUndone)
+{
+    set(1);
+    const quint64 written = document.changeCountToken();
+    set(2); // while the write runs
+    document.updateChangeCountWithToken(written);
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_TRUE(document.hasUnautosavedChanges());
+    undo.undo();
+    EXPECT_FALSE(document.isDocumentEdited()) << "back at what was written";
+}
+
+TEST_F(DocumentTest, AWrittenStateThatCanNoLongerBeReachedLeavesTheDocumentEdited)
+{
+    set(1);
+    const quint64 written = document.changeCountToken();
+    undo.undo();
+    set(3); // replaces the written state in the history
+    document.updateChangeCountWithToken(written);
+    EXPECT_TRUE(document.isDocumentEdited());
+    undo.undo();
+    EXPECT_TRUE(document.isDocumentEdited());
+    undo.redo();
+    EXPECT_TRUE(document.isDocumentEdited());
+}
+
+TEST_F(DocumentTest, TheCurrentStateWrittenIsClean)
+{
+    set(1);
+    set(2);
+    document.updateChangeCountWithToken(document.changeCountToken());
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_FALSE(document.hasUnautosavedChanges());
+    undo.undo();
+    EXPECT_TRUE(document.isDocumentEdited());
+    undo.redo();
+    EXPECT_FALSE(document.isDocumentEdited());
+}
