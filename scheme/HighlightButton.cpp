@@ -23,6 +23,7 @@
 #include "timeline/Highlight.h"
 #include "timeline/Timeline.h"
 
+#include <QPainterPath>
 #include <QTransform>
 
 #include <algorithm>
@@ -525,6 +526,22 @@ QRectF HighlightButton::rectWithInset()
     m_storedRectWithInset = area;
     m_storedRotation = m_rotation;
     return area;
+}
+
+bool HighlightButton::outlineContains(const QPointF& point) const
+{
+    QPainterPath path;
+    path.addRect(rect());
+    path.setFillRule(Qt::WindingFill);
+    if (m_rotation != 0) {
+        const QPointF center = rect().center();
+        QTransform transform;
+        transform.translate(center.x(), center.y());
+        transform.rotateRadians(m_rotation);
+        transform.translate(-center.x(), -center.y());
+        path = transform.map(path);
+    }
+    return path.contains(point);
 }
 
 void HighlightButton::resize(int handle, bool keepAspect, const QPointF& from, const QPointF& to)

@@ -209,6 +209,8 @@ public:
     void setLockPosition(bool on) { m_lockPosition = on; }
     // The rectangle that drawing covers: the rotated bounding box grown by 10 points on every side.
     QRectF rectWithInset();
+    // Whether the point lies in the button's outline as drawn: the rectangle turned about its centre.
+    bool outlineContains(const QPointF& point) const;
     // Handles 0-7 of the bounding box: 0 top middle, 1 bottom middle, 2 right middle, 3 left middle, 4 top right,
     // 5 top left, 6 bottom left, 7 bottom right (minimum y on top). `keepAspect` keeps the proportions.
     void resize(int handle, bool keepAspect, const QPointF& from, const QPointF& to);

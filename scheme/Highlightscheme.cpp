@@ -22,9 +22,6 @@
 #include "services/StringExtensions.h"
 #include "timeline/SearchReplace.h"
 
-#include <QPainterPath>
-#include <QTransform>
-
 #include <algorithm>
 
 namespace {
@@ -194,19 +191,7 @@ std::shared_ptr<HighlightButton> Highlightscheme::buttonAtPoint(const QPointF& p
 {
     const ButtonList& buttons = highlightButtons();
     for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
-        const HighlightButton& button = **it;
-        QPainterPath path;
-        path.addRect(button.rect());
-        path.setFillRule(Qt::WindingFill);
-        if (button.rotation() != 0) {
-            const QPointF center = button.rect().center();
-            QTransform transform;
-            transform.translate(center.x(), center.y());
-            transform.rotateRadians(button.rotation());
-            transform.translate(-center.x(), -center.y());
-            path = transform.map(path);
-        }
-        if (path.contains(point))
+        if ((*it)->outlineContains(point))
             return *it;
     }
     return nullptr;

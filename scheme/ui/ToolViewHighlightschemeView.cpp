@@ -1,0 +1,182 @@
+#include "scheme/ui/ToolViewHighlightschemeView.h"
+
+#include "app/Functions.h"
+#include "app/NotificationName.h"
+#include "app/preferences/PreferenceIdentifier.h"
+#include "platform/Localized.h"
+#include "platform/NotificationCenter.h"
+#include "project/ProjectDocument.h"
+#include "scheme/HighlightButton.h"
+#include "scheme/HighlightButtonPress.h"
+#include "scheme/Highlightscheme.h"
+#include "scheme/HotKey.h"
+#include "services/Preferences.h"
+#include "timeline/Highlight.h"
+#include "video/MainVideo.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVariantMap>
+
+namespace {
+
+// A settings hot key acts only with a text: an empty one is the analyst's "no key".
+bool settingsKeyMatches(const char* name, const QKeyEvent& event)
+{
+    const std::optional<HotKey> hotKey = Preferences::getHotKey(QString::fromLatin1(name));
+    return hotKey && hotKey->stringValue() && !hotKey->stringValue()->isEmpty() && hotKey->matches(event);
+}
+
+} // namespace
+
+ToolViewHighlightschemeView::ToolViewHighlightschemeView(QWidget* parent)
+    : HighlightschemeDrawView(parent)
+{
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+ToolViewHighlightschemeView::~ToolViewHighlightschemeView() = default;
+
+void ToolViewHighlightschemeView::setDocument(ProjectDocument* document)
+{
+    m_document = document;
+}
+
+double ToolViewHighlightschemeView::currentTime() const
+{
+    if (!m_document || !m_document->mainVideo())
+        return 0;
+    return m_document->mainVideo()->currentTime();
+}
+
+void ToolViewHighlightschemeView::press(HighlightButton& button)
+{
+    const std::shared_ptr<HighlightButton> keepAlive = button.shared_from_this();
+    HighlightButtonPress::press(button, m_document->timeline(), m_document, std::nullopt, currentTime());
+    setNeedsDisplay(button);
+}
+
+bool ToolViewHighlightschemeView::pressButtonAt(const QPointF& point)
+{
+    if (!m_document || !m_document->timeline() || !highlightscheme())
+        return false;
+    const std::shared_ptr<HighlightButton> button = highlightscheme()->buttonAtPoint(point);
+    if (!button)
+        return false;
+    press(*button);
+    return true;
+}
+
+void ToolViewHighlightschemeView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        HighlightschemeDrawView::mousePressEvent(event);
+        return;
+    }
+    pressButtonAt(event->position());
+    event->accept();
+}
+
+bool ToolViewHighlightschemeView::handleKeyDown(QKeyEvent& event)
+{
+    if (!m_document || !m_document->timeline())
+        return false;
+    if (const std::shared_ptr<Highlightscheme> scheme = highlightscheme()) {
+        // A copy: a press may change the board through its triggers.
+        const Highlightscheme::ButtonList buttons = scheme->highlightButtons();
+        for (const auto& button : buttons) {
+            if (button->hotKey() && button->hotKey()->matches(event)) {
+                press(*button);
+                return true;
+            }
+        }
+    }
+    if (settingsKeyMatches(PreferenceIdentifier::General::stopHighlightsHotKey, event)) {
+        endActiveHighlights();
+        return true;
+    }
+    if (settingsKeyMatches(PreferenceIdentifier::General::removeEndHighlightHotkey, event) && highlightscheme()) {
+        const std::shared_ptr<Highlightscheme> scheme = highlightscheme();
+        HighlightButtonPress::removeLastPress(*scheme);
+        highlightschemeDidChange();
+        return true;
+    }
+    return false;
+}
+
+void ToolViewHighlightschemeView::endActiveHighlights()
+{
+    const std::shared_ptr<Highlightscheme> scheme = highlightscheme();
+    if (!scheme)
+        return;
+    const double time = currentTime();
+    const Highlightscheme::ButtonList buttons = scheme->highlightButtons();
+    for (const auto& button : buttons) {
+        if (HighlightButtonPress::hasOpenPress(*button)) {
+            HighlightButtonPress::finish(*button, false, time);
+            setNeedsDisplay(*button);
+        }
+    }
+}
+
+void ToolViewHighlightschemeView::cancelAfterClickButtons()
+{
+    const std::shared_ptr<Highlightscheme> scheme = highlightscheme();
+    if (!scheme)
+        return;
+    const Highlightscheme::ButtonList buttons = scheme->highlightButtons();
+    for (const auto& button : buttons) {
+        if (HighlightButtonPress::hasOpenPress(*button) && button->afterClickTime() > 0
+            && button->enableAfterClickTime()) {
+            HighlightButtonPress::discardPress(*button);
+            setNeedsDisplay(*button);
+        }
+    }
+}
+
+bool ToolViewHighlightschemeView::triggerHotKey(
+    QKeyEvent& event, const std::shared_ptr<Highlight>& highlight, double time)
+{
+    const std::shared_ptr<Highlightscheme> scheme = highlightscheme();
+    if (!scheme || !highlight)
+        return false;
+    const Highlightscheme::ButtonList buttons = scheme->highlightButtons();
+    for (const auto& button : buttons) {
+        const HighlightButtonType type = button->type();
+        if (!button->hotKey() || (type != HighlightButtonType::Event && type != HighlightButtonType::TimedEvent))
+            continue;
+        if (!button->hotKey()->matches(event))
+            continue;
+        if (type == HighlightButtonType::TimedEvent)
+            highlight->addTimedEvent(button->name(), std::nullopt, time);
+        else
+            highlight->addEvent(button->name(), std::nullopt);
+        if (m_document)
+            m_document->refreshTimeline(false);
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::updateSubvideoWindows));
+        return true;
+    }
+    return false;
+}
+
+void ToolViewHighlightschemeView::changeVariable(QAction* sender)
+{
+    if (!sender)
+        return;
+    const QVariantMap data = sender->data().toMap();
+    const QString name = data.value(QString::fromLatin1(customStringKey)).toString();
+    if (name.isEmpty())
+        return;
+    const QVariant offered = data.value(QString::fromLatin1(customString2Key));
+    if (offered.isValid()) {
+        renameVariable(name, offered.toString());
+        return;
+    }
+    QPointer<ToolViewHighlightschemeView> self(this);
+    Functions::askTextOkCancel(localized("Please provide a new name to use for %@", "change variable", name), QString(),
+        false, window(), [self, name](std::optional<QString> answer) {
+            if (self && answer)
+                self->renameVariable(name, *answer);
+        });
+}
