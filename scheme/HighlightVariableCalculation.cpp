@@ -7,6 +7,12 @@ HighlightVariableCalculation::HighlightVariableCalculation(QString searchParam)
 {
 }
 
+HighlightVariableCalculation::HighlightVariableCalculation(QString name, QString searchParam)
+    : m_name(std::move(name))
+    , m_searchParam(std::move(searchParam))
+{
+}
+
 void HighlightVariableCalculation::invalidate(
     std::int64_t count, const std::vector<std::shared_ptr<HighlightButton>>& buttons)
 {

@@ -7,11 +7,13 @@
 #include <cstdint>
 
 // A calculated variable of a tagging board: the number of highlights of the row named by its search parameter,
-// shown in the captions of its buttons.
+// shown in the captions of its buttons wherever "[name]" is written.
 class HighlightVariableCalculation : public TimelineSubscriptionUpdate {
 public:
     explicit HighlightVariableCalculation(QString searchParam = {});
+    HighlightVariableCalculation(QString name, QString searchParam);
 
+    const QString& name() const { return m_name; }
     const QString& searchParam() const { return m_searchParam; }
     std::int64_t currentCount() const { return m_currentCount; }
 
@@ -19,6 +21,7 @@ public:
     void invalidate(std::int64_t count, const std::vector<std::shared_ptr<HighlightButton>>& buttons) override;
 
 private:
+    QString m_name;
     QString m_searchParam;
     std::int64_t m_currentCount = 0;
 };

@@ -1,14 +1,23 @@
 #pragma once
 
+#include "platform/KeyedCoding.h"
+
 #include <QColor>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class KeyedUnarchiver;
+
 // A colour variable of a board: a named colour that buttons and states use instead of a fixed one. Buttons and
-// states share the variable object; the scheme file refers to it by name.
-class HighlightVariableColor {
+// states share the variable object; the scheme file refers to it by name. Keyed archives of it
+// ("Quorlane.HighlightVariableColor" with "name", "replacementColor" and "buildColor") keep the analyst's
+// replacement colours in the user settings.
+class HighlightVariableColor final : public KeyedCoding {
 public:
+    static constexpr const char* archivedClassName = "Quorlane.HighlightVariableColor";
+
     explicit HighlightVariableColor(QString name, std::optional<QColor> replacementColor = std::nullopt,
         std::optional<QColor> buildColor = std::nullopt)
         : m_name(std::move(name))
@@ -33,6 +42,14 @@ public:
             return *m_buildColor;
         return QColor::fromRgbF(1, 1, 0);
     }
+
+    // Makes the class readable from keyed archives. Safe to call repeatedly, from any thread.
+    static void registerKeyedClass();
+    // Refuses an archive whose "name" is not a text.
+    static std::shared_ptr<HighlightVariableColor> decode(KeyedUnarchiver& coder);
+
+    QString keyedClassName() const override { return QString::fromLatin1(archivedClassName); }
+    void encodeWithCoder(KeyedArchiver& coder) const override;
 
 private:
     QString m_name;

@@ -27,8 +27,10 @@ class HighlightVariableColor;
 class HighlightschemeDocument;
 class HotKey;
 class ProjectDocument;
+class QWidget;
 class SearchReplace;
 class UndoManager;
+class VariableReplacementSheet;
 
 // A tagging board: its buttons in stacking order (first at the bottom, last on top and hit first), the triggers
 // between them, its variables, its records of recent presses, a change counter and a weak link to its document.
@@ -114,6 +116,15 @@ public:
     // Adds a name variable for every reference in `text` that the board lacks, in name order.
     void registerVariables(const QString& text);
 
+    // --- variable replacements (HighlightschemeVariableReplacements)
+    void rebuildVariables();
+    // `window` hosts a sheet (null: the project's window); see HighlightschemeVariableReplacements::edit.
+    void editVariableReplacements(QWidget* window, bool usePreferences, std::function<void(bool confirmed)> completion);
+    void updateCalculationVariables();
+    // The open replacement sheet, while one is shown.
+    const std::shared_ptr<VariableReplacementSheet>& variableSheet() const { return m_variableSheet; }
+    void setVariableSheet(std::shared_ptr<VariableReplacementSheet> sheet) { m_variableSheet = std::move(sheet); }
+
     // --- press records, newest first, at most five each
     ButtonList& activatedHighlightButtons() { return m_activatedHighlightButtons; }
     std::vector<QUuid>& trackingActivation() { return m_trackingActivation; }
@@ -155,6 +166,7 @@ private:
     std::vector<std::shared_ptr<HighlightVariableCalculation>> m_variablesCalculation;
     ButtonList m_activatedHighlightButtons;
     std::vector<QUuid> m_trackingActivation;
+    std::shared_ptr<VariableReplacementSheet> m_variableSheet;
     bool m_isImporting = false;
     std::map<int, std::function<void(std::int64_t)>> m_changeCounterObservers;
     int m_nextObserverToken = 1;

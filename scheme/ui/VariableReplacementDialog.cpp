@@ -1,0 +1,228 @@
+#include "scheme/ui/VariableReplacementDialog.h"
+
+#include "app/preferences/PreferenceIdentifier.h"
+#include "app/ui/ColorWell.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/Localized.h"
+#include "scheme/HighlightVariable.h"
+#include "scheme/HighlightVariableColor.h"
+#include "scheme/Highlightscheme.h"
+#include "scheme/HighlightschemeVariableReplacements.h"
+#include "scheme/VariableReplacementSheet.h"
+#include "services/Preferences.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+VariableReplacementDialog::Responder& testResponder()
+{
+    static VariableReplacementDialog::Responder responder;
+    return responder;
+}
+
+// The model's handle on an open dialog.
+class DialogSheet final : public VariableReplacementSheet {
+public:
+    explicit DialogSheet(VariableReplacementDialog* dialog)
+        : m_dialog(dialog)
+    {
+    }
+    void reload() override
+    {
+        if (m_dialog)
+            m_dialog->reload();
+    }
+    void cancel() override
+    {
+        if (m_dialog)
+            m_dialog->reject();
+    }
+
+private:
+    QPointer<VariableReplacementDialog> m_dialog;
+};
+
+// The stored list with the entries of `replaced` put in place of those of the same name, or appended.
+template <typename T>
+QVariantList mergedList(std::vector<std::shared_ptr<T>> stored, const std::vector<std::shared_ptr<T>>& replaced)
+{
+    for (const auto& variable : replaced) {
+        auto entry = std::find_if(
+            stored.begin(), stored.end(), [&variable](const auto& item) { return item->name() == variable->name(); });
+        if (entry != stored.end())
+            *entry = variable;
+        else
+            stored.push_back(variable);
+    }
+    QVariantList list;
+    for (const auto& variable : stored) {
+        if (auto data = KeyedArchiver::archivedData(variable))
+            list.append(*data);
+    }
+    return list;
+}
+
+} // namespace
+
+VariableReplacementDialog::VariableReplacementDialog(
+    std::shared_ptr<Highlightscheme> scheme, Ended ended, QWidget* parent)
+    : QDialog(parent)
+    , m_scheme(scheme)
+    , m_ended(std::move(ended))
+{
+    setObjectName(QStringLiteral("VariableReplacementViewController"));
+    setWindowTitle(localized("Variables", "title of the sheet that asks for the replacements of scheme variables"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(localized("Please fill in the variables of this highlight scheme.",
+                                 "explanation in the sheet that asks for the replacements of scheme variables"),
+        this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    m_form = new QFormLayout;
+    layout->addLayout(m_form);
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("message"));
+    m_message->setWordWrap(true);
+    m_message->hide();
+    layout->addWidget(m_message);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(localized("Ok", "default ok button"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(localized("Cancel", "default cancel button"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &VariableReplacementDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &VariableReplacementDialog::reject);
+    layout->addWidget(buttons);
+    rebuildFields();
+}
+
+VariableReplacementDialog::~VariableReplacementDialog()
+{
+    // A sheet closed without an answer (its window went) counts as cancelled.
+    end(false);
+}
+
+void VariableReplacementDialog::install()
+{
+    if (HighlightschemeVariableReplacements::hasSheetPresenter())
+        return;
+    HighlightschemeVariableReplacements::setSheetPresenter(
+        [](QWidget* host, const std::shared_ptr<Highlightscheme>& scheme,
+            HighlightschemeVariableReplacements::Completion ended) -> std::shared_ptr<VariableReplacementSheet> {
+            if (!host || !host->isVisible() || host->isMinimized())
+                return nullptr;
+            auto* dialog = new VariableReplacementDialog(scheme, std::move(ended), host->window());
+            dialog->setWindowModality(Qt::WindowModal);
+            dialog->open();
+            return std::make_shared<DialogSheet>(dialog);
+        });
+}
+
+void VariableReplacementDialog::setTestResponder(Responder responder)
+{
+    testResponder() = std::move(responder);
+}
+
+void VariableReplacementDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_responded || !testResponder())
+        return;
+    m_responded = true;
+    QPointer<VariableReplacementDialog> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && testResponder())
+            testResponder()(*self);
+    });
+}
+
+void VariableReplacementDialog::rebuildFields()
+{
+    while (m_form->rowCount() > 0)
+        m_form->removeRow(0);
+    m_nameFields.clear();
+    m_colorWells.clear();
+    auto scheme = m_scheme.lock();
+    if (!scheme)
+        return;
+    for (const auto& variable : scheme->variables()) {
+        auto* field = new QLineEdit(variable->replacementName().value_or(QString()), this);
+        field->setObjectName(QStringLiteral("variable.") + variable->name());
+        field->setPlaceholderText(variable->name());
+        m_form->addRow(variable->name(), field);
+        m_nameFields.push_back(field);
+    }
+    for (const auto& variable : scheme->variablesColor()) {
+        auto* well = new ColorWell(variable->effectiveColor(), this);
+        well->setObjectName(QStringLiteral("colorVariable.") + variable->name());
+        m_form->addRow(variable->name(), well);
+        m_colorWells.push_back(well);
+    }
+}
+
+void VariableReplacementDialog::reload()
+{
+    if (auto scheme = m_scheme.lock())
+        HighlightschemeVariableReplacements::applyStoredReplacements(*scheme);
+    rebuildFields();
+}
+
+void VariableReplacementDialog::accept()
+{
+    auto scheme = m_scheme.lock();
+    if (!scheme) {
+        end(false);
+        QDialog::reject();
+        return;
+    }
+    const auto& names = scheme->variables();
+    for (std::size_t index = 0; index < m_nameFields.size() && index < names.size(); ++index) {
+        if (m_nameFields[index]->text().isEmpty()) {
+            m_message->setText(localized("Please provide a replacement for every variable.",
+                "the variables sheet refuses OK while a variable has no replacement"));
+            m_message->show();
+            m_nameFields[index]->setFocus();
+            return;
+        }
+    }
+    for (std::size_t index = 0; index < m_nameFields.size() && index < names.size(); ++index)
+        names[index]->setReplacementName(m_nameFields[index]->text());
+    auto& colors = scheme->variablesColor();
+    for (std::size_t index = 0; index < m_colorWells.size() && index < colors.size(); ++index)
+        colors[index]->setReplacementColor(m_colorWells[index]->color());
+    storeReplacements();
+    end(true);
+    QDialog::accept();
+}
+
+void VariableReplacementDialog::reject()
+{
+    end(false);
+    QDialog::reject();
+}
+
+void VariableReplacementDialog::storeReplacements() const
+{
+    auto scheme = m_scheme.lock();
+    if (!scheme)
+        return;
+    Preferences::set(QString::fromLatin1(PreferenceIdentifier::Highlight::HighlightVariables),
+        mergedList(HighlightschemeVariableReplacements::storedNameReplacements(), scheme->variables()));
+    Preferences::set(QString::fromLatin1(PreferenceIdentifier::Highlight::HighlightVariablesColor),
+        mergedList(HighlightschemeVariableReplacements::storedColorReplacements(), scheme->variablesColor()));
+}
+
+void VariableReplacementDialog::end(bool confirmed)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (Ended ended = std::move(m_ended))
+        ended(confirmed);
+}
