@@ -1,7 +1,10 @@
 #include "media/FormatContext.h"
 
+#include "media/FourCharCode.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 extern "C" {
 #include <libavutil/display.h>
@@ -30,18 +33,15 @@ Expected<FormatContextPointer, MediaError> openFormatContext(const QString& path
 
 namespace {
 
+// FFmpeg keeps a container's tag with its first letter in the lowest byte; only printable tags are names.
 QString fourCharacterCode(uint32_t tag)
 {
-    if (!tag)
-        return {};
-    QString code;
     for (int shift = 0; shift < 32; shift += 8) {
-        char c = static_cast<char>((tag >> shift) & 0xff);
+        const char c = static_cast<char>((tag >> shift) & 0xff);
         if (c < 0x20 || c > 0x7e)
             return {};
-        code += QLatin1Char(c);
     }
-    return code;
+    return fourCharCodeString(qbswap(tag));
 }
 
 int displayRotation(const AVStream* stream)

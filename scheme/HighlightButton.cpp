@@ -738,6 +738,9 @@ void HighlightButton::clearCaptionCaches()
     cacheText.reset();
     cacheTextHotkey.reset();
     cacheTextAttributes.reset();
+    cacheTextLayout.reset();
+    cacheTextHotkeyLayout.reset();
+    cacheTextFont.reset();
 }
 
 void HighlightButton::setNeedsDisplay()

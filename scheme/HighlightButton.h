@@ -8,12 +8,14 @@
 #include "timeline/TmpEvent.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
+#include <QStaticText>
 #include <QString>
 #include <QUuid>
 
@@ -269,6 +271,15 @@ public:
     std::optional<QString> cacheText;
     std::optional<QString> cacheTextHotkey;
     std::optional<QString> cacheTextAttributes;
+    // The painter's layouts of the name and the hot key, for the texts in cacheText and cacheTextHotkey; on a
+    // project's board also the name's font, for the attributes in cacheTextAttributes.
+    struct CaptionLayout {
+        QStaticText layout;
+        QFont font;
+    };
+    std::optional<CaptionLayout> cacheTextLayout;
+    std::optional<CaptionLayout> cacheTextHotkeyLayout;
+    std::optional<QFont> cacheTextFont;
     void clearCaptionCaches();
 
     // Queues a redraw on the main queue: needsDisplay() turns true there until the board's view draws it.

@@ -1,13 +1,226 @@
 #include "scheme/ui/HighlightButtonDraw.h"
 
+#include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
+#include "services/ColorExtensions.h"
+#include "video/MainVideo.h"
 
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+#include <QtMath>
 
-void HighlightButtonDraw::draw(QPainter& painter, HighlightButton& button, bool, double alpha)
+#include <optional>
+
+namespace {
+
+constexpr double cornerRadius = 5;
+// Buttons this high or lower have no room for the hot key line.
+constexpr double hotKeyMinimumHeight = 20;
+constexpr double hotKeyLineShift = 15;
+constexpr double hotKeyHalfLineShift = 7.5;
+constexpr int hotKeyPixelSize = 11;
+
+int alignmentRow(TextContextAlignment alignment)
+{
+    return static_cast<int>(alignment) / 3;
+}
+
+int alignmentColumn(TextContextAlignment alignment)
+{
+    return static_cast<int>(alignment) % 3;
+}
+
+// The point of `box` the text is anchored to, row by row and column by column.
+QPointF alignmentPoint(TextContextAlignment alignment, const QRectF& box)
+{
+    const double xs[] = { box.left(), box.center().x(), box.right() };
+    const double ys[] = { box.top(), box.center().y(), box.bottom() };
+    return { xs[alignmentColumn(alignment)], ys[alignmentRow(alignment)] };
+}
+
+// Which part of the text sits on the alignment point: 0, 0.5 or 1 of its width and height.
+QPointF anchorPoint(TextContextAlignment alignment)
+{
+    return { alignmentColumn(alignment) * 0.5, alignmentRow(alignment) * 0.5 };
+}
+
+// A white glow around the outline, as a soft shadow of blur 10 gives it.
+void paintGlow(QPainter& painter, const QPainterPath& outline)
 {
     painter.save();
-    painter.setOpacity(alpha);
-    painter.fillRect(button.rect(), button.effectiveColor());
+    painter.setBrush(Qt::NoBrush);
+    for (int step = 4; step >= 1; --step) {
+        QPen pen(QColor(255, 255, 255, 40), step * 5.0);
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.drawPath(outline);
+    }
+    painter.restore();
+}
+
+QFont nameFont(const HighlightButton& button)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(button.nameSize());
+    font.setBold(button.bold());
+    font.setItalic(button.italic());
+    font.setUnderline(button.underline());
+    font.setStrikeOut(button.strikethrough());
+    return font;
+}
+
+QString attributesKey(const HighlightButton& button)
+{
+    return QStringLiteral("%1/%2%3%4%5")
+        .arg(button.nameSize())
+        .arg(int(button.bold()))
+        .arg(int(button.italic()))
+        .arg(int(button.underline()))
+        .arg(int(button.strikethrough()));
+}
+
+// The cached layout of `text` in `font`, laid out anew when either changed.
+const QStaticText& captionLayout(std::optional<QString>& cachedText,
+    std::optional<HighlightButton::CaptionLayout>& cache, const QString& text, const QFont& font)
+{
+    if (!cachedText || *cachedText != text || !cache || cache->font != font) {
+        QStaticText layout(text);
+        layout.setTextFormat(Qt::PlainText);
+        layout.setPerformanceHint(QStaticText::AggressiveCaching);
+        layout.prepare(QTransform(), font);
+        cache = HighlightButton::CaptionLayout { layout, font };
+        cachedText = text;
+    }
+    return cache->layout;
+}
+
+// One line of text at `point` with its `anchor`, cut off at the box's edges.
+void paintCaption(QPainter& painter, const QStaticText& layout, const QFont& font, const QColor& color,
+    const QRectF& box, const QPointF& point, const QPointF& anchor)
+{
+    const QSizeF size = layout.size();
+    const QPointF topLeft(point.x() - anchor.x() * size.width(), point.y() - anchor.y() * size.height());
+    const bool overflows = !box.contains(QRectF(topLeft, size));
+    if (overflows) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawStaticText(topLeft, layout);
+    if (overflows)
+        painter.restore();
+}
+
+} // namespace
+
+void HighlightButtonDraw::draw(QPainter& painter, HighlightButton& button, bool highlighted, double alpha)
+{
+    ProjectDocument* document = button.document();
+    const bool inEditor = !document;
+    const double opacity = inEditor && !button.isVisible() ? 0.1 : alpha;
+
+    painter.save();
+    const QRectF rect = button.rect();
+    QRectF box = rect;
+    if (button.rotation() != 0) {
+        painter.translate(rect.center());
+        painter.rotate(qRadiansToDegrees(button.rotation()));
+        box = QRectF(-rect.width() / 2, -rect.height() / 2, rect.width(), rect.height());
+    }
+    painter.setOpacity(opacity);
+
+    QColor baseColor = button.effectiveColor();
+    // Transparent buttons must still be found in the editor.
+    if (inEditor && baseColor.alphaF() < 0.2)
+        baseColor = withAlpha(baseColor, 0.2);
+
+    const bool hasImage = button.backgroundImage().has_value() && !button.backgroundImage()->isNull();
+    const double radius = hasImage ? 0 : cornerRadius;
+    QPainterPath outline;
+    outline.addRoundedRect(box, radius, radius);
+
+    const bool running = button.active() || button.animationTimerStart().has_value();
+    const QColor fillColor = running ? QColor(Qt::darkGray) : baseColor;
+    painter.setPen(Qt::NoPen);
+    if (running || button.callout())
+        paintGlow(painter, outline);
+    painter.fillPath(outline, fillColor);
+
+    std::optional<double> mainVideoTime;
+    if (document && document->mainVideo())
+        mainVideoTime = document->mainVideo()->currentTime();
+    if (const std::optional<double> progress = button.afterClickProgress(mainVideoTime)) {
+        const double percent = std::clamp(*progress, 0.0, 100.0);
+        QColor barColor = blended(QColor(Qt::red), QColor(Qt::green), percent / 100);
+        barColor.setAlphaF(hasImage ? 0.5 : 1);
+        QPainterPath bar;
+        bar.addRoundedRect(QRectF(box.left(), box.top(), box.width() / 100 * percent, box.height()), radius, radius);
+        painter.fillPath(bar, barColor);
+    }
+
+    if (button.displayStroke() || button.callout()) {
+        const QColor strokeColor
+            = button.callout() ? QGuiApplication::palette().color(QPalette::Highlight) : button.strokeColor();
+        painter.strokePath(outline, QPen(strokeColor, 1));
+    }
+
+    if (highlighted) {
+        paintGlow(painter, outline);
+        outline.setFillRule(Qt::OddEvenFill);
+        painter.fillPath(outline, fillColor);
+    }
+
+    if (hasImage)
+        painter.drawImage(box, *button.backgroundImage());
+
+    const std::optional<HotKey>& hotKey = button.hotKey();
+    const bool showsHotKey = hotKey && hotKey->stringValue() && !hotKey->stringValue()->isEmpty()
+        && button.displayHotkey() && button.size().height() > hotKeyMinimumHeight;
+    const TextContextAlignment alignment = button.alignment();
+    const int row = alignmentRow(alignment);
+    const QPointF anchor = anchorPoint(alignment);
+
+    const QString name = button.name();
+    if (!name.isEmpty() && button.displayName()) {
+        if (button.nameSize() <= 0) {
+            painter.restore();
+            return;
+        }
+        QFont font;
+        if (!inEditor && button.cacheTextAttributes && button.cacheTextFont) {
+            font = *button.cacheTextFont;
+        } else {
+            font = nameFont(button);
+            if (!inEditor) {
+                button.cacheTextFont = font;
+                button.cacheTextAttributes = attributesKey(button);
+            }
+        }
+        QPointF point = alignmentPoint(alignment, box);
+        if (showsHotKey)
+            point.ry() -= row == 1 ? hotKeyHalfLineShift : row == 2 ? hotKeyLineShift : 0;
+        const QStaticText& layout = captionLayout(button.cacheText, button.cacheTextLayout, name, font);
+        paintCaption(painter, layout, font, button.nameColor(), box, point, anchor);
+    }
+
+    if (showsHotKey) {
+        QColor color;
+        if (running)
+            color = QColor(Qt::lightGray);
+        else
+            color = brightness(baseColor) < 0.5 ? QColor(Qt::lightGray) : QColor(Qt::darkGray);
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(hotKeyPixelSize);
+        QPointF point = alignmentPoint(alignment, box);
+        point.ry() += row == 0 ? hotKeyLineShift : row == 1 ? hotKeyHalfLineShift : 0;
+        const QStaticText& layout
+            = captionLayout(button.cacheTextHotkey, button.cacheTextHotkeyLayout, *hotKey->stringValue(), font);
+        paintCaption(painter, layout, font, color, box, point, anchor);
+    }
+
     painter.restore();
 }
