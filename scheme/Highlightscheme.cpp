@@ -17,6 +17,7 @@
 #include "scheme/HighlightVariableColor.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/HighlightschemeFile.h"
+#include "scheme/HighlightschemeVariableReplacements.h"
 #include "scheme/HotKey.h"
 #include "services/QorlDispatchQueue.h"
 #include "services/StringExtensions.h"
@@ -245,16 +246,7 @@ void Highlightscheme::setVariables(std::vector<std::shared_ptr<HighlightVariable
 
 QString Highlightscheme::evaluateVariables(const QString& text) const
 {
-    if (!text.contains(u'['))
-        return text;
-    QString result = text;
-    for (const QString& token : tokens(text, u'[', u']')) {
-        auto found = std::find_if(m_variables.begin(), m_variables.end(),
-            [&token](const auto& variable) { return variable->name() == token; });
-        if (found != m_variables.end() && (*found)->replacementName())
-            result.replace(QLatin1Char('[') + token + QLatin1Char(']'), *(*found)->replacementName());
-    }
-    return result;
+    return HighlightschemeVariableReplacements::evaluate(*this, text);
 }
 
 void Highlightscheme::registerVariables(const QString& text)

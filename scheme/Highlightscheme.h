@@ -111,7 +111,8 @@ public:
     {
         return m_variablesCalculation;
     }
-    // The text with every "[name]" of a name variable with a replacement replaced by it.
+    // The text with every "[name]" of a name variable with a replacement replaced by it, else of a calculation
+    // variable by its current count.
     QString evaluateVariables(const QString& text) const;
     // Adds a name variable for every reference in `text` that the board lacks, in name order.
     void registerVariables(const QString& text);

@@ -1,7 +1,7 @@
 #include "scheme/HighlightschemeVariableReplacements.h"
 
 #include "app/preferences/PreferenceIdentifier.h"
-#include "platform/KeyedUnarchiver.h"
+#include "platform/KeyedCoding.h"
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightButtonAlternateState.h"
@@ -32,31 +32,19 @@ HighlightschemeVariableReplacements::SheetPresenter& sheetPresenter()
     return presenter;
 }
 
-const KeyedUnarchiver::ClassNames& replacementClasses()
+// The stored list as objects of T (the settings unarchive each item, and read as empty when one fails); none
+// when an item is of another kind.
+template <typename T> std::optional<std::vector<std::shared_ptr<T>>> storedList(const char* key)
 {
-    static const KeyedUnarchiver::ClassNames classes = [] {
-        HighlightVariable::registerKeyedClass();
-        HighlightVariableColor::registerKeyedClass();
-        KeyedUnarchiver::ClassNames names = KeyedUnarchiver::foundationClasses();
-        names.insert(QString::fromLatin1(HighlightVariable::archivedClassName));
-        names.insert(QString::fromLatin1(HighlightVariableColor::archivedClassName));
-        return names;
-    }();
-    return classes;
-}
-
-// The stored list of archives as objects of T; one unreadable item makes the whole list empty.
-template <typename T> std::vector<std::shared_ptr<T>> storedList(const char* key)
-{
+    HighlightVariable::registerKeyedClass();
+    HighlightVariableColor::registerKeyedClass();
     std::vector<std::shared_ptr<T>> list;
     const QVariant stored = Preferences::get(QString::fromLatin1(key), QVariantList());
     for (const QVariant& item : stored.toList()) {
-        if (item.typeId() != QMetaType::QByteArray)
-            return {};
-        auto object = KeyedUnarchiver::unarchivedObjectOfClass<T>(item.toByteArray(), replacementClasses());
-        if (!object || !*object)
-            return {};
-        list.push_back(*object);
+        auto object = KeyedCoding::fromVariantAs<T>(item);
+        if (!object)
+            return std::nullopt;
+        list.push_back(std::move(object));
     }
     return list;
 }
@@ -141,8 +129,8 @@ void HighlightschemeVariableReplacements::edit(
             return;
         }
         if (sheetPresenter()) {
-            auto sheet = sheetPresenter()(host, scheme,
-                [weak, completion](bool confirmed) { finish(weak, confirmed, completion); });
+            auto sheet = sheetPresenter()(
+                host, scheme, [weak, completion](bool confirmed) { finish(weak, confirmed, completion); });
             if (sheet) {
                 scheme->setVariableSheet(std::move(sheet));
                 return;
@@ -164,30 +152,35 @@ void HighlightschemeVariableReplacements::edit(
 
 std::vector<std::shared_ptr<HighlightVariable>> HighlightschemeVariableReplacements::storedNameReplacements()
 {
-    return storedList<HighlightVariable>(PreferenceIdentifier::Highlight::HighlightVariables);
+    return storedList<HighlightVariable>(PreferenceIdentifier::Highlight::HighlightVariables)
+        .value_or(std::vector<std::shared_ptr<HighlightVariable>>());
 }
 
 std::vector<std::shared_ptr<HighlightVariableColor>> HighlightschemeVariableReplacements::storedColorReplacements()
 {
-    return storedList<HighlightVariableColor>(PreferenceIdentifier::Highlight::HighlightVariablesColor);
+    return storedList<HighlightVariableColor>(PreferenceIdentifier::Highlight::HighlightVariablesColor)
+        .value_or(std::vector<std::shared_ptr<HighlightVariableColor>>());
 }
 
 void HighlightschemeVariableReplacements::applyStoredReplacements(Highlightscheme& scheme)
 {
-    const auto colors = storedColorReplacements();
-    for (const auto& variable : scheme.variablesColor()) {
-        auto stored = std::find_if(colors.begin(), colors.end(),
-            [&variable](const auto& entry) { return entry->name() == variable->name(); });
-        variable->setReplacementColor(stored != colors.end() ? (*stored)->replacementColor() : std::nullopt);
+    if (const auto colors
+        = storedList<HighlightVariableColor>(PreferenceIdentifier::Highlight::HighlightVariablesColor)) {
+        for (const auto& variable : scheme.variablesColor()) {
+            auto stored = std::find_if(colors->begin(), colors->end(),
+                [&variable](const auto& entry) { return entry->name() == variable->name(); });
+            variable->setReplacementColor(stored != colors->end() ? (*stored)->replacementColor() : std::nullopt);
+        }
     }
-    const auto names = storedNameReplacements();
-    for (const auto& variable : scheme.variables()) {
-        if (variable->replacementName())
-            continue;
-        auto stored = std::find_if(names.begin(), names.end(),
-            [&variable](const auto& entry) { return entry->name() == variable->name(); });
-        if (stored != names.end())
-            variable->setReplacementName((*stored)->replacementName());
+    if (const auto names = storedList<HighlightVariable>(PreferenceIdentifier::Highlight::HighlightVariables)) {
+        for (const auto& variable : scheme.variables()) {
+            if (variable->replacementName())
+                continue;
+            auto stored = std::find_if(names->begin(), names->end(),
+                [&variable](const auto& entry) { return entry->name() == variable->name(); });
+            if (stored != names->end())
+                variable->setReplacementName((*stored)->replacementName());
+        }
     }
 }
 
@@ -212,10 +205,8 @@ void HighlightschemeVariableReplacements::rebuildVariables(Highlightscheme& sche
                 old.begin(), old.end(), [&reference](const auto& variable) { return variable->name() == reference; });
             auto variable = std::make_shared<HighlightVariable>(
                 reference, previous != old.end() ? (*previous)->replacementName() : std::nullopt);
-            auto position
-                = std::upper_bound(rebuilt.begin(), rebuilt.end(), reference, [](const QString& name, const auto& v) {
-                      return localizedStandardCompare(name, v->name()) < 0;
-                  });
+            auto position = std::upper_bound(rebuilt.begin(), rebuilt.end(), reference,
+                [](const QString& name, const auto& v) { return localizedStandardCompare(name, v->name()) < 0; });
             rebuilt.insert(position, std::move(variable));
         }
     };

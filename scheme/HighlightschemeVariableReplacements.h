@@ -37,13 +37,13 @@ public:
     // `window` hosts the sheet; null for the window of the scheme's project. `usePreferences`: apply the stored
     // replacements first and ask only when a name variable is still without one. The completion receives true
     // when the scheme may be used as it is (nothing to ask, every name filled, or the sheet ended with OK).
-    static void edit(const std::shared_ptr<Highlightscheme>& scheme, QWidget* window, bool usePreferences,
-        Completion completion);
+    static void edit(
+        const std::shared_ptr<Highlightscheme>& scheme, QWidget* window, bool usePreferences, Completion completion);
 
     // Fills the replacements from the user settings: every colour variable takes the stored colour of its name
     // (none when the name is not stored); a name variable without replacement takes the stored name.
     static void applyStoredReplacements(Highlightscheme& scheme);
-    // The stored lists; an item that is not a readable archive empties its whole list.
+    // The stored lists; an item that is not a readable archive, or is of another kind, empties its whole list.
     static std::vector<std::shared_ptr<HighlightVariable>> storedNameReplacements();
     static std::vector<std::shared_ptr<HighlightVariableColor>> storedColorReplacements();
 

@@ -1,5 +1,6 @@
 #include "app/ui/AnalyserViewController.h"
 
+#include "app/KeyMonitor.h"
 #include "app/VisualTesting.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/PaneContainer.h"
@@ -10,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <QTimer>
@@ -81,6 +83,28 @@ AnalyserViewController::~AnalyserViewController() = default;
 ProjectDocument* AnalyserViewController::project() const
 {
     return m_windowController ? m_windowController->project() : nullptr;
+}
+
+bool AnalyserViewController::handleKeyDown(QKeyEvent& event)
+{
+    QWidget* focus = window() ? window()->focusWidget() : nullptr;
+    if (KeyMonitor::isTextEntry(focus))
+        return false;
+    return m_topRightView->handleKeyDown(event);
+}
+
+void AnalyserViewController::keyDown(QKeyEvent& event)
+{
+    handleKeyDown(event);
+}
+
+void AnalyserViewController::keyPressEvent(QKeyEvent* event)
+{
+    if (handleKeyDown(*event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AnalyserViewController::showEvent(QShowEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/KeyDownHandler.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -14,8 +16,12 @@ class ToolViewController;
 // video and tool pane on top, timeline and report pane below — and the bottom strip. It owns the rules by which
 // panes and areas are shown and hidden: a split is never left with both panes hidden, a pane that reappears
 // puts its divider in the middle, and the current timeline's hidden flag follows the timeline pane. Pane
-// visibility and divider positions live only in the views. Main thread only.
-class AnalyserViewController : public QWidget {
+// visibility and divider positions live only in the views.
+//
+// Keys that no pane used rise to this view (and the key monitor steers Escape, Tab, Page Up and Page Down here
+// first); unless a text field has the focus they go to the tool pane, whose selected tagging board takes its hot
+// keys from them. Main thread only.
+class AnalyserViewController : public QWidget, public KeyDownHandler {
     Q_OBJECT
 public:
     explicit AnalyserViewController(QWidget* parent = nullptr);
@@ -57,8 +63,14 @@ public slots:
     // scheme or playlist there.
     void updateTopPanes() { toggleToolPane(); }
 
+public:
+    // A key of the project window that the panes left alone; true when the tool pane used it.
+    bool handleKeyDown(QKeyEvent& event);
+    void keyDown(QKeyEvent& event) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     enum class SyncTimeline { no, yes };

@@ -13,6 +13,7 @@
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
+#include "scheme/ui/ToolView.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "video/Angles.h"
 #include "video/MainVideo.h"
@@ -125,6 +126,8 @@ MainWindowController::MainWindowController(ProjectDocument* document)
     // The panes whose features exist are filled here; the others show their names.
     m_content->videoPane()->setContent(new VideoViewController(document));
     m_content->timelinePane()->setContent(new TimelineViewController(document));
+    // Before the project restores its scheme tabs into it.
+    m_content->toolPane()->setToolView(new ToolView(document));
     buildToolbar();
     buildMainMenu();
     setWindow(window);

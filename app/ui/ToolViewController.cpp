@@ -22,6 +22,12 @@ void ToolViewController::viewDidAppear()
         view->rebuildMenu();
 }
 
+bool ToolViewController::handleKeyDown(QKeyEvent& event)
+{
+    ToolViewInterface* view = toolViewInterface();
+    return view && view->handleKeyDown(event);
+}
+
 void ToolViewController::mousePressEvent(QMouseEvent* event)
 {
     // A click beside the controls of the pane clears the selection of a shown playlist.

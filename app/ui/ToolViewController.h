@@ -2,6 +2,8 @@
 
 #include "app/ui/PaneContainer.h"
 
+class QKeyEvent;
+
 // What the tool pane asks of the tab view of tagging boards and playlists that fills it. The tab view implements
 // it beside being a QWidget; a view without it is shown but gets neither call.
 class ToolViewInterface {
@@ -11,6 +13,8 @@ public:
     virtual void rebuildMenu() = 0;
     // When the selected tab shows a playlist, deselects every row of its outline; otherwise nothing.
     virtual void deselectSelectedPlaylistRows() = 0;
+    // A key the project window did not use, for the selected tagging board; true when it was used.
+    virtual bool handleKeyDown(QKeyEvent& event) = 0;
 };
 
 // The tool pane of the project window. The project finds it by its class name and takes its tool view
@@ -24,6 +28,8 @@ public:
     QWidget* toolView() const { return content(); }
     // Takes ownership, as setContent does.
     void setToolView(QWidget* toolView) { setContent(toolView); }
+    // Hands the key to the tool view; false without one or when it did not use the key.
+    bool handleKeyDown(QKeyEvent& event);
 
 protected:
     void viewDidAppear() override;

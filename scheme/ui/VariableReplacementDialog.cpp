@@ -2,7 +2,7 @@
 
 #include "app/preferences/PreferenceIdentifier.h"
 #include "app/ui/ColorWell.h"
-#include "platform/KeyedArchiver.h"
+#include "platform/KeyedCoding.h"
 #include "platform/Localized.h"
 #include "scheme/HighlightVariable.h"
 #include "scheme/HighlightVariableColor.h"
@@ -62,10 +62,8 @@ QVariantList mergedList(std::vector<std::shared_ptr<T>> stored, const std::vecto
             stored.push_back(variable);
     }
     QVariantList list;
-    for (const auto& variable : stored) {
-        if (auto data = KeyedArchiver::archivedData(variable))
-            list.append(*data);
-    }
+    for (const auto& variable : stored)
+        list.append(KeyedCoding::toVariant(variable));
     return list;
 }
 
@@ -151,8 +149,17 @@ void VariableReplacementDialog::rebuildFields()
     auto scheme = m_scheme.lock();
     if (!scheme)
         return;
+    // A variable without replacement offers the one remembered for its name.
+    const auto remembered = HighlightschemeVariableReplacements::storedNameReplacements();
     for (const auto& variable : scheme->variables()) {
-        auto* field = new QLineEdit(variable->replacementName().value_or(QString()), this);
+        std::optional<QString> text = variable->replacementName();
+        if (!text) {
+            auto stored = std::find_if(remembered.begin(), remembered.end(),
+                [&variable](const auto& entry) { return entry->name() == variable->name(); });
+            if (stored != remembered.end())
+                text = (*stored)->replacementName();
+        }
+        auto* field = new QLineEdit(text.value_or(QString()), this);
         field->setObjectName(QStringLiteral("variable.") + variable->name());
         field->setPlaceholderText(variable->name());
         m_form->addRow(variable->name(), field);

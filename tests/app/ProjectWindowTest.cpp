@@ -10,6 +10,7 @@
 #include "project/ProjectDocument.h"
 #include "project/TimelineLoadingState.h"
 #include "project/TimelineSorting.h"
+#include "scheme/ui/ToolView.h"
 #include "tests/common/TestSupport.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -115,7 +116,7 @@ TEST_F(ProjectWindow, newProjectShowsItsFourPanesByName)
     };
     const Expected panes[] = {
         { content()->videoPane(), "videoPane", nullptr },
-        { content()->toolPane(), "toolPane", "Highlight schemes and playlists" },
+        { content()->toolPane(), "toolPane", nullptr },
         { content()->timelinePane(), "timelinePane", nullptr },
         { content()->reportPane(), "reportPane", "Reports" },
     };
@@ -143,6 +144,7 @@ TEST_F(ProjectWindow, newProjectShowsItsFourPanesByName)
     ASSERT_NE(timeline, nullptr);
     EXPECT_EQ(document->viewController(QStringLiteral("Quorlane.TimelineViewController")), timeline);
     EXPECT_EQ(document->timelinePane(), static_cast<TimelinePane*>(timeline));
+    EXPECT_NE(qobject_cast<ToolView*>(content()->toolPane()->toolView()), nullptr);
 
     // Video and tools above, timeline and reports below.
     EXPECT_LT(content()->videoPane()->mapTo(window(), QPoint()).y(),

@@ -1,0 +1,411 @@
+#include "scheme/ui/ToolView.h"
+
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "project/ProjectDocument.h"
+#include "scheme/HighlightButton.h"
+#include "scheme/Highlightscheme.h"
+#include "scheme/ui/ToolViewHighlightscheme.h"
+#include "scheme/ui/ToolViewHighlightschemeView.h"
+#include "services/Logging.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString schemesKey = QStringLiteral("highlightschemes");
+const QString lastSchemeKey = QStringLiteral("lasthighlightscheme");
+const QString lastPlaylistKey = QStringLiteral("lastplaylist");
+
+// The first dropped item as a local path; none when the data holds no file list or its first item is no file.
+std::optional<QString> firstDroppedPath(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return std::nullopt;
+    return urls.first().toLocalFile();
+}
+
+// A scheme tab's title: the file's name without its extension.
+QString titleOf(const QString& path)
+{
+    return QFileInfo(path).completeBaseName();
+}
+
+} // namespace
+
+ToolView::ToolView(ProjectDocument* document, QWidget* parent)
+    : QWidget(parent)
+    , m_document(document)
+    , m_expectedExt { QString::fromLatin1(schemeExtension), QString::fromLatin1(playlistExtension) }
+{
+    setObjectName(QStringLiteral("ToolView"));
+    setAcceptDrops(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_tabView = new QTabWidget(this);
+    m_tabView->setObjectName(QStringLiteral("tabView"));
+    m_tabView->setDocumentMode(true);
+    layout->addWidget(m_tabView);
+
+    m_splash = new QWidget;
+    m_splash->setObjectName(QStringLiteral("ToolViewSplash"));
+    auto* splashLayout = new QVBoxLayout(m_splash);
+    splashLayout->addStretch();
+    auto* open = new QPushButton(localized("Open highlight scheme", "start tab of the tool pane"), m_splash);
+    open->setObjectName(QStringLiteral("splashOpenHighlightscheme"));
+    connect(open, &QPushButton::clicked, this, &ToolView::splashOpenHighlightscheme);
+    splashLayout->addWidget(open, 0, Qt::AlignHCenter);
+    auto* playlist = new QPushButton(localized("New playlist", "start tab of the tool pane"), m_splash);
+    playlist->setObjectName(QStringLiteral("splashNewPlaylist"));
+    // Playlists come with their own feature.
+    playlist->setEnabled(false);
+    splashLayout->addWidget(playlist, 0, Qt::AlignHCenter);
+    splashLayout->addStretch();
+    m_tabView->addTab(m_splash, localized("Start", "title of the start tab of the tool pane"));
+
+    // A choice in the strip takes the same road as a choice in the menu.
+    connect(m_tabView->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index < 0)
+            return;
+        toggleTabViewItem(
+            index, highlightschemeTab(index) ? QString::fromLatin1(schemeKind) : QString::fromLatin1(playlistKind));
+    });
+
+    m_highlightschemesMenu = new QMenu(this);
+    if (m_document)
+        connect(m_document, &ProjectDocument::willClose, this, &ToolView::documentWillClose);
+}
+
+ToolView::~ToolView()
+{
+    tearDown();
+}
+
+ToolViewHighlightscheme* ToolView::highlightschemeTab(int index) const
+{
+    return qobject_cast<ToolViewHighlightscheme*>(m_tabView->widget(index));
+}
+
+int ToolView::indexOfScheme(const QString& path) const
+{
+    for (int index = 0; index < m_tabView->count(); ++index) {
+        ToolViewHighlightscheme* tab = highlightschemeTab(index);
+        if (tab && tab->url() && *tab->url() == path)
+            return index;
+    }
+    return -1;
+}
+
+// --- settings
+
+void ToolView::recordLastHighlightscheme(const QString& path)
+{
+    if (!m_document || m_document->setting(lastSchemeKey).toString() == path)
+        return;
+    m_document->changeSettings([&](QVariantMap& settings) {
+        settings.insert(lastSchemeKey, path);
+        settings.remove(lastPlaylistKey);
+    });
+    m_document->saveDocument();
+}
+
+void ToolView::appendHighlightschemePath(const QString& path)
+{
+    if (!m_document)
+        return;
+    bool changed = false;
+    m_document->changeSettings([&](QVariantMap& settings) {
+        QStringList paths = settings.value(schemesKey).toStringList();
+        if (paths.contains(path))
+            return;
+        paths.append(path);
+        settings.insert(schemesKey, paths);
+        changed = true;
+    });
+    if (changed)
+        m_document->saveDocument();
+}
+
+void ToolView::removeHighlightschemePath(const QString& path)
+{
+    if (!m_document)
+        return;
+    bool changed = false;
+    m_document->changeSettings([&](QVariantMap& settings) {
+        QStringList paths = settings.value(schemesKey).toStringList();
+        if (paths.removeAll(path) == 0)
+            return;
+        settings.insert(schemesKey, paths);
+        changed = true;
+    });
+    if (changed)
+        m_document->saveDocument();
+}
+
+// --- tabs
+
+void ToolView::addHighlightschemeTab(const QString& path, bool initialLoad)
+{
+    const int existing = indexOfScheme(path);
+    if (existing >= 0) {
+        m_tabView->setCurrentIndex(existing);
+        recordLastHighlightscheme(path);
+        m_lastHighlightscheme = highlightschemeTab(existing);
+        rebuildMenu();
+        return;
+    }
+    auto* tab = new ToolViewHighlightscheme;
+    tab->setInitialLoad(initialLoad);
+    tab->setUrl(path);
+    tab->setDocument(m_document.data());
+    appendHighlightschemePath(path);
+    m_tabView->addTab(tab, titleOf(path));
+    rebuildMenu();
+    if (m_tabView->count() >= 2)
+        m_tabView->setCurrentIndex(m_tabView->count() - 1);
+    // The scheme is read now, whether or not the tab is on screen.
+    tab->loadViewIfNeeded();
+    rebuildMenu();
+}
+
+void ToolView::activateHighlightscheme(const QString& path, bool initialLoad)
+{
+    logInternal(
+        QString::fromLatin1(metaObject()->className()), QStringLiteral("activateHighlightscheme(url:initialLoad:)"));
+    QPointer<ToolView> self(this);
+    runOnMain([self, path, initialLoad] {
+        if (!self)
+            return;
+        const int index = self->indexOfScheme(path);
+        if (index < 0 || index == self->m_tabView->currentIndex())
+            return;
+        self->highlightschemeTab(index)->loadHighlightscheme(false, initialLoad);
+        self->m_tabView->setCurrentIndex(index);
+        self->rebuildMenu();
+    });
+}
+
+void ToolView::removeHighlightschemeTab(ToolViewHighlightscheme* tab)
+{
+    const int index = tab ? m_tabView->indexOf(tab) : -1;
+    if (index < 0)
+        return;
+    m_tabView->removeTab(index);
+    if (tab->url()) {
+        tab->dismantle();
+        removeHighlightschemePath(*tab->url());
+    }
+    if (m_lastHighlightscheme == tab)
+        m_lastHighlightscheme = nullptr;
+    tab->deleteLater();
+}
+
+void ToolView::removeHighlightTabViewItem()
+{
+    if (ToolViewHighlightscheme* tab = highlightschemeTab(m_tabView->currentIndex()))
+        removeHighlightschemeTab(tab);
+    rebuildMenu();
+}
+
+void ToolView::removeAllHighlightTabViewItem()
+{
+    for (int index = m_tabView->count() - 1; index >= 0; --index) {
+        if (ToolViewHighlightscheme* tab = highlightschemeTab(index))
+            removeHighlightschemeTab(tab);
+    }
+    rebuildMenu();
+}
+
+void ToolView::toggleTabViewItem(std::optional<int> index, const QString& kind)
+{
+    if (!index || *index < 0 || *index >= m_tabView->count())
+        return;
+    m_tabView->setCurrentIndex(*index);
+    if (kind == QLatin1String(schemeKind)) {
+        ToolViewHighlightscheme* tab = highlightschemeTab(*index);
+        if (tab && tab->url()) {
+            recordLastHighlightscheme(*tab->url());
+            m_lastHighlightscheme = tab;
+            if (m_document)
+                m_document->showTopRightView();
+        }
+    }
+    rebuildMenu();
+}
+
+void ToolView::rebuildMenu()
+{
+    m_highlightschemesMenu->clear();
+    for (int index = 0; index < m_tabView->count(); ++index) {
+        if (!highlightschemeTab(index))
+            continue;
+        QAction* entry = m_highlightschemesMenu->addAction(m_tabView->tabText(index));
+        entry->setCheckable(true);
+        entry->setChecked(index == m_tabView->currentIndex());
+        connect(entry, &QAction::triggered, this,
+            [this, index] { toggleTabViewItem(index, QString::fromLatin1(schemeKind)); });
+    }
+}
+
+// --- queries
+
+bool ToolView::handleKeyDown(QKeyEvent& event)
+{
+    ToolViewHighlightscheme* tab = highlightschemeTab(m_tabView->currentIndex());
+    ToolViewHighlightschemeView* board = tab ? tab->highlightschemeView() : nullptr;
+    return board && board->handleKeyDown(event);
+}
+
+ToolViewHighlightschemeView* ToolView::selectedHighlightschemeTool() const
+{
+    if (ToolViewHighlightscheme* tab = highlightschemeTab(m_tabView->currentIndex()))
+        return tab->highlightschemeView();
+    if (m_lastHighlightscheme)
+        return m_lastHighlightscheme->highlightschemeView();
+    return nullptr;
+}
+
+ToolViewHighlightscheme* ToolView::lastHighlightscheme() const
+{
+    return m_lastHighlightscheme.data();
+}
+
+QStringList ToolView::openHighlightschemeURLs() const
+{
+    QStringList paths;
+    for (int index = 0; index < m_tabView->count(); ++index) {
+        ToolViewHighlightscheme* tab = highlightschemeTab(index);
+        if (tab && tab->url())
+            paths.append(*tab->url());
+    }
+    return paths;
+}
+
+QStringList ToolView::eventButtonNames() const
+{
+    QStringList names;
+    for (int index = 0; index < m_tabView->count(); ++index) {
+        ToolViewHighlightscheme* tab = highlightschemeTab(index);
+        if (!tab || !tab->highlightscheme())
+            continue;
+        // Reading the list refreshes the search marks; hidden buttons count too.
+        for (const auto& button : tab->highlightscheme()->highlightButtons()) {
+            if (button->type() == HighlightButtonType::Event)
+                names.append(button->name());
+        }
+    }
+    return names;
+}
+
+// --- drag and drop
+
+Qt::DropAction ToolView::dragOperation(const QMimeData* data) const
+{
+    const std::optional<QString> path = firstDroppedPath(data);
+    if (!path)
+        return Qt::IgnoreAction;
+    const QString extension = QFileInfo(*path).suffix().toLower();
+    for (const QString& expected : m_expectedExt) {
+        if (expected.toLower() == extension)
+            return Qt::CopyAction;
+    }
+    return Qt::IgnoreAction;
+}
+
+bool ToolView::performDrop(const QMimeData* data)
+{
+    const std::optional<QString> path = firstDroppedPath(data);
+    if (!path)
+        return false;
+    const QString extension = QFileInfo(*path).suffix();
+    if (extension == QLatin1String(schemeExtension))
+        addHighlightschemeTab(*path, false);
+    // Playlist files are taken once the project has playlists; until then the drop is answered and ignored.
+    return true;
+}
+
+void ToolView::dragEnterEvent(QDragEnterEvent* event)
+{
+    const Qt::DropAction action = dragOperation(event->mimeData());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void ToolView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (dragOperation(event->mimeData()) == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void ToolView::dropEvent(QDropEvent* event)
+{
+    if (performDrop(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// --- the start tab
+
+void ToolView::splashOpenHighlightscheme()
+{
+    const QString path = QFileDialog::getOpenFileName(window(),
+        localized("Open highlight scheme", "title of the panel that picks a highlight scheme"), QString(),
+        localized("Highlight schemes (*.%@)", "file type filter of the panel that picks a highlight scheme",
+            QString::fromLatin1(schemeExtension)));
+    if (!path.isEmpty())
+        addHighlightschemeTab(path, false);
+}
+
+// --- closing
+
+void ToolView::documentWillClose()
+{
+    // The selected board first, then every tab's scheme.
+    if (ToolViewHighlightschemeView* board = selectedHighlightschemeTool()) {
+        if (board->highlightscheme())
+            board->setHighlightscheme(nullptr);
+    }
+    for (int index = 0; index < m_tabView->count(); ++index) {
+        if (ToolViewHighlightscheme* tab = highlightschemeTab(index))
+            tab->dismantle();
+    }
+}
+
+void ToolView::tearDown()
+{
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    while (m_tabView->count() > 0) {
+        QWidget* page = m_tabView->widget(0);
+        if (auto* tab = qobject_cast<ToolViewHighlightscheme*>(page))
+            tab->dismantle();
+        m_tabView->removeTab(0);
+        delete page;
+    }
+}

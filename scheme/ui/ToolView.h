@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/ui/ToolViewController.h"
+#include "project/ToolPane.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class QKeyEvent;
+class QMenu;
+class QMimeData;
+class QTabWidget;
+class ProjectDocument;
+class ToolViewHighlightscheme;
+class ToolViewHighlightschemeView;
+
+// The tool pane's content in the project window: a tab view with a start tab ("ToolViewSplash") and one tab per
+// highlight scheme the project has open. Tabs are only appended, never reordered; a scheme tab is known by its
+// file path, and every look-up takes the first match from the left.
+//
+// The project's settings remember the tabs: "highlightschemes" (the paths shown as tabs, each once),
+// "lasthighlightscheme" (the scheme chosen last; writing it removes "lastplaylist"). Each write happens under the
+// project's settings lock and is followed by saving the project. Choosing a tab in the strip goes through
+// toggleTabViewItem, so the remembered scheme stays right. Main thread only.
+class ToolView : public QWidget, public ToolPane, public ToolViewInterface {
+    Q_OBJECT
+public:
+    static constexpr const char* schemeExtension = "Qorlhighlightscheme";
+    static constexpr const char* playlistExtension = "Qorlplaylist";
+    static constexpr const char* schemeKind = "highlight scheme";
+    static constexpr const char* playlistKind = "playlist";
+
+    explicit ToolView(ProjectDocument* document, QWidget* parent = nullptr);
+    ~ToolView() override;
+
+    ProjectDocument* document() const { return m_document.data(); }
+    QTabWidget* tabView() const { return m_tabView; }
+    QWidget* splashTab() const { return m_splash; }
+    const QStringList& expectedExt() const { return m_expectedExt; }
+
+    // --- ToolPane
+    void addHighlightschemeTab(const QString& path, bool initialLoad) override;
+    // Later on the main queue: selects the scheme's tab, reading its file again, unless it is selected already.
+    void activateHighlightscheme(const QString& path, bool initialLoad) override;
+    void documentWillClose() override;
+
+    // --- ToolViewInterface
+    void rebuildMenu() override;
+    void deselectSelectedPlaylistRows() override { }
+
+    // The scheme tab at `index`, or null for another kind of tab.
+    ToolViewHighlightscheme* highlightschemeTab(int index) const;
+    // Removes a scheme tab: its scheme is disposed of and its path leaves "highlightschemes". The caller rebuilds
+    // the menu.
+    void removeHighlightschemeTab(ToolViewHighlightscheme* tab);
+    void removeHighlightTabViewItem();
+    void removeAllHighlightTabViewItem();
+    // Selects the tab at `index` as a menu entry of `kind` does; a scheme tab becomes the one chosen last.
+    void toggleTabViewItem(std::optional<int> index, const QString& kind);
+
+    // A key the project window did not use: to the board of the selected scheme tab; true when it used it.
+    bool handleKeyDown(QKeyEvent& event) override;
+    // The board of the selected scheme tab, else that of the scheme tab chosen last, else null.
+    ToolViewHighlightschemeView* selectedHighlightschemeTool() const;
+    ToolViewHighlightscheme* lastHighlightscheme() const;
+    QStringList openHighlightschemeURLs() const;
+    // The names of the Event buttons of every open scheme, in tab order and button order; repeats stay.
+    QStringList eventButtonNames() const;
+
+    // The menu of the scheme tabs (its entries choose a tab).
+    QMenu* highlightschemesMenu() const { return m_highlightschemesMenu; }
+
+    // Drag and drop of files; only the first file counts.
+    Qt::DropAction dragOperation(const QMimeData* data) const;
+    bool performDrop(const QMimeData* data);
+
+public slots:
+    // The start tab's command: picks a scheme file and opens it as a tab.
+    void splashOpenHighlightscheme();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    int indexOfScheme(const QString& path) const;
+    void recordLastHighlightscheme(const QString& path);
+    void appendHighlightschemePath(const QString& path);
+    void removeHighlightschemePath(const QString& path);
+    void tearDown();
+
+    QPointer<ProjectDocument> m_document;
+    QTabWidget* m_tabView = nullptr;
+    QWidget* m_splash = nullptr;
+    QPointer<ToolViewHighlightscheme> m_lastHighlightscheme;
+    QStringList m_expectedExt;
+    QMenu* m_highlightschemesMenu = nullptr;
+    bool m_tornDown = false;
+};

@@ -1,0 +1,237 @@
+#include "tests/scheme/ui/ToolViewTestSupport.h"
+
+#include "app/NotificationName.h"
+#include "app/ui/ColorWell.h"
+#include "app/ui/MainWindowController.h"
+#include "platform/DocumentController.h"
+#include "platform/KeyedCoding.h"
+#include "platform/NotificationCenter.h"
+#include "scheme/HighlightButton.h"
+#include "scheme/HighlightVariable.h"
+#include "scheme/HighlightschemeDocument.h"
+#include "scheme/HighlightschemeVariableReplacements.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+
+namespace {
+
+struct SchemeTab : ToolViewFixture {
+    std::unique_ptr<ToolView> tools;
+
+    void SetUp() override
+    {
+        ToolViewFixture::SetUp();
+        tools = std::make_unique<ToolView>(document.get());
+        tools->resize(400, 300);
+        tools->show();
+    }
+    void TearDown() override
+    {
+        tools.reset();
+        ToolViewFixture::TearDown();
+    }
+
+    ToolViewHighlightscheme* add(const QString& path, bool initialLoad = false)
+    {
+        tools->addHighlightschemeTab(path, initialLoad);
+        return tools->highlightschemeTab(tools->tabView()->count() - 1);
+    }
+
+    static void rememberReplacement(const QString& name, const QString& replacement)
+    {
+        Preferences::set(QString::fromLatin1(PreferenceIdentifier::Highlight::HighlightVariables),
+            QVariantList { KeyedCoding::toVariant(std::make_shared<HighlightVariable>(name, replacement)) });
+    }
+};
+
+TEST_F(SchemeTab, anEncipheredSchemeLoadsReadOnlyAndAPlainOneWritable)
+{
+    rememberReplacement(QStringLiteral("Home"), QStringLiteral("Ajax"));
+    struct Case {
+        const char* fixture;
+        bool readOnly;
+    };
+    for (const Case c :
+        { Case { "readonly.Qorlhighlightscheme", true }, Case { "small.Qorlhighlightscheme", false } }) {
+        SCOPED_TRACE(c.fixture);
+        ToolViewHighlightscheme* tab = add(copyFixture(QString::fromLatin1(c.fixture), QString::fromLatin1(c.fixture)));
+        ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+        EXPECT_EQ(tab->highlightscheme()->readOnly(), c.readOnly);
+        EXPECT_EQ(tab->highlightscheme()->highlightButtons().size(), 3u);
+        EXPECT_EQ(tab->highlightscheme()->document(), document.get());
+    }
+    EXPECT_EQ(alerts->shown, 0);
+}
+
+TEST_F(SchemeTab, unreadableFilesGiveTheLoadErrorAndLeaveTheTabOpenAndEmpty)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool write;
+    };
+    const Case cases[] = {
+        { "empty", QByteArray(), true },
+        { "missing", QByteArray(), false },
+        { "array", QByteArray("[{\"name\": \"Shot\"}]"), true },
+        { "random", QByteArray::fromHex("8f3a01ffee9c7d2200b1c4d5e6f70812a1b2c3d4e5f60718293a4b5c6d7e8f90"), true },
+    };
+    int tabs = tools->tabView()->count();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name) + QStringLiteral(".Qorlhighlightscheme");
+        const QString path = c.write ? writeFile(name, c.bytes) : folder.filePath(name);
+        const int before = alerts->shown;
+        ToolViewHighlightscheme* tab = add(path);
+        ASSERT_TRUE(waitUntil([&] { return alerts->shown == before + 1; }));
+        EXPECT_EQ(alerts->texts.last(), ToolViewHighlightscheme::loadErrorMessage());
+        EXPECT_EQ(tab->highlightschemeView()->highlightscheme(), nullptr);
+        EXPECT_EQ(tools->tabView()->count(), ++tabs);
+        EXPECT_TRUE(storedSchemes().contains(path));
+    }
+}
+
+TEST_F(SchemeTab, onlyTheTabOnScreenAnimates)
+{
+    ToolViewHighlightscheme* first
+        = add(writeScheme(QStringLiteral("A.Qorlhighlightscheme"), { { "Shot", "Highlight" } }));
+    ASSERT_TRUE(waitUntil([&] { return loaded(first); }));
+    EXPECT_TRUE(first->isAnimating());
+    ToolViewHighlightscheme* second
+        = add(writeScheme(QStringLiteral("B.Qorlhighlightscheme"), { { "Pass", "Event" } }));
+    ASSERT_TRUE(waitUntil([&] { return loaded(second); }));
+    EXPECT_TRUE(second->isAnimating());
+    EXPECT_FALSE(first->isAnimating());
+    tools->hide();
+    EXPECT_FALSE(second->isAnimating());
+    tools->show();
+    EXPECT_TRUE(second->isAnimating());
+}
+
+TEST_F(SchemeTab, aSaveOfTheSameSchemeFileReloadsTheTabWithoutAsking)
+{
+    const QString path = writeScheme(QStringLiteral("A.Qorlhighlightscheme"), { { "Shot", "Highlight" } });
+    ToolViewHighlightscheme* tab = add(path);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    int loads = 0;
+    QObject::connect(tab, &ToolViewHighlightscheme::highlightschemeLoaded, [&] { ++loads; });
+
+    auto same = std::make_shared<HighlightschemeDocument>();
+    same->setFileUrl(path);
+    auto other = std::make_shared<HighlightschemeDocument>();
+    other->setFileUrl(folder.filePath(QStringLiteral("B.Qorlhighlightscheme")));
+    DocumentController::shared().addDocument(same);
+    DocumentController::shared().addDocument(other);
+    const QString name = QString::fromLatin1(NotificationName::savedHighlightscheme);
+
+    NotificationCenter::defaultCenter().post(name, other.get());
+    NotificationCenter::defaultCenter().post(name, document.get()); // not a scheme document
+    NotificationCenter::defaultCenter().post(name, nullptr);
+    spinEventLoop(100);
+    EXPECT_EQ(loads, 0);
+
+    // The file changed on disk: the tab shows the saved buttons.
+    writeScheme(QStringLiteral("A.Qorlhighlightscheme"), { { "Shot", "Highlight" }, { "Goal", "Highlight" } });
+    NotificationCenter::defaultCenter().post(name, same.get());
+    ASSERT_TRUE(waitUntil([&] { return loads == 1 && loaded(tab); }));
+    EXPECT_EQ(tab->highlightscheme()->highlightButtons().size(), 2u);
+    EXPECT_EQ(alerts->shown, 0);
+
+    DocumentController::shared().removeDocument(same.get());
+    DocumentController::shared().removeDocument(other.get());
+}
+
+TEST_F(SchemeTab, remembersReplacementsFillTheVariablesQuietly)
+{
+    rememberReplacement(QStringLiteral("Home"), QStringLiteral("Ajax"));
+    int sheets = 0;
+    VariableReplacementDialog::setTestResponder([&](VariableReplacementDialog& dialog) {
+        ++sheets;
+        dialog.reject();
+    });
+    ToolViewHighlightscheme* tab
+        = add(copyFixture(QStringLiteral("small.Qorlhighlightscheme"), QStringLiteral("S.Qorlhighlightscheme")));
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    spinEventLoop(50);
+    EXPECT_EQ(sheets, 0);
+    EXPECT_EQ(tab->highlightscheme()->highlightButtons().front()->name(), QStringLiteral("Attack Ajax"));
+}
+
+TEST_F(SchemeTab, withoutAProjectWindowAMissingReplacementClosesANewTab)
+{
+    ToolViewHighlightscheme* tab
+        = add(copyFixture(QStringLiteral("small.Qorlhighlightscheme"), QStringLiteral("S.Qorlhighlightscheme")));
+    QPointer<ToolViewHighlightscheme> watched(tab);
+    ASSERT_TRUE(waitUntil([&] { return !watched; }));
+    EXPECT_EQ(tools->tabView()->count(), 1);
+    EXPECT_TRUE(storedSchemes().isEmpty());
+}
+
+// In the project window: the sheet asks for what the settings do not hold.
+struct SchemeTabInWindow : ToolViewFixture {
+    ToolView* tools = nullptr;
+
+    void SetUp() override
+    {
+        ToolViewFixture::SetUp();
+        document->makeWindowControllers();
+        document->showWindows();
+        ASSERT_TRUE(waitUntil([&] { return document->windowForSheet() && document->windowForSheet()->isVisible(); }));
+        tools = qobject_cast<ToolView*>(document->toolView());
+        ASSERT_NE(tools, nullptr);
+    }
+    ToolViewHighlightscheme* addSmall()
+    {
+        tools->addHighlightschemeTab(
+            copyFixture(QStringLiteral("small.Qorlhighlightscheme"), QStringLiteral("S.Qorlhighlightscheme")), false);
+        return tools->highlightschemeTab(tools->tabView()->count() - 1);
+    }
+};
+
+TEST_F(SchemeTabInWindow, theSheetFillsTheReplacementsAndRemembersThem)
+{
+    int sheets = 0;
+    bool refusedEmpty = false;
+    VariableReplacementDialog::setTestResponder([&](VariableReplacementDialog& dialog) {
+        ++sheets;
+        ASSERT_EQ(dialog.nameFields().size(), 1u);
+        EXPECT_EQ(dialog.nameFields().front()->placeholderText(), QStringLiteral("Home"));
+        if (sheets == 2) {
+            EXPECT_EQ(dialog.nameFields().front()->text(), QStringLiteral("Ajax")) << "the remembered replacement";
+            dialog.accept();
+            return;
+        }
+        dialog.accept();
+        refusedEmpty = dialog.isVisible() && dialog.messageLabel()->isVisible();
+        dialog.nameFields().front()->setText(QStringLiteral("Ajax"));
+        dialog.accept();
+    });
+    ToolViewHighlightscheme* tab = addSmall();
+    ASSERT_TRUE(waitUntil([&] { return sheets == 1 && loaded(tab); }));
+    EXPECT_TRUE(refusedEmpty) << "OK waits while a name is empty";
+    spinEventLoop(50);
+    EXPECT_EQ(tab->highlightscheme()->highlightButtons().front()->name(), QStringLiteral("Attack Ajax"));
+    const auto stored = HighlightschemeVariableReplacements::storedNameReplacements();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored.front()->name(), QStringLiteral("Home"));
+    EXPECT_EQ(stored.front()->replacementName(), QStringLiteral("Ajax"));
+
+    // A tab the analyst opens again asks again, offering the remembered replacement.
+    tools->removeAllHighlightTabViewItem();
+    ToolViewHighlightscheme* again = addSmall();
+    ASSERT_TRUE(waitUntil([&] { return sheets == 2 && loaded(again); }));
+}
+
+TEST_F(SchemeTabInWindow, cancellingTheSheetClosesTheNewTab)
+{
+    VariableReplacementDialog::setTestResponder([](VariableReplacementDialog& dialog) { dialog.reject(); });
+    QPointer<ToolViewHighlightscheme> tab = addSmall();
+    ASSERT_TRUE(waitUntil([&] { return !tab; }));
+    EXPECT_EQ(tools->tabView()->count(), 1);
+    EXPECT_TRUE(storedSchemes().isEmpty());
+    EXPECT_TRUE(HighlightschemeVariableReplacements::storedNameReplacements().empty());
+}
+
+} // namespace
