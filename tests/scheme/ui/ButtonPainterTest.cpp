@@ -1,0 +1,117 @@
+#include "platform/KeyCodes.h"
+#include "project/ProjectDocument.h"
+#include "scheme/HighlightButton.h"
+#include "scheme/ui/HighlightButtonDraw.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QImage paint(HighlightButton& button, const QSize& size = { 200, 80 })
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    HighlightButtonDraw::draw(painter, button, false, 1.0);
+    return image;
+}
+
+int pixelsOtherThan(const QImage& image, const QRect& area, const QColor& color)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixelColor(x, y) != color;
+    }
+    return count;
+}
+
+std::shared_ptr<HighlightButton> makeButton(const QRectF& rect, const QColor& color)
+{
+    auto button = std::make_shared<HighlightButton>();
+    button->setRect(rect);
+    button->setBackgroundColor(color);
+    button->setDisplayStroke(false);
+    return button;
+}
+
+TEST(ButtonPainter, ARunningButtonIsDarkGreyWhateverItsColour)
+{
+    auto button = makeButton({ 20, 20, 100, 30 }, Qt::red);
+    button->setActive(true);
+    EXPECT_EQ(paint(*button).pixelColor(70, 35), QColor(Qt::darkGray));
+    button->setActive(false);
+    button->setAnimationTimerStart(3.0);
+    EXPECT_EQ(paint(*button).pixelColor(70, 35), QColor(Qt::darkGray));
+    button->setAnimationTimerStart(std::nullopt);
+    EXPECT_EQ(paint(*button).pixelColor(70, 35), QColor(Qt::red));
+}
+
+TEST(ButtonPainter, ATransparentButtonShowsFaintlyInTheEditorOnly)
+{
+    auto button = makeButton({ 20, 20, 100, 30 }, QColor(0, 0, 255, 0));
+    const QColor editor = paint(*button).pixelColor(70, 35);
+    EXPECT_NEAR(editor.red(), 204, 1);
+    EXPECT_NEAR(editor.green(), 204, 1);
+    EXPECT_EQ(editor.blue(), 255);
+
+    ProjectDocument document;
+    button->setDocument(&document);
+    EXPECT_EQ(paint(*button).pixelColor(70, 35), QColor(Qt::white));
+}
+
+TEST(ButtonPainter, TheHotKeyLineNeedsMoreThanTwentyPointsOfHeight)
+{
+    auto button = makeButton({ 20, 20, 100, 20 }, Qt::white);
+    button->setName("");
+    button->storeHotKey(HotKey("W", KeyCodes::Key::W, 0));
+    const QRect area(20, 20, 100, 40);
+    EXPECT_EQ(pixelsOtherThan(paint(*button), area, Qt::white), 0);
+
+    button->setSize({ 100, 21 });
+    EXPECT_GT(pixelsOtherThan(paint(*button), area, Qt::white), 0);
+
+    button->setDisplayHotkey(false);
+    EXPECT_EQ(pixelsOtherThan(paint(*button), area, Qt::white), 0);
+}
+
+TEST(ButtonPainter, TheNameMakesRoomForTheHotKeyInTheBottomRow)
+{
+    // A bottom-row name sits on the bottom edge, or 15 points higher with the hot key line under it.
+    auto button = makeButton({ 0, 0, 120, 60 }, Qt::white);
+    button->setName("Shot");
+    button->setAlignment(TextContextAlignment::maxYCenter);
+    auto inkRows = [](const QImage& image) {
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) != QColor(Qt::white)) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+        return std::pair(top, bottom);
+    };
+    const auto alone = inkRows(paint(*button, { 120, 60 }));
+    EXPECT_GE(alone.second, 55);
+
+    button->storeHotKey(HotKey("W", KeyCodes::Key::W, 0));
+    button->setDisplayName(false);
+    const auto keyOnly = inkRows(paint(*button, { 120, 60 }));
+    EXPECT_GE(keyOnly.second, 55);
+
+    button->setDisplayName(true);
+    const QImage both = paint(*button, { 120, 60 });
+    // The name's ink ends 15 points above the bottom; the hot key's fills the gap below it.
+    EXPECT_LT(inkRows(both).first, alone.first - 10);
+}
+
+} // namespace
