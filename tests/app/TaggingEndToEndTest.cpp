@@ -1,0 +1,211 @@
+#include "app/KeyMonitor.h"
+#include "app/preferences/PreferenceIdentifier.h"
+#include "app/ui/AnalyserViewController.h"
+#include "app/ui/MainWindowController.h"
+#include "app/ui/SkinnedAlert.h"
+#include "app/ui/ToolViewController.h"
+#include "project/AddVideoFiles.h"
+#include "project/ProjectDocument.h"
+#include "scheme/HighlightButton.h"
+#include "scheme/Highlightscheme.h"
+#include "scheme/ui/ToolView.h"
+#include "scheme/ui/ToolViewHighlightscheme.h"
+#include "scheme/ui/ToolViewHighlightschemeView.h"
+#include "scheme/ui/VariableReplacementDialog.h"
+#include "services/CoreDataController.h"
+#include "services/Preferences.h"
+#include "tests/common/TestSupport.h"
+#include "tests/media/MediaFixtures.h"
+#include "tests/project/ProjectPackageSupport.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "video/MainVideo.h"
+#include "video/ui/PlayerViewCustom.h"
+#include "video/ui/VideoViewController.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using P = PreferenceIdentifier;
+
+// The main road in the real window: a new project, a generated video, a scheme file opened as a tab, playback,
+// one button clicked and one pressed by its hot key, the running presses ended by the stop key, save, reopen.
+struct TaggingEndToEnd : ::testing::Test {
+    QTemporaryDir folder;
+    std::shared_ptr<CoreDataController> database;
+    std::shared_ptr<ProjectDocument> document;
+    std::unique_ptr<KeyMonitor> keyMonitor;
+    QStringList alerts;
+
+    void SetUp() override
+    {
+        if (!MediaFixtures::ffmpegAvailable())
+            GTEST_SKIP() << "the ffmpeg program is missing";
+        ASSERT_TRUE(folder.isValid());
+        database = std::make_shared<CoreDataController>(folder.filePath(QStringLiteral("Documents")), 0);
+        CoreDataController::setShared(database);
+        Preferences::set(QString::fromLatin1(P::General::moveOrCopyVideo), QStringLiteral("Copy video to project"));
+        Preferences::set(QString::fromLatin1(P::General::showVideoControls), QStringLiteral("Never"));
+        Preferences::remove(QString::fromLatin1(P::Highlight::HighlightVariables));
+        SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
+            alerts << alert.text();
+            QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
+        });
+        // As the application does at start: steers Tab and Escape to the project window.
+        keyMonitor = std::make_unique<KeyMonitor>();
+
+        document = std::make_shared<ProjectDocument>();
+        bool saved = false;
+        document->saveAs(folder.filePath(QStringLiteral("Match.Qorlproject")), [&](const std::optional<Error>& error) {
+            EXPECT_FALSE(error);
+            saved = true;
+        });
+        ASSERT_TRUE(waitUntil([&] { return saved; }));
+        document->makeWindowControllers();
+        document->showWindows();
+        ASSERT_TRUE(waitUntil([&] { return window() && window()->isVisible(); }));
+    }
+
+    void TearDown() override
+    {
+        VariableReplacementDialog::setTestResponder({});
+        SkinnedAlert::setTestResponder({});
+        if (document && !document->isClosing())
+            document->close();
+        spinEventLoop(20);
+        document.reset();
+        keyMonitor.reset();
+        spinEventLoop(20);
+        CoreDataController::setShared(nullptr);
+        Preferences::remove(QString::fromLatin1(P::Highlight::HighlightVariables));
+    }
+
+    QMainWindow* window() const
+    {
+        MainWindowController* controller = document->mainWindowController();
+        return controller ? controller->mainWindow() : nullptr;
+    }
+    AnalyserViewController* content() const { return document->mainWindowController()->contentViewController(); }
+    VideoViewController* videoPane() const
+    {
+        return qobject_cast<VideoViewController*>(content()->videoPane()->content());
+    }
+    ToolView* tools() const { return qobject_cast<ToolView*>(content()->toolPane()->toolView()); }
+    MainVideo& mainVideo() const { return *document->mainVideo(); }
+
+    static std::vector<std::pair<double, double>> spans(Timeline& timeline, const QString& rowName)
+    {
+        std::vector<std::pair<double, double>> found;
+        if (auto row = timeline.rowNamed(rowName)) {
+            for (const auto& highlight : row->highlights())
+                found.emplace_back(highlight->start(), highlight->end());
+        }
+        return found;
+    }
+};
+
+TEST_F(TaggingEndToEnd, aClickAndAHotKeyTagAtThePlayersTimesAndTheHighlightsAreSaved)
+{
+    // A video comes into the project.
+    const QString video = folder.filePath(QStringLiteral("match.mp4"));
+    ASSERT_TRUE(QFile::copy(MediaFixtures::indexedMp4(), video));
+    bool imported = false;
+    ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
+        [&](bool success, const std::optional<DocumentFailure>& error) {
+            EXPECT_TRUE(success);
+            EXPECT_FALSE(error);
+            imported = true;
+        }));
+    ASSERT_TRUE(waitUntil([&] { return imported; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !videoPane()->mainVideoPlayer()->currentImage().isNull(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return mainVideo().maxVideoTime() > 1.9; }));
+
+    // The scheme opens as a tab; the sheet asks for its variable.
+    const QString scheme = folder.filePath(QStringLiteral("Tagging.Qorlhighlightscheme"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"), scheme));
+    int sheets = 0;
+    VariableReplacementDialog::setTestResponder([&](VariableReplacementDialog& dialog) {
+        ++sheets;
+        ASSERT_EQ(dialog.nameFields().size(), 1u);
+        dialog.nameFields().front()->setText(QStringLiteral("Ajax"));
+        dialog.accept();
+    });
+    ASSERT_NE(tools(), nullptr);
+    tools()->addHighlightschemeTab(scheme, false);
+    ToolViewHighlightscheme* tab = tools()->highlightschemeTab(1);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return tab->highlightschemeView()->highlightscheme() != nullptr; }));
+    EXPECT_EQ(sheets, 1);
+    ToolViewHighlightschemeView* board = tools()->selectedHighlightschemeTool();
+    ASSERT_EQ(board, tab->highlightschemeView());
+    ASSERT_TRUE(waitUntil([&] { return board->isVisible(); }));
+    const auto buttons = board->highlightscheme()->highlightButtons();
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[1]->name(), QStringLiteral("Shot Ajax"));
+
+    // Play, then tag: "Goal" by a click, "Shot" by its hot key a little later.
+    videoPane()->togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return mainVideo().currentTime() > 0.2; }));
+    const double clickTime = mainVideo().currentTime();
+    QTest::mouseClick(board, Qt::LeftButton, Qt::NoModifier, buttons[0]->rect().center().toPoint());
+    EXPECT_TRUE(buttons[0]->active());
+    ASSERT_TRUE(waitUntil([&] { return mainVideo().currentTime() > clickTime + 0.2; }));
+    const double keyTime = mainVideo().currentTime();
+    QTest::keyClick(board, Qt::Key_S);
+    EXPECT_TRUE(buttons[1]->active());
+    ASSERT_TRUE(waitUntil([&] { return mainVideo().currentTime() > keyTime + 0.2; }));
+
+    // Paused, the stop key ends both running presses at the paused time.
+    videoPane()->togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return !mainVideo().playing(); }));
+    spinEventLoop(150);
+    const double endTime = mainVideo().currentTime();
+    QTest::keyClick(board, Qt::Key_Tab);
+    EXPECT_FALSE(buttons[0]->active());
+    EXPECT_FALSE(buttons[1]->active());
+
+    const double frame = 1.0 / MediaFixtures::frameRate;
+    const auto check = [&](Timeline& timeline) {
+        const auto goal = spans(timeline, QStringLiteral("Goal"));
+        ASSERT_EQ(goal.size(), 1u);
+        EXPECT_NEAR(goal[0].first, clickTime, frame);
+        EXPECT_NEAR(goal[0].second, endTime, frame);
+        const auto shot = spans(timeline, QStringLiteral("Shot Ajax"));
+        ASSERT_EQ(shot.size(), 1u);
+        EXPECT_NEAR(shot[0].first, std::max(0.0, keyTime - 0.25), frame) << "the button's lead time";
+        EXPECT_NEAR(shot[0].second, endTime, frame);
+    };
+    check(*document->timeline());
+
+    // Saved and opened again, the highlights are in their rows and the tab comes back.
+    bool saved = false;
+    document->saveDocument([&](const std::optional<Error>& error) {
+        EXPECT_FALSE(error);
+        saved = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return saved; }, 20000));
+    const QString package = document->fileUrl();
+    document->close();
+    document.reset();
+    spinEventLoop(50);
+
+    projecttest::Opened opened = projecttest::open(package);
+    ASSERT_TRUE(opened.document);
+    ASSERT_TRUE(opened.timelineLoaded);
+    document = opened.document;
+    check(*document->timeline());
+    EXPECT_EQ(document->setting(QStringLiteral("highlightschemes")).toStringList(), QStringList { scheme });
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+} // namespace
