@@ -144,7 +144,9 @@ TEST_F(TaggingEndToEnd, aClickAndAHotKeyTagAtThePlayersTimesAndTheHighlightsAreS
     tools()->addHighlightschemeTab(scheme, false);
     ToolViewHighlightscheme* tab = tools()->highlightschemeTab(1);
     ASSERT_NE(tab, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return tab->highlightschemeView()->highlightscheme() != nullptr; }));
+    bool settled = false;
+    QObject::connect(tab, &ToolViewHighlightscheme::highlightschemeLoaded, [&](bool loaded) { settled = loaded; });
+    ASSERT_TRUE(waitUntil([&] { return settled; }));
     EXPECT_EQ(sheets, 1);
     ToolViewHighlightschemeView* board = tools()->selectedHighlightschemeTool();
     ASSERT_EQ(board, tab->highlightschemeView());
