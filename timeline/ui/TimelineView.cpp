@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,13 @@ constexpr double barInset = 2;
 constexpr double barHeight = 26;
 constexpr double rowOutlineWidth = 0.5;
 constexpr double eventRowDarkening = 0.2;
+// From this width on a bar has rounded corners and is drawn smoothed; narrower bars are whole pixel columns.
+constexpr double roundedBarWidth = 6;
+// How far outside the redrawn area bars are still drawn: the selection halo (2.5) and, for narrow bars, the pixel
+// columns that join them to their neighbours.
+constexpr double paintMargin = 4;
+// A repaint region of more rectangles than this is drawn as its bounding rectangle in one pass.
+constexpr int maximumRegionPasses = 8;
 
 double finiteOrZero(double value)
 {
@@ -51,7 +60,22 @@ QColor selectedContentColor()
     return QApplication::palette().color(QPalette::Highlight);
 }
 
+const QColor& selectedBarColor()
+{
+    static const QColor color(Qt::lightGray);
+    return color;
+}
+
 } // namespace
+
+// Narrow bars as whole pixel columns [left, right), the bar height down from pixel row `top`, in one fill and outline.
+struct TimelineView::Span {
+    int left = 0;
+    int right = 0; // exclusive
+    int top = 0;
+    QColor fill;
+    QColor outline;
+};
 
 // One drawing pass: what every element of the pass needs, read once.
 struct TimelineView::Pass {
@@ -60,10 +84,33 @@ struct TimelineView::Pass {
     double width = 0; // W × zoom
     double y = 0;
     bool inColor = false;
-    // The last bar drawn: its right pixel, band and fill.
-    int lastPixel = -1;
-    double lastY = -1;
-    QColor lastFill;
+    double timelineTime = 0;
+    double pixelsPerSecond = 0; // W × zoom / timelineTime
+
+    // Narrow bars of the current band whose pixel columns overlap or touch, gathered into one span of one fill and
+    // outline: at a zoom where bars are a pixel or two wide, one rectangle in place of hundreds of outlined shapes.
+    std::optional<Span> span;
+    // Selected bars of the current band, painted after its other bars so that no neighbour covers them.
+    struct SelectedBar {
+        int number = 0;
+        QColor fill;
+        QColor text;
+        double x = 0;
+        double width = 0;
+        double y = 0;
+    };
+    std::vector<SelectedBar> selected;
+    // The pen and brush of the last outlined bar, kept so that each bar does not build its own.
+    QPen barPen { Qt::NoPen };
+    QBrush barBrush;
+
+    // TimelineView::xForTime with the factors of this pass.
+    double x(double time) const
+    {
+        if (time < 0)
+            return 0;
+        return finiteOrZero(std::min(timelineTime, time) * pixelsPerSecond);
+    }
 };
 
 TimelineView::TimelineView(QWidget* parent)
@@ -292,8 +339,8 @@ void TimelineView::redrawOnMain()
 
 void TimelineView::reloadAppearance()
 {
-    m_appearanceShowRowInColor
-        = Preferences::get(QStringLiteral("timelineAppearanceColor"), QVariant()).toString() == QStringLiteral("Show row in colour");
+    m_appearanceShowRowInColor = Preferences::get(QStringLiteral("timelineAppearanceColor"), QVariant()).toString()
+        == QStringLiteral("Show row in colour");
     const QVariant index = Preferences::get(QStringLiteral("timelineShowHighlightIndex"), QVariant());
     m_showHighlightIndex = index.typeId() == QMetaType::Bool && index.toBool();
     const Appearance& appearance = Appearance::shared();
@@ -314,7 +361,19 @@ void TimelineView::releaseModel()
 void TimelineView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    drawTimeline(painter, QRectF(event->rect()));
+    // A drag marks a row band and the play-head strips; their bounding rectangle would be the whole visible area.
+    // Each rectangle is drawn on its own, clipped to itself, unless the region is too fragmented to pay off.
+    const QRegion& region = event->region();
+    if (m_isZooming || region.rectCount() <= 1 || region.rectCount() > maximumRegionPasses) {
+        drawTimeline(painter, QRectF(event->rect()));
+        return;
+    }
+    for (const QRect& part : region) {
+        painter.save();
+        painter.setClipRect(part);
+        drawTimeline(painter, QRectF(part));
+        painter.restore();
+    }
 }
 
 void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
@@ -331,7 +390,17 @@ void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
         rect = QRectF(visibleRegion().boundingRect());
     painter.setRenderHint(QPainter::Antialiasing);
 
-    Pass pass { painter, rect, parentWidget()->width() * zoom(), 0, m_appearanceShowRowInColor, -1, -1, QColor() };
+    const double visibleWidth = parentWidget()->width();
+    Pass pass { .painter = painter,
+        .rect = rect,
+        .width = parentWidget()->width() * zoom(),
+        .inColor = m_appearanceShowRowInColor,
+        .timelineTime = m_timelineTime,
+        .pixelsPerSecond = visibleWidth * zoom() / m_timelineTime,
+        .span = std::nullopt,
+        .selected = {},
+        .barPen = QPen(Qt::NoPen),
+        .barBrush = QBrush() };
 
     // The global-marker row exists only while a marker is visible.
     if (current) {
@@ -365,9 +434,11 @@ void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
         const double x = xForTime(copy->start());
         drawHighlightBar(pass, copy->number(), fill, text, EventContent(EventContentType::highlightDrag, copy), x,
             xForTime(copy->end()) - x, true);
+        finishBand(pass);
         pass.y = y;
     }
 
+    finishBand(pass);
     if (m_selectionBox) {
         const QColor color = selectedContentColor();
         painter.setPen(QPen(color, 1));
@@ -408,8 +479,8 @@ void TimelineView::drawHighlightMode(Pass& pass)
     const auto current = timeline();
     if (!current)
         return;
-    const double right = pass.rect.right();
-    const double left = pass.rect.left();
+    const double right = pass.rect.right() + paintMargin;
+    const double left = pass.rect.left() - paintMargin;
     for (const auto& row : current->rows()) {
         if (!row->isVisible)
             continue;
@@ -418,19 +489,22 @@ void TimelineView::drawHighlightMode(Pass& pass)
         const QColor barText = pass.inColor ? row->textColorDarkerCache() : row->textColorCache();
         if (bandIsDrawn(pass)) {
             drawRowBackground(pass, row, rowFill);
+            // The row's own selection selects every bar (Highlight::isSelectedInRow, without a look-up per bar).
+            const bool rowSelected = row->selected;
             int number = 0;
             for (const auto& highlight : row->highlights()) {
                 if (!highlight->isVisible)
                     continue;
                 ++number;
-                const double x1 = xForTime(highlight->start());
-                const double x2 = xForTime(highlight->end());
+                const double x1 = pass.x(highlight->start());
+                const double x2 = pass.x(highlight->end());
                 // Cheap rejection before the bar's own test, so a small redraw of a long row stays cheap.
                 if (x1 > right || x2 < left)
                     continue;
                 drawHighlightBar(pass, number, barFill, barText, EventContent(EventContentType::highlight, highlight),
-                    x1, x2 - x1, highlight->isSelectedInRow());
+                    x1, x2 - x1, rowSelected || highlight->selected);
             }
+            finishBand(pass);
         }
         if (row->open && row->hasVisibleEvents()) {
             for (const auto& name : row->eventNames()) {
@@ -439,8 +513,8 @@ void TimelineView::drawHighlightMode(Pass& pass)
                     continue;
                 drawRowBackground(pass, nullptr, rowFill);
                 for (const auto& highlight : row->highlightsWithEvent(name)) {
-                    const double x1 = xForTime(highlight->start());
-                    const double x2 = xForTime(highlight->end());
+                    const double x1 = pass.x(highlight->start());
+                    const double x2 = pass.x(highlight->end());
                     for (const auto& event : highlight->events()) {
                         if (event->name() != name || event->time())
                             continue;
@@ -448,6 +522,7 @@ void TimelineView::drawHighlightMode(Pass& pass)
                             x2 - x1, event->selected);
                     }
                 }
+                finishBand(pass);
             }
             for (const auto& name : row->timedEventNames()) {
                 pass.y += rowHeight;
@@ -498,11 +573,12 @@ void TimelineView::drawEventMode(Pass& pass)
             drawRowBackground(pass, nullptr, colors.rowFill);
             if (const auto eventRow = current->eventRow(name)) {
                 for (const auto& highlight : eventRow->highlights()) {
-                    const double x1 = xForTime(highlight->start());
+                    const double x1 = pass.x(highlight->start());
                     drawHighlightBar(pass, 0, colors.barFill, colors.text,
-                        EventContent(EventContentType::highlightEventRow, highlight), x1,
-                        xForTime(highlight->end()) - x1, highlight->isSelectedInRow());
+                        EventContent(EventContentType::highlightEventRow, highlight), x1, pass.x(highlight->end()) - x1,
+                        highlight->isSelectedInRow());
                 }
+                finishBand(pass);
             }
         }
         if (open) {
@@ -515,11 +591,12 @@ void TimelineView::drawEventMode(Pass& pass)
                     const auto highlight = event->highlight.lock();
                     if (!highlight)
                         continue;
-                    const double x1 = xForTime(highlight->start());
+                    const double x1 = pass.x(highlight->start());
                     drawHighlightBar(pass, 0, colors.barFill, colors.text,
-                        EventContent(EventContentType::highlight, highlight), x1, xForTime(highlight->end()) - x1,
+                        EventContent(EventContentType::highlight, highlight), x1, pass.x(highlight->end()) - x1,
                         highlight->isSelectedInRow());
                 }
+                finishBand(pass);
             }
         }
         pass.y += rowHeight;
@@ -557,6 +634,7 @@ void TimelineView::drawEventMode(Pass& pass)
 
 void TimelineView::drawRowBackground(Pass& pass, const std::shared_ptr<Row>& row, const QColor& fill)
 {
+    finishBand(pass);
     const QRectF band(0, pass.y, pass.width, rowHeight);
     // Only the part inside the redrawn area is painted: a zoomed canvas is many screens wide, and filling and
     // stroking the whole band for every row would cost more than all the bars.
@@ -564,14 +642,25 @@ void TimelineView::drawRowBackground(Pass& pass, const std::shared_ptr<Row>& row
     const double right = std::min(band.right(), pass.rect.right() + 1);
     if (right > left) {
         QPainter& painter = pass.painter;
+        painter.setRenderHint(QPainter::Antialiasing, true);
         painter.fillRect(QRectF(left, band.top(), right - left, band.height()), fill);
-        painter.setPen(QPen(m_rowBorderColor, rowOutlineWidth));
-        painter.drawLine(QPointF(left, band.top()), QPointF(right, band.top()));
-        painter.drawLine(QPointF(left, band.bottom()), QPointF(right, band.bottom()));
+        // The outline as the smoothed rectangles a 0.5-wide line with square caps covers: the same pixels, without
+        // running the stroker for every band.
+        const double half = rowOutlineWidth / 2;
+        const auto horizontal = [&](double y) {
+            painter.fillRect(
+                QRectF(left - half, y - half, right - left + rowOutlineWidth, rowOutlineWidth), m_rowBorderColor);
+        };
+        const auto vertical = [&](double x) {
+            painter.fillRect(QRectF(x - half, band.top() - half, rowOutlineWidth, band.height() + rowOutlineWidth),
+                m_rowBorderColor);
+        };
+        horizontal(band.top());
+        horizontal(band.bottom());
         if (band.left() >= left)
-            painter.drawLine(band.topLeft(), band.bottomLeft());
+            vertical(band.left());
         if (band.right() <= right)
-            painter.drawLine(band.topRight(), band.bottomRight());
+            vertical(band.right());
     }
     if (row)
         m_eventLocations.push_back({ band, EventContent(EventContentType::row, row) });
@@ -583,25 +672,101 @@ void TimelineView::drawHighlightBar(Pass& pass, int number, const QColor& fill, 
     if (!std::isfinite(x) || !std::isfinite(pass.y) || !std::isfinite(width))
         return;
     const QRectF bar(x, pass.y + barInset, width, barHeight);
-    // Inclusive test: a zero-width bar on the edge of the area still counts.
-    if (bar.left() > pass.rect.right() || bar.right() < pass.rect.left() || bar.top() > pass.rect.bottom()
-        || bar.bottom() < pass.rect.top())
+    // Inclusive tests: a zero-width bar on the edge of the area still counts. Bars just outside the area are drawn
+    // too (clipped away) for what reaches into it: a halo, and the neighbours that decide where a span of narrow
+    // bars ends, so that a small redraw paints the same pixels as a whole one. Only bars in the area are recorded.
+    const auto meets = [&bar](const QRectF& area) {
+        return bar.left() <= area.right() && bar.right() >= area.left() && bar.top() <= area.bottom()
+            && bar.bottom() >= area.top();
+    };
+    if (!meets(pass.rect.adjusted(-paintMargin, -paintMargin, paintMargin, paintMargin)))
         return;
-    const double radius = width >= 6 ? 3 : 0;
-    if (!m_isZooming)
+    if (!m_isZooming && meets(pass.rect))
         m_eventLocations.push_back({ bar, std::move(content) });
 
-    QPainter& painter = pass.painter;
-    // Bars thinner than a pixel that land on the pixel just drawn in the same colour add nothing to the picture:
-    // a whole match of tags in view would otherwise paint tens of thousands of invisible shapes.
-    const int pixel = static_cast<int>(std::floor(x));
-    if (!selected && width < 1 && pixel == pass.lastPixel && pass.lastY == pass.y && fill == pass.lastFill)
+    if (selected) {
+        pass.selected.push_back({ number, fill, textColor, x, width, pass.y });
         return;
-    pass.lastPixel = static_cast<int>(std::floor(x + width));
-    pass.lastY = pass.y;
-    pass.lastFill = selected ? QColor() : fill;
+    }
+    if (width >= roundedBarWidth) {
+        flushSpan(pass);
+        paintBar(pass, number, fill, textColor, x, width, pass.y, false);
+        return;
+    }
+    const QColor& outline = pass.inColor ? textColor : m_rowBorderColor;
+    const auto [left, right, top] = pixelSpan(pass, x, width, pass.y);
+    if (pass.span) {
+        Span& span = *pass.span;
+        if (span.top == top && left <= span.right && right >= span.left && span.fill == fill
+            && span.outline == outline) {
+            span.left = std::min(span.left, left);
+            span.right = std::max(span.right, right);
+            return;
+        }
+        flushSpan(pass);
+    }
+    pass.span = Span { left, right, top, fill, outline };
+}
 
-    const QColor outline = pass.inColor ? textColor : m_rowBorderColor;
+void TimelineView::flushSpan(Pass& pass)
+{
+    if (!pass.span)
+        return;
+    const Span span = *pass.span;
+    pass.span.reset();
+    fillSpan(pass.painter, span);
+}
+
+void TimelineView::fillSpan(QPainter& painter, const Span& span)
+{
+    // The outline on the pixels a bar's outline covers: its first and last column, its top and bottom row.
+    const QRect outer(span.left, span.top, span.right - span.left, static_cast<int>(barHeight) + 1);
+    if (outer.width() < 3) {
+        // Too narrow for an outline with anything inside: the bar's own colour shows.
+        painter.fillRect(outer, span.fill);
+        return;
+    }
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    if (span.fill.alpha() == 255) {
+        painter.fillRect(outer, span.outline);
+    } else {
+        painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), 1), span.outline);
+        painter.fillRect(QRect(outer.left(), outer.bottom(), outer.width(), 1), span.outline);
+        painter.fillRect(QRect(outer.left(), inner.top(), 1, inner.height()), span.outline);
+        painter.fillRect(QRect(outer.right(), inner.top(), 1, inner.height()), span.outline);
+    }
+    painter.fillRect(inner, span.fill);
+}
+
+TimelineView::PixelSpan TimelineView::pixelSpan(const Pass& pass, double x, double width, double y)
+{
+    // Whole pixel columns, at least one, so that a bar thinner than a pixel still shows. Kept near the redrawn area
+    // so that the integers stay small, but far enough out that no narrow bar drawn there is ever cut.
+    const int limitLeft = static_cast<int>(std::floor(pass.rect.left() - paintMargin - 2 * roundedBarWidth));
+    const int limitRight = static_cast<int>(std::ceil(pass.rect.right() + paintMargin + 2 * roundedBarWidth));
+    const int left = static_cast<int>(std::floor(std::clamp(x, double(limitLeft), double(limitRight))));
+    const int right
+        = std::max(left + 1, static_cast<int>(std::ceil(std::clamp(x + width, double(limitLeft), double(limitRight)))));
+    return { left, right, static_cast<int>(std::lround(y + barInset)) };
+}
+
+void TimelineView::finishBand(Pass& pass)
+{
+    flushSpan(pass);
+    if (pass.selected.empty())
+        return;
+    for (const auto& bar : pass.selected)
+        paintBar(pass, bar.number, bar.fill, bar.text, bar.x, bar.width, bar.y, true);
+    pass.selected.clear();
+}
+
+void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QColor& textColor, double x, double width,
+    double y, bool selected)
+{
+    const QRectF bar(x, y + barInset, width, barHeight);
+    const double radius = width >= roundedBarWidth ? 3 : 0;
+    QPainter& painter = pass.painter;
+    const QColor& outline = pass.inColor ? textColor : m_rowBorderColor;
     // Only rounded corners need smoothing; square bars are cheaper drawn on pixels.
     painter.setRenderHint(QPainter::Antialiasing, radius > 0);
     if (selected) {
@@ -609,18 +774,31 @@ void TimelineView::drawHighlightBar(Pass& pass, int number, const QColor& fill, 
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(selectedContentColor(), 0.45));
         painter.drawRoundedRect(bar.adjusted(-2.5, -2.5, 2.5, 2.5), radius + 2, radius + 2);
+        if (radius == 0) {
+            // On whole pixel columns like its unselected neighbours, so that it shows however thin it is.
+            const auto [left, right, top] = pixelSpan(pass, x, width, y);
+            fillSpan(painter, Span { left, right, top, selectedBarColor(), outline });
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            return;
+        }
     }
-    painter.setPen(QPen(outline, rowOutlineWidth));
-    painter.setBrush(selected ? QColor(Qt::lightGray) : fill);
+    if (pass.barPen.style() == Qt::NoPen || pass.barPen.color() != outline)
+        pass.barPen = QPen(outline, rowOutlineWidth);
+    const QColor& drawnFill = selected ? selectedBarColor() : fill;
+    if (pass.barBrush.style() != Qt::SolidPattern || pass.barBrush.color() != drawnFill)
+        pass.barBrush = QBrush(drawnFill);
+    painter.setPen(pass.barPen);
+    painter.setBrush(pass.barBrush);
     if (radius > 0)
         painter.drawRoundedRect(bar, radius, radius);
     else
         painter.drawRect(bar);
 
+    // Numbers only on bars wide enough for them, decided before any text is looked at.
     if (number > 0 && width > 6 && m_showHighlightIndex) {
         const QStaticText& text = TimelineCache::shared().numberText(number);
         painter.setPen(selected ? QColor(Qt::darkGray) : TimelineCache::textColor(textColor));
-        const QPointF at(x + 1, pass.y + barInset);
+        const QPointF at(x + 1, y + barInset);
         if (text.size().width() <= width - 1) {
             painter.drawStaticText(at, text);
         } else {
@@ -636,6 +814,7 @@ void TimelineView::drawHighlightBar(Pass& pass, int number, const QColor& fill, 
 
 void TimelineView::drawEventMarker(Pass& pass, const QColor& color, EventContent content, bool selected, double x)
 {
+    finishBand(pass);
     const QRectF test(x - 15, pass.y, 31, rowHeight);
     if (test.left() > pass.rect.right() || test.right() < pass.rect.left() || test.top() > pass.rect.bottom()
         || test.bottom() < pass.rect.top())

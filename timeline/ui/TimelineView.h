@@ -104,6 +104,7 @@ protected:
 
 private:
     struct Pass;
+    struct Span;
 
     void drawTimeline(QPainter& painter, QRectF rect);
     void drawHighlightMode(Pass& pass);
@@ -112,6 +113,16 @@ private:
     void drawRowBackground(Pass& pass, const std::shared_ptr<Row>& row, const QColor& fill);
     void drawHighlightBar(Pass& pass, int number, const QColor& fill, const QColor& textColor, EventContent content,
         double x, double width, bool selected);
+    struct PixelSpan {
+        int left, right, top;
+    };
+    static PixelSpan pixelSpan(const Pass& pass, double x, double width, double y);
+    void flushSpan(Pass& pass);
+    static void fillSpan(QPainter& painter, const Span& span);
+    // Paints what the current band still holds back: the gathered narrow bars, then its selected bars.
+    void finishBand(Pass& pass);
+    void paintBar(Pass& pass, int number, const QColor& fill, const QColor& textColor, double x, double width, double y,
+        bool selected);
     void drawEventMarker(Pass& pass, const QColor& color, EventContent content, bool selected, double x);
     void endZooming();
     void updateCursor(Qt::KeyboardModifiers modifiers);
