@@ -47,16 +47,17 @@ QPointF anchorPoint(TextContextAlignment alignment)
     return { alignmentColumn(alignment) * 0.5, alignmentRow(alignment) * 0.5 };
 }
 
-// A white glow around the outline, as a soft shadow of blur 10 gives it.
-void paintGlow(QPainter& painter, const QPainterPath& outline)
+// A white glow around the box, as a soft shadow of blur 10 gives it: translucent layers, each a little larger.
+void paintGlow(QPainter& painter, const QRectF& box, double radius)
 {
     painter.save();
-    painter.setBrush(Qt::NoBrush);
+    // Soft layers need no antialiasing; antialiased translucent fills cost several times more.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 40));
     for (int step = 4; step >= 1; --step) {
-        QPen pen(QColor(255, 255, 255, 40), step * 5.0);
-        pen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(pen);
-        painter.drawPath(outline);
+        const double grow = step * 2.5;
+        painter.drawRoundedRect(box.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
     }
     painter.restore();
 }
@@ -147,7 +148,7 @@ void HighlightButtonDraw::draw(QPainter& painter, HighlightButton& button, bool 
     const QColor fillColor = running ? QColor(Qt::darkGray) : baseColor;
     painter.setPen(Qt::NoPen);
     if (running || button.callout())
-        paintGlow(painter, outline);
+        paintGlow(painter, box, radius);
     painter.fillPath(outline, fillColor);
 
     std::optional<double> mainVideoTime;
@@ -169,7 +170,7 @@ void HighlightButtonDraw::draw(QPainter& painter, HighlightButton& button, bool 
     }
 
     if (highlighted) {
-        paintGlow(painter, outline);
+        paintGlow(painter, box, radius);
         outline.setFillRule(Qt::OddEvenFill);
         painter.fillPath(outline, fillColor);
     }
