@@ -12,6 +12,7 @@
 #include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
+#include "timeline/SearchReplace.h"
 #include "timeline/Timeline.h"
 #include "video/MainVideo.h"
 
@@ -146,6 +147,21 @@ TEST_F(TaggingBoardTest, AHotKeyPressesTheFirstButtonWithTheSameKeyAndModifiers)
     EXPECT_TRUE(plain->active());
     EXPECT_FALSE(key(Qt::Key_A, Qt::AltModifier));
     EXPECT_FALSE(second->active());
+}
+
+TEST_F(TaggingBoardTest, AButtonHiddenByASearchStillAnswersClicksAndKeys)
+{
+    auto shot = add("Shot", { 10, 10, 100, 25 }, HighlightButtonType::Highlight, HotKey("S", Key::S, 0));
+    auto pass = add("Pass", { 10, 50, 100, 25 });
+    scheme->searchReplace()->search("Pass");
+    click({ 20, 20 });
+    EXPECT_FALSE(shot->isVisible());
+    EXPECT_TRUE(pass->isVisible());
+    EXPECT_TRUE(shot->active());
+    moveTo(13);
+    EXPECT_TRUE(key(Qt::Key_S));
+    EXPECT_FALSE(shot->active());
+    EXPECT_EQ(spans("Shot").size(), 1u);
 }
 
 TEST_F(TaggingBoardTest, TheStopKeyEndsEveryRunningButtonUnlessABoardButtonHasTheKey)
