@@ -4,10 +4,12 @@
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
 #include "app/ui/ToolViewController.h"
+#include "platform/KeyCodes.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/Highlightscheme.h"
+#include "scheme/HotKey.h"
 #include "scheme/ui/ToolView.h"
 #include "scheme/ui/ToolViewHighlightscheme.h"
 #include "scheme/ui/ToolViewHighlightschemeView.h"
@@ -208,6 +210,43 @@ TEST_F(TaggingEndToEnd, aClickAndAHotKeyTagAtThePlayersTimesAndTheHighlightsAreS
     check(*document->timeline());
     EXPECT_EQ(document->setting(QStringLiteral("highlightschemes")).toStringList(), QStringList { scheme });
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
+}
+
+TEST_F(TaggingEndToEnd, keysReachTheBoardUnlessATextFieldHasTheFocus)
+{
+    const QString scheme = folder.filePath(QStringLiteral("Tagging.Qorlhighlightscheme"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"), scheme));
+    VariableReplacementDialog::setTestResponder([](VariableReplacementDialog& dialog) {
+        dialog.nameFields().front()->setText(QStringLiteral("Ajax"));
+        dialog.accept();
+    });
+    tools()->addHighlightschemeTab(scheme, false);
+    ToolViewHighlightscheme* tab = tools()->highlightschemeTab(1);
+    bool settled = false;
+    QObject::connect(tab, &ToolViewHighlightscheme::highlightschemeLoaded, [&](bool loaded) { settled = loaded; });
+    ASSERT_TRUE(waitUntil([&] { return settled; }));
+    ToolViewHighlightschemeView* board = tab->highlightschemeView();
+    // A key that a text field leaves to its parents.
+    const auto shot = board->highlightscheme()->highlightButtons()[1];
+    const auto stroke = KeyCodes::stroke(Qt::Key_F5, Qt::NoModifier);
+    ASSERT_TRUE(stroke);
+    shot->storeHotKey(HotKey(QStringLiteral("F5"), stroke->keyCode, stroke->modifierFlags));
+
+    auto* field = new QLineEdit(content()->toolPane());
+    field->show();
+    field->setFocus();
+    ASSERT_EQ(window()->focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_F5);
+    EXPECT_FALSE(shot->active()) << "typing in a field never tags";
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_FALSE(shot->active());
+
+    field->clearFocus();
+    QTest::keyClick(board, Qt::Key_F5);
+    EXPECT_TRUE(shot->active());
+    QTest::keyClick(board, Qt::Key_Tab);
+    EXPECT_FALSE(shot->active()) << "the stop key ends it";
+    delete field;
 }
 
 } // namespace
