@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -90,6 +91,12 @@ struct TimelineView::Pass {
     // Narrow bars of the current band whose pixel columns overlap or touch, gathered into one span of one fill and
     // outline: at a zoom where bars are a pixel or two wide, one rectangle in place of hundreds of outlined shapes.
     std::optional<Span> span;
+    // Rectangles of flushed spans not painted yet, all of one outline and one fill.
+    std::vector<QRect> outlineRects;
+    std::vector<QRect> fillRects;
+    QColor batchFill;
+    QColor batchOutline;
+    int batchRight = std::numeric_limits<int>::min();
     // Selected bars of the current band, painted after its other bars so that no neighbour covers them.
     struct SelectedBar {
         int number = 0;
@@ -398,6 +405,11 @@ void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
         .timelineTime = m_timelineTime,
         .pixelsPerSecond = visibleWidth * zoom() / m_timelineTime,
         .span = std::nullopt,
+        .outlineRects = {},
+        .fillRects = {},
+        .batchFill = QColor(),
+        .batchOutline = QColor(),
+        .batchRight = std::numeric_limits<int>::min(),
         .selected = {},
         .barPen = QPen(Qt::NoPen),
         .barBrush = QBrush() };
@@ -689,7 +701,7 @@ void TimelineView::drawHighlightBar(Pass& pass, int number, const QColor& fill, 
         return;
     }
     if (width >= roundedBarWidth) {
-        flushSpan(pass);
+        paintBatch(pass);
         paintBar(pass, number, fill, textColor, x, width, pass.y, false);
         return;
     }
@@ -714,28 +726,63 @@ void TimelineView::flushSpan(Pass& pass)
         return;
     const Span span = *pass.span;
     pass.span.reset();
-    fillSpan(pass.painter, span);
+    // Spans of one band follow each other from left to right and never overlap, so they can be painted together;
+    // one that goes back over an earlier one is painted after it.
+    if (!pass.fillRects.empty()
+        && (span.fill != pass.batchFill || span.outline != pass.batchOutline || span.left < pass.batchRight))
+        paintBatch(pass);
+    if (pass.fillRects.empty()) {
+        pass.batchFill = span.fill;
+        pass.batchOutline = span.outline;
+    }
+    appendSpanRects(span, pass.outlineRects, pass.fillRects);
+    pass.batchRight = std::max(pass.batchRight, span.right);
 }
 
-void TimelineView::fillSpan(QPainter& painter, const Span& span)
+void TimelineView::paintBatch(Pass& pass)
+{
+    flushSpan(pass);
+    if (pass.fillRects.empty())
+        return;
+    paintRects(pass.painter, pass.batchOutline, pass.batchFill, pass.outlineRects, pass.fillRects);
+    pass.outlineRects.clear();
+    pass.fillRects.clear();
+    pass.batchRight = std::numeric_limits<int>::min();
+}
+
+void TimelineView::appendSpanRects(const Span& span, std::vector<QRect>& outlines, std::vector<QRect>& fills)
 {
     // The outline on the pixels a bar's outline covers: its first and last column, its top and bottom row.
     const QRect outer(span.left, span.top, span.right - span.left, static_cast<int>(barHeight) + 1);
     if (outer.width() < 3) {
         // Too narrow for an outline with anything inside: the bar's own colour shows.
-        painter.fillRect(outer, span.fill);
+        fills.push_back(outer);
         return;
     }
     const QRect inner = outer.adjusted(1, 1, -1, -1);
     if (span.fill.alpha() == 255) {
-        painter.fillRect(outer, span.outline);
+        outlines.push_back(outer);
     } else {
-        painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), 1), span.outline);
-        painter.fillRect(QRect(outer.left(), outer.bottom(), outer.width(), 1), span.outline);
-        painter.fillRect(QRect(outer.left(), inner.top(), 1, inner.height()), span.outline);
-        painter.fillRect(QRect(outer.right(), inner.top(), 1, inner.height()), span.outline);
+        outlines.push_back(QRect(outer.left(), outer.top(), outer.width(), 1));
+        outlines.push_back(QRect(outer.left(), outer.bottom(), outer.width(), 1));
+        outlines.push_back(QRect(outer.left(), inner.top(), 1, inner.height()));
+        outlines.push_back(QRect(outer.right(), inner.top(), 1, inner.height()));
     }
-    painter.fillRect(inner, span.fill);
+    fills.push_back(inner);
+}
+
+void TimelineView::paintRects(QPainter& painter, const QColor& outline, const QColor& fill,
+    const std::vector<QRect>& outlines, const std::vector<QRect>& fills)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    if (!outlines.empty()) {
+        painter.setBrush(outline);
+        painter.drawRects(outlines.data(), static_cast<int>(outlines.size()));
+    }
+    painter.setBrush(fill);
+    painter.drawRects(fills.data(), static_cast<int>(fills.size()));
+    painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
 TimelineView::PixelSpan TimelineView::pixelSpan(const Pass& pass, double x, double width, double y)
@@ -752,7 +799,7 @@ TimelineView::PixelSpan TimelineView::pixelSpan(const Pass& pass, double x, doub
 
 void TimelineView::finishBand(Pass& pass)
 {
-    flushSpan(pass);
+    paintBatch(pass);
     if (pass.selected.empty())
         return;
     for (const auto& bar : pass.selected)
@@ -777,7 +824,9 @@ void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QC
         if (radius == 0) {
             // On whole pixel columns like its unselected neighbours, so that it shows however thin it is.
             const auto [left, right, top] = pixelSpan(pass, x, width, y);
-            fillSpan(painter, Span { left, right, top, selectedBarColor(), outline });
+            std::vector<QRect> outlines, fills;
+            appendSpanRects(Span { left, right, top, selectedBarColor(), outline }, outlines, fills);
+            paintRects(painter, outline, selectedBarColor(), outlines, fills);
             painter.setRenderHint(QPainter::Antialiasing, true);
             return;
         }

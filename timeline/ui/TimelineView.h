@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Highlight;
 class MainVideo;
@@ -118,7 +119,10 @@ private:
     };
     static PixelSpan pixelSpan(const Pass& pass, double x, double width, double y);
     void flushSpan(Pass& pass);
-    static void fillSpan(QPainter& painter, const Span& span);
+    void paintBatch(Pass& pass);
+    static void appendSpanRects(const Span& span, std::vector<QRect>& outlines, std::vector<QRect>& fills);
+    static void paintRects(QPainter& painter, const QColor& outline, const QColor& fill,
+        const std::vector<QRect>& outlines, const std::vector<QRect>& fills);
     // Paints what the current band still holds back: the gathered narrow bars, then its selected bars.
     void finishBand(Pass& pass);
     void paintBar(Pass& pass, int number, const QColor& fill, const QColor& textColor, double x, double width, double y,
