@@ -1,6 +1,8 @@
 #include "scheme/HighlightschemeDocument.h"
 
 #include "app/DocumentError.h"
+#include "app/NotificationName.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UndoManager.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeFile.h"
@@ -12,6 +14,10 @@ HighlightschemeDocument::HighlightschemeDocument(QObject* parent)
     : Document(parent)
     , m_highlightscheme(Highlightscheme::create(this))
 {
+    // Tagging panels that show this file read it again.
+    connect(this, &Document::didSave, this, [this] {
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::savedHighlightscheme), this);
+    });
 }
 
 HighlightschemeDocument::~HighlightschemeDocument()

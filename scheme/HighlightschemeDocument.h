@@ -10,7 +10,8 @@ class Highlightscheme;
 
 // The document of the scheme editor: a "Qorlhighlightscheme" file and the board it edits. Its board registers
 // undo with the document's undo manager and marks it edited on every change. Read-only (enciphered) files are
-// refused. Main thread only.
+// refused. A completed save (not an autosave) posts "savedHighlightscheme" with the document as object. Main
+// thread only.
 class HighlightschemeDocument : public Document {
 public:
     static constexpr const char* typeName = "Qorl Highlight scheme";

@@ -143,6 +143,30 @@ TEST_F(SchemeTab, aSaveOfTheSameSchemeFileReloadsTheTabWithoutAsking)
     DocumentController::shared().removeDocument(other.get());
 }
 
+TEST_F(SchemeTab, savingTheSchemeInTheEditorReloadsItsTab)
+{
+    const QString path = writeScheme(QStringLiteral("A.Qorlhighlightscheme"), { { "Shot", "Highlight" } });
+    ToolViewHighlightscheme* tab = add(path);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    auto editor = std::make_shared<HighlightschemeDocument>();
+    ASSERT_FALSE(editor->readFromUrl(path, QString::fromLatin1(HighlightschemeDocument::typeName)));
+    ASSERT_TRUE(waitUntil([&] { return !editor->isLoading(); }));
+    editor->setFileUrl(path);
+    DocumentController::shared().addDocument(editor);
+    editor->highlightscheme()->addNewButton(
+        QStringLiteral("add button"), HighlightButtonType::Event, QStringLiteral("Pass"), QPointF(10, 80));
+
+    bool saved = false;
+    editor->saveAs(path, [&](const std::optional<Error>& error) {
+        EXPECT_FALSE(error);
+        saved = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return saved; }));
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab) && tab->highlightscheme()->highlightButtons().size() == 2; }));
+    EXPECT_EQ(tools->eventButtonNames(), QStringList { "Pass" });
+    DocumentController::shared().removeDocument(editor.get());
+}
+
 TEST_F(SchemeTab, remembersReplacementsFillTheVariablesQuietly)
 {
     rememberReplacement(QStringLiteral("Home"), QStringLiteral("Ajax"));
