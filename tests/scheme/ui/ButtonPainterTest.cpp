@@ -2,6 +2,7 @@
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/ui/HighlightButtonDraw.h"
+#include "video/MainVideo.h"
 
 #include <QImage>
 #include <QPainter>
@@ -63,6 +64,40 @@ TEST(ButtonPainter, ATransparentButtonShowsFaintlyInTheEditorOnly)
     ProjectDocument document;
     button->setDocument(&document);
     EXPECT_EQ(paint(*button).pixelColor(70, 35), QColor(Qt::white));
+}
+
+TEST(ButtonPainter, TheCountdownBarFillsItsShareAndIsHalfTransparentOverAnImage)
+{
+    ProjectDocument document;
+    document.mainVideo()->setCurrentTime(5, false);
+    auto button = makeButton({ 20, 20, 100, 30 }, Qt::blue);
+    button->setDocument(&document);
+    button->setEnableAfterClickTime(true);
+    button->setAfterClickTime(10);
+    button->setAnimationTimerStart(0.0);
+    button->setActive(true);
+
+    // Half of the wait is over: the left half is the mix of red and green, the right half the running grey.
+    QImage image = paint(*button);
+    const QColor bar = image.pixelColor(40, 35);
+    EXPECT_NEAR(bar.red(), 128, 2);
+    EXPECT_NEAR(bar.green(), 128, 2);
+    EXPECT_EQ(bar.blue(), 0);
+    EXPECT_EQ(image.pixelColor(100, 35), QColor(Qt::darkGray));
+    // Rounded corners leave the corner pixels empty.
+    EXPECT_EQ(image.pixelColor(20, 20).red(), 255);
+    EXPECT_EQ(image.pixelColor(119, 20).red(), 255);
+
+    // A clear image: the half-transparent bar shows the running grey through; the corners are square.
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    button->setBackgroundImage(picture);
+    image = paint(*button);
+    const QColor overGrey = image.pixelColor(40, 35);
+    EXPECT_NEAR(overGrey.red(), 128, 3);
+    EXPECT_NEAR(overGrey.green(), 128, 3);
+    EXPECT_NEAR(overGrey.blue(), 64, 3);
+    EXPECT_EQ(image.pixelColor(119, 20), QColor(Qt::darkGray));
 }
 
 TEST(ButtonPainter, TheHotKeyLineNeedsMoreThanTwentyPointsOfHeight)
