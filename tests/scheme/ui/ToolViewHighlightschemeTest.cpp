@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPaintEvent>
+#include <QRegion>
 
 namespace {
 
@@ -108,6 +110,44 @@ TEST_F(SchemeTab, onlyTheTabOnScreenAnimates)
     EXPECT_FALSE(second->isAnimating());
     tools->show();
     EXPECT_TRUE(second->isAnimating());
+}
+
+// Collects the areas the board repaints.
+struct PaintRecorder : QObject {
+    QRegion painted;
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+TEST_F(SchemeTab, theTickRepaintsOnlyTheRunningButtons)
+{
+    ToolViewHighlightscheme* tab = add(
+        writeScheme(QStringLiteral("A.Qorlhighlightscheme"), { { "Shot", "Highlight" }, { "Goal", "Highlight" } }));
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    ToolViewHighlightschemeView* board = tab->highlightschemeView();
+    spinEventLoop(150);
+    PaintRecorder recorder;
+    board->installEventFilter(&recorder);
+    spinEventLoop(200);
+    EXPECT_EQ(recorder.paints, 0) << "nothing runs, nothing is repainted";
+
+    const auto goal = tab->highlightscheme()->highlightButtons()[1];
+    ASSERT_TRUE(board->pressButtonAt(goal->rect().center()));
+    ASSERT_TRUE(goal->active());
+    recorder.painted = QRegion();
+    recorder.paints = 0;
+    spinEventLoop(300);
+    EXPECT_GE(recorder.paints, 2) << "the running button is repainted on every tick";
+    const QRect dirty = HighlightschemeDrawView::dirtyRect(*goal).toAlignedRect();
+    EXPECT_TRUE(QRegion(dirty).united(recorder.painted) == QRegion(dirty)) << "only its dirty rectangle";
+    board->removeEventFilter(&recorder);
 }
 
 TEST_F(SchemeTab, aSaveOfTheSameSchemeFileReloadsTheTabWithoutAsking)
