@@ -148,6 +148,11 @@ void ToolViewHighlightscheme::showLoadError()
 {
     Functions::runModalAlert(loadErrorMessage(), { localized("Ok", "default ok button") }, AlertStyle::informational);
     clearBoard();
+    // A scheme that was taken apart for the failed load is not kept.
+    if (m_highlightscheme) {
+        m_highlightscheme->dispose();
+        m_highlightscheme.reset();
+    }
     emit highlightschemeLoaded(false);
 }
 
@@ -166,6 +171,7 @@ void ToolViewHighlightscheme::loadHighlightscheme(bool reload, bool initialLoad)
         showLoadError();
         return;
     }
+    // Also a scheme whose load had not ended yet, which the board never showed.
     if (m_highlightscheme)
         m_highlightscheme->dispose();
     m_highlightscheme = Highlightscheme::create();
@@ -206,8 +212,8 @@ void ToolViewHighlightscheme::variableReplacementsDone(bool confirmed, bool clos
     if (!confirmed && closeOnCancel) {
         dismantle();
         clearBoard();
-        // The tab whose sheet was cancelled goes, whichever tab is selected meanwhile.
         emit highlightschemeLoaded(false);
+        // The tab whose sheet was cancelled goes, whichever tab is selected meanwhile.
         if (ToolView* tools = owningToolView()) {
             tools->removeHighlightschemeTab(this);
             tools->rebuildMenu();

@@ -90,6 +90,7 @@ TEST_F(SchemeTab, unreadableFilesGiveTheLoadErrorAndLeaveTheTabOpenAndEmpty)
         ASSERT_TRUE(waitUntil([&] { return alerts->shown == before + 1; }));
         EXPECT_EQ(alerts->texts.last(), ToolViewHighlightscheme::loadErrorMessage());
         EXPECT_EQ(tab->highlightschemeView()->highlightscheme(), nullptr);
+        EXPECT_EQ(tab->highlightscheme(), nullptr);
         EXPECT_EQ(tools->tabView()->count(), ++tabs);
         EXPECT_TRUE(storedSchemes().contains(path));
     }
