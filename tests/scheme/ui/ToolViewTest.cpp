@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QTabBar>
+#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -198,6 +200,14 @@ TEST_F(ToolViewTest, keysReachTheBoardOfTheSelectedSchemeTab)
     EXPECT_EQ(lastScheme().toString(), path);
     tools->toggleTabViewItem(std::nullopt, QString::fromLatin1(ToolView::schemeKind));
     EXPECT_EQ(current(), 1);
+
+    // A choice in the tab strip takes the same road.
+    tools->toggleTabViewItem(0, QString::fromLatin1(ToolView::playlistKind));
+    document->setSetting(QStringLiteral("lasthighlightscheme"), QVariant());
+    QTabBar* strip = tools->tabView()->tabBar();
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->tabRect(1).center());
+    EXPECT_EQ(current(), 1);
+    EXPECT_EQ(lastScheme().toString(), path);
 }
 
 TEST_F(ToolViewTest, closingTheProjectDismantlesEverySchemeButKeepsTheTabs)
