@@ -37,9 +37,6 @@ constexpr double rowOutlineWidth = 0.5;
 constexpr double eventRowDarkening = 0.2;
 // From this width on a bar has rounded corners and is drawn smoothed; narrower bars are whole pixel columns.
 constexpr double roundedBarWidth = 6;
-// How far outside the redrawn area bars are still drawn: the selection halo (2.5) and, for narrow bars, the pixel
-// columns that join them to their neighbours.
-constexpr double paintMargin = 4;
 // A repaint region of more rectangles than this is drawn as its bounding rectangle in one pass.
 constexpr int maximumRegionPasses = 8;
 

@@ -104,6 +104,10 @@ protected:
     void enterEvent(QEnterEvent* event) override;
 
 private:
+    // How far outside the redrawn area bars are still drawn: the selection halo (2.5) and, for narrow bars, the
+    // pixel columns that join them to their neighbours.
+    static constexpr double paintMargin = 4;
+
     struct Pass;
     struct Span;
 

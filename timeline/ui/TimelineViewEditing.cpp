@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScrollArea>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -102,9 +103,9 @@ void TimelineView::press(QMouseEvent* event, int clickCount)
     m_lastModifierFlags = event->modifiers();
     const auto modifiers = m_lastModifierFlags;
     const auto current = timeline();
-    const std::initializer_list<EventContentType> clickKinds = { EventContentType::globalMarker,
-        EventContentType::highlight, EventContentType::highlightEventRow, EventContentType::event,
-        EventContentType::timedEvent };
+    const std::initializer_list<EventContentType> clickKinds
+        = { EventContentType::globalMarker, EventContentType::highlight, EventContentType::highlightEventRow,
+              EventContentType::event, EventContentType::timedEvent };
 
     const auto firstHighlight = [&](std::initializer_list<EventContentType> kinds) -> std::shared_ptr<Highlight> {
         for (const auto& location : m_eventLocations) {
@@ -269,13 +270,21 @@ void TimelineView::dragResize(double time)
     if (!videoIsPlaying())
         moveVideoTo(*m_editSide == QStringLiteral("start") ? highlight->start() : highlight->end());
     trackPlayhead = false;
-    // Only the band of the resized bar changes.
-    const auto entry = std::find_if(m_eventLocations.begin(), m_eventLocations.end(),
-        [&highlight](const EventLocation& location) { return location.eventContent.objectAs<Highlight>() == highlight; });
-    if (entry != m_eventLocations.end())
-        update(QRect(0, static_cast<int>(entry->position.top()) - 4, width(), static_cast<int>(rowHeight) + 6));
-    else
+    // Only the bar changes: the span it was last drawn over and the one it covers now, with what reaches beyond a
+    // bar (the halo, the pixel columns that join narrow neighbours).
+    const auto entry
+        = std::find_if(m_eventLocations.begin(), m_eventLocations.end(), [&highlight](const EventLocation& location) {
+              return location.eventContent.objectAs<Highlight>() == highlight;
+          });
+    if (entry != m_eventLocations.end()) {
+        const double left = std::min(entry->position.left(), xForTime(highlight->start())) - paintMargin - 1;
+        const double right = std::max(entry->position.right(), xForTime(highlight->end())) + paintMargin + 1;
+        const int x = static_cast<int>(std::floor(left));
+        update(QRect(x, static_cast<int>(entry->position.top()) - 4, static_cast<int>(std::ceil(right)) - x,
+            static_cast<int>(rowHeight) + 6));
+    } else {
         update();
+    }
 }
 
 void TimelineView::dragDraw(const QPointF& point)
@@ -317,7 +326,8 @@ void TimelineView::dragRubberBand(const QPointF& point)
 {
     if (!visibleRegion().boundingRect().contains(point.toPoint()) && m_viewController
         && m_viewController->timelineViewScroll())
-        m_viewController->timelineViewScroll()->ensureVisible(static_cast<int>(point.x()), static_cast<int>(point.y()), 1, 1);
+        m_viewController->timelineViewScroll()->ensureVisible(
+            static_cast<int>(point.x()), static_cast<int>(point.y()), 1, 1);
     if (m_selectionBox)
         m_selectionBox->point2 = point;
     else
