@@ -64,8 +64,16 @@ public:
         std::sort(m_milliseconds.begin(), m_milliseconds.end());
         return m_milliseconds[std::min(m_milliseconds.size() - 1, size_t(fraction * m_milliseconds.size()))];
     }
+    double mean() const
+    {
+        double sum = 0;
+        for (double ms : m_milliseconds)
+            sum += ms;
+        return m_milliseconds.empty() ? 0 : sum / double(m_milliseconds.size());
+    }
     void report(benchmark::State& state, const std::string& prefix)
     {
+        state.counters[prefix + "mean_ms"] = mean();
         state.counters[prefix + "p50_ms"] = percentile(0.50);
         state.counters[prefix + "p95_ms"] = percentile(0.95);
         state.counters[prefix + "max_ms"] = percentile(1.0);
@@ -241,6 +249,37 @@ void BM_StepBackward(benchmark::State& state)
     latencies.report(state, "");
 }
 
+// The steps back right after a jump, where the ring holds only what the seek kept: each iteration jumps
+// to a new target (outside the timing) and times the first step back; the next steps, at a held
+// arrow key's pace, are reported as "later_". Argument: whether the frames before the ring are
+// decoded ahead.
+void BM_StepBackwardAfterJump(benchmark::State& state)
+{
+    FrameGrabber::Options options;
+    options.prefetchesBackward = state.range(0) != 0;
+    auto grabber = openGrabber(state, options);
+    if (!grabber)
+        return;
+    constexpr int laterSteps = 20;
+    auto targets = randomTargets(400);
+    size_t next = 0;
+    Latencies first, later;
+    for (auto _ : state) {
+        state.PauseTiming();
+        grabber->frameAt(targets[next++ % targets.size()]).value();
+        state.ResumeTiming();
+        first.measure(&state, [&] { benchmark::DoNotOptimize(grabber->previousFrame().value().image.bits()); });
+        state.PauseTiming();
+        for (int step = 0; step < laterSteps; ++step) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(33));
+            later.measure(nullptr, [&] { benchmark::DoNotOptimize(grabber->previousFrame().value().image.bits()); });
+        }
+        state.ResumeTiming();
+    }
+    first.report(state, "");
+    later.report(state, "later_");
+}
+
 } // namespace
 
 // Argument: the plain loop's decoder threads (1: FFmpeg's default; 0: one per core, like the grabber).
@@ -260,4 +299,11 @@ BENCHMARK(BM_StepBackward)
     ->Args({ 1, 33 })
     ->UseManualTime()
     ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepBackwardAfterJump)
+    ->ArgName("prefetch")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(40)
     ->Unit(benchmark::kMillisecond);

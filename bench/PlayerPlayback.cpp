@@ -5,13 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include "bench/common/BenchmarkVideo.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cstdio>
 #include <set>
@@ -27,12 +24,13 @@ const QString& benchmarkFile()
     return path;
 }
 
+// Runs the event loop for `ms`, sleeping between events as the application's own loop does (polling
+// processEvents would keep one of the two cores busy).
 void spin(int ms)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Argument: the largest picture size asked of the decoder (0: full 1920x1080; 960: a 960x540 pane).

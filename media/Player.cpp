@@ -7,13 +7,21 @@
 
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <vector>
 
 namespace {
 
 constexpr int playbackTickMs = 5;
+// Frames decoded ahead of the clock while playing: enough to ride out a slow frame or a busy machine.
+constexpr size_t framesDecodedAhead = 8;
+// While paused after a seek, a few frames are decoded so that playback starts without a stall.
+constexpr size_t framesDecodedAheadPaused = 3;
+// Decoding that lags the clock by more than this (a fast rate) starts again at the clock.
+const MediaTime aheadGiveUpLag(1, 2);
 // The system clock follows the sound once they drift further apart than this.
 constexpr double audioDriftSeconds = 0.04;
 const MediaTime justBefore(1, 1000000);
@@ -28,6 +36,17 @@ struct Decoder {
     std::map<QString, MediaError> failures;
     int lastSegment = -1; // the segment of the frame last returned
     MediaTime lastSourceTime; // that frame's time in its file
+    MediaTime lastTime; // and in the composition
+    std::optional<VideoFrame> aheadLast; // the span of the frame last decoded ahead (no picture)
+    std::optional<VideoFrame> position; // the span of the frame the last seek or step landed on
+
+    FrameGrabber::Result land(FrameGrabber::Result frame)
+    {
+        position.reset();
+        if (frame)
+            position = VideoFrame { QImage(), frame->time, frame->duration };
+        return frame;
+    }
 
     Expected<FrameGrabber*, MediaError> grabber(const QString& path)
     {
@@ -82,6 +101,7 @@ struct Decoder {
         MediaTime end = MediaTime::minimum(compositionTime(segment, frame.end()), segment.targetRange.end());
         frame.time = start;
         frame.duration = end > start ? end - start : MediaTime(1, 1000000);
+        lastTime = start;
         return frame;
     }
 
@@ -126,6 +146,19 @@ struct Decoder {
         return frameAt(shown->end());
     }
 
+    // The frame after the one last decoded ahead, or after `from` when given (a new run of frames).
+    FrameGrabber::Result ahead(const std::optional<VideoFrame>& from)
+    {
+        if (from)
+            aheadLast = from;
+        if (!aheadLast)
+            return MediaError(MediaErrorCode::NoFrame);
+        auto frame = next(aheadLast, aheadLast->time);
+        if (frame)
+            aheadLast = VideoFrame { QImage(), frame->time, frame->duration };
+        return frame;
+    }
+
     FrameGrabber::Result previous(const std::optional<VideoFrame>& shown, const MediaTime& now)
     {
         if (!shown)
@@ -133,7 +166,8 @@ struct Decoder {
         if (shown->time <= MediaTime::zero())
             return frameAt(MediaTime::zero());
         int index = segmentIndexAt(shown->time);
-        if (index >= 0 && index == lastSegment && !segments[index].isEmpty()) {
+        // Only while the grabber's position is the frame shown (not one decoded ahead of it).
+        if (index >= 0 && index == lastSegment && lastTime == shown->time && !segments[index].isEmpty()) {
             // The grabber's own step back keeps its ring full, so further steps stay cheap.
             const CompositionSegment& segment = segments[index];
             auto opened = grabber(segment.asset->path());
@@ -165,11 +199,19 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
 
     std::optional<VideoFrame> shownFrame;
     bool frameRequestInFlight = false;
+    // The frames after shownFrame, decoded while playing so each is ready when the clock reaches it.
+    std::deque<VideoFrame> upcoming;
+    int aheadRequests = 0; // on the worker's queue
+    bool aheadStarted = false; // the worker knows the frame the run continues from
+    bool aheadReachedEnd = false;
+    // Bumped to drop the run; the worker skips requests of a dropped run, so a seek does not wait for them.
+    std::shared_ptr<std::atomic<uint64_t>> aheadGeneration = std::make_shared<std::atomic<uint64_t>>(0);
 
     uint64_t seekGeneration = 0;
     std::function<void(bool)> pendingSeekCompletion;
     std::vector<std::function<void(bool)>> prerollCompletions;
     bool seeking = false;
+    bool stepping = false; // the seek running is a step
 
     QTimer playbackTimer;
     struct Observer {
@@ -262,6 +304,53 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         });
     }
 
+    // Forgets the frames decoded ahead (and those on their way): after a seek, a step, a new size.
+    void dropUpcoming()
+    {
+        upcoming.clear();
+        aheadRequests = 0;
+        aheadStarted = false;
+        aheadReachedEnd = false;
+        ++*aheadGeneration;
+    }
+
+    // Keeps the worker decoding the frames after the last one shown or queued, up to framesDecodedAhead.
+    void decodeAhead()
+    {
+        if (aheadReachedEnd || frameRequestInFlight || seeking || !isReady() || !shownFrame)
+            return;
+        size_t depth = clock.rate() > 0 ? framesDecodedAhead : framesDecodedAheadPaused;
+        uint64_t generation = *aheadGeneration;
+        while (upcoming.size() + size_t(aheadRequests) < depth) {
+            std::optional<VideoFrame> from;
+            if (!aheadStarted) {
+                const VideoFrame& last = upcoming.empty() ? *shownFrame : upcoming.back();
+                from = VideoFrame { QImage(), last.time, last.duration }; // the worker needs only its span
+                aheadStarted = true;
+            }
+            ++aheadRequests;
+            requestFrame(
+                [from, generation, current = aheadGeneration](Decoder& decoder) -> FrameGrabber::Result {
+                    if (*current != generation)
+                        return MediaError(MediaErrorCode::NoFrame);
+                    return decoder.ahead(from);
+                },
+                [this, generation](FrameGrabber::Result result) {
+                    if (generation != *aheadGeneration)
+                        return;
+                    --aheadRequests;
+                    const VideoFrame& last = upcoming.empty() ? *shownFrame : upcoming.back();
+                    if (!result || result->time <= last.time) {
+                        // Nothing follows (the end); the requests still queued find the same.
+                        aheadReachedEnd = true;
+                        return;
+                    }
+                    upcoming.push_back(std::move(*result));
+                    decodeAhead();
+                });
+        }
+    }
+
     void followAudio()
     {
         if (!audio || !audio->isActive())
@@ -286,14 +375,34 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
                 endHandler();
             return;
         }
-        if (frameRequestInFlight || (shownFrame && now < shownFrame->end() && now >= shownFrame->time))
+        if (shownFrame && now < shownFrame->end() && now >= shownFrame->time) {
+            decodeAhead();
             return;
+        }
+        // Frames decoded ahead whose time has passed are skipped (a rate faster than the decoding).
+        while (!upcoming.empty() && upcoming.front().end() <= now)
+            upcoming.pop_front();
+        if (!upcoming.empty() && upcoming.front().time <= now) {
+            VideoFrame frame = std::move(upcoming.front());
+            upcoming.pop_front();
+            show(std::move(frame));
+            decodeAhead();
+            return;
+        }
+        // The next frame is due later, or on its way (unless decoding fell far behind the clock).
+        bool nextOnItsWay = aheadRequests > 0 && shownFrame && now < shownFrame->end() + aheadGiveUpLag;
+        if (!upcoming.empty() || nextOnItsWay || frameRequestInFlight)
+            return;
+        // Nothing decoded for this time (playback starts, the clock jumped): the frame at the clock.
+        dropUpcoming();
         frameRequestInFlight = true;
         requestFrame([now](Decoder& decoder) { return decoder.frameAt(now); },
             [this](FrameGrabber::Result result) {
                 frameRequestInFlight = false;
-                if (result && !seeking)
+                if (result && !seeking) {
                     show(std::move(*result));
+                    decodeAhead();
+                }
             });
     }
 
@@ -323,6 +432,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     {
         uint64_t generation = ++seekGeneration;
         seeking = true;
+        dropUpcoming();
         applyRate();
         requestFrame(std::move(work), [this, generation, time, toFrame](FrameGrabber::Result result) {
             if (generation != seekGeneration)
@@ -336,6 +446,8 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
                 clock.setTime(time);
             }
             applyRate();
+            if (!toFrame)
+                decodeAhead();
             notifyObservers();
             finishSeek(bool(result));
         });
@@ -343,6 +455,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
 
     void seek(const MediaTime& target, std::function<void(bool)> completion)
     {
+        stepping = false;
         finishSeek(false); // supersedes the one still running
         pendingSeekCompletion = std::move(completion);
         MediaTime time = MediaTime::maximum(target.isNumeric() ? target : MediaTime::zero(), MediaTime::zero());
@@ -356,7 +469,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             finishSeek(false);
             return;
         }
-        startSeek(time, false, [time](Decoder& decoder) { return decoder.frameAt(time); });
+        startSeek(time, false, [time](Decoder& decoder) { return decoder.land(decoder.frameAt(time)); });
     }
 
     void step(bool forward)
@@ -364,11 +477,16 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         setRequestedRate(0);
         if (!isReady() || !decoder)
             return;
+        // Steps pressed faster than they are shown go on from where the one before lands; a step
+        // supersedes a pending seek and starts from the frame shown.
+        bool continuing = seeking && stepping;
+        stepping = true;
         finishSeek(false);
         auto shown = shownFrame;
         MediaTime now = clampedTime();
-        startSeek(now, true, [forward, shown, now](Decoder& decoder) {
-            return forward ? decoder.next(shown, now) : decoder.previous(shown, now);
+        startSeek(now, true, [forward, shown, now, continuing](Decoder& decoder) {
+            const std::optional<VideoFrame>& from = continuing && decoder.position ? decoder.position : shown;
+            return decoder.land(forward ? decoder.next(from, now) : decoder.previous(from, now));
         });
     }
 
@@ -453,6 +571,7 @@ void Player::replaceCurrentItem(std::shared_ptr<PlayerItem> item)
     ++d->itemGeneration;
     d->seeking = false;
     d->frameRequestInFlight = false;
+    d->dropUpcoming();
     d->shownFrame.reset();
     d->audio.reset();
     d->worker.reset();
@@ -575,6 +694,7 @@ void Player::setMaximumFrameSize(const QSize& size)
     if (d->maximumFrameSize == size)
         return;
     d->maximumFrameSize = size;
+    d->dropUpcoming();
     if (d->worker && d->decoder)
         d->worker->async([decoder = d->decoder, size] { decoder->setMaximumSize(size); });
 }

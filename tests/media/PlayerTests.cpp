@@ -166,6 +166,26 @@ TEST(Player, StepsFrameByFrameBothWays)
     EXPECT_EQ(shownAfter(player, [&] { player.stepBackward(); }), MediaFixtures::frameCount - 2);
 }
 
+TEST(Player, StepsFromTheFrameShownWhenPlaybackPaused)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // Playback decodes frames ahead of the one shown; a step starts from the one shown all the same.
+    Player player(PlayerItem::create(MediaFixtures::indexedMp4()));
+    waitForSeek(player, MediaTime(4, 24));
+    for (bool forward : { false, true }) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        int shown = -1;
+        player.setFrameHandler([&](const VideoFrame& frame) { shown = MediaFixtures::frameIndex(frame.image); });
+        player.play();
+        ASSERT_TRUE(waitUntil([&] { return shown >= 10; }));
+        player.pause();
+        spinEventLoop(100); // frames decoded ahead arrive while paused
+        int paused = shown;
+        EXPECT_EQ(shownAfter(player, [&] { forward ? player.stepForward() : player.stepBackward(); }),
+            forward ? paused + 1 : paused - 1);
+    }
+}
+
 TEST(Player, StepSupersedesPendingSeek)
 {
     SKIP_WITHOUT_FFMPEG();
