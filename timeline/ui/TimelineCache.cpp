@@ -27,6 +27,20 @@ const QStaticText& TimelineCache::numberText(int number)
     return *found;
 }
 
+TimelineCache::BarPieces& TimelineCache::barPieces(const QColor& fill, const QColor& outline)
+{
+    // A handful of row colours in practice; a flood of colours starts over rather than growing without end.
+    constexpr qsizetype maximumColourPairs = 256;
+    const QPair<QRgb, QRgb> key(fill.rgba(), outline.rgba());
+    auto found = m_barPieces.find(key);
+    if (found == m_barPieces.end()) {
+        if (m_barPieces.size() >= maximumColourPairs)
+            m_barPieces.clear();
+        found = m_barPieces.insert(key, BarPieces());
+    }
+    return *found;
+}
+
 QColor TimelineCache::eventRowColor(int index, int count)
 {
     double hue = 0;

@@ -2,10 +2,14 @@
 
 #include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QStaticText>
 
-// Shared text of the timeline's bar numbers: the three text colours and the laid-out numbers, made once and kept,
-// so painting thousands of bars does not lay out text again. Main thread only.
+#include <array>
+
+// Shared text and pieces of the timeline's bars: the three text colours, the laid-out numbers and the smoothed ends of
+// rounded bars, made once and kept, so painting thousands of bars does not lay out text or smooth curves again. Main
+// thread only.
 class TimelineCache {
 public:
     static TimelineCache& shared();
@@ -18,6 +22,18 @@ public:
     // The number laid out without wrapping; the painter clips it to the bar.
     const QStaticText& numberText(int number);
 
+    // The pixels of a rounded bar of one fill and outline, in pieces to copy: its left and right end with the edge
+    // i/16 of a pixel into its pixel column, and one column of its middle. The canvas paints each piece on first
+    // use; a null image is one still to be made.
+    struct BarPieces {
+        static constexpr int steps = 16;
+        std::array<QImage, steps> left;
+        std::array<QImage, steps> right;
+        QImage middle;
+    };
+    BarPieces& barPieces(const QColor& fill, const QColor& outline);
+
 private:
     QHash<int, QStaticText> m_numbers;
+    QHash<QPair<QRgb, QRgb>, BarPieces> m_barPieces;
 };

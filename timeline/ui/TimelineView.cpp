@@ -37,6 +37,8 @@ constexpr double rowOutlineWidth = 0.5;
 constexpr double eventRowDarkening = 0.2;
 // From this width on a bar has rounded corners and is drawn smoothed; narrower bars are whole pixel columns.
 constexpr double roundedBarWidth = 6;
+// From this width on a rounded bar is copied from its cached ends and middle; both ends then fit without meeting.
+constexpr double piecedBarWidth = 12;
 // A repaint region of more rectangles than this is drawn as its bounding rectangle in one pass.
 constexpr int maximumRegionPasses = 8;
 
@@ -828,17 +830,22 @@ void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QC
             return;
         }
     }
-    if (pass.barPen.style() == Qt::NoPen || pass.barPen.color() != outline)
-        pass.barPen = QPen(outline, rowOutlineWidth);
-    const QColor& drawnFill = selected ? selectedBarColor() : fill;
-    if (pass.barBrush.style() != Qt::SolidPattern || pass.barBrush.color() != drawnFill)
-        pass.barBrush = QBrush(drawnFill);
-    painter.setPen(pass.barPen);
-    painter.setBrush(pass.barBrush);
-    if (radius > 0)
-        painter.drawRoundedRect(bar, radius, radius);
-    else
-        painter.drawRect(bar);
+    const double top = y + barInset;
+    if (!selected && radius > 0 && width >= piecedBarWidth && top == std::floor(top) && std::abs(top) < 1e6) {
+        paintPiecedBar(painter, fill, outline, x, width, static_cast<int>(y));
+    } else {
+        if (pass.barPen.style() == Qt::NoPen || pass.barPen.color() != outline)
+            pass.barPen = QPen(outline, rowOutlineWidth);
+        const QColor& drawnFill = selected ? selectedBarColor() : fill;
+        if (pass.barBrush.style() != Qt::SolidPattern || pass.barBrush.color() != drawnFill)
+            pass.barBrush = QBrush(drawnFill);
+        painter.setPen(pass.barPen);
+        painter.setBrush(pass.barBrush);
+        if (radius > 0)
+            painter.drawRoundedRect(bar, radius, radius);
+        else
+            painter.drawRect(bar);
+    }
 
     // Numbers only on bars wide enough for them, decided before any text is looked at.
     if (number > 0 && width > 6 && m_showHighlightIndex) {
@@ -855,6 +862,52 @@ void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QC
             painter.restore();
         }
     }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
+void TimelineView::paintPiecedBar(
+    QPainter& painter, const QColor& fill, const QColor& outline, double x, double width, int y)
+{
+    TimelineCache::BarPieces& pieces = TimelineCache::shared().barPieces(fill, outline);
+    constexpr int steps = TimelineCache::BarPieces::steps;
+    // The pixel column of an edge and how far into it the edge lies, in sixteenths.
+    const auto column = [](double edge, int& pixel) {
+        pixel = static_cast<int>(std::floor(edge));
+        const int step = static_cast<int>(std::lround((edge - pixel) * steps));
+        if (step < steps)
+            return step;
+        ++pixel;
+        return 0;
+    };
+    // A bar much longer than the piece, drawn as paintBar would draw it: the piece holds exactly its pixels.
+    const auto piece = [&](QImage& image, int imageWidth, double barLeft) -> const QImage& {
+        if (image.isNull()) {
+            image = QImage(imageWidth, static_cast<int>(rowHeight), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter paint(&image);
+            paint.setRenderHint(QPainter::Antialiasing, true);
+            paint.setPen(QPen(outline, rowOutlineWidth));
+            paint.setBrush(fill);
+            paint.drawRoundedRect(QRectF(barLeft, barInset, 8 * piecedBarWidth, barHeight), 3, 3);
+        }
+        return image;
+    };
+    int leftPixel = 0;
+    int rightPixel = 0;
+    const int leftStep = column(x, leftPixel);
+    const int rightStep = column(x + width, rightPixel);
+    // The left end takes the column before the edge (its outline reaches into it) and five from it on; the right
+    // end four before its edge's column and two from it on. Their curves and smoothing stay inside them.
+    const QImage& left = piece(pieces.left[leftStep], 6, 1 + double(leftStep) / steps);
+    const QImage& right = piece(pieces.right[rightStep], 6, 4 + double(rightStep) / steps - 8 * piecedBarWidth);
+    const QImage& middle = piece(pieces.middle, 1, -4 * piecedBarWidth);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawImage(QPoint(leftPixel - 1, y), left);
+    const int middleLeft = leftPixel + 5;
+    const int middleRight = rightPixel - 4;
+    if (middleRight > middleLeft)
+        painter.drawImage(QRect(middleLeft, y, middleRight - middleLeft, middle.height()), middle);
+    painter.drawImage(QPoint(rightPixel - 4, y), right);
     painter.setRenderHint(QPainter::Antialiasing, true);
 }
 

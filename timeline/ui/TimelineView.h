@@ -129,6 +129,8 @@ private:
         const std::vector<QRect>& outlines, const std::vector<QRect>& fills);
     // Paints what the current band still holds back: the gathered narrow bars, then its selected bars.
     void finishBand(Pass& pass);
+    static void paintPiecedBar(
+        QPainter& painter, const QColor& fill, const QColor& outline, double x, double width, int y);
     void paintBar(Pass& pass, int number, const QColor& fill, const QColor& textColor, double x, double width, double y,
         bool selected);
     void drawEventMarker(Pass& pass, const QColor& color, EventContent content, bool selected, double x);

@@ -1,6 +1,10 @@
 #include "tests/timeline/ui/TimelinePaneFixture.h"
 
+#include "app/Appearance.h"
+#include "services/Preferences.h"
+
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 
 #include <cmath>
@@ -105,4 +109,42 @@ TEST_F(TimelineViewPainting, PartialRepaintsPaintWhatAWholeRepaintPaints)
     EXPECT_EQ(differing, 0);
     // Each bar is recorded once, however many rectangles it was drawn in.
     EXPECT_EQ(view()->eventLocations().size(), entriesBefore);
+}
+
+// Rounded bars are copied from cached ends and a middle column, placed to a sixteenth of a pixel: each must look like
+// the bar drawn on its own.
+TEST_F(TimelineViewPainting, CopiedRoundedBarsMatchTheBarDrawnDirectly)
+{
+    Preferences::set(QStringLiteral("timelineShowHighlightIndex"), false);
+    view()->reloadAppearance();
+    const auto bars = row(QStringLiteral("Wide"), barColor);
+    const QImage empty = render();
+    struct Case {
+        double start, length;
+    };
+    for (const Case& c : { Case { 100, 12 }, Case { 100.37, 40.3 }, Case { 200.5, 13.9 }, Case { 300.94, 150.06 } }) {
+        bars->mutableHighlights().clear();
+        highlight(bars, c.start, c.start + c.length);
+        const QImage copied = render();
+        QImage drawn = empty.copy();
+        {
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(Appearance::shared().color(QStringLiteral("rowBorder")), 0.5));
+            painter.setBrush(barColor);
+            painter.drawRoundedRect(QRectF(xOf(c.start), 2, xOf(c.length), 26), 3, 3);
+        }
+        int worst = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < copied.width(); ++x) {
+                const QRgb a = copied.pixel(x, y);
+                const QRgb b = drawn.pixel(x, y);
+                worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b)) });
+            }
+        }
+        // Smoothing of an edge placed a thirty-second of a pixel off, at most.
+        EXPECT_LE(worst, 12) << c.start << " + " << c.length;
+    }
+    Preferences::remove(QStringLiteral("timelineShowHighlightIndex"));
 }
