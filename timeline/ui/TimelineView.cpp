@@ -86,6 +86,9 @@ struct TimelineView::Pass {
     bool inColor = false;
     double timelineTime = 0;
     double pixelsPerSecond = 0; // W × zoom / timelineTime
+    // One unit is one device pixel, whole pixels apart (no scaling for a high-density screen): cached pieces of
+    // bars can be copied as they are.
+    bool onDevicePixels = false;
 
     // Narrow bars of the current band whose pixel columns overlap or touch, gathered into one span of one fill and
     // outline: at a zoom where bars are a pixel or two wide, one rectangle in place of hundreds of outlined shapes.
@@ -382,6 +385,13 @@ void TimelineView::paintEvent(QPaintEvent* event)
     }
 }
 
+bool TimelineView::onDevicePixels(const QPainter& painter)
+{
+    const QTransform& transform = painter.deviceTransform();
+    return transform.type() <= QTransform::TxTranslate && transform.dx() == std::floor(transform.dx())
+        && transform.dy() == std::floor(transform.dy());
+}
+
 void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
 {
     ProjectDocument* project = document();
@@ -403,6 +413,7 @@ void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
         .inColor = m_appearanceShowRowInColor,
         .timelineTime = m_timelineTime,
         .pixelsPerSecond = visibleWidth * zoom() / m_timelineTime,
+        .onDevicePixels = onDevicePixels(painter),
         .span = std::nullopt,
         .outlineRects = {},
         .fillRects = {},
@@ -831,7 +842,8 @@ void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QC
         }
     }
     const double top = y + barInset;
-    if (!selected && radius > 0 && width >= piecedBarWidth && top == std::floor(top) && std::abs(top) < 1e6) {
+    if (!selected && radius > 0 && width >= piecedBarWidth && pass.onDevicePixels && top == std::floor(top)
+        && std::abs(top) < 1e6) {
         paintPiecedBar(painter, fill, outline, x, width, static_cast<int>(y));
     } else {
         if (pass.barPen.style() == Qt::NoPen || pass.barPen.color() != outline)

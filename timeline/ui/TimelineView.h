@@ -129,6 +129,7 @@ private:
         const std::vector<QRect>& outlines, const std::vector<QRect>& fills);
     // Paints what the current band still holds back: the gathered narrow bars, then its selected bars.
     void finishBand(Pass& pass);
+    static bool onDevicePixels(const QPainter& painter);
     static void paintPiecedBar(
         QPainter& painter, const QColor& fill, const QColor& outline, double x, double width, int y);
     void paintBar(Pass& pass, int number, const QColor& fill, const QColor& textColor, double x, double width, double y,
