@@ -80,6 +80,9 @@ void ToolViewHighlightschemeView::mousePressEvent(QMouseEvent* event)
 
 bool ToolViewHighlightschemeView::handleKeyDown(QKeyEvent& event)
 {
+    // A held key repeats; one tag is one press, so only its first event counts.
+    if (event.isAutoRepeat())
+        return false;
     if (!m_document || !m_document->timeline())
         return false;
     if (const std::shared_ptr<Highlightscheme> scheme = highlightscheme()) {

@@ -145,6 +145,10 @@ TEST_F(TaggingBoardTest, AHotKeyPressesTheFirstButtonWithTheSameKeyAndModifiers)
 
     EXPECT_TRUE(key(Qt::Key_A));
     EXPECT_TRUE(plain->active());
+    // Holding the key down does not close the press again.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, {}, QString(), true);
+    EXPECT_FALSE(board->handleKeyDown(repeat));
+    EXPECT_TRUE(plain->active());
     EXPECT_FALSE(key(Qt::Key_A, Qt::AltModifier));
     EXPECT_FALSE(second->active());
 }
