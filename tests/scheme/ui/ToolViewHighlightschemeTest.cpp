@@ -19,22 +19,7 @@
 
 namespace {
 
-struct SchemeTab : ToolViewFixture {
-    std::unique_ptr<ToolView> tools;
-
-    void SetUp() override
-    {
-        ToolViewFixture::SetUp();
-        tools = std::make_unique<ToolView>(document.get());
-        tools->resize(400, 300);
-        tools->show();
-    }
-    void TearDown() override
-    {
-        tools.reset();
-        ToolViewFixture::TearDown();
-    }
-
+struct SchemeTab : LooseToolViewFixture {
     ToolViewHighlightscheme* add(const QString& path, bool initialLoad = false)
     {
         tools->addHighlightschemeTab(path, initialLoad);

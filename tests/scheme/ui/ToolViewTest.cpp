@@ -12,22 +12,7 @@
 
 namespace {
 
-struct ToolViewTest : ToolViewFixture {
-    std::unique_ptr<ToolView> tools;
-
-    void SetUp() override
-    {
-        ToolViewFixture::SetUp();
-        tools = std::make_unique<ToolView>(document.get());
-        tools->resize(400, 300);
-        tools->show();
-    }
-    void TearDown() override
-    {
-        tools.reset();
-        ToolViewFixture::TearDown();
-    }
-
+struct ToolViewTest : LooseToolViewFixture {
     ToolViewHighlightscheme* tab(int index) const { return tools->highlightschemeTab(index); }
     int count() const { return tools->tabView()->count(); }
     int current() const { return tools->tabView()->currentIndex(); }

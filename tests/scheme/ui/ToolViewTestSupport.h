@@ -104,3 +104,21 @@ struct ToolViewFixture : ::testing::Test {
     QStringList storedSchemes() const { return document->setting(QStringLiteral("highlightschemes")).toStringList(); }
     QVariant lastScheme() const { return document->setting(QStringLiteral("lasthighlightscheme")); }
 };
+
+// The same, with a tool view of its own outside any window.
+struct LooseToolViewFixture : ToolViewFixture {
+    std::unique_ptr<ToolView> tools;
+
+    void SetUp() override
+    {
+        ToolViewFixture::SetUp();
+        tools = std::make_unique<ToolView>(document.get());
+        tools->resize(400, 300);
+        tools->show();
+    }
+    void TearDown() override
+    {
+        tools.reset();
+        ToolViewFixture::TearDown();
+    }
+};
