@@ -26,7 +26,6 @@
 
 using Type = HighlightButtonType;
 using Press = HighlightButtonPress;
-using Span = std::pair<double, double>;
 
 namespace {
 
@@ -71,15 +70,7 @@ protected:
         Press::press(*pressed, document.timeline(), &document, std::nullopt, time);
     }
 
-    std::vector<Span> spans(const QString& rowName)
-    {
-        std::vector<Span> found;
-        if (auto row = document.timeline()->rowNamed(rowName)) {
-            for (const auto& highlight : row->highlights())
-                found.emplace_back(highlight->start(), highlight->end());
-        }
-        return found;
-    }
+    std::vector<Span> spans(const QString& rowName) { return rowSpans(*document.timeline(), rowName); }
 
     std::shared_ptr<Highlight> onlyHighlight(const QString& rowName)
     {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/ui/SkinnedAlert.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
 
 #include <QPushButton>
 #include <QStringList>
@@ -9,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 // Answers every alert shown while it lives: `answer` gets the alert's text and button titles and returns the
 // index of the button to press. An alert left unanswered fails the test instead of blocking it.
@@ -44,3 +49,16 @@ public:
 private:
     Answer m_answer;
 };
+
+using Span = std::pair<double, double>;
+
+// Start and end of each highlight of the named row, in row order; none when the row does not exist.
+inline std::vector<Span> rowSpans(Timeline& timeline, const QString& rowName)
+{
+    std::vector<Span> found;
+    if (auto row = timeline.rowNamed(rowName)) {
+        for (const auto& highlight : row->highlights())
+            found.emplace_back(highlight->start(), highlight->end());
+    }
+    return found;
+}

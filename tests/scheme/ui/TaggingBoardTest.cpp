@@ -9,6 +9,7 @@
 #include "scheme/ui/ToolViewHighlightschemeView.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
+#include "tests/scheme/SchemeTestSupport.h"
 #include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -32,7 +33,6 @@
 
 using Key = KeyCodes::Key;
 using Flag = KeyCodes::Flag;
-using Span = std::pair<double, double>;
 
 namespace {
 
@@ -77,15 +77,7 @@ protected:
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
         return board->handleKeyDown(event);
     }
-    std::vector<Span> spans(const QString& rowName)
-    {
-        std::vector<Span> found;
-        if (auto row = document.timeline()->rowNamed(rowName)) {
-            for (const auto& highlight : row->highlights())
-                found.emplace_back(highlight->start(), highlight->end());
-        }
-        return found;
-    }
+    std::vector<Span> spans(const QString& rowName) { return rowSpans(*document.timeline(), rowName); }
 
     ProjectDocument document;
     QWidget parent;
