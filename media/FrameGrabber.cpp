@@ -16,6 +16,12 @@ extern "C" {
 namespace {
 
 constexpr int64_t noTime = std::numeric_limits<int64_t>::min();
+// Frames an exact seek keeps before its target, so that the first steps back after a jump come from
+// memory while the frames before them are decoded (about 12 x 3 MB at 1080p).
+constexpr int64_t framesKeptBeforeTarget = 12;
+// Frames the backward prefetch keeps: about a second of steps back, time enough for the next prefetch;
+// the pictures before them that nothing refers to are not decoded.
+constexpr int64_t framesPrefetchedBackward = 30;
 
 struct DecodedFrame {
     FramePointer frame;
@@ -53,6 +59,10 @@ struct FrameGrabber::Private {
     int packetsBeforeKey = -1; // packets still dropped while waiting for a key packet; -1: not waiting
     int64_t lastDecodedPts = noTime;
     int64_t currentPts = noTime; // the frame last returned
+    const std::atomic<bool>* cancel = nullptr; // set: decoding stops early (the backward prefetch's decoder)
+    int seeks = 0; // how often the decoder was sent elsewhere
+
+    bool isCancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
 
     MediaTime timeOf(int64_t ticks) const
     {
@@ -161,7 +171,7 @@ struct FrameGrabber::Private {
             int index = locate(ticks);
             if (index >= 0)
                 return index;
-            if (endOfStream) {
+            if (endOfStream || isCancelled()) {
                 // Everything after the position was decoded, yet nothing holds ticks: the ring's
                 // frames all lie after it.
                 return -1;
@@ -186,6 +196,7 @@ struct FrameGrabber::Private {
             result = avformat_seek_file(
                 format.get(), stream->index, std::numeric_limits<int64_t>::min(), target, target, 0);
         avcodec_flush_buffers(codec.get());
+        ++seeks;
         ring.clear();
         inputEnded = false;
         endOfStream = false;
@@ -208,9 +219,9 @@ struct FrameGrabber::Private {
             keepFrom = skipping ? ticks - window : noTime;
             // The first picture after the seek tells whether it landed early enough.
             DecodeStep step = decodeNext();
-            while (step == DecodeStep::Frame && lastDecodedPts == noTime)
+            while (step == DecodeStep::Frame && lastDecodedPts == noTime && !isCancelled())
                 step = decodeNext();
-            if (step == DecodeStep::Failed)
+            if (step == DecodeStep::Failed || isCancelled())
                 return -1;
             bool landedAfter = lastDecodedPts == noTime || lastDecodedPts > ticks;
             if (landedAfter && !atStart) {
@@ -317,7 +328,7 @@ struct FrameGrabber::Private {
             index = decodeUntil(ticks);
         }
         if (index < 0)
-            index = seekAndDecode(ticks, 2);
+            index = seekAndDecode(ticks, framesKeptBeforeTarget);
         return index >= 0 ? deliver(index) : failure();
     }
 };
@@ -329,6 +340,7 @@ FrameGrabber::FrameGrabber(std::unique_ptr<Private> d)
 
 FrameGrabber::~FrameGrabber()
 {
+    m_cancelPrefetch = true;
     waitForPrefetch();
 }
 
@@ -338,7 +350,16 @@ void FrameGrabber::waitForPrefetch()
         m_prefetch.wait();
 }
 
-void FrameGrabber::prefetchBackward()
+void FrameGrabber::cancelPrefetch()
+{
+    if (!m_prefetch.valid())
+        return;
+    m_cancelPrefetch = true;
+    m_prefetch.wait();
+    m_prefetch.get();
+}
+
+void FrameGrabber::prefetchBackward(bool waits)
 {
     if (!d->options.prefetchesBackward || d->ring.empty() || d->ring.front().pts <= d->firstPts)
         return;
@@ -346,13 +367,16 @@ void FrameGrabber::prefetchBackward()
     if (m_prefetch.valid()) {
         if (m_prefetchTicks == target)
             return; // already on its way
-        m_prefetch.wait();
+        if (!waits && m_prefetch.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return; // the next step back starts it
+        cancelPrefetch();
     }
     if (m_spare && !m_spare->ring.empty() && m_spare->locate(target) >= 0) {
         m_prefetchTicks = target;
         return;
     }
     m_prefetchTicks = target;
+    m_cancelPrefetch = false; // no job runs now
     Private* spare = m_spare.get();
     QString path = d->path;
     Options options = d->options;
@@ -364,12 +388,13 @@ void FrameGrabber::prefetchBackward()
             if (!grabber)
                 return -1;
             m_spare = std::move((*grabber)->d);
-            return m_spare->seekAndDecode(target, int64_t(m_spare->capacity));
+            m_spare->cancel = &m_cancelPrefetch;
+            return m_spare->seekAndDecode(target, framesPrefetchedBackward);
         });
         return;
     }
     m_prefetch = std::async(
-        std::launch::async, [spare, target]() { return spare->seekAndDecode(target, int64_t(spare->capacity)); });
+        std::launch::async, [spare, target]() { return spare->seekAndDecode(target, framesPrefetchedBackward); });
 }
 
 bool FrameGrabber::takePrefetched(int64_t ticks)
@@ -384,6 +409,8 @@ bool FrameGrabber::takePrefetched(int64_t ticks)
     std::swap(d, m_spare);
     // The options stay the grabber's own, whichever decoder now serves it.
     d->options = m_spare->options;
+    d->cancel = nullptr;
+    m_spare->cancel = &m_cancelPrefetch;
     return true;
 }
 
@@ -453,7 +480,15 @@ FrameGrabber::Result FrameGrabber::frameAt(const MediaTime& time)
         return MediaError(MediaErrorCode::InvalidTime, d->path, time.description());
     int64_t ticks = time.ticksInTimeBase(
         d->stream->time_base.num, d->stream->time_base.den, MediaTime::Rounding::TowardNegativeInfinity);
-    return d->frameAtTicks(ticks);
+    // A jump makes the frames being decoded before the ring useless: stop that decoder, do not wait for it.
+    if (m_prefetch.valid() && d->locate(std::max(ticks, d->firstPts)) < 0)
+        m_cancelPrefetch = true;
+    int seeks = d->seeks;
+    auto frame = d->frameAtTicks(ticks);
+    // After a jump the frames before the kept ones are decoded ahead, in case steps back follow.
+    if (frame && d->seeks != seeks)
+        prefetchBackward(false);
+    return frame;
 }
 
 FrameGrabber::Result FrameGrabber::nextFrame()

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -53,13 +54,17 @@ public:
 private:
     struct Private;
     explicit FrameGrabber(std::unique_ptr<Private> d);
-    void prefetchBackward();
+    // Starts decoding the frames before the ring on the second decoder; `waits` for a running job to stop.
+    void prefetchBackward(bool waits = true);
     bool takePrefetched(int64_t ticks);
     void waitForPrefetch();
+    void cancelPrefetch();
 
     std::unique_ptr<Private> d;
     // The second decoder of the backward prefetch and its running job (the index it found, -1 on failure).
     std::unique_ptr<Private> m_spare;
     std::future<int> m_prefetch;
     int64_t m_prefetchTicks = 0;
+    // Tells the running prefetch to stop early: a jump or a step elsewhere made it useless.
+    std::atomic<bool> m_cancelPrefetch { false };
 };

@@ -98,6 +98,28 @@ TEST(FrameGrabber, StepsForwardAndBackAcrossKeyFrames)
     }
 }
 
+TEST(FrameGrabber, StepsBackRightAfterJumps)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // After an exact seek the ring holds only some frames before the target: the steps back go on past
+    // them, across key frames, exactly; with a tiny ring too, with and without the backward prefetch.
+    for (int64_t cacheBytes : { int64_t(256) << 20, int64_t(1) }) {
+        for (bool prefetch : { false, true }) {
+            SCOPED_TRACE(std::to_string(cacheBytes) + (prefetch ? " prefetch" : ""));
+            FrameGrabber::Options options;
+            options.cacheBytes = cacheBytes;
+            options.prefetchesBackward = prefetch;
+            auto grabber = openGrabber(MediaFixtures::indexedMp4(), options);
+            ASSERT_TRUE(grabber);
+            for (int target : { 40, 13, 47, 30 }) {
+                expectFrame(grabber->frameAt(frameStart(target) + MediaTime(1, 100)), target);
+                for (int index = target - 1; index >= std::max(0, target - 16); --index)
+                    expectFrame(grabber->previousFrame(), index);
+            }
+        }
+    }
+}
+
 TEST(FrameGrabber, VariableFrameRateUsesTimestamps)
 {
     SKIP_WITHOUT_FFMPEG();
