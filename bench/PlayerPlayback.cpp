@@ -58,9 +58,15 @@ void BM_PlaybackDroppedFrames(benchmark::State& state)
         player.pause();
         int64_t last = player.currentTime().convertScale(frameRate, MediaTime::Rounding::TowardZero).value();
         int64_t expected = last + 1;
-        int64_t missing = 0;
-        for (int64_t frame = 1; frame < expected; ++frame)
-            missing += shown.count(frame) ? 0 : 1;
+        int64_t missing = 0, firstMissing = -1;
+        for (int64_t frame = 1; frame < expected; ++frame) {
+            if (shown.count(frame))
+                continue;
+            ++missing;
+            if (firstMissing < 0)
+                firstMissing = frame;
+        }
+        state.counters["first_dropped"] = double(firstMissing); // -1: none
         state.counters["frames_expected"] = double(expected);
         state.counters["frames_dropped"] = double(missing);
         state.counters["played_s"] = player.currentTime().seconds();
