@@ -56,8 +56,10 @@ void BM_PlaybackDroppedFrames(benchmark::State& state)
         player.play();
         spin(60000);
         player.pause();
+        // The frame that became due just before the pause may still be on its way to the screen: it is not
+        // counted, every one before it must have been shown.
         int64_t last = player.currentTime().convertScale(frameRate, MediaTime::Rounding::TowardZero).value();
-        int64_t expected = last + 1;
+        int64_t expected = last;
         int64_t missing = 0, firstMissing = -1;
         for (int64_t frame = 1; frame < expected; ++frame) {
             if (shown.count(frame))
