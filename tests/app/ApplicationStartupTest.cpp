@@ -14,6 +14,7 @@
 #include "project/ProjectDocument.h"
 #include "services/Logging.h"
 #include "services/Preferences.h"
+#include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "video/MainVideo.h"
 
@@ -72,12 +73,7 @@ struct Launch : ::testing::Test {
         previousHandler = qInstallMessageHandler(recordMessage);
         SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
             alertTexts.append(alert.text());
-            QTimer::singleShot(5000, &alert, [&alert] {
-                if (alert.isVisible()) {
-                    ADD_FAILURE() << "alert left open: " << alert.text().toStdString();
-                    alert.dismiss();
-                }
-            });
+            failIfLeftOpen(alert);
             if (answer)
                 answer(alert);
         });

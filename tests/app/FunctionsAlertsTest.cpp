@@ -5,6 +5,7 @@
 #include "app/ui/SkinnedAlert.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
+#include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,13 +36,7 @@ struct FunctionsAlerts : ::testing::Test {
     {
         SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
             ++alertsShown;
-            // An alert that a test leaves open would block the run: end it and fail.
-            QTimer::singleShot(5000, &alert, [&alert] {
-                if (alert.isVisible()) {
-                    ADD_FAILURE() << "alert left open: " << alert.text().toStdString();
-                    alert.dismiss();
-                }
-            });
+            failIfLeftOpen(alert);
             if (answer)
                 answer(alert);
         });

@@ -11,6 +11,7 @@
 #include "project/TimelineLoadingState.h"
 #include "project/TimelineSorting.h"
 #include "scheme/ui/ToolView.h"
+#include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -52,12 +53,7 @@ struct ProjectWindow : ::testing::Test {
         ASSERT_TRUE(folder.isValid());
         SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
             alertTexts << alert.text();
-            QTimer::singleShot(5000, &alert, [&alert] {
-                if (alert.isVisible()) {
-                    ADD_FAILURE() << "alert left open: " << alert.text().toStdString();
-                    alert.dismiss();
-                }
-            });
+            failIfLeftOpen(alert);
             if (answer)
                 answer(alert);
         });

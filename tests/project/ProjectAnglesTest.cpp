@@ -8,6 +8,7 @@
 #include "project/ProjectDocument.h"
 #include "services/CoreDataController.h"
 #include "services/Preferences.h"
+#include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "video/Angle.h"
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -60,12 +60,7 @@ struct ProjectAnglesTest : ::testing::Test {
         document->setFileUrl(package);
         SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
             alerts.append(alert.text());
-            QTimer::singleShot(5000, &alert, [&alert] {
-                if (alert.isVisible()) {
-                    ADD_FAILURE() << "alert left open: " << alert.text().toStdString();
-                    alert.dismiss();
-                }
-            });
+            failIfLeftOpen(alert);
             if (answer)
                 answer(alert);
             else

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/ui/SkinnedAlert.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+// An alert that a test leaves open would block the run: five seconds after it is shown it fails the test and is
+// dismissed. Call it from a test responder.
+inline void failIfLeftOpen(SkinnedAlert& alert)
+{
+    QTimer::singleShot(5000, &alert, [&alert] {
+        if (alert.isVisible()) {
+            ADD_FAILURE() << "alert left open: " << alert.text().toStdString();
+            alert.dismiss();
+        }
+    });
+}
