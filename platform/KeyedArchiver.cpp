@@ -1,5 +1,6 @@
 #include "platform/KeyedArchiver.h"
 
+#include "platform/KeyedArchiveFormat.h"
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PropertyList.h"
@@ -15,14 +16,6 @@
 #include <optional>
 
 namespace {
-
-constexpr qint64 referenceDateOffsetMs = 978307200LL * 1000;
-
-// Keys of the archive's own ("$class") start with '$'; the coder's keys that do get one more.
-QByteArray escapedKey(const QString& key)
-{
-    return (key.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + key : key).toUtf8();
-}
 
 QString number(double value)
 {
@@ -144,14 +137,14 @@ Expected<QByteArray, KeyedArchiveError> KeyedArchiver::finishEncoding()
 void KeyedArchiver::encode(const QString& key, bool value)
 {
     if (!d->error && !d->finished)
-        plist_dict_set_item(d->containers.back(), escapedKey(key).constData(), plist_new_bool(value ? 1 : 0));
+        plist_dict_set_item(d->containers.back(), KeyedArchiveFormat::escapedKey(key).constData(), plist_new_bool(value ? 1 : 0));
 }
 
 void KeyedArchiver::encodeInteger(const QString& key, qint64 value)
 {
     if (!d->error && !d->finished)
         plist_dict_set_item(
-            d->containers.back(), escapedKey(key).constData(), plist_new_uint(static_cast<uint64_t>(value)));
+            d->containers.back(), KeyedArchiveFormat::escapedKey(key).constData(), plist_new_uint(static_cast<uint64_t>(value)));
 }
 
 void KeyedArchiver::encodeUnsignedInteger(const QString& key, quint64 value)
@@ -167,7 +160,7 @@ void KeyedArchiver::encodeUnsignedInteger(const QString& key, quint64 value)
 void KeyedArchiver::encode(const QString& key, double value)
 {
     if (!d->error && !d->finished)
-        plist_dict_set_item(d->containers.back(), escapedKey(key).constData(), plist_new_real(value));
+        plist_dict_set_item(d->containers.back(), KeyedArchiveFormat::escapedKey(key).constData(), plist_new_real(value));
 }
 
 void KeyedArchiver::encode(const QString& key, float value)
@@ -178,7 +171,7 @@ void KeyedArchiver::encode(const QString& key, float value)
 void KeyedArchiver::encodeBytes(const QString& key, const QByteArray& bytes)
 {
     if (!d->error && !d->finished)
-        plist_dict_set_item(d->containers.back(), escapedKey(key).constData(),
+        plist_dict_set_item(d->containers.back(), KeyedArchiveFormat::escapedKey(key).constData(),
             plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size())));
 }
 
@@ -283,7 +276,7 @@ void KeyedArchiver::encodeObject(const QString& key, const QVariant& object)
                 s.fail(KeyedArchiveErrorCode::EncodingFailed, QStringLiteral("invalid date"));
                 return 0;
             }
-            const double seconds = (date.toMSecsSinceEpoch() - referenceDateOffsetMs) / 1000.0;
+            const double seconds = (date.toMSecsSinceEpoch() - KeyedArchiveFormat::referenceDateOffsetMs) / 1000.0;
             return s.object(
                 "NSDate", {}, [&](plist_t dict) { plist_dict_set_item(dict, "NS.time", plist_new_real(seconds)); });
         }
@@ -353,5 +346,5 @@ void KeyedArchiver::encodeObject(const QString& key, const QVariant& object)
     };
     const quint64 uid = encodeValue(object, false, encodeValue);
     if (!d->error)
-        plist_dict_set_item(d->containers.back(), escapedKey(key).constData(), plist_new_uid(uid));
+        plist_dict_set_item(d->containers.back(), KeyedArchiveFormat::escapedKey(key).constData(), plist_new_uid(uid));
 }

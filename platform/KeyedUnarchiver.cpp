@@ -1,5 +1,6 @@
 #include "platform/KeyedUnarchiver.h"
 
+#include "platform/KeyedArchiveFormat.h"
 #include "platform/KeyedClassRegistry.h"
 #include "platform/PropertyList.h"
 
@@ -14,13 +15,6 @@
 #include <optional>
 
 namespace {
-
-constexpr qint64 referenceDateOffsetMs = 978307200LL * 1000;
-
-QByteArray escapedKey(const QString& key)
-{
-    return (key.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + key : key).toUtf8();
-}
 
 enum class Builtin { Dictionary, Array, String, Data, Date, Uuid, Null, Color };
 
@@ -407,7 +401,7 @@ private:
                 return {};
             }
             return QDateTime::fromMSecsSinceEpoch(
-                referenceDateOffsetMs + static_cast<qint64>(std::llround(*seconds * 1000)), QTimeZone::utc());
+                KeyedArchiveFormat::referenceDateOffsetMs + static_cast<qint64>(std::llround(*seconds * 1000)), QTimeZone::utc());
         }
         case Builtin::Uuid: {
             plist_t item = plist_dict_get_item(node, "NS.uuidbytes");
@@ -497,7 +491,7 @@ void* KeyedUnarchiver::item(const QString& key) const
 {
     if (d->current.empty())
         return nullptr;
-    return plist_dict_get_item(d->current.back(), escapedKey(key).constData());
+    return plist_dict_get_item(d->current.back(), KeyedArchiveFormat::escapedKey(key).constData());
 }
 
 bool KeyedUnarchiver::containsValue(const QString& key) const

@@ -18,7 +18,7 @@
 
 namespace {
 
-QString key(const char* name)
+QString latin1Key(const char* name)
 {
     return QString::fromLatin1(name);
 }
@@ -39,7 +39,7 @@ ProjectAngles::ProjectAngles(ProjectDocument& document)
 {
     auto& center = NotificationCenter::defaultCenter();
     m_observers.push_back(center.addObserver(
-        key(NotificationName::angleVideoHasFoundIssue), nullptr, [this](const Notification& notification) {
+        latin1Key(NotificationName::angleVideoHasFoundIssue), nullptr, [this](const Notification& notification) {
             // Only this project's videos; a check whose video is gone names none.
             if (!notification.object || !ownsVideo(notification.object))
                 return;
@@ -47,7 +47,7 @@ ProjectAngles::ProjectAngles(ProjectDocument& document)
             storeAngles();
         }));
     m_observers.push_back(center.addObserver(
-        key(NotificationName::angleVideoFoundNoIssues), nullptr, [this](const Notification& notification) {
+        latin1Key(NotificationName::angleVideoFoundNoIssues), nullptr, [this](const Notification& notification) {
             // Keep the verdict for the next save, so the file is not checked again after reopening.
             if (notification.object && ownsVideo(notification.object))
                 refreshStoredAngles();
@@ -71,7 +71,7 @@ bool ProjectAngles::ownsVideo(const void* video) const
 QString ProjectAngles::videosFolder() const
 {
     const QString package = m_document.fileUrl();
-    return package.isEmpty() ? QString() : QDir(package).filePath(key(ProjectDocument::videosFolderName));
+    return package.isEmpty() ? QString() : QDir(package).filePath(latin1Key(ProjectDocument::videosFolderName));
 }
 
 void ProjectAngles::loadAngles(const Angle::MissingVideosQuestion& question)

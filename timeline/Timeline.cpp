@@ -28,12 +28,6 @@
 
 namespace {
 
-// Undo registrations go nowhere without a document.
-UndoManager* undoManagerOf(const ProjectDocument* document)
-{
-    return document ? document->undoManager() : nullptr;
-}
-
 bool isUndoing(const UndoManager* undoManager)
 {
     return undoManager && undoManager->isUndoing();
@@ -46,6 +40,12 @@ template <typename List, typename Predicate> auto firstIndex(const List& list, P
 }
 
 } // namespace
+
+UndoManager* Timeline::undoManagerOfDocument() const
+{
+    const ProjectDocument* owner = document();
+    return owner ? owner->undoManager() : nullptr;
+}
 
 std::shared_ptr<Timeline> Timeline::create(ProjectDocument* document)
 {
@@ -62,7 +62,7 @@ Timeline::Timeline(ProjectDocument* document)
 
 Timeline::~Timeline()
 {
-    if (auto* undoManager = undoManagerOf(document()))
+    if (auto* undoManager = undoManagerOfDocument())
         undoManager->removeAllActionsWithTarget(this);
 }
 
@@ -124,7 +124,7 @@ std::shared_ptr<Row> Timeline::addRow(const QString& name, const QColor& color, 
     if (name.isEmpty())
         return nullptr;
     const QString cleaned = removingLineBreaksAndTabs(name);
-    UndoManager* undoManager = undoManagerOf(document());
+    UndoManager* undoManager = undoManagerOfDocument();
     const bool undoing = isUndoing(undoManager);
     const bool exists = rowNamed(cleaned) != nullptr;
 
@@ -161,7 +161,7 @@ void Timeline::removeRow(const QString& name, std::shared_ptr<Row> row, std::siz
     const std::size_t rememberedIndex = foundIndex.value_or(0);
     const bool rememberedNotFound = !foundIndex;
 
-    UndoManager* undoManager = undoManagerOf(document());
+    UndoManager* undoManager = undoManagerOfDocument();
     if (undoManager) {
         undoManager->registerUndo(
             this, [weak = weak_from_this(), name, remembered, rememberedIndex, rememberedNotFound] {
@@ -191,7 +191,7 @@ void Timeline::removeRowObject(const std::shared_ptr<Row>& row)
     const auto index = firstIndex(m_rows, [&](const auto& each) { return each == row; });
     if (!index)
         return;
-    if (auto* undoManager = undoManagerOf(document())) {
+    if (auto* undoManager = undoManagerOfDocument()) {
         undoManager->registerUndo(this, [weak = weak_from_this(), row, at = *index] {
             if (auto timeline = weak.lock())
                 timeline->reinsertRowObject(row, at);
@@ -205,7 +205,7 @@ void Timeline::removeRowObject(const std::shared_ptr<Row>& row)
 
 void Timeline::reinsertRowObject(const std::shared_ptr<Row>& row, std::size_t index)
 {
-    if (auto* undoManager = undoManagerOf(document())) {
+    if (auto* undoManager = undoManagerOfDocument()) {
         undoManager->registerUndo(this, [weak = weak_from_this(), row] {
             if (auto timeline = weak.lock())
                 timeline->removeRowObject(row);
@@ -217,7 +217,7 @@ void Timeline::reinsertRowObject(const std::shared_ptr<Row>& row, std::size_t in
 
 void Timeline::removeEmptyRows()
 {
-    UndoManager* undoManager = undoManagerOf(document());
+    UndoManager* undoManager = undoManagerOfDocument();
     if (undoManager)
         undoManager->beginUndoGrouping();
     // By object, not by name: a non-empty row that shares an empty row's name stays.
@@ -239,7 +239,7 @@ void Timeline::renameRow(const QString& oldName, const QString& newName)
     // Nothing to rename records nothing: undoing it would rename another row.
     if (!row)
         return;
-    if (auto* undoManager = undoManagerOf(document())) {
+    if (auto* undoManager = undoManagerOfDocument()) {
         undoManager->registerUndo(this, [weak = weak_from_this(), oldName, newName] {
             if (auto timeline = weak.lock())
                 timeline->renameRow(newName, oldName);
@@ -260,7 +260,7 @@ void Timeline::renameRow(const QString& oldName, const QString& newName)
 
 void Timeline::sortRows(const QString& key, bool ascending)
 {
-    UndoManager* undoManager = undoManagerOf(document());
+    UndoManager* undoManager = undoManagerOfDocument();
     if (undoManager) {
         undoManager->registerUndo(this, [weak = weak_from_this(), order = m_rows, key, ascending] {
             if (auto timeline = weak.lock()) {
@@ -501,7 +501,7 @@ void Timeline::changeOverlappingRows(const QString& actionName, const std::funct
 {
     if (!hasOverlappingHighlights())
         return;
-    UndoManager* undoManager = undoManagerOf(document());
+    UndoManager* undoManager = undoManagerOfDocument();
     if (undoManager)
         undoManager->beginUndoGrouping();
     for (const auto& row : m_rows)
@@ -802,7 +802,7 @@ Timeline::HighlightList Timeline::highlightsForEvent(const QString& name)
 
 void Timeline::addGlobalMarker(const QString& name, double time)
 {
-    UndoManager* undoManager = undoManagerOf(document());
+    UndoManager* undoManager = undoManagerOfDocument();
     const bool undoing = isUndoing(undoManager);
     const bool taken = std::any_of(
         m_globalMarkers.begin(), m_globalMarkers.end(), [time](const auto& marker) { return marker->time == time; });
@@ -831,7 +831,7 @@ void Timeline::removeGlobalMarker(const QString& name, double time)
         index = firstIndex(m_globalMarkers, [time](const auto& marker) { return marker->time == time; });
     if (!index)
         return; // nothing there, nothing recorded
-    UndoManager* undoManager = undoManagerOf(document());
+    UndoManager* undoManager = undoManagerOfDocument();
     if (undoManager)
         undoManager->beginUndoGrouping();
     removeMarkerObject(m_globalMarkers[*index]);
@@ -846,7 +846,7 @@ void Timeline::removeMarkerObject(const std::shared_ptr<GlobalMarker>& marker)
     const auto index = firstIndex(m_globalMarkers, [&](const auto& each) { return each == marker; });
     if (!index)
         return;
-    if (auto* undoManager = undoManagerOf(document())) {
+    if (auto* undoManager = undoManagerOfDocument()) {
         undoManager->registerUndo(this, [weak = weak_from_this(), marker, at = *index] {
             if (auto timeline = weak.lock())
                 timeline->reinsertMarkerObject(marker, at);
@@ -857,7 +857,7 @@ void Timeline::removeMarkerObject(const std::shared_ptr<GlobalMarker>& marker)
 
 void Timeline::reinsertMarkerObject(const std::shared_ptr<GlobalMarker>& marker, std::size_t index)
 {
-    if (auto* undoManager = undoManagerOf(document())) {
+    if (auto* undoManager = undoManagerOfDocument()) {
         undoManager->registerUndo(this, [weak = weak_from_this(), marker] {
             if (auto timeline = weak.lock())
                 timeline->removeMarkerObject(marker);

@@ -21,6 +21,7 @@ class ProjectDocument;
 class Row;
 class TimelineSearchReplace;
 class TimelineSubscription;
+class UndoManager;
 struct RemoteHighlight;
 
 // One timeline of a project: its rows of highlights, its global markers, the event rows derived from them, the
@@ -193,6 +194,9 @@ public:
 
 private:
     explicit Timeline(ProjectDocument* document);
+
+    // Undo registrations go nowhere without a document.
+    UndoManager* undoManagerOfDocument() const;
 
     void applySearchFilter();
     void removeRowObject(const std::shared_ptr<Row>& row);

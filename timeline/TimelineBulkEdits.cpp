@@ -17,11 +17,6 @@
 
 namespace {
 
-UndoManager* undoManagerOf(const ProjectDocument* document)
-{
-    return document ? document->undoManager() : nullptr;
-}
-
 bool holdsSelection(const Row& row)
 {
     return std::any_of(row.highlights().begin(), row.highlights().end(), [&](const auto& highlight) {
@@ -35,7 +30,7 @@ bool holdsSelection(const Row& row)
 
 void Timeline::removeAll()
 {
-    UndoManager* undoManager = undoManagerOf(document());
+    UndoManager* undoManager = undoManagerOfDocument();
     if (undoManager)
         undoManager->beginUndoGrouping();
     removeAllRows();
@@ -49,7 +44,7 @@ void Timeline::removeAll()
 void Timeline::removeAllRows()
 {
     const RowList removed = rows();
-    UndoManager* undoManager = undoManagerOf(document());
+    UndoManager* undoManager = undoManagerOfDocument();
     if (undoManager) {
         undoManager->registerUndo(this, [weak = weak_from_this(), removed] {
             if (auto timeline = weak.lock()) {
@@ -77,7 +72,7 @@ void Timeline::removeAllRows()
 void Timeline::removeAllGlobalMarkers()
 {
     const MarkerList removed = globalMarkers();
-    UndoManager* undoManager = undoManagerOf(document());
+    UndoManager* undoManager = undoManagerOfDocument();
     if (undoManager) {
         undoManager->registerUndo(this, [weak = weak_from_this(), removed] {
             if (auto timeline = weak.lock()) {
@@ -114,7 +109,7 @@ void Timeline::removeSelected(bool includingRows)
 {
     if (!hasSelection())
         return;
-    UndoManager* undoManager = undoManagerOf(document());
+    UndoManager* undoManager = undoManagerOfDocument();
     const auto group = [undoManager](const char* key, const char* comment, const auto& work) {
         if (undoManager)
             undoManager->beginUndoGrouping();
@@ -170,7 +165,7 @@ void Timeline::removeSelected(bool includingRows)
 
 void Timeline::removeSelectedHighlights()
 {
-    UndoManager* undoManager = undoManagerOf(document());
+    UndoManager* undoManager = undoManagerOfDocument();
     if (undoManager)
         undoManager->beginUndoGrouping();
     const RowList all = rows();

@@ -64,6 +64,7 @@ struct Launch : ::testing::Test {
 
     void SetUp() override
     {
+        endSharedDocumentController();
         UserDefaults::setStandardForTesting(defaults);
         Preferences::registerDefaults();
         {

@@ -31,6 +31,7 @@ struct SharedController : ::testing::Test {
         folder = QDir(QDir(temporary.path()).canonicalPath());
         splash = std::make_unique<QWidget>();
         splash->setObjectName("splashWindow");
+        endSharedDocumentController();
         controller = std::make_unique<QorlDocumentController>();
         ASSERT_EQ(QorlDocumentController::shared(), controller.get());
         // Errors that reach the user are answered and counted.

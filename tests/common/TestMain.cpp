@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,11 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("QuorlaneTests"));
     QApplication::setApplicationName(QStringLiteral("QuorlaneTests"));
     QApplication app(argc, argv);
+    // The desktop Trash lives in the data folder, which a fresh machine's test home lacks.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Pooled threads still waiting while the statics are destroyed race with their destruction.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }

@@ -1,5 +1,7 @@
 #include "tests/common/TestSupport.h"
 
+#include "platform/DocumentController.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -23,4 +25,9 @@ void spinEventLoop(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
+}
+
+void endSharedDocumentController()
+{
+    delete &DocumentController::shared();
 }

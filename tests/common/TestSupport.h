@@ -7,3 +7,8 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 // Runs the main event loop for `ms` milliseconds.
 void spinEventLoop(int ms);
+
+// Ends the shared document controller, if any. A plain one that an earlier test of the same program
+// made through DocumentController::shared() would otherwise stay shared, and the application's own
+// controller, made later, would not become it.
+void endSharedDocumentController();

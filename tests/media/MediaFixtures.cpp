@@ -1,11 +1,16 @@
 #include "MediaFixtures.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace {
 
@@ -17,6 +22,17 @@ QTemporaryDir& folder()
 {
     static QTemporaryDir directory;
     return directory;
+}
+
+// Made videos are kept in the build's cache folder under a name keyed by what made them, so the
+// test programs of one run (and later runs) make each video once.
+QString cacheFolder()
+{
+    static const QString path = [] {
+        const QString cache = QStringLiteral(QUORLANE_FIXTURE_CACHE_DIR);
+        return QDir().mkpath(cache) ? cache : QString();
+    }();
+    return path;
 }
 
 QStringList h264()
@@ -31,12 +47,23 @@ QString make(const QString& name, const QStringList& arguments)
     static QMap<QString, QString> made;
     if (made.contains(name))
         return made.value(name);
-    QString path = QDir(folder().path()).filePath(name);
     QString result;
-    if (MediaFixtures::ffmpegAvailable() && folder().isValid()) {
+    const QString cache = cacheFolder();
+    if (MediaFixtures::ffmpegAvailable() && !cache.isEmpty()) {
+        const QByteArray key = QCryptographicHash::hash(arguments.join(QChar(0)).toUtf8(), QCryptographicHash::Sha1);
+        const QFileInfo info(name);
+        const QString path = QDir(cache).filePath(
+            info.completeBaseName() + "-" + QString::fromLatin1(key.toHex().left(16)) + "." + info.suffix());
+        if (QFileInfo(path).size() > 0)
+            return made[name] = path;
+        // Made aside and renamed into place, so a program running beside this one never reads half a video.
+        const QString partial = QDir(cache).filePath(
+            QStringLiteral("partial-%1-").arg(QCoreApplication::applicationPid()) + QFileInfo(path).fileName());
         QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments + QStringList { path });
-        if (ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0)
+        ffmpeg.start(
+            QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments + QStringList { partial });
+        if (ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0
+            && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0)
             result = path;
         else
             ADD_FAILURE() << "ffmpeg failed for " << name.toStdString() << ": "

@@ -22,14 +22,6 @@ namespace {
 using Flag = KeyCodes::Flag;
 using Key = KeyCodes::Key;
 
-std::shared_ptr<HighlightButton> addButton(Highlightscheme& scheme, const QString& name)
-{
-    auto button = std::make_shared<HighlightButton>();
-    button->setName(name);
-    scheme.appendButton(button);
-    return button;
-}
-
 HotKey keyF()
 {
     return HotKey(QStringLiteral("f"), Key::F, 0);

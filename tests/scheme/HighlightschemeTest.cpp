@@ -25,16 +25,6 @@ namespace {
 using Flag = KeyCodes::Flag;
 using Key = KeyCodes::Key;
 
-std::shared_ptr<HighlightButton> addButton(
-    Highlightscheme& scheme, const QString& name, const QRectF& rect = QRectF(0, 0, 150, 25))
-{
-    auto button = std::make_shared<HighlightButton>();
-    button->setName(name);
-    button->setRect(rect);
-    scheme.appendButton(button);
-    return button;
-}
-
 int countUpdateInspectors(const Highlightscheme& scheme, const std::function<void()>& work)
 {
     int posted = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ui/SkinnedAlert.h"
+#include "scheme/HighlightButton.h"
+#include "scheme/Highlightscheme.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
@@ -49,6 +51,17 @@ public:
 private:
     Answer m_answer;
 };
+
+// A named button appended to the scheme.
+inline std::shared_ptr<HighlightButton> addButton(
+    Highlightscheme& scheme, const QString& name, const QRectF& rect = QRectF(0, 0, 150, 25))
+{
+    auto button = std::make_shared<HighlightButton>();
+    button->setName(name);
+    button->setRect(rect);
+    scheme.appendButton(button);
+    return button;
+}
 
 using Span = std::pair<double, double>;
 

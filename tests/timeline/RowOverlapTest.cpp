@@ -2,11 +2,6 @@
 
 namespace {
 
-void giveEvent(const std::shared_ptr<Highlight>& highlight, const QString& name)
-{
-    highlight->mutableEvents().push_back(std::make_shared<Event>(name, highlight));
-}
-
 TEST_F(RowFixture, OverlapQueryComparesStrictly)
 {
     addPlain({ { 10, 20 }, { 20, 30 } });

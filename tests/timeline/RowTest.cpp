@@ -10,11 +10,6 @@
 
 namespace {
 
-void giveEvent(const std::shared_ptr<Highlight>& highlight, const QString& name)
-{
-    highlight->mutableEvents().push_back(std::make_shared<Event>(name, highlight));
-}
-
 struct OverlapCase {
     const char* name;
     std::vector<Span> existing; // inserted plain

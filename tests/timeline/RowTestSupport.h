@@ -72,6 +72,12 @@ inline std::vector<Span> spansOf(const Row& row)
     return spans;
 }
 
+// An event named `name` appended to the highlight.
+inline void giveEvent(const std::shared_ptr<Highlight>& highlight, const QString& name)
+{
+    highlight->mutableEvents().push_back(std::make_shared<Event>(name, highlight));
+}
+
 inline QStringList eventNamesOf(const Highlight& highlight)
 {
     QStringList names;

@@ -47,7 +47,7 @@ QJsonObject parsed(const char* text)
     return TimelineJsonFile::parse(QByteArray(text)).value();
 }
 
-std::shared_ptr<StillFrameTimeRange> stillFrame(double start, double duration)
+std::shared_ptr<StillFrameTimeRange> stillFrameWithUuid(double start, double duration)
 {
     auto frame = std::make_shared<StillFrameTimeRange>();
     frame->start = MediaTime::fromSeconds(start, StillFrameTimeRange::timescale);
@@ -156,7 +156,7 @@ protected:
         first->mutableEvents().push_back(std::make_shared<Event>(QStringLiteral("Shot"), first));
         first->mutableEvents().push_back(std::make_shared<Event>(QStringLiteral("Save"), 6.5, first));
         first->setPinnedAngleLayout(layoutA);
-        first->mutableStillFramesInAngle()[layoutA->uuid] = { stillFrame(6, 2), stillFrame(7, 1) };
+        first->mutableStillFramesInAngle()[layoutA->uuid] = { stillFrameWithUuid(6, 2), stillFrameWithUuid(7, 1) };
         first->mutableAnimatedDrawingInAngle() = AnimatedDrawingInAngle { { layoutB->uuid, drawing("arrow") } };
         add(goal, 20, 25);
         add(grey, 1, 2)->selected = true;

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr double lineWidth = 0.5;
+constexpr double titleLineWidth = 0.5;
 
 QColor contrastColor(const QColor& color)
 {
@@ -266,7 +266,7 @@ void TimelineTitles::drawTitle(Pass& pass, const QString& name, const QColor& co
     }
 
     const QRectF title(0, y, w, titleHeight);
-    painter.setPen(QPen(appearance.color(QStringLiteral("rowBorder")), lineWidth));
+    painter.setPen(QPen(appearance.color(QStringLiteral("rowBorder")), titleLineWidth));
     painter.setBrush(dragged ? withAlpha(background, 0.4) : background);
     painter.drawRect(title);
 
@@ -291,7 +291,7 @@ void TimelineTitles::drawTitle(Pass& pass, const QString& name, const QColor& co
             painter.drawPath(triangle);
         }
         if (over) {
-            painter.setPen(QPen(QApplication::palette().color(QPalette::Highlight), lineWidth));
+            painter.setPen(QPen(QApplication::palette().color(QPalette::Highlight), titleLineWidth));
             const double lineY = draggingPosition ? y + 29 : y;
             painter.drawLine(QPointF(0, lineY), QPointF(w, lineY));
         }
@@ -314,7 +314,7 @@ void TimelineTitles::drawTitle(Pass& pass, const QString& name, const QColor& co
 
     if (kind == EventContentType::globalMarker || kind == EventContentType::row
         || kind == EventContentType::eventViewRow) {
-        painter.setPen(QPen(appearance.color(QStringLiteral("rowBorder")), lineWidth));
+        painter.setPen(QPen(appearance.color(QStringLiteral("rowBorder")), titleLineWidth));
         painter.setBrush(color);
         painter.drawRect(QRectF(w - 10, y, 10, titleHeight));
     }

@@ -34,7 +34,7 @@ protected:
     }
 };
 
-std::shared_ptr<HighlightButton> addButton(
+std::shared_ptr<HighlightButton> addButtonWithColor(
     Highlightscheme& scheme, const QString& name, const QRectF& rect, const QColor& color = Qt::blue)
 {
     auto button = std::make_shared<HighlightButton>();
@@ -75,15 +75,15 @@ protected:
 TEST_F(DrawViewTest, FillsItsParentAndGrowsPastTheFarthestButtonByTheMargin)
 {
     CountingDrawView view(&parent);
-    addButton(*scheme, "Inside", { 10, 10, 100, 25 });
+    addButtonWithColor(*scheme, "Inside", { 10, 10, 100, 25 });
     view.setHighlightscheme(scheme);
     EXPECT_EQ(view.size(), QSize(400, 300));
 
-    addButton(*scheme, "Far right", { 400, 20, 100, 25 });
+    addButtonWithColor(*scheme, "Far right", { 400, 20, 100, 25 });
     view.updateFrameSize();
     EXPECT_EQ(view.size(), QSize(510, 300));
 
-    addButton(*scheme, "Far down", { 0, 400, 100, 25 });
+    addButtonWithColor(*scheme, "Far down", { 0, 400, 100, 25 });
     parent.resize(600, 200);
     // The view follows its parent's resize by itself.
     EXPECT_EQ(view.size(), QSize(600, 435));
@@ -94,7 +94,7 @@ TEST_F(DrawViewTest, InAScrollAreaTheViewportIsTheParent)
     QScrollArea area;
     area.resize(300, 200);
     auto* view = new CountingDrawView;
-    addButton(*scheme, "Far", { 700, 50, 100, 25 });
+    addButtonWithColor(*scheme, "Far", { 700, 50, 100, 25 });
     view->setHighlightscheme(scheme);
     area.setWidget(view);
     area.show();
@@ -106,7 +106,7 @@ TEST_F(DrawViewTest, InAScrollAreaTheViewportIsTheParent)
 
 TEST_F(DrawViewTest, DirtyRectangleOfARotatedButtonIsCachedUntilRotationOrGeometryChange)
 {
-    auto button = addButton(*scheme, "Turned", { 100, 100, 100, 20 });
+    auto button = addButtonWithColor(*scheme, "Turned", { 100, 100, 100, 20 });
     button->setRotation(M_PI / 2);
     const QRectF turned = HighlightschemeDrawView::dirtyRect(*button);
     EXPECT_NEAR(turned.left(), 130, 1e-9);
@@ -124,7 +124,7 @@ TEST_F(DrawViewTest, DirtyRectangleOfARotatedButtonIsCachedUntilRotationOrGeomet
 TEST_F(DrawViewTest, ReplacingTheBoardDisposesTheOldOneButNotTheSameOne)
 {
     CountingDrawView view(&parent);
-    auto withHotKey = addButton(*scheme, "Goal [player]", { 0, 0, 100, 25 });
+    auto withHotKey = addButtonWithColor(*scheme, "Goal [player]", { 0, 0, 100, 25 });
     withHotKey->storeHotKey(HotKey("A", 0, 0));
     scheme->registerVariables(withHotKey->rawName());
     ASSERT_EQ(scheme->variables().size(), 1u);
@@ -135,7 +135,7 @@ TEST_F(DrawViewTest, ReplacingTheBoardDisposesTheOldOneButNotTheSameOne)
     EXPECT_TRUE(withHotKey->hotKey());
 
     auto other = Highlightscheme::create();
-    auto otherButton = addButton(*other, "Shot [team]", { 0, 0, 100, 25 });
+    auto otherButton = addButtonWithColor(*other, "Shot [team]", { 0, 0, 100, 25 });
     other->registerVariables(otherButton->rawName());
     view.setHighlightscheme(other);
     EXPECT_TRUE(scheme->variables().empty());
@@ -150,9 +150,9 @@ TEST_F(DrawViewTest, ReplacingTheBoardDisposesTheOldOneButNotTheSameOne)
 TEST_F(DrawViewTest, PaintsOnlyTheButtonsMeetingTheRedrawnArea)
 {
     CountingDrawView view(&parent);
-    auto left = addButton(*scheme, "", { 10, 10, 100, 40 }, Qt::red);
-    auto right = addButton(*scheme, "", { 250, 10, 100, 40 }, Qt::green);
-    auto turned = addButton(*scheme, "", { 100, 150, 100, 20 }, Qt::blue);
+    auto left = addButtonWithColor(*scheme, "", { 10, 10, 100, 40 }, Qt::red);
+    auto right = addButtonWithColor(*scheme, "", { 250, 10, 100, 40 }, Qt::green);
+    auto turned = addButtonWithColor(*scheme, "", { 100, 150, 100, 20 }, Qt::blue);
     turned->setRotation(M_PI / 2);
     view.setHighlightscheme(scheme);
 
@@ -182,9 +182,9 @@ TEST_F(DrawViewTest, PaintsOnlyTheButtonsMeetingTheRedrawnArea)
 TEST_F(DrawViewTest, VariableMenuOffersANewNameAndEveryKnownReplacementPerVariable)
 {
     CountingDrawView view(&parent);
-    auto goal = addButton(*scheme, "Goal [player] by [team]", { 10, 10, 200, 40 });
+    auto goal = addButtonWithColor(*scheme, "Goal [player] by [team]", { 10, 10, 200, 40 });
     // A button without variables on top does not hide the one underneath.
-    addButton(*scheme, "Plain", { 10, 10, 50, 40 });
+    addButtonWithColor(*scheme, "Plain", { 10, 10, 50, 40 });
     scheme->setVariables({ std::make_shared<HighlightVariable>("player", QString("Smith")),
         std::make_shared<HighlightVariable>("team", std::nullopt),
         std::make_shared<HighlightVariable>("coach", QString("Jones")) });
@@ -204,7 +204,7 @@ TEST_F(DrawViewTest, VariableMenuOffersANewNameAndEveryKnownReplacementPerVariab
     EXPECT_FALSE(menu->actions()[0]->data().toMap().contains(HighlightschemeDrawView::customString2Key));
 
     EXPECT_FALSE(view.menuForPoint({ 300, 200 }));
-    addButton(*scheme, "Alone", { 300, 100, 50, 40 });
+    addButtonWithColor(*scheme, "Alone", { 300, 100, 50, 40 });
     EXPECT_FALSE(view.menuForPoint({ 310, 110 }));
     view.setHighlightscheme(nullptr);
 }
@@ -212,7 +212,7 @@ TEST_F(DrawViewTest, VariableMenuOffersANewNameAndEveryKnownReplacementPerVariab
 TEST_F(DrawViewTest, RenamingAVariableRemembersItInTheSettings)
 {
     CountingDrawView view(&parent);
-    auto button = addButton(*scheme, "Goal [player]", { 10, 10, 200, 40 });
+    auto button = addButtonWithColor(*scheme, "Goal [player]", { 10, 10, 200, 40 });
     auto first = std::make_shared<HighlightVariable>("player", std::nullopt);
     auto second = std::make_shared<HighlightVariable>("player", std::nullopt);
     scheme->setVariables({ first, second });
