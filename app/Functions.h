@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AlertStyle.h"
+#include "platform/AlertStyle.h"
 
 #include <QColor>
 #include <QString>

@@ -1,17 +1,17 @@
 #include "app/QorlDocumentController.h"
 
-#include "app/AlertStyle.h"
-#include "app/DocumentError.h"
 #include "app/Functions.h"
-#include "app/preferences/PreferenceIdentifier.h"
+#include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Document.h"
+#include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "services/Logging.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 #include <QApplication>

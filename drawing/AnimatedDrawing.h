@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drawing/AnimatedDrawingObject.h"
-#include "playlist/StillFrameTimeRange.h"
+#include "services/StillFrameTimeRange.h"
 
 #include <QUuid>
 #include <QVariantList>

@@ -1,11 +1,11 @@
 #include "export/VideoFileImport.h"
 
-#include "app/DocumentError.h"
-#include "app/preferences/PreferenceIdentifier.h"
 #include "media/MediaAsset.h"
 #include "platform/Dispatch.h"
+#include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "services/Logging.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 #include <QCoreApplication>

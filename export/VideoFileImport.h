@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DocumentError.h"
+#include "platform/DocumentError.h"
 #include "platform/Expected.h"
 
 #include <QString>

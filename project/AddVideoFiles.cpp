@@ -1,10 +1,10 @@
 #include "project/AddVideoFiles.h"
 
-#include "app/AlertStyle.h"
 #include "app/Functions.h"
-#include "app/ModalResponse.h"
 #include "export/VideoFileImport.h"
+#include "platform/AlertStyle.h"
 #include "platform/Localized.h"
+#include "platform/ModalResponse.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "timeline/Timeline.h"

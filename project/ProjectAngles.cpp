@@ -1,10 +1,10 @@
 #include "project/ProjectAngles.h"
 
-#include "app/AlertStyle.h"
 #include "app/Functions.h"
-#include "app/NotificationName.h"
+#include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
+#include "platform/NotificationName.h"
 #include "project/ProjectDocument.h"
 #include "video/AngleLayouts.h"
 #include "video/AngleVideo.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/DocumentError.h"
 #include "detection/SportDetectorType.h"
 #include "platform/Document.h"
+#include "platform/DocumentError.h"
 #include "platform/Expected.h"
 #include "project/ProjectMode.h"
 #include "project/TimelineSorting.h"

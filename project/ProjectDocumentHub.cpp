@@ -4,10 +4,10 @@
 #include "project/ProjectDocument.h"
 
 #include "app/Functions.h"
-#include "app/NotificationName.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "remote/RemoteDispatch.h"
 #include "timeline/Timeline.h"
 #include "video/AngleLayout.h"

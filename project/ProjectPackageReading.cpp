@@ -2,9 +2,8 @@
 // of the first timeline load.
 #include "project/ProjectDocument.h"
 
-#include "app/AlertStyle.h"
 #include "app/Functions.h"
-#include "app/preferences/PreferenceIdentifier.h"
+#include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localized.h"
@@ -15,6 +14,7 @@
 #include "project/TimelineFiles.h"
 #include "scheme/HighlightVariable.h"
 #include "services/Logging.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/SystemInformation.h"
 #include "services/VersionNumber.h"

@@ -1,13 +1,13 @@
 // Saving of the project document: the save action, the one write entry and the hand-over to the package writer.
 #include "project/ProjectDocument.h"
 
-#include "app/AlertStyle.h"
 #include "app/Functions.h"
-#include "app/NotificationName.h"
+#include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "platform/SerialQueue.h"
 #include "project/ProjectPackageWriter.h"
 #include "project/TimelineFiles.h"

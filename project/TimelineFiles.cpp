@@ -1,9 +1,9 @@
 #include "project/TimelineFiles.h"
 
-#include "app/AlertStyle.h"
 #include "app/Functions.h"
-#include "app/ModalResponse.h"
+#include "platform/AlertStyle.h"
 #include "platform/Localized.h"
+#include "platform/ModalResponse.h"
 #include "platform/NotificationCenter.h"
 #include "project/ProjectDocument.h"
 #include "services/EasterEgg.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/TextContextAlignment.h"
 #include "scheme/HighlightButtonOptions.h"
 #include "scheme/HighlightButtonType.h"
-#include "scheme/HotKey.h"
+#include "services/HotKey.h"
+#include "services/TextContextAlignment.h"
 #include "timeline/HighlightButtonTimer.h"
 #include "timeline/TmpEvent.h"
 

@@ -1,7 +1,6 @@
 #include "scheme/HighlightButtonPress.h"
 
 #include "app/Functions.h"
-#include "app/preferences/PreferenceIdentifier.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
@@ -10,6 +9,7 @@
 #include "scheme/HighlightButton.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/PressClock.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"

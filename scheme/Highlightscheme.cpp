@@ -1,9 +1,9 @@
 #include "scheme/Highlightscheme.h"
 
-#include "app/NotificationName.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
@@ -18,17 +18,18 @@
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/HighlightschemeFile.h"
 #include "scheme/HighlightschemeVariableReplacements.h"
-#include "scheme/HotKey.h"
+#include "services/HotKey.h"
 #include "services/QorlDispatchQueue.h"
 #include "services/StringExtensions.h"
 #include "timeline/SearchReplace.h"
 
 #include <algorithm>
 
-namespace {
-// Names that a push state's name uses for its own purpose and that never become name variables.
-const QStringList reservedVariableNames { QStringLiteral("CURRENT_BUTTON_NAME") };
-} // namespace
+const QStringList& Highlightscheme::reservedVariableNames()
+{
+    static const QStringList names { QStringLiteral("CURRENT_BUTTON_NAME") };
+    return names;
+}
 
 std::shared_ptr<Highlightscheme> Highlightscheme::create(Document* document)
 {
@@ -254,7 +255,7 @@ void Highlightscheme::registerVariables(const QString& text)
     if (!text.contains(u'['))
         return;
     for (const QString& token : tokens(text, u'[', u']')) {
-        if (token.isEmpty() || reservedVariableNames.contains(token))
+        if (token.isEmpty() || reservedVariableNames().contains(token))
             continue;
         const bool known = std::any_of(m_variables.begin(), m_variables.end(),
             [&token](const auto& variable) { return variable->name() == token; });

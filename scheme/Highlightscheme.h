@@ -51,6 +51,8 @@ public:
 
     // A new empty board of `document` (may be null), with its search object.
     static std::shared_ptr<Highlightscheme> create(Document* document = nullptr);
+    // Names that a push state's name uses for its own purpose and that never become name variables.
+    static const QStringList& reservedVariableNames();
     ~Highlightscheme() override;
     Highlightscheme(const Highlightscheme&) = delete;
     Highlightscheme& operator=(const Highlightscheme&) = delete;

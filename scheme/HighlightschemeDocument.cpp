@@ -1,8 +1,8 @@
 #include "scheme/HighlightschemeDocument.h"
 
-#include "app/DocumentError.h"
-#include "app/NotificationName.h"
+#include "platform/DocumentError.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "platform/UndoManager.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeFile.h"

@@ -1,8 +1,8 @@
 #include "scheme/HighlightschemeFile.h"
 
-#include "app/DocumentError.h"
 #include "app/Functions.h"
 #include "platform/Dispatch.h"
+#include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"

@@ -1,6 +1,5 @@
 #include "scheme/HighlightschemeVariableReplacements.h"
 
-#include "app/preferences/PreferenceIdentifier.h"
 #include "platform/KeyedCoding.h"
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
@@ -13,6 +12,7 @@
 #include "scheme/HighlightVariableColor.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/VariableReplacementSheet.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/StringExtensions.h"
 #include "timeline/Row.h"
@@ -22,9 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-// Placeholders that push states use for their own purpose.
-const QStringList reservedVariableNames { QStringLiteral("CURRENT_BUTTON_NAME") };
 
 HighlightschemeVariableReplacements::SheetPresenter& sheetPresenter()
 {
@@ -195,7 +192,7 @@ void HighlightschemeVariableReplacements::rebuildVariables(Highlightscheme& sche
     };
     const auto add = [&](const QString& text) {
         for (const QString& reference : tokens(text, u'[', u']')) {
-            if (reservedVariableNames.contains(reference) || isCalculation(reference))
+            if (Highlightscheme::reservedVariableNames().contains(reference) || isCalculation(reference))
                 continue;
             const bool known = std::any_of(rebuilt.begin(), rebuilt.end(),
                 [&reference](const auto& variable) { return variable->name() == reference; });

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scheme/HotKey.h"
 #include "services/AnglePositionPreset.h"
+#include "services/HotKey.h"
 
 #include <QColor>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AlertStyle.h"
+#include "platform/AlertStyle.h"
 #include "platform/MainThreadTimer.h"
 #include "services/DatabaseError.h"
 

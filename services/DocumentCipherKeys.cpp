@@ -1,6 +1,6 @@
 #include "services/DocumentCipherKeys.h"
 
-#include "app/preferences/PreferenceIdentifier.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "services/HighlightPlayOrder.h"
 
-#include "app/preferences/PreferenceIdentifier.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 bool HighlightPlayOrder::fromPreference()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/KeyedCoding.h"
-#include "scheme/HotKey.h"
+#include "services/HotKey.h"
 
 #include <memory>
 

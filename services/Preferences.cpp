@@ -1,16 +1,16 @@
 #include "services/Preferences.h"
 
-#include "app/VisualTesting.h"
-#include "app/preferences/PreferenceIdentifier.h"
 #include "capture/NetworkCameraConnection.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localized.h"
 #include "platform/UserDefaults.h"
-#include "scheme/HotKey.h"
+#include "services/HotKey.h"
 #include "services/HotKeyCoding.h"
 #include "services/Logging.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/SecretStore.h"
+#include "services/VisualTesting.h"
 
 #include <atomic>
 

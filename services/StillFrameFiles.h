@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playlist/StillFrameTimeRange.h"
+#include "services/StillFrameTimeRange.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "services/SystemInformation.h"
 
-#include "app/preferences/PreferenceIdentifier.h"
 #include "services/LocalizedString.h"
 #include "services/Logging.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/VersionNumber.h"
 

@@ -2,7 +2,7 @@
 
 #include "drawing/AnimatedDrawing.h"
 #include "media/TimeRange.h"
-#include "playlist/StillFrameTimeRange.h"
+#include "services/StillFrameTimeRange.h"
 
 #include <QColor>
 #include <QString>

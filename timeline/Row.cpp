@@ -1,11 +1,11 @@
 #include "timeline/Row.h"
 
-#include "app/Appearance.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
 #include "remote/RemoteDispatch.h"
+#include "services/Appearance.h"
 #include "services/ColorExtensions.h"
 #include "services/StillFrameFiles.h"
 #include "services/StringExtensions.h"

@@ -1,6 +1,6 @@
 #include "timeline/SearchReplace.h"
 
-#include "app/preferences/PreferenceIdentifier.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "timeline/SearchReplaceDelegate.h"
 

@@ -1,6 +1,6 @@
 #include "timeline/TimelineSearchReplace.h"
 
-#include "app/preferences/PreferenceIdentifier.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 TimelineSearchReplace::TimelineSearchReplace(std::weak_ptr<SearchReplaceDelegate> delegate)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/MediaTime.h"
-#include "scheme/HotKey.h"
+#include "services/HotKey.h"
 #include "video/AnglePosition.h"
 
 #include <QColor>

@@ -1,9 +1,9 @@
 #include "video/AngleVideo.h"
 
-#include "app/NotificationName.h"
 #include "media/FrameStepping.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "services/Logging.h"
 #include "video/Angle.h"
 #include "video/AssetChecks.h"

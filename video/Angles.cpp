@@ -1,8 +1,8 @@
 #include "video/Angles.h"
 
-#include "app/NotificationName.h"
 #include "capture/FixedLayoutUuid.h"
 #include "platform/Localized.h"
+#include "platform/NotificationName.h"
 #include "services/AngleLayoutPreset.h"
 #include "services/CoreDataController.h"
 #include "services/Logging.h"

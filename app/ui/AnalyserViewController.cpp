@@ -1,12 +1,12 @@
 #include "app/ui/AnalyserViewController.h"
 
 #include "app/KeyMonitor.h"
-#include "app/VisualTesting.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/PaneContainer.h"
 #include "app/ui/ToolViewController.h"
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"
+#include "services/VisualTesting.h"
 #include "timeline/Timeline.h"
 
 #include <QGuiApplication>

@@ -3,11 +3,11 @@
 #include "app/Functions.h"
 
 #include "app/InterfaceIdentifier.h"
-#include "app/ModalResponse.h"
 #include "app/ui/ColorWell.h"
 #include "app/ui/SkinnedAlert.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
+#include "platform/ModalResponse.h"
 
 #include <QApplication>
 #include <QKeyEvent>

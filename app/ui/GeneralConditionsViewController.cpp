@@ -1,10 +1,10 @@
 #include "app/ui/GeneralConditionsViewController.h"
 
-#include "app/ModalResponse.h"
-#include "app/preferences/PreferenceIdentifier.h"
 #include "app/ui/SkinnedAlert.h"
 #include "platform/Localized.h"
+#include "platform/ModalResponse.h"
 #include "platform/UserDefaults.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 #include <QCheckBox>

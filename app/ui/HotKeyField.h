@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scheme/HotKey.h"
+#include "services/HotKey.h"
 
 #include <QLineEdit>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
 #include "app/ui/QorlViewController.h"
 
-#include "app/VisualTesting.h"
 #include "services/Logging.h"
+#include "services/VisualTesting.h"
 
 #include <QEvent>
 

@@ -1,12 +1,12 @@
 #include "app/ui/SkinnedAlert.h"
 
-#include "app/Appearance.h"
 #include "app/InterfaceIdentifier.h"
-#include "app/ModalResponse.h"
-#include "app/NotificationName.h"
-#include "app/preferences/PreferenceIdentifier.h"
 #include "app/ui/ColorWell.h"
 #include "platform/Localized.h"
+#include "platform/ModalResponse.h"
+#include "platform/NotificationName.h"
+#include "services/Appearance.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AlertStyle.h"
-#include "app/ModalResponse.h"
+#include "platform/AlertStyle.h"
+#include "platform/ModalResponse.h"
 #include "platform/NotificationCenter.h"
 
 #include <QColor>

@@ -1,12 +1,12 @@
 #include "app/ui/SkinnedWindowController.h"
 
-#include "app/Appearance.h"
-#include "app/ModalResponse.h"
-#include "app/NotificationName.h"
-#include "app/VisualTesting.h"
 #include "platform/Dispatch.h"
+#include "platform/ModalResponse.h"
+#include "platform/NotificationName.h"
 #include "platform/UserDefaults.h"
+#include "services/Appearance.h"
 #include "services/Logging.h"
+#include "services/VisualTesting.h"
 
 #include <QCloseEvent>
 #include <QDialog>

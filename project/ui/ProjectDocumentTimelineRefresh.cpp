@@ -2,8 +2,8 @@
 
 #include "project/ProjectDocument.h"
 
-#include "app/NotificationName.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "timeline/Timeline.h"
 #include "timeline/ui/TimelineTitles.h"
 #include "timeline/ui/TimelineView.h"

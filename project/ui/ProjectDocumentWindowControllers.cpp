@@ -3,9 +3,9 @@
 
 #include "project/ProjectDocument.h"
 
-#include "app/NotificationName.h"
 #include "app/ui/MainWindowController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "project/ToolPane.h"
 #include "services/Logging.h"
 

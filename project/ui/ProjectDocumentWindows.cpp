@@ -3,11 +3,11 @@
 
 #include "project/ProjectDocument.h"
 
-#include "app/NotificationName.h"
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/ToolViewController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "remote/RemoteDispatch.h"
 #include "timeline/Timeline.h"
 

@@ -1,12 +1,12 @@
 #include "scheme/ui/HighlightschemeDrawView.h"
 
-#include "app/preferences/PreferenceIdentifier.h"
 #include "platform/KeyedCoding.h"
 #include "platform/Localized.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightVariable.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/ui/HighlightButtonDraw.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/StringExtensions.h"
 

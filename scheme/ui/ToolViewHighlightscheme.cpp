@@ -2,9 +2,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/Functions.h"
-#include "app/NotificationName.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
+#include "platform/NotificationName.h"
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/Highlightscheme.h"

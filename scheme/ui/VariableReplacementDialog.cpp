@@ -1,6 +1,5 @@
 #include "scheme/ui/VariableReplacementDialog.h"
 
-#include "app/preferences/PreferenceIdentifier.h"
 #include "app/ui/ColorWell.h"
 #include "platform/KeyedCoding.h"
 #include "platform/Localized.h"
@@ -9,6 +8,7 @@
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeVariableReplacements.h"
 #include "scheme/VariableReplacementSheet.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "app/QorlDocumentController.h"
-#include "app/DocumentError.h"
 #include "app/ui/SkinnedAlert.h"
 #include "platform/Document.h"
+#include "platform/DocumentError.h"
 #include "platform/UserDefaults.h"
 #include "project/ProjectDocument.h"
 #include "services/Preferences.h"

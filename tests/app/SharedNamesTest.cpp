@@ -1,8 +1,8 @@
-#include "app/DragType.h"
 #include "app/InterfaceIdentifier.h"
-#include "app/NotificationName.h"
-#include "app/PasteboardType.h"
+#include "platform/DragType.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
+#include "platform/PasteboardType.h"
 
 #include <QMimeData>
 

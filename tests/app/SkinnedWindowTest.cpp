@@ -1,9 +1,9 @@
-#include "app/Appearance.h"
-#include "app/ModalResponse.h"
 #include "app/ui/SkinnedAlert.h"
 #include "app/ui/SkinnedTableRowView.h"
 #include "app/ui/SkinnedWindowController.h"
+#include "platform/ModalResponse.h"
 #include "platform/UserDefaults.h"
+#include "services/Appearance.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 

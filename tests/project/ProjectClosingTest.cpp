@@ -1,8 +1,8 @@
 #include "tests/project/ProjectPackageSupport.h"
 
-#include "app/NotificationName.h"
 #include "app/ui/SkinnedAlert.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectAngles.h"
 #include "services/CoreDataController.h"

@@ -1,7 +1,7 @@
 #include "project/ProjectDocument.h"
 
-#include "app/NotificationName.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "remote/RemoteDispatch.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"

@@ -1,7 +1,7 @@
 #include "tests/project/ProjectPackageSupport.h"
 
-#include "app/DocumentError.h"
 #include "app/ui/SkinnedAlert.h"
+#include "platform/DocumentError.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/PropertyList.h"
 #include "platform/UndoManager.h"

@@ -1,8 +1,8 @@
 #include "scheme/HighlightButton.h"
 
-#include "app/NotificationName.h"
 #include "platform/KeyCodes.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButtonAlternateState.h"

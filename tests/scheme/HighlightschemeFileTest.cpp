@@ -1,7 +1,6 @@
 #include "scheme/HighlightschemeFile.h"
 
-#include "app/DocumentError.h"
-#include "app/preferences/PreferenceIdentifier.h"
+#include "platform/DocumentError.h"
 #include "platform/KeyCodes.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
@@ -10,6 +9,7 @@
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "services/FileVersionHeader.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/SystemInformation.h"
 #include "services/VersionNumber.h"

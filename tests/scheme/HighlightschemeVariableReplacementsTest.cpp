@@ -1,6 +1,5 @@
 #include "scheme/HighlightschemeVariableReplacements.h"
 
-#include "app/preferences/PreferenceIdentifier.h"
 #include "platform/KeyedCoding.h"
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
@@ -8,6 +7,7 @@
 #include "scheme/HighlightVariableCalculation.h"
 #include "scheme/HighlightVariableColor.h"
 #include "scheme/Highlightscheme.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"

@@ -1,11 +1,11 @@
-#include "tests/services/PreferencesTestSupport.h"
-#include "services/AES.h"
-#include "app/preferences/PreferenceIdentifier.h"
 #include "platform/UserDefaults.h"
+#include "services/AES.h"
 #include "services/AESWithIV.h"
 #include "services/DataExtensions.h"
 #include "services/DocumentCipherKeys.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "tests/services/PreferencesTestSupport.h"
 
 #include <QTemporaryDir>
 

@@ -1,11 +1,11 @@
-#include "services/Preferences.h"
-#include "app/preferences/PreferenceIdentifier.h"
 #include "capture/NetworkCameraConnection.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedUnarchiver.h"
-#include "scheme/HotKey.h"
 #include "services/HighlightPlayOrder.h"
+#include "services/HotKey.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 #include "tests/services/PreferencesTestSupport.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
-#include "app/VisualTesting.h"
-#include "app/preferences/PreferenceIdentifier.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "services/VisualTesting.h"
 #include "tests/services/PreferencesTestSupport.h"
 
 #include <QColor>

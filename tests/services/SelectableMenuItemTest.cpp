@@ -1,6 +1,6 @@
-#include "services/SelectableMenuItem.h"
-#include "app/preferences/PreferenceIdentifier.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "services/SelectableMenuItem.h"
 #include "tests/common/TestSupport.h"
 #include "tests/services/PreferencesTestSupport.h"
 

@@ -1,10 +1,10 @@
-#include "tests/services/PreferencesTestSupport.h"
-#include "services/SystemInformation.h"
-#include "app/preferences/PreferenceIdentifier.h"
 #include "platform/UserDefaults.h"
 #include "services/FileVersionHeader.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "services/SystemInformation.h"
 #include "services/VersionNumber.h"
+#include "tests/services/PreferencesTestSupport.h"
 
 #include <QJsonArray>
 #include <QLocale>

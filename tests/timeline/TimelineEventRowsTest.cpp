@@ -1,6 +1,6 @@
 #include "TimelineModelFixture.h"
 
-#include "app/preferences/PreferenceIdentifier.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "timeline/GlobalMarker.h"
 #include "timeline/TimelineMode.h"

@@ -1,7 +1,7 @@
 #include "TimelineModelFixture.h"
 
-#include "app/NotificationName.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "timeline/GlobalMarker.h"
 #include "timeline/TimelineSearchReplace.h"
 

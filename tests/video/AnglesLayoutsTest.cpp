@@ -1,5 +1,5 @@
-#include "app/NotificationName.h"
 #include "capture/FixedLayoutUuid.h"
+#include "platform/NotificationName.h"
 #include "services/AngleLayoutPreset.h"
 #include "tests/common/TestSupport.h"
 #include "tests/video/VideoTestSupport.h"

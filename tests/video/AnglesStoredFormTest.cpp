@@ -1,4 +1,4 @@
-#include "app/NotificationName.h"
+#include "platform/NotificationName.h"
 #include "platform/PropertyList.h"
 #include "tests/common/TestSupport.h"
 #include "tests/video/VideoTestSupport.h"

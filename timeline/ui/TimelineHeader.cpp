@@ -1,9 +1,9 @@
 #include "timeline/ui/TimelineHeader.h"
 
-#include "app/Appearance.h"
 #include "app/Functions.h"
 #include "platform/Dispatch.h"
 #include "project/ProjectDocument.h"
+#include "services/Appearance.h"
 #include "services/ColorExtensions.h"
 #include "services/Preferences.h"
 #include "timeline/Timeline.h"

@@ -1,9 +1,9 @@
 #include "timeline/ui/TimelineTitles.h"
 
-#include "app/Appearance.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"
+#include "services/Appearance.h"
 #include "services/ColorExtensions.h"
 #include "services/Preferences.h"
 #include "timeline/Event.h"

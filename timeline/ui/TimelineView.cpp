@@ -1,8 +1,8 @@
 #include "timeline/ui/TimelineView.h"
 
-#include "app/Appearance.h"
 #include "platform/Dispatch.h"
 #include "project/ProjectDocument.h"
+#include "services/Appearance.h"
 #include "services/ColorExtensions.h"
 #include "services/Preferences.h"
 #include "timeline/Event.h"

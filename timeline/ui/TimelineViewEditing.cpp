@@ -4,7 +4,7 @@
 
 #include "timeline/ui/TimelineView.h"
 
-#include "app/DragType.h"
+#include "platform/DragType.h"
 #include "platform/KeyedArchiver.h"
 #include "project/ProjectDocument.h"
 #include "timeline/Event.h"

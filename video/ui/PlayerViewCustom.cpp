@@ -1,7 +1,7 @@
 #include "video/ui/PlayerViewCustom.h"
 
-#include "app/preferences/PreferenceIdentifier.h"
 #include "media/Player.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 #include <QPainter>

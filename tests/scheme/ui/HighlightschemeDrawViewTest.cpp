@@ -1,9 +1,9 @@
-#include "scheme/ui/HighlightschemeDrawView.h"
-#include "app/preferences/PreferenceIdentifier.h"
 #include "platform/KeyedCoding.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightVariable.h"
 #include "scheme/Highlightscheme.h"
+#include "scheme/ui/HighlightschemeDrawView.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 #include <QAction>

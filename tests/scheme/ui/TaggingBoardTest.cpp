@@ -1,4 +1,3 @@
-#include "app/preferences/PreferenceIdentifier.h"
 #include "app/ui/SkinnedAlert.h"
 #include "platform/KeyCodes.h"
 #include "platform/UndoManager.h"
@@ -7,6 +6,7 @@
 #include "scheme/HighlightVariable.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/ui/ToolViewHighlightschemeView.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 #include "tests/scheme/SchemeTestSupport.h"

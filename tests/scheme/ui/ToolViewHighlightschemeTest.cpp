@@ -1,11 +1,11 @@
 #include "tests/scheme/ui/ToolViewTestSupport.h"
 
-#include "app/NotificationName.h"
 #include "app/ui/ColorWell.h"
 #include "app/ui/MainWindowController.h"
 #include "platform/DocumentController.h"
 #include "platform/KeyedCoding.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightVariable.h"
 #include "scheme/HighlightschemeDocument.h"

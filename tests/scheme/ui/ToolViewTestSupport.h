@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/preferences/PreferenceIdentifier.h"
 #include "app/ui/SkinnedAlert.h"
 #include "project/ProjectDocument.h"
 #include "scheme/Highlightscheme.h"
@@ -8,6 +7,7 @@
 #include "scheme/ui/ToolViewHighlightscheme.h"
 #include "scheme/ui/ToolViewHighlightschemeView.h"
 #include "scheme/ui/VariableReplacementDialog.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 #include "tests/scheme/SchemeTestSupport.h"

@@ -1,4 +1,3 @@
-#include "app/preferences/PreferenceIdentifier.h"
 #include "app/ui/ColorWell.h"
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
@@ -7,6 +6,7 @@
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeVariableReplacements.h"
 #include "scheme/ui/VariableReplacementDialog.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 

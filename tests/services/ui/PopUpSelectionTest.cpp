@@ -1,6 +1,6 @@
-#include "services/ui/PopUpSelection.h"
-#include "app/preferences/PreferenceIdentifier.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "services/ui/PopUpSelection.h"
 #include "tests/services/PreferencesTestSupport.h"
 
 #include <QComboBox>

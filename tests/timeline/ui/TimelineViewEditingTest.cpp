@@ -1,6 +1,6 @@
 #include "tests/timeline/ui/TimelinePaneFixture.h"
 
-#include "app/DragType.h"
+#include "platform/DragType.h"
 
 // Modifiers: Command ↔ Ctrl, Control ↔ Meta, Option ↔ Alt.
 using TimelineViewEditing = TimelinePaneFixture;

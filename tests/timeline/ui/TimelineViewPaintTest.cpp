@@ -1,6 +1,6 @@
 #include "tests/timeline/ui/TimelinePaneFixture.h"
 
-#include "app/Appearance.h"
+#include "services/Appearance.h"
 #include "services/Preferences.h"
 
 #include <QImage>

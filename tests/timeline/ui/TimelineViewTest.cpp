@@ -1,6 +1,6 @@
 #include "tests/timeline/ui/TimelinePaneFixture.h"
 
-#include "app/Appearance.h"
+#include "services/Appearance.h"
 #include "timeline/ui/TimelineHeader.h"
 #include "timeline/ui/TimelineHeaderTime.h"
 

@@ -1,7 +1,7 @@
-#include "app/preferences/PreferenceIdentifier.h"
 #include "media/Player.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 #include "tests/video/VideoTestSupport.h"

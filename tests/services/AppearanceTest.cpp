@@ -1,8 +1,8 @@
-#include "app/Appearance.h"
-#include "app/NotificationName.h"
-#include "app/preferences/PreferenceIdentifier.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
+#include "services/Appearance.h"
 #include "services/ColorExtensions.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "playlist/StillFrameTimeRange.h"
+#include "services/StillFrameTimeRange.h"
 
 #include "services/VariantExtensions.h"
 

@@ -1,4 +1,4 @@
-#include "scheme/HotKey.h"
+#include "services/HotKey.h"
 
 #include "platform/KeyCodes.h"
 #include "platform/KeyNames.h"

@@ -1,4 +1,4 @@
-#include "app/DocumentError.h"
+#include "platform/DocumentError.h"
 
 #include <gtest/gtest.h>
 

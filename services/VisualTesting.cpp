@@ -1,6 +1,6 @@
-#include "app/VisualTesting.h"
+#include "services/VisualTesting.h"
 
-#include "app/preferences/PreferenceIdentifier.h"
+#include "services/PreferenceIdentifier.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,10 +1,10 @@
-#include "app/Appearance.h"
+#include "services/Appearance.h"
 
-#include "app/NotificationName.h"
-#include "app/preferences/PreferenceIdentifier.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "services/ColorExtensions.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 #include <QDebug>
