@@ -1,6 +1,6 @@
 #include "app/ui/AutoUpdateWindowController.h"
 
-#include "app/InterfaceIdentifier.h"
+#include "app/ui/InterfaceIdentifier.h"
 
 #include <QVBoxLayout>
 

@@ -2,8 +2,8 @@
 
 #include "app/Functions.h"
 
-#include "app/InterfaceIdentifier.h"
 #include "app/ui/ColorWell.h"
+#include "app/ui/InterfaceIdentifier.h"
 #include "app/ui/SkinnedAlert.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"

@@ -1,7 +1,7 @@
 #include "app/ui/SkinnedAlert.h"
 
-#include "app/InterfaceIdentifier.h"
 #include "app/ui/ColorWell.h"
+#include "app/ui/InterfaceIdentifier.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
 #include "platform/NotificationName.h"

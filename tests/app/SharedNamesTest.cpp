@@ -1,4 +1,4 @@
-#include "app/InterfaceIdentifier.h"
+#include "app/ui/InterfaceIdentifier.h"
 #include "platform/DragType.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
