@@ -1,10 +1,10 @@
 #include "app/AppDelegate.h"
 
-#include "app/Functions.h"
 #include "app/KeyMonitor.h"
 #include "app/QorlDocumentController.h"
 #include "app/SerialGroup.h"
 #include "app/ui/GeneralConditionsViewController.h"
+#include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SplashWindowController.h"
 #include "capture/NetworkCameraConnection.h"
 #include "platform/Dispatch.h"
@@ -12,6 +12,7 @@
 #include "project/ProjectDocument.h"
 #include "services/Appearance.h"
 #include "services/CoreDataController.h"
+#include "services/Functions.h"
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -36,6 +37,8 @@ AppDelegate::AppDelegate()
 {
     runningDelegate = this;
     m_isTerminating = false;
+    // Before anything that may need to ask the user.
+    Alerts::install(std::make_unique<SkinnedAlerts>());
     logStep(QStringLiteral("init() :: KeyMonitor"));
     m_keyMonitor = std::make_unique<KeyMonitor>();
     // First, so that it is the shared controller of the process.

@@ -1,6 +1,5 @@
 #include "app/QorlDocumentController.h"
 
-#include "app/Functions.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Document.h"
@@ -10,6 +9,7 @@
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
 #include "scheme/HighlightschemeDocument.h"
+#include "services/Functions.h"
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"

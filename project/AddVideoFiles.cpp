@@ -1,12 +1,12 @@
 #include "project/AddVideoFiles.h"
 
-#include "app/Functions.h"
 #include "export/VideoFileImport.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
+#include "services/Functions.h"
 #include "timeline/Timeline.h"
 #include "video/Angle.h"
 #include "video/Angles.h"

@@ -1,11 +1,11 @@
 #include "project/ProjectAngles.h"
 
-#include "app/Functions.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/NotificationName.h"
 #include "project/ProjectDocument.h"
+#include "services/Functions.h"
 #include "video/AngleLayouts.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"

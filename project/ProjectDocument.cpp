@@ -1,6 +1,5 @@
 #include "project/ProjectDocument.h"
 
-#include "app/Functions.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyedArchiver.h"
@@ -17,6 +16,7 @@
 #include "project/TimelineLoadingState.h"
 #include "remote/RemoteDispatch.h"
 #include "scheme/HighlightVariable.h"
+#include "services/Functions.h"
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"

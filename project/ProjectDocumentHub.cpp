@@ -3,12 +3,13 @@
 
 #include "project/ProjectDocument.h"
 
-#include "app/Functions.h"
+#include "app/ui/SkinnedAlerts.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "remote/RemoteDispatch.h"
+#include "services/Functions.h"
 #include "timeline/Timeline.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
@@ -37,12 +38,12 @@ void ProjectDocument::refreshOnMainQueue()
             return;
         const int checked = sortingMenuTagBase + static_cast<int>(self->sorting());
         for (int tag = sortingMenuTagBase; tag < sortingMenuTagBase + sortingMenuTagCount; ++tag) {
-            if (QAction* item = Functions::menuItem(tag))
+            if (QAction* item = SkinnedAlerts::menuItem(tag))
                 item->setChecked(tag == checked);
         }
-        Functions::setMenuItemTitle(captureModeMenuTag,
+        SkinnedAlerts::setMenuItemTitle(captureModeMenuTag,
             self->captureMode() ? localized("Playback mode", "Menu item") : localized("Capture mode", "Menu item"));
-        if (QAction* sport = Functions::menuItem(sportMenuTag)) {
+        if (QAction* sport = SkinnedAlerts::menuItem(sportMenuTag)) {
             if (QMenu* menu = sport->menu()) {
                 const QString detected = localizedName(self->detectedSport());
                 for (QAction* item : menu->actions())

@@ -2,7 +2,6 @@
 // of the first timeline load.
 #include "project/ProjectDocument.h"
 
-#include "app/Functions.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyedUnarchiver.h"
@@ -13,6 +12,7 @@
 #include "project/ProjectPackageWriter.h"
 #include "project/TimelineFiles.h"
 #include "scheme/HighlightVariable.h"
+#include "services/Functions.h"
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"

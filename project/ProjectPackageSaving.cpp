@@ -1,7 +1,6 @@
 // Saving of the project document: the save action, the one write entry and the hand-over to the package writer.
 #include "project/ProjectDocument.h"
 
-#include "app/Functions.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentController.h"
@@ -11,6 +10,7 @@
 #include "platform/SerialQueue.h"
 #include "project/ProjectPackageWriter.h"
 #include "project/TimelineFiles.h"
+#include "services/Functions.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
 #include "video/Angles.h"

@@ -1,12 +1,12 @@
 #include "project/TimelineFiles.h"
 
-#include "app/Functions.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
 #include "platform/NotificationCenter.h"
 #include "project/ProjectDocument.h"
 #include "services/EasterEgg.h"
+#include "services/Functions.h"
 #include "services/Logging.h"
 #include "timeline/GlobalMarker.h"
 #include "timeline/Highlight.h"

@@ -1,6 +1,5 @@
 #include "scheme/HighlightButton.h"
 
-#include "app/Functions.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
@@ -17,6 +16,7 @@
 #include "scheme/HighlightVariableColor.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeDocument.h"
+#include "services/Functions.h"
 #include "services/ImageExtensions.h"
 #include "services/RectExtensions.h"
 #include "services/StringExtensions.h"

@@ -1,6 +1,5 @@
 #include "scheme/HighlightButtonPress.h"
 
-#include "app/Functions.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
@@ -9,6 +8,7 @@
 #include "scheme/HighlightButton.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/PressClock.h"
+#include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "timeline/Highlight.h"

@@ -1,6 +1,5 @@
 #include "scheme/HighlightschemeFile.h"
 
-#include "app/Functions.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
@@ -14,6 +13,7 @@
 #include "services/ColorExtensions.h"
 #include "services/DocumentCipherKeys.h"
 #include "services/FileVersionHeader.h"
+#include "services/Functions.h"
 #include "services/ImageExtensions.h"
 #include "timeline/SearchReplace.h"
 #include "timeline/Timeline.h"

@@ -1,6 +1,5 @@
 #include "timeline/TimelineJsonFile.h"
 
-#include "app/Functions.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
@@ -9,6 +8,7 @@
 #include "remote/RemoteDispatch.h"
 #include "services/ColorExtensions.h"
 #include "services/FileVersionHeader.h"
+#include "services/Functions.h"
 #include "services/Logging.h"
 #include "services/StringExtensions.h"
 #include "timeline/Event.h"

@@ -1,8 +1,8 @@
 #include "video/Angle.h"
 
-#include "app/Functions.h"
 #include "media/Composition.h"
 #include "platform/Localized.h"
+#include "services/Functions.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
 

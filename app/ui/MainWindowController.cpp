@@ -1,6 +1,5 @@
 #include "app/ui/MainWindowController.h"
 
-#include "app/Functions.h"
 #include "app/QorlDocumentController.h"
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/PaneContainer.h"
@@ -14,6 +13,7 @@
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
 #include "scheme/ui/ToolView.h"
+#include "services/Functions.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "video/Angles.h"
 #include "video/MainVideo.h"

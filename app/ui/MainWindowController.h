@@ -25,7 +25,7 @@ class UndoActionBinding;
 class MainWindowController : public SkinnedWindowController {
     Q_OBJECT
 public:
-    // Tags of main-menu items that the project updates (Functions::menuItem finds them).
+    // Tags of main-menu items that the project updates (SkinnedAlerts::menuItem finds them).
     static constexpr int captureModeMenuTag = 1;
     static constexpr int sortingMenuTagBase = 900; // + the raw value of TimelineSorting
     static constexpr int sportMenuTag = 700;

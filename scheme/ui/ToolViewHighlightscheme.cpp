@@ -1,7 +1,6 @@
 #include "scheme/ui/ToolViewHighlightscheme.h"
 
 #include "app/AppDelegate.h"
-#include "app/Functions.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "platform/NotificationName.h"
@@ -13,6 +12,7 @@
 #include "scheme/ui/ToolView.h"
 #include "scheme/ui/ToolViewHighlightschemeView.h"
 #include "scheme/ui/VariableReplacementDialog.h"
+#include "services/Functions.h"
 
 #include <QPointer>
 #include <QScrollArea>

@@ -1,6 +1,5 @@
 #include "scheme/ui/ToolViewHighlightschemeView.h"
 
-#include "app/Functions.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
@@ -8,6 +7,7 @@
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightButtonPress.h"
 #include "scheme/Highlightscheme.h"
+#include "services/Functions.h"
 #include "services/HotKey.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"

@@ -1,10 +1,11 @@
-#include "app/Functions.h"
 #include "app/ui/ColorWell.h"
 #include "app/ui/InterfaceIdentifier.h"
 #include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedAlerts.h"
 #include "platform/Dispatch.h"
 #include "platform/ModalResponse.h"
 #include "platform/UserDefaults.h"
+#include "services/Functions.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 
@@ -190,7 +191,7 @@ TEST_F(FunctionsAlerts, anActionButtonKeepsTheAlertOpen)
     };
     bool completed = false;
     std::optional<QString> text = "unset";
-    Functions::askTextFields(
+    SkinnedAlerts::askTextFields(
         "Seconds", "1", false, { "Adjust", "Close" }, false,
         [&](SkinnedAlert& alert) { applied.push_back(alert.accessoryStrings().value_or("")); }, &window,
         [&](std::optional<QString> t) {
@@ -250,7 +251,7 @@ TEST_F(FunctionsAlerts, colourNumberAndPopUpAlerts)
     };
     std::optional<QString> name;
     std::optional<QColor> colour;
-    Functions::askText("Row", "New row", Qt::blue, nullptr, [&](std::optional<QString> t, std::optional<QColor> c) {
+    SkinnedAlerts::askText("Row", "New row", Qt::blue, nullptr, [&](std::optional<QString> t, std::optional<QColor> c) {
         name = t;
         colour = c;
     });
@@ -259,7 +260,7 @@ TEST_F(FunctionsAlerts, colourNumberAndPopUpAlerts)
 
     answer = [](SkinnedAlert& alert) { alert.pressButton(0); };
     std::optional<QColor> kept;
-    Functions::askColor("Colour", Qt::green, nullptr, [&](std::optional<QColor> c) { kept = c; });
+    SkinnedAlerts::askColor("Colour", Qt::green, nullptr, [&](std::optional<QColor> c) { kept = c; });
     EXPECT_EQ(kept, QColor(Qt::green));
 
     answer = [](SkinnedAlert& alert) {
@@ -269,10 +270,10 @@ TEST_F(FunctionsAlerts, colourNumberAndPopUpAlerts)
         alert.pressButton(0);
     };
     std::optional<float> number;
-    Functions::askFloat("Rate", 0.75f, nullptr, [&](std::optional<float> v) { number = v; });
+    SkinnedAlerts::askFloat("Rate", 0.75f, nullptr, [&](std::optional<float> v) { number = v; });
     EXPECT_EQ(number, 1234.5f);
 
-    auto popUp = Functions::makeOkCancelAlert("Preset", { "HD 720", "HD 1080", "4K" });
+    auto popUp = SkinnedAlerts::makeOkCancelAlert("Preset", { "HD 720", "HD 1080", "4K" });
     answer = [](SkinnedAlert& alert) {
         qobject_cast<QComboBox*>(alert.accessoryView())->setCurrentIndex(2);
         alert.pressButton(0);
@@ -281,7 +282,7 @@ TEST_F(FunctionsAlerts, colourNumberAndPopUpAlerts)
     EXPECT_EQ(popUp->selectedPopUpIndex(), 2);
     answer = [](SkinnedAlert& alert) { alert.dismiss(); };
     EXPECT_EQ(popUp->runModal(), ModalResponse::stop);
-    EXPECT_EQ(Functions::makeOkCancelAlert("Preset", {})->selectedPopUpIndex(), std::nullopt);
+    EXPECT_EQ(SkinnedAlerts::makeOkCancelAlert("Preset", {})->selectedPopUpIndex(), std::nullopt);
 }
 
 TEST_F(FunctionsAlerts, twoNumbersAsASheet)
@@ -297,11 +298,11 @@ TEST_F(FunctionsAlerts, twoNumbersAsASheet)
             control<QLineEdit>(alert, InterfaceIdentifier::Control::alertFloatField2)->setText("8");
             alert.pressButton(button);
         };
-        std::unique_ptr<SkinnedAlert> alert = Functions::askNumbers("Size", "Width", "Height", 1.5f, 2.0f);
+        std::unique_ptr<SkinnedAlert> alert = SkinnedAlerts::askNumbers("Size", "Width", "Height", 1.5f, 2.0f);
         SkinnedAlert* sheet = alert.release();
         bool done = false;
         std::optional<double> width = -1, height = -1;
-        sheet->beginSheet(&window, [&, completion = Functions::askNumbersCompletion(sheet, [&](auto w, auto h) {
+        sheet->beginSheet(&window, [&, completion = SkinnedAlerts::askNumbersCompletion(sheet, [&](auto w, auto h) {
             width = w;
             height = h;
         })](int answer) {
@@ -324,7 +325,7 @@ TEST_F(FunctionsAlerts, progressSheetEndsByCancelOrByItsCaller)
     QMainWindow window;
     window.show();
     std::optional<int> result;
-    Functions::showProgressAlert("Exporting", &window, [&](int a) { result = a; });
+    SkinnedAlerts::showProgressAlert("Exporting", &window, [&](int a) { result = a; });
     ASSERT_TRUE(waitUntil([&] { return SkinnedAlert::attachedSheet(&window) != nullptr; }));
     EXPECT_EQ(titles(*SkinnedAlert::attachedSheet(&window)), QStringList { "Cancel" });
     SkinnedAlert::endSheet(&window, ModalResponse::stop);
@@ -334,7 +335,7 @@ TEST_F(FunctionsAlerts, progressSheetEndsByCancelOrByItsCaller)
 
     result.reset();
     answer = [](SkinnedAlert& alert) { alert.pressButton(0); };
-    Functions::showProgressAlert("Exporting", &window, [&](int a) { result = a; });
+    SkinnedAlerts::showProgressAlert("Exporting", &window, [&](int a) { result = a; });
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_EQ(*result, ModalResponse::firstButton);
 }
@@ -373,16 +374,16 @@ TEST(FunctionsMenus, searchReachesFourMenuLevels)
     second->setProperty(Functions::menuItemTagProperty, 20);
     window.show();
 
-    EXPECT_EQ(Functions::menuItem(1), file->menuAction());
-    EXPECT_EQ(Functions::menuItem(20), second);
-    EXPECT_EQ(Functions::menuItem(40), deep);
-    EXPECT_EQ(Functions::menuItem(50), nullptr);
-    EXPECT_EQ(Functions::menuItem(7), nullptr);
+    EXPECT_EQ(SkinnedAlerts::menuItem(1), file->menuAction());
+    EXPECT_EQ(SkinnedAlerts::menuItem(20), second);
+    EXPECT_EQ(SkinnedAlerts::menuItem(40), deep);
+    EXPECT_EQ(SkinnedAlerts::menuItem(50), nullptr);
+    EXPECT_EQ(SkinnedAlerts::menuItem(7), nullptr);
 
     std::atomic<bool> finished = false;
     std::thread caller([&] {
-        Functions::setMenuItemTitle(40, "HD 720");
-        Functions::setMenuItemTitle(7, "nobody");
+        SkinnedAlerts::setMenuItemTitle(40, "HD 720");
+        SkinnedAlerts::setMenuItemTitle(7, "nobody");
         finished = true;
     });
     EXPECT_TRUE(waitUntil([&] { return finished.load(); }));

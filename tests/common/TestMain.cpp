@@ -1,3 +1,5 @@
+#include "app/ui/SkinnedAlerts.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -24,6 +26,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The desktop Trash lives in the data folder, which a fresh machine's test home lacks.
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    // Alerts of the code under test are skinned alerts, which tests answer through their responder.
+    Alerts::install(std::make_unique<SkinnedAlerts>());
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // Pooled threads still waiting while the statics are destroyed race with their destruction.

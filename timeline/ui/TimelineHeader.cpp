@@ -1,10 +1,10 @@
 #include "timeline/ui/TimelineHeader.h"
 
-#include "app/Functions.h"
 #include "platform/Dispatch.h"
 #include "project/ProjectDocument.h"
 #include "services/Appearance.h"
 #include "services/ColorExtensions.h"
+#include "services/Functions.h"
 #include "services/Preferences.h"
 #include "timeline/Timeline.h"
 #include "timeline/ui/TimelineFonts.h"

@@ -1,9 +1,9 @@
 #include "timeline/ui/TimelineHeaderTime.h"
 
-#include "app/Functions.h"
 #include "platform/Dispatch.h"
 #include "project/ProjectDocument.h"
 #include "services/Appearance.h"
+#include "services/Functions.h"
 #include "timeline/Timeline.h"
 #include "timeline/ui/TimelineFonts.h"
 #include "timeline/ui/TimelineViewController.h"

@@ -1,6 +1,5 @@
 #include "timeline/ui/TimelineViewController.h"
 
-#include "app/Functions.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
@@ -11,6 +10,7 @@
 #include "project/ProjectDocument.h"
 #include "project/TimelineLoadingState.h"
 #include "services/EasterEgg.h"
+#include "services/Functions.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"

@@ -1,6 +1,5 @@
 #include "video/ui/VideoViewController.h"
 
-#include "app/Functions.h"
 #include "media/Composition.h"
 #include "media/Player.h"
 #include "platform/Dispatch.h"
@@ -9,6 +8,7 @@
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "services/Appearance.h"
+#include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "video/AngleLayout.h"

@@ -1,6 +1,4 @@
-// The alerts, input alerts and menu look-up of Functions; the rest is in app/Functions.cpp.
-
-#include "app/Functions.h"
+#include "app/ui/SkinnedAlerts.h"
 
 #include "app/ui/ColorWell.h"
 #include "app/ui/InterfaceIdentifier.h"
@@ -8,6 +6,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
+#include "services/Functions.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -35,11 +34,6 @@ QString cancelTitle()
 QStringList okCancelTitles()
 {
     return { okTitle(), cancelTitle() };
-}
-
-QStringList yesNoTitles()
-{
-    return { localized("Yes", "default yes button for confirm"), localized("No", "default no button for confirm") };
 }
 
 SkinnedAlert* newAlert(const QString& message, const QStringList& buttonTitles, AlertStyle style)
@@ -159,7 +153,7 @@ QAction* itemWithTag(const QList<QAction*>& items, int tag)
 
 } // namespace
 
-int Functions::runModalAlert(
+int SkinnedAlerts::runModalAlert(
     const QString& message, const QStringList& buttonTitles, AlertStyle style, std::optional<int> width)
 {
     int answer = ModalResponse::stop;
@@ -172,10 +166,11 @@ int Functions::runModalAlert(
     return answer;
 }
 
-void Functions::showMessage(const QString& message, AlertStyle style, QWidget* window, std::function<void()> completion)
+void SkinnedAlerts::showMessage(
+    const QString& message, AlertStyle style, QWidget* window, std::function<void()> completion)
 {
     if (!window) {
-        runModalAlert(message, { okTitle() }, style);
+        runModalAlert(message, { okTitle() }, style, std::nullopt);
         if (completion)
             completion();
         return;
@@ -193,27 +188,11 @@ void Functions::showMessage(const QString& message, AlertStyle style, QWidget* w
     });
 }
 
-bool Functions::confirm(const QString& message)
-{
-    return runModalAlert(message, yesNoTitles(), AlertStyle::informational) == ModalResponse::firstButton;
-}
-
-void Functions::confirmAsync(const QString& message, QWidget* window, std::function<void(bool)> completion)
-{
-    if (!window) {
-        const bool yes = confirm(message);
-        if (completion)
-            completion(yes);
-        return;
-    }
-    showAlertAsync(message, yesNoTitles(), AlertStyle::warning, window, std::move(completion));
-}
-
-void Functions::showAlertWithButtons(const QString& message, const QStringList& buttonTitles, AlertStyle style,
+void SkinnedAlerts::showAlertWithButtons(const QString& message, const QStringList& buttonTitles, AlertStyle style,
     QWidget* window, std::function<void(int)> completion)
 {
     if (!window) {
-        const int answer = runModalAlert(message, buttonTitles, style);
+        const int answer = runModalAlert(message, buttonTitles, style, std::nullopt);
         if (completion)
             completion(answer);
         return;
@@ -226,16 +205,7 @@ void Functions::showAlertWithButtons(const QString& message, const QStringList& 
     });
 }
 
-void Functions::showAlertAsync(const QString& message, const QStringList& buttonTitles, AlertStyle style,
-    QWidget* window, std::function<void(bool)> completion)
-{
-    showAlertWithButtons(message, buttonTitles, style, window, [completion = std::move(completion)](int answer) {
-        if (completion)
-            completion(answer == ModalResponse::firstButton);
-    });
-}
-
-void Functions::askTextFields(const QString& message, const QString& text, bool multiline,
+void SkinnedAlerts::askTextFields(const QString& message, const QString& text, bool multiline,
     const QStringList& buttonTitles, bool keepFirstButton, std::function<void(SkinnedAlert&)> action, QWidget* window,
     std::function<void(std::optional<QString>)> completion)
 {
@@ -257,13 +227,13 @@ void Functions::askTextFields(const QString& message, const QString& text, bool 
         });
 }
 
-void Functions::askTextOkCancel(const QString& message, const QString& text, bool multiline, QWidget* window,
+void SkinnedAlerts::askTextOkCancel(const QString& message, const QString& text, bool multiline, QWidget* window,
     std::function<void(std::optional<QString>)> completion)
 {
     askTextFields(message, text, multiline, okCancelTitles(), true, {}, window, std::move(completion));
 }
 
-void Functions::askText(const QString& message, const QString& text, const QColor& color, QWidget* window,
+void SkinnedAlerts::askText(const QString& message, const QString& text, const QColor& color, QWidget* window,
     std::function<void(std::optional<QString>, std::optional<QColor>)> completion)
 {
     runAlert(
@@ -287,7 +257,7 @@ void Functions::askText(const QString& message, const QString& text, const QColo
         });
 }
 
-void Functions::askColor(
+void SkinnedAlerts::askColor(
     const QString& message, const QColor& color, QWidget* window, std::function<void(std::optional<QColor>)> completion)
 {
     runAlert(
@@ -305,7 +275,7 @@ void Functions::askColor(
         });
 }
 
-void Functions::askFloat(
+void SkinnedAlerts::askFloat(
     const QString& message, float value, QWidget* window, std::function<void(std::optional<float>)> completion)
 {
     runAlert(
@@ -321,7 +291,7 @@ void Functions::askFloat(
         });
 }
 
-std::unique_ptr<SkinnedAlert> Functions::askNumbers(
+std::unique_ptr<SkinnedAlert> SkinnedAlerts::askNumbers(
     const QString& message, const QString& label1, const QString& label2, float value1, float value2)
 {
     std::unique_ptr<SkinnedAlert> alert(newAlert(message, okCancelTitles(), AlertStyle::informational));
@@ -340,7 +310,7 @@ std::unique_ptr<SkinnedAlert> Functions::askNumbers(
     return alert;
 }
 
-std::function<void(int)> Functions::askNumbersCompletion(
+std::function<void(int)> SkinnedAlerts::askNumbersCompletion(
     SkinnedAlert* alert, std::function<void(std::optional<double>, std::optional<double>)> completion)
 {
     QPointer<SkinnedAlert> guarded(alert);
@@ -356,14 +326,16 @@ std::function<void(int)> Functions::askNumbersCompletion(
     };
 }
 
-std::unique_ptr<SkinnedAlert> Functions::makeOkCancelAlert(const QString& message, const QStringList& itemTitles)
+std::unique_ptr<SkinnedAlert> SkinnedAlerts::makeOkCancelAlert(
+    const QString& message, const QStringList& itemTitles)
 {
     std::unique_ptr<SkinnedAlert> alert(newAlert(message, okCancelTitles(), AlertStyle::informational));
     alert->addPopUpAccessory(itemTitles);
     return alert;
 }
 
-void Functions::showProgressAlert(const QString& message, QWidget* window, std::function<void(int)> completion)
+void SkinnedAlerts::showProgressAlert(
+    const QString& message, QWidget* window, std::function<void(int)> completion)
 {
     SkinnedAlert* alert = newAlert(message, { localized("Cancel", "Cancel button") }, AlertStyle::warning);
     QWidget* canvas = newCanvas(150, 20);
@@ -375,7 +347,7 @@ void Functions::showProgressAlert(const QString& message, QWidget* window, std::
     alert->beginSheet(window, std::move(completion));
 }
 
-QAction* Functions::menuItem(int tag)
+QAction* SkinnedAlerts::menuItem(int tag)
 {
     QMenuBar* bar = mainMenuBar();
     if (!bar)
@@ -405,7 +377,7 @@ QAction* Functions::menuItem(int tag)
     return nullptr;
 }
 
-void Functions::setMenuItemTitle(int tag, const QString& title)
+void SkinnedAlerts::setMenuItemTitle(int tag, const QString& title)
 {
     runOnMainSync([&] {
         if (QAction* item = menuItem(tag))

@@ -1,4 +1,7 @@
-#include "app/Functions.h"
+#include "services/Functions.h"
+#include "app/ui/SkinnedAlerts.h"
+#include "platform/Alerts.h"
+#include "platform/ModalResponse.h"
 #include "tests/common/TestSupport.h"
 
 #include <QDir>
@@ -118,4 +121,29 @@ TEST_F(ScratchFolders, cleanDoesNotFollowAPlantedLink)
     Functions::clean([&] { called = true; });
     ASSERT_TRUE(waitUntil([&] { return called; }));
     EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath("precious.txt")));
+}
+
+// A program without windows has nobody to ask: questions count as declined, input as cancelled, and
+// every completion still runs.
+TEST(Functions, alertsWithoutWindowsEndWithoutAButton)
+{
+    Alerts::install(nullptr);
+    QWidget* noWindow = nullptr;
+    EXPECT_EQ(Functions::runModalAlert("Keep?", { "Keep", "Delete" }, AlertStyle::critical), ModalResponse::stop);
+    EXPECT_FALSE(Functions::confirm("Delete the row?"));
+    std::optional<bool> yes;
+    Functions::confirmAsync("Replace?", noWindow, [&](bool answer) { yes = answer; });
+    EXPECT_EQ(yes, false);
+    std::optional<int> answer;
+    Functions::showAlertWithButtons("Hot key", { "Use", "Leave" }, AlertStyle::warning, noWindow,
+        [&](int chosen) { answer = chosen; });
+    EXPECT_EQ(answer, ModalResponse::stop);
+    bool shown = false;
+    Functions::showMessage("Saved", AlertStyle::informational, noWindow, [&] { shown = true; });
+    EXPECT_TRUE(shown);
+    std::optional<std::optional<QString>> text;
+    Functions::askTextOkCancel("Name?", "Row", false, noWindow, [&](std::optional<QString> given) { text = given; });
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, std::nullopt);
+    Alerts::install(std::make_unique<SkinnedAlerts>());
 }

@@ -1,6 +1,9 @@
-#include "app/Functions.h"
+#include "services/Functions.h"
 
+#include "platform/Alerts.h"
 #include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/ModalResponse.h"
 #include "services/Logging.h"
 
 #include <QDir>
@@ -14,6 +17,17 @@
 #include <unistd.h>
 
 namespace {
+
+QStringList yesNoTitles()
+{
+    return { localized("Yes", "default yes button for confirm"), localized("No", "default no button for confirm") };
+}
+
+// Nobody can be asked: the alert is logged and ends as one closed without a button.
+void logUnshown(const QString& message)
+{
+    logInternal(QStringLiteral("No window to show an alert: ") + message, QStringLiteral("alert"));
+}
 
 QString joined(const QString& folder, const QString& name)
 {
@@ -145,4 +159,67 @@ QString Functions::timeString(float seconds)
     const auto milliseconds = static_cast<long long>((absolute - float(whole)) * 1000.0f);
     return QString::asprintf(
         "%s%02lld:%02lld:%02lld.%03lld", seconds < 0 ? "-" : "", hours, minutes, secs, milliseconds);
+}
+
+int Functions::runModalAlert(
+    const QString& message, const QStringList& buttonTitles, AlertStyle style, std::optional<int> width)
+{
+    if (Alerts* alerts = Alerts::shared())
+        return alerts->runModalAlert(message, buttonTitles, style, width);
+    logUnshown(message);
+    return ModalResponse::stop;
+}
+
+void Functions::showMessage(const QString& message, AlertStyle style, QWidget* window, std::function<void()> completion)
+{
+    if (Alerts* alerts = Alerts::shared())
+        return alerts->showMessage(message, style, window, std::move(completion));
+    logUnshown(message);
+    if (completion)
+        completion();
+}
+
+bool Functions::confirm(const QString& message)
+{
+    return runModalAlert(message, yesNoTitles(), AlertStyle::informational) == ModalResponse::firstButton;
+}
+
+void Functions::confirmAsync(const QString& message, QWidget* window, std::function<void(bool)> completion)
+{
+    if (!window) {
+        const bool yes = confirm(message);
+        if (completion)
+            completion(yes);
+        return;
+    }
+    showAlertAsync(message, yesNoTitles(), AlertStyle::warning, window, std::move(completion));
+}
+
+void Functions::showAlertWithButtons(const QString& message, const QStringList& buttonTitles, AlertStyle style,
+    QWidget* window, std::function<void(int)> completion)
+{
+    if (Alerts* alerts = Alerts::shared())
+        return alerts->showAlertWithButtons(message, buttonTitles, style, window, std::move(completion));
+    logUnshown(message);
+    if (completion)
+        completion(ModalResponse::stop);
+}
+
+void Functions::showAlertAsync(const QString& message, const QStringList& buttonTitles, AlertStyle style,
+    QWidget* window, std::function<void(bool)> completion)
+{
+    showAlertWithButtons(message, buttonTitles, style, window, [completion = std::move(completion)](int answer) {
+        if (completion)
+            completion(answer == ModalResponse::firstButton);
+    });
+}
+
+void Functions::askTextOkCancel(const QString& message, const QString& text, bool multiline, QWidget* window,
+    std::function<void(std::optional<QString>)> completion)
+{
+    if (Alerts* alerts = Alerts::shared())
+        return alerts->askTextOkCancel(message, text, multiline, window, std::move(completion));
+    logUnshown(message);
+    if (completion)
+        completion(std::nullopt);
 }

@@ -1,0 +1,28 @@
+#include "platform/Alerts.h"
+
+#include <atomic>
+
+namespace {
+
+std::unique_ptr<Alerts>& installedAlerts()
+{
+    static std::unique_ptr<Alerts> alerts;
+    return alerts;
+}
+
+std::atomic<Alerts*> sharedAlerts { nullptr };
+
+} // namespace
+
+Alerts::~Alerts() = default;
+
+Alerts* Alerts::shared()
+{
+    return sharedAlerts.load(std::memory_order_acquire);
+}
+
+void Alerts::install(std::unique_ptr<Alerts> alerts)
+{
+    sharedAlerts.store(alerts.get(), std::memory_order_release);
+    installedAlerts() = std::move(alerts);
+}

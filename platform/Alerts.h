@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/AlertStyle.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+// The messages and questions that code below the windows puts to the user. The windows' layer installs
+// its implementation at start-up; without one (a program or test without windows) nothing can be shown,
+// and callers get the answer of an alert that ended without a button.
+//
+// A null window makes an alert modal, otherwise a sheet (window-modal) on that window whose completion
+// runs on the main thread. Modal alerts may be asked from any thread and answer ModalResponse values.
+class Alerts {
+public:
+    virtual ~Alerts();
+
+    // `width` widens the alert to at least that many pixels.
+    virtual int runModalAlert(
+        const QString& message, const QStringList& buttonTitles, AlertStyle style, std::optional<int> width)
+        = 0;
+    virtual void showMessage(
+        const QString& message, AlertStyle style, QWidget* window, std::function<void()> completion)
+        = 0;
+    virtual void showAlertWithButtons(const QString& message, const QStringList& buttonTitles, AlertStyle style,
+        QWidget* window, std::function<void(int answer)> completion)
+        = 0;
+    // The text reaches the completion only when the first button ("Ok") was chosen.
+    virtual void askTextOkCancel(const QString& message, const QString& text, bool multiline, QWidget* window,
+        std::function<void(std::optional<QString> text)> completion)
+        = 0;
+
+    // The installed implementation, or nullptr. Installed once at start-up, before other threads ask.
+    static Alerts* shared();
+    static void install(std::unique_ptr<Alerts> alerts);
+};
