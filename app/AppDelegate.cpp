@@ -1,6 +1,5 @@
 #include "app/AppDelegate.h"
 
-#include "app/KeyMonitor.h"
 #include "app/QorlDocumentController.h"
 #include "app/SerialGroup.h"
 #include "app/ui/GeneralConditionsViewController.h"
@@ -17,6 +16,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "video/MainVideo.h"
+#include "widgets/KeyMonitor.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,6 +1,5 @@
 #include "services/Preferences.h"
 
-#include "capture/NetworkCameraConnection.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localized.h"
@@ -22,10 +21,10 @@ struct Tables {
     QHash<QString, QVariant> builtIn;
 };
 
+// The classes of the other folders (cameras, variables) register themselves at start-up.
 void registerArchivedClasses()
 {
     HotKeyCoding::registerKeyedClass();
-    NetworkCameraConnection::registerKeyedClass();
 }
 
 // The platform's named colours, as the table's defaults have always been stored.
@@ -647,7 +646,7 @@ QSet<QString> Preferences::archivedClasses()
     static const QSet<QString> classes = [] {
         QSet<QString> names = KeyedUnarchiver::foundationClasses();
         names << QString::fromLatin1(HotKeyCoding::archivedClassName)
-              << QString::fromLatin1(NetworkCameraConnection::archivedClassName)
+              << QStringLiteral("Quorlane.NetworkCameraConnection")
               << QStringLiteral("Quorlane.HighlightVariable") << QStringLiteral("Quorlane.HighlightVariableColor");
         return names;
     }();

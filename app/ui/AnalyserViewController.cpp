@@ -1,6 +1,5 @@
 #include "app/ui/AnalyserViewController.h"
 
-#include "app/KeyMonitor.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/PaneContainer.h"
 #include "app/ui/ToolViewController.h"
@@ -8,6 +7,7 @@
 #include "project/ProjectDocument.h"
 #include "services/VisualTesting.h"
 #include "timeline/Timeline.h"
+#include "widgets/KeyMonitor.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KeyDownHandler.h"
+#include "widgets/KeyDownHandler.h"
 
 #include <QPointer>
 #include <QWidget>

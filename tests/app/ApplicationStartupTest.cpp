@@ -1,5 +1,4 @@
 #include "app/AppDelegate.h"
-#include "app/KeyMonitor.h"
 #include "app/QorlDocumentController.h"
 #include "app/SerialGroup.h"
 #include "app/ui/GeneralConditionsViewController.h"
@@ -17,6 +16,7 @@
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "video/MainVideo.h"
+#include "widgets/KeyMonitor.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "app/KeyMonitor.h"
+#include "widgets/KeyMonitor.h"
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"

@@ -202,6 +202,7 @@ TEST_F(PreferencesTest, objectValuesRoundTripThroughKeyedArchives)
     EXPECT_NEAR(color.alphaF(), 0.75, 1e-4);
 
     // A list is stored element by element, each as its own archive.
+    NetworkCameraConnection::registerKeyedClass();
     auto first = std::make_shared<NetworkCameraConnection>(
         QStringLiteral("Tribune"), QStringLiteral("rtsp://10.0.0.5/stream"), 25.0);
     first->selectedAudio = 2;

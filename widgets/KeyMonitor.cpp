@@ -1,7 +1,7 @@
-#include "app/KeyMonitor.h"
+#include "widgets/KeyMonitor.h"
 
-#include "app/KeyDownHandler.h"
 #include "platform/KeyCodes.h"
+#include "widgets/KeyDownHandler.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

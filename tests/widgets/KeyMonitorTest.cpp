@@ -1,5 +1,5 @@
-#include "app/KeyMonitor.h"
-#include "app/KeyDownHandler.h"
+#include "widgets/KeyMonitor.h"
+#include "widgets/KeyDownHandler.h"
 
 #include <QApplication>
 #include <QKeyEvent>
