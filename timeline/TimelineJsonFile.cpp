@@ -4,7 +4,6 @@
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
-#include "project/TimelineLoadingState.h"
 #include "remote/RemoteDispatch.h"
 #include "services/ColorExtensions.h"
 #include "services/FileVersionHeader.h"
@@ -16,6 +15,7 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "timeline/TimelineLoadingState.h"
 #include "timeline/TimelineOrderings.h"
 #include "video/AngleLayouts.h"
 

@@ -2,7 +2,6 @@
 #include "drawing/AnimatedDrawing.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
-#include "project/TimelineLoadingState.h"
 #include "services/SystemInformation.h"
 #include "services/VersionNumber.h"
 #include "tests/common/TestSupport.h"
@@ -12,6 +11,7 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
+#include "timeline/TimelineLoadingState.h"
 #include "video/AngleLayouts.h"
 
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "project/TimelineLoadingState.h"
+#include "timeline/TimelineLoadingState.h"
 
 #include "platform/Dispatch.h"
 
