@@ -1,5 +1,6 @@
 #include "platform/DocumentController.h"
 
+#include "platform/CanonicalPath.h"
 #include "platform/Document.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
@@ -22,16 +23,6 @@ namespace {
 
 DocumentController* sharedController = nullptr;
 
-// Symbolic links and "..": two paths of one file compare equal. A path that does not exist keeps its
-// cleaned absolute form.
-QString canonicalPath(const QString& path)
-{
-    if (path.isEmpty())
-        return {};
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
 
 QString fileName(const QString& path)
 {

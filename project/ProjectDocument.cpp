@@ -1,5 +1,6 @@
 #include "project/ProjectDocument.h"
 
+#include "platform/CanonicalPath.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyedArchiver.h"
@@ -52,11 +53,6 @@ QString cleanPath(const QString& path)
     return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-QString canonicalOrClean(const QString& path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? cleanPath(path) : canonical;
-}
 
 } // namespace
 
@@ -278,6 +274,11 @@ void ProjectDocument::refreshTimeline(bool redraw)
     });
 }
 
+void ProjectDocument::timelineDidChange()
+{
+    updateChangeCount(ChangeType::changeDone);
+}
+
 void ProjectDocument::applySorting()
 {
     switch (m_sorting) {
@@ -381,7 +382,7 @@ void ProjectDocument::cleanup()
 
     QStringList referenced;
     for (const QString& path : angles()->videoURLs())
-        referenced << canonicalOrClean(path);
+        referenced << canonicalPath(path);
 
     const QDir videos(videosFolder());
     if (!videos.exists()) {
@@ -391,7 +392,7 @@ void ProjectDocument::cleanup()
     const QFileInfoList entries = videos.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     for (const QFileInfo& entry : entries) {
         const QString path
-            = entry.isSymLink() ? cleanPath(entry.absoluteFilePath()) : canonicalOrClean(entry.absoluteFilePath());
+            = entry.isSymLink() ? cleanPath(entry.absoluteFilePath()) : canonicalPath(entry.absoluteFilePath());
         if (referenced.contains(path))
             continue;
         // Moved to the Trash only; without one the file stays where it is.

@@ -6,6 +6,7 @@
 #include "platform/Expected.h"
 #include "project/ProjectMode.h"
 #include "project/TimelineSorting.h"
+#include "timeline/TimelineHost.h"
 #include "video/AngleLayouts.h"
 
 #include <QDateTime>
@@ -52,7 +53,7 @@ enum class TimelineMode : int;
 //   the main thread once the files are on disk; only the changes that the snapshot held count as saved.
 // - Nothing is written while `shouldSave` is false (reading, loading a timeline, refreshing the settings) or
 //   while the timeline imports; such saves complete at once without error.
-class ProjectDocument : public Document {
+class ProjectDocument : public Document, public TimelineHost {
     Q_OBJECT
 public:
     static constexpr const char* typeName = "Qorl Project";
@@ -73,6 +74,12 @@ public:
     explicit ProjectDocument(QObject* parent = nullptr);
     ~ProjectDocument() override;
 
+    // --- what the timeline needs of its project (the rest of TimelineHost is declared below)
+    QObject* hostObject() override { return this; }
+    UndoManager* undoManager() const override { return Document::undoManager(); }
+    QString fileUrl() const override { return Document::fileUrl(); }
+    void timelineDidChange() override;
+
     // A new untitled project of that type; UnknownFileType for any type but "Qorl Project".
     static Expected<std::shared_ptr<ProjectDocument>, DocumentFailure> create(const QString& type);
 
@@ -86,17 +93,17 @@ public:
 
     // --- paths inside the package (empty while the project has no file)
     QString packageEntryPath(const QString& entryName) const;
-    QString stillFramesFolder() const;
+    QString stillFramesFolder() const override;
     QString videosFolder() const;
 
     // --- model owned by the project
     // Always present while the document exists.
     const std::shared_ptr<Timeline>& timeline() const { return m_timeline; }
-    const std::shared_ptr<RemoteDispatch>& remoteDispatch() const { return m_remoteDispatch; }
+    const std::shared_ptr<RemoteDispatch>& remoteDispatch() const override { return m_remoteDispatch; }
     // The transport state of the main player; always present.
     MainVideo* mainVideo() const { return m_mainVideo.get(); }
 
-    TimelineMode mode() const { return m_mode; }
+    TimelineMode mode() const override { return m_mode; }
     void setMode(TimelineMode mode) { m_mode = mode; }
     TimelineSorting sorting() const { return m_sorting; }
     void setSorting(TimelineSorting sorting) { m_sorting = sorting; }
@@ -119,16 +126,19 @@ public:
     void setTimelineReportEndTime(std::optional<double> time) { m_timelineReportEndTime = time; }
 
     // The layouts of the project's angles; never null.
-    const std::shared_ptr<AngleLayouts>& angleLayouts() const;
-    const std::shared_ptr<AngleLayout>& currentAngleLayout() const { return m_currentAngleLayout; }
+    const std::shared_ptr<AngleLayouts>& angleLayouts() const override;
+    const std::shared_ptr<AngleLayout>& currentAngleLayout() const override { return m_currentAngleLayout; }
     void setCurrentAngleLayout(std::shared_ptr<AngleLayout> layout) { m_currentAngleLayout = std::move(layout); }
     // Stores the current layout's identity under "currentAngleLayout" (and as the sub-video layout when there is
     // none) and saves; then has the video pane rebuild its player item.
     void storeCurrentAngleLayout();
-    const std::shared_ptr<AngleLayout>& currentSubVideoAngleLayout() const { return m_currentSubVideoAngleLayout; }
+    const std::shared_ptr<AngleLayout>& currentSubVideoAngleLayout() const override
+    {
+        return m_currentSubVideoAngleLayout;
+    }
     // Keeps the current one when the new one has the same identity; otherwise stores its identity under
     // "currentSubVideoAngleLayout" and saves.
-    void setCurrentSubVideoAngleLayout(std::shared_ptr<AngleLayout> layout);
+    void setCurrentSubVideoAngleLayout(std::shared_ptr<AngleLayout> layout) override;
 
     using VariableList = std::vector<std::shared_ptr<HighlightVariable>>;
     const VariableList& variables() const { return m_variables; }
@@ -138,8 +148,8 @@ public:
     void mergeVariables(const VariableList& variables);
 
     // --- sport detection
-    SportDetectorType detectedSport() const { return m_detectedSport; }
-    int detectedSportVersion() const { return m_detectedSportVersion; }
+    SportDetectorType detectedSport() const override { return m_detectedSport; }
+    int detectedSportVersion() const override { return m_detectedSportVersion; }
     double detectedSportConfidence() const { return m_detectedSportConfidence; }
     void setDetectedSport(SportDetectorType sport, int version, double confidence);
 
@@ -150,7 +160,7 @@ public:
     const std::optional<QString>& currentTimeline() const { return m_currentTimeline; }
     void setCurrentTimeline(std::optional<QString> name) { m_currentTimeline = std::move(name); }
     bool timelineIsLoading() const;
-    TimelineLoadingState& timelineLoadingState() const { return *m_timelineLoadingState; }
+    TimelineLoadingState& timelineLoadingState() const override { return *m_timelineLoadingState; }
     // Refused attempts to remove the last timeline.
     int insane() const { return m_insane; }
     void setInsane(int count) { m_insane = count; }
@@ -206,7 +216,7 @@ public:
     // The body of refreshTimeline on the main thread: posts "timelineChanged" and redraws the timeline pane.
     void refreshTimelineNow(bool redraw);
     // The creation date: the stored one, else the package's, which is then stored, else now.
-    QDateTime creationDate();
+    QDateTime creationDate() override;
     // Stores "creationDate" unless a date is stored already; does not save.
     void storeCreationDate(const QDateTime& date);
     void showReportRange();
@@ -238,7 +248,7 @@ public:
     // The save action: nothing while saving is not allowed; a titled project writes its package and then
     // posts "DocumentDidSave"; an error is shown. An untitled one completes with an error (the caller asks
     // for a place and calls saveAs).
-    void saveDocument();
+    void saveDocument() override;
     void saveDocument(SaveCompletion completion);
     // The current timeline as its compact JSON file; CanNotCreateFile for another type.
     Expected<QByteArray, DocumentFailure> dataOfType(const QString& typeName) const;
@@ -264,9 +274,9 @@ public:
     // Returns at once; on a later turn of the main loop, when the document still exists, posts "timelineChanged"
     // with the timeline as object, which the timeline pane observes. `redraw` asks the pane for a full redraw
     // first.
-    void refreshTimeline(bool redraw);
+    void refreshTimeline(bool redraw) override;
     // Sorts the rows by `sorting` and refreshes; does nothing at all for the manual order.
-    void applySorting();
+    void applySorting() override;
 
 signals:
     // After the package has been read and the first timeline load has ended.

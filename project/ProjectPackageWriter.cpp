@@ -1,5 +1,6 @@
 #include "project/ProjectPackageWriter.h"
 
+#include "platform/CanonicalPath.h"
 #include "platform/Localized.h"
 #include "platform/PropertyList.h"
 #include "services/Logging.h"
@@ -90,12 +91,6 @@ std::optional<Error> writeContents(const QString& packagePath, const ProjectPack
     return ProjectPackageWriter::writeFileAtomically(packagePath + '/' + contents.timelineFileName, timelineData);
 }
 
-QString canonicalOrClean(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
 
 QString hiddenSibling(const QString& path, const QString& purpose)
 {
@@ -165,8 +160,8 @@ std::optional<Error> ProjectPackageWriter::writeCopy(
 {
     const QString target = QDir::cleanPath(QFileInfo(targetPath).absoluteFilePath());
     if (!sourcePackage.isEmpty()) {
-        const QString source = canonicalOrClean(sourcePackage);
-        const QString wanted = canonicalOrClean(target);
+        const QString source = canonicalPath(sourcePackage);
+        const QString wanted = canonicalPath(target);
         if (wanted == source || wanted.startsWith(source + '/'))
             return Error(localized("The project can not be saved as “%@” because that is the project itself.",
                 "error when a project is saved as a copy onto its own package", QFileInfo(target).fileName()));

@@ -643,7 +643,7 @@ void HighlightButtonPress::fireTrigger(const HighlightTrigger& trigger, const st
     // Option held while pressing suppresses the triggers.
     if (QGuiApplication::keyboardModifiers() & Qt::AltModifier)
         return;
-    ProjectDocument* project = timeline ? timeline->document() : nullptr;
+    auto* project = timeline ? dynamic_cast<ProjectDocument*>(timeline->document()) : nullptr;
     const std::shared_ptr<HighlightButton> target = trigger.triggeredButton();
     if (!project || !target)
         return;

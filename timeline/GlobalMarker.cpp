@@ -1,7 +1,7 @@
 #include "timeline/GlobalMarker.h"
 
 #include "platform/UndoManager.h"
-#include "project/ProjectDocument.h"
+#include "timeline/TimelineHost.h"
 #include "timeline/Timeline.h"
 
 GlobalMarker::GlobalMarker(QString name, double time, std::weak_ptr<Timeline> timeline)
@@ -15,7 +15,7 @@ void GlobalMarker::move(double delta)
 {
     UndoManager* undoManager = nullptr;
     if (auto owner = timeline.lock()) {
-        if (ProjectDocument* document = owner->document())
+        if (TimelineHost* document = owner->document())
             undoManager = document->undoManager();
     }
     if (undoManager) {

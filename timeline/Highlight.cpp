@@ -4,7 +4,7 @@
 #include "detection/SportDetectorType.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
-#include "project/ProjectDocument.h"
+#include "timeline/TimelineHost.h"
 #include "remote/RemoteDispatch.h"
 #include "services/ColorExtensions.h"
 #include "services/StringExtensions.h"
@@ -29,37 +29,37 @@ QString uuidText(const QUuid& uuid)
 }
 
 // What the highlight needs of its project, in one place.
-std::shared_ptr<AngleLayout> projectSubVideoLayout(const ProjectDocument* project)
+std::shared_ptr<AngleLayout> projectSubVideoLayout(const TimelineHost* project)
 {
     return project->currentSubVideoAngleLayout();
 }
 
-std::shared_ptr<AngleLayout> projectCurrentLayout(const ProjectDocument* project)
+std::shared_ptr<AngleLayout> projectCurrentLayout(const TimelineHost* project)
 {
     return project->currentAngleLayout();
 }
 
-std::shared_ptr<AngleLayouts> projectLayouts(const ProjectDocument* project)
+std::shared_ptr<AngleLayouts> projectLayouts(const TimelineHost* project)
 {
     return project->angleLayouts() ? project->angleLayouts() : std::make_shared<AngleLayouts>();
 }
 
-void projectSetSubVideoLayout(ProjectDocument* project, const std::shared_ptr<AngleLayout>& layout)
+void projectSetSubVideoLayout(TimelineHost* project, const std::shared_ptr<AngleLayout>& layout)
 {
     project->setCurrentSubVideoAngleLayout(layout);
 }
 
-SportDetectorType projectSport(const ProjectDocument* project)
+SportDetectorType projectSport(const TimelineHost* project)
 {
     return project->detectedSport();
 }
 
-int projectSportVersion(const ProjectDocument* project)
+int projectSportVersion(const TimelineHost* project)
 {
     return project->detectedSportVersion();
 }
 
-void projectSave(ProjectDocument* project)
+void projectSave(TimelineHost* project)
 {
     project->saveDocument();
 }
@@ -132,7 +132,7 @@ QVariantMap Highlight::basicDictionary() const
 QVariantMap Highlight::toDictionary() const
 {
     QVariantMap result = basicDictionary();
-    ProjectDocument* project = document();
+    TimelineHost* project = document();
     const std::shared_ptr<AngleLayout> effective = angleLayout();
 
     std::shared_ptr<AngleLayout> layout;
@@ -235,7 +235,7 @@ std::shared_ptr<Timeline> Highlight::timeline() const
     return nullptr;
 }
 
-ProjectDocument* Highlight::document() const
+TimelineHost* Highlight::document() const
 {
     if (auto owner = timeline())
         return owner->document();
@@ -291,7 +291,7 @@ int Highlight::number() const
     }
     if (found == highlights.end())
         return 0;
-    ProjectDocument* project = document();
+    TimelineHost* project = document();
     if (project && project->mode() == TimelineMode::event) {
         // The place in a stable sort by start, counted without sorting.
         int place = 1;
@@ -338,21 +338,21 @@ std::shared_ptr<RemoteDispatch> Highlight::remoteDispatch() const
 {
     if (!remoteDispatchEnabled)
         return nullptr;
-    if (ProjectDocument* project = document())
+    if (TimelineHost* project = document())
         return project->remoteDispatch();
     return nullptr;
 }
 
 std::shared_ptr<AngleLayouts> Highlight::angleLayouts() const
 {
-    if (ProjectDocument* project = document())
+    if (TimelineHost* project = document())
         return projectLayouts(project);
     return std::make_shared<AngleLayouts>();
 }
 
 std::shared_ptr<const PlayerTrackingSettings> Highlight::playerTrackingSettings() const
 {
-    const ProjectDocument* project = document();
+    const TimelineHost* project = document();
     return PlayerTracking(project ? projectSport(project) : SportDetectorType::Default).sharedSettings();
 }
 
@@ -360,7 +360,7 @@ std::shared_ptr<AngleLayout> Highlight::angleLayout() const
 {
     if (m_angleLayout)
         return m_angleLayout;
-    ProjectDocument* project = document();
+    TimelineHost* project = document();
     if (!project)
         return nullptr;
     if (auto layout = projectSubVideoLayout(project))
@@ -438,14 +438,14 @@ void Highlight::updateAngleLayout()
 
 void Highlight::selectAngleLayout(const std::shared_ptr<AngleLayout>& layout)
 {
-    if (ProjectDocument* project = document())
+    if (TimelineHost* project = document())
         projectSetSubVideoLayout(project, layout);
     m_angleLayout = nullptr;
 }
 
 void Highlight::saveDocument()
 {
-    if (ProjectDocument* project = document())
+    if (TimelineHost* project = document())
         projectSave(project);
 }
 
@@ -453,7 +453,7 @@ void Highlight::saveDocument()
 
 UndoManager* Highlight::undoManager() const
 {
-    if (ProjectDocument* project = document())
+    if (TimelineHost* project = document())
         return project->undoManager();
     return nullptr;
 }
@@ -480,7 +480,7 @@ void Highlight::report(const std::shared_ptr<Highlight>& before)
 
 void Highlight::refreshTimeline() const
 {
-    if (ProjectDocument* project = document())
+    if (TimelineHost* project = document())
         project->refreshTimeline(false);
 }
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-class ProjectDocument;
+class TimelineHost;
 class RemoteDispatch;
 class Row;
 class Timeline;
@@ -80,7 +80,7 @@ public:
     std::shared_ptr<Row> row() const { return m_row.lock(); }
     void setRow(const std::weak_ptr<Row>& row) { m_row = row; }
     std::shared_ptr<Timeline> timeline() const;
-    ProjectDocument* document() const;
+    TimelineHost* document() const;
 
     const EventList& events() const { return m_events; }
     // Stores with the report to remote clients.

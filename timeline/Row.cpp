@@ -3,7 +3,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
-#include "project/ProjectDocument.h"
+#include "timeline/TimelineHost.h"
 #include "remote/RemoteDispatch.h"
 #include "services/Appearance.h"
 #include "services/ColorExtensions.h"
@@ -195,7 +195,7 @@ public:
         : kind(kind)
         , m_row(row)
     {
-        if (ProjectDocument* document = row->document())
+        if (TimelineHost* document = row->document())
             m_document = document;
     }
 
@@ -317,7 +317,7 @@ private:
     }
 
     std::weak_ptr<Row> m_row;
-    QPointer<ProjectDocument> m_document;
+    TimelineHostRef m_document;
     std::vector<Touched> m_touched;
     std::size_t m_index = 0;
     Row::HighlightList m_before;
@@ -347,7 +347,7 @@ Row::Row(const QString& name, const QColor& color)
 
 Row::~Row() = default;
 
-ProjectDocument* Row::document() const
+TimelineHost* Row::document() const
 {
     const auto timeline = m_timeline.lock();
     return timeline ? timeline->document() : nullptr;
@@ -355,7 +355,7 @@ ProjectDocument* Row::document() const
 
 UndoManager* Row::undoManager() const
 {
-    ProjectDocument* document = this->document();
+    TimelineHost* document = this->document();
     return document ? document->undoManager() : nullptr;
 }
 
@@ -397,7 +397,7 @@ void Row::setColor(const QColor& color)
     }
     m_color = color;
     updateColorCaches();
-    if (ProjectDocument* document = this->document()) {
+    if (TimelineHost* document = this->document()) {
         if (const auto& dispatch = document->remoteDispatch()) {
             dispatch->dispatchAsync([weakDispatch = std::weak_ptr<RemoteDispatch>(dispatch), name = m_name, color] {
                 if (const auto dispatch = weakDispatch.lock())
@@ -440,7 +440,7 @@ std::shared_ptr<Highlight> Row::addHighlight(const std::shared_ptr<Highlight>& h
             // Someone's undo adds a highlight: its redo adds it again.
             undoManager->registerUndo(this, [self, highlight] {
                 self->addHighlight(highlight, { .quiet = true });
-                if (ProjectDocument* document = self->document())
+                if (TimelineHost* document = self->document())
                     document->remoteDispatch()->highlightsChanged();
             });
             undoManager->setActionName(record->actionName);
@@ -534,7 +534,7 @@ std::shared_ptr<Highlight> Row::addHighlight(const std::shared_ptr<Highlight>& h
     if (m_timeline.expired())
         return result;
     onMain([self, result, skip] {
-        ProjectDocument* document = self->document();
+        TimelineHost* document = self->document();
         if (!skip && document && document->remoteDispatch() && document->remoteDispatch()->hasReceivers())
             document->remoteDispatch()->highlightAdded(result);
         self->markTimelineChanged();
@@ -610,7 +610,7 @@ void Row::replay(const std::shared_ptr<RowEditRecord>& record, bool backwards)
     markTimelineChanged();
     notifySubscriptions();
 
-    ProjectDocument* document = this->document();
+    TimelineHost* document = this->document();
     const auto dispatch = document ? document->remoteDispatch() : nullptr;
     if (!dispatch)
         return;
@@ -686,12 +686,12 @@ void Row::removeHighlight(const std::shared_ptr<Highlight>& highlight, RowRemove
         record->setOrderBefore(m_knownSorted, m_knownClean);
         record->setOrderAfter(m_knownSorted, m_knownClean);
         if (!options.quiet) {
-            if (ProjectDocument* document = this->document())
+            if (TimelineHost* document = this->document())
                 document->remoteDispatch()->highlightDeleted(highlight);
         }
         if (!undoManager) {
             // Nothing can bring it back: its still frames go now.
-            if (ProjectDocument* document = this->document())
+            if (TimelineHost* document = this->document())
                 removeStillFrameFiles(highlight->stillFramesInAngle(), document->stillFramesFolder());
         }
     }
@@ -718,7 +718,7 @@ void Row::removeForRule(const std::shared_ptr<Highlight>& meant)
     if (m_timeline.expired())
         return;
     onMain([self = shared_from_this(), meant] {
-        if (ProjectDocument* document = self->document())
+        if (TimelineHost* document = self->document())
             document->remoteDispatch()->highlightDeleted(meant);
     });
 }
@@ -800,7 +800,7 @@ std::shared_ptr<Highlight> Row::mergeIntoOverlapping(const std::shared_ptr<Highl
         x->storeComment(p->comment());
     if (announce) {
         onMain([self = shared_from_this(), before, x] {
-            if (ProjectDocument* document = self->document())
+            if (TimelineHost* document = self->document())
                 document->remoteDispatch()->highlightEdited(before, x);
         });
     }
@@ -828,7 +828,7 @@ bool Row::absorbContained(const std::shared_ptr<Highlight>& p, bool removing)
         if (p->remoteDispatchEnabled) {
             if (const auto pRow = p->row(); pRow && !pRow->timeline().expired()) {
                 onMain([pRow, p] {
-                    if (ProjectDocument* document = pRow->document())
+                    if (TimelineHost* document = pRow->document())
                         document->remoteDispatch()->highlightEdited(p, p);
                 });
             }

@@ -13,7 +13,7 @@
 
 class Highlight;
 class Timeline;
-class ProjectDocument;
+class TimelineHost;
 class UndoManager;
 class RowEditRecord;
 
@@ -71,7 +71,7 @@ public:
     std::weak_ptr<Timeline> timeline() const { return m_timeline; }
     void setTimeline(const std::weak_ptr<Timeline>& timeline) { m_timeline = timeline; }
     // The owning document through the timeline, or nothing.
-    ProjectDocument* document() const;
+    TimelineHost* document() const;
     ReadWriteLock& readWriteLock() const { return *m_readWriteLock; }
 
     const HighlightList& highlights() const { return m_highlights; }

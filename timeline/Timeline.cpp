@@ -3,7 +3,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
-#include "project/ProjectDocument.h"
+#include "timeline/TimelineHost.h"
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteHighlight.h"
 #include "services/ColorExtensions.h"
@@ -43,18 +43,18 @@ template <typename List, typename Predicate> auto firstIndex(const List& list, P
 
 UndoManager* Timeline::undoManagerOfDocument() const
 {
-    const ProjectDocument* owner = document();
+    const TimelineHost* owner = document();
     return owner ? owner->undoManager() : nullptr;
 }
 
-std::shared_ptr<Timeline> Timeline::create(ProjectDocument* document)
+std::shared_ptr<Timeline> Timeline::create(TimelineHost* document)
 {
     std::shared_ptr<Timeline> timeline(new Timeline(document));
     timeline->m_searchReplace = std::make_unique<TimelineSearchReplace>(std::weak_ptr<SearchReplaceDelegate>(timeline));
     return timeline;
 }
 
-Timeline::Timeline(ProjectDocument* document)
+Timeline::Timeline(TimelineHost* document)
     : m_uuid(QUuid::createUuid())
     , m_document(document)
 {
@@ -66,14 +66,14 @@ Timeline::~Timeline()
         undoManager->removeAllActionsWithTarget(this);
 }
 
-void Timeline::setDocument(ProjectDocument* document)
+void Timeline::setDocument(TimelineHost* document)
 {
     m_document = document;
 }
 
-ProjectDocument* Timeline::document() const
+TimelineHost* Timeline::document() const
 {
-    return m_document.data();
+    return m_document.get();
 }
 
 void Timeline::setChanged(bool changed)
@@ -83,7 +83,7 @@ void Timeline::setChanged(bool changed)
         return;
     runOnMain([document = m_document] {
         if (document)
-            document->updateChangeCount(Document::ChangeType::changeDone);
+            document->timelineDidChange();
     });
 }
 
@@ -561,7 +561,7 @@ void Timeline::selectHighlight(const std::shared_ptr<Highlight>& highlight)
         return;
     const double lo = std::min(last->start(), highlight->start());
     const double hi = std::max(last->end(), highlight->end());
-    ProjectDocument* owner = document();
+    TimelineHost* owner = document();
     const RowList walked = owner && owner->mode() == TimelineMode::event ? rangeWalkEventRows(m_eventRows) : rows();
     walkRange(
         walked, [&](const auto& each) { return each == rowOfLast || each == rowOfThis; }, rowOfLast == rowOfThis,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "timeline/SearchReplaceDelegate.h"
+#include "timeline/TimelineHostRef.h"
 
 #include <QColor>
 #include <QPointer>
@@ -17,7 +18,6 @@
 class Event;
 class GlobalMarker;
 class Highlight;
-class ProjectDocument;
 class Row;
 class TimelineSearchReplace;
 class TimelineSubscription;
@@ -44,16 +44,16 @@ public:
     using MarkerList = std::vector<std::shared_ptr<GlobalMarker>>;
     using SubscriptionList = std::vector<std::shared_ptr<TimelineSubscription>>;
 
-    // A new, empty timeline of `document` (may be null), with its search engine.
-    static std::shared_ptr<Timeline> create(ProjectDocument* document);
+    // A new, empty timeline of `document` (the project that owns it; may be null), with its search engine.
+    static std::shared_ptr<Timeline> create(TimelineHost* document);
     ~Timeline() override;
     Timeline(const Timeline&) = delete;
     Timeline& operator=(const Timeline&) = delete;
 
     // --- structure
-    ProjectDocument* document() const;
+    TimelineHost* document() const;
     // The readers clear the link while they fill the timeline (no undo, remote message or change count per edit).
-    void setDocument(ProjectDocument* document);
+    void setDocument(TimelineHost* document);
     const QUuid& uuid() const { return m_uuid; }
     TimelineSearchReplace* searchReplace() const { return m_searchReplace.get(); }
 
@@ -193,7 +193,7 @@ public:
     void setImporting(bool importing) { m_isImporting = importing; }
 
 private:
-    explicit Timeline(ProjectDocument* document);
+    explicit Timeline(TimelineHost* document);
 
     // Undo registrations go nowhere without a document.
     UndoManager* undoManagerOfDocument() const;
@@ -220,7 +220,7 @@ private:
     QStringList m_openEventRows;
     QStringList m_openTimedEventRows;
     bool m_changed = true;
-    QPointer<ProjectDocument> m_document;
+    TimelineHostRef m_document;
     std::shared_ptr<Row> m_lastSelectedRow;
     std::shared_ptr<Highlight> m_lastSelectedHighlight;
     std::shared_ptr<GlobalMarker> m_lastSelectedGlobalMarker;

@@ -4,7 +4,7 @@
 
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
-#include "project/ProjectDocument.h"
+#include "timeline/TimelineHost.h"
 #include "remote/RemoteDispatch.h"
 #include "timeline/Event.h"
 #include "timeline/GlobalMarker.h"
@@ -65,7 +65,7 @@ void Timeline::removeAllRows()
             subscription->tell(0);
     }
     m_rows.clear();
-    if (ProjectDocument* owner = document())
+    if (TimelineHost* owner = document())
         owner->remoteDispatch()->highlightsChanged();
 }
 
@@ -85,13 +85,13 @@ void Timeline::removeAllGlobalMarkers()
             return;
     }
     m_globalMarkers.clear();
-    if (ProjectDocument* owner = document())
+    if (TimelineHost* owner = document())
         owner->remoteDispatch()->highlightsChanged();
 }
 
 bool Timeline::hasSelection()
 {
-    const ProjectDocument* owner = document();
+    const TimelineHost* owner = document();
     if (!owner || owner->mode() == TimelineMode::event)
         return std::any_of(m_eventRows.begin(), m_eventRows.end(),
             [](const auto& row) { return row->selected || holdsSelection(*row); });

@@ -2,7 +2,7 @@
 
 #include "timeline/Timeline.h"
 
-#include "project/ProjectDocument.h"
+#include "timeline/TimelineHost.h"
 #include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -29,6 +29,6 @@ void Timeline::cancelLastHighlights(const QUuid& highlightingUUID)
             }
         }
     }
-    if (ProjectDocument* project = document())
+    if (TimelineHost* project = document())
         project->refreshTimeline(false);
 }

@@ -3,7 +3,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
-#include "project/ProjectDocument.h"
+#include "timeline/TimelineHost.h"
 #include "remote/RemoteDispatch.h"
 #include "services/ColorExtensions.h"
 #include "services/FileVersionHeader.h"
@@ -615,7 +615,7 @@ QJsonObject TimelineJsonFile::exportJSON(Timeline& timeline, bool selectedOnly, 
 
 QJsonObject TimelineJsonFile::fileRecord(const Timeline& timeline)
 {
-    ProjectDocument* project = timeline.document();
+    TimelineHost* project = timeline.document();
     if (!project)
         return {};
     const QDateTime created = project->creationDate();
@@ -700,7 +700,7 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, con
         }
     }
 
-    QPointer<ProjectDocument> project = timeline->document();
+    TimelineHostRef project = timeline->document();
     if (project) {
         UndoManager* undoManager = project->undoManager();
         if (undoManager->isUndoRegistrationEnabled())
@@ -758,7 +758,7 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, con
                 const bool merged = !result->failure;
                 if (result->failure)
                     showImportFailure(*result->failure);
-                timeline->setDocument(project.data());
+                timeline->setDocument(project.get());
                 timeline->setImporting(false);
                 if (project) {
                     project->remoteDispatch()->highlightsChanged();

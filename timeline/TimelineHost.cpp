@@ -1,0 +1,3 @@
+#include "timeline/TimelineHost.h"
+
+TimelineHost::~TimelineHost() = default;

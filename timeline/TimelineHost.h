@@ -1,0 +1,55 @@
+#pragma once
+
+#include "detection/SportDetectorType.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+class AngleLayout;
+class AngleLayouts;
+class QObject;
+class RemoteDispatch;
+class TimelineLoadingState;
+class UndoManager;
+enum class TimelineMode : int;
+
+// What a timeline, its rows and highlights need of the project that owns them. The project implements it;
+// a timeline without a host (made alone, or its project gone) registers no undo, tells no companion app and
+// stores nothing. Main thread.
+class TimelineHost {
+public:
+    virtual ~TimelineHost();
+
+    // Its lifetime is the host's: the timeline watches it to know the host is gone.
+    virtual QObject* hostObject() = 0;
+
+    virtual UndoManager* undoManager() const = 0;
+    // Tells the connected companion apps; never null while the host exists.
+    virtual const std::shared_ptr<RemoteDispatch>& remoteDispatch() const = 0;
+    virtual TimelineMode mode() const = 0;
+    // The model changed: counts as an edit of the project.
+    virtual void timelineDidChange() = 0;
+    // Asks the timeline pane to show the model again later; `redraw` for a full redraw.
+    virtual void refreshTimeline(bool redraw) = 0;
+    // Sorts the rows as the project sorts them and refreshes.
+    virtual void applySorting() = 0;
+    // Saves the whole project later.
+    virtual void saveDocument() = 0;
+    virtual TimelineLoadingState& timelineLoadingState() const = 0;
+
+    // Where the project lives: its package (empty while it has no file) and its still frames.
+    virtual QString fileUrl() const = 0;
+    virtual QString stillFramesFolder() const = 0;
+    virtual QDateTime creationDate() = 0;
+
+    // The layouts of the project's angles (never null) and the ones chosen for the main and the sub-video pane.
+    virtual const std::shared_ptr<AngleLayouts>& angleLayouts() const = 0;
+    virtual const std::shared_ptr<AngleLayout>& currentAngleLayout() const = 0;
+    virtual const std::shared_ptr<AngleLayout>& currentSubVideoAngleLayout() const = 0;
+    virtual void setCurrentSubVideoAngleLayout(std::shared_ptr<AngleLayout> layout) = 0;
+
+    virtual SportDetectorType detectedSport() const = 0;
+    virtual int detectedSportVersion() const = 0;
+};
