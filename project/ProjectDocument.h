@@ -6,6 +6,7 @@
 #include "platform/Expected.h"
 #include "project/ProjectMode.h"
 #include "project/TimelineSorting.h"
+#include "scheme/HighlightschemeHost.h"
 #include "timeline/TimelineHost.h"
 #include "video/AngleLayouts.h"
 
@@ -53,7 +54,7 @@ enum class TimelineMode : int;
 //   the main thread once the files are on disk; only the changes that the snapshot held count as saved.
 // - Nothing is written while `shouldSave` is false (reading, loading a timeline, refreshing the settings) or
 //   while the timeline imports; such saves complete at once without error.
-class ProjectDocument : public Document, public TimelineHost {
+class ProjectDocument : public Document, public TimelineHost, public HighlightschemeHost {
     Q_OBJECT
 public:
     static constexpr const char* typeName = "Qorl Project";
@@ -74,7 +75,8 @@ public:
     explicit ProjectDocument(QObject* parent = nullptr);
     ~ProjectDocument() override;
 
-    // --- what the timeline needs of its project (the rest of TimelineHost is declared below)
+    // --- what the timeline and the schemes need of their project (the rest of TimelineHost and
+    // HighlightschemeHost is declared below)
     QObject* hostObject() override { return this; }
     UndoManager* undoManager() const override { return Document::undoManager(); }
     QString fileUrl() const override { return Document::fileUrl(); }
@@ -98,10 +100,10 @@ public:
 
     // --- model owned by the project
     // Always present while the document exists.
-    const std::shared_ptr<Timeline>& timeline() const { return m_timeline; }
+    const std::shared_ptr<Timeline>& timeline() const override { return m_timeline; }
     const std::shared_ptr<RemoteDispatch>& remoteDispatch() const override { return m_remoteDispatch; }
     // The transport state of the main player; always present.
-    MainVideo* mainVideo() const { return m_mainVideo.get(); }
+    MainVideo* mainVideo() const override { return m_mainVideo.get(); }
 
     TimelineMode mode() const override { return m_mode; }
     void setMode(TimelineMode mode) { m_mode = mode; }
@@ -110,7 +112,7 @@ public:
     // Horizontal zoom of the timeline pane; 1 for a new project.
     double zoom() const { return m_zoom; }
     void setZoom(double zoom) { m_zoom = zoom; }
-    bool captureMode() const { return m_captureMode; }
+    bool captureMode() const override { return m_captureMode; }
     // Switches the project between capture and playback (defined with the window's members).
     void setCaptureMode(bool on);
     ProjectMode projectMode() const;
@@ -211,7 +213,7 @@ public:
     // The report pane (ReportPane), or null.
     QObject* reportPane();
     // Null for a project read for external use or without a window.
-    QWidget* windowForSheet() const;
+    QWidget* windowForSheet() const override;
     void refreshOnMainQueue();
     // The body of refreshTimeline on the main thread: posts "timelineChanged" and redraws the timeline pane.
     void refreshTimelineNow(bool redraw);

@@ -7,7 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "platform/UndoManager.h"
-#include "project/ProjectDocument.h"
+#include "scheme/HighlightschemeHost.h"
 #include "scheme/HighlightButtonAlternateState.h"
 #include "scheme/HighlightButtonAlternateStates.h"
 #include "scheme/HighlightButtonPushState.h"
@@ -655,14 +655,14 @@ void HighlightButton::resize(int handle, bool keepAspect, const QPointF& from, c
 
 // --- press state
 
-ProjectDocument* HighlightButton::document() const
+HighlightschemeHost* HighlightButton::document() const
 {
-    return static_cast<ProjectDocument*>(m_document.data());
+    return dynamic_cast<HighlightschemeHost*>(m_document.data());
 }
 
-void HighlightButton::setDocument(ProjectDocument* document)
+void HighlightButton::setDocument(HighlightschemeHost* document)
 {
-    m_document = document;
+    m_document = document ? document->hostObject() : nullptr;
 }
 
 void HighlightButton::setSubVideoAnimationTimer(std::unique_ptr<MainThreadTimer> timer)

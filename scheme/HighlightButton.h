@@ -32,7 +32,7 @@ class HighlightButtonPushStates;
 class HighlightVariableColor;
 class Highlightscheme;
 class MainThreadTimer;
-class ProjectDocument;
+class HighlightschemeHost;
 class Timeline;
 
 // One button of a tagging board: what a press needs (kind, name, hot key, timing, automation, linked event
@@ -235,8 +235,8 @@ public:
     void setFinishTimerEnd(std::optional<double> seconds) { m_finishTimerEnd = seconds; }
     std::shared_ptr<Timeline> timeline() const { return m_timeline.lock(); }
     void setTimeline(std::weak_ptr<Timeline> timeline) { m_timeline = std::move(timeline); }
-    ProjectDocument* document() const;
-    void setDocument(ProjectDocument* document);
+    HighlightschemeHost* document() const;
+    void setDocument(HighlightschemeHost* document);
     std::vector<TmpEvent>& addEventsAfterTimer() { return m_addEventsAfterTimer; }
     const std::vector<TmpEvent>& addEventsAfterTimer() const { return m_addEventsAfterTimer; }
     double subVideoPercentage() const { return m_subVideoPercentage; }
@@ -339,7 +339,7 @@ private:
     std::optional<double> m_finishTimerStart;
     std::optional<double> m_finishTimerEnd;
     std::weak_ptr<Timeline> m_timeline;
-    QPointer<QObject> m_document; // a ProjectDocument
+    QPointer<QObject> m_document; // the host's object
     std::vector<TmpEvent> m_addEventsAfterTimer;
     double m_subVideoPercentage = 0;
     std::vector<std::weak_ptr<HighlightButtonAlternateState>> m_alternateStatesDelegates;

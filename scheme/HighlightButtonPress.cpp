@@ -2,7 +2,7 @@
 
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
-#include "project/ProjectDocument.h"
+#include "scheme/HighlightschemeHost.h"
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteEndpoint.h"
 #include "scheme/HighlightButton.h"
@@ -66,7 +66,7 @@ void stopFinishTimer(HighlightButton& button)
     button.clearFinishTimer();
 }
 
-PressClock* clockOf(ProjectDocument* document)
+PressClock* clockOf(HighlightschemeHost* document)
 {
     return PressClock::of(document);
 }
@@ -87,15 +87,15 @@ std::shared_ptr<Timeline> timelineOf(const HighlightButton& button)
     if (auto timeline = button.timeline())
         return timeline;
     if (auto scheme = button.highlightscheme()) {
-        if (ProjectDocument* project = scheme->projectDocument())
+        if (HighlightschemeHost* project = scheme->projectDocument())
             return project->timeline();
     }
     return nullptr;
 }
 
-ProjectDocument* projectOf(const HighlightButton& button)
+HighlightschemeHost* projectOf(const HighlightButton& button)
 {
-    if (ProjectDocument* document = button.document())
+    if (HighlightschemeHost* document = button.document())
         return document;
     if (auto scheme = button.highlightscheme())
         return scheme->projectDocument();
@@ -105,7 +105,7 @@ ProjectDocument* projectOf(const HighlightButton& button)
 // The running buttons shown on the video of the button's project.
 VideoPane* videoPaneOf(const HighlightButton& button)
 {
-    ProjectDocument* project = projectOf(button);
+    HighlightschemeHost* project = projectOf(button);
     MainVideo* video = project ? project->mainVideo() : nullptr;
     return video ? video->videoViewController() : nullptr;
 }
@@ -214,7 +214,7 @@ bool HighlightButtonPress::hasOpenPress(const HighlightButton& button)
 }
 
 void HighlightButtonPress::press(HighlightButton& button, const std::shared_ptr<Timeline>& timeline,
-    ProjectDocument* document, const std::optional<ButtonList>& chain, double time)
+    HighlightschemeHost* document, const std::optional<ButtonList>& chain, double time)
 {
     const Type type = button.type();
     if (type == Type::Visual)
@@ -454,7 +454,7 @@ void HighlightButtonPress::createHighlight(
     rowColor.setAlphaF(1);
 
     const std::shared_ptr<Timeline> timeline = timelineOf(button);
-    ProjectDocument* project = projectOf(button);
+    HighlightschemeHost* project = projectOf(button);
     if (!timeline || !project)
         return;
 
@@ -528,7 +528,7 @@ void HighlightButtonPress::removeLastPress(Highlightscheme& scheme)
             std::remove_if(queue.begin(), queue.end(), [&](const TmpEvent& event) { return event.uuid == uuid; }),
             queue.end());
     }
-    if (ProjectDocument* project = scheme.projectDocument()) {
+    if (HighlightschemeHost* project = scheme.projectDocument()) {
         if (const auto& timeline = project->timeline())
             timeline->cancelLastHighlights(uuid);
     }
@@ -579,7 +579,7 @@ void HighlightButtonPress::runEventTrigger(HighlightButton& button, HighlightEve
 void HighlightButtonPress::requestLiveComment(HighlightButton& button)
 {
     button.setRequestedComment(true);
-    ProjectDocument* project = projectOf(button);
+    HighlightschemeHost* project = projectOf(button);
     PressClock* clock = clockOf(project);
     const bool resume = clock && clock->playing();
     if (resume)
@@ -643,7 +643,7 @@ void HighlightButtonPress::fireTrigger(const HighlightTrigger& trigger, const st
     // Option held while pressing suppresses the triggers.
     if (QGuiApplication::keyboardModifiers() & Qt::AltModifier)
         return;
-    auto* project = timeline ? dynamic_cast<ProjectDocument*>(timeline->document()) : nullptr;
+    auto* project = timeline ? dynamic_cast<HighlightschemeHost*>(timeline->document()) : nullptr;
     const std::shared_ptr<HighlightButton> target = trigger.triggeredButton();
     if (!project || !target)
         return;
@@ -689,7 +689,7 @@ void HighlightButtonPress::sendPressNotification(HighlightButton& button)
 {
     if (!button.sendNotification())
         return;
-    ProjectDocument* project = projectOf(button);
+    HighlightschemeHost* project = projectOf(button);
     PressClock* clock = clockOf(project);
     if (!project || !project->captureMode() || !clock || !clock->recording())
         return;

@@ -13,7 +13,7 @@
 class HighlightButton;
 class Highlightscheme;
 class PressClock;
-class ProjectDocument;
+class HighlightschemeHost;
 class Timeline;
 
 // Pressing a tagging button and closing its press: a Highlight or Toggle button opens at the press time less its
@@ -44,7 +44,7 @@ public:
 
     // One press at `time` (seconds on the project's time line). `chain` is the trigger chain: absent for a press
     // of the analyst, the buttons whose triggers led here for a press made by a trigger.
-    static void press(HighlightButton& button, const std::shared_ptr<Timeline>& timeline, ProjectDocument* document,
+    static void press(HighlightButton& button, const std::shared_ptr<Timeline>& timeline, HighlightschemeHost* document,
         const std::optional<ButtonList>& chain, double time);
 
     // How long a countdown of `afterClickTime` runs at the player's rate (1 while recording).

@@ -5,7 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "platform/UndoManager.h"
-#include "project/ProjectDocument.h"
+#include "scheme/HighlightschemeHost.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightButtonAlternateState.h"
 #include "scheme/HighlightButtonAlternateStates.h"
@@ -65,9 +65,9 @@ UndoManager* Highlightscheme::undoManager() const
     return document ? document->undoManager() : nullptr;
 }
 
-ProjectDocument* Highlightscheme::projectDocument() const
+HighlightschemeHost* Highlightscheme::projectDocument() const
 {
-    return dynamic_cast<ProjectDocument*>(m_document.data());
+    return dynamic_cast<HighlightschemeHost*>(m_document.data());
 }
 
 void Highlightscheme::setSearchReplace(std::shared_ptr<SearchReplace> searchReplace)
@@ -366,7 +366,7 @@ QJsonObject Highlightscheme::fileDictionary()
 }
 
 void Highlightscheme::load(
-    const QJsonObject& dictionary, ProjectDocument* projectDocument, std::function<void(bool)> completion)
+    const QJsonObject& dictionary, HighlightschemeHost* projectDocument, std::function<void(bool)> completion)
 {
     HighlightschemeFile::load(shared_from_this(), dictionary, projectDocument, std::move(completion));
 }

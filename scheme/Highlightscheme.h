@@ -26,7 +26,7 @@ class HighlightVariableCalculation;
 class HighlightVariableColor;
 class HighlightschemeDocument;
 class HotKey;
-class ProjectDocument;
+class HighlightschemeHost;
 class QWidget;
 class SearchReplace;
 class UndoManager;
@@ -64,7 +64,7 @@ public:
     HighlightschemeDocument* schemeDocument() const;
     // The editor's undo manager, else null.
     UndoManager* undoManager() const;
-    ProjectDocument* projectDocument() const;
+    HighlightschemeHost* projectDocument() const;
 
     ReadWriteLock& readWriteLock() const { return *m_readWriteLock; }
     SearchReplace* searchReplace() const { return m_searchReplace.get(); }
@@ -151,7 +151,7 @@ public:
     QJsonObject fileDictionary();
     // Fills this empty board from a parsed scheme file; `completion` runs later on the main thread with true
     // when the board was built, false when the analyst declined a newer file or the file was refused.
-    void load(const QJsonObject& dictionary, ProjectDocument* projectDocument, std::function<void(bool)> completion);
+    void load(const QJsonObject& dictionary, HighlightschemeHost* projectDocument, std::function<void(bool)> completion);
 
 private:
     explicit Highlightscheme(Document* document);

@@ -4,7 +4,8 @@
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
-#include "project/ProjectDocument.h"
+#include "platform/WeakHost.h"
+#include "scheme/HighlightschemeHost.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightVariableColor.h"
 #include "scheme/Highlightscheme.h"
@@ -277,7 +278,7 @@ ParsedScheme parseScheme(const QJsonObject& dictionary)
     return parsed;
 }
 
-void applyButtonRecord(Highlightscheme& scheme, const ButtonRecord& record, ProjectDocument* projectDocument)
+void applyButtonRecord(Highlightscheme& scheme, const ButtonRecord& record, HighlightschemeHost* projectDocument)
 {
     if (!record.position)
         return;
@@ -505,7 +506,7 @@ void reportProgress(Highlightscheme& scheme, std::size_t step, std::size_t steps
 }
 
 void buildBoard(const std::shared_ptr<Highlightscheme>& scheme, const ParsedScheme& parsed,
-    ProjectDocument* projectDocument, const std::function<void(bool)>& completion)
+    HighlightschemeHost* projectDocument, const std::function<void(bool)>& completion)
 {
     scheme->dispose();
     const std::size_t count = parsed.buttons.size();
@@ -636,7 +637,7 @@ QString HighlightschemeFile::newerVersionMessage()
 }
 
 void HighlightschemeFile::load(const std::shared_ptr<Highlightscheme>& scheme, const QJsonObject& dictionary,
-    ProjectDocument* projectDocument, std::function<void(bool)> completion)
+    HighlightschemeHost* projectDocument, std::function<void(bool)> completion)
 {
     if (UndoManager* undo = scheme->undoManager()) {
         if (undo->isUndoRegistrationEnabled())
@@ -651,7 +652,7 @@ void HighlightschemeFile::load(const std::shared_ptr<Highlightscheme>& scheme, c
         }
     });
 
-    QPointer<ProjectDocument> project(projectDocument);
+    const WeakHost<HighlightschemeHost> project(projectDocument);
     scheme->readWriteLock().write([&] {
         QThreadPool::globalInstance()->start([scheme, dictionary, project, completion = std::move(completion)] {
             auto parsed = std::make_shared<ParsedScheme>(parseScheme(dictionary));
@@ -665,20 +666,20 @@ void HighlightschemeFile::load(const std::shared_ptr<Highlightscheme>& scheme, c
                     Functions::confirmAsync(
                         newerVersionMessage(), nullptr, [scheme, parsed, project, completion](bool yes) {
                             if (yes)
-                                buildBoard(scheme, *parsed, project.data(), completion);
+                                buildBoard(scheme, *parsed, project.get(), completion);
                             else
                                 endWithoutBoard(scheme, completion);
                         });
                     return;
                 }
-                buildBoard(scheme, *parsed, project.data(), completion);
+                buildBoard(scheme, *parsed, project.get(), completion);
             });
         });
     });
 }
 
 void HighlightschemeFile::loadFile(const std::shared_ptr<Highlightscheme>& scheme, const QString& path,
-    ProjectDocument* projectDocument, std::function<void(std::optional<Error> error, bool loaded)> completion)
+    HighlightschemeHost* projectDocument, std::function<void(std::optional<Error> error, bool loaded)> completion)
 {
     Expected<Contents> contents = readFile(path);
     if (!contents) {

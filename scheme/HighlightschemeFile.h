@@ -11,7 +11,7 @@
 #include <memory>
 
 class Highlightscheme;
-class ProjectDocument;
+class HighlightschemeHost;
 
 // The scheme file ("Qorlhighlightscheme"): one compact JSON object with "buttons" (records under their positions
 // "0", "1", ...), "triggers", "variablesColor", "variablesCalculation" and "version". The older layout is the
@@ -49,11 +49,11 @@ public:
     static std::optional<Error> writeReadOnly(Highlightscheme& scheme, const QString& path);
 
     static void load(const std::shared_ptr<Highlightscheme>& scheme, const QJsonObject& dictionary,
-        ProjectDocument* projectDocument, std::function<void(bool)> completion);
+        HighlightschemeHost* projectDocument, std::function<void(bool)> completion);
     // readFile, then load; a read-only file marks the board read-only. Errors reach the completion; `loaded` is
     // false when the analyst declined a newer file.
     static void loadFile(const std::shared_ptr<Highlightscheme>& scheme, const QString& path,
-        ProjectDocument* projectDocument, std::function<void(std::optional<Error> error, bool loaded)> completion);
+        HighlightschemeHost* projectDocument, std::function<void(std::optional<Error> error, bool loaded)> completion);
 
     // The question asked before a file of a newer version is opened.
     static QString newerVersionMessage();

@@ -1,7 +1,7 @@
 #include "scheme/HighlightschemeVariableReplacements.h"
 
 #include "platform/KeyedCoding.h"
-#include "project/ProjectDocument.h"
+#include "scheme/HighlightschemeHost.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightButtonAlternateState.h"
 #include "scheme/HighlightButtonAlternateStates.h"
@@ -62,7 +62,7 @@ QWidget* hostWindowOf(const Highlightscheme& scheme, QWidget* window)
 {
     if (window)
         return window;
-    ProjectDocument* project = scheme.projectDocument();
+    HighlightschemeHost* project = scheme.projectDocument();
     return project ? project->windowForSheet() : nullptr;
 }
 
@@ -264,7 +264,7 @@ std::vector<std::shared_ptr<HighlightButton>> HighlightschemeVariableReplacement
 
 void HighlightschemeVariableReplacements::updateCalculationVariables(Highlightscheme& scheme)
 {
-    ProjectDocument* project = scheme.projectDocument();
+    HighlightschemeHost* project = scheme.projectDocument();
     const std::shared_ptr<Timeline> timeline = project ? project->timeline() : nullptr;
     if (!timeline || scheme.variablesCalculation().empty())
         return;

@@ -1,7 +1,9 @@
 #include "scheme/PressClock.h"
 
-#include "project/ProjectDocument.h"
+#include "scheme/HighlightschemeHost.h"
 #include "video/MainVideo.h"
+
+#include <QObject>
 
 #include <memory>
 #include <unordered_map>
@@ -26,8 +28,8 @@ private:
 };
 
 struct Clocks {
-    std::unordered_map<const QObject*, PressClock*> registered;
-    std::unordered_map<const QObject*, std::unique_ptr<MainVideoClock>> ofMainVideo;
+    std::unordered_map<const HighlightschemeHost*, PressClock*> registered;
+    std::unordered_map<const HighlightschemeHost*, std::unique_ptr<MainVideoClock>> ofMainVideo;
 };
 
 Clocks& clocks()
@@ -37,9 +39,9 @@ Clocks& clocks()
 }
 
 // A later document may get the same address: its entries go with the document.
-void forgetWithDocument(const ProjectDocument* document)
+void forgetWithDocument(HighlightschemeHost* document)
 {
-    QObject::connect(document, &QObject::destroyed, [document] {
+    QObject::connect(document->hostObject(), &QObject::destroyed, [document] {
         clocks().registered.erase(document);
         clocks().ofMainVideo.erase(document);
     });
@@ -47,7 +49,7 @@ void forgetWithDocument(const ProjectDocument* document)
 
 } // namespace
 
-PressClock* PressClock::of(const ProjectDocument* document)
+PressClock* PressClock::of(HighlightschemeHost* document)
 {
     if (!document)
         return nullptr;
@@ -63,7 +65,7 @@ PressClock* PressClock::of(const ProjectDocument* document)
     return all.ofMainVideo.emplace(document, std::make_unique<MainVideoClock>(*video)).first->second.get();
 }
 
-void PressClock::set(const ProjectDocument* document, PressClock* clock)
+void PressClock::set(HighlightschemeHost* document, PressClock* clock)
 {
     if (!document)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-class ProjectDocument;
+class HighlightschemeHost;
 
 // The main player's transport as a press of a tagging button sees it: the project time and whether the video
 // plays or records. A project's clock is the one registered for it, else its main video's transport; a project
@@ -19,7 +19,7 @@ public:
     virtual void resumePlayback() = 0;
 
     // The clock registered for `document`, else one over its main video, else null.
-    static PressClock* of(const ProjectDocument* document);
+    static PressClock* of(HighlightschemeHost* document);
     // Registers (or, with null, removes) the clock of `document`; the registration ends with the document.
-    static void set(const ProjectDocument* document, PressClock* clock);
+    static void set(HighlightschemeHost* document, PressClock* clock);
 };

@@ -317,7 +317,7 @@ private:
     }
 
     std::weak_ptr<Row> m_row;
-    TimelineHostRef m_document;
+    WeakHost<TimelineHost> m_document;
     std::vector<Touched> m_touched;
     std::size_t m_index = 0;
     Row::HighlightList m_before;

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "timeline/SearchReplaceDelegate.h"
-#include "timeline/TimelineHostRef.h"
+#include "platform/WeakHost.h"
+#include "timeline/TimelineHost.h"
 
 #include <QColor>
 #include <QPointer>
@@ -220,7 +221,7 @@ private:
     QStringList m_openEventRows;
     QStringList m_openTimedEventRows;
     bool m_changed = true;
-    TimelineHostRef m_document;
+    WeakHost<TimelineHost> m_document;
     std::shared_ptr<Row> m_lastSelectedRow;
     std::shared_ptr<Highlight> m_lastSelectedHighlight;
     std::shared_ptr<GlobalMarker> m_lastSelectedGlobalMarker;

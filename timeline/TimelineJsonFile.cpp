@@ -700,7 +700,7 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, con
         }
     }
 
-    TimelineHostRef project = timeline->document();
+    WeakHost<TimelineHost> project = timeline->document();
     if (project) {
         UndoManager* undoManager = project->undoManager();
         if (undoManager->isUndoRegistrationEnabled())

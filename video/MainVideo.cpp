@@ -19,6 +19,11 @@ MainVideo::MainVideo(ProjectDocument* document)
 {
 }
 
+ProjectDocument* MainVideo::document() const
+{
+    return m_document;
+}
+
 VideoPane* MainVideo::videoViewController() const
 {
     return m_document ? m_document->videoPane() : nullptr;

@@ -21,7 +21,7 @@ class MainVideo {
 public:
     explicit MainVideo(ProjectDocument* document);
 
-    ProjectDocument* document() const { return m_document; }
+    ProjectDocument* document() const;
     // The window's panes as the document knows them; null when absent.
     VideoPane* videoViewController() const;
     TimelinePane* timelineViewController() const;

@@ -1,7 +1,7 @@
 #include "scheme/ui/HighlightButtonDraw.h"
 
-#include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
+#include "scheme/HighlightschemeHost.h"
 #include "services/ColorExtensions.h"
 #include "video/MainVideo.h"
 
@@ -120,7 +120,7 @@ void paintCaption(QPainter& painter, const QStaticText& layout, const QFont& fon
 
 void HighlightButtonDraw::draw(QPainter& painter, HighlightButton& button, bool highlighted, double alpha)
 {
-    ProjectDocument* document = button.document();
+    const HighlightschemeHost* document = button.document();
     const bool inEditor = !document;
     const double opacity = inEditor && !button.isVisible() ? 0.1 : alpha;
 

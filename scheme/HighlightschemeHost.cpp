@@ -1,0 +1,3 @@
+#include "scheme/HighlightschemeHost.h"
+
+HighlightschemeHost::~HighlightschemeHost() = default;
