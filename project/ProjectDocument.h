@@ -214,6 +214,7 @@ public:
     QObject* reportPane();
     // Null for a project read for external use or without a window.
     QWidget* windowForSheet() const override;
+    // Later on the main thread, the project's window shows the sorting, mode and sport in its menus.
     void refreshOnMainQueue();
     // The body of refreshTimeline on the main thread: posts "timelineChanged" and redraws the timeline pane.
     void refreshTimelineNow(bool redraw);

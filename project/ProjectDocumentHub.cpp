@@ -1,9 +1,8 @@
-// The project as the hub of its window: the menu states, the project mode, the creation date, the report range
+// The project as the hub of its window: the project mode, the creation date, the report range
 // and the choice of angle layout. What needs the window's widgets is in project/ui/ProjectDocumentWindows.cpp.
 
 #include "project/ProjectDocument.h"
 
-#include "app/ui/SkinnedAlerts.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
@@ -15,43 +14,14 @@
 #include "video/AngleLayouts.h"
 #include "video/MainVideo.h"
 
-#include <QAction>
 #include <QFileInfo>
-#include <QMenu>
 #include <QPointer>
 
 namespace {
 
-constexpr int sortingMenuTagBase = 900;
-constexpr int sortingMenuTagCount = 5;
-constexpr int captureModeMenuTag = 1;
-constexpr int sportMenuTag = 700;
 const QString creationDateKey = QStringLiteral("creationDate");
 
 } // namespace
-
-void ProjectDocument::refreshOnMainQueue()
-{
-    // Strongly held until it has run, as the menu must show this project's states.
-    runOnMain([self = this, guard = QPointer<ProjectDocument>(this)] {
-        if (!guard)
-            return;
-        const int checked = sortingMenuTagBase + static_cast<int>(self->sorting());
-        for (int tag = sortingMenuTagBase; tag < sortingMenuTagBase + sortingMenuTagCount; ++tag) {
-            if (QAction* item = SkinnedAlerts::menuItem(tag))
-                item->setChecked(tag == checked);
-        }
-        SkinnedAlerts::setMenuItemTitle(captureModeMenuTag,
-            self->captureMode() ? localized("Playback mode", "Menu item") : localized("Capture mode", "Menu item"));
-        if (QAction* sport = SkinnedAlerts::menuItem(sportMenuTag)) {
-            if (QMenu* menu = sport->menu()) {
-                const QString detected = localizedName(self->detectedSport());
-                for (QAction* item : menu->actions())
-                    item->setChecked(item->text() == detected);
-            }
-        }
-    });
-}
 
 ProjectMode ProjectDocument::projectMode() const
 {

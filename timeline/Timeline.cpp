@@ -62,8 +62,18 @@ Timeline::Timeline(TimelineHost* document)
 
 Timeline::~Timeline()
 {
+    // The last owner can be a reader's closure on a pool thread; the undo manager is the main thread's. The
+    // address only identifies the steps to drop.
+    const void* target = this;
+    if (!isMainThread()) {
+        runOnMain([host = m_document, target] {
+            if (TimelineHost* document = host.get(); document && document->undoManager())
+                document->undoManager()->removeAllActionsWithTarget(target);
+        });
+        return;
+    }
     if (auto* undoManager = undoManagerOfDocument())
-        undoManager->removeAllActionsWithTarget(this);
+        undoManager->removeAllActionsWithTarget(target);
 }
 
 void Timeline::setDocument(TimelineHost* document)

@@ -6,6 +6,7 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/ToolViewController.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "remote/RemoteDispatch.h"
@@ -13,6 +14,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QPointer>
 #include <QSplitter>
 
 namespace {
@@ -36,6 +38,17 @@ QObject* findDescendant(QObject* root, const QString& className)
 }
 
 } // namespace
+
+void ProjectDocument::refreshOnMainQueue()
+{
+    // Later, so that the menus show the states the project has once the current work is done.
+    runOnMain([guard = QPointer<ProjectDocument>(this)] {
+        if (!guard)
+            return;
+        if (MainWindowController* window = guard->mainWindowController())
+            window->refreshMenuStates();
+    });
+}
 
 MainWindowController* ProjectDocument::mainWindowController()
 {
