@@ -16,24 +16,21 @@ public:
     virtual int answer() const = 0;
 };
 
-class Project : public QObject, public Host {
+// Like a document base class: its own fields (an undo stack, say) go after the host part is gone.
+class DocumentBase : public QObject {
+public:
+    ~DocumentBase() override
+    {
+        if (whileDestroyed)
+            whileDestroyed();
+    }
+    std::function<void()> whileDestroyed;
+};
+
+class Project : public DocumentBase, public Host {
 public:
     QObject* hostObject() override { return this; }
     int answer() const override { return 42; }
-};
-
-// Runs `check` when the project's children go, late in the project's destruction.
-class Child : public QObject {
-public:
-    Child(QObject* parent, std::function<void()> check)
-        : QObject(parent)
-        , m_check(std::move(check))
-    {
-    }
-    ~Child() override { m_check(); }
-
-private:
-    std::function<void()> m_check;
 };
 
 } // namespace
@@ -48,9 +45,9 @@ TEST(WeakHost, FollowsTheHostAndIsEmptyFromTheStartOfItsDestruction)
     ASSERT_TRUE(weak);
     EXPECT_EQ(weak->answer(), 42);
 
-    // A model freed while the project is destroyed (an undo step, a child) must not call into it.
+    // A model freed while the project is destroyed (by an undo step of its base) must not call into it.
     bool emptyDuringDestruction = false;
-    new Child(project.get(), [&] { emptyDuringDestruction = weak.get() == nullptr; });
+    project->whileDestroyed = [&] { emptyDuringDestruction = weak.get() == nullptr; };
     project.reset();
     EXPECT_TRUE(emptyDuringDestruction);
     EXPECT_FALSE(weak);
