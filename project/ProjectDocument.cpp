@@ -1,7 +1,7 @@
 #include "project/ProjectDocument.h"
 
-#include "platform/CanonicalPath.h"
 #include "platform/AlertStyle.h"
+#include "platform/CanonicalPath.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
@@ -21,6 +21,8 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/SystemInformation.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
 #include "timeline/SearchReplace.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
@@ -272,6 +274,22 @@ void ProjectDocument::refreshTimeline(bool redraw)
         if (document)
             document->refreshTimelineNow(redraw);
     });
+}
+
+std::shared_ptr<Angles> ProjectDocument::mainVideoAngles() const
+{
+    return m_projectAngles ? m_projectAngles->angles() : nullptr;
+}
+
+double ProjectDocument::latestHighlightEnd() const
+{
+    double lastEnd = 0;
+    if (m_timeline) {
+        for (const auto& row : m_timeline->storedRows())
+            for (const auto& highlight : row->highlights())
+                lastEnd = std::max(lastEnd, highlight->end());
+    }
+    return lastEnd;
 }
 
 void ProjectDocument::timelineDidChange()

@@ -8,6 +8,7 @@
 #include "project/TimelineSorting.h"
 #include "scheme/HighlightschemeHost.h"
 #include "timeline/TimelineHost.h"
+#include "video/MainVideoHost.h"
 #include "video/AngleLayouts.h"
 
 #include <QDateTime>
@@ -54,7 +55,7 @@ enum class TimelineMode : int;
 //   the main thread once the files are on disk; only the changes that the snapshot held count as saved.
 // - Nothing is written while `shouldSave` is false (reading, loading a timeline, refreshing the settings) or
 //   while the timeline imports; such saves complete at once without error.
-class ProjectDocument : public Document, public TimelineHost, public HighlightschemeHost {
+class ProjectDocument : public Document, public TimelineHost, public HighlightschemeHost, public MainVideoHost {
     Q_OBJECT
 public:
     static constexpr const char* typeName = "Qorl Project";
@@ -75,12 +76,14 @@ public:
     explicit ProjectDocument(QObject* parent = nullptr);
     ~ProjectDocument() override;
 
-    // --- what the timeline and the schemes need of their project (the rest of TimelineHost and
-    // HighlightschemeHost is declared below)
+    // --- what the timeline, the schemes and the main video need of their project (the rest of their host
+    // interfaces is declared below)
     QObject* hostObject() override { return this; }
     UndoManager* undoManager() const override { return Document::undoManager(); }
     QString fileUrl() const override { return Document::fileUrl(); }
     void timelineDidChange() override;
+    std::shared_ptr<Angles> mainVideoAngles() const override;
+    double latestHighlightEnd() const override;
 
     // A new untitled project of that type; UnknownFileType for any type but "Qorl Project".
     static Expected<std::shared_ptr<ProjectDocument>, DocumentFailure> create(const QString& type);
@@ -133,7 +136,7 @@ public:
     void setCurrentAngleLayout(std::shared_ptr<AngleLayout> layout) { m_currentAngleLayout = std::move(layout); }
     // Stores the current layout's identity under "currentAngleLayout" (and as the sub-video layout when there is
     // none) and saves; then has the video pane rebuild its player item.
-    void storeCurrentAngleLayout();
+    void storeCurrentAngleLayout() override;
     const std::shared_ptr<AngleLayout>& currentSubVideoAngleLayout() const override
     {
         return m_currentSubVideoAngleLayout;
@@ -199,9 +202,9 @@ public:
     void clearStartTime() { m_startTime.reset(); }
 
     // --- panes that register themselves while they exist (null otherwise); they unregister with null
-    VideoPane* videoPane() const { return m_videoPane; }
+    VideoPane* videoPane() const override { return m_videoPane; }
     void setVideoPane(VideoPane* pane) { m_videoPane = pane; }
-    TimelinePane* timelinePane() const { return m_timelinePane; }
+    TimelinePane* timelinePane() const override { return m_timelinePane; }
     void setTimelinePane(TimelinePane* pane) { m_timelinePane = pane; }
 
     // --- the project window and its panes, found and cached on first use (defined with the window)

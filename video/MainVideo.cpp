@@ -1,11 +1,6 @@
 #include "video/MainVideo.h"
 
 #include "media/Player.h"
-#include "project/ProjectAngles.h"
-#include "project/ProjectDocument.h"
-#include "timeline/Highlight.h"
-#include "timeline/Row.h"
-#include "timeline/Timeline.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
@@ -14,14 +9,14 @@
 
 #include <cmath>
 
-MainVideo::MainVideo(ProjectDocument* document)
+MainVideo::MainVideo(MainVideoHost* document)
     : m_document(document)
 {
 }
 
-ProjectDocument* MainVideo::document() const
+MainVideoHost* MainVideo::document() const
 {
-    return m_document;
+    return m_document.get();
 }
 
 VideoPane* MainVideo::videoViewController() const
@@ -73,7 +68,7 @@ void MainVideo::startRecording()
     if (auto* pane = videoViewController())
         pane->startRecording();
     if (m_document) {
-        const auto& angles = m_document->projectAngles().angles();
+        const auto angles = m_document->mainVideoAngles();
         if (angles && !angles->items.empty() && angles->items.front())
             for (const auto& video : angles->items.front()->videos())
                 if (video)
@@ -140,12 +135,8 @@ void MainVideo::setMaxVideoTime(double seconds)
     m_maxVideoTime = seconds;
     double length = std::isfinite(seconds) ? seconds : 0;
     double extent = length > 0 ? length : 0;
-    if (!m_recording && m_document && m_document->timeline()) {
-        double lastEnd = 0;
-        for (const auto& row : m_document->timeline()->storedRows())
-            for (const auto& highlight : row->highlights())
-                lastEnd = std::max(lastEnd, highlight->end());
-        extent = std::max(length, lastEnd);
+    if (!m_recording && m_document) {
+        extent = std::max(length, m_document->latestHighlightEnd());
     } else if (m_recording) {
         extent = length;
     }
@@ -171,7 +162,7 @@ double MainVideo::anglesDuration() const
 {
     if (!m_document)
         return 0;
-    const auto& angles = m_document->projectAngles().angles();
+    const auto angles = m_document->mainVideoAngles();
     return angles ? angles->duration() : 0;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/WeakHost.h"
+#include "video/MainVideoHost.h"
+
 #include <QDateTime>
-#include <QPointer>
 
 #include <optional>
 
-class ProjectDocument;
 class TimelinePane;
 class VideoPane;
 
@@ -19,9 +20,9 @@ class VideoPane;
 // In capture mode the time setters change nothing. Main thread only.
 class MainVideo {
 public:
-    explicit MainVideo(ProjectDocument* document);
+    explicit MainVideo(MainVideoHost* document);
 
-    ProjectDocument* document() const;
+    MainVideoHost* document() const;
     // The window's panes as the document knows them; null when absent.
     VideoPane* videoViewController() const;
     TimelinePane* timelineViewController() const;
@@ -65,7 +66,7 @@ private:
     double anglesDuration() const;
     void projectChanged();
 
-    QPointer<ProjectDocument> m_document;
+    WeakHost<MainVideoHost> m_document;
     double m_currentTime = 0;
     double m_maxVideoTime = 0;
     std::optional<QDateTime> m_captureStartTime;

@@ -1,0 +1,3 @@
+#include "video/MainVideoHost.h"
+
+MainVideoHost::~MainVideoHost() = default;
