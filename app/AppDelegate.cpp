@@ -36,7 +36,7 @@ void logStep(const QString& step)
 AppDelegate::AppDelegate()
 {
     runningDelegate = this;
-    m_isTerminating = false;
+    ApplicationTermination::setTerminating(false);
     // Before anything that may need to ask the user.
     Alerts::install(std::make_unique<SkinnedAlerts>());
     logStep(QStringLiteral("init() :: KeyMonitor"));
@@ -161,9 +161,9 @@ std::vector<ProjectDocument*> AppDelegate::recordingProjects()
 
 void AppDelegate::applicationShouldTerminate()
 {
-    if (m_isTerminating)
+    if (ApplicationTermination::isTerminating())
         return;
-    m_isTerminating = true;
+    ApplicationTermination::setTerminating(true);
     if (!recordingProjects().empty()) {
         logInternal(QStringLiteral("Still capturing, asking user to respond"), terminateContext);
         QTimer::singleShot(0, this, [this] { askToStopCapturing(); });
@@ -255,7 +255,7 @@ void AppDelegate::finishTermination(bool cleanUp)
 void AppDelegate::reply(bool terminate)
 {
     if (!terminate) {
-        m_isTerminating = false;
+        ApplicationTermination::setTerminating(false);
         if (auto* controller = QorlDocumentController::shared())
             controller->updateSplashVisibility();
     }

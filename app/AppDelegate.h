@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ApplicationTermination.h"
 #include "platform/UserDefaults.h"
 
 #include <QObject>
@@ -51,7 +52,7 @@ public:
     void applicationWillTerminate();
 
     // True from a request to terminate until it is declined; documents skip deferred clean-up meanwhile.
-    bool isTerminating() const { return m_isTerminating; }
+    bool isTerminating() const { return ApplicationTermination::isTerminating(); }
 
     KeyMonitor* keyMonitor() const { return m_keyMonitor.get(); }
     SplashWindowController* splashWindowController() const { return m_splash.get(); }
@@ -74,7 +75,6 @@ private:
     void applySkin();
     void removeSkinObservation();
 
-    bool m_isTerminating = false;
     std::unique_ptr<KeyMonitor> m_keyMonitor;
     std::unique_ptr<SplashWindowController> m_splash;
     std::array<SerialGroup*, 4> m_transferQueues {};

@@ -1,6 +1,6 @@
 #include "scheme/ui/ToolViewHighlightscheme.h"
 
-#include "app/AppDelegate.h"
+#include "platform/ApplicationTermination.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "platform/NotificationName.h"
@@ -20,12 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-bool applicationIsTerminating()
-{
-    AppDelegate* delegate = AppDelegate::shared();
-    return delegate && delegate->isTerminating();
-}
 
 // The open scheme document that posted, found among the open documents: the sender is never dereferenced
 // unless it is one of them.
@@ -112,7 +106,7 @@ void ToolViewHighlightscheme::viewDidDisappear()
 
 void ToolViewHighlightscheme::reloadIfSaved(const Notification& notification)
 {
-    if (applicationIsTerminating())
+    if (ApplicationTermination::isTerminating())
         return;
     HighlightschemeDocument* saved = schemeDocumentOf(notification.object);
     if (!saved)
@@ -158,7 +152,7 @@ void ToolViewHighlightscheme::showLoadError()
 
 void ToolViewHighlightscheme::loadHighlightscheme(bool reload, bool initialLoad)
 {
-    if (applicationIsTerminating())
+    if (ApplicationTermination::isTerminating())
         return;
     const quint64 generation = ++m_loadGeneration;
     clearBoard();
