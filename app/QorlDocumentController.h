@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DocumentController.h"
+#include "widgets/DocumentCommands.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,7 +17,7 @@ class QWidget;
 // documents through an open dialog in which a package folder counts as one document, skips reopening documents
 // that are gone, duplicates packages, and keeps the splash window visible exactly while no document and no
 // capture set-up window is open. Main thread only.
-class QorlDocumentController : public DocumentController {
+class QorlDocumentController : public DocumentController, public DocumentCommands {
     Q_OBJECT
 public:
     explicit QorlDocumentController(QObject* parent = nullptr);
@@ -39,14 +40,14 @@ public:
 
     // A new project: untitled and not yet shown, it chooses its first video and then opens its window; abandoned
     // (removed again) when the choice fails, with an alert unless it was cancelled.
-    void newDocument();
+    void newDocument() override;
     // A new, untitled highlight scheme in its own window.
-    void openHighlightschemeBuilder();
+    void openHighlightschemeBuilder() override;
     // The open dialog, not blocking: any document type, a package folder chosen as one document.
-    void openDocument();
+    void openDocument() override;
     using DocumentController::openDocument;
     // Opens and shows each document; failures are shown as alerts.
-    void openDocumentsAndShow(const QStringList& paths);
+    void openDocumentsAndShow(const QStringList& paths) override;
 
     // A document whose own file (or the given contents when it has none) is no longer readable is not reopened:
     // the completion receives nothing and no error.

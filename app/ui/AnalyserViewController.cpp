@@ -1,13 +1,13 @@
 #include "app/ui/AnalyserViewController.h"
 
 #include "app/ui/MainWindowController.h"
-#include "app/ui/PaneContainer.h"
-#include "app/ui/ToolViewController.h"
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"
 #include "services/VisualTesting.h"
 #include "timeline/Timeline.h"
 #include "widgets/KeyMonitor.h"
+#include "widgets/PaneContainer.h"
+#include "widgets/ToolViewController.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

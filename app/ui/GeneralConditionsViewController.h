@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/QorlViewController.h"
+#include "widgets/QorlViewController.h"
 
 #include <QPointer>
 

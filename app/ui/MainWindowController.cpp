@@ -1,8 +1,6 @@
 #include "app/ui/MainWindowController.h"
 
-#include "app/QorlDocumentController.h"
 #include "app/ui/AnalyserViewController.h"
-#include "app/ui/PaneContainer.h"
 #include "detection/SportDetectorType.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
@@ -18,6 +16,8 @@
 #include "video/Angles.h"
 #include "video/MainVideo.h"
 #include "video/ui/VideoViewController.h"
+#include "widgets/DocumentCommands.h"
+#include "widgets/PaneContainer.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -308,14 +308,14 @@ void MainWindowController::buildMainMenu()
     newProject->setObjectName(QStringLiteral("newDocument"));
     newProject->setShortcut(QKeySequence::New);
     connect(newProject, &QAction::triggered, this, [] {
-        if (QorlDocumentController* controller = QorlDocumentController::shared())
+        if (DocumentCommands* controller = DocumentCommands::shared())
             controller->newDocument();
     });
     QAction* open = file->addAction(localized("&Open…", "Menu item"));
     open->setObjectName(QStringLiteral("openDocument"));
     open->setShortcut(QKeySequence::Open);
     connect(open, &QAction::triggered, this, [] {
-        if (QorlDocumentController* controller = QorlDocumentController::shared())
+        if (DocumentCommands* controller = DocumentCommands::shared())
             controller->openDocument();
     });
     file->addSeparator();

@@ -1,6 +1,6 @@
 #include "app/ui/RecentDocumentItem.h"
+#include "widgets/DocumentCommands.h"
 
-#include "app/QorlDocumentController.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,7 +131,7 @@ void RecentDocumentItem::configure(const QString& url)
 
 void RecentDocumentItem::open()
 {
-    auto* controller = QorlDocumentController::shared();
+    auto* controller = DocumentCommands::shared();
     if (!controller || !m_url)
         return;
     controller->openDocumentsAndShow({ *m_url });

@@ -1,6 +1,5 @@
 #include "app/ui/SkinnedAlert.h"
 
-#include "app/ui/ColorWell.h"
 #include "app/ui/InterfaceIdentifier.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
@@ -8,6 +7,7 @@
 #include "services/Appearance.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "widgets/ColorWell.h"
 
 #include <QCheckBox>
 #include <QComboBox>

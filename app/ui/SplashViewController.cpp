@@ -1,9 +1,10 @@
 #include "app/ui/SplashViewController.h"
 
-#include "app/QorlDocumentController.h"
 #include "app/ui/RecentDocumentItem.h"
+#include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "services/Bundle.h"
+#include "widgets/DocumentCommands.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -55,15 +56,15 @@ SplashViewController::SplashViewController(QWidget* parent)
     layout->addWidget(commands);
 
     connect(m_createProject, &QPushButton::clicked, this, [] {
-        if (auto* controller = QorlDocumentController::shared())
+        if (auto* controller = DocumentCommands::shared())
             controller->newDocument();
     });
     connect(m_createHighlightScheme, &QPushButton::clicked, this, [] {
-        if (auto* controller = QorlDocumentController::shared())
+        if (auto* controller = DocumentCommands::shared())
             controller->openHighlightschemeBuilder();
     });
     connect(m_openDocument, &QPushButton::clicked, this, [] {
-        if (auto* controller = QorlDocumentController::shared())
+        if (auto* controller = DocumentCommands::shared())
             controller->openDocument();
     });
 

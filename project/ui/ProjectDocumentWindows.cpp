@@ -5,12 +5,12 @@
 
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/ToolViewController.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "remote/RemoteDispatch.h"
 #include "timeline/Timeline.h"
+#include "widgets/ToolViewController.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/ToolViewController.h"
 #include "project/ToolPane.h"
+#include "widgets/ToolViewController.h"
 
 #include <QPointer>
 #include <QStringList>

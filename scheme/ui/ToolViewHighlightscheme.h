@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/QorlViewController.h"
 #include "platform/NotificationCenter.h"
+#include "widgets/QorlViewController.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,6 +1,5 @@
 #include "scheme/ui/VariableReplacementDialog.h"
 
-#include "app/ui/ColorWell.h"
 #include "platform/KeyedCoding.h"
 #include "platform/Localized.h"
 #include "scheme/HighlightVariable.h"
@@ -10,6 +9,7 @@
 #include "scheme/VariableReplacementSheet.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "widgets/ColorWell.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "app/ui/ColorWell.h"
+#include "widgets/ColorWell.h"
 #include "app/ui/InterfaceIdentifier.h"
 #include "app/ui/SkinnedAlert.h"
 #include "app/ui/SkinnedAlerts.h"

@@ -1,8 +1,6 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
-#include "app/ui/PaneContainer.h"
 #include "app/ui/SkinnedAlert.h"
-#include "app/ui/ToolViewController.h"
 #include "platform/ModalResponse.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
@@ -19,6 +17,8 @@
 #include "timeline/ui/TimelineViewController.h"
 #include "video/VideoPane.h"
 #include "video/ui/VideoViewController.h"
+#include "widgets/PaneContainer.h"
+#include "widgets/ToolViewController.h"
 
 #include <QAction>
 #include <QApplication>

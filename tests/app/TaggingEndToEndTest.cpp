@@ -2,7 +2,6 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
-#include "app/ui/ToolViewController.h"
 #include "platform/KeyCodes.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
@@ -25,6 +24,7 @@
 #include "video/MainVideo.h"
 #include "video/ui/PlayerViewCustom.h"
 #include "video/ui/VideoViewController.h"
+#include "widgets/ToolViewController.h"
 
 #include <QFile>
 #include <QLineEdit>

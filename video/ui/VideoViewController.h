@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/ui/QorlViewController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "video/VideoPane.h"
+#include "widgets/QorlViewController.h"
 
 #include <QPointer>
 

@@ -1,6 +1,5 @@
 #include "tests/scheme/ui/ToolViewTestSupport.h"
 
-#include "app/ui/ColorWell.h"
 #include "app/ui/MainWindowController.h"
 #include "platform/DocumentController.h"
 #include "platform/KeyedCoding.h"
@@ -10,6 +9,7 @@
 #include "scheme/HighlightVariable.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/HighlightschemeVariableReplacements.h"
+#include "widgets/ColorWell.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "app/ui/ColorWell.h"
+#include "widgets/ColorWell.h"
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightVariable.h"

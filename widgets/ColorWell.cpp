@@ -1,4 +1,4 @@
-#include "app/ui/ColorWell.h"
+#include "widgets/ColorWell.h"
 
 #include <QColorDialog>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/ui/PaneContainer.h"
+#include "widgets/PaneContainer.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

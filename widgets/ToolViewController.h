@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/PaneContainer.h"
+#include "widgets/PaneContainer.h"
 
 class QKeyEvent;
 

@@ -1,4 +1,4 @@
-#include "app/ui/QorlViewController.h"
+#include "widgets/QorlViewController.h"
 
 #include "services/Logging.h"
 #include "services/VisualTesting.h"

@@ -1,4 +1,4 @@
-#include "app/ui/ToolViewController.h"
+#include "widgets/ToolViewController.h"
 
 #include "platform/Localized.h"
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+// What the start window, its recent documents and the main menu ask of the application's documents. The
+// application's document controller implements it. Main thread.
+class DocumentCommands {
+public:
+    virtual ~DocumentCommands();
+
+    // A new project, which chooses its first video before its window opens.
+    virtual void newDocument() = 0;
+    // The open dialog.
+    virtual void openDocument() = 0;
+    // A new highlight scheme in its own window.
+    virtual void openHighlightschemeBuilder() = 0;
+    // Opens and shows each document.
+    virtual void openDocumentsAndShow(const QStringList& paths) = 0;
+
+    // The shared document controller when it takes these commands, else null.
+    static DocumentCommands* shared();
+};
