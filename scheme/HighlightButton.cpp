@@ -746,7 +746,11 @@ void HighlightButton::clearCaptionCaches()
 void HighlightButton::setNeedsDisplay()
 {
     runOnMain([weak = weak_from_this()] {
-        if (auto button = weak.lock())
-            button->m_needsDisplay = true;
+        auto button = weak.lock();
+        if (!button)
+            return;
+        button->m_needsDisplay = true;
+        if (auto scheme = button->highlightscheme())
+            scheme->buttonStateDidChange(*button);
     });
 }

@@ -299,6 +299,26 @@ void Highlightscheme::removeChangeCounterObserver(int token)
     m_changeCounterObservers.erase(token);
 }
 
+int Highlightscheme::addButtonStateObserver(std::function<void(HighlightButton&)> observer)
+{
+    const int token = m_nextObserverToken++;
+    m_buttonStateObservers.emplace(token, std::move(observer));
+    return token;
+}
+
+void Highlightscheme::removeButtonStateObserver(int token)
+{
+    m_buttonStateObservers.erase(token);
+}
+
+void Highlightscheme::buttonStateDidChange(HighlightButton& button)
+{
+    // A copy: an observer may remove itself.
+    const auto observers = m_buttonStateObservers;
+    for (const auto& [token, observer] : observers)
+        observer(button);
+}
+
 void Highlightscheme::didChange()
 {
     if (m_isImporting)

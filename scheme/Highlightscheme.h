@@ -139,6 +139,11 @@ public:
     // Told after every store of the counter, with the new value.
     int addChangeCounterObserver(std::function<void(std::int64_t)> observer);
     void removeChangeCounterObserver(int token);
+    // A button of the board now looks different (pressed, running, ended by its own timer, renamed): told at
+    // once, on the main thread, to the views that draw it.
+    int addButtonStateObserver(std::function<void(HighlightButton& button)> observer);
+    void removeButtonStateObserver(int token);
+    void buttonStateDidChange(HighlightButton& button);
     void didChange();
     void postUpdateInspectors();
     void searchReplaceDidChange(SearchReplace& searchReplace) override;
@@ -172,5 +177,6 @@ private:
     std::shared_ptr<VariableReplacementSheet> m_variableSheet;
     bool m_isImporting = false;
     std::map<int, std::function<void(std::int64_t)>> m_changeCounterObservers;
+    std::map<int, std::function<void(HighlightButton&)>> m_buttonStateObservers;
     int m_nextObserverToken = 1;
 };

@@ -26,14 +26,25 @@ HighlightschemeDrawView::HighlightschemeDrawView(QWidget* parent)
 }
 
 // The owner clears the board before the view goes (which disposes it); a board still set is left as it is.
-HighlightschemeDrawView::~HighlightschemeDrawView() = default;
+HighlightschemeDrawView::~HighlightschemeDrawView()
+{
+    if (m_highlightscheme)
+        m_highlightscheme->removeButtonStateObserver(m_buttonStateToken);
+}
 
 void HighlightschemeDrawView::setHighlightscheme(std::shared_ptr<Highlightscheme> scheme)
 {
     std::shared_ptr<Highlightscheme> old = std::move(m_highlightscheme);
     m_highlightscheme = std::move(scheme);
+    if (old)
+        old->removeButtonStateObserver(m_buttonStateToken);
     if (old && old != m_highlightscheme)
         old->dispose();
+    // A button that ends by itself (a light-up, a countdown) is drawn again when it ends, not only while it runs.
+    if (m_highlightscheme) {
+        m_buttonStateToken = m_highlightscheme->addButtonStateObserver(
+            [this](HighlightButton& button) { setNeedsDisplay(button); });
+    }
     updateFrameSize();
 }
 

@@ -69,5 +69,6 @@ private:
     void watchParent();
 
     std::shared_ptr<Highlightscheme> m_highlightscheme;
+    int m_buttonStateToken = 0;
     QPointer<QWidget> m_watchedParent;
 };

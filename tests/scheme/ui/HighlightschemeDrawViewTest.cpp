@@ -5,6 +5,7 @@
 #include "scheme/ui/HighlightschemeDrawView.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "tests/common/TestSupport.h"
 
 #include <QAction>
 #include <QImage>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -176,6 +178,33 @@ TEST_F(DrawViewTest, PaintsOnlyTheButtonsMeetingTheRedrawnArea)
     view.render(&image);
     EXPECT_EQ(view.drawn.size(), 3u);
     EXPECT_EQ(image.pixelColor(60, 30), QColor(Qt::red));
+    view.setHighlightscheme(nullptr);
+}
+
+// The press logic announces every change of a button's look, also when the press ends by itself (a light-up, a
+// countdown) and no board code runs: the view draws that button again, and only it.
+TEST_F(DrawViewTest, AButtonWhoseLookChangedIsDrawnAgain)
+{
+    CountingDrawView view(&parent);
+    auto left = addButtonWithColor(*scheme, "", { 10, 10, 100, 40 }, Qt::red);
+    auto right = addButtonWithColor(*scheme, "", { 250, 10, 100, 40 }, Qt::green);
+    view.setHighlightscheme(scheme);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return view.drawn.size() >= 2; }));
+    spinEventLoop(50);
+
+    view.drawn.clear();
+    right->setNeedsDisplay();
+    ASSERT_TRUE(waitUntil([&] { return !view.drawn.empty(); }, 1000)) << "the changed button is drawn again";
+    EXPECT_EQ(std::count(view.drawn.begin(), view.drawn.end(), left.get()), 0);
+
+    // A view that shows another board no longer follows this one.
+    view.setHighlightscheme(Highlightscheme::create());
+    spinEventLoop(50);
+    view.drawn.clear();
+    right->setNeedsDisplay();
+    spinEventLoop(100);
+    EXPECT_TRUE(view.drawn.empty());
     view.setHighlightscheme(nullptr);
 }
 
