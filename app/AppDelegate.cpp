@@ -5,6 +5,7 @@
 #include "app/ui/GeneralConditionsViewController.h"
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SplashWindowController.h"
+#include "project/ui/SkinnedProjectWindows.h"
 #include "capture/NetworkCameraConnection.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
@@ -39,6 +40,7 @@ AppDelegate::AppDelegate()
     ApplicationTermination::setTerminating(false);
     // Before anything that may need to ask the user.
     Alerts::install(std::make_unique<SkinnedAlerts>());
+    ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     logStep(QStringLiteral("init() :: KeyMonitor"));
     m_keyMonitor = std::make_unique<KeyMonitor>();
     // First, so that it is the shared controller of the process.

@@ -1,5 +1,6 @@
 #include "project/AddVideoFiles.h"
 
+#include "project/ProjectWindows.h"
 #include "export/VideoFileImport.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
@@ -216,4 +217,21 @@ void AddVideoFiles::finishImport(ProjectDocument& document, const QString& fileN
         }
     }
     finish(completion, !failure, failure);
+}
+
+void AddVideoFiles::runOpenPanel(
+    const QString& message, const QStringList& mimeTypes, std::function<void(std::optional<QString> path)> completion)
+{
+    if (ProjectWindows* windows = ProjectWindows::shared()) {
+        windows->runOpenPanel(message, mimeTypes, std::move(completion));
+        return;
+    }
+    if (completion)
+        completion(std::nullopt);
+}
+
+std::optional<QString> AddVideoFiles::runSavePanel(const QString& suggestedPath)
+{
+    ProjectWindows* windows = ProjectWindows::shared();
+    return windows ? windows->runSavePanel(suggestedPath) : std::nullopt;
 }

@@ -36,7 +36,7 @@ public:
     static void copyVideoIntoPackage(
         ProjectDocument& document, const QString& source, const QString& destination, Completion completion);
 
-    // The dialogs, which need widgets (project/ui/AddVideoFilesPanel.cpp). Nothing when cancelled.
+    // The file panels of the installed ProjectWindows. Nothing when cancelled or without windows.
     static void runOpenPanel(const QString& message, const QStringList& mimeTypes,
         std::function<void(std::optional<QString> path)> completion);
     static std::optional<QString> runSavePanel(const QString& suggestedPath);

@@ -1,5 +1,6 @@
 #include "project/ProjectAngles.h"
 
+#include "project/ProjectWindows.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
@@ -303,4 +304,10 @@ void ProjectAngles::removeAngleVideos(const QString& path)
             }
         }
     });
+}
+
+void ProjectAngles::showVideoState(ProjectDocument& document, bool hasIssue)
+{
+    if (ProjectWindows* windows = ProjectWindows::shared())
+        windows->showVideoState(document, hasIssue ? ProjectWindows::VideoState::issue : ProjectWindows::VideoState::ok);
 }

@@ -5,6 +5,7 @@
 #include "platform/DocumentError.h"
 #include "platform/Expected.h"
 #include "project/ProjectMode.h"
+#include "project/ProjectWindows.h"
 #include "project/TimelineSorting.h"
 #include "scheme/HighlightschemeHost.h"
 #include "timeline/TimelineHost.h"
@@ -27,7 +28,6 @@
 
 class HighlightVariable;
 class MainVideo;
-class MainWindowController;
 class Angles;
 class ProjectAngles;
 class QTimer;
@@ -37,7 +37,6 @@ class SerialQueue;
 class Timeline;
 class TimelineLoadingState;
 class TimelinePane;
-class ToolViewController;
 class VideoPane;
 enum class TimelineMode : int;
 
@@ -206,12 +205,12 @@ public:
     void setVideoPane(VideoPane* pane) { m_videoPane = pane; }
     TimelinePane* timelinePane() const override { return m_timelinePane; }
     void setTimelinePane(TimelinePane* pane) { m_timelinePane = pane; }
+    // The window's look-ups, cached here by the windows' layer.
+    ProjectWindows::Cache& windowCache() { return m_windowCache; }
 
-    // --- the project window and its panes, found and cached on first use (defined with the window)
-    MainWindowController* mainWindowController();
+    // --- the project window and its panes, through the installed ProjectWindows (absent without windows)
     // The first descendant of the main window's content with that class name ("Quorlane.X" or "X").
     QObject* viewController(const QString& className);
-    ToolViewController* toolViewControllerPane();
     QWidget* toolView();
     // The report pane (ReportPane), or null.
     QObject* reportPane();
@@ -230,8 +229,7 @@ public:
     void refreshSubVideoAngleLayout();
     void showTopRightView();
     void presentedItemDidMoveToUrl(const QString& path);
-    // The project window (defined with the window): made from the document's settings, shown, and asked
-    // before the document closes.
+    // The project window: made from the document's settings, shown, and asked before the document closes.
     void makeWindowControllers() override;
     void showWindows() override;
     void canClose(std::function<void(bool shouldClose)> completion) override;
@@ -344,11 +342,7 @@ private:
 
     VideoPane* m_videoPane = nullptr;
     TimelinePane* m_timelinePane = nullptr;
-    // Caches of the window's look-ups.
-    QPointer<QObject> m_mainWindowController;
-    QPointer<QObject> m_toolViewController;
-    QPointer<QObject> m_toolView;
-    QPointer<QObject> m_reportPane;
+    ProjectWindows::Cache m_windowCache;
     std::optional<QDateTime> m_creationDate;
 
     QTimer* m_changeCheckTimer = nullptr; // a child of the document

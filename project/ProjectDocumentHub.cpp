@@ -1,4 +1,4 @@
-// The project as the hub of its window: the project mode, the creation date, the report range
+// The project as the hub of its window: what it asks of its windows, the project mode, the creation date, the report range
 // and the choice of angle layout. What needs the window's widgets is in project/ui/ProjectDocumentWindows.cpp.
 
 #include "project/ProjectDocument.h"
@@ -7,6 +7,7 @@
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
+#include "project/ProjectWindows.h"
 #include "remote/RemoteDispatch.h"
 #include "services/Functions.h"
 #include "timeline/Timeline.h"
@@ -14,7 +15,9 @@
 #include "video/AngleLayouts.h"
 #include "video/MainVideo.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 
 namespace {
@@ -22,6 +25,97 @@ namespace {
 const QString creationDateKey = QStringLiteral("creationDate");
 
 } // namespace
+
+void ProjectDocument::makeWindowControllers()
+{
+    if (isLoadingForExternalUse())
+        return;
+    if (ProjectWindows* windows = ProjectWindows::shared())
+        windows->makeWindowControllers(*this);
+}
+
+void ProjectDocument::showWindows()
+{
+    if (ProjectWindows* windows = ProjectWindows::shared())
+        windows->showWindows(*this);
+}
+
+void ProjectDocument::canClose(std::function<void(bool shouldClose)> completion)
+{
+    ProjectWindows* windows = ProjectWindows::shared();
+    if (windows && windows->askToSaveChanges(*this, completion))
+        return;
+    Document::canClose(std::move(completion));
+}
+
+void ProjectDocument::refreshTimelineNow(bool redraw)
+{
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::timelineChanged), m_timeline.get(),
+        { { QStringLiteral("redraw"), redraw } });
+    if (ProjectWindows* windows = ProjectWindows::shared())
+        windows->refreshTimelinePane(*this, redraw);
+}
+
+void ProjectDocument::refreshOnMainQueue()
+{
+    // Later, so that the menus show the states the project has once the current work is done.
+    runOnMain([guard = QPointer<ProjectDocument>(this)] {
+        ProjectWindows* windows = ProjectWindows::shared();
+        if (guard && windows)
+            windows->refreshMenuStates(*guard);
+    });
+}
+
+QObject* ProjectDocument::viewController(const QString& className)
+{
+    ProjectWindows* windows = ProjectWindows::shared();
+    return windows ? windows->viewController(*this, className) : nullptr;
+}
+
+QWidget* ProjectDocument::toolView()
+{
+    ProjectWindows* windows = ProjectWindows::shared();
+    return windows ? windows->toolView(*this) : nullptr;
+}
+
+QObject* ProjectDocument::reportPane()
+{
+    ProjectWindows* windows = ProjectWindows::shared();
+    return windows ? windows->reportPane(*this) : nullptr;
+}
+
+QWidget* ProjectDocument::windowForSheet() const
+{
+    ProjectWindows* windows = ProjectWindows::shared();
+    if (isLoadingForExternalUse() || !windows)
+        return nullptr;
+    // The look-up only fills the window cache.
+    return windows->windowForSheet(const_cast<ProjectDocument&>(*this));
+}
+
+void ProjectDocument::showTopRightView()
+{
+    if (ProjectWindows* windows = ProjectWindows::shared())
+        windows->showTopRightView(*this);
+}
+
+void ProjectDocument::setCaptureMode(bool on)
+{
+    m_captureMode = on;
+    if (!on) {
+        m_captureName.reset();
+        if (m_remoteDispatch->remoteServer()) {
+            m_remoteDispatch->setRemoteServer(nullptr);
+            NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteUpdateRemoteClients));
+        }
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteUpdateRemoteClients));
+        return;
+    }
+    if (ProjectWindows* windows = ProjectWindows::shared())
+        windows->showVideoState(*this, ProjectWindows::VideoState::none);
+    m_captureName = displayName() + QLatin1Char(' ')
+        + QLocale().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+}
 
 ProjectMode ProjectDocument::projectMode() const
 {

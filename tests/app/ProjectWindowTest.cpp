@@ -1,4 +1,5 @@
 #include "app/ui/AnalyserViewController.h"
+#include "project/ui/SkinnedProjectWindows.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
 #include "platform/ModalResponse.h"
@@ -81,7 +82,7 @@ struct ProjectWindow : ::testing::Test {
     }
 
     QString packagePath() const { return folder.filePath(QStringLiteral("Match.Qorlproject")); }
-    MainWindowController* controller() const { return document->mainWindowController(); }
+    MainWindowController* controller() const { return SkinnedProjectWindows::mainWindowController(*document); }
     QMainWindow* window() const { return controller() ? controller()->mainWindow() : nullptr; }
     AnalyserViewController* content() const { return controller()->contentViewController(); }
 
@@ -161,9 +162,9 @@ TEST_F(ProjectWindow, contentPlugsIntoItsPaneAndThePanesFindEachOtherThroughTheP
     EXPECT_FALSE(content()->toolPane()->findChild<QLabel*>("toolPane.placeholder")->isVisible());
     EXPECT_TRUE(toolView->isVisible());
 
-    EXPECT_EQ(document->mainWindowController(), controller());
+    EXPECT_EQ(SkinnedProjectWindows::mainWindowController(*document), controller());
     EXPECT_EQ(document->windowForSheet(), window());
-    EXPECT_EQ(document->toolViewControllerPane(), content()->toolPane());
+    EXPECT_EQ(SkinnedProjectWindows::toolViewControllerPane(*document), content()->toolPane());
     EXPECT_EQ(document->toolView(), toolView);
     EXPECT_EQ(document->viewController(QStringLiteral("Quorlane.ToolViewController")), content()->toolPane());
     EXPECT_EQ(document->viewController(QStringLiteral("AnalyserViewController")), nullptr)
@@ -210,8 +211,8 @@ TEST_F(ProjectWindow, toolbarHasItsElevenItemsAndEachWindowItsOwnSeparator)
 
     auto other = std::make_shared<ProjectDocument>();
     other->makeWindowControllers();
-    ASSERT_NE(other->mainWindowController(), nullptr);
-    EXPECT_NE(other->mainWindowController()->mainViewSplit(), controller()->mainViewSplit());
+    ASSERT_NE(SkinnedProjectWindows::mainWindowController(*other), nullptr);
+    EXPECT_NE(SkinnedProjectWindows::mainWindowController(*other)->mainViewSplit(), controller()->mainViewSplit());
     other->close();
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/KeyMonitor.h"
+#include "project/ui/SkinnedProjectWindows.h"
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
@@ -94,10 +95,13 @@ struct TaggingEndToEnd : ::testing::Test {
 
     QMainWindow* window() const
     {
-        MainWindowController* controller = document->mainWindowController();
+        MainWindowController* controller = SkinnedProjectWindows::mainWindowController(*document);
         return controller ? controller->mainWindow() : nullptr;
     }
-    AnalyserViewController* content() const { return document->mainWindowController()->contentViewController(); }
+    AnalyserViewController* content() const
+    {
+        return SkinnedProjectWindows::mainWindowController(*document)->contentViewController();
+    }
     VideoViewController* videoPane() const
     {
         return qobject_cast<VideoViewController*>(content()->videoPane()->content());

@@ -1,0 +1,23 @@
+#include "project/ProjectWindows.h"
+
+namespace {
+
+std::unique_ptr<ProjectWindows>& installedWindows()
+{
+    static std::unique_ptr<ProjectWindows> windows;
+    return windows;
+}
+
+} // namespace
+
+ProjectWindows::~ProjectWindows() = default;
+
+ProjectWindows* ProjectWindows::shared()
+{
+    return installedWindows().get();
+}
+
+void ProjectWindows::install(std::unique_ptr<ProjectWindows> windows)
+{
+    installedWindows() = std::move(windows);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ProjectDocument;
+class QObject;
+class QWidget;
+
+// What a project asks of its windows. The windows' layer implements it and the application installs it at
+// start-up; without it a project has no window: nothing is made or shown, sheets have no window, panes are
+// absent, a close is not asked about and file panels choose nothing. Main thread.
+class ProjectWindows {
+public:
+    enum class VideoState { none, ok, issue };
+
+    // The window's look-ups, cached on the project by the windows' layer.
+    struct Cache {
+        QPointer<QObject> mainWindowController;
+        QPointer<QObject> toolViewController;
+        QPointer<QObject> toolView;
+        QPointer<QObject> reportPane;
+    };
+
+    virtual ~ProjectWindows();
+
+    // The project window, made from the project's settings, and showing it.
+    virtual void makeWindowControllers(ProjectDocument& project) = 0;
+    virtual void showWindows(ProjectDocument& project) = 0;
+    // Asks on the project's window whether an edited project may close and takes `completion`; false, leaving it,
+    // when there is no window to ask on.
+    virtual bool askToSaveChanges(ProjectDocument& project, std::function<void(bool shouldClose)>& completion) = 0;
+    // Redraws the window's timeline pane, in full with `redraw`.
+    virtual void refreshTimelinePane(ProjectDocument& project, bool redraw) = 0;
+    // Shows the project's sorting, mode and sport in the window's menus.
+    virtual void refreshMenuStates(ProjectDocument& project) = 0;
+    virtual QWidget* windowForSheet(ProjectDocument& project) = 0;
+    // The first descendant of the window's content with that class name ("Quorlane.X" or "X").
+    virtual QObject* viewController(ProjectDocument& project, const QString& className) = 0;
+    virtual QWidget* toolView(ProjectDocument& project) = 0;
+    virtual QObject* reportPane(ProjectDocument& project) = 0;
+    // Opens the top-right pane when it is hidden or squeezed.
+    virtual void showTopRightView(ProjectDocument& project) = 0;
+    // The picture of the window's video state.
+    virtual void showVideoState(ProjectDocument& project, VideoState state) = 0;
+
+    // File panels: the chosen path, or none when cancelled.
+    virtual void runOpenPanel(const QString& message, const QStringList& mimeTypes,
+        std::function<void(std::optional<QString> path)> completion)
+        = 0;
+    virtual std::optional<QString> runSavePanel(const QString& suggestedPath) = 0;
+
+    // The installed implementation, or nullptr.
+    static ProjectWindows* shared();
+    static void install(std::unique_ptr<ProjectWindows> windows);
+};

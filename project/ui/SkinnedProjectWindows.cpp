@@ -1,0 +1,228 @@
+#include "project/ui/SkinnedProjectWindows.h"
+
+#include "app/ui/AnalyserViewController.h"
+#include "app/ui/MainWindowController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
+#include "project/ProjectDocument.h"
+#include "project/ToolPane.h"
+#include "services/Logging.h"
+#include "timeline/ui/TimelineTitles.h"
+#include "timeline/ui/TimelineView.h"
+#include "timeline/ui/TimelineViewController.h"
+#include "widgets/ToolViewController.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSplitter>
+
+namespace {
+
+QString unqualified(const QString& className)
+{
+    static const QString prefix = QStringLiteral("Quorlane.");
+    return className.startsWith(prefix) ? className.mid(prefix.size()) : className;
+}
+
+// Depth first, children in order; `root` itself is not compared.
+QObject* findDescendant(QObject* root, const QString& className)
+{
+    for (QObject* child : root->children()) {
+        if (QLatin1String(child->metaObject()->className()) == className)
+            return child;
+        if (QObject* found = findDescendant(child, className))
+            return found;
+    }
+    return nullptr;
+}
+
+// The paths of a stored list whose files still exist, in order.
+QStringList existingPaths(const QVariant& stored)
+{
+    QStringList kept;
+    for (const QVariant& entry : stored.toList()) {
+        const QString path = entry.toString();
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            kept << path;
+    }
+    return kept;
+}
+
+QObject* viewControllerOf(ProjectDocument& project, const QString& className)
+{
+    MainWindowController* controller = SkinnedProjectWindows::mainWindowController(project);
+    QObject* content = controller ? controller->contentViewController() : nullptr;
+    return content ? findDescendant(content, unqualified(className)) : nullptr;
+}
+
+} // namespace
+
+void SkinnedProjectWindows::makeWindowControllers(ProjectDocument& project)
+{
+    project.addWindowController(new MainWindowController(&project));
+
+    // The tagging boards that were open, as far as their files still exist.
+    const QString schemesKey = QStringLiteral("highlightschemes");
+    const QVariant storedSchemes = project.setting(schemesKey);
+    const QStringList schemes = existingPaths(storedSchemes);
+    auto* tools = dynamic_cast<ToolPane*>(toolView(project));
+    for (const QString& path : schemes) {
+        if (!tools)
+            break;
+        logInternal(QString::fromLatin1(toolView(project)->metaObject()->className()),
+            QStringLiteral("loadHighlightscheme(url:initialLoad:)"));
+        tools->addHighlightschemeTab(path, true);
+    }
+    if (schemes.size() < storedSchemes.toList().size())
+        project.changeSettings([&](QVariantMap& settings) { settings.insert(schemesKey, schemes); });
+    const QVariant lastScheme = project.setting(QStringLiteral("lasthighlightscheme"));
+    if (tools && lastScheme.typeId() == QMetaType::QString)
+        tools->activateHighlightscheme(lastScheme.toString(), true);
+
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::openDocumentsChanges));
+}
+
+void SkinnedProjectWindows::showWindows(ProjectDocument& project)
+{
+    for (QObject* controller : project.windowControllers()) {
+        if (auto* window = qobject_cast<SkinnedWindowController*>(controller))
+            window->showWindow();
+    }
+}
+
+bool SkinnedProjectWindows::askToSaveChanges(
+    ProjectDocument& project, std::function<void(bool shouldClose)>& completion)
+{
+    MainWindowController* controller = mainWindowController(project);
+    if (!controller)
+        return false;
+    controller->askToSaveChanges(std::move(completion));
+    return true;
+}
+
+void SkinnedProjectWindows::refreshTimelinePane(ProjectDocument& project, bool redraw)
+{
+    auto* pane = dynamic_cast<TimelineViewController*>(project.timelinePane());
+    if (!pane)
+        return;
+    if (redraw) {
+        if (TimelineView* view = pane->timelineView())
+            view->reloadAppearance();
+        if (TimelineTitles* titles = pane->timelineTitles())
+            titles->reloadPreferences();
+    }
+    pane->refreshAll();
+}
+
+void SkinnedProjectWindows::refreshMenuStates(ProjectDocument& project)
+{
+    if (MainWindowController* window = mainWindowController(project))
+        window->refreshMenuStates();
+}
+
+MainWindowController* SkinnedProjectWindows::mainWindowController(ProjectDocument& project)
+{
+    ProjectWindows::Cache& cache = project.windowCache();
+    if (auto* cached = qobject_cast<MainWindowController*>(cache.mainWindowController.data()))
+        return cached;
+    const std::vector<QObject*> controllers = project.windowControllers();
+    // Only the first window controller counts.
+    auto* first = controllers.empty() ? nullptr : qobject_cast<MainWindowController*>(controllers.front());
+    cache.mainWindowController = first;
+    return first;
+}
+
+QObject* SkinnedProjectWindows::viewController(ProjectDocument& project, const QString& className)
+{
+    return viewControllerOf(project, className);
+}
+
+ToolViewController* SkinnedProjectWindows::toolViewControllerPane(ProjectDocument& project)
+{
+    ProjectWindows::Cache& cache = project.windowCache();
+    if (auto* cached = qobject_cast<ToolViewController*>(cache.toolViewController.data()))
+        return cached;
+    auto* found = qobject_cast<ToolViewController*>(viewControllerOf(project, QStringLiteral("Quorlane.ToolViewController")));
+    cache.toolViewController = found;
+    return found;
+}
+
+QWidget* SkinnedProjectWindows::toolView(ProjectDocument& project)
+{
+    // Read through the pane each time, so that a tool view it has replaced is never handed out.
+    ToolViewController* controller = toolViewControllerPane(project);
+    QWidget* view = controller ? controller->toolView() : nullptr;
+    project.windowCache().toolView = view;
+    return view;
+}
+
+QObject* SkinnedProjectWindows::reportPane(ProjectDocument& project)
+{
+    ProjectWindows::Cache& cache = project.windowCache();
+    if (!cache.reportPane)
+        cache.reportPane = viewControllerOf(project, QStringLiteral("Quorlane.ReportAnalyserViewController"));
+    return cache.reportPane.data();
+}
+
+QWidget* SkinnedProjectWindows::windowForSheet(ProjectDocument& project)
+{
+    MainWindowController* controller = mainWindowController(project);
+    return controller ? controller->window() : nullptr;
+}
+
+void SkinnedProjectWindows::showTopRightView(ProjectDocument& project)
+{
+    MainWindowController* controller = mainWindowController(project);
+    AnalyserViewController* content = controller ? controller->contentViewController() : nullptr;
+    if (!content)
+        return;
+    QWidget* pane = content->topRightView();
+    QSplitter* split = content->topSplitView();
+    const int index = split->indexOf(pane);
+    const bool squeezed = index < 0 || index >= split->sizes().size() || split->sizes()[index] == 0;
+    if (pane->isHidden() || squeezed)
+        content->updateTopPanes();
+}
+
+void SkinnedProjectWindows::showVideoState(ProjectDocument& project, VideoState state)
+{
+    MainWindowController* window = mainWindowController(project);
+    if (!window)
+        return;
+    switch (state) {
+    case VideoState::none:
+        window->setVideoState(MainWindowController::VideoState::none);
+        break;
+    case VideoState::ok:
+        window->setVideoState(MainWindowController::VideoState::ok);
+        break;
+    case VideoState::issue:
+        window->setVideoState(MainWindowController::VideoState::issue);
+        break;
+    }
+}
+
+void SkinnedProjectWindows::runOpenPanel(
+    const QString& message, const QStringList& mimeTypes, std::function<void(std::optional<QString> path)> completion)
+{
+    auto* panel = new QFileDialog(nullptr, message);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setAcceptMode(QFileDialog::AcceptOpen);
+    panel->setMimeTypeFilters(mimeTypes);
+    QObject::connect(panel, &QFileDialog::finished, panel, [panel, completion](int result) {
+        const QStringList files = panel->selectedFiles();
+        if (completion)
+            completion(
+                result == QDialog::Accepted && !files.isEmpty() ? std::optional<QString>(files.front()) : std::nullopt);
+    });
+    panel->open();
+}
+
+std::optional<QString> SkinnedProjectWindows::runSavePanel(const QString& suggestedPath)
+{
+    const QString path = QFileDialog::getSaveFileName(nullptr, QString(), suggestedPath);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "project/ProjectWindows.h"
+
+class MainWindowController;
+class ToolViewController;
+
+// The project's windows as skinned windows: the implementation of ProjectWindows that start-up installs, and
+// the look-ups of the window's controllers that only windows use.
+class SkinnedProjectWindows : public ProjectWindows {
+public:
+    void makeWindowControllers(ProjectDocument& project) override;
+    void showWindows(ProjectDocument& project) override;
+    bool askToSaveChanges(ProjectDocument& project, std::function<void(bool shouldClose)>& completion) override;
+    void refreshTimelinePane(ProjectDocument& project, bool redraw) override;
+    void refreshMenuStates(ProjectDocument& project) override;
+    QWidget* windowForSheet(ProjectDocument& project) override;
+    QObject* viewController(ProjectDocument& project, const QString& className) override;
+    QWidget* toolView(ProjectDocument& project) override;
+    QObject* reportPane(ProjectDocument& project) override;
+    void showTopRightView(ProjectDocument& project) override;
+    void showVideoState(ProjectDocument& project, VideoState state) override;
+    void runOpenPanel(const QString& message, const QStringList& mimeTypes,
+        std::function<void(std::optional<QString> path)> completion) override;
+    std::optional<QString> runSavePanel(const QString& suggestedPath) override;
+
+    // The project's main window controller (its first window controller), or null.
+    static MainWindowController* mainWindowController(ProjectDocument& project);
+    static ToolViewController* toolViewControllerPane(ProjectDocument& project);
+};
