@@ -1,10 +1,23 @@
-# Adds every source of a folder (recursively, main.cpp excepted) to the library.
-# Globbing keeps folder lists out of the build files; CONFIGURE_DEPENDS picks up new files.
-function(quorlane_add_sources folder)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
-  list(FILTER sources EXCLUDE REGEX "/${folder}/main\\.cpp$")
-  target_sources(quorlane PRIVATE ${sources})
+# The sources of one layer (main.cpp excepted): a source folder without its ui/ subfolder, or for "ui" every
+# folder's ui/ and thumbnails/. Globbing keeps folder lists out of the build files; CONFIGURE_DEPENDS picks up new
+# files.
+function(quorlane_layer_sources layer result)
+  if(layer STREQUAL "ui")
+    set(sources "")
+    foreach(folder IN LISTS QUORLANE_LAYERS)
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS
+        ${CMAKE_SOURCE_DIR}/${folder}/ui/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/ui/*.h)
+      list(APPEND sources ${found})
+    endforeach()
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/thumbnails/*.cpp ${CMAKE_SOURCE_DIR}/thumbnails/*.h)
+    list(APPEND sources ${found})
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+      ${CMAKE_SOURCE_DIR}/${layer}/*.cpp ${CMAKE_SOURCE_DIR}/${layer}/*.h)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${layer}/ui/")
+    list(FILTER sources EXCLUDE REGEX "/${layer}/main\\.cpp$")
+  endif()
+  set(${result} ${sources} PARENT_SCOPE)
 endfunction()
 
 # Ninja's moc step reruns only for headers it already knows. When a reconfigure finds a

@@ -90,6 +90,11 @@ ToolView::ToolView(ProjectDocument* document, QWidget* parent)
         connect(m_document, &ProjectDocument::willClose, this, &ToolView::documentWillClose);
 }
 
+ProjectDocument* ToolView::document() const
+{
+    return m_document.data();
+}
+
 ToolView::~ToolView()
 {
     tearDown();

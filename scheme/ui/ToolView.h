@@ -36,7 +36,7 @@ public:
     explicit ToolView(ProjectDocument* document, QWidget* parent = nullptr);
     ~ToolView() override;
 
-    ProjectDocument* document() const { return m_document.data(); }
+    ProjectDocument* document() const;
     QTabWidget* tabView() const { return m_tabView; }
     QWidget* splashTab() const { return m_splash; }
     const QStringList& expectedExt() const { return m_expectedExt; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/NotificationCenter.h"
+#include "project/ProjectDocument.h"
 #include "widgets/QorlViewController.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <optional>
 
 class Highlightscheme;
-class ProjectDocument;
 class QScrollArea;
 class QTimer;
 class ToolView;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/ProjectDocument.h"
 #include "scheme/ui/HighlightschemeDrawView.h"
 
 #include <QPointer>
@@ -8,7 +9,6 @@
 
 class Highlight;
 class HighlightButton;
-class ProjectDocument;
 class QKeyEvent;
 
 // The tagging board beside the video: a click presses the top-most button under the pointer, a key the first

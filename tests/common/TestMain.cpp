@@ -1,12 +1,12 @@
-#include "app/ui/SkinnedAlerts.h"
-#include "project/ui/SkinnedProjectWindows.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+// Defined only in the test programs that link the windows.
+[[gnu::weak]] void installTestWindows();
 
 int main(int argc, char** argv)
 {
@@ -27,10 +27,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The desktop Trash lives in the data folder, which a fresh machine's test home lacks.
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    // Alerts of the code under test are skinned alerts, which tests answer through their responder, and projects
-    // get their real windows.
-    Alerts::install(std::make_unique<SkinnedAlerts>());
-    ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
+    // Programs that link the windows install them (tests/common/TestWindows.cpp).
+    if (installTestWindows)
+        installTestWindows();
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // Pooled threads still waiting while the statics are destroyed race with their destruction.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/NotificationCenter.h"
+#include "project/ProjectDocument.h"
 #include "video/TimelinePane.h"
 
 #include <QPointer>
@@ -8,7 +9,6 @@
 
 #include <vector>
 
-class ProjectDocument;
 class QAbstractButton;
 class QLabel;
 class QProgressBar;

@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "project/ProjectDocument.h"
 #include "video/VideoPane.h"
 #include "widgets/QorlViewController.h"
 
@@ -18,7 +19,6 @@ class QToolButton;
 class Player;
 class PlayerItem;
 class PlayerViewCustom;
-class ProjectDocument;
 
 // The video pane of a project window: the player of the current angle layout in a player view, with a control
 // bar (play, time slider, played and remaining time, volume, rate, full screen). It owns the window's one
