@@ -21,8 +21,6 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/SystemInformation.h"
-#include "timeline/Highlight.h"
-#include "timeline/Row.h"
 #include "timeline/SearchReplace.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
@@ -54,7 +52,6 @@ QString cleanPath(const QString& path)
 {
     return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
-
 
 } // namespace
 
@@ -283,13 +280,7 @@ std::shared_ptr<Angles> ProjectDocument::mainVideoAngles() const
 
 double ProjectDocument::latestHighlightEnd() const
 {
-    double lastEnd = 0;
-    if (m_timeline) {
-        for (const auto& row : m_timeline->storedRows())
-            for (const auto& highlight : row->highlights())
-                lastEnd = std::max(lastEnd, highlight->end());
-    }
-    return lastEnd;
+    return m_timeline ? m_timeline->latestHighlightEnd() : 0;
 }
 
 void ProjectDocument::timelineDidChange()

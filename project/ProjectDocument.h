@@ -9,8 +9,8 @@
 #include "project/TimelineSorting.h"
 #include "scheme/HighlightschemeHost.h"
 #include "timeline/TimelineHost.h"
-#include "video/MainVideoHost.h"
 #include "video/AngleLayouts.h"
+#include "video/MainVideoHost.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -115,7 +115,7 @@ public:
     double zoom() const { return m_zoom; }
     void setZoom(double zoom) { m_zoom = zoom; }
     bool captureMode() const override { return m_captureMode; }
-    // Switches the project between capture and playback (defined with the window's members).
+    // Switches the project between capture and playback; capture clears the window's video state.
     void setCaptureMode(bool on);
     ProjectMode projectMode() const;
     const std::optional<QString>& captureName() const { return m_captureName; }

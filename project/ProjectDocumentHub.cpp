@@ -1,5 +1,5 @@
-// The project as the hub of its window: what it asks of its windows, the project mode, the creation date, the report range
-// and the choice of angle layout. What needs the window's widgets is in project/ui/ProjectDocumentWindows.cpp.
+// The project as the hub of its window: what it asks of its windows (through ProjectWindows), the project mode,
+// the creation date, the report range and the choice of angle layout.
 
 #include "project/ProjectDocument.h"
 

@@ -28,40 +28,10 @@ QString uuidText(const QUuid& uuid)
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
-// What the highlight needs of its project, in one place.
-std::shared_ptr<AngleLayout> projectSubVideoLayout(const TimelineHost* project)
-{
-    return project->currentSubVideoAngleLayout();
-}
-
-std::shared_ptr<AngleLayout> projectCurrentLayout(const TimelineHost* project)
-{
-    return project->currentAngleLayout();
-}
-
+// The project's layouts, or none.
 std::shared_ptr<AngleLayouts> projectLayouts(const TimelineHost* project)
 {
     return project->angleLayouts() ? project->angleLayouts() : std::make_shared<AngleLayouts>();
-}
-
-void projectSetSubVideoLayout(TimelineHost* project, const std::shared_ptr<AngleLayout>& layout)
-{
-    project->setCurrentSubVideoAngleLayout(layout);
-}
-
-SportDetectorType projectSport(const TimelineHost* project)
-{
-    return project->detectedSport();
-}
-
-int projectSportVersion(const TimelineHost* project)
-{
-    return project->detectedSportVersion();
-}
-
-void projectSave(TimelineHost* project)
-{
-    project->saveDocument();
 }
 
 } // namespace
@@ -137,9 +107,9 @@ QVariantMap Highlight::toDictionary() const
 
     std::shared_ptr<AngleLayout> layout;
     if (project) {
-        layout = projectSubVideoLayout(project);
+        layout = project->currentSubVideoAngleLayout();
         if (!layout)
-            layout = projectCurrentLayout(project);
+            layout = project->currentAngleLayout();
         if (!layout)
             layout = effective;
         if (!layout) {
@@ -199,10 +169,10 @@ QVariantMap Highlight::toDictionary() const
     }
 
     if (project) {
-        const SportDetectorType sport = projectSport(project);
+        const SportDetectorType sport = project->detectedSport();
         if (sport != SportDetectorType::Default) {
             result.insert(QStringLiteral("detectedSport"), rawValue(sport));
-            result.insert(QStringLiteral("detectedSportVersion"), projectSportVersion(project));
+            result.insert(QStringLiteral("detectedSportVersion"), project->detectedSportVersion());
         }
     }
     return result;
@@ -353,7 +323,7 @@ std::shared_ptr<AngleLayouts> Highlight::angleLayouts() const
 std::shared_ptr<const PlayerTrackingSettings> Highlight::playerTrackingSettings() const
 {
     const TimelineHost* project = document();
-    return PlayerTracking(project ? projectSport(project) : SportDetectorType::Default).sharedSettings();
+    return PlayerTracking(project ? project->detectedSport() : SportDetectorType::Default).sharedSettings();
 }
 
 std::shared_ptr<AngleLayout> Highlight::angleLayout() const
@@ -363,9 +333,9 @@ std::shared_ptr<AngleLayout> Highlight::angleLayout() const
     TimelineHost* project = document();
     if (!project)
         return nullptr;
-    if (auto layout = projectSubVideoLayout(project))
+    if (auto layout = project->currentSubVideoAngleLayout())
         return layout;
-    if (auto layout = projectCurrentLayout(project))
+    if (auto layout = project->currentAngleLayout())
         return layout;
     const auto layouts = projectLayouts(project);
     return layouts->items.empty() ? nullptr : layouts->items.front();
@@ -439,14 +409,14 @@ void Highlight::updateAngleLayout()
 void Highlight::selectAngleLayout(const std::shared_ptr<AngleLayout>& layout)
 {
     if (TimelineHost* project = document())
-        projectSetSubVideoLayout(project, layout);
+        project->setCurrentSubVideoAngleLayout(layout);
     m_angleLayout = nullptr;
 }
 
 void Highlight::saveDocument()
 {
     if (TimelineHost* project = document())
-        projectSave(project);
+        project->saveDocument();
 }
 
 // --- the project's part of an edit

@@ -86,6 +86,16 @@ TimelineHost* Timeline::document() const
     return m_document.get();
 }
 
+double Timeline::latestHighlightEnd() const
+{
+    double latestEnd = 0;
+    for (const auto& row : m_rows) {
+        for (const auto& highlight : row->highlights())
+            latestEnd = std::max(latestEnd, highlight->end());
+    }
+    return latestEnd;
+}
+
 void Timeline::setChanged(bool changed)
 {
     m_changed = changed;

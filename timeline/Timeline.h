@@ -62,6 +62,8 @@ public:
     const RowList& rows();
     // The stored list as it is, flags untouched.
     const RowList& storedRows() const { return m_rows; }
+    // The latest end of any highlight of any row, hidden ones included; 0 without highlights.
+    double latestHighlightEnd() const;
     // Replaces the stored list whole (readers, bulk edits); sets no back link.
     void setRows(RowList rows) { m_rows = std::move(rows); }
 

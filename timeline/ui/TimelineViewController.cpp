@@ -369,12 +369,7 @@ void TimelineViewController::updateTimeSpanAsync()
         double span = videoLength;
         if (!video->recording()) {
             if (const auto& timeline = self->m_document->timeline()) {
-                double latestEnd = 0;
-                for (const auto& row : timeline->storedRows()) {
-                    for (const auto& highlight : row->highlights())
-                        latestEnd = std::max(latestEnd, highlight->end());
-                }
-                span = std::max(videoLength, latestEnd);
+                span = std::max(videoLength, timeline->latestHighlightEnd());
             } else {
                 span = std::max(0.0, videoLength);
             }
