@@ -2,6 +2,7 @@
 
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
+#include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "project/ProjectDocument.h"
@@ -14,6 +15,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QSplitter>
 
 namespace {
@@ -142,7 +144,8 @@ ToolViewController* SkinnedProjectWindows::toolViewControllerPane(ProjectDocumen
     ProjectWindows::Cache& cache = project.windowCache();
     if (auto* cached = qobject_cast<ToolViewController*>(cache.toolViewController.data()))
         return cached;
-    auto* found = qobject_cast<ToolViewController*>(viewControllerOf(project, QStringLiteral("Quorlane.ToolViewController")));
+    auto* found
+        = qobject_cast<ToolViewController*>(viewControllerOf(project, QStringLiteral("Quorlane.ToolViewController")));
     cache.toolViewController = found;
     return found;
 }
@@ -210,6 +213,18 @@ void SkinnedProjectWindows::runOpenPanel(
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setMimeTypeFilters(mimeTypes);
+    // One filter per type would show only the first type's files at first: all of them come first.
+    QStringList patterns;
+    const QMimeDatabase types;
+    for (const QString& name : mimeTypes)
+        patterns += types.mimeTypeForName(name).globPatterns();
+    patterns.removeDuplicates();
+    if (!patterns.isEmpty()) {
+        const QString all = localized("All supported files", "first file type of an open panel") + QStringLiteral(" (")
+            + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+        panel->setNameFilters(QStringList { all } + panel->nameFilters());
+        panel->selectNameFilter(all);
+    }
     QObject::connect(panel, &QFileDialog::finished, panel, [panel, completion](int result) {
         const QStringList files = panel->selectedFiles();
         if (completion)

@@ -171,6 +171,9 @@ void VariableReplacementDialog::rebuildFields()
         m_form->addRow(variable->name(), well);
         m_colorWells.push_back(well);
     }
+    // Typing goes into the first name, not to the board behind the sheet.
+    if (!m_nameFields.empty())
+        m_nameFields.front()->setFocus();
 }
 
 void VariableReplacementDialog::reload()
@@ -194,6 +197,8 @@ void VariableReplacementDialog::accept()
             m_message->setText(localized("Please provide a replacement for every variable.",
                 "the variables sheet refuses OK while a variable has no replacement"));
             m_message->show();
+            // Grows to show the message without squeezing the explanation.
+            adjustSize();
             m_nameFields[index]->setFocus();
             return;
         }

@@ -1,4 +1,3 @@
-#include "widgets/ColorWell.h"
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightVariable.h"
@@ -9,7 +8,9 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
+#include "widgets/ColorWell.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -85,6 +86,27 @@ TEST_F(VariableSheet, okGivesTheReplacementsAndRemembersThemForLaterSchemes)
     other->editVariableReplacements(nullptr, true, [&result](bool confirmed) { result = confirmed; });
     EXPECT_EQ(result, true);
     EXPECT_EQ(later->replacementColor(), QColor(Qt::green));
+}
+
+TEST_F(VariableSheet, anEmptyNameKeepsTheSheetOpenWithItsMessageInFullView)
+{
+    int height = 0;
+    int neededHeight = 0;
+    bool messageShown = false;
+    bool firstFieldFocused = false;
+    VariableReplacementDialog::setTestResponder([&](VariableReplacementDialog& dialog) {
+        firstFieldFocused = dialog.focusWidget() == dialog.nameFields().front();
+        dialog.accept(); // the name is still empty
+        auto* message = dialog.findChild<QLabel*>(QStringLiteral("message"));
+        messageShown = message && message->isVisible();
+        height = dialog.height();
+        neededHeight = dialog.sizeHint().height();
+        dialog.reject();
+    });
+    EXPECT_EQ(run(), false);
+    EXPECT_TRUE(firstFieldFocused);
+    EXPECT_TRUE(messageShown);
+    EXPECT_GE(height, neededHeight) << "the sheet grew to show the message";
 }
 
 TEST_F(VariableSheet, cancelChangesNothingAndAHiddenHostShowsNoSheet)
