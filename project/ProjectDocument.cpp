@@ -67,6 +67,11 @@ ProjectDocument::ProjectDocument(QObject* parent)
     HighlightVariable::registerKeyedClass();
     m_timelineLoadingState = std::make_unique<TimelineLoadingState>();
     m_timeline = Timeline::create(this);
+    m_timelineObserver = m_timeline->addChangeObserver(
+        [document = QPointer<ProjectDocument>(this)](const TimelineChange& change) {
+            if (document)
+                document->timelineDidChange(change);
+        });
     m_mainVideo = std::make_unique<MainVideo>(this);
     m_projectAngles = std::make_shared<ProjectAngles>(*this);
 
@@ -90,6 +95,7 @@ ProjectDocument::~ProjectDocument()
 {
     // Writes already queued finish before the queue goes; their completions find the document gone.
     m_writeQueue.reset();
+    m_timeline->removeChangeObserver(m_timelineObserver);
     for (const auto& observer : m_observers)
         NotificationCenter::defaultCenter().removeObserver(observer);
     logLine(QStringLiteral("deinit"), QStringLiteral("deinit"));
@@ -265,14 +271,6 @@ void ProjectDocument::setDetectedSport(SportDetectorType sport, int version, dou
 
 // --- refresh and sorting
 
-void ProjectDocument::refreshTimeline(bool redraw)
-{
-    runOnMain([document = QPointer<ProjectDocument>(this), redraw] {
-        if (document)
-            document->refreshTimelineNow(redraw);
-    });
-}
-
 std::shared_ptr<Angles> ProjectDocument::mainVideoAngles() const
 {
     return m_projectAngles ? m_projectAngles->angles() : nullptr;
@@ -281,11 +279,6 @@ std::shared_ptr<Angles> ProjectDocument::mainVideoAngles() const
 double ProjectDocument::latestHighlightEnd() const
 {
     return m_timeline ? m_timeline->latestHighlightEnd() : 0;
-}
-
-void ProjectDocument::timelineDidChange()
-{
-    updateChangeCount(ChangeType::changeDone);
 }
 
 void ProjectDocument::applySorting()

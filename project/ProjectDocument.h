@@ -35,6 +35,7 @@ class QWidget;
 class RemoteDispatch;
 class SerialQueue;
 class Timeline;
+struct TimelineChange;
 class TimelineLoadingState;
 class TimelinePane;
 class VideoPane;
@@ -80,7 +81,6 @@ public:
     QObject* hostObject() override { return this; }
     UndoManager* undoManager() const override { return Document::undoManager(); }
     QString fileUrl() const override { return Document::fileUrl(); }
-    void timelineDidChange() override;
     std::shared_ptr<Angles> mainVideoAngles() const override;
     double latestHighlightEnd() const override;
 
@@ -276,8 +276,8 @@ public:
     void deleteFileAndClose();
 
     // Returns at once; on a later turn of the main loop, when the document still exists, posts "timelineChanged"
-    // with the timeline as object, which the timeline pane observes. `redraw` asks the pane for a full redraw
-    // first.
+    // with the timeline as object and reloads the timeline pane (`redraw` asks for a full redraw first). Requests
+    // and edits of one turn share one refresh.
     void refreshTimeline(bool redraw) override;
     // Sorts the rows by `sorting` and refreshes; does nothing at all for the manual order.
     void applySorting() override;
@@ -290,6 +290,12 @@ signals:
 
 private:
     void changeCheck();
+    // The timeline's change observer (defined in ProjectTimelineChanges.cpp): counts the edit, tells the companion
+    // apps and posts "timelineChanged" once the current work is done.
+    void timelineDidChange(const TimelineChange& change);
+    void tellCompanions(const TimelineChange& change);
+    // `pane` also reloads the timeline pane (which follows the edits itself).
+    void scheduleTimelineRefresh(bool pane, bool redraw);
     void fileLocationChanged(const QString& path);
     void cleanup();
     void finishFirstTimelineLoad(bool ok);
@@ -305,6 +311,13 @@ private:
     std::unique_ptr<MainVideo> m_mainVideo;
     TimelineSorting m_sorting = TimelineSorting::manual;
     std::shared_ptr<Timeline> m_timeline;
+    int m_timelineObserver = 0;
+    struct PendingRefresh {
+        bool queued = false;
+        bool pane = false;
+        bool redraw = false;
+    };
+    PendingRefresh m_pendingRefresh;
     TimelineMode m_mode;
     double m_zoom = 1.0;
     bool m_captureMode = false;

@@ -745,12 +745,14 @@ void HighlightButton::clearCaptionCaches()
 
 void HighlightButton::setNeedsDisplay()
 {
-    runOnMain([weak = weak_from_this()] {
-        auto button = weak.lock();
-        if (!button)
-            return;
-        button->m_needsDisplay = true;
-        if (auto scheme = button->highlightscheme())
-            scheme->buttonStateDidChange(*button);
-    });
+    if (!isMainThread()) {
+        runOnMain([weak = weak_from_this()] {
+            if (const auto button = weak.lock())
+                button->setNeedsDisplay();
+        });
+        return;
+    }
+    m_needsDisplay = true;
+    if (auto scheme = highlightscheme())
+        scheme->buttonStateDidChange(*this);
 }

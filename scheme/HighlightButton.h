@@ -282,8 +282,8 @@ public:
     std::optional<QFont> cacheTextFont;
     void clearCaptionCaches();
 
-    // Queues a redraw on the main queue: there needsDisplay() turns true until the board's view draws it, and the
-    // scheme tells the views that draw the button.
+    // The button looks different: needsDisplay() turns true until the board's view draws it, and the scheme tells
+    // the views that draw the button, at once on the main thread (later, when called from another thread).
     void setNeedsDisplay();
     bool needsDisplay() const { return m_needsDisplay; }
     void displayed() { m_needsDisplay = false; }

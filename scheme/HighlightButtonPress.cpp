@@ -292,8 +292,6 @@ void HighlightButtonPress::press(HighlightButton& button, const std::shared_ptr<
                     const auto selected = timeline->collectSelectedHighlights(false, true);
                     for (const auto& highlight : selected)
                         highlight->addEvent(name, button.currentUUID());
-                    if (!selected.empty() && document)
-                        document->refreshTimeline(false);
                 }
                 button.startFinishTimer(weakly(button, stopActive), flashSeconds);
             }
@@ -493,7 +491,6 @@ void HighlightButtonPress::createHighlight(
             }
         }
     }
-    project->refreshTimeline(false);
     dispatchToMain(button);
     button.addEventsAfterTimer().clear();
 }

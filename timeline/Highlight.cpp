@@ -5,7 +5,6 @@
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "timeline/TimelineHost.h"
-#include "remote/RemoteDispatch.h"
 #include "services/ColorExtensions.h"
 #include "services/StringExtensions.h"
 #include "services/VariantExtensions.h"
@@ -304,13 +303,9 @@ TimeRange Highlight::timeRange() const
         MediaTime::fromSeconds(m_start, highlightTimescale), MediaTime::fromSeconds(m_end, highlightTimescale));
 }
 
-std::shared_ptr<RemoteDispatch> Highlight::remoteDispatch() const
+bool Highlight::tellsCompanions() const
 {
-    if (!remoteDispatchEnabled)
-        return nullptr;
-    if (TimelineHost* project = document())
-        return project->remoteDispatch();
-    return nullptr;
+    return remoteDispatchEnabled && document();
 }
 
 std::shared_ptr<AngleLayouts> Highlight::angleLayouts() const
@@ -436,30 +431,29 @@ bool Highlight::isUndoing() const
 
 void Highlight::markTimelineChanged() const
 {
-    if (auto owner = timeline())
-        owner->setChanged(true);
+    announce({});
+}
+
+void Highlight::announce(TimelineChange change) const
+{
+    const auto owner = m_row.lock();
+    const auto timeline = owner ? owner->timeline().lock() : nullptr;
+    if (!timeline)
+        return;
+    change.row = owner;
+    if (!change.highlight)
+        change.highlight = std::const_pointer_cast<Highlight>(weak_from_this().lock());
+    timeline->didChange(std::move(change));
 }
 
 void Highlight::report(const std::shared_ptr<Highlight>& before)
 {
-    auto dispatch = remoteDispatch();
-    auto self = weak_from_this().lock();
-    if (dispatch && before && self)
-        dispatch->highlightEdited(before, self);
-}
-
-void Highlight::refreshTimeline() const
-{
-    if (TimelineHost* project = document())
-        project->refreshTimeline(false);
+    announce({ .before = before, .tellsCompanions = before && tellsCompanions() });
 }
 
 void Highlight::reportEventsStored()
 {
-    auto dispatch = remoteDispatch();
-    auto self = weak_from_this().lock();
-    if (dispatch && self)
-        dispatch->highlightEdited(self, self);
+    announce({ .subject = TimelineChange::Subject::events, .tellsCompanions = tellsCompanions() });
 }
 
 void Highlight::registerEventsUndo(EventList before, const QString& actionName)
@@ -567,7 +561,7 @@ void Highlight::growShrink(double startOffset, double endOffset)
     }
     const double capturedStart = m_start;
     const double capturedEnd = m_end;
-    auto before = remoteDispatch() ? duplicate() : nullptr;
+    auto before = tellsCompanions() ? duplicate() : nullptr;
     if (UndoManager* manager = undoManager()) {
         if (auto self = weak_from_this().lock()) {
             manager->registerUndo(this, [self, capturedStart, capturedEnd, startOffset, endOffset] {
@@ -589,7 +583,7 @@ void Highlight::setStartAndEnd(double start, double end)
     markTimelineChanged();
     const double capturedStart = m_start;
     const double capturedEnd = m_end;
-    auto before = remoteDispatch() ? duplicate() : nullptr;
+    auto before = tellsCompanions() ? duplicate() : nullptr;
     if (UndoManager* manager = undoManager()) {
         if (auto self = weak_from_this().lock()) {
             manager->registerUndo(
@@ -599,7 +593,6 @@ void Highlight::setStartAndEnd(double start, double end)
     }
     clampToNeighbours(start, end);
     report(before);
-    refreshTimeline();
 }
 
 void Highlight::setStartEnd()
@@ -608,7 +601,7 @@ void Highlight::setStartEnd()
         return;
     markTimelineChanged();
     std::shared_ptr<Highlight> before;
-    if (remoteDispatch()) {
+    if (tellsCompanions()) {
         before = duplicate();
         before->m_start = oldStart;
         before->m_end = oldEnd;
@@ -631,7 +624,7 @@ void Highlight::setStartEnd()
 
 void Highlight::editComment(const std::optional<QString>& comment)
 {
-    auto before = remoteDispatch() ? duplicate() : nullptr;
+    auto before = tellsCompanions() ? duplicate() : nullptr;
     if (UndoManager* manager = undoManager()) {
         if (auto self = weak_from_this().lock()) {
             manager->registerUndo(this, [self, previous = m_comment] { self->editComment(previous); });
@@ -643,7 +636,6 @@ void Highlight::editComment(const std::optional<QString>& comment)
     else
         m_comment.reset();
     report(before);
-    refreshTimeline();
 }
 
 // --- event edits

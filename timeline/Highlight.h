@@ -2,6 +2,7 @@
 
 #include "timeline/Event.h"
 #include "timeline/HighlightProtocol.h"
+#include "timeline/TimelineChange.h"
 #include "timeline/TmpEvent.h"
 
 #include <QString>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class TimelineHost;
-class RemoteDispatch;
 class Row;
 class Timeline;
 class UndoManager;
@@ -103,7 +103,6 @@ public:
     bool isSelectedInRow() const;
     double durationIncludingStillFrames() const override;
     TimeRange timeRange() const override;
-    std::shared_ptr<RemoteDispatch> remoteDispatch() const;
     std::shared_ptr<AngleLayouts> angleLayouts() const override;
     std::shared_ptr<const PlayerTrackingSettings> playerTrackingSettings() const override;
     std::shared_ptr<AngleLayout> angleLayout() const override;
@@ -169,9 +168,13 @@ private:
     UndoManager* undoManager() const;
     bool isUndoing() const;
     void markTimelineChanged() const;
+    // Tells the timeline's change observers of an edit of this highlight (row and highlight filled in).
+    void announce(TimelineChange change) const;
+    // An edit of the times or the comment; `before` is the copy kept for the companion apps, if any.
     void report(const std::shared_ptr<Highlight>& before);
-    void refreshTimeline() const;
     void reportEventsStored();
+    // Whether the companion apps hear of this highlight's edits.
+    bool tellsCompanions() const;
     // Registers the step that puts the `before` list back; that step registers the way back to the list it
     // replaced, so undo and redo both restore the very event objects.
     void registerEventsUndo(EventList before, const QString& actionName);

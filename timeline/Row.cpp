@@ -4,7 +4,6 @@
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "timeline/TimelineHost.h"
-#include "remote/RemoteDispatch.h"
 #include "services/Appearance.h"
 #include "services/ColorExtensions.h"
 #include "services/StillFrameFiles.h"
@@ -195,7 +194,8 @@ public:
         : kind(kind)
         , m_row(row)
     {
-        if (TimelineHost* document = row->document())
+        const auto timeline = row->timeline().lock();
+        if (TimelineHost* document = row->document(); document && !timeline->inChangeBatch())
             m_document = document;
     }
 
@@ -367,8 +367,17 @@ bool Row::contains(const Highlight* highlight) const
 
 void Row::markTimelineChanged() const
 {
-    if (const auto timeline = m_timeline.lock())
-        timeline->setChanged(true);
+    announce({});
+}
+
+void Row::announce(TimelineChange change) const
+{
+    const auto timeline = m_timeline.lock();
+    if (!timeline)
+        return;
+    if (!change.row)
+        change.row = std::const_pointer_cast<Row>(shared_from_this());
+    timeline->didChange(std::move(change));
 }
 
 void Row::notifySubscriptions() const
@@ -397,14 +406,8 @@ void Row::setColor(const QColor& color)
     }
     m_color = color;
     updateColorCaches();
-    if (TimelineHost* document = this->document()) {
-        if (const auto& dispatch = document->remoteDispatch()) {
-            dispatch->dispatchAsync([weakDispatch = std::weak_ptr<RemoteDispatch>(dispatch), name = m_name, color] {
-                if (const auto dispatch = weakDispatch.lock())
-                    dispatch->rowEdited(name, name, color);
-            });
-        }
-    }
+    announce({ .subject = TimelineChange::Subject::rows, .previousName = m_name, .name = m_name, .color = color,
+        .tellsCompanions = true });
 }
 
 // --- insertion
@@ -440,8 +443,7 @@ std::shared_ptr<Highlight> Row::addHighlight(const std::shared_ptr<Highlight>& h
             // Someone's undo adds a highlight: its redo adds it again.
             undoManager->registerUndo(this, [self, highlight] {
                 self->addHighlight(highlight, { .quiet = true });
-                if (TimelineHost* document = self->document())
-                    document->remoteDispatch()->highlightsChanged();
+                self->announce({ .kind = TimelineChange::Kind::added, .tellsCompanions = true });
             });
             undoManager->setActionName(record->actionName);
             notifySubscriptions();
@@ -534,10 +536,7 @@ std::shared_ptr<Highlight> Row::addHighlight(const std::shared_ptr<Highlight>& h
     if (m_timeline.expired())
         return result;
     onMain([self, result, skip] {
-        TimelineHost* document = self->document();
-        if (!skip && document && document->remoteDispatch() && document->remoteDispatch()->hasReceivers())
-            document->remoteDispatch()->highlightAdded(result);
-        self->markTimelineChanged();
+        self->announce({ .kind = TimelineChange::Kind::added, .highlight = result, .tellsCompanions = !skip });
         self->notifySubscriptions();
     });
     return result;
@@ -607,31 +606,24 @@ void Row::replay(const std::shared_ptr<RowEditRecord>& record, bool backwards)
     registerReplay(record, !backwards);
     if (UndoManager* undoManager = this->undoManager())
         undoManager->setActionName(record->actionName);
-    markTimelineChanged();
     notifySubscriptions();
 
-    TimelineHost* document = this->document();
-    const auto dispatch = document ? document->remoteDispatch() : nullptr;
-    if (!dispatch)
-        return;
     switch (record->kind) {
     case RowEditRecord::Kind::add:
-        dispatch->highlightsChanged();
-        break;
+        announce({ .tellsCompanions = true });
+        return;
     case RowEditRecord::Kind::remove:
-        if (record->quiet)
+        if (record->quiet || record->removed().empty())
             break;
-        if (backwards) {
-            for (const auto& highlight : record->removed())
-                dispatch->highlightAdded(highlight);
-        } else {
-            for (const auto& highlight : record->removed())
-                dispatch->highlightDeleted(highlight);
+        for (const auto& highlight : record->removed()) {
+            announce({ .kind = backwards ? TimelineChange::Kind::added : TimelineChange::Kind::removed,
+                .highlight = highlight, .tellsCompanions = true });
         }
-        break;
+        return;
     case RowEditRecord::Kind::merge:
         break;
     }
+    markTimelineChanged();
 }
 
 // --- removal
@@ -685,10 +677,8 @@ void Row::removeHighlight(const std::shared_ptr<Highlight>& highlight, RowRemove
         record->setSplice(index, { highlight }, {});
         record->setOrderBefore(m_knownSorted, m_knownClean);
         record->setOrderAfter(m_knownSorted, m_knownClean);
-        if (!options.quiet) {
-            if (TimelineHost* document = this->document())
-                document->remoteDispatch()->highlightDeleted(highlight);
-        }
+        announce({ .kind = TimelineChange::Kind::removed, .highlight = highlight,
+            .tellsCompanions = !options.quiet });
         if (!undoManager) {
             // Nothing can bring it back: its still frames go now.
             if (TimelineHost* document = this->document())
@@ -715,12 +705,7 @@ void Row::removeForRule(const std::shared_ptr<Highlight>& meant)
     if (found == m_highlights.end())
         return;
     m_highlights.erase(found);
-    if (m_timeline.expired())
-        return;
-    onMain([self = shared_from_this(), meant] {
-        if (TimelineHost* document = self->document())
-            document->remoteDispatch()->highlightDeleted(meant);
-    });
+    announce({ .kind = TimelineChange::Kind::removed, .highlight = meant, .tellsCompanions = true });
 }
 
 // --- overlap rules
@@ -785,8 +770,8 @@ std::shared_ptr<Highlight> Row::mergeIntoOverlapping(const std::shared_ptr<Highl
     if (!x)
         return nullptr;
     remember(x);
-    const bool announce = !quiet && !m_timeline.expired();
-    const auto before = announce ? x->duplicate() : nullptr;
+    const bool tells = !quiet && !m_timeline.expired();
+    const auto before = tells ? x->duplicate() : nullptr;
     if (x->start() > p->start()) {
         x->storeStart(p->start());
         x->oldStart = p->start();
@@ -798,12 +783,8 @@ std::shared_ptr<Highlight> Row::mergeIntoOverlapping(const std::shared_ptr<Highl
     appendEventsAnnounced(*x, p->events());
     if (hasText(p->comment()) && !hasText(x->comment()))
         x->storeComment(p->comment());
-    if (announce) {
-        onMain([self = shared_from_this(), before, x] {
-            if (TimelineHost* document = self->document())
-                document->remoteDispatch()->highlightEdited(before, x);
-        });
-    }
+    if (tells)
+        this->announce({ .highlight = x, .before = before, .tellsCompanions = true });
     bool keptFirst = false;
     for (const auto& y : highlightsSharingRow(*p)) {
         if (y->start() != p->start() || y->end() != p->end())
@@ -826,12 +807,8 @@ bool Row::absorbContained(const std::shared_ptr<Highlight>& p, bool removing)
         remember(p);
         appendEventsDirectly(*p, x->events());
         if (p->remoteDispatchEnabled) {
-            if (const auto pRow = p->row(); pRow && !pRow->timeline().expired()) {
-                onMain([pRow, p] {
-                    if (TimelineHost* document = pRow->document())
-                        document->remoteDispatch()->highlightEdited(p, p);
-                });
-            }
+            if (const auto pRow = p->row())
+                pRow->announce({ .highlight = p, .tellsCompanions = true });
         }
         if (hasText(x->comment()) && !hasText(p->comment()))
             p->storeComment(x->comment());

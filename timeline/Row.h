@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/ReadWriteLock.h"
+#include "timeline/TimelineChange.h"
 
 #include <QColor>
 #include <QString>
@@ -149,6 +150,8 @@ private:
 
     UndoManager* undoManager() const;
     void markTimelineChanged() const;
+    // Tells the timeline's change observers of an edit of this row (the row is filled in).
+    void announce(TimelineChange change) const;
     void notifySubscriptions() const;
     std::shared_ptr<Highlight> foldIn(const std::shared_ptr<Highlight>& copy, bool& skip);
     void insertSorted(const std::shared_ptr<Highlight>& highlight);

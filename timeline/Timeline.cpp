@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -76,11 +77,6 @@ Timeline::~Timeline()
         undoManager->removeAllActionsWithTarget(target);
 }
 
-void Timeline::setDocument(TimelineHost* document)
-{
-    m_document = document;
-}
-
 TimelineHost* Timeline::document() const
 {
     return m_document.get();
@@ -99,12 +95,64 @@ double Timeline::latestHighlightEnd() const
 void Timeline::setChanged(bool changed)
 {
     m_changed = changed;
-    if (!changed || !m_document)
+    if (changed)
+        didChange({});
+}
+
+int Timeline::addChangeObserver(ChangeObserver observer)
+{
+    const int token = m_nextChangeObserver++;
+    m_changeObservers.emplace_back(token, std::move(observer));
+    return token;
+}
+
+void Timeline::removeChangeObserver(int token)
+{
+    std::erase_if(m_changeObservers, [token](const auto& entry) { return entry.first == token; });
+}
+
+void Timeline::didChange(TimelineChange change)
+{
+    // Rows and markers alone leave the event rows as they are.
+    if (change.subject == TimelineChange::Subject::highlights || change.subject == TimelineChange::Subject::events)
+        m_changed = true;
+    if (!isMainThread()) {
+        runOnMain([weak = weak_from_this(), change = std::move(change)]() mutable {
+            if (const auto timeline = weak.lock())
+                timeline->didChange(std::move(change));
+        });
         return;
-    runOnMain([document = m_document] {
-        if (document)
-            document->timelineDidChange();
-    });
+    }
+    if (m_changeBatchDepth > 0) {
+        m_changedInBatch = true;
+        return;
+    }
+    // An observer may remove itself or others: the ones removed meanwhile are not called.
+    const auto observers = m_changeObservers;
+    for (const auto& [token, observer] : observers) {
+        const bool stillThere = std::any_of(m_changeObservers.begin(), m_changeObservers.end(),
+            [token = token](const auto& entry) { return entry.first == token; });
+        if (stillThere)
+            observer(change);
+    }
+}
+
+void Timeline::beginChangeBatch()
+{
+    ++m_changeBatchDepth;
+}
+
+void Timeline::endChangeBatch(bool tellsCompanions)
+{
+    if (m_changeBatchDepth == 0 || --m_changeBatchDepth > 0)
+        return;
+    const bool changed = std::exchange(m_changedInBatch, false);
+    if (!changed && !tellsCompanions)
+        return;
+    TimelineChange summary;
+    summary.tellsCompanions = tellsCompanions;
+    summary.fromBatch = true;
+    didChange(std::move(summary));
 }
 
 // ---------------------------------------------------------------- rows
@@ -158,14 +206,20 @@ std::shared_ptr<Row> Timeline::addRow(const QString& name, const QColor& color, 
     }
 
     if (undoing) {
-        if (const auto index = firstIndex(m_rows, [&](const auto& row) { return row->name() == cleaned; }))
+        if (const auto index = firstIndex(m_rows, [&](const auto& row) { return row->name() == cleaned; })) {
+            const auto removed = m_rows[*index];
             m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(*index));
+            didChange({ .subject = TimelineChange::Subject::rows, .kind = TimelineChange::Kind::removed,
+                .row = removed, .name = cleaned });
+        }
         return nullptr;
     }
     if (!exists) {
         auto row = Row::create(cleaned, color);
         row->setTimeline(weak_from_this());
-        m_rows.push_back(std::move(row));
+        m_rows.push_back(row);
+        didChange({ .subject = TimelineChange::Subject::rows, .kind = TimelineChange::Kind::added, .row = row,
+            .name = cleaned });
     }
     if (applySorting) {
         if (auto* owner = document())
@@ -196,12 +250,14 @@ void Timeline::removeRow(const QString& name, std::shared_ptr<Row> row, std::siz
             return;
         m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_rows.size())), row);
         tellSubscriptions(row->name(), static_cast<long long>(row->highlights().size()));
+        didChange({ .subject = TimelineChange::Subject::rows, .kind = TimelineChange::Kind::added, .row = row,
+            .name = row->name() });
         return;
     }
     if (foundIndex) {
-        if (auto* owner = document())
-            owner->remoteDispatch()->rowDeleted(name);
         m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(*foundIndex));
+        didChange({ .subject = TimelineChange::Subject::rows, .kind = TimelineChange::Kind::removed,
+            .row = remembered, .name = name, .tellsCompanions = true });
     }
     tellSubscriptions(name, 0);
 }
@@ -217,9 +273,9 @@ void Timeline::removeRowObject(const std::shared_ptr<Row>& row)
                 timeline->reinsertRowObject(row, at);
         });
     }
-    if (auto* owner = document())
-        owner->remoteDispatch()->rowDeleted(row->name());
     m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(*index));
+    didChange({ .subject = TimelineChange::Subject::rows, .kind = TimelineChange::Kind::removed, .row = row,
+        .name = row->name(), .tellsCompanions = true });
     tellSubscriptions(row->name(), 0);
 }
 
@@ -232,6 +288,8 @@ void Timeline::reinsertRowObject(const std::shared_ptr<Row>& row, std::size_t in
         });
     }
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_rows.size())), row);
+    didChange({ .subject = TimelineChange::Subject::rows, .kind = TimelineChange::Kind::added, .row = row,
+        .name = row->name() });
     tellSubscriptions(row->name(), static_cast<long long>(row->highlights().size()));
 }
 
@@ -267,13 +325,8 @@ void Timeline::renameRow(const QString& oldName, const QString& newName)
         undoManager->setActionName(localized("rename row", "Rename row"));
     }
     row->setName(newName);
-    if (auto* owner = document()) {
-        std::weak_ptr<RemoteDispatch> dispatch = owner->remoteDispatch();
-        owner->remoteDispatch()->dispatchAsync([dispatch, oldName, newName, color = row->color()] {
-            if (auto remote = dispatch.lock())
-                remote->rowEdited(oldName, newName, color);
-        });
-    }
+    didChange({ .subject = TimelineChange::Subject::rows, .kind = TimelineChange::Kind::changed, .row = row,
+        .previousName = oldName, .name = newName, .color = row->color(), .tellsCompanions = true });
     tellSubscriptions(oldName, 0);
     tellSubscriptions(newName, static_cast<long long>(row->highlights().size()));
 }
@@ -290,8 +343,11 @@ void Timeline::sortRows(const QString& key, bool ascending)
         });
         undoManager->setActionName(localized("sorting rows", "sorting rows"));
     }
-    if (isUndoing(undoManager))
+    const TimelineChange reordered { .subject = TimelineChange::Subject::rows };
+    if (isUndoing(undoManager)) {
+        didChange(reordered);
         return;
+    }
 
     RowList sorted = m_rows;
     if (key == QLatin1String("name")) {
@@ -305,6 +361,7 @@ void Timeline::sortRows(const QString& key, bool ascending)
         });
     }
     m_rows = std::move(sorted);
+    didChange(reordered);
 }
 
 // ---------------------------------------------------------------- search filter
@@ -835,11 +892,14 @@ void Timeline::addGlobalMarker(const QString& name, double time)
         undoManager->setActionName(localized("add global marker", "Add global marker"));
     }
     if (undoing) {
-        std::erase_if(m_globalMarkers, [time](const auto& marker) { return marker->time == time; });
+        if (std::erase_if(m_globalMarkers, [time](const auto& marker) { return marker->time == time; }) > 0)
+            didChange({ .subject = TimelineChange::Subject::markers, .kind = TimelineChange::Kind::removed });
         return;
     }
-    if (!taken)
+    if (!taken) {
         m_globalMarkers.push_back(std::make_shared<GlobalMarker>(name, time, weak_from_this()));
+        didChange({ .subject = TimelineChange::Subject::markers, .kind = TimelineChange::Kind::added });
+    }
 }
 
 void Timeline::removeGlobalMarker(const QString& name, double time)
@@ -873,6 +933,7 @@ void Timeline::removeMarkerObject(const std::shared_ptr<GlobalMarker>& marker)
         });
     }
     m_globalMarkers.erase(m_globalMarkers.begin() + static_cast<std::ptrdiff_t>(*index));
+    didChange({ .subject = TimelineChange::Subject::markers, .kind = TimelineChange::Kind::removed });
 }
 
 void Timeline::reinsertMarkerObject(const std::shared_ptr<GlobalMarker>& marker, std::size_t index)
@@ -885,6 +946,7 @@ void Timeline::reinsertMarkerObject(const std::shared_ptr<GlobalMarker>& marker,
     }
     m_globalMarkers.insert(
         m_globalMarkers.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_globalMarkers.size())), marker);
+    didChange({ .subject = TimelineChange::Subject::markers, .kind = TimelineChange::Kind::added });
 }
 
 // ---------------------------------------------------------------- highlights from remote clients
@@ -992,9 +1054,7 @@ void Timeline::addRemoteHighlights(const std::vector<RemoteHighlight>& received)
     }
     // The received highlights must reach the saved project.
     if (changedAny)
-        setChanged(true);
-    if (auto* owner = document())
-        owner->remoteDispatch()->highlightsChanged();
+        didChange({ .tellsCompanions = true });
 }
 
 void Timeline::removeRemoteHighlight(const RemoteHighlight& received)
@@ -1004,6 +1064,7 @@ void Timeline::removeRemoteHighlight(const RemoteHighlight& received)
         if (const auto row = rowNamed(received.name))
             row->removeHighlight(received.start, received.end);
     }
+    // Shown again also when nothing matched.
     if (auto* owner = document())
         owner->refreshTimeline(false);
 }

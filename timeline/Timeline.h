@@ -1,7 +1,8 @@
 #pragma once
 
-#include "timeline/SearchReplaceDelegate.h"
 #include "platform/WeakHost.h"
+#include "timeline/SearchReplaceDelegate.h"
+#include "timeline/TimelineChange.h"
 #include "timeline/TimelineHost.h"
 
 #include <QColor>
@@ -30,8 +31,9 @@ struct RemoteHighlight;
 //
 // Contract (main thread only):
 // - The timeline owns its rows and markers; rows and markers point back weakly (`Row::timeline`), the timeline
-//   points to its document weakly. Without a document every edit still happens; only undo, remote messages and
-//   refreshes are skipped.
+//   points to its document weakly. Without a document every edit still happens; only undo is skipped.
+// - Every edit is announced to the change observers (`didChange`): the project counts it and tells the companion
+//   apps, the views redraw. The model asks nobody to refresh.
 // - Undoable edits are one operation that does, undoes and redoes: the undo handler calls the same operation
 //   with the remembered values, and the operation looks at `UndoManager::isUndoing()` to choose the direction.
 // - `rows()` returns every row, hidden ones included; while a search runs it first recomputes the `isVisible`
@@ -53,8 +55,6 @@ public:
 
     // --- structure
     TimelineHost* document() const;
-    // The readers clear the link while they fill the timeline (no undo, remote message or change count per edit).
-    void setDocument(TimelineHost* document);
     const QUuid& uuid() const { return m_uuid; }
     TimelineSearchReplace* searchReplace() const { return m_searchReplace.get(); }
 
@@ -72,10 +72,25 @@ public:
     const MarkerList& storedGlobalMarkers() const { return m_globalMarkers; }
     void setGlobalMarkers(MarkerList markers) { m_globalMarkers = std::move(markers); }
 
-    // Set by every content edit: true also marks the document edited (one queued change per call) and makes
-    // the event rows due for a rebuild.
+    // Set by every content edit: the event rows are due for a rebuild. True also announces a change of the
+    // timeline's highlights.
     bool changed() const { return m_changed; }
     void setChanged(bool changed);
+
+    // --- the change signal: every edit of rows, highlights, events and markers
+    using ChangeObserver = std::function<void(const TimelineChange&)>;
+    // Called synchronously on the main thread after each edit (an edit made on another thread is announced on the
+    // main thread later); the token removes it.
+    int addChangeObserver(ChangeObserver observer);
+    void removeChangeObserver(int token);
+    // Announces an edit: sets `changed` for highlights and events, and tells the observers in the order they came.
+    void didChange(TimelineChange change);
+    // While a batch is open (a reader filling the timeline) edits are not announced one by one; the end of the
+    // outermost batch announces one summary change, told to the companion apps when `tellsCompanions`.
+    void beginChangeBatch();
+    void endChangeBatch(bool tellsCompanions);
+    // Inside a batch an edit has no side effects on the project's files (no still frames are removed).
+    bool inChangeBatch() const { return m_changeBatchDepth > 0; }
 
     void searchReplaceDidChange(SearchReplace& searchReplace) override;
 
@@ -212,6 +227,10 @@ private:
     std::shared_ptr<Highlight> makeRemoteHighlight(const std::shared_ptr<Row>& row, const RemoteHighlight& received);
 
     SubscriptionList m_subscriptions;
+    std::vector<std::pair<int, ChangeObserver>> m_changeObservers;
+    int m_nextChangeObserver = 1;
+    int m_changeBatchDepth = 0;
+    bool m_changedInBatch = false;
     bool m_isHidden = false;
     std::optional<double> m_dynamicStartTime;
     std::optional<double> m_dynamicEndTime;

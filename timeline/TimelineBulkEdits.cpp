@@ -5,7 +5,6 @@
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "timeline/TimelineHost.h"
-#include "remote/RemoteDispatch.h"
 #include "timeline/Event.h"
 #include "timeline/GlobalMarker.h"
 #include "timeline/Highlight.h"
@@ -56,6 +55,8 @@ void Timeline::removeAllRows()
         if (undoManager->isUndoing()) {
             for (const auto& row : removed)
                 tellSubscriptions(row->name(), static_cast<long long>(row->highlights().size()));
+            didChange({ .subject = TimelineChange::Subject::rows, .kind = TimelineChange::Kind::added,
+                .tellsCompanions = true });
             return;
         }
     }
@@ -65,8 +66,8 @@ void Timeline::removeAllRows()
             subscription->tell(0);
     }
     m_rows.clear();
-    if (TimelineHost* owner = document())
-        owner->remoteDispatch()->highlightsChanged();
+    didChange({ .subject = TimelineChange::Subject::rows, .kind = TimelineChange::Kind::removed,
+        .tellsCompanions = true });
 }
 
 void Timeline::removeAllGlobalMarkers()
@@ -81,12 +82,14 @@ void Timeline::removeAllGlobalMarkers()
             }
         });
         undoManager->setActionName(localized("remove all global markers", "Remove all global markers"));
-        if (undoManager->isUndoing())
+        if (undoManager->isUndoing()) {
+            didChange({ .subject = TimelineChange::Subject::markers, .kind = TimelineChange::Kind::added });
             return;
+        }
     }
     m_globalMarkers.clear();
-    if (TimelineHost* owner = document())
-        owner->remoteDispatch()->highlightsChanged();
+    didChange({ .subject = TimelineChange::Subject::markers, .kind = TimelineChange::Kind::removed,
+        .tellsCompanions = true });
 }
 
 bool Timeline::hasSelection()

@@ -2,7 +2,6 @@
 
 #include "timeline/Timeline.h"
 
-#include "timeline/TimelineHost.h"
 #include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -29,6 +28,4 @@ void Timeline::cancelLastHighlights(const QUuid& highlightingUUID)
             }
         }
     }
-    if (TimelineHost* project = document())
-        project->refreshTimeline(false);
 }

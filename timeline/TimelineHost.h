@@ -10,14 +10,12 @@
 class AngleLayout;
 class AngleLayouts;
 class QObject;
-class RemoteDispatch;
 class TimelineLoadingState;
 class UndoManager;
 enum class TimelineMode : int;
 
 // What a timeline, its rows and highlights need of the project that owns them. The project implements it;
-// a timeline without a host (made alone, or its project gone) registers no undo, tells no companion app and
-// stores nothing. Main thread.
+// a timeline without a host (made alone, or its project gone) registers no undo and stores nothing. Main thread.
 class TimelineHost {
 public:
     virtual ~TimelineHost();
@@ -26,12 +24,9 @@ public:
     virtual QObject* hostObject() = 0;
 
     virtual UndoManager* undoManager() const = 0;
-    // Tells the connected companion apps; never null while the host exists.
-    virtual const std::shared_ptr<RemoteDispatch>& remoteDispatch() const = 0;
     virtual TimelineMode mode() const = 0;
-    // The model changed: counts as an edit of the project.
-    virtual void timelineDidChange() = 0;
-    // Asks the timeline pane to show the model again later; `redraw` for a full redraw.
+    // Asks the timeline pane to show the model again later, for what is no edit (a search); edits reach the
+    // project and the views through the timeline's change observers. `redraw` for a full redraw.
     virtual void refreshTimeline(bool redraw) = 0;
     // Sorts the rows as the project sorts them and refreshes.
     virtual void applySorting() = 0;

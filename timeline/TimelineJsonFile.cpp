@@ -4,7 +4,6 @@
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "timeline/TimelineHost.h"
-#include "remote/RemoteDispatch.h"
 #include "services/ColorExtensions.h"
 #include "services/FileVersionHeader.h"
 #include "services/Functions.h"
@@ -458,7 +457,7 @@ void transferContent(const Highlight& from, const std::shared_ptr<Highlight>& to
     to->updateAngleLayout();
 }
 
-// Main thread, with the timeline's project link cleared: puts what was read into the live timeline.
+// Main thread, inside a change batch of the timeline: puts what was read into the live timeline.
 void mergeModel(Timeline& timeline, ReadModel& model, bool clean, bool isImport)
 {
     if (clean)
@@ -743,9 +742,10 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, con
             }
             runOnMain([timeline, options, project, result, finish] {
                 // A read that failed part-way leaves the timeline as it was: with a clean load, the part read would
-                // otherwise be saved later under the name of the timeline it replaced. Edits made without the
-                // project: no undo, no remote message and no change count per edit.
-                timeline->setDocument(nullptr);
+                // otherwise be saved later under the name of the timeline it replaced. The merge is one batch: undo
+                // registration is off, and the observers hear one summary instead of every edit; it is no edit of
+                // the analyst's.
+                timeline->beginChangeBatch();
                 if (!result->failure) {
                     try {
                         mergeModel(*timeline, result->model, options.clean, options.isImport);
@@ -758,10 +758,9 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, con
                 const bool merged = !result->failure;
                 if (result->failure)
                     showImportFailure(*result->failure);
-                timeline->setDocument(project.get());
                 timeline->setImporting(false);
+                timeline->endChangeBatch(true);
                 if (project) {
-                    project->remoteDispatch()->highlightsChanged();
                     project->timelineLoadingState().timelineLoadingFinished();
                     project->undoManager()->enableUndoRegistration();
                 }

@@ -113,7 +113,7 @@ void SkinnedProjectWindows::refreshTimelinePane(ProjectDocument& project, bool r
         if (TimelineTitles* titles = pane->timelineTitles())
             titles->reloadPreferences();
     }
-    pane->refreshAll();
+    pane->reloadTimeline();
 }
 
 void SkinnedProjectWindows::refreshMenuStates(ProjectDocument& project)

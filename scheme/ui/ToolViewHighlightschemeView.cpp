@@ -155,8 +155,6 @@ bool ToolViewHighlightschemeView::triggerHotKey(
             highlight->addTimedEvent(button->name(), std::nullopt, time);
         else
             highlight->addEvent(button->name(), std::nullopt);
-        if (m_document)
-            m_document->refreshTimeline(false);
         NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::updateSubvideoWindows));
         return true;
     }

@@ -163,10 +163,12 @@ TEST_F(RemoteHighlights, RemovalTakesTheOneClosestMatchAndAlwaysRefreshes)
     EXPECT_TRUE(waitUntil([&] { return peer->deleted.size() == 1; }));
     EXPECT_EQ(peer->deleted.front(), nearer);
 
+    EXPECT_TRUE(waitUntil([&] { return refreshes == 1; }));
     timeline->removeRemoteHighlight(received("Nobody", 10, 20));
+    EXPECT_TRUE(waitUntil([&] { return refreshes == 2; }));
     timeline->removeRemoteHighlight(received("Shot", std::nan(""), 20));
-    EXPECT_EQ(shot->highlights().size(), 1u);
     EXPECT_TRUE(waitUntil([&] { return refreshes == 3; }));
+    EXPECT_EQ(shot->highlights().size(), 1u);
     NotificationCenter::defaultCenter().removeObserver(token);
 }
 

@@ -138,6 +138,7 @@ TEST_F(Search, StartingAndStoppingResetsFlagsRefreshesAndLeavesTheProjectUnedite
 
     search->search("nothing");
     visibleRows();
+    EXPECT_TRUE(waitUntil([&] { return refreshes == 1; }));
     search->stop();
     EXPECT_TRUE(shotHighlight->isVisible);
     EXPECT_TRUE(pass->isVisible);
@@ -149,14 +150,12 @@ TEST_F(Search, StartingAndStoppingResetsFlagsRefreshesAndLeavesTheProjectUnedite
     NotificationCenter::defaultCenter().removeObserver(token);
 }
 
-TEST_F(Search, SettingChangedQueuesOneEditPerTrue)
+TEST_F(Search, SettingChangedCountsOneEditPerTrue)
 {
     document->updateChangeCount(Document::ChangeType::changeCleared);
     timeline->setChanged(true);
     timeline->setChanged(true);
     timeline->setChanged(false);
-    EXPECT_FALSE(document->isDocumentEdited()); // deferred
-    spinEventLoop(20);
     EXPECT_TRUE(document->isDocumentEdited());
     // Two changes done: one undo-side step back still leaves it edited.
     document->updateChangeCount(Document::ChangeType::changeUndone);

@@ -87,7 +87,7 @@ TEST_F(Subscriptions, ARemoteBatchTellsEachChangedRowOnce)
     EXPECT_EQ(pass->counts, (std::vector<std::int64_t> { 1 }));
 }
 
-TEST_F(Subscriptions, TheCalculatedVariableTakesTheCountAndQueuesOneRedrawPerButton)
+TEST_F(Subscriptions, TheCalculatedVariableTakesTheCountAndRedrawsEachButton)
 {
     auto button = std::make_shared<HighlightButton>();
     button->cacheText = "Shots: 0";
@@ -98,8 +98,7 @@ TEST_F(Subscriptions, TheCalculatedVariableTakesTheCountAndQueuesOneRedrawPerBut
     EXPECT_EQ(variable.currentCount(), 4);
     EXPECT_FALSE(button->cacheText);
     EXPECT_FALSE(button->storedNameWithVariables);
-    EXPECT_FALSE(button->needsDisplay()); // queued, not yet run
-    EXPECT_TRUE(waitUntil([&] { return button->needsDisplay(); }));
+    EXPECT_TRUE(button->needsDisplay());
 
     variable.invalidate(5, {});
     EXPECT_EQ(variable.currentCount(), 5);

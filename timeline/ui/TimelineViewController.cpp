@@ -144,14 +144,22 @@ TimelineViewController::TimelineViewController(ProjectDocument* document, QWidge
                 && notification.object == self->m_document->timeline().get())
                 self->updateIssuesButton();
         }));
-    m_observers.push_back(
-        center.addObserver(QStringLiteral("timelineChanged"), nullptr, [self](const Notification& notification) {
-            if (!self || !self->m_document || notification.object != self->m_document->timeline().get())
-                return;
-            self->updateTimeSpanAsync();
-            self->refreshAll();
-        }));
     if (m_document) {
+        // Every edit of the model, from any part of the system: one reload once the current work is done.
+        const auto& timeline = m_document->timeline();
+        m_observedTimeline = timeline;
+        m_timelineObserver = timeline->addChangeObserver([self](const TimelineChange&) {
+            if (!self || self->m_reloadPending)
+                return;
+            self->m_reloadPending = true;
+            runOnMain([self] {
+                if (!self)
+                    return;
+                self->m_reloadPending = false;
+                self->reloadTimeline();
+            });
+        });
+
         // Only this project's undo and redo refresh the pane.
         const auto refreshOnUndo = [self](const Notification&) {
             if (self)
@@ -186,6 +194,7 @@ TimelineViewController::TimelineViewController(ProjectDocument* document, QWidge
 
 TimelineViewController::~TimelineViewController()
 {
+    stopObservingTimeline();
     for (const auto& token : m_observers)
         NotificationCenter::defaultCenter().removeObserver(token);
     if (m_document && m_document->timelinePane() == this)
@@ -362,20 +371,39 @@ void TimelineViewController::updateTimeSpanAsync()
 {
     QPointer<TimelineViewController> self(this);
     runOnMain([self] {
-        if (!self || !self->m_document || !self->m_document->mainVideo())
-            return;
-        MainVideo* video = self->m_document->mainVideo();
-        const double videoLength = std::isfinite(video->maxVideoTime()) ? video->maxVideoTime() : 0;
-        double span = videoLength;
-        if (!video->recording()) {
-            if (const auto& timeline = self->m_document->timeline()) {
-                span = std::max(videoLength, timeline->latestHighlightEnd());
-            } else {
-                span = std::max(0.0, videoLength);
-            }
-        }
-        self->setTimelineExtent(span, videoLength);
+        if (self)
+            self->updateTimeSpan();
     });
+}
+
+void TimelineViewController::updateTimeSpan()
+{
+    if (!m_document || !m_document->mainVideo())
+        return;
+    MainVideo* video = m_document->mainVideo();
+    const double videoLength = std::isfinite(video->maxVideoTime()) ? video->maxVideoTime() : 0;
+    double span = videoLength;
+    if (!video->recording()) {
+        if (const auto& timeline = m_document->timeline()) {
+            span = std::max(videoLength, timeline->latestHighlightEnd());
+        } else {
+            span = std::max(0.0, videoLength);
+        }
+    }
+    setTimelineExtent(span, videoLength);
+}
+
+void TimelineViewController::reloadTimeline()
+{
+    updateTimeSpan();
+    refreshAll();
+}
+
+void TimelineViewController::stopObservingTimeline()
+{
+    if (const auto timeline = m_observedTimeline.lock())
+        timeline->removeChangeObserver(m_timelineObserver);
+    m_observedTimeline.reset();
 }
 
 void TimelineViewController::scheduleTimelineRedraw()
@@ -401,10 +429,19 @@ void TimelineViewController::redrawPass()
 
 void TimelineViewController::refreshAll()
 {
-    m_timelineView->redrawOnMain();
-    m_timelineTitles->redrawLater();
-    m_timelineHeader->refresh();
-    m_timelineHeaderTime->redrawLater();
+    if (!isMainThread()) {
+        QPointer<TimelineViewController> self(this);
+        runOnMain([self] {
+            if (self)
+                self->refreshAll();
+        });
+        return;
+    }
+    // Each paints once on the next turn, however often it is asked.
+    m_timelineView->update();
+    m_timelineTitles->update();
+    m_timelineHeader->update();
+    m_timelineHeaderTime->update();
 }
 
 void TimelineViewController::setZoomSliderValue(double zoom)
@@ -497,6 +534,7 @@ void TimelineViewController::issuesButtonClicked()
 
 void TimelineViewController::documentWillClose()
 {
+    stopObservingTimeline();
     m_timelineView->releaseModel();
     m_timelineTitles->detach();
     if (m_document && m_document->timelinePane() == this)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QAbstractButton;
@@ -16,6 +17,7 @@ class QScrollArea;
 class QSlider;
 class QTimer;
 class QToolButton;
+class Timeline;
 class TimelineHeader;
 class TimelineHeaderTime;
 class TimelineTitles;
@@ -62,6 +64,8 @@ public:
     // Recomputes the time span on the main queue: the video length while recording, else the larger of it and
     // the latest highlight end.
     void updateTimeSpanAsync();
+    // Shows the model again at once: the time span, then canvas, titles and ruler on their next paint.
+    void reloadTimeline();
     // One redraw pass of canvas and ruler on the main queue, skipped while recording or when nothing is due.
     void scheduleTimelineRedraw();
     void refreshAll();
@@ -84,6 +88,8 @@ private:
     void issuesButtonClicked();
     void redrawPass();
     void manualScroll();
+    void updateTimeSpan();
+    void stopObservingTimeline();
 
     QPointer<ProjectDocument> m_document;
     TimelineView* m_timelineView = nullptr;
@@ -112,4 +118,7 @@ private:
     bool m_firstLoad = true;
     bool m_syncingScroll = false;
     std::vector<ObserverToken> m_observers;
+    std::weak_ptr<Timeline> m_observedTimeline;
+    int m_timelineObserver = 0;
+    bool m_reloadPending = false;
 };

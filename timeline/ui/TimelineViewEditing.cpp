@@ -422,7 +422,6 @@ void TimelineView::mouseReleaseEvent(QMouseEvent* event)
 
 void TimelineView::release(QMouseEvent* event)
 {
-    ProjectDocument* project = document();
     const auto current = timeline();
     const QPointF point = event->position();
 
@@ -433,16 +432,12 @@ void TimelineView::release(QMouseEvent* event)
         } else if (const auto row = highlight->row()) {
             row->removeHighlight(highlight);
         }
-        if (project)
-            project->refreshTimeline(false);
         update();
     } else if (m_tempHighlightOnDrag && m_drawingNew) {
         // One undo step "Add highlight" for the whole drawing gesture.
         const auto drawn = m_tempHighlightOnDrag;
         if (const auto row = drawn->row())
             row->addHighlight(std::make_shared<Highlight>(row, drawn->start(), drawn->end()));
-        if (project)
-            project->refreshTimeline(false);
         update();
     } else if (m_tempHighlightOnDrag) {
         const auto copy = m_tempHighlightOnDrag;
@@ -454,16 +449,6 @@ void TimelineView::release(QMouseEvent* event)
             if (!row || (sourceRow && row->name() == sourceRow->name()))
                 continue;
             row->addHighlight(copy, RowAddOptions { .quiet = false, .plain = false, .allowOverlap = true });
-            if (project) {
-                QPointer<ProjectDocument> owner(project);
-                QMetaObject::invokeMethod(
-                    this,
-                    [owner] {
-                        if (owner)
-                            owner->refreshTimelineNow(false);
-                    },
-                    Qt::QueuedConnection);
-            }
             break;
         }
         update();
