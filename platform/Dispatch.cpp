@@ -19,6 +19,12 @@ bool isMainThread()
     return app && QThread::currentThread() == app->thread();
 }
 
+void assertMainThread([[maybe_unused]] const char* where)
+{
+    // Without an application object there is no main loop to be on.
+    Q_ASSERT_X(!QCoreApplication::instance() || isMainThread(), where, "called off the main thread");
+}
+
 void runOnMain(std::function<void()> work)
 {
     QMetaObject::invokeMethod(mainContext(), std::move(work), Qt::QueuedConnection);

@@ -7,6 +7,9 @@
 
 bool isMainThread();
 
+// For the model's mutators that only the main thread may call: a debug build stops at a call from elsewhere.
+void assertMainThread(const char* where);
+
 // Queues `work` on the main thread; returns at once, also when called on the main thread.
 void runOnMain(std::function<void()> work);
 

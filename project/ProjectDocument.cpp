@@ -16,6 +16,7 @@
 #include "project/TimelineFiles.h"
 #include "remote/RemoteDispatch.h"
 #include "scheme/HighlightVariable.h"
+#include "scheme/PressClock.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
@@ -270,6 +271,15 @@ void ProjectDocument::setDetectedSport(SportDetectorType sport, int version, dou
 }
 
 // --- refresh and sorting
+
+PressClock* ProjectDocument::pressClock()
+{
+    if (m_pressClock)
+        return m_pressClock;
+    if (!m_mainVideoClock)
+        m_mainVideoClock = PressClock::overMainVideo(*m_mainVideo);
+    return m_mainVideoClock.get();
+}
 
 std::shared_ptr<Angles> ProjectDocument::mainVideoAngles() const
 {

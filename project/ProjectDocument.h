@@ -29,6 +29,7 @@
 class HighlightVariable;
 class MainVideo;
 class Angles;
+class PressClock;
 class ProjectAngles;
 class QTimer;
 class QWidget;
@@ -106,6 +107,8 @@ public:
     const std::shared_ptr<RemoteDispatch>& remoteDispatch() const override { return m_remoteDispatch; }
     // The transport state of the main player; always present.
     MainVideo* mainVideo() const override { return m_mainVideo.get(); }
+    PressClock* pressClock() override;
+    void setPressClock(PressClock* clock) override { m_pressClock = clock; }
 
     TimelineMode mode() const override { return m_mode; }
     void setMode(TimelineMode mode) { m_mode = mode; }
@@ -309,6 +312,8 @@ private:
     QUuid m_uuid;
     bool m_isLoadingForExternalUse = false;
     std::unique_ptr<MainVideo> m_mainVideo;
+    PressClock* m_pressClock = nullptr;
+    std::unique_ptr<PressClock> m_mainVideoClock;
     TimelineSorting m_sorting = TimelineSorting::manual;
     std::shared_ptr<Timeline> m_timeline;
     int m_timelineObserver = 0;

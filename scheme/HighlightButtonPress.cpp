@@ -1,5 +1,6 @@
 #include "scheme/HighlightButtonPress.h"
 
+#include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "scheme/HighlightschemeHost.h"
@@ -216,6 +217,7 @@ bool HighlightButtonPress::hasOpenPress(const HighlightButton& button)
 void HighlightButtonPress::press(HighlightButton& button, const std::shared_ptr<Timeline>& timeline,
     HighlightschemeHost* document, const std::optional<ButtonList>& chain, double time)
 {
+    assertMainThread("HighlightButtonPress::press");
     const Type type = button.type();
     if (type == Type::Visual)
         return;
@@ -351,6 +353,7 @@ void HighlightButtonPress::press(HighlightButton& button, const std::shared_ptr<
 
 void HighlightButtonPress::finish(HighlightButton& button, bool withTriggers, double time)
 {
+    assertMainThread("HighlightButtonPress::finish");
     if (!hasOpenPress(button) || button.isDeactivating())
         return;
     const std::shared_ptr<HighlightButton> keepAlive = button.shared_from_this();

@@ -3,6 +3,7 @@
 #include <memory>
 
 class MainVideo;
+class PressClock;
 class QObject;
 class QWidget;
 class RemoteDispatch;
@@ -28,4 +29,7 @@ public:
     virtual bool captureMode() const = 0;
     // Tells the connected companion apps; never null while the host exists.
     virtual const std::shared_ptr<RemoteDispatch>& remoteDispatch() const = 0;
+    // The transport a press reads (PressClock): the one set, else one over the main video, else null.
+    virtual PressClock* pressClock() = 0;
+    virtual void setPressClock(PressClock* clock) = 0;
 };

@@ -3,11 +3,6 @@
 #include "scheme/HighlightschemeHost.h"
 #include "video/MainVideo.h"
 
-#include <QObject>
-
-#include <memory>
-#include <unordered_map>
-
 namespace {
 
 // The transport of a project window.
@@ -27,52 +22,20 @@ private:
     MainVideo& m_video;
 };
 
-struct Clocks {
-    std::unordered_map<const HighlightschemeHost*, PressClock*> registered;
-    std::unordered_map<const HighlightschemeHost*, std::unique_ptr<MainVideoClock>> ofMainVideo;
-};
-
-Clocks& clocks()
-{
-    static Clocks all;
-    return all;
-}
-
-// A later document may get the same address: its entries go with the document.
-void forgetWithDocument(HighlightschemeHost* document)
-{
-    QObject::connect(document->hostObject(), &QObject::destroyed, [document] {
-        clocks().registered.erase(document);
-        clocks().ofMainVideo.erase(document);
-    });
-}
-
 } // namespace
 
 PressClock* PressClock::of(HighlightschemeHost* document)
 {
-    if (!document)
-        return nullptr;
-    Clocks& all = clocks();
-    if (const auto found = all.registered.find(document); found != all.registered.end())
-        return found->second;
-    if (const auto found = all.ofMainVideo.find(document); found != all.ofMainVideo.end())
-        return found->second.get();
-    MainVideo* video = document->mainVideo();
-    if (!video)
-        return nullptr;
-    forgetWithDocument(document);
-    return all.ofMainVideo.emplace(document, std::make_unique<MainVideoClock>(*video)).first->second.get();
+    return document ? document->pressClock() : nullptr;
 }
 
 void PressClock::set(HighlightschemeHost* document, PressClock* clock)
 {
-    if (!document)
-        return;
-    if (!clock) {
-        clocks().registered.erase(document);
-        return;
-    }
-    if (clocks().registered.insert_or_assign(document, clock).second)
-        forgetWithDocument(document);
+    if (document)
+        document->setPressClock(clock);
+}
+
+std::unique_ptr<PressClock> PressClock::overMainVideo(MainVideo& video)
+{
+    return std::make_unique<MainVideoClock>(video);
 }

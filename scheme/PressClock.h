@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 class HighlightschemeHost;
+class MainVideo;
 
 // The main player's transport as a press of a tagging button sees it: the project time and whether the video
 // plays or records. A project's clock is the one registered for it, else its main video's transport; a project
@@ -20,6 +23,8 @@ public:
 
     // The clock registered for `document`, else one over its main video, else null.
     static PressClock* of(HighlightschemeHost* document);
-    // Registers (or, with null, removes) the clock of `document`; the registration ends with the document.
+    // Registers (or, with null, removes) the clock of `document`; the document keeps it, not owning it.
     static void set(HighlightschemeHost* document, PressClock* clock);
+    // The clock over a project's main video, for the project to keep.
+    static std::unique_ptr<PressClock> overMainVideo(MainVideo& video);
 };

@@ -101,6 +101,7 @@ void Timeline::setChanged(bool changed)
 
 int Timeline::addChangeObserver(ChangeObserver observer)
 {
+    assertMainThread("Timeline::addChangeObserver");
     const int token = m_nextChangeObserver++;
     m_changeObservers.emplace_back(token, std::move(observer));
     return token;
@@ -108,6 +109,7 @@ int Timeline::addChangeObserver(ChangeObserver observer)
 
 void Timeline::removeChangeObserver(int token)
 {
+    assertMainThread("Timeline::removeChangeObserver");
     std::erase_if(m_changeObservers, [token](const auto& entry) { return entry.first == token; });
 }
 
@@ -189,6 +191,7 @@ void Timeline::tellSubscriptions(const QString& rowName, long long count) const
 
 std::shared_ptr<Row> Timeline::addRow(const QString& name, const QColor& color, bool applySorting)
 {
+    assertMainThread("Timeline::shared_ptr<Row> Timeline");
     if (name.isEmpty())
         return nullptr;
     const QString cleaned = removingLineBreaksAndTabs(name);
@@ -230,6 +233,7 @@ std::shared_ptr<Row> Timeline::addRow(const QString& name, const QColor& color, 
 
 void Timeline::removeRow(const QString& name, std::shared_ptr<Row> row, std::size_t index, bool notFound)
 {
+    assertMainThread("Timeline::removeRow");
     const auto foundIndex = firstIndex(m_rows, [&](const auto& each) { return each->name() == name; });
     std::shared_ptr<Row> remembered = foundIndex ? m_rows[*foundIndex] : nullptr;
     const std::size_t rememberedIndex = foundIndex.value_or(0);
@@ -313,6 +317,7 @@ void Timeline::removeEmptyRows()
 
 void Timeline::renameRow(const QString& oldName, const QString& newName)
 {
+    assertMainThread("Timeline::renameRow");
     const auto row = rowNamed(oldName);
     // Nothing to rename records nothing: undoing it would rename another row.
     if (!row)
@@ -333,6 +338,7 @@ void Timeline::renameRow(const QString& oldName, const QString& newName)
 
 void Timeline::sortRows(const QString& key, bool ascending)
 {
+    assertMainThread("Timeline::sortRows");
     UndoManager* undoManager = undoManagerOfDocument();
     if (undoManager) {
         undoManager->registerUndo(this, [weak = weak_from_this(), order = m_rows, key, ascending] {
@@ -879,6 +885,7 @@ Timeline::HighlightList Timeline::highlightsForEvent(const QString& name)
 
 void Timeline::addGlobalMarker(const QString& name, double time)
 {
+    assertMainThread("Timeline::addGlobalMarker");
     UndoManager* undoManager = undoManagerOfDocument();
     const bool undoing = isUndoing(undoManager);
     const bool taken = std::any_of(
@@ -904,6 +911,7 @@ void Timeline::addGlobalMarker(const QString& name, double time)
 
 void Timeline::removeGlobalMarker(const QString& name, double time)
 {
+    assertMainThread("Timeline::removeGlobalMarker");
     // The marker meant: the first at that time with that name, else the first at that time.
     auto index
         = firstIndex(m_globalMarkers, [&](const auto& marker) { return marker->time == time && marker->name == name; });

@@ -2,6 +2,7 @@
 
 #include "timeline/Timeline.h"
 
+#include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "timeline/TimelineHost.h"
@@ -42,6 +43,7 @@ void Timeline::removeAll()
 
 void Timeline::removeAllRows()
 {
+    assertMainThread("Timeline::removeAllRows");
     const RowList removed = rows();
     UndoManager* undoManager = undoManagerOfDocument();
     if (undoManager) {
@@ -72,6 +74,7 @@ void Timeline::removeAllRows()
 
 void Timeline::removeAllGlobalMarkers()
 {
+    assertMainThread("Timeline::removeAllGlobalMarkers");
     const MarkerList removed = globalMarkers();
     UndoManager* undoManager = undoManagerOfDocument();
     if (undoManager) {
@@ -110,6 +113,7 @@ bool Timeline::hasSelection()
 
 void Timeline::removeSelected(bool includingRows)
 {
+    assertMainThread("Timeline::removeSelected");
     if (!hasSelection())
         return;
     UndoManager* undoManager = undoManagerOfDocument();

@@ -506,62 +506,68 @@ void TimelineView::drawHighlightMode(Pass& pass)
     for (const auto& row : current->rows()) {
         if (!row->isVisible)
             continue;
-        const QColor rowFill = pass.inColor ? row->colorCache() : m_rowColor;
-        const QColor barFill = pass.inColor ? row->colorDarkerCache() : row->colorCache();
-        const QColor barText = pass.inColor ? row->textColorDarkerCache() : row->textColorCache();
-        if (bandIsDrawn(pass)) {
-            drawRowBackground(pass, row, rowFill);
-            // The row's own selection selects every bar (Highlight::isSelectedInRow, without a look-up per bar).
-            const bool rowSelected = row->selected;
-            int number = 0;
-            for (const auto& highlight : row->highlights()) {
-                if (!highlight->isVisible)
-                    continue;
-                ++number;
+        // A companion app's highlights may be going into the row on another thread meanwhile.
+        row->readWriteLock().read([&] { drawRowInHighlightMode(pass, row, left, right); });
+        pass.y += rowHeight;
+    }
+}
+
+void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>& row, double left, double right)
+{
+    const QColor rowFill = pass.inColor ? row->colorCache() : m_rowColor;
+    const QColor barFill = pass.inColor ? row->colorDarkerCache() : row->colorCache();
+    const QColor barText = pass.inColor ? row->textColorDarkerCache() : row->textColorCache();
+    if (bandIsDrawn(pass)) {
+        drawRowBackground(pass, row, rowFill);
+        // The row's own selection selects every bar (Highlight::isSelectedInRow, without a look-up per bar).
+        const bool rowSelected = row->selected;
+        int number = 0;
+        for (const auto& highlight : row->highlights()) {
+            if (!highlight->isVisible)
+                continue;
+            ++number;
+            const double x1 = pass.x(highlight->start());
+            const double x2 = pass.x(highlight->end());
+            // Cheap rejection before the bar's own test, so a small redraw of a long row stays cheap.
+            if (x1 > right || x2 < left)
+                continue;
+            drawHighlightBar(pass, number, barFill, barText, EventContent(EventContentType::highlight, highlight),
+                x1, x2 - x1, rowSelected || highlight->selected);
+        }
+        finishBand(pass);
+    }
+    if (row->open && row->hasVisibleEvents()) {
+        for (const auto& name : row->eventNames()) {
+            pass.y += rowHeight;
+            if (!bandIsDrawn(pass))
+                continue;
+            drawRowBackground(pass, nullptr, rowFill);
+            for (const auto& highlight : row->highlightsWithEvent(name)) {
                 const double x1 = pass.x(highlight->start());
                 const double x2 = pass.x(highlight->end());
-                // Cheap rejection before the bar's own test, so a small redraw of a long row stays cheap.
-                if (x1 > right || x2 < left)
-                    continue;
-                drawHighlightBar(pass, number, barFill, barText, EventContent(EventContentType::highlight, highlight),
-                    x1, x2 - x1, rowSelected || highlight->selected);
+                for (const auto& event : highlight->events()) {
+                    if (event->name() != name || event->time())
+                        continue;
+                    drawHighlightBar(pass, 0, barFill, barText, EventContent(EventContentType::event, event), x1,
+                        x2 - x1, event->selected);
+                }
             }
             finishBand(pass);
         }
-        if (row->open && row->hasVisibleEvents()) {
-            for (const auto& name : row->eventNames()) {
-                pass.y += rowHeight;
-                if (!bandIsDrawn(pass))
-                    continue;
-                drawRowBackground(pass, nullptr, rowFill);
-                for (const auto& highlight : row->highlightsWithEvent(name)) {
-                    const double x1 = pass.x(highlight->start());
-                    const double x2 = pass.x(highlight->end());
-                    for (const auto& event : highlight->events()) {
-                        if (event->name() != name || event->time())
-                            continue;
-                        drawHighlightBar(pass, 0, barFill, barText, EventContent(EventContentType::event, event), x1,
-                            x2 - x1, event->selected);
-                    }
-                }
-                finishBand(pass);
-            }
-            for (const auto& name : row->timedEventNames()) {
-                pass.y += rowHeight;
-                if (!bandIsDrawn(pass))
-                    continue;
-                drawRowBackground(pass, nullptr, rowFill);
-                for (const auto& highlight : row->highlightsWithTimedEvent(name)) {
-                    for (const auto& event : highlight->events()) {
-                        if (event->name() != name || !event->time())
-                            continue;
-                        drawEventMarker(pass, barFill, EventContent(EventContentType::event, event), event->selected,
-                            xForTime(*event->time()));
-                    }
+        for (const auto& name : row->timedEventNames()) {
+            pass.y += rowHeight;
+            if (!bandIsDrawn(pass))
+                continue;
+            drawRowBackground(pass, nullptr, rowFill);
+            for (const auto& highlight : row->highlightsWithTimedEvent(name)) {
+                for (const auto& event : highlight->events()) {
+                    if (event->name() != name || !event->time())
+                        continue;
+                    drawEventMarker(pass, barFill, EventContent(EventContentType::event, event), event->selected,
+                        xForTime(*event->time()));
                 }
             }
         }
-        pass.y += rowHeight;
     }
 }
 

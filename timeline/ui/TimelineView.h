@@ -113,6 +113,8 @@ private:
 
     void drawTimeline(QPainter& painter, QRectF rect);
     void drawHighlightMode(Pass& pass);
+    // One row and its open event bands, under the row's read lock.
+    void drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>& row, double left, double right);
     void drawEventMode(Pass& pass);
     bool bandIsDrawn(const Pass& pass) const;
     void drawRowBackground(Pass& pass, const std::shared_ptr<Row>& row, const QColor& fill);
