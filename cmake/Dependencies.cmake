@@ -32,7 +32,8 @@ if(NOT Qt6Keychain_FOUND)
 endif()
 target_link_libraries(quorlane_deps INTERFACE qt6keychain)
 
-# pkg-config modules: module name, Debian package
+# pkg-config modules: module name, Debian package. FFmpeg is the media layer's alone (quorlane_ffmpeg).
+add_library(quorlane_ffmpeg INTERFACE)
 set(pkg_modules
   libavformat:libavformat-dev libavcodec:libavcodec-dev libavutil:libavutil-dev
   libswscale:libswscale-dev libswresample:libswresample-dev libavfilter:libavfilter-dev
@@ -48,7 +49,11 @@ foreach(entry IN LISTS pkg_modules)
   if(NOT ${id}_FOUND)
     quorlane_missing("${module}" ${package})
   endif()
-  target_link_libraries(quorlane_deps INTERFACE PkgConfig::${id})
+  if(module MATCHES "^lib(av|sw)")
+    target_link_libraries(quorlane_ffmpeg INTERFACE PkgConfig::${id})
+  else()
+    target_link_libraries(quorlane_deps INTERFACE PkgConfig::${id})
+  endif()
 endforeach()
 
 find_package(OpenSSL 3 QUIET COMPONENTS Crypto)

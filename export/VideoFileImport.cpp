@@ -1,5 +1,6 @@
 #include "export/VideoFileImport.h"
 
+#include "media/FormatContext.h"
 #include "media/MediaAsset.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
@@ -13,17 +14,13 @@
 #include <QFileInfo>
 #include <QThreadPool>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
-
 Expected<bool, DocumentFailure> VideoFileImport::videoFileIsPlayable(const QString& path)
 {
     auto asset = MediaAsset::load(path);
     if (!asset)
         return DocumentFailure(DocumentError::VideoFileNotValid);
     const MediaTrack* video = (*asset)->preferredTrack(MediaTrack::Kind::Video);
-    if (!video || !avcodec_find_decoder_by_name(video->codecName.toUtf8().constData()))
+    if (!video || !hasDecoderNamed(video->codecName))
         return DocumentFailure(DocumentError::VideoFileNotValid);
     // Every file FFmpeg reads here holds its own samples: external data references are not followed.
     return false;

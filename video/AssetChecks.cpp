@@ -9,39 +9,6 @@
 
 #include <cmath>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
-
-namespace {
-
-bool hasDecoder(const MediaTrack& track)
-{
-    return avcodec_find_decoder_by_name(track.codecName.toUtf8().constData()) != nullptr
-        || avcodec_descriptor_get_by_name(track.codecName.toUtf8().constData()) != nullptr;
-}
-
-// Key frames of the stream, read from the packets (no decoding).
-long long keyFrameCount(const QString& path, int streamIndex)
-{
-    auto opened = openFormatContext(path);
-    if (!opened)
-        return -1;
-    AVFormatContext* format = opened->get();
-    for (unsigned i = 0; i < format->nb_streams; ++i)
-        format->streams[i]->discard = int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    PacketPointer packet(av_packet_alloc());
-    long long count = 0;
-    while (av_read_frame(format, packet.get()) >= 0) {
-        if (packet->stream_index == streamIndex && (packet->flags & AV_PKT_FLAG_KEY))
-            ++count;
-        av_packet_unref(packet.get());
-    }
-    return count;
-}
-
-} // namespace
-
 SerialQueue& AssetChecks::checkQueue()
 {
     static SerialQueue queue("com.Quorlane.AVAsset.checkIssues");
@@ -69,7 +36,7 @@ std::vector<AssetError> AssetChecks::issues(const QString& path, std::shared_ptr
     const MediaTrack* audio = asset ? asset->preferredTrack(MediaTrack::Kind::Audio) : nullptr;
     const MediaTrack* main = video ? video : audio;
 
-    if (!main || !hasDecoder(*main))
+    if (!main || !knowsCodecNamed(main->codecName))
         found.push_back(AssetError::notPlayable);
     else if (!asset)
         found.push_back(AssetError::notReadable);
@@ -91,7 +58,7 @@ std::vector<AssetError> AssetChecks::issues(const QString& path, std::shared_ptr
     if (!containers.contains(QFileInfo(path).suffix().toLower()))
         found.push_back(AssetError::unknownContainer);
     if (video && asset->duration().isNumeric() && asset->duration().seconds() > 10.5) {
-        const long long keyFrames = keyFrameCount(path, video->trackID);
+        const long long keyFrames = countKeyFrames(path, video->trackID);
         if (keyFrames >= 0 && keyFrames < static_cast<long long>(std::floor(asset->duration().seconds())))
             found.push_back(AssetError::videoKeyFrameIssue);
     }
