@@ -53,7 +53,7 @@ HotKeyField* makeHotKeyField(QWidget* parent, const char* identifier)
 } // namespace
 
 PreferencesGeneralViewController::PreferencesGeneralViewController(QWidget* parent)
-    : QorlViewController(parent)
+    : PreferencesPane(parent)
 {
     QFormLayout* form
         = makePaneForm(this, "PreferencesGeneralViewController", localized("General", "preferences pane title"));
@@ -79,21 +79,16 @@ void PreferencesGeneralViewController::viewDidLoad()
     addPopUpItem(m_skin, localized("Light", "Light skin"), QStringLiteral("Light"));
     addPopUpItem(m_skin, localized("System preferences", "A setting from the users macOS system preferences"),
         QStringLiteral("System preferences"));
-    selectPopUpItem(m_skin, Preferences::getString(QString::fromLatin1(P::skin), QStringLiteral("Dark")));
 
     const char* fileComment = "What to do with a new file when a project is created or when dragged into a project";
     m_onCreateProjectPopup->clear();
     for (const char* value : { "Move video to project", "Copy video to project" })
         addPopUpItem(m_onCreateProjectPopup, localized(value, fileComment), QLatin1String(value));
-    selectPopUpItem(m_onCreateProjectPopup,
-        Preferences::getString(QString::fromLatin1(P::moveOrCopyVideo), QStringLiteral("Move video to project")));
 
     const char* controlsComment = "Mode for displaying the controls in the main video.";
     m_showVideoControlsPopup->clear();
     for (const char* value : { "Auto", "Always", "Never" })
         addPopUpItem(m_showVideoControlsPopup, localized(value, controlsComment), QLatin1String(value));
-    selectPopUpItem(m_showVideoControlsPopup,
-        Preferences::getString(QString::fromLatin1(P::showVideoControls), QStringLiteral("Auto")));
 
     // The user's choices only: filling the pop-ups announces nothing.
     connect(m_skin, &QComboBox::activated, this, [this] { storePopUpSelection(m_skin, QString::fromLatin1(P::skin)); });
@@ -107,6 +102,16 @@ void PreferencesGeneralViewController::viewDidAppear()
 {
     for (HotKeyField* field : { m_hotKey, m_addGlobalMarker, m_removeEndHighlight })
         field->setHotKeyDelegate(this);
+    PreferencesPane::viewDidAppear();
+}
+
+void PreferencesGeneralViewController::showStoredValues()
+{
+    selectPopUpItem(m_skin, Preferences::getString(QString::fromLatin1(P::skin), QStringLiteral("Dark")));
+    selectPopUpItem(m_onCreateProjectPopup,
+        Preferences::getString(QString::fromLatin1(P::moveOrCopyVideo), QStringLiteral("Move video to project")));
+    selectPopUpItem(m_showVideoControlsPopup,
+        Preferences::getString(QString::fromLatin1(P::showVideoControls), QStringLiteral("Auto")));
     showStoredHotKeys();
 }
 

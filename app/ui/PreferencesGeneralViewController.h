@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ui/HotKeyField.h"
-#include "widgets/QorlViewController.h"
+#include "app/ui/PreferencesPane.h"
 
 class QComboBox;
 
@@ -10,7 +10,7 @@ class QComboBox;
 // highlight. Choices are stored as their English texts whatever the interface language. A hot key that another of
 // the three already uses is refused with a message and the field shows its stored key again. The pane is the
 // fields' delegate only while it is on screen, and ignores what they report while it fills them itself.
-class PreferencesGeneralViewController : public QorlViewController, public HotKeyFieldDelegate {
+class PreferencesGeneralViewController : public PreferencesPane, public HotKeyFieldDelegate {
     Q_OBJECT
 public:
     explicit PreferencesGeneralViewController(QWidget* parent = nullptr);
@@ -24,6 +24,7 @@ public:
     bool ignoreEdit() const { return m_ignoreEdit; }
 
     void hotKeyDidChange(HotKeyField& field, const std::optional<HotKey>& hotKey) override;
+    void showStoredValues() override;
 
 protected:
     void viewDidLoad() override;

@@ -6,40 +6,50 @@
 #include "services/ImageExtensions.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QListWidget>
+#include <QPainter>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
-QStyle::StandardPixmap standardPictureOf(const QString& name)
+// The pictures of the panes as symbols of the bundled font, which every desktop can draw.
+QString symbolOf(const QString& name)
 {
-    if (name == QLatin1String("gear"))
-        return QStyle::SP_FileDialogDetailedView;
-    if (name == QLatin1String("list.triangle"))
-        return QStyle::SP_FileDialogListView;
-    if (name == QLatin1String("video"))
-        return QStyle::SP_MediaPlay;
-    if (name == QLatin1String("film"))
-        return QStyle::SP_MediaSeekForward;
-    if (name == QLatin1String("textformat"))
-        return QStyle::SP_FileDialogContentsView;
-    if (name == QLatin1String("square.and.arrow.up"))
-        return QStyle::SP_ArrowUp;
-    if (name == QLatin1String("Hesk"))
-        return QStyle::SP_DriveNetIcon;
-    if (name == QLatin1String("link"))
-        return QStyle::SP_BrowserReload;
-    return QStyle::SP_ComputerIcon;
+    static const QHash<QString, QString> symbols {
+        { QStringLiteral("gear"), QStringLiteral("\u2699") },
+        { QStringLiteral("list.triangle"), QStringLiteral("\u2630") },
+        { QStringLiteral("video"), QStringLiteral("\u25CF") },
+        { QStringLiteral("film"), QStringLiteral("\u25B6") },
+        { QStringLiteral("textformat"), QStringLiteral("Aa") },
+        { QStringLiteral("square.and.arrow.up"), QStringLiteral("\u21EA") },
+        { QStringLiteral("Hesk"), QStringLiteral("\u2601") },
+        { QStringLiteral("app"), QStringLiteral("\u21C4") },
+        { QStringLiteral("link"), QStringLiteral("\u21AA") },
+    };
+    return symbols.value(name, QStringLiteral("\u2022"));
 }
 
-QIcon paneIcon(const QWidget& pane, const QStyle& style)
+QIcon paneIcon(const QWidget& pane, qreal devicePixelRatio)
 {
     const QString name = pane.property(PreferencesMenuViewController::paneImageProperty).toString();
-    const QImage picture = style.standardIcon(standardPictureOf(name)).pixmap(QSize(20, 20)).toImage();
-    const Appearance& appearance = Appearance::shared();
+    const int side = 20;
+    QImage picture(QSize(side, side) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QFont font = pane.font();
+        font.setPixelSize(16);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, symbolOf(name));
+    }
     // Panes carry their controller's class name as their identifier.
     const bool cloud = pane.objectName() == QLatin1String("PreferencesHeskViewController");
+    const Appearance& appearance = Appearance::shared();
     return QIcon(QPixmap::fromImage(tinted(picture, cloud ? appearance.purple : appearance.orange)));
 }
 } // namespace
@@ -82,7 +92,7 @@ void PreferencesMenuViewController::reloadData()
         const QWidget* pane = m_panes->widget(index);
         auto* item = new QListWidgetItem(pane->windowTitle(), m_outlineView);
         item->setData(Qt::UserRole, QLatin1String(InterfaceIdentifier::Cell::preferencesMenuItem));
-        item->setIcon(paneIcon(*pane, *style()));
+        item->setIcon(paneIcon(*pane, devicePixelRatioF()));
     }
     m_outlineView->setCurrentRow(m_panes->currentIndex());
 }

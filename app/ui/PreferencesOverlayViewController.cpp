@@ -50,7 +50,7 @@ ColorWell* makeOverlayWell(QWidget* parent, const char* key, const QString& tool
 } // namespace
 
 PreferencesOverlayViewController::PreferencesOverlayViewController(QWidget* parent)
-    : QorlViewController(parent)
+    : PreferencesPane(parent)
 {
     setObjectName(QStringLiteral("PreferencesOverlayViewController"));
     setWindowTitle(localized("Overlay", "preferences pane title"));
@@ -91,6 +91,7 @@ PreferencesOverlayViewController::PreferencesOverlayViewController(QWidget* pare
     whenRow->addStretch(1);
     layout->addLayout(whenRow);
 
+    layout->addWidget(new QLabel(localized("Events of the list:", "preferences overlay label"), this));
     m_eventsList = new QListWidget(this);
     m_eventsList->setObjectName(QStringLiteral("eventsList"));
     m_eventsList->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -132,8 +133,6 @@ void PreferencesOverlayViewController::viewDidLoad()
     m_overlayFontSizePopUp->clear();
     for (const char* value : { "Small", "Medium", "Large" })
         addPopUpItem(m_overlayFontSizePopUp, localized(value, "Type for overlay font size"), QLatin1String(value));
-    selectPopUpItem(m_overlayFontSizePopUp,
-        Preferences::getString(QString::fromLatin1(Overlay::overlayFontSize), QStringLiteral("Medium")));
     connect(m_overlayFontSizePopUp, &QComboBox::activated, this,
         [this] { storePopUpSelection(m_overlayFontSizePopUp, QString::fromLatin1(Overlay::overlayFontSize)); });
     connect(m_showEventsWhen, &QComboBox::activated, this, [this](int index) {
@@ -142,8 +141,10 @@ void PreferencesOverlayViewController::viewDidLoad()
     });
 }
 
-void PreferencesOverlayViewController::viewDidAppear()
+void PreferencesOverlayViewController::showStoredValues()
 {
+    selectPopUpItem(m_overlayFontSizePopUp,
+        Preferences::getString(QString::fromLatin1(Overlay::overlayFontSize), QStringLiteral("Medium")));
     const char* whenComment = "Type for when to show events based on preferences in overlay";
     m_showEventsWhen->clear();
     for (const char* title : { "Always", "When event is in this list", "When event is not in this list" })

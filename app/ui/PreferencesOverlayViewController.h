@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/QorlViewController.h"
+#include "app/ui/PreferencesPane.h"
 
 #include <QStringList>
 
@@ -14,7 +14,7 @@ class QListWidgetItem;
 // highlight, whether each shows, the font size, and which events show with the list of event names that filters
 // them. Every change of the list is stored at once, as the whole list; names are kept as entered, blanks and
 // duplicates included, only an added name that is blank is refused.
-class PreferencesOverlayViewController : public QorlViewController {
+class PreferencesOverlayViewController : public PreferencesPane {
     Q_OBJECT
 public:
     explicit PreferencesOverlayViewController(QWidget* parent = nullptr);
@@ -31,9 +31,10 @@ public:
     // Removes the selected entries.
     void removeSelectedEvents();
 
+    void showStoredValues() override;
+
 protected:
     void viewDidLoad() override;
-    void viewDidAppear() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -30,7 +30,7 @@ QVariant storedInteger(const char* key, qint64 fallback)
 } // namespace
 
 PreferencesPlaybackViewController::PreferencesPlaybackViewController(QWidget* parent)
-    : QorlViewController(parent)
+    : PreferencesPane(parent)
 {
     QFormLayout* form
         = makePaneForm(this, "PreferencesPlaybackViewController", localized("Playback", "preferences pane title"));
@@ -58,36 +58,27 @@ void PreferencesPlaybackViewController::viewDidLoad()
     m_emptyAngleVideoPopUp->clear();
     for (const char* value : { "Display as black screen", "Display as PAL testing screen" })
         addPopUpItem(m_emptyAngleVideoPopUp, localized(value, emptyComment), QLatin1String(value));
-    selectPopUpItem(m_emptyAngleVideoPopUp,
-        Preferences::getString(
-            QString::fromLatin1(Playback::emptyAngleVideo), QStringLiteral("Display as black screen")));
 
     const char* orderComment = "type for how to order subvideo from the timeline";
     m_subvideoOrderPopUp->clear();
     for (const char* value : { "Row position in timeline, highlight start time", "Highlight start time" })
         addPopUpItem(m_subvideoOrderPopUp, localized(value, orderComment), QLatin1String(value));
-    selectPopUpItem(m_subvideoOrderPopUp,
-        Preferences::getString(QString::fromLatin1(Playback::Sub::subVideoOrderPlay),
-            QStringLiteral("Row position in timeline, highlight start time")));
 
     const char* dotsComment = "Type for when to show angle dots in video players";
     m_angleLayoutDots->clear();
     int dotsValue = 0;
     for (const char* title : { "Do not show", "Show all", "Show system defaults", "Show custom" })
         addPopUpItem(m_angleLayoutDots, localized(title, dotsComment), qlonglong(dotsValue++));
-    selectPopUpItem(m_angleLayoutDots, storedInteger(Playback::showMultiAngleDots, 1));
 
     m_drawingToolPosition->clear();
     addPopUpItem(m_drawingToolPosition, localized("Default position", "drawing tool position in sub videos"), 0LL);
     addPopUpItem(m_drawingToolPosition, localized("Left", "drawing tool position in sub videos"), 1LL);
     addPopUpItem(m_drawingToolPosition, localized("Right", "drawing tool position in sub videos"), 2LL);
-    selectPopUpItem(m_drawingToolPosition, storedInteger(Playback::Sub::drawingToolPosition, 0));
 
     m_presentationMode->clear();
     addPopUpItem(m_presentationMode, localized("Stay with the presented video", "sub video presentation mode"), 0LL);
     addPopUpItem(
         m_presentationMode, localized("Follow the active sub-video window", "sub video presentation mode"), 1LL);
-    selectPopUpItem(m_presentationMode, storedInteger(Playback::Sub::Presentation::subVideoPresentationDisplayMode, 0));
 
     connect(m_emptyAngleVideoPopUp, &QComboBox::activated, this, [this] {
         const QVariant value = m_emptyAngleVideoPopUp->currentData(popUpCustomStringRole);
@@ -125,4 +116,17 @@ void PreferencesPlaybackViewController::viewDidLoad()
                                      "warning when disabling the draingtool overlay in preferences."),
             { localized("Ok", "default ok button") }, AlertStyle::critical);
     });
+}
+
+void PreferencesPlaybackViewController::showStoredValues()
+{
+    selectPopUpItem(m_emptyAngleVideoPopUp,
+        Preferences::getString(
+            QString::fromLatin1(Playback::emptyAngleVideo), QStringLiteral("Display as black screen")));
+    selectPopUpItem(m_subvideoOrderPopUp,
+        Preferences::getString(QString::fromLatin1(Playback::Sub::subVideoOrderPlay),
+            QStringLiteral("Row position in timeline, highlight start time")));
+    selectPopUpItem(m_angleLayoutDots, storedInteger(Playback::showMultiAngleDots, 1));
+    selectPopUpItem(m_drawingToolPosition, storedInteger(Playback::Sub::drawingToolPosition, 0));
+    selectPopUpItem(m_presentationMode, storedInteger(Playback::Sub::Presentation::subVideoPresentationDisplayMode, 0));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/QorlViewController.h"
+#include "app/ui/PreferencesPane.h"
 
 class QCheckBox;
 class QComboBox;
@@ -10,7 +10,7 @@ class QComboBox;
 // and the angle names and the drawing tool's field overlay. Changes that concern video views already on screen
 // are announced by notification ("ResetAllAngles", "toggleAngleLayoutDots", "toggleAngleNameOnVideo"); switching
 // the field overlay off warns each time.
-class PreferencesPlaybackViewController : public QorlViewController {
+class PreferencesPlaybackViewController : public PreferencesPane {
     Q_OBJECT
 public:
     explicit PreferencesPlaybackViewController(QWidget* parent = nullptr);
@@ -22,6 +22,8 @@ public:
     QComboBox* presentationMode() const { return m_presentationMode; }
     QCheckBox* angleNameCheckBox() const { return m_angleName; }
     QCheckBox* fieldOverlayCheckBox() const { return m_fieldOverlay; }
+
+    void showStoredValues() override;
 
 protected:
     void viewDidLoad() override;

@@ -18,7 +18,7 @@ using T = PreferenceIdentifier::Timeline;
 } // namespace
 
 PreferencesTimelineViewController::PreferencesTimelineViewController(QWidget* parent)
-    : QorlViewController(parent)
+    : PreferencesPane(parent)
 {
     QFormLayout* form
         = makePaneForm(this, "PreferencesTimelineViewController", localized("Timeline", "preferences pane title"));
@@ -40,17 +40,12 @@ void PreferencesTimelineViewController::viewDidLoad()
     m_rowAppearancePopUp->clear();
     for (const char* value : { "Show highlights in colour", "Show row in colour", "Show row name in colour" })
         addPopUpItem(m_rowAppearancePopUp, localized(value, appearanceComment), QLatin1String(value));
-    selectPopUpItem(m_rowAppearancePopUp,
-        Preferences::getString(
-            QString::fromLatin1(T::timelineAppearanceColor), QStringLiteral("Show highlights in colour")));
 
     const char* insertionComment = "Row insertion during highlighting type";
     m_rowInsertionPopUp->clear();
     for (const char* value :
         { "By name ascending", "By name descending", "By colour ascending", "By colour descending" })
         addPopUpItem(m_rowInsertionPopUp, localized(value, insertionComment), QLatin1String(value));
-    selectPopUpItem(m_rowInsertionPopUp,
-        Preferences::getString(QString::fromLatin1(T::timelineRowInsertion), QStringLiteral("By name ascending")));
 
     connect(m_rowAppearancePopUp, &QComboBox::activated, this, [this] {
         storePopUpSelection(m_rowAppearancePopUp, QString::fromLatin1(T::timelineAppearanceColor));
@@ -62,6 +57,15 @@ void PreferencesTimelineViewController::viewDidLoad()
     bindCheckBox(m_showCount, QString::fromLatin1(T::timelineShowHighlightCount), [](bool) { refreshOpenTimelines(); });
     bindCheckBox(
         m_showNumbers, QString::fromLatin1(T::timelineShowHighlightIndex), [](bool) { refreshOpenTimelines(); });
+}
+
+void PreferencesTimelineViewController::showStoredValues()
+{
+    selectPopUpItem(m_rowAppearancePopUp,
+        Preferences::getString(
+            QString::fromLatin1(T::timelineAppearanceColor), QStringLiteral("Show highlights in colour")));
+    selectPopUpItem(m_rowInsertionPopUp,
+        Preferences::getString(QString::fromLatin1(T::timelineRowInsertion), QStringLiteral("By name ascending")));
 }
 
 void PreferencesTimelineViewController::refreshOpenTimelines()

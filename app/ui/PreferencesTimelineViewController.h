@@ -1,13 +1,13 @@
 #pragma once
 
-#include "widgets/QorlViewController.h"
+#include "app/ui/PreferencesPane.h"
 
 class QCheckBox;
 class QComboBox;
 
 // The timeline pane: how rows and highlights are drawn, applied at once to the timelines of every open project,
 // and the order in which tagging inserts new rows, which only new rows follow.
-class PreferencesTimelineViewController : public QorlViewController {
+class PreferencesTimelineViewController : public PreferencesPane {
     Q_OBJECT
 public:
     explicit PreferencesTimelineViewController(QWidget* parent = nullptr);
@@ -19,6 +19,8 @@ public:
 
     // Queues the redraw of every open project's timeline; each project that closed meanwhile is skipped.
     static void refreshOpenTimelines();
+
+    void showStoredValues() override;
 
 protected:
     void viewDidLoad() override;

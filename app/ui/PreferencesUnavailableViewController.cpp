@@ -7,7 +7,7 @@
 
 PreferencesUnavailableViewController::PreferencesUnavailableViewController(
     const QString& identifier, const QString& title, QWidget* parent)
-    : QorlViewController(parent)
+    : PreferencesPane(parent)
 {
     setObjectName(identifier);
     setWindowTitle(title);

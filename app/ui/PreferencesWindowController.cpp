@@ -3,6 +3,7 @@
 #include "app/ui/PreferencesGeneralViewController.h"
 #include "app/ui/PreferencesMenuViewController.h"
 #include "app/ui/PreferencesOverlayViewController.h"
+#include "app/ui/PreferencesPane.h"
 #include "app/ui/PreferencesPlaybackViewController.h"
 #include "app/ui/PreferencesTimelineViewController.h"
 #include "app/ui/PreferencesUnavailableViewController.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -89,6 +91,12 @@ PreferencesWindowController::PreferencesWindowController(QObject* parent)
     split->setSizes({ 200, 560 });
     window->resize(780, 480);
     setWindow(window);
+    // First opening: in the middle of the screen; later ones where the user left it.
+    const QString key = frameDefaultsKey(frameAutosaveName());
+    if (frameAutosaveName().isEmpty() || !UserDefaults::standard().dataForKey(key)) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            window->move(screen->availableGeometry().center() - window->rect().center());
+    }
 }
 
 void PreferencesWindowController::windowDidLoad()
@@ -106,6 +114,13 @@ void PreferencesWindowController::showPane(int index)
     if (index < 0 || index >= m_panes->count())
         return;
     m_panes->setCurrentIndex(index);
+}
+
+void PreferencesWindowController::showStoredValuesOfCurrentPane()
+{
+    // The other panes show the new values when they next appear.
+    if (auto* pane = qobject_cast<PreferencesPane*>(m_panes->currentWidget()))
+        pane->showStoredValues();
 }
 
 void PreferencesWindowController::resetDefaultPreferences()
@@ -135,6 +150,7 @@ void PreferencesWindowController::reset(Qt::KeyboardModifiers modifiers)
 void PreferencesWindowController::resetPreferences()
 {
     Preferences::resetToDefaults();
+    showStoredValuesOfCurrentPane();
     Functions::showMessage(localized("The preferences are reset!", "preferences"), AlertStyle::informational, window());
 }
 
@@ -145,6 +161,7 @@ void PreferencesWindowController::resetApplication()
     // The machine identity is built on it.
     if (!uuid.isEmpty())
         Preferences::set(QString::fromLatin1(PreferenceIdentifier::General::UUID), uuid);
+    showStoredValuesOfCurrentPane();
     Functions::showMessage(
         localized("The application is reset to the defaults!", "preferences"), AlertStyle::informational, window());
 }

@@ -62,6 +62,8 @@ protected:
     void windowDidLoad() override;
 
 private:
+    void showStoredValuesOfCurrentPane();
+
     PreferencesMenuViewController* m_menu = nullptr;
     QStackedWidget* m_panes = nullptr;
     QPushButton* m_resetButton = nullptr;

@@ -371,7 +371,8 @@ TEST_F(PreferencesWindowTest, resetPreferencesWritesTheDefaultsBackButKeepsThePr
 {
     Preferences::set(P::General::UUID, QStringLiteral("machine-1"));
     Preferences::set(P::General::acceptedGeneralConditionsVersion, qint64(1));
-    Preferences::set(P::General::skin, QStringLiteral("Light"));
+    auto* general = pane<PreferencesGeneralViewController>(PreferencesWindowController::generalPane);
+    choose(general->skin(), 1);
     Preferences::set(P::Overlay::overlayFontSize, QStringLiteral("Small"));
 
     answerWithButton(1); // No
@@ -392,11 +393,11 @@ TEST_F(PreferencesWindowTest, resetPreferencesWritesTheDefaultsBackButKeepsThePr
     // Written, even where nothing was stored before.
     EXPECT_TRUE(defaults->hasStoredValue(P::Timeline::timelineRowInsertion));
     EXPECT_TRUE(controller->window()->isVisible());
-    // The open pane shows the defaults.
-    auto* general = pane<PreferencesGeneralViewController>(PreferencesWindowController::generalPane);
-    controller->timeline();
-    controller->general();
+    // The open pane shows the defaults at once, the others when they appear.
     EXPECT_EQ(general->skin()->currentIndex(), 0);
+    auto* overlay = pane<PreferencesOverlayViewController>(PreferencesWindowController::overlayPane);
+    controller->overlay();
+    EXPECT_EQ(overlay->overlayFontSizePopUp()->currentIndex(), 1);
 }
 
 TEST_F(PreferencesWindowTest, resetApplicationLeavesOnlyTheMachineIdentityInTheSettingsFile)
