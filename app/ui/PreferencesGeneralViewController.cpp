@@ -48,6 +48,8 @@ HotKeyField* makeHotKeyField(QWidget* parent, const char* identifier)
     auto* field = new HotKeyField(parent);
     field->setObjectName(QLatin1String(identifier));
     field->setMinimumWidth(180);
+    // "ESC" is a default of these keys: the user must be able to choose it again.
+    field->setAllowEscapeKey(true);
     return field;
 }
 } // namespace

@@ -175,6 +175,8 @@ TEST_F(PreferencesWindowTest, hotKeysAreStoredClearedAndRefusedWhenAnotherFieldU
     auto end = Preferences::getHotKey(P::General::removeEndHighlightHotkey);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->keyCode(), KeyCodes::Key::F5);
+    QTest::keyClick(general->removeEndHighlight(), Qt::Key_Escape);
+    EXPECT_EQ(Preferences::getHotKey(P::General::removeEndHighlightHotkey)->keyCode(), KeyCodes::Key::Escape);
 
     // Cleared: the empty key is stored and not shown the next time.
     QTest::keyClick(general->removeEndHighlight(), Qt::Key_Backspace);
