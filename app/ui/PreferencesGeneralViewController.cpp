@@ -15,7 +15,7 @@
 #include <array>
 
 namespace {
-using P = PreferenceIdentifier::General;
+using GeneralKeys = PreferenceIdentifier::General;
 
 struct HotKeySetting {
     const char* fieldIdentifier;
@@ -23,16 +23,16 @@ struct HotKeySetting {
 };
 // The fields tell their setting by their identifier.
 constexpr std::array<HotKeySetting, 3> hotKeySettings { {
-    { "endActiveHighlights", P::stopHighlightsHotKey },
-    { "addGlobalMarker", P::addGlobalMarkerHotkey },
-    { "removeEndHighlight", P::removeEndHighlightHotkey },
+    { "endActiveHighlights", GeneralKeys::stopHighlightsHotKey },
+    { "addGlobalMarker", GeneralKeys::addGlobalMarkerHotkey },
+    { "removeEndHighlight", GeneralKeys::removeEndHighlightHotkey },
 } };
 
 QString hotKeyUseTitle(const char* key)
 {
-    if (qstrcmp(key, P::stopHighlightsHotKey) == 0)
+    if (qstrcmp(key, GeneralKeys::stopHighlightsHotKey) == 0)
         return localized("End active highlights", "preferences general hotkey label");
-    if (qstrcmp(key, P::addGlobalMarkerHotkey) == 0)
+    if (qstrcmp(key, GeneralKeys::addGlobalMarkerHotkey) == 0)
         return localized("Add global marker", "preferences general hotkey label");
     return localized("Remove last highlight", "preferences general hotkey label");
 }
@@ -69,9 +69,9 @@ PreferencesGeneralViewController::PreferencesGeneralViewController(QWidget* pare
     form->addRow(localized("Video added to a project:", "preferences general label"), m_onCreateProjectPopup);
     form->addRow(localized("Main video controls:", "preferences general label"), m_showVideoControlsPopup);
     form->addItem(new QSpacerItem(0, 12));
-    form->addRow(hotKeyUseTitle(P::stopHighlightsHotKey) + QLatin1Char(':'), m_hotKey);
-    form->addRow(hotKeyUseTitle(P::addGlobalMarkerHotkey) + QLatin1Char(':'), m_addGlobalMarker);
-    form->addRow(hotKeyUseTitle(P::removeEndHighlightHotkey) + QLatin1Char(':'), m_removeEndHighlight);
+    form->addRow(hotKeyUseTitle(GeneralKeys::stopHighlightsHotKey) + QLatin1Char(':'), m_hotKey);
+    form->addRow(hotKeyUseTitle(GeneralKeys::addGlobalMarkerHotkey) + QLatin1Char(':'), m_addGlobalMarker);
+    form->addRow(hotKeyUseTitle(GeneralKeys::removeEndHighlightHotkey) + QLatin1Char(':'), m_removeEndHighlight);
 }
 
 void PreferencesGeneralViewController::viewDidLoad()
@@ -93,11 +93,12 @@ void PreferencesGeneralViewController::viewDidLoad()
         addPopUpItem(m_showVideoControlsPopup, localized(value, controlsComment), QLatin1String(value));
 
     // The user's choices only: filling the pop-ups announces nothing.
-    connect(m_skin, &QComboBox::activated, this, [this] { storePopUpSelection(m_skin, QString::fromLatin1(P::skin)); });
+    connect(m_skin, &QComboBox::activated, this,
+        [this] { storePopUpSelection(m_skin, QString::fromLatin1(GeneralKeys::skin)); });
     connect(m_onCreateProjectPopup, &QComboBox::activated, this,
-        [this] { storePopUpSelection(m_onCreateProjectPopup, QString::fromLatin1(P::moveOrCopyVideo)); });
+        [this] { storePopUpSelection(m_onCreateProjectPopup, QString::fromLatin1(GeneralKeys::moveOrCopyVideo)); });
     connect(m_showVideoControlsPopup, &QComboBox::activated, this,
-        [this] { storePopUpSelection(m_showVideoControlsPopup, QString::fromLatin1(P::showVideoControls)); });
+        [this] { storePopUpSelection(m_showVideoControlsPopup, QString::fromLatin1(GeneralKeys::showVideoControls)); });
 }
 
 void PreferencesGeneralViewController::viewDidAppear()
@@ -109,11 +110,12 @@ void PreferencesGeneralViewController::viewDidAppear()
 
 void PreferencesGeneralViewController::showStoredValues()
 {
-    selectPopUpItem(m_skin, Preferences::getString(QString::fromLatin1(P::skin), QStringLiteral("Dark")));
+    selectPopUpItem(m_skin, Preferences::getString(QString::fromLatin1(GeneralKeys::skin), QStringLiteral("Dark")));
     selectPopUpItem(m_onCreateProjectPopup,
-        Preferences::getString(QString::fromLatin1(P::moveOrCopyVideo), QStringLiteral("Move video to project")));
+        Preferences::getString(
+            QString::fromLatin1(GeneralKeys::moveOrCopyVideo), QStringLiteral("Move video to project")));
     selectPopUpItem(m_showVideoControlsPopup,
-        Preferences::getString(QString::fromLatin1(P::showVideoControls), QStringLiteral("Auto")));
+        Preferences::getString(QString::fromLatin1(GeneralKeys::showVideoControls), QStringLiteral("Auto")));
     showStoredHotKeys();
 }
 

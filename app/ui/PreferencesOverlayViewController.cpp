@@ -22,7 +22,7 @@
 #include <algorithm>
 
 namespace {
-using Overlay = PreferenceIdentifier::Overlay;
+using OverlayKeys = PreferenceIdentifier::Overlay;
 
 struct OverlayLabel {
     const char* title;
@@ -31,12 +31,12 @@ struct OverlayLabel {
     const char* backgroundColorKey;
 };
 const OverlayLabel overlayLabels[] = {
-    { "Highlight name", Overlay::Highlight::overlayHighlightEnabled, Overlay::Highlight::overlayHighlightTextColor,
-        Overlay::Highlight::overlayHighlightBackgroundColor },
-    { "Events", Overlay::Event::overlayEventEnabled, Overlay::Event::overlayEventTextColor,
-        Overlay::Event::overlayEventBackgroundColor },
-    { "Comment", Overlay::Comment::overlayCommentEnabled, Overlay::Comment::overlayCommentTextColor,
-        Overlay::Comment::overlayCommentBackgroundColor },
+    { "Highlight name", OverlayKeys::Highlight::overlayHighlightEnabled,
+        OverlayKeys::Highlight::overlayHighlightTextColor, OverlayKeys::Highlight::overlayHighlightBackgroundColor },
+    { "Events", OverlayKeys::Event::overlayEventEnabled, OverlayKeys::Event::overlayEventTextColor,
+        OverlayKeys::Event::overlayEventBackgroundColor },
+    { "Comment", OverlayKeys::Comment::overlayCommentEnabled, OverlayKeys::Comment::overlayCommentTextColor,
+        OverlayKeys::Comment::overlayCommentBackgroundColor },
 };
 
 ColorWell* makeOverlayWell(QWidget* parent, const char* key, const QString& toolTip)
@@ -134,25 +134,26 @@ void PreferencesOverlayViewController::viewDidLoad()
     for (const char* value : { "Small", "Medium", "Large" })
         addPopUpItem(m_overlayFontSizePopUp, localized(value, "Type for overlay font size"), QLatin1String(value));
     connect(m_overlayFontSizePopUp, &QComboBox::activated, this,
-        [this] { storePopUpSelection(m_overlayFontSizePopUp, QString::fromLatin1(Overlay::overlayFontSize)); });
+        [this] { storePopUpSelection(m_overlayFontSizePopUp, QString::fromLatin1(OverlayKeys::overlayFontSize)); });
     connect(m_showEventsWhen, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)
-            Preferences::set(QString::fromLatin1(Overlay::Event::overlayShowEventsWhen), qlonglong(index));
+            Preferences::set(QString::fromLatin1(OverlayKeys::Event::overlayShowEventsWhen), qlonglong(index));
     });
 }
 
 void PreferencesOverlayViewController::showStoredValues()
 {
     selectPopUpItem(m_overlayFontSizePopUp,
-        Preferences::getString(QString::fromLatin1(Overlay::overlayFontSize), QStringLiteral("Medium")));
+        Preferences::getString(QString::fromLatin1(OverlayKeys::overlayFontSize), QStringLiteral("Medium")));
     const char* whenComment = "Type for when to show events based on preferences in overlay";
     m_showEventsWhen->clear();
     for (const char* title : { "Always", "When event is in this list", "When event is not in this list" })
         m_showEventsWhen->addItem(localized(title, whenComment));
-    const qint64 when = Preferences::getInt(QString::fromLatin1(Overlay::Event::overlayShowEventsWhen), 0);
+    const qint64 when = Preferences::getInt(QString::fromLatin1(OverlayKeys::Event::overlayShowEventsWhen), 0);
     m_showEventsWhen->setCurrentIndex(when >= 0 && when <= 2 ? int(when) : -1);
 
-    const QVariant stored = Preferences::get(QString::fromLatin1(Overlay::Event::overlayShowEventsList), QVariant());
+    const QVariant stored
+        = Preferences::get(QString::fromLatin1(OverlayKeys::Event::overlayShowEventsList), QVariant());
     if (stored.typeId() == QMetaType::QVariantList || stored.typeId() == QMetaType::QStringList) {
         const QVariantList list = stored.toList();
         const bool allText = std::all_of(
@@ -179,7 +180,7 @@ void PreferencesOverlayViewController::reloadEvents()
 
 void PreferencesOverlayViewController::storeEvents()
 {
-    Preferences::set(QString::fromLatin1(Overlay::Event::overlayShowEventsList), QVariant(m_events));
+    Preferences::set(QString::fromLatin1(OverlayKeys::Event::overlayShowEventsList), QVariant(m_events));
 }
 
 void PreferencesOverlayViewController::addEvent()

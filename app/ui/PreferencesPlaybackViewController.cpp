@@ -16,7 +16,7 @@
 #include <QFormLayout>
 
 namespace {
-using Playback = PreferenceIdentifier::Playback;
+using PlaybackKeys = PreferenceIdentifier::Playback;
 
 void postWithoutObject(const char* name)
 {
@@ -84,29 +84,30 @@ void PreferencesPlaybackViewController::viewDidLoad()
         const QVariant value = m_emptyAngleVideoPopUp->currentData(popUpCustomStringRole);
         if (value.typeId() != QMetaType::QString)
             return;
-        storePopUpSelection(m_emptyAngleVideoPopUp, QString::fromLatin1(Playback::emptyAngleVideo));
+        storePopUpSelection(m_emptyAngleVideoPopUp, QString::fromLatin1(PlaybackKeys::emptyAngleVideo));
         // Open multi-angle videos show their missing angles anew.
         postWithoutObject(NotificationName::resetAllAngles);
     });
-    connect(m_subvideoOrderPopUp, &QComboBox::activated, this,
-        [this] { storePopUpSelection(m_subvideoOrderPopUp, QString::fromLatin1(Playback::Sub::subVideoOrderPlay)); });
+    connect(m_subvideoOrderPopUp, &QComboBox::activated, this, [this] {
+        storePopUpSelection(m_subvideoOrderPopUp, QString::fromLatin1(PlaybackKeys::Sub::subVideoOrderPlay));
+    });
     connect(m_angleLayoutDots, &QComboBox::activated, this, [this] {
         if (!m_angleLayoutDots->currentData(popUpCustomStringRole).isValid())
             return;
-        storePopUpIntegerSelection(m_angleLayoutDots, QString::fromLatin1(Playback::showMultiAngleDots));
+        storePopUpIntegerSelection(m_angleLayoutDots, QString::fromLatin1(PlaybackKeys::showMultiAngleDots));
         postWithoutObject(NotificationName::toggleAngleLayoutDots);
     });
     connect(m_drawingToolPosition, &QComboBox::activated, this, [this] {
-        storePopUpIntegerSelection(m_drawingToolPosition, QString::fromLatin1(Playback::Sub::drawingToolPosition));
+        storePopUpIntegerSelection(m_drawingToolPosition, QString::fromLatin1(PlaybackKeys::Sub::drawingToolPosition));
     });
     connect(m_presentationMode, &QComboBox::activated, this, [this] {
         storePopUpIntegerSelection(
-            m_presentationMode, QString::fromLatin1(Playback::Sub::Presentation::subVideoPresentationDisplayMode));
+            m_presentationMode, QString::fromLatin1(PlaybackKeys::Sub::Presentation::subVideoPresentationDisplayMode));
     });
 
-    bindCheckBox(m_angleName, QString::fromLatin1(Playback::showAngleNameOnVideo),
+    bindCheckBox(m_angleName, QString::fromLatin1(PlaybackKeys::showAngleNameOnVideo),
         [](bool) { postWithoutObject(NotificationName::toggleAngleNameOnVideo); });
-    bindCheckBox(m_fieldOverlay, QString::fromLatin1(Playback::enableDrawingToolFieldOverlay), [](bool on) {
+    bindCheckBox(m_fieldOverlay, QString::fromLatin1(PlaybackKeys::enableDrawingToolFieldOverlay), [](bool on) {
         if (on)
             return;
         // It only informs: the overlay stays off.
@@ -122,11 +123,12 @@ void PreferencesPlaybackViewController::showStoredValues()
 {
     selectPopUpItem(m_emptyAngleVideoPopUp,
         Preferences::getString(
-            QString::fromLatin1(Playback::emptyAngleVideo), QStringLiteral("Display as black screen")));
+            QString::fromLatin1(PlaybackKeys::emptyAngleVideo), QStringLiteral("Display as black screen")));
     selectPopUpItem(m_subvideoOrderPopUp,
-        Preferences::getString(QString::fromLatin1(Playback::Sub::subVideoOrderPlay),
+        Preferences::getString(QString::fromLatin1(PlaybackKeys::Sub::subVideoOrderPlay),
             QStringLiteral("Row position in timeline, highlight start time")));
-    selectPopUpItem(m_angleLayoutDots, storedInteger(Playback::showMultiAngleDots, 1));
-    selectPopUpItem(m_drawingToolPosition, storedInteger(Playback::Sub::drawingToolPosition, 0));
-    selectPopUpItem(m_presentationMode, storedInteger(Playback::Sub::Presentation::subVideoPresentationDisplayMode, 0));
+    selectPopUpItem(m_angleLayoutDots, storedInteger(PlaybackKeys::showMultiAngleDots, 1));
+    selectPopUpItem(m_drawingToolPosition, storedInteger(PlaybackKeys::Sub::drawingToolPosition, 0));
+    selectPopUpItem(
+        m_presentationMode, storedInteger(PlaybackKeys::Sub::Presentation::subVideoPresentationDisplayMode, 0));
 }

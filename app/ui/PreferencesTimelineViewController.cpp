@@ -14,7 +14,7 @@
 #include <QFormLayout>
 
 namespace {
-using T = PreferenceIdentifier::Timeline;
+using TimelineKeys = PreferenceIdentifier::Timeline;
 } // namespace
 
 PreferencesTimelineViewController::PreferencesTimelineViewController(QWidget* parent)
@@ -48,24 +48,26 @@ void PreferencesTimelineViewController::viewDidLoad()
         addPopUpItem(m_rowInsertionPopUp, localized(value, insertionComment), QLatin1String(value));
 
     connect(m_rowAppearancePopUp, &QComboBox::activated, this, [this] {
-        storePopUpSelection(m_rowAppearancePopUp, QString::fromLatin1(T::timelineAppearanceColor));
+        storePopUpSelection(m_rowAppearancePopUp, QString::fromLatin1(TimelineKeys::timelineAppearanceColor));
         refreshOpenTimelines();
     });
     // Only rows made from now on follow the order: nothing to redraw.
     connect(m_rowInsertionPopUp, &QComboBox::activated, this,
-        [this] { storePopUpSelection(m_rowInsertionPopUp, QString::fromLatin1(T::timelineRowInsertion)); });
-    bindCheckBox(m_showCount, QString::fromLatin1(T::timelineShowHighlightCount), [](bool) { refreshOpenTimelines(); });
-    bindCheckBox(
-        m_showNumbers, QString::fromLatin1(T::timelineShowHighlightIndex), [](bool) { refreshOpenTimelines(); });
+        [this] { storePopUpSelection(m_rowInsertionPopUp, QString::fromLatin1(TimelineKeys::timelineRowInsertion)); });
+    bindCheckBox(m_showCount, QString::fromLatin1(TimelineKeys::timelineShowHighlightCount),
+        [](bool) { refreshOpenTimelines(); });
+    bindCheckBox(m_showNumbers, QString::fromLatin1(TimelineKeys::timelineShowHighlightIndex),
+        [](bool) { refreshOpenTimelines(); });
 }
 
 void PreferencesTimelineViewController::showStoredValues()
 {
     selectPopUpItem(m_rowAppearancePopUp,
         Preferences::getString(
-            QString::fromLatin1(T::timelineAppearanceColor), QStringLiteral("Show highlights in colour")));
+            QString::fromLatin1(TimelineKeys::timelineAppearanceColor), QStringLiteral("Show highlights in colour")));
     selectPopUpItem(m_rowInsertionPopUp,
-        Preferences::getString(QString::fromLatin1(T::timelineRowInsertion), QStringLiteral("By name ascending")));
+        Preferences::getString(
+            QString::fromLatin1(TimelineKeys::timelineRowInsertion), QStringLiteral("By name ascending")));
 }
 
 void PreferencesTimelineViewController::refreshOpenTimelines()

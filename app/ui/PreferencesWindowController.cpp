@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 namespace {
-void addPane(QStackedWidget* panes, QWidget* pane, const char* image)
+void addPreferencesPane(QStackedWidget* panes, QWidget* pane, const char* image)
 {
     pane->setProperty(PreferencesMenuViewController::paneImageProperty, QLatin1String(image));
     panes->addWidget(pane);
@@ -58,27 +58,27 @@ PreferencesWindowController::PreferencesWindowController(QObject* parent)
 
     m_panes = new QStackedWidget(split);
     m_panes->setObjectName(QStringLiteral("paneTabView"));
-    addPane(m_panes, new PreferencesGeneralViewController, "gear");
-    addPane(m_panes, new PreferencesTimelineViewController, "list.triangle");
-    addPane(m_panes,
+    addPreferencesPane(m_panes, new PreferencesGeneralViewController, "gear");
+    addPreferencesPane(m_panes, new PreferencesTimelineViewController, "list.triangle");
+    addPreferencesPane(m_panes,
         new PreferencesUnavailableViewController(
             QStringLiteral("PreferencesCaptureViewController"), localized("Capture", "preferences pane title")),
         "video");
-    addPane(m_panes, new PreferencesPlaybackViewController, "film");
-    addPane(m_panes, new PreferencesOverlayViewController, "textformat");
-    addPane(m_panes,
+    addPreferencesPane(m_panes, new PreferencesPlaybackViewController, "film");
+    addPreferencesPane(m_panes, new PreferencesOverlayViewController, "textformat");
+    addPreferencesPane(m_panes,
         new PreferencesUnavailableViewController(
             QStringLiteral("PreferencesExportViewController"), localized("Export", "preferences pane title")),
         "square.and.arrow.up");
-    addPane(m_panes,
+    addPreferencesPane(m_panes,
         new PreferencesUnavailableViewController(
             QStringLiteral("PreferencesHeskViewController"), localized("Hesk", "Hestavel")),
         "Hesk");
-    addPane(m_panes,
+    addPreferencesPane(m_panes,
         new PreferencesUnavailableViewController(
             QStringLiteral("PreferencesQorlRemoteViewController"), localized("QorlRemote", "Qorl Remote")),
         "app");
-    addPane(m_panes,
+    addPreferencesPane(m_panes,
         new PreferencesUnavailableViewController(
             QStringLiteral("PreferencesWebHookViewController"), localized("Web hooks", "preferences pane title")),
         "link");

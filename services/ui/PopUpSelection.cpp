@@ -5,7 +5,7 @@
 #include <QComboBox>
 
 namespace {
-bool isInteger(const QVariant& value)
+bool isIntegerPayload(const QVariant& value)
 {
     const int kind = value.typeId();
     return kind == QMetaType::Int || kind == QMetaType::LongLong || kind == QMetaType::UInt
@@ -28,7 +28,7 @@ void storePopUpIntegerSelection(const QComboBox* popUp, const QString& key)
     if (!popUp || popUp->currentIndex() < 0)
         return;
     const QVariant customInt = popUp->itemData(popUp->currentIndex(), popUpCustomStringRole);
-    if (!isInteger(customInt))
+    if (!isIntegerPayload(customInt))
         return;
     Preferences::set(key, qlonglong(customInt.toLongLong()));
 }
@@ -43,8 +43,8 @@ void selectPopUpItem(QComboBox* popUp, const QVariant& value)
 {
     for (int index = 0; index < popUp->count(); ++index) {
         const QVariant item = popUp->itemData(index, popUpCustomStringRole);
-        const bool same = isInteger(item)
-            ? isInteger(value) && item.toLongLong() == value.toLongLong()
+        const bool same = isIntegerPayload(item)
+            ? isIntegerPayload(value) && item.toLongLong() == value.toLongLong()
             : item.typeId() == QMetaType::QString && value.typeId() == QMetaType::QString && item == value;
         if (same) {
             popUp->setCurrentIndex(index);
