@@ -3,13 +3,14 @@
 #include "app/QorlDocumentController.h"
 #include "app/SerialGroup.h"
 #include "app/ui/GeneralConditionsViewController.h"
+#include "app/ui/PreferencesWindowController.h"
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SplashWindowController.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "capture/NetworkCameraConnection.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"
+#include "project/ui/SkinnedProjectWindows.h"
 #include "services/Appearance.h"
 #include "services/CoreDataController.h"
 #include "services/Functions.h"
@@ -37,6 +38,7 @@ void logStep(const QString& step)
 AppDelegate::AppDelegate()
 {
     runningDelegate = this;
+    ApplicationCommands::setShared(this);
     ApplicationTermination::setTerminating(false);
     // Before anything that may need to ask the user.
     Alerts::install(std::make_unique<SkinnedAlerts>());
@@ -99,6 +101,13 @@ bool AppDelegate::applicationWillFinishLaunching()
     if (controller)
         controller->updateSplashVisibility();
     return true;
+}
+
+void AppDelegate::showPreferencesWindow()
+{
+    if (!m_preferencesWindowController)
+        m_preferencesWindowController = std::make_unique<PreferencesWindowController>();
+    m_preferencesWindowController->showWindow();
 }
 
 void AppDelegate::applicationDidFinishLaunching()

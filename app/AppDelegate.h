@@ -2,6 +2,7 @@
 
 #include "platform/ApplicationTermination.h"
 #include "platform/UserDefaults.h"
+#include "widgets/ApplicationCommands.h"
 
 #include <QObject>
 
@@ -10,6 +11,7 @@
 #include <memory>
 
 class KeyMonitor;
+class PreferencesWindowController;
 class ProjectDocument;
 class SerialGroup;
 class SplashWindowController;
@@ -24,7 +26,7 @@ class SplashWindowController;
 // in the export or cloud transfer queues, it asks whether to quit anyway and cancels them; then the documents'
 // own close checks run (an edited project asks to save), the scratch folders are removed and the process ends.
 // "No" and "Cancel" leave everything running as it was. Main thread only.
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public ApplicationCommands {
     Q_OBJECT
 public:
     // The queues whose jobs keep the application from quitting without a question. Their subsystems hand them
@@ -54,6 +56,10 @@ public:
     // True from a request to terminate until it is declined; documents skip deferred clean-up meanwhile.
     bool isTerminating() const { return ApplicationTermination::isTerminating(); }
 
+    // The preferences window, made on first use and kept for the run.
+    void showPreferencesWindow() override;
+    PreferencesWindowController* preferencesWindowController() const { return m_preferencesWindowController.get(); }
+
     KeyMonitor* keyMonitor() const { return m_keyMonitor.get(); }
     SplashWindowController* splashWindowController() const { return m_splash.get(); }
 
@@ -77,6 +83,7 @@ private:
 
     std::unique_ptr<KeyMonitor> m_keyMonitor;
     std::unique_ptr<SplashWindowController> m_splash;
+    std::unique_ptr<PreferencesWindowController> m_preferencesWindowController;
     std::array<SerialGroup*, 4> m_transferQueues {};
     UserDefaults::ObservationToken m_skinObservation;
     std::function<void(bool)> m_reply;

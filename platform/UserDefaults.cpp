@@ -11,11 +11,11 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
-#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -637,6 +637,25 @@ void UserDefaults::removeObject(const QString& key)
         const QVariant after = d->effective(key);
         if (!samePropertyList(before, after))
             changes.push_back({ key, after });
+    }
+    d->notify(changes);
+}
+
+void UserDefaults::removePersistentDomain()
+{
+    std::vector<Private::Change> changes;
+    {
+        std::lock_guard lock(d->mutex);
+        if (d->stored.isEmpty())
+            return;
+        const QVariantMap before = d->stored;
+        d->stored.clear();
+        d->scheduleSave();
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+            const QVariant after = d->registered.value(it.key());
+            if (!samePropertyList(it.value(), after))
+                changes.push_back({ it.key(), after });
+        }
     }
     d->notify(changes);
 }

@@ -68,6 +68,8 @@ public:
     // nothing, for a value that is not a property list.
     bool set(const QString& key, const QVariant& value);
     void removeObject(const QString& key);
+    // Forgets every stored value (the application's whole domain); reads fall back to the registered ones.
+    void removePersistentDomain();
     bool hasStoredValue(const QString& key) const;
 
     // Registered values overlaid by the stored ones.

@@ -98,6 +98,7 @@ void HotKeyField::keyPressEvent(QKeyEvent* event)
     if (!m_allowEscapeKey && KeyCodes::keyCode(event->key(), event->modifiers()) == Key::Escape)
         return;
     m_tabCaptured = false;
+    m_pressedKey = event->key();
     clear();
 }
 
@@ -110,6 +111,10 @@ void HotKeyField::keyReleaseEvent(QKeyEvent* event)
         m_tabCaptured = false;
         return;
     }
+    // The release of a key pressed elsewhere (the Return that closed an alert over the field) is no binding.
+    if (event->key() != m_pressedKey)
+        return;
+    m_pressedKey = 0;
     recordKeyRelease(*event);
 }
 

@@ -66,4 +66,6 @@ private:
     HotKeyFieldDelegate* m_hotKeyDelegate = nullptr;
     // The press of Tab or Shift+Tab was recorded already; its release records nothing more.
     bool m_tabCaptured = false;
+    // The key whose press the field saw last; only its release records.
+    int m_pressedKey = 0;
 };

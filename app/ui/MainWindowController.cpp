@@ -16,6 +16,7 @@
 #include "video/Angles.h"
 #include "video/MainVideo.h"
 #include "video/ui/VideoViewController.h"
+#include "widgets/ApplicationCommands.h"
 #include "widgets/DocumentCommands.h"
 #include "widgets/PaneContainer.h"
 
@@ -349,6 +350,15 @@ void MainWindowController::buildMainMenu()
     redo->setObjectName(QStringLiteral("redo"));
     redo->setShortcut(QKeySequence::Redo);
     m_undoBinding = new UndoActionBinding(undo, redo, this);
+    edit->addSeparator();
+    QAction* preferences = edit->addAction(localized("Preferences…", "Menu item"));
+    preferences->setObjectName(QStringLiteral("showPreferencesWindow"));
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences->setMenuRole(QAction::PreferencesRole);
+    connect(preferences, &QAction::triggered, this, [] {
+        if (ApplicationCommands* application = ApplicationCommands::shared())
+            application->showPreferencesWindow();
+    });
 
     QMenu* view = addMenu(MainMenu::view, QStringLiteral("viewMenu"), localized("&View", "Menu title"));
     const auto addViewItem = [this, view](const QString& name, const QString& title, auto slot) {

@@ -6,6 +6,7 @@
 #include "services/Bundle.h"
 #include "widgets/DocumentCommands.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,6 +54,11 @@ SplashViewController::SplashViewController(QWidget* parent)
         = addButton(localized("Create new highlight scheme", "splash window button"), "createHighlightSchemeButton");
     m_openDocument = addButton(localized("Open existing document…", "splash window button"), "openDocumentButton");
     commandLayout->addStretch(1);
+    m_preferences = new QPushButton(commands);
+    m_preferences->setObjectName(QStringLiteral("preferencesButton"));
+    m_preferences->setFlat(true);
+    m_preferences->hide();
+    commandLayout->addWidget(m_preferences, 0, Qt::AlignHCenter);
     layout->addWidget(commands);
 
     connect(m_createProject, &QPushButton::clicked, this, [] {
@@ -82,6 +88,14 @@ SplashViewController::SplashViewController(QWidget* parent)
     recentLayout->addWidget(recentTitle);
     recentLayout->addWidget(m_tableView, 1);
     layout->addWidget(recent, 1);
+}
+
+void SplashViewController::setPreferencesAction(QAction* action)
+{
+    m_preferences->setText(action->text());
+    m_preferences->setToolTip(action->shortcut().toString(QKeySequence::NativeText));
+    m_preferences->show();
+    connect(m_preferences, &QPushButton::clicked, action, &QAction::trigger);
 }
 
 void SplashViewController::viewDidLoad()

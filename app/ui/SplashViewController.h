@@ -6,6 +6,7 @@
 
 class QLabel;
 class QListWidget;
+class QAction;
 class QPushButton;
 class RecentDocumentItem;
 
@@ -32,6 +33,9 @@ public:
     QPushButton* createProjectButton() const { return m_createProject; }
     QPushButton* createHighlightSchemeButton() const { return m_createHighlightScheme; }
     QPushButton* openDocumentButton() const { return m_openDocument; }
+    // The application's preferences command, shown as a button under the document commands.
+    void setPreferencesAction(QAction* action);
+    QPushButton* preferencesButton() const { return m_preferences; }
 
 protected:
     void viewDidLoad() override;
@@ -45,5 +49,6 @@ private:
     QPushButton* m_createProject = nullptr;
     QPushButton* m_createHighlightScheme = nullptr;
     QPushButton* m_openDocument = nullptr;
+    QPushButton* m_preferences = nullptr;
     QStringList m_recentDocumentURLs;
 };

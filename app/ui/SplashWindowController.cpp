@@ -4,6 +4,7 @@
 #include "platform/Localized.h"
 
 #include "platform/UserDefaults.h"
+#include "widgets/ApplicationCommands.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -29,6 +30,17 @@ SplashWindowController::SplashWindowController(QObject* parent)
     quit->setShortcutContext(Qt::WindowShortcut);
     connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     splash->addAction(quit);
+    // The start window has no menu bar: the command of the application menu lives here too.
+    auto* preferences = new QAction(localized("Preferences…", "Menu item"), splash);
+    preferences->setObjectName(QStringLiteral("showPreferencesWindow"));
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences->setShortcutContext(Qt::WindowShortcut);
+    connect(preferences, &QAction::triggered, this, [] {
+        if (ApplicationCommands* application = ApplicationCommands::shared())
+            application->showPreferencesWindow();
+    });
+    splash->addAction(preferences);
+    m_content->setPreferencesAction(preferences);
     splash->resize(760, 440);
     setWindow(splash);
     // First run: in the middle of the screen; later runs restore where the user left it.

@@ -2,6 +2,8 @@
 #include "app/QorlDocumentController.h"
 #include "app/SerialGroup.h"
 #include "app/ui/GeneralConditionsViewController.h"
+#include "app/ui/PreferencesGeneralViewController.h"
+#include "app/ui/PreferencesWindowController.h"
 #include "app/ui/RecentDocumentItem.h"
 #include "app/ui/SkinnedAlert.h"
 #include "app/ui/SplashViewController.h"
@@ -10,16 +12,19 @@
 #include "platform/ModalResponse.h"
 #include "platform/UserDefaults.h"
 #include "project/ProjectDocument.h"
+#include "services/Appearance.h"
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "video/MainVideo.h"
+#include "widgets/ApplicationCommands.h"
 #include "widgets/KeyMonitor.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -392,4 +397,33 @@ TEST_F(Launch, quittingWhileRecordingAsksOnlyAboutTheCaptureAndWaitsForItToEnd)
     EXPECT_FALSE(project->mainVideo()->recording());
     EXPECT_FALSE(job->cancelled.load()); // the export queue is left as it is
     delegate.setTransferQueue(AppDelegate::TransferQueue::normalExport, nullptr);
+}
+
+TEST_F(Launch, preferencesCommandMakesTheWindowOnceAndTheSkinChoiceReskinsAtOnce)
+{
+    acceptConditions();
+    AppDelegate delegate;
+    ASSERT_TRUE(delegate.applicationWillFinishLaunching());
+    EXPECT_EQ(ApplicationCommands::shared(), &delegate);
+    EXPECT_EQ(delegate.preferencesWindowController(), nullptr);
+    SplashViewController* splash = delegate.splashWindowController()->contentViewController();
+    ASSERT_TRUE(waitUntil([&] { return splash->isVisible(); }));
+    splash->preferencesButton()->click();
+    PreferencesWindowController* preferences = delegate.preferencesWindowController();
+    ASSERT_NE(preferences, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return preferences->window()->isVisible(); }));
+
+    auto* general
+        = qobject_cast<PreferencesGeneralViewController*>(preferences->pane(PreferencesWindowController::generalPane));
+    general->skin()->setCurrentIndex(1);
+    emit general->skin()->activated(1);
+    EXPECT_EQ(Appearance::shared().skin(), Appearance::Skin::light);
+
+    preferences->window()->close();
+    ASSERT_TRUE(waitUntil([&] { return !preferences->window()->isVisible(); }));
+    delegate.showPreferencesWindow();
+    EXPECT_EQ(delegate.preferencesWindowController(), preferences);
+    ASSERT_TRUE(waitUntil([&] { return preferences->window()->isVisible(); }));
+    EXPECT_EQ(general->skin()->currentIndex(), 1);
+    Appearance::shared().applySkin(QStringLiteral("Dark"));
 }

@@ -169,3 +169,17 @@ TEST_F(HotKeyFieldTest, storedHotKeyIsShownAndReadBackWithoutTellingTheDelegate)
     EXPECT_FALSE(field->hotKey());
     EXPECT_TRUE(delegate.changes.empty());
 }
+
+TEST_F(HotKeyFieldTest, aReleaseWithoutItsPressInTheFieldRecordsNothing)
+{
+    // The Return that closed an alert over the field: its press went to the alert.
+    QTest::keyRelease(field, Qt::Key_Return);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(delegate.changes.empty());
+    QTest::keyPress(field, Qt::Key_A);
+    QTest::keyRelease(field, Qt::Key_B);
+    EXPECT_TRUE(delegate.changes.empty());
+    QTest::keyRelease(field, Qt::Key_A);
+    ASSERT_EQ(delegate.changes.size(), 1u);
+    EXPECT_EQ(delegate.changes[0]->keyCode(), KeyCodes::Key::A);
+}

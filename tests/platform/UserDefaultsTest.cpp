@@ -239,3 +239,27 @@ TEST(UserDefaultsStandard, aPendingWriteIsSavedBeforeTheApplicationGoesAway)
     UserDefaults::standard().set("lastExitCheck", QDateTime::currentDateTimeUtc());
     EXPECT_TRUE(UserDefaults::standard().objectForKey("lastExitCheck").isValid());
 }
+
+TEST_F(UserDefaultsTest, removingTheDomainForgetsEveryStoredValueAndTellsWhatChanged)
+{
+    {
+        UserDefaults defaults(path());
+        defaults.registerDefaults({ { "skin", "Dark" }, { "crashCounter", qint64(0) } });
+        defaults.set("skin", "Light");
+        defaults.set("crashCounter", 0); // stored, but the same as the default
+        defaults.set("UUID", "abc");
+        std::vector<QVariant> skins;
+        int counters = 0;
+        defaults.observe("skin", [&](const QVariant& value) { skins.push_back(value); });
+        defaults.observe("crashCounter", [&](const QVariant&) { ++counters; });
+
+        defaults.removePersistentDomain();
+        EXPECT_EQ(skins, (std::vector<QVariant> { "Dark" }));
+        EXPECT_EQ(counters, 0);
+        EXPECT_FALSE(defaults.hasStoredValue("UUID"));
+        EXPECT_EQ(defaults.stringForKey("skin"), "Dark");
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    UserDefaults reopened(path());
+    EXPECT_TRUE(reopened.dictionaryRepresentation().isEmpty());
+}
