@@ -127,10 +127,9 @@ void PlaylistHighlight::insertChild(const std::shared_ptr<PlaylistHighlight>& it
         return;
     auto* manager = undoManager();
     registerPlaylistUndo(manager, this, QStringLiteral("Add highlight"), [header = shared_from_this(), item] {
-        if (auto* standalone = header->playlistDocument()) {
+        // The flattened item holds its descendants: one list names every file once.
+        if (auto* standalone = header->playlistDocument())
             standalone->confirmDeletedFiles(packageFileNames({ item }));
-            standalone->confirmDeletedFiles(packageFileNames(item->children()));
-        }
         header->removeChild(item);
     });
     item->m_parent = weak_from_this();

@@ -20,6 +20,15 @@
 #include <limits>
 #include <memory>
 
+// The items' names in order.
+inline QStringList names(const PlaylistHighlight::ItemList& items)
+{
+    QStringList result;
+    for (const auto& item : items)
+        result << item->name();
+    return result;
+}
+
 // The stand-alone playlist package's side of a playlist, as its document will give it: a package folder, an undo
 // manager, the stored layouts and what its clean-up is told.
 class StandalonePackage : public QObject, public PlaylistDocumentHost {
