@@ -62,8 +62,12 @@ void PlaylistHighlight::setAngleLayout(const std::shared_ptr<AngleLayout>& layou
     if (standaloneAngles && playlistDocument() && layout) {
         // The stored preset of the layout travels into the package; a built-in layout matches none.
         QThreadPool::globalInstance()->start([weak = weak_from_this(), uuid = layout->uuid] {
-            const auto found = CoreDataController::shared()->fetch<AngleLayoutPreset>(
-                QStringLiteral("uuid"), uuid.toString(QUuid::WithoutBraces));
+            // The standard text form is upper-case; presets stored in lower case are found too.
+            const auto database = CoreDataController::shared();
+            const QString text = uuid.toString(QUuid::WithoutBraces);
+            auto found = database->fetch<AngleLayoutPreset>(QStringLiteral("uuid"), text.toUpper());
+            if (found && found->empty())
+                found = database->fetch<AngleLayoutPreset>(QStringLiteral("uuid"), text);
             if (!found || found->empty())
                 return;
             runOnMain([weak, preset = found->front()] {
