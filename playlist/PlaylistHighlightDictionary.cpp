@@ -253,10 +253,19 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importJSON(const QVariantM
 {
     const auto raw = integerValue(dictionary.value("type"));
     const auto kind = raw ? playlistHighlightItemTypeFromRaw(*raw) : std::nullopt;
+    const auto refused = [&] {
+        // A stopped import is no fault of the entry.
+        if (!importStopped(playlist))
+            logInternalParts({ QStringLiteral("PlaylistHighlight"),
+                                 QStringLiteral("Playlist entry not read: ") + dictionary.value("name").toString() },
+                importPlace);
+        return nullptr;
+    };
     std::shared_ptr<PlaylistHighlight> item;
     switch (kind.value_or(PlaylistHighlightItemType::Highlight)) {
     case PlaylistHighlightItemType::Header:
-        return importHeader(dictionary, playlistDocument, document, playlist, updateCount, trustImagePath);
+        item = importHeader(dictionary, playlistDocument, document, playlist, updateCount, trustImagePath);
+        return item ? item : refused();
     case PlaylistHighlightItemType::Image:
         item = importImage(dictionary, playlistDocument, document, playlist, trustImagePath);
         break;
@@ -268,7 +277,7 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importJSON(const QVariantM
         break;
     }
     if (!item)
-        return nullptr;
+        return refused();
     item->importCommonKeys(dictionary, playlistDocument, document);
     item->remoteDispatchEnabled = true;
     return item;

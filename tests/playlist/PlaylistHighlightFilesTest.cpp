@@ -11,11 +11,6 @@
 
 namespace {
 
-QString uuidText(const QUuid& uuid)
-{
-    return uuid.toString(QUuid::WithoutBraces).toUpper();
-}
-
 QColor colorOf(const QString& path)
 {
     const QImage image(path);

@@ -29,6 +29,12 @@ inline QStringList names(const PlaylistHighlight::ItemList& items)
     return result;
 }
 
+// Identities as file names and dictionaries write them.
+inline QString uuidText(const QUuid& uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
 // The stand-alone playlist package's side of a playlist, as its document will give it: a package folder, an undo
 // manager, the stored layouts and what its clean-up is told.
 class StandalonePackage : public QObject, public PlaylistDocumentHost {
