@@ -8,6 +8,8 @@
 #include "remote/RemoteDispatch.h"
 #include "services/FileVersionHeader.h"
 
+#include <QJsonArray>
+
 #include <algorithm>
 
 std::shared_ptr<Playlist> Playlist::initWithDocument(QString filename, QString name, PlaylistProjectHost* document)
@@ -161,8 +163,13 @@ bool Playlist::containsUuid(const QUuid& uuid) const
 
 QVariantMap Playlist::dictionary(bool embedImages) const
 {
-    QVariantList items;
+    return jsonRecord(embedImages).toVariantMap();
+}
+
+QJsonObject Playlist::jsonRecord(bool embedImages) const
+{
+    QJsonArray items;
     for (const auto& item : m_highlights)
-        items.append(item->dictionary(false, embedImages));
-    return { { "name", name }, { "highlights", items }, { "version", fileVersionHeader().toVariantMap() } };
+        items.append(item->jsonObject(false, embedImages));
+    return { { "name", name }, { "highlights", items }, { "version", fileVersionHeader() } };
 }

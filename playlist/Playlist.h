@@ -5,6 +5,7 @@
 #include "playlist/PlaylistProjectHost.h"
 #include "playlist/SyncedPlaylist.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
 
@@ -59,6 +60,7 @@ public:
 
     // The record {"name", "highlights", "version"}; with `embedImages` image items carry their pictures.
     QVariantMap dictionary(bool embedImages = false) const;
+    QJsonObject jsonRecord(bool embedImages = false) const;
 
     // Whether an identity is already used by an item of the tree.
     bool containsUuid(const QUuid& uuid) const;

@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 #include <QVariantMap>
@@ -227,12 +228,17 @@ public:
     // `reduced` (the cloud upload) leaves out pictures, presentation keys and annotations; `embedImages` writes an
     // image's picture as base64 "image" instead of "imageUUID". Children are always written with both off.
     QVariantMap dictionary(bool reduced = false, bool embedImages = false) const;
+    // The same dictionary as JSON, as playlist files store it.
+    QJsonObject jsonObject(bool reduced = false, bool embedImages = false) const;
     // The clipboard form: adds "imagePath", the picture file of an image item of a saved project.
     QVariantMap dictionaryWithImages() const;
-    // Nothing when the dictionary makes no item or the import was stopped. "imagePath" is honoured only with
-    // `trustImagePath` (records from this process's own clipboard): a file, export or peer could name any picture
-    // on disk. Reading registers no undo and marks no document edited.
+    // Nothing when the dictionary makes no item or the import was stopped; such an entry is logged. "imagePath" is
+    // honoured only with `trustImagePath` (records from this process's own clipboard): a file, export or peer
+    // could name any picture on disk. Reading registers no undo and marks no document edited.
     static std::shared_ptr<PlaylistHighlight> importJSON(const QVariantMap& dictionary,
+        PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document, const std::shared_ptr<Playlist>& playlist,
+        const UpdateCount& updateCount = {}, bool trustImagePath = false);
+    static std::shared_ptr<PlaylistHighlight> importJSON(const QJsonObject& dictionary,
         PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document, const std::shared_ptr<Playlist>& playlist,
         const UpdateCount& updateCount = {}, bool trustImagePath = false);
     // Written and read back with the item's own links; nothing without a playlist and a document.
@@ -261,17 +267,17 @@ private:
     void postUpdateAndSave() const;
     bool sharedOnRemote() const;
     void announceDescendants(bool added) const;
-    static std::shared_ptr<PlaylistHighlight> importHeader(const QVariantMap& dictionary,
+    static std::shared_ptr<PlaylistHighlight> importHeader(const QJsonObject& dictionary,
         PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document, const std::shared_ptr<Playlist>& playlist,
         const UpdateCount& updateCount, bool trustImagePath);
-    static std::shared_ptr<PlaylistHighlight> importImage(const QVariantMap& dictionary,
+    static std::shared_ptr<PlaylistHighlight> importImage(const QJsonObject& dictionary,
         PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document, const std::shared_ptr<Playlist>& playlist,
         bool trustImagePath);
     static std::shared_ptr<PlaylistHighlight> importTitleSlide(
-        const QVariantMap& dictionary, const std::shared_ptr<Playlist>& playlist);
-    static std::shared_ptr<PlaylistHighlight> importClip(const QVariantMap& dictionary,
+        const QJsonObject& dictionary, const std::shared_ptr<Playlist>& playlist);
+    static std::shared_ptr<PlaylistHighlight> importClip(const QJsonObject& dictionary,
         PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document, const std::shared_ptr<Playlist>& playlist);
-    void importCommonKeys(const QVariantMap& dictionary, PlaylistDocumentHost* playlistDocument,
+    void importCommonKeys(const QJsonObject& dictionary, PlaylistDocumentHost* playlistDocument,
         PlaylistProjectHost* document);
     void storeAngleLayoutPreset(const AngleLayoutPreset& preset);
 

@@ -6,7 +6,6 @@
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
-#include "services/VariantExtensions.h"
 #include "video/Angle.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
@@ -16,12 +15,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QLocale>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
 
+// The dictionary form is kept as JSON objects: playlist files hold thousands of items, and going through variant
+// maps on the way to and from JSON costs more than the JSON itself.
 namespace {
 const QString importPlace = QStringLiteral("importJSON(_:playlistDocument:document:playlist:updateCount:)");
 
@@ -30,20 +32,23 @@ QString itemUuidText(const QUuid& uuid)
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
-std::optional<QUuid> uuidValue(const QVariant& value)
+std::optional<QUuid> uuidValue(const QString& text)
 {
-    if (!isStringValue(value))
-        return std::nullopt;
-    const QUuid parsed = QUuid::fromString(value.toString());
+    const QUuid parsed = QUuid::fromString(text);
     if (parsed.isNull())
         return std::nullopt;
     return parsed;
 }
 
-// A whole number, also when the reader gave it as a floating-point value.
-std::optional<qint64> integerValue(const QVariant& value)
+std::optional<QUuid> uuidValue(const QJsonValue& value)
 {
-    if (!isNumberValue(value))
+    return value.isString() ? uuidValue(value.toString()) : std::nullopt;
+}
+
+// A whole number, also when the reader gave it as a floating-point value.
+std::optional<qint64> integerValue(const QJsonValue& value)
+{
+    if (!value.isDouble())
         return std::nullopt;
     const double number = value.toDouble();
     if (!std::isfinite(number) || std::floor(number) != number)
@@ -60,21 +65,21 @@ QString secondsText(double seconds)
     return text;
 }
 
-QVariantList stillFrameDictionaries(const StillFrameList& frames)
+QJsonArray stillFrameArray(const StillFrameList& frames)
 {
-    QVariantList list;
+    QJsonArray list;
     for (const auto& frame : frames)
-        list.append(frame->dictionary());
+        list.append(frame->jsonObject());
     return list;
 }
 
 // The angles' stored form with every video named by its plain file name: the files resolve inside the package's
 // "videos" folder only.
-QVariantList anglesInsidePackage(const QVariantList& entries)
+QVariantList anglesInsidePackage(const QJsonArray& entries)
 {
     QVariantList result;
-    for (const QVariant& entry : entries) {
-        QVariantMap angle = entry.toMap();
+    for (const QJsonValue& entry : entries) {
+        QVariantMap angle = entry.toObject().toVariantMap();
         QVariantList videos;
         for (const QVariant& each : angle.value("videos").toList()) {
             QVariantMap video = each.toMap();
@@ -116,72 +121,88 @@ bool importStopped(const std::shared_ptr<Playlist>& playlist)
     auto* standalone = playlist->playlistDocument();
     return standalone && standalone->isClosing();
 }
+
+QColor colorValue(const QJsonValue& value)
+{
+    if (value.isString()) {
+        if (const auto color = fromHex(value.toString()))
+            return *color;
+    }
+    return Qt::black;
+}
 } // namespace
 
 // --- writing
 
 QVariantMap PlaylistHighlight::dictionary(bool reduced, bool embedImages) const
 {
-    QVariantMap result { { "name", m_name }, { "type", qint64(type) }, { "color", hexString(m_color) } };
+    return jsonObject(reduced, embedImages).toVariantMap();
+}
+
+QJsonObject PlaylistHighlight::jsonObject(bool reduced, bool embedImages) const
+{
+    QJsonObject result { { "name", m_name }, { "type", qint64(type) }, { "color", hexString(m_color) } };
     switch (type) {
     case PlaylistHighlightItemType::Header: {
-        QVariantList children;
+        QJsonArray children;
         for (const auto& child : m_children)
-            children.append(child->dictionary(false, false));
-        result.insert("state", qint64(state));
-        result.insert("children", children);
+            children.append(child->jsonObject(false, false));
+        result.insert(QLatin1String("state"), qint64(state));
+        result.insert(QLatin1String("children"), children);
         return result;
     }
     case PlaylistHighlightItemType::Image:
-        result.insert("duration", m_end - m_start);
+        result.insert(QLatin1String("duration"), m_end - m_start);
         if (!reduced) {
             if (embedImages) {
                 if (image) {
                     if (const auto encoded = base64PNG(*image))
-                        result.insert("image", *encoded);
+                        result.insert(QLatin1String("image"), *encoded);
                 }
             } else if (imageUUID) {
-                result.insert("imageUUID", itemUuidText(*imageUUID));
+                result.insert(QLatin1String("imageUUID"), itemUuidText(*imageUUID));
             }
         }
         break;
     case PlaylistHighlightItemType::TitleSlide:
-        result.insert("duration", m_end - m_start);
+        result.insert(QLatin1String("duration"), m_end - m_start);
         if (titleSlideData)
-            result.insert("titleSlideData", titleSlideData->dictionary());
+            result.insert(QLatin1String("titleSlideData"), QJsonObject::fromVariantMap(titleSlideData->dictionary()));
         if (titleSlideLayout)
-            result.insert("titleSlideLayout", *titleSlideLayout);
+            result.insert(QLatin1String("titleSlideLayout"), QJsonObject::fromVariantMap(*titleSlideLayout));
         break;
     case PlaylistHighlightItemType::Highlight: {
         if (std::isfinite(m_start))
-            result.insert("start", m_start);
+            result.insert(QLatin1String("start"), m_start);
         if (std::isfinite(m_end))
-            result.insert("end", m_end);
+            result.insert(QLatin1String("end"), m_end);
         if (m_comment && !m_comment->isEmpty())
-            result.insert("comment", *m_comment);
+            result.insert(QLatin1String("comment"), *m_comment);
         if (!m_events.empty()) {
-            QVariantList events;
+            QJsonArray events;
             for (const auto& each : m_events) {
-                QVariantMap event { { "name", each->name } };
+                QJsonObject event { { "name", each->name } };
                 if (each->time)
-                    event.insert("time", *each->time);
+                    event.insert(QLatin1String("time"), *each->time);
                 events.append(event);
             }
-            result.insert("events", events);
+            result.insert(QLatin1String("events"), events);
         }
         if (standaloneAngles) {
-            result.insert("standaloneAngles", standaloneAngles->dictionaryRepresentation());
+            result.insert(QLatin1String("standaloneAngles"),
+                QJsonArray::fromVariantList(standaloneAngles->dictionaryRepresentation()));
             if (!standaloneAngles->items.empty() && !standaloneAngles->items.front()->videos().empty())
-                result.insert("standaloneFile", standaloneAngles->items.front()->videos().front()->fileName());
+                result.insert(
+                    QLatin1String("standaloneFile"), standaloneAngles->items.front()->videos().front()->fileName());
         }
         if (!(trimmed.start == 0 && trimmed.end == 1) && std::isfinite(trimmed.start) && std::isfinite(trimmed.end))
-            result.insert("trimmed", QVariantMap { { "start", trimmed.start }, { "end", trimmed.end } });
+            result.insert(QLatin1String("trimmed"), QJsonObject { { "start", trimmed.start }, { "end", trimmed.end } });
         if (m_angleLayout)
-            result.insert("angleLayout", itemUuidText(m_angleLayout->uuid));
+            result.insert(QLatin1String("angleLayout"), itemUuidText(m_angleLayout->uuid));
         if (standaloneAngles && playlistDocument()) {
-            result.insert("detectedSport", rawValue(detectedSport));
-            result.insert("detectedSportVersion", qint64(detectedSportVersion));
-            result.insert("detectedSportConfidence", detectedSportConfidence);
+            result.insert(QLatin1String("detectedSport"), rawValue(detectedSport));
+            result.insert(QLatin1String("detectedSportVersion"), qint64(detectedSportVersion));
+            result.insert(QLatin1String("detectedSportConfidence"), detectedSportConfidence);
         }
         break;
     }
@@ -189,40 +210,40 @@ QVariantMap PlaylistHighlight::dictionary(bool reduced, bool embedImages) const
     if (reduced)
         return result;
 
-    result.insert("presentationEnabled", presentationEnabled);
-    result.insert("presentationPlaybackMode", qint64(presentationPlaybackMode));
-    result.insert("presentationSpeed", double(presentationSpeed));
-    result.insert("presentationPauseAfterHighlight", presentationPauseAfterHighlight);
-    result.insert("important", important);
+    result.insert(QLatin1String("presentationEnabled"), presentationEnabled);
+    result.insert(QLatin1String("presentationPlaybackMode"), qint64(presentationPlaybackMode));
+    result.insert(QLatin1String("presentationSpeed"), double(presentationSpeed));
+    result.insert(QLatin1String("presentationPauseAfterHighlight"), presentationPauseAfterHighlight);
+    result.insert(QLatin1String("important"), important);
 
-    QVariantMap stillFrames;
+    QJsonObject stillFrames;
     for (const auto& [layout, frames] : m_stillFramesInAngle) {
         if (!frames.empty())
-            stillFrames.insert(itemUuidText(layout), stillFrameDictionaries(frames));
+            stillFrames.insert(itemUuidText(layout), stillFrameArray(frames));
     }
     if (!stillFrames.isEmpty()) {
-        result.insert("stillFramesInAngle", stillFrames);
+        result.insert(QLatin1String("stillFramesInAngle"), stillFrames);
         if (m_angleLayout) {
             if (const auto found = m_stillFramesInAngle.find(m_angleLayout->uuid); found != m_stillFramesInAngle.end())
-                result.insert("stillFrames", stillFrameDictionaries(found->second));
+                result.insert(QLatin1String("stillFrames"), stillFrameArray(found->second));
         }
     }
 
     if (m_animatedDrawingInAngle) {
-        QVariantMap drawings;
+        QJsonObject drawings;
         for (const auto& [layout, drawing] : *m_animatedDrawingInAngle) {
             if (!drawing || drawing->objects.empty())
                 continue;
             if (const auto stored = drawing->dictionaries())
-                drawings.insert(itemUuidText(layout), *stored);
+                drawings.insert(itemUuidText(layout), QJsonArray::fromVariantList(*stored));
         }
         if (!drawings.isEmpty()) {
-            result.insert("animatedDrawingInAngle", drawings);
+            result.insert(QLatin1String("animatedDrawingInAngle"), drawings);
             if (m_angleLayout) {
                 const auto found = m_animatedDrawingInAngle->find(m_angleLayout->uuid);
                 if (found != m_animatedDrawingInAngle->end() && found->second) {
                     if (const auto stored = found->second->dictionaries())
-                        result.insert("animatedDrawing", *stored);
+                        result.insert(QLatin1String("animatedDrawing"), QJsonArray::fromVariantList(*stored));
                 }
             }
         }
@@ -251,13 +272,22 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importJSON(const QVariantM
     PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document, const std::shared_ptr<Playlist>& playlist,
     const UpdateCount& updateCount, bool trustImagePath)
 {
-    const auto raw = integerValue(dictionary.value("type"));
+    return importJSON(
+        QJsonObject::fromVariantMap(dictionary), playlistDocument, document, playlist, updateCount, trustImagePath);
+}
+
+std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importJSON(const QJsonObject& dictionary,
+    PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document, const std::shared_ptr<Playlist>& playlist,
+    const UpdateCount& updateCount, bool trustImagePath)
+{
+    const auto raw = integerValue(dictionary.value(QLatin1String("type")));
     const auto kind = raw ? playlistHighlightItemTypeFromRaw(*raw) : std::nullopt;
     const auto refused = [&] {
         // A stopped import is no fault of the entry.
         if (!importStopped(playlist))
             logInternalParts({ QStringLiteral("PlaylistHighlight"),
-                                 QStringLiteral("Playlist entry not read: ") + dictionary.value("name").toString() },
+                                 QStringLiteral("Playlist entry not read: ")
+                                     + dictionary.value(QLatin1String("name")).toString() },
                 importPlace);
         return nullptr;
     };
@@ -283,41 +313,28 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importJSON(const QVariantM
     return item;
 }
 
-namespace {
-QColor colorValue(const QVariant& value)
-{
-    if (value.metaType().id() == QMetaType::QColor)
-        return value.value<QColor>();
-    if (isStringValue(value)) {
-        if (const auto color = fromHex(value.toString()))
-            return *color;
-    }
-    return Qt::black;
-}
-} // namespace
-
-std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importHeader(const QVariantMap& dictionary,
+std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importHeader(const QJsonObject& dictionary,
     PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document, const std::shared_ptr<Playlist>& playlist,
     const UpdateCount& updateCount, bool trustImagePath)
 {
-    const QVariant name = dictionary.value("name");
-    if (!isStringValue(name))
+    const QJsonValue name = dictionary.value(QLatin1String("name"));
+    if (!name.isString())
         return nullptr;
     int state = 0;
     if (Preferences::getBool(QString::fromLatin1(PreferenceIdentifier::General::restorePlaylistGroupState), false)) {
-        if (const auto stored = integerValue(dictionary.value("state")))
+        if (const auto stored = integerValue(dictionary.value(QLatin1String("state"))))
             state = int(*stored);
     }
-    auto header = initHeader(name.toString(), state, colorValue(dictionary.value("color")), playlist);
+    auto header = initHeader(name.toString(), state, colorValue(dictionary.value(QLatin1String("color"))), playlist);
     header->remoteDispatchEnabled = false;
-    const QVariant children = dictionary.value("children");
-    if (children.metaType().id() == QMetaType::QVariantList) {
-        for (const QVariant& child : children.toList()) {
+    const QJsonValue children = dictionary.value(QLatin1String("children"));
+    if (children.isArray()) {
+        for (const QJsonValue& child : children.toArray()) {
             if (importStopped(playlist))
                 return nullptr;
-            if (child.metaType().id() != QMetaType::QVariantMap)
+            if (!child.isObject())
                 continue;
-            auto item = importJSON(child.toMap(), playlistDocument, document, playlist, updateCount, trustImagePath);
+            auto item = importJSON(child.toObject(), playlistDocument, document, playlist, updateCount, trustImagePath);
             if (!item)
                 continue;
             // Straight into the list: reading is no edit of the document.
@@ -331,20 +348,20 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importHeader(const QVarian
     return header;
 }
 
-std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importImage(const QVariantMap& dictionary,
+std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importImage(const QJsonObject& dictionary,
     PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document, const std::shared_ptr<Playlist>& playlist,
     bool trustImagePath)
 {
-    const QVariant duration = dictionary.value("duration");
-    if (!isNumberValue(duration))
+    const QJsonValue duration = dictionary.value(QLatin1String("duration"));
+    if (!duration.isDouble())
         return nullptr;
-    const QVariant name = dictionary.value("name");
-    const auto identity = uuidValue(dictionary.value("imageUUID"));
+    const QJsonValue name = dictionary.value(QLatin1String("name"));
+    const auto identity = uuidValue(dictionary.value(QLatin1String("imageUUID")));
     const QString standalonePackage = playlistDocument ? playlistDocument->fileUrl() : QString();
     const QString projectPackage = document ? document->fileUrl() : QString();
 
     std::optional<QImage> picture;
-    if (const QVariant path = dictionary.value("imagePath"); trustImagePath && isStringValue(path)) {
+    if (const QJsonValue path = dictionary.value(QLatin1String("imagePath")); trustImagePath && path.isString()) {
         picture = loadPicture(path.toString());
     } else if (identity && !standalonePackage.isEmpty()) {
         const QDir images(QDir(standalonePackage).filePath("images"));
@@ -363,63 +380,66 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importImage(const QVariant
         const QString folder = playlist ? QFileInfo(playlist->filename).fileName() : QString();
         picture = loadPicture(
             QDir(projectPackage).filePath("images/" + folder + "/" + itemUuidText(*identity) + ".png"));
-    } else if (const QVariant embedded = dictionary.value("image"); isStringValue(embedded)) {
+    } else if (const QJsonValue embedded = dictionary.value(QLatin1String("image")); embedded.isString()) {
         picture = imageFromBase64(embedded.toString());
     }
-    auto item = initImage(picture, identity, isStringValue(name) ? name.toString() : QStringLiteral("Image"),
-        colorValue(dictionary.value("color")), playlist, duration.toDouble());
+    auto item = initImage(picture, identity, name.isString() ? name.toString() : QStringLiteral("Image"),
+        colorValue(dictionary.value(QLatin1String("color"))), playlist, duration.toDouble());
     item->remoteDispatchEnabled = false;
     item->m_angleLayout = AngleLayout::imageLayout();
     return item;
 }
 
 std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importTitleSlide(
-    const QVariantMap& dictionary, const std::shared_ptr<Playlist>& playlist)
+    const QJsonObject& dictionary, const std::shared_ptr<Playlist>& playlist)
 {
     QString folder;
     if (auto* standalone = playlist ? playlist->playlistDocument() : nullptr; standalone && !standalone->fileUrl().isEmpty())
         folder = QDir(standalone->fileUrl()).filePath("titleSlides");
     else if (auto* project = playlist ? playlist->document() : nullptr; project && !project->fileUrl().isEmpty())
         folder = QDir(project->fileUrl()).filePath("titleSlides");
-    const QVariant duration = dictionary.value("duration");
-    const QVariant layout = dictionary.value("titleSlideLayout");
-    if (!isNumberValue(duration) || layout.metaType().id() != QMetaType::QVariantMap)
+    const QJsonValue duration = dictionary.value(QLatin1String("duration"));
+    const QJsonValue layout = dictionary.value(QLatin1String("titleSlideLayout"));
+    if (!duration.isDouble() || !layout.isObject())
         return nullptr;
-    const QVariantMap layoutMap = layout.toMap();
-    if (!isStringValue(layoutMap.value("name")) || layoutMap.value("config").metaType().id() != QMetaType::QVariantMap
-        || layoutMap.value("items").metaType().id() != QMetaType::QVariantList)
+    const QJsonObject layoutObject = layout.toObject();
+    if (!layoutObject.value(QLatin1String("name")).isString() || !layoutObject.value(QLatin1String("config")).isObject()
+        || !layoutObject.value(QLatin1String("items")).isArray())
         return nullptr;
-    const QVariant name = dictionary.value("name");
-    const QVariant content = dictionary.value("titleSlideData");
-    const PlaylistTitleSlideData data = content.metaType().id() == QMetaType::QVariantMap
-        ? PlaylistTitleSlideData::fromDictionary(content.toMap(), folder)
+    const QJsonValue name = dictionary.value(QLatin1String("name"));
+    const QJsonValue content = dictionary.value(QLatin1String("titleSlideData"));
+    const PlaylistTitleSlideData data = content.isObject()
+        ? PlaylistTitleSlideData::fromDictionary(content.toObject().toVariantMap(), folder)
         : PlaylistTitleSlideData {};
-    auto item = initTitleSlide(isStringValue(name) ? name.toString() : QStringLiteral("Title slide"), layoutMap, data,
-        colorValue(dictionary.value("color")), playlist, duration.toDouble());
+    auto item = initTitleSlide(name.isString() ? name.toString() : QStringLiteral("Title slide"),
+        layoutObject.toVariantMap(), data, colorValue(dictionary.value(QLatin1String("color"))), playlist,
+        duration.toDouble());
     item->remoteDispatchEnabled = false;
     return item;
 }
 
-std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QVariantMap& dictionary,
+std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObject& dictionary,
     PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document, const std::shared_ptr<Playlist>& playlist)
 {
-    const QVariant name = dictionary.value("name");
-    const QVariant start = dictionary.value("start");
-    const QVariant end = dictionary.value("end");
-    if (!isStringValue(name) || !isNumberValue(start) || !isNumberValue(end))
+    const QJsonValue name = dictionary.value(QLatin1String("name"));
+    const QJsonValue start = dictionary.value(QLatin1String("start"));
+    const QJsonValue end = dictionary.value(QLatin1String("end"));
+    if (!name.isString() || !start.isDouble() || !end.isDouble())
         return nullptr;
-    const QVariant commentValue = dictionary.value("comment");
+    const QJsonValue commentValue = dictionary.value(QLatin1String("comment"));
     const std::optional<QString> comment
-        = isStringValue(commentValue) ? std::optional<QString>(commentValue.toString()) : std::nullopt;
-    const QColor color = colorValue(dictionary.value("color"));
+        = commentValue.isString() ? std::optional<QString>(commentValue.toString()) : std::nullopt;
+    const QColor color = colorValue(dictionary.value(QLatin1String("color")));
     std::shared_ptr<PlaylistHighlight> item;
     if (playlistDocument) {
         item = initHighlight(name.toString(), color, comment, nullptr, start.toDouble(), end.toDouble(), nullptr,
             playlistDocument, playlist);
         item->remoteDispatchEnabled = false;
-        const QVariantMap trim = dictionary.value("trimmed").toMap();
-        if (isNumberValue(trim.value("start")) && isNumberValue(trim.value("end")))
-            item->trimmed = TrimRange { trim.value("start").toDouble(), trim.value("end").toDouble() };
+        const QJsonObject trim = dictionary.value(QLatin1String("trimmed")).toObject();
+        const QJsonValue trimStart = trim.value(QLatin1String("start"));
+        const QJsonValue trimEnd = trim.value(QLatin1String("end"));
+        if (trimStart.isDouble() && trimEnd.isDouble())
+            item->trimmed = TrimRange { trimStart.toDouble(), trimEnd.toDouble() };
     } else if (document) {
         item = initHighlight(name.toString(), color, comment, nullptr, start.toDouble(), end.toDouble(), document,
             nullptr, playlist);
@@ -431,18 +451,18 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QVariantM
     const QString package = playlistDocument ? playlistDocument->fileUrl() : QString();
     const QString videos = package.isEmpty() ? QString() : QDir(package).filePath("videos");
     bool anglesTaken = false;
-    const QVariant storedAngles = dictionary.value("standaloneAngles");
-    if (storedAngles.metaType().id() == QMetaType::QVariantList && !package.isEmpty()) {
+    const QJsonValue storedAngles = dictionary.value(QLatin1String("standaloneAngles"));
+    if (storedAngles.isArray() && !package.isEmpty()) {
         anglesTaken = true;
-        if (auto angles = Angles::fromDictionaries(anglesInsidePackage(storedAngles.toList()), videos)) {
+        if (auto angles = Angles::fromDictionaries(anglesInsidePackage(storedAngles.toArray()), videos)) {
             item->standaloneAngles = angles;
             if (angles->videoURLs().isEmpty())
                 logInternal(QStringLiteral("PlaylistHighlight"), "No video's for highlight " + item->m_name);
             item->m_end = item->m_start + angles->duration();
         }
     }
-    const QVariant file = dictionary.value("standaloneFile");
-    if (!anglesTaken && isStringValue(file) && !package.isEmpty() && !item->standaloneAngles) {
+    const QJsonValue file = dictionary.value(QLatin1String("standaloneFile"));
+    if (!anglesTaken && file.isString() && !package.isEmpty() && !item->standaloneAngles) {
         anglesTaken = true;
         auto angles = Angles::create(true);
         auto angle = Angle::create(videos, QStringLiteral("Angle 1"), QUuid::createUuid(), {}, 0);
@@ -458,21 +478,19 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QVariantM
                 + secondsText(item->m_end));
     }
 
-    for (const QVariant& each : dictionary.value("events").toList()) {
-        if (each.metaType().id() != QMetaType::QVariantMap)
+    for (const QJsonValue& each : dictionary.value(QLatin1String("events")).toArray()) {
+        const QJsonObject event = each.toObject();
+        const QJsonValue eventName = event.value(QLatin1String("name"));
+        if (!eventName.isString())
             continue;
-        const QVariantMap event = each.toMap();
-        const QVariant eventName = event.value("name");
-        if (!isStringValue(eventName))
-            continue;
-        const QVariant time = event.value("time");
-        if (isNumberValue(time))
+        const QJsonValue time = event.value(QLatin1String("time"));
+        if (time.isDouble())
             item->addEventAtTime(eventName.toString(), time.toDouble());
         else
             item->addEventNamed(eventName.toString());
     }
 
-    if (const auto layout = uuidValue(dictionary.value("angleLayout"))) {
+    if (const auto layout = uuidValue(dictionary.value(QLatin1String("angleLayout")))) {
         std::shared_ptr<AngleLayout> found;
         if (item->standaloneAngles && item->standaloneAngles->layouts())
             found = item->standaloneAngles->layouts()->layout(*layout);
@@ -484,11 +502,11 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QVariantM
     if (!item->m_angleLayout)
         item->m_angleLayout = item->angleLayouts()->firstLayout();
 
-    const auto sport = sportDetectorTypeFromRawValue(dictionary.value("detectedSport").toString());
-    const auto version = integerValue(dictionary.value("detectedSportVersion"));
-    const QVariant confidence = dictionary.value("detectedSportConfidence");
-    if (isStringValue(dictionary.value("detectedSport")) && sport && *sport != SportDetectorType::Default && version
-        && *version >= 1 && isNumberValue(confidence)) {
+    const QJsonValue sportName = dictionary.value(QLatin1String("detectedSport"));
+    const auto sport = sportName.isString() ? sportDetectorTypeFromRawValue(sportName.toString()) : std::nullopt;
+    const auto version = integerValue(dictionary.value(QLatin1String("detectedSportVersion")));
+    const QJsonValue confidence = dictionary.value(QLatin1String("detectedSportConfidence"));
+    if (sport && *sport != SportDetectorType::Default && version && *version >= 1 && confidence.isDouble()) {
         item->detectedSport = *sport;
         item->detectedSportVersion = int(*version);
         item->detectedSportConfidence = confidence.toDouble();
@@ -502,40 +520,40 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QVariantM
 }
 
 void PlaylistHighlight::importCommonKeys(
-    const QVariantMap& dictionary, PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document)
+    const QJsonObject& dictionary, PlaylistDocumentHost* playlistDocument, PlaylistProjectHost* document)
 {
     const auto boolOr = [&](const char* key, bool fallback) {
-        const QVariant value = dictionary.value(QString::fromLatin1(key));
-        return value.metaType().id() == QMetaType::Bool ? value.toBool() : fallback;
+        const QJsonValue value = dictionary.value(QLatin1String(key));
+        return value.isBool() ? value.toBool() : fallback;
     };
     presentationEnabled = boolOr("presentationEnabled", true);
-    const QVariant speed = dictionary.value("presentationSpeed");
-    presentationSpeed = isNumberValue(speed) ? speed.toFloat() : 1.0f;
+    const QJsonValue speed = dictionary.value(QLatin1String("presentationSpeed"));
+    presentationSpeed = speed.isDouble() ? float(speed.toDouble()) : 1.0f;
     presentationPauseAfterHighlight = boolOr("presentationPauseAfterHighlight", false);
     important = boolOr("important", false);
-    if (const auto mode = integerValue(dictionary.value("presentationPlaybackMode"))) {
+    if (const auto mode = integerValue(dictionary.value(QLatin1String("presentationPlaybackMode")))) {
         if (const auto known = playlistHighlightPlaybackModeFromRaw(*mode))
             presentationPlaybackMode = *known;
     }
 
-    const QVariant drawings = dictionary.value("animatedDrawingInAngle");
-    if (drawings.metaType().id() == QMetaType::QVariantMap) {
-        const QVariantMap table = drawings.toMap();
+    const QJsonValue drawings = dictionary.value(QLatin1String("animatedDrawingInAngle"));
+    if (drawings.isObject()) {
+        const QJsonObject table = drawings.toObject();
         for (auto entry = table.begin(); entry != table.end(); ++entry) {
             const auto stored = uuidValue(entry.key());
-            if (!stored || entry.value().metaType().id() != QMetaType::QVariantList)
+            if (!stored || !entry.value().isArray())
                 continue;
             const QUuid key = layoutKeyFor(type, *stored);
             if (!m_animatedDrawingInAngle)
                 m_animatedDrawingInAngle.emplace();
-            if (auto drawing = AnimatedDrawing::fromDictionaries(entry.value().toList()))
+            if (auto drawing = AnimatedDrawing::fromDictionaries(entry.value().toArray().toVariantList()))
                 (*m_animatedDrawingInAngle)[key] = drawing;
             else
                 m_animatedDrawingInAngle->erase(key);
         }
-    } else if (const QVariant single = dictionary.value("animatedDrawing");
-               single.metaType().id() == QMetaType::QVariantList && m_angleLayout) {
-        if (auto drawing = AnimatedDrawing::fromDictionaries(single.toList()))
+    } else if (const QJsonValue single = dictionary.value(QLatin1String("animatedDrawing"));
+               single.isArray() && m_angleLayout) {
+        if (auto drawing = AnimatedDrawing::fromDictionaries(single.toArray().toVariantList()))
             m_animatedDrawingInAngle = AnimatedDrawingInAngle { { m_angleLayout->uuid, drawing } };
     }
 
@@ -544,12 +562,12 @@ void PlaylistHighlight::importCommonKeys(
         package = playlistDocument->fileUrl();
     else if (document && !document->fileUrl().isEmpty())
         package = document->fileUrl();
-    const auto readFrames = [&](const QVariantList& entries) {
+    const auto readFrames = [&](const QJsonArray& entries) {
         StillFrameList frames;
-        for (const QVariant& entry : entries) {
-            if (entry.metaType().id() != QMetaType::QVariantMap)
+        for (const QJsonValue& entry : entries) {
+            if (!entry.isObject())
                 continue;
-            auto frame = StillFrameTimeRange::fromDictionary(entry.toMap(), QUrl());
+            auto frame = StillFrameTimeRange::fromDictionary(entry.toObject().toVariantMap(), QUrl());
             if (!frame)
                 continue;
             frame->url = frame->uuid && !package.isEmpty()
@@ -561,18 +579,18 @@ void PlaylistHighlight::importCommonKeys(
             [](const auto& a, const auto& b) { return MediaTime::compare(a->start, b->start) < 0; });
         return frames;
     };
-    const QVariant stillFrames = dictionary.value("stillFramesInAngle");
-    if (stillFrames.metaType().id() == QMetaType::QVariantMap) {
-        const QVariantMap table = stillFrames.toMap();
+    const QJsonValue stillFrames = dictionary.value(QLatin1String("stillFramesInAngle"));
+    if (stillFrames.isObject()) {
+        const QJsonObject table = stillFrames.toObject();
         for (auto entry = table.begin(); entry != table.end(); ++entry) {
             const auto stored = uuidValue(entry.key());
-            if (!stored || entry.value().metaType().id() != QMetaType::QVariantList)
+            if (!stored || !entry.value().isArray())
                 continue;
-            m_stillFramesInAngle[layoutKeyFor(type, *stored)] = readFrames(entry.value().toList());
+            m_stillFramesInAngle[layoutKeyFor(type, *stored)] = readFrames(entry.value().toArray());
         }
-    } else if (const QVariant single = dictionary.value("stillFrames");
-               single.metaType().id() == QMetaType::QVariantList && m_angleLayout) {
-        m_stillFramesInAngle[m_angleLayout->uuid] = readFrames(single.toList());
+    } else if (const QJsonValue single = dictionary.value(QLatin1String("stillFrames"));
+               single.isArray() && m_angleLayout) {
+        m_stillFramesInAngle[m_angleLayout->uuid] = readFrames(single.toArray());
     }
 }
 
@@ -583,7 +601,7 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::duplicate(bool copyStillFr
     auto* project = document();
     if (!list || (!standalone && !project))
         return nullptr;
-    auto copy = importJSON(dictionary(false, false), standalone, project, list);
+    auto copy = importJSON(jsonObject(false, false), standalone, project, list);
     if (!copy || !copyStillFrameFiles)
         return copy;
     const auto packageOf = [](const PlaylistHighlight& item) {

@@ -205,7 +205,7 @@ void ProjectDocument::savePlaylist(const std::shared_ptr<Playlist>& playlist)
     const QString folder = packageEntryPath(QString::fromLatin1(playlistsFolderName));
     const QString name = QFileInfo(playlist->filename).fileName(); // a plain name inside "playlists"
     QSaveFile file(QDir(folder).filePath(name));
-    const QByteArray data = QJsonDocument::fromVariant(playlist->dictionary()).toJson(QJsonDocument::Compact);
+    const QByteArray data = QJsonDocument(playlist->jsonRecord()).toJson(QJsonDocument::Compact);
     if (name.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size()
         || !file.commit()) {
         logInternal(QStringLiteral("ProjectDocument"),
