@@ -36,8 +36,9 @@ void PlaylistHighlight::linkToPlaylist(const std::shared_ptr<Playlist>& playlist
 
 void PlaylistHighlight::finishConstruction()
 {
-    // The observations of name and events are the setters' own side effects; switching the remote link on last
-    // keeps construction from reaching companion apps.
+    // The observations of name and events are the setters' own side effects, from here on; switching the remote
+    // link on last keeps construction from reaching companion apps.
+    m_observing = true;
     remoteDispatchEnabled = true;
 }
 
@@ -171,14 +172,23 @@ UndoManager* PlaylistHighlight::undoManager() const
 
 void PlaylistHighlight::nameOrEventsChanged()
 {
-    // Event viewers of a stand-alone playlist recompute; a shared project item goes to companion apps.
-    PlaylistDocumentHost* standalone = playlistDocument();
-    if (!standalone) {
-        if (auto list = playlist())
-            standalone = list->playlistDocument();
+    // Event viewers of a stand-alone playlist recompute; a playlist loader's thread leaves that to the main thread.
+    if (m_observing) {
+        WeakHost<PlaylistDocumentHost> standalone = m_playlistDocument;
+        if (!standalone) {
+            if (auto list = playlist())
+                standalone = WeakHost<PlaylistDocumentHost>(list->playlistDocument());
+        }
+        if (standalone && isMainThread()) {
+            standalone->dropEventViewerCache();
+        } else if (standalone) {
+            runOnMain([standalone] {
+                if (auto* document = standalone.get())
+                    document->dropEventViewerCache();
+            });
+        }
     }
-    if (standalone)
-        standalone->dropEventViewerCache();
+    // A shared project item goes to companion apps.
     if (remoteDispatchEnabled && sharedOnRemote())
         document()->remoteDispatch()->playlistHighlightEdited(shared_from_this());
 }

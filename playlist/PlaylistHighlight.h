@@ -296,4 +296,6 @@ private:
     StillFramesInAngle m_stillFramesInAngle;
     std::optional<AnimatedDrawingInAngle> m_animatedDrawingInAngle;
     mutable std::optional<std::optional<MediaTime>> m_videoAssetDuration;
+    // Set once construction is done: changes of name and events are observed from then on.
+    bool m_observing = false;
 };

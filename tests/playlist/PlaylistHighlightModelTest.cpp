@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -86,10 +87,22 @@ TEST_F(PlaylistHighlightModel, AStandaloneRenameDropsTheEventViewerCacheAndSends
     QTemporaryDir other;
     StandalonePackage standalone(other.path());
     const auto list = Playlist::initWithPlaylistDocument(other.path(), "Clips", &standalone);
-    const auto item = PlaylistHighlight::initHighlight("A", Qt::red, std::nullopt, nullptr, 0, 4, nullptr, &standalone, list);
+    const std::vector<std::shared_ptr<Event>> events { std::make_shared<Event>("Goal", std::weak_ptr<Highlight>()) };
+    const auto item = PlaylistHighlight::initHighlight("A", Qt::red, std::nullopt, &events, 0, 4, nullptr, &standalone, list);
+    EXPECT_EQ(standalone.cacheDrops, 0) << "making the item is no change of it";
     item->rename("B");
-    item->addEventNamed("Goal");
+    item->addEventNamed("Pass");
     EXPECT_EQ(standalone.cacheDrops, 2);
+
+    // Read on a loader's thread, the drop comes on the main thread.
+    const QVariantMap stored { { "name", "C" }, { "start", 0.0 }, { "end", 1.0 },
+        { "events", QVariantList { QVariantMap { { "name", "Goal" } } } } };
+    std::shared_ptr<PlaylistHighlight> loaded;
+    std::thread loader([&] { loaded = PlaylistHighlight::importJSON(stored, &standalone, nullptr, list); });
+    loader.join();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(standalone.cacheDrops, 2);
+    EXPECT_TRUE(waitUntil([&] { return standalone.cacheDrops == 3; }));
     EXPECT_EQ(standalone.undo.undoActionName(), "Change highlight name");
 }
 
