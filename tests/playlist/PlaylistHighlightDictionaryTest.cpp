@@ -228,6 +228,17 @@ TEST_F(PlaylistHighlightDictionary, StillFramesAreWrittenForNonEmptyLayoutsAndRe
     dictionary.insert("duration", 3);
     const auto image = read(dictionary);
     EXPECT_EQ(image->stillFramesInAngle().count(AngleLayout::imageLayout()->uuid), 1u);
+
+    // A title slide's drawings belong to the fixed still layout; the single-layout key is read only without the
+    // per-layout one.
+    const QVariantList drawing { QVariantList { QVariantMap { { "type", "arrow" }, { "start", 0.0 } } } };
+    const QVariantMap slide { { "type", 3 }, { "duration", 4 },
+        { "titleSlideLayout", QVariantMap { { "name", "Plain" }, { "config", QVariantMap() }, { "items", QVariantList() } } },
+        { "animatedDrawingInAngle", QVariantMap { { uuidText(layout), drawing } } }, { "animatedDrawing", drawing } };
+    const auto title = read(slide);
+    ASSERT_TRUE(title && title->animatedDrawingInAngle());
+    EXPECT_EQ(title->animatedDrawingInAngle()->size(), 1u);
+    EXPECT_EQ(title->animatedDrawingInAngle()->count(AngleLayout::stillImageLayout()->uuid), 1u);
 }
 
 TEST_F(PlaylistHighlightDictionary, ATitleSlideDigestNamesAFileOnlyWhenItIsOne)
