@@ -10,6 +10,7 @@
 #include "platform/NotificationName.h"
 #include "platform/SerialQueue.h"
 #include "platform/UndoManager.h"
+#include "playlist/PlaylistPictureWrites.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectPackageWriter.h"
 #include "project/ReportPane.h"
@@ -341,6 +342,8 @@ void ProjectDocument::close()
         return;
     m_isClosing = true;
     const QString function = QStringLiteral("close()");
+    if (!fileUrl().isEmpty() && !PlaylistPictureWrites::shared().waitForPending(fileUrl()))
+        logLine(QStringLiteral("Closing while playlist pictures are still written"), function);
     logLine(QStringLiteral("Document will close"), function);
     m_changeCheckTimer->stop();
     if (m_projectAngles->missingFilesCount() > 0) {

@@ -6,6 +6,7 @@
 #include "platform/Expected.h"
 #include "project/ProjectMode.h"
 #include "project/ProjectWindows.h"
+#include "playlist/PlaylistProjectHost.h"
 #include "project/TimelineSorting.h"
 #include "scheme/HighlightschemeHost.h"
 #include "timeline/TimelineHost.h"
@@ -56,7 +57,11 @@ enum class TimelineMode : int;
 //   the main thread once the files are on disk; only the changes that the snapshot held count as saved.
 // - Nothing is written while `shouldSave` is false (reading, loading a timeline, refreshing the settings) or
 //   while the timeline imports; such saves complete at once without error.
-class ProjectDocument : public Document, public TimelineHost, public HighlightschemeHost, public MainVideoHost {
+class ProjectDocument : public Document,
+                        public TimelineHost,
+                        public HighlightschemeHost,
+                        public MainVideoHost,
+                        public PlaylistProjectHost {
     Q_OBJECT
 public:
     static constexpr const char* typeName = "Qorl Project";
@@ -77,7 +82,7 @@ public:
     explicit ProjectDocument(QObject* parent = nullptr);
     ~ProjectDocument() override;
 
-    // --- what the timeline, the schemes and the main video need of their project (the rest of their host
+    // --- what the timeline, the schemes, the main video and the playlists need of their project (the rest of their host
     // interfaces is declared below)
     QObject* hostObject() override { return this; }
     UndoManager* undoManager() const override { return Document::undoManager(); }
@@ -157,7 +162,7 @@ public:
     // --- sport detection
     SportDetectorType detectedSport() const override { return m_detectedSport; }
     int detectedSportVersion() const override { return m_detectedSportVersion; }
-    double detectedSportConfidence() const { return m_detectedSportConfidence; }
+    double detectedSportConfidence() const override { return m_detectedSportConfidence; }
     void setDetectedSport(SportDetectorType sport, int version, double confidence);
 
     // --- timeline files (kept by the timeline-file operations)
@@ -195,7 +200,10 @@ public:
     void setShouldSave(bool allowed) { m_shouldSave.store(allowed); }
     bool shouldCleanupOnClose() const { return m_shouldCleanupOnClose; }
     void setShouldCleanupOnClose(bool cleanup) { m_shouldCleanupOnClose = cleanup; }
-    bool isClosing() const { return m_isClosing; }
+    // Any thread: playlist imports read it on their loading thread.
+    bool isClosing() const override { return m_isClosing.load(); }
+    // Writes the playlist's record into its file in "playlists"; a failure is logged.
+    void savePlaylist(const std::shared_ptr<Playlist>& playlist) override;
     // Called once with the success of the first timeline load after reading, then cleared.
     void setTimelineLoaded(std::function<void(bool ok)> loaded) { m_timelineLoaded = std::move(loaded); }
     // Play position to restore when the window opens ("currentTime" of the package read).
@@ -354,7 +362,7 @@ private:
     bool m_hasObservers = false;
     std::atomic<bool> m_shouldSave { true };
     bool m_shouldCleanupOnClose = false;
-    bool m_isClosing = false;
+    std::atomic<bool> m_isClosing = false;
     std::function<void(bool)> m_timelineLoaded;
     std::optional<double> m_startTime;
 

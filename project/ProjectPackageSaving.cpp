@@ -8,15 +8,20 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "platform/SerialQueue.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistPictureWrites.h"
 #include "project/ProjectPackageWriter.h"
 #include "project/TimelineFiles.h"
 #include "services/Functions.h"
+#include "services/Logging.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
 #include "video/Angles.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
 
 namespace {
 
@@ -89,6 +94,9 @@ void ProjectDocument::saveTo(
             "error when saving a project that was never given a place", displayName())));
         return;
     }
+    // Pictures of playlist items still being written belong to this save.
+    if (!PlaylistPictureWrites::shared().waitForPending(destination))
+        logInternal(QStringLiteral("ProjectDocument"), QStringLiteral("Saving while playlist pictures are still written"));
     // The snapshot is taken on the next turn of the main loop, after the change marks that edits made so far have
     // queued: what it holds and the state it marks saved are then the same.
     m_pendingSnapshots.push_back([this, destination, typeName, operation, completion = std::move(completion)] {
@@ -188,4 +196,19 @@ Expected<QByteArray, DocumentFailure> ProjectDocument::dataOfType(const QString&
     if (typeName != QLatin1String(ProjectDocument::typeName))
         return DocumentFailure(DocumentError::CanNotCreateFile);
     return TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*m_timeline, false, false));
+}
+
+void ProjectDocument::savePlaylist(const std::shared_ptr<Playlist>& playlist)
+{
+    if (!playlist || fileUrl().isEmpty() || !shouldSave())
+        return;
+    const QString folder = packageEntryPath(QString::fromLatin1(playlistsFolderName));
+    const QString name = QFileInfo(playlist->filename).fileName(); // a plain name inside "playlists"
+    QSaveFile file(QDir(folder).filePath(name));
+    const QByteArray data = QJsonDocument(playlist->jsonRecord()).toJson(QJsonDocument::Compact);
+    if (name.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size()
+        || !file.commit()) {
+        logInternal(QStringLiteral("ProjectDocument"),
+            QStringLiteral("Error saving the playlist, while writing the json data. ") + file.errorString());
+    }
 }

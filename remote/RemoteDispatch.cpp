@@ -17,15 +17,25 @@ void RemoteDispatch::dispatchAsync(std::function<void()> work)
 
 void RemoteDispatch::toEach(std::function<void(RemoteEndpoint&)> send)
 {
+    queue(std::move(send), false);
+}
+
+void RemoteDispatch::toServer(std::function<void(RemoteEndpoint&)> send)
+{
+    queue(std::move(send), true);
+}
+
+void RemoteDispatch::queue(std::function<void(RemoteEndpoint&)> send, bool serverOnly)
+{
     if (!hasReceivers())
         return;
-    runOnMain([weak = weak_from_this(), send = std::move(send)] {
+    runOnMain([weak = weak_from_this(), send = std::move(send), serverOnly] {
         auto dispatch = weak.lock();
         if (!dispatch)
             return;
         // Copies: a receiver may detach itself while it sends.
         const auto server = dispatch->m_remoteServer;
-        const auto webHook = dispatch->m_webHook;
+        const auto webHook = serverOnly ? nullptr : dispatch->m_webHook;
         if (server)
             send(*server);
         if (webHook)
@@ -64,4 +74,19 @@ void RemoteDispatch::rowEdited(const QString& oldName, const QString& newName, c
         m_remoteServer->rowEdited(oldName, newName, color);
     if (m_webHook)
         m_webHook->rowEdited(oldName, newName, color);
+}
+
+void RemoteDispatch::playlistHighlightAdded(const std::shared_ptr<PlaylistHighlight>& item)
+{
+    toServer([item](RemoteEndpoint& server) { server.playlistHighlightAdded(item); });
+}
+
+void RemoteDispatch::playlistHighlightEdited(const std::shared_ptr<PlaylistHighlight>& item)
+{
+    toServer([item](RemoteEndpoint& server) { server.playlistHighlightEdited(item); });
+}
+
+void RemoteDispatch::playlistHighlightDeleted(const std::shared_ptr<PlaylistHighlight>& item)
+{
+    toServer([item](RemoteEndpoint& server) { server.playlistHighlightDeleted(item); });
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class Highlight;
+class PlaylistHighlight;
 class RemoteEndpoint;
 
 // Fans a project's model changes out to its remote server and its web hook. Every message is queued on the main
@@ -29,6 +30,11 @@ public:
     void highlightEdited(const std::shared_ptr<Highlight>& before, const std::shared_ptr<Highlight>& after);
     void highlightDeleted(const std::shared_ptr<Highlight>& highlight);
     void rowDeleted(const QString& rowName);
+    // Items of a shared playlist, for the remote server only; the caller has checked that the item's playlist is
+    // shared (the playlist lies above this layer).
+    void playlistHighlightAdded(const std::shared_ptr<PlaylistHighlight>& item);
+    void playlistHighlightEdited(const std::shared_ptr<PlaylistHighlight>& item);
+    void playlistHighlightDeleted(const std::shared_ptr<PlaylistHighlight>& item);
     // Sends at once; callers reach it through dispatchAsync.
     void rowEdited(const QString& oldName, const QString& newName, const QColor& color);
 
@@ -36,6 +42,9 @@ private:
     RemoteDispatch() = default;
     // Queues `send` for each receiver present at the time it runs.
     void toEach(std::function<void(RemoteEndpoint&)> send);
+    // Queues `send` for the remote server present at the time it runs.
+    void toServer(std::function<void(RemoteEndpoint&)> send);
+    void queue(std::function<void(RemoteEndpoint&)> send, bool serverOnly);
 
     std::shared_ptr<RemoteEndpoint> m_remoteServer;
     std::shared_ptr<RemoteEndpoint> m_webHook;

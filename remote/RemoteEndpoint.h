@@ -7,6 +7,7 @@
 #include <memory>
 
 class Highlight;
+class PlaylistHighlight;
 
 // A receiver of model changes on the remote link: the remote server (companion apps) or the web hook.
 // Called on the main thread.
@@ -19,6 +20,10 @@ public:
     virtual void highlightDeleted(const std::shared_ptr<Highlight>& highlight) = 0;
     virtual void rowDeleted(const QString& rowName) = 0;
     virtual void rowEdited(const QString& oldName, const QString& newName, const QColor& color) = 0;
+    // Items of shared playlists; the web hook ignores them.
+    virtual void playlistHighlightAdded(const std::shared_ptr<PlaylistHighlight>& item) { Q_UNUSED(item) }
+    virtual void playlistHighlightEdited(const std::shared_ptr<PlaylistHighlight>& item) { Q_UNUSED(item) }
+    virtual void playlistHighlightDeleted(const std::shared_ptr<PlaylistHighlight>& item) { Q_UNUSED(item) }
     // Sends a numbered action of the link with its payload to every client allowed to receive it; a receiver
     // that broadcasts nothing (the web hook) ignores it.
     virtual void broadcast(int action, const QVariantMap& payload)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Digests of byte strings and their hexadecimal text.
 
 // The 32-byte SHA-256 digest.
@@ -13,3 +15,10 @@ QByteArray md5(const QByteArray& data);
 
 // Two lower-case hexadecimal digits per byte, no separators.
 QString hexString(const QByteArray& data);
+
+// The MD5 digest as 32 lower-case hexadecimal digits; names and identifies picture files.
+QString md5HexString(const QByteArray& data);
+
+// Bytes of hexadecimal text (0-9, a-f, A-F, two digits a byte); nothing for an odd length or any other
+// character. The empty text gives empty bytes.
+std::optional<QByteArray> dataFromHexString(const QString& text);

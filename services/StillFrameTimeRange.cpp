@@ -4,10 +4,14 @@
 
 QVariantMap StillFrameTimeRange::dictionary() const
 {
-    QVariantMap result { { QStringLiteral("start"), start.seconds() },
-        { QStringLiteral("duration"), duration.seconds() } };
+    return jsonObject().toVariantMap();
+}
+
+QJsonObject StillFrameTimeRange::jsonObject() const
+{
+    QJsonObject result { { QLatin1String("start"), start.seconds() }, { QLatin1String("duration"), duration.seconds() } };
     if (uuid)
-        result.insert(QStringLiteral("uuid"), uuid->toString(QUuid::WithoutBraces).toUpper());
+        result.insert(QLatin1String("uuid"), uuid->toString(QUuid::WithoutBraces).toUpper());
     return result;
 }
 

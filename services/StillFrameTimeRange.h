@@ -2,6 +2,7 @@
 
 #include "media/MediaTime.h"
 
+#include <QJsonObject>
 #include <QUrl>
 #include <QUuid>
 #include <QVariantMap>
@@ -26,6 +27,8 @@ public:
 
     // {"start": seconds, "duration": seconds} plus "uuid" (text) when there is one.
     QVariantMap dictionary() const;
+    // The same as JSON, as playlist files store it.
+    QJsonObject jsonObject() const;
     // Nothing unless "start" and "duration" are numbers; `projectUrl` is kept to find the image in the package.
     static std::shared_ptr<StillFrameTimeRange> fromDictionary(const QVariantMap& dictionary, const QUrl& projectUrl);
 };

@@ -13,6 +13,28 @@ AngleLayout::AngleLayout(QString title, std::vector<AnglePosition> positions, st
     updateVideoSize();
 }
 
+namespace {
+std::shared_ptr<AngleLayout> makeStillLayout()
+{
+    auto layout = std::make_shared<AngleLayout>();
+    layout->title = QStringLiteral("Image");
+    layout->videoSize = QSize(1280, 720);
+    return layout;
+}
+} // namespace
+
+const std::shared_ptr<AngleLayout>& AngleLayout::imageLayout()
+{
+    static const std::shared_ptr<AngleLayout> layout = makeStillLayout();
+    return layout;
+}
+
+const std::shared_ptr<AngleLayout>& AngleLayout::stillImageLayout()
+{
+    static const std::shared_ptr<AngleLayout> layout = makeStillLayout();
+    return layout;
+}
+
 QSize AngleLayout::renderSize() const
 {
     return QSize(int(videoSize.width() * width), int(videoSize.height() * height));

@@ -41,6 +41,11 @@ public:
     double width = 1;
     double height = 1;
 
+    // The fixed layouts of image items and of title slides: titled "Image", 1280 x 720, made on first use with
+    // an identity new in each run of the program.
+    static const std::shared_ptr<AngleLayout>& imageLayout();
+    static const std::shared_ptr<AngleLayout>& stillImageLayout();
+
     QSize renderSize() const;
     void updateVideoSize();
 

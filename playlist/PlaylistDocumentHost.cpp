@@ -1,0 +1,3 @@
+#include "playlist/PlaylistDocumentHost.h"
+
+PlaylistDocumentHost::~PlaylistDocumentHost() = default;

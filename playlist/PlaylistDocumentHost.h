@@ -1,0 +1,32 @@
+#pragma once
+
+#include "services/AngleLayoutPreset.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QObject;
+class UndoManager;
+
+// What playlists and their items need of the stand-alone playlist document that holds them; the document of a
+// stand-alone playlist package implements it and is held weakly (`WeakHost`). Main thread, except `isClosing`,
+// which item imports read on their loading thread.
+class PlaylistDocumentHost {
+public:
+    virtual ~PlaylistDocumentHost();
+
+    virtual QObject* hostObject() = 0;
+    virtual UndoManager* undoManager() const = 0;
+    // The package folder; empty until the document is saved.
+    virtual QString fileUrl() const = 0;
+    virtual bool isClosing() const = 0;
+    // Event viewers of the document recompute.
+    virtual void dropEventViewerCache() = 0;
+    // The layout presets written with the package.
+    virtual std::vector<AngleLayoutPreset>& storedAngleLayouts() = 0;
+    virtual void saveDocument() = 0;
+    // File names in the package that the clean-up may now remove.
+    virtual void confirmDeletedFiles(const QStringList& fileNames) = 0;
+};

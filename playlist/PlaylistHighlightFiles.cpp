@@ -1,0 +1,216 @@
+#include "playlist/PlaylistHighlight.h"
+
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistPictureWrites.h"
+#include "services/ImageExtensions.h"
+#include "services/Logging.h"
+#include "services/VariantExtensions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+QString uuidFileText(const QUuid& uuid)
+{
+    return uuid.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// The folder `name` inside `parent`, made when missing (with the folders above it only when `withParents`).
+bool ensureFolder(const QString& parent, const QString& name, bool withParents)
+{
+    const QString path = QDir(parent).filePath(name);
+    if (QFileInfo(path).isDir())
+        return true;
+    return withParents ? QDir().mkpath(path) : QDir(parent).mkdir(name);
+}
+
+// A digest named by the style's dictionary, when it is one that may name a file.
+std::optional<QString> styleDigest(const std::optional<QVariantMap>& layout, const char* key)
+{
+    if (!layout)
+        return std::nullopt;
+    const QVariant value = layout->value("config").toMap().value(QString::fromLatin1(key));
+    if (!isStringValue(value) || !isPictureDigest(value.toString()))
+        return std::nullopt;
+    return value.toString();
+}
+
+// Copies a digest-named picture; one already in the target stays as it is.
+std::optional<QImage> copyDigestPicture(const QString& sourceFolder, const QString& targetFolder, const QString& digest)
+{
+    const QImage picture(QDir(sourceFolder).filePath(digest + ".png"));
+    if (picture.isNull())
+        return std::nullopt;
+    const QString target = QDir(targetFolder).filePath(digest + ".png");
+    if (!QFileInfo::exists(target))
+        PlaylistPictureWrites::shared().writePNG(picture, target);
+    return picture;
+}
+
+void moveToTrashOrKeep(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    if (!QFile::moveToTrash(path))
+        logInternal(QStringLiteral("PlaylistHighlight"), QStringLiteral("Could not move to the Trash: ") + path);
+}
+} // namespace
+
+QString PlaylistHighlight::packageFolder() const
+{
+    auto list = playlist();
+    if (!list)
+        return {};
+    if (auto* project = list->document(); project && !project->fileUrl().isEmpty())
+        return project->fileUrl();
+    if (auto* standalone = list->playlistDocument(); standalone && !standalone->fileUrl().isEmpty())
+        return standalone->fileUrl();
+    return {};
+}
+
+void PlaylistHighlight::writeImageFile() const
+{
+    if (!imageUUID)
+        return;
+    QString folder;
+    auto list = playlist();
+    if (auto* project = list ? list->document() : nullptr; project && !project->fileUrl().isEmpty())
+        folder = QDir(project->fileUrl()).filePath("images/" + QFileInfo(list->filename).fileName());
+    else if (auto* standalone = playlistDocument(); standalone && !standalone->fileUrl().isEmpty())
+        folder = QDir(standalone->fileUrl()).filePath("images");
+    else
+        return;
+    if (!QFileInfo(folder).isDir())
+        QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(uuidFileText(*imageUUID) + ".png");
+    if (image) {
+        PlaylistPictureWrites::shared().writePNG(*image, file);
+        return;
+    }
+    // A write still queued for the file would bring it back after the move.
+    PlaylistPictureWrites::shared().waitForPending(folder);
+    moveToTrashOrKeep(file);
+}
+
+void PlaylistHighlight::copyImagesFolder(const QString& package) const
+{
+    if (type == PlaylistHighlightItemType::Header) {
+        for (const auto& child : m_children)
+            child->copyImagesFolder(package);
+        return;
+    }
+    if (type != PlaylistHighlightItemType::Image || !imageUUID || !image)
+        return;
+    if (!ensureFolder(package, "images", false))
+        return;
+    PlaylistPictureWrites::shared().writePNG(
+        *image, QDir(package).filePath("images/" + uuidFileText(*imageUUID) + ".png"));
+}
+
+void PlaylistHighlight::copyTitleSlideImages(const QString& source, const QString& target)
+{
+    if (type == PlaylistHighlightItemType::Header) {
+        for (const auto& child : m_children)
+            child->copyTitleSlideImages(source, target);
+        return;
+    }
+    if (type != PlaylistHighlightItemType::TitleSlide)
+        return;
+    const QString sourceFolder = QDir(source).filePath("titleSlides");
+    const QString targetFolder = QDir(target).filePath("titleSlides");
+    ensureFolder(target, "titleSlides", false);
+    if (!titleSlideLayout || !titleSlideData)
+        return;
+    PlaylistPictureWrites::shared().waitForPending(sourceFolder);
+    if (const auto digest = styleDigest(titleSlideLayout, "backgroundImageMD5"))
+        copyDigestPicture(sourceFolder, targetFolder, *digest);
+    if (const auto digest = styleDigest(titleSlideLayout, "logoMD5"))
+        copyDigestPicture(sourceFolder, targetFolder, *digest);
+    auto& data = *titleSlideData;
+    if (!data.importImageMD5 && data.image)
+        data.importImageMD5 = pictureDigest(*data.image);
+    if (!data.importImageMD5 || !isPictureDigest(*data.importImageMD5))
+        return;
+    if (auto picture = copyDigestPicture(sourceFolder, targetFolder, *data.importImageMD5))
+        data.image = std::move(picture);
+}
+
+void PlaylistHighlight::storeTitleSlideImage() const
+{
+    const QString package = packageFolder();
+    if (package.isEmpty() || !titleSlideData || !titleSlideData->image)
+        return;
+    const auto digest = pictureDigest(*titleSlideData->image);
+    if (!digest)
+        return;
+    const QString file = QDir(package).filePath("titleSlides/" + *digest + ".png");
+    if (QFileInfo::exists(file) || PlaylistPictureWrites::shared().isPending(file))
+        return;
+    ensureFolder(package, "titleSlides", true);
+    PlaylistPictureWrites::shared().writePNG(*titleSlideData->image, file);
+}
+
+void PlaylistHighlight::storeTitleSlideFiles() const
+{
+    const QString package = packageFolder();
+    if (package.isEmpty())
+        return;
+    if (titleSlideLayout) {
+        // A style that travels with its pictures carries them as base64 beside their digests.
+        const QVariantMap config = titleSlideLayout->value("config").toMap();
+        for (const auto& [digestKey, pictureKey] : { std::pair("backgroundImageMD5", "backgroundImage"),
+                 std::pair("logoMD5", "logo") }) {
+            const auto digest = styleDigest(titleSlideLayout, digestKey);
+            if (!digest)
+                continue;
+            const QString file = QDir(package).filePath("titleSlides/" + *digest + ".png");
+            if (QFileInfo::exists(file) || PlaylistPictureWrites::shared().isPending(file))
+                continue;
+            const QVariant data = config.value(QString::fromLatin1(pictureKey));
+            const auto picture = isStringValue(data) ? imageFromBase64(data.toString()) : std::nullopt;
+            if (!picture)
+                continue;
+            ensureFolder(package, "titleSlides", true);
+            PlaylistPictureWrites::shared().writePNG(*picture, file);
+        }
+    }
+    storeTitleSlideImage();
+}
+
+void PlaylistHighlight::copyStillFrames(const QString& source, const QString& target)
+{
+    if (type == PlaylistHighlightItemType::Header) {
+        for (const auto& child : m_children)
+            child->copyStillFrames(source, target);
+        return;
+    }
+    if (m_stillFramesInAngle.empty())
+        return;
+    const QString sourceFolder = QDir(source).filePath("stillFrames");
+    const QString targetFolder = QDir(target).filePath("stillFrames");
+    ensureFolder(target, "stillFrames", false);
+    // New frame objects: the old ones may still be shared with the item or highlight this one was copied from.
+    for (auto& [layout, frames] : m_stillFramesInAngle) {
+        for (auto& frame : frames) {
+            auto copy = std::make_shared<StillFrameTimeRange>(*frame);
+            if (!frame->uuid) {
+                copy->uuid.reset();
+                copy->url = QUrl();
+            } else if (const QString from = QDir(sourceFolder).filePath(uuidFileText(*frame->uuid));
+                       QFileInfo::exists(from)) {
+                const QUuid fresh = QUuid::createUuid();
+                const QString to = QDir(targetFolder).filePath(uuidFileText(fresh));
+                if (QFile::copy(from, to)) {
+                    copy->uuid = fresh;
+                    copy->url = QUrl::fromLocalFile(to);
+                } else {
+                    copy->uuid.reset();
+                    copy->url = QUrl();
+                }
+            }
+            frame = copy;
+        }
+    }
+}

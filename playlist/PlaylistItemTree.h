@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+class PlaylistHighlight;
+
+// Appends, depth first in list order, every non-header item of `items` and below; headers too, before their
+// descendants, with `keepHeaders`.
+void flattenPlaylistItems(const std::vector<std::shared_ptr<PlaylistHighlight>>& items, bool keepHeaders,
+    std::vector<std::shared_ptr<PlaylistHighlight>>& out);
+
+// Adds `item` and, for a header, its descendants to `first` without duplicates; `item` itself also to `second`
+// with `alsoSecond`. An item already in `first` adds nothing.
+void collectPlaylistItemsWithChildren(const std::shared_ptr<PlaylistHighlight>& item, bool alsoSecond,
+    std::vector<std::shared_ptr<PlaylistHighlight>>& first, std::vector<std::shared_ptr<PlaylistHighlight>>& second);

@@ -1,0 +1,3 @@
+#include "playlist/PlaylistProjectHost.h"
+
+PlaylistProjectHost::~PlaylistProjectHost() = default;

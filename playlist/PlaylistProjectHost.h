@@ -1,0 +1,42 @@
+#pragma once
+
+#include "detection/SportDetectorType.h"
+
+#include <QString>
+
+#include <memory>
+
+class AngleLayout;
+class AngleLayouts;
+class Playlist;
+class QObject;
+class RemoteDispatch;
+class UndoManager;
+
+// What playlists and their items need of the project that holds them. The project implements it and is held
+// weakly (`WeakHost`); without it an edit registers no undo, tells no companion app and stores nothing. Main
+// thread, except `isClosing`, which item imports read on their loading thread.
+class PlaylistProjectHost {
+public:
+    virtual ~PlaylistProjectHost();
+
+    virtual QObject* hostObject() = 0;
+    virtual UndoManager* undoManager() const = 0;
+    // Never null while the host exists.
+    virtual const std::shared_ptr<RemoteDispatch>& remoteDispatch() const = 0;
+    // The package folder; empty while the project has no file.
+    virtual QString fileUrl() const = 0;
+    virtual bool isClosing() const = 0;
+
+    // The layouts of the project's angles (never null) and those chosen for the main and the sub-video pane.
+    virtual const std::shared_ptr<AngleLayouts>& angleLayouts() const = 0;
+    virtual const std::shared_ptr<AngleLayout>& currentAngleLayout() const = 0;
+    virtual const std::shared_ptr<AngleLayout>& currentSubVideoAngleLayout() const = 0;
+
+    virtual SportDetectorType detectedSport() const = 0;
+    virtual int detectedSportVersion() const = 0;
+    virtual double detectedSportConfidence() const = 0;
+
+    // Writes the playlist's record into its file of the package.
+    virtual void savePlaylist(const std::shared_ptr<Playlist>& playlist) = 0;
+};
