@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int cursorSize = 24;
+constexpr int anchorCursorSize = 24;
 
 // Screen angle of a handle's arrow (y downwards): east is 0, south a quarter turn.
 std::optional<double> anchorAngle(BoundingBoxAnchor anchor)
@@ -36,11 +36,11 @@ std::optional<double> anchorAngle(BoundingBoxAnchor anchor)
 
 QPixmap drawResizeArrow(double angle)
 {
-    QPixmap pixmap(cursorSize, cursorSize);
+    QPixmap pixmap(anchorCursorSize, anchorCursorSize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(cursorSize / 2.0, cursorSize / 2.0);
+    painter.translate(anchorCursorSize / 2.0, anchorCursorSize / 2.0);
     painter.rotate(angle * 180 / std::numbers::pi);
     QPainterPath arrow;
     arrow.moveTo(-10, 0);
@@ -72,7 +72,7 @@ QPixmap boundingBoxAnchorCursorImage(BoundingBoxAnchor anchor, QPoint* hotSpot)
     if (image.isNull())
         image = drawResizeArrow(*angle);
     if (hotSpot)
-        *hotSpot = QPoint(cursorSize / 2, cursorSize / 2);
+        *hotSpot = QPoint(anchorCursorSize / 2, anchorCursorSize / 2);
     return image;
 }
 

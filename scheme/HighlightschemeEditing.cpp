@@ -53,7 +53,7 @@ QColor defaultBackground(HighlightButtonType type)
     return QColor::fromRgbF(1, 1, 1);
 }
 
-void removeFromList(Highlightscheme::ButtonList& list, const HighlightButton* button)
+void removeButtonFromList(Highlightscheme::ButtonList& list, const HighlightButton* button)
 {
     list.erase(std::remove_if(list.begin(), list.end(), [button](const auto& other) { return other.get() == button; }),
         list.end());
@@ -165,7 +165,7 @@ void Highlightscheme::removeButton(const std::shared_ptr<HighlightButton>& butto
                 state->setConditionalButtons(conditions);
             }
         }
-        removeFromList(scheme.highlightButtonsForModification(), button.get());
+        removeButtonFromList(scheme.highlightButtonsForModification(), button.get());
     });
 }
 
@@ -242,7 +242,7 @@ void Highlightscheme::moveSelectedButtonToTop(const QString& actionName)
     performUndoable(actionName, [](Highlightscheme& scheme) {
         for (const auto& button : scheme.selectedHighlightButtons()) {
             auto& list = scheme.highlightButtonsForModification();
-            removeFromList(list, button.get());
+            removeButtonFromList(list, button.get());
             list.push_back(button);
             button->setSelected(true);
         }
@@ -254,7 +254,7 @@ void Highlightscheme::moveSelectedButtonToBottom(const QString& actionName)
     performUndoable(actionName, [](Highlightscheme& scheme) {
         for (const auto& button : scheme.selectedHighlightButtons()) {
             auto& list = scheme.highlightButtonsForModification();
-            removeFromList(list, button.get());
+            removeButtonFromList(list, button.get());
             list.insert(list.begin(), button);
             button->setSelected(true);
         }

@@ -25,7 +25,7 @@
 
 namespace {
 
-bool preferenceFlag(const char* key)
+bool schemeEditorFlag(const char* key)
 {
     const QVariant value = Preferences::get(key, false);
     return value.typeId() == QMetaType::Bool && value.toBool();
@@ -62,7 +62,7 @@ HighlightschemeWindowController::HighlightschemeWindowController(Highlightscheme
     auto* window = new SchemeEditorWindow;
     window->setObjectName(QStringLiteral("Highlightscheme Window Controller"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->resize(1100, 700);
+    window->resize(1300, 800);
     m_content = new HighlightschemeViewController(document, window);
     window->setCentralWidget(m_content);
     buildToolbar(*window);
@@ -215,11 +215,11 @@ void HighlightschemeWindowController::windowDidLoad()
                 settings->setChecked(true);
         });
     if (HighlightschemeView* view = canvas()) {
-        view->setShowAllAutomations(preferenceFlag(PreferenceIdentifier::Highlight::HighlightschemeShowAllAutomations));
+        view->setShowAllAutomations(schemeEditorFlag(PreferenceIdentifier::Highlight::HighlightschemeShowAllAutomations));
         view->refresh(false);
         m_btnShowAutomations->setState(view->showAllAutomations());
         m_btnShowAutomations->updateImage();
-        view->setSnap(preferenceFlag(PreferenceIdentifier::Highlight::HighlightschemeSnap));
+        view->setSnap(schemeEditorFlag(PreferenceIdentifier::Highlight::HighlightschemeSnap));
         view->refresh(false);
         m_btnSnap->setState(view->snap());
         m_btnSnap->updateImage();

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr double handleSize = 6;
+constexpr double selectionHandleSize = 6;
 
 bool commandOrShift(Qt::KeyboardModifiers modifiers)
 {
@@ -56,7 +56,7 @@ QRectF turnedBox(const QRectF& rect, double radians)
     return turn.mapRect(rect);
 }
 
-void keepUnique(std::vector<double>& values)
+void keepUniqueGuides(std::vector<double>& values)
 {
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
@@ -83,7 +83,7 @@ QColor selectedControlColor(const QWidget& widget)
     return color.lighter(160);
 }
 
-int handleIndex(BoundingBoxAnchor anchor)
+int resizeHandleIndex(BoundingBoxAnchor anchor)
 {
     return static_cast<int>(anchor);
 }
@@ -199,7 +199,8 @@ bool HighlightschemeView::lineHit(const QPointF& start, const QPointF& end, cons
     return y >= point.y() - 5 && y <= point.y() + 5;
 }
 
-void HighlightschemeView::drawArrow(QPainter& painter, const QColor& color, const QPointF& from, const QPointF& to)
+void HighlightschemeView::drawArrow(
+    QPainter& painter, const QColor& color, const QPointF& from, const QPointF& to, bool smoothLine)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -211,8 +212,25 @@ void HighlightschemeView::drawArrow(QPainter& painter, const QColor& color, cons
     place.translate(to.x(), to.y());
     place.rotateRadians(angle);
     painter.drawPath(place.map(PathGeometry::makeArrowHeadPath(0, 0, 4)));
-    painter.setPen(QPen(color, 2));
-    painter.drawLine(from, to - 6 * QPointF(std::cos(angle), std::sin(angle)));
+    const QPointF end = to - 6 * QPointF(std::cos(angle), std::sin(angle));
+    if (!smoothLine) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(color, 2));
+        painter.drawLine(from, end);
+        painter.restore();
+        return;
+    }
+    // Qt hands the antialiased spans of a long stroke to its thread pool, which costs far more than the pixels on
+    // a busy machine; pieces of at most 16 points stay on the painting thread. Flat ends keep the joins invisible.
+    painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::FlatCap));
+    const double length = QLineF(from, end).length();
+    const int pieces = std::max(1, static_cast<int>(std::ceil(length / 16)));
+    QPointF pieceStart = from;
+    for (int piece = 1; piece <= pieces; ++piece) {
+        const QPointF pieceEnd = from + (end - from) * (static_cast<double>(piece) / pieces);
+        painter.drawLine(pieceStart, pieceEnd);
+        pieceStart = pieceEnd;
+    }
     painter.restore();
 }
 
@@ -289,7 +307,8 @@ void HighlightschemeView::drawSelectionHandles(HighlightButton& button, QPainter
         { BoundingBoxAnchor::NW, { -w / 2, -h / 2 } },
     };
     for (const auto& [anchor, offset] : handles) {
-        const QRectF square(offset.x() - handleSize / 2, offset.y() - handleSize / 2, handleSize, handleSize);
+        const QRectF square(offset.x() - selectionHandleSize / 2, offset.y() - selectionHandleSize / 2,
+            selectionHandleSize, selectionHandleSize);
         m_boundingBoxes.emplace_back(anchor, rect.center(), button.rotation(), square);
         painter.drawRect(square);
     }
@@ -313,6 +332,8 @@ void HighlightschemeView::drawAutomationLines(Highlightscheme& scheme, QPainter&
 {
     m_automationLines.clear();
     const Highlightscheme::ButtonList selected = scheme.selectedHighlightButtons();
+    m_smoothLines
+        = !m_showAllAutomations || scheme.triggers().size() + scheme.allPushStates().size() <= smoothLineLimit;
     if (m_showAllAutomations) {
         for (const auto& state : scheme.allPushStates())
             drawPushStateLine(state, painter);
@@ -386,7 +407,7 @@ void HighlightschemeView::drawLine(const std::shared_ptr<HighlightschemeAutomati
     } else {
         m_automationLines.push_back({ start, end, QRectF(start, end).normalized().center(), element });
     }
-    drawArrow(painter, color, start, end);
+    drawArrow(painter, color, start, end, m_smoothLines);
 }
 
 // --- snapping moves and resizes
@@ -460,8 +481,8 @@ QPointF HighlightschemeView::moveSelectedButtons(const QPointF& from, const QPoi
             }
         }
     }
-    keepUnique(m_snapLinesX);
-    keepUnique(m_snapLinesY);
+    keepUniqueGuides(m_snapLinesX);
+    keepUniqueGuides(m_snapLinesY);
     if (anyMovable) {
         for (const auto& button : buttons) {
             if (movable(*button))
@@ -485,7 +506,7 @@ QPointF HighlightschemeView::resizeSelectedButtons(
     };
     if (!m_snap || keepAspectRatio) {
         for (const auto& button : selected)
-            button->resize(handleIndex(anchor), keepAspectRatio, local(*button, from), local(*button, to));
+            button->resize(resizeHandleIndex(anchor), keepAspectRatio, local(*button, from), local(*button, to));
         return to;
     }
     const double p = m_snapPrecission;
@@ -554,11 +575,11 @@ QPointF HighlightschemeView::resizeSelectedButtons(
             }
         }
     }
-    keepUnique(m_snapLinesX);
-    keepUnique(m_snapLinesY);
+    keepUniqueGuides(m_snapLinesX);
+    keepUniqueGuides(m_snapLinesY);
     const QPointF snapped = to + QPointF(dX, dY);
     for (const auto& button : selected)
-        button->resize(handleIndex(anchor), false, local(*button, from), local(*button, snapped));
+        button->resize(resizeHandleIndex(anchor), false, local(*button, from), local(*button, snapped));
     return to;
 }
 

@@ -80,8 +80,12 @@ public:
     // Deletes the selected buttons (one "remove button" step each) and the picked line.
     void removeSelection();
 
-    // The arrow of a trigger line: a dot at `from`, a 2-point line and a filled head at `to`.
-    static void drawArrow(QPainter& painter, const QColor& color, const QPointF& from, const QPointF& to);
+    // The arrow of a trigger line: a dot at `from`, a 2-point line and a filled head at `to`. `smoothLine` off
+    // draws the line without antialiasing, for boards that show many lines at once.
+    static void drawArrow(
+        QPainter& painter, const QColor& color, const QPointF& from, const QPointF& to, bool smoothLine = true);
+    // Above this many lines in one paint, their shafts are drawn without antialiasing.
+    static constexpr std::size_t smoothLineLimit = 40;
     // Where automation lines meet a button: edge middles and top and bottom centres, turned with the button.
     enum class ButtonPoint { leftMiddle, rightMiddle, topCenter, bottomCenter };
     static QPointF buttonPoint(const HighlightButton& button, ButtonPoint which);
@@ -134,4 +138,5 @@ private:
     std::vector<std::shared_ptr<HighlightButton>> m_deselectButtons;
     bool m_shouldUpdateInspectors = false;
     bool m_editName = false;
+    bool m_smoothLines = true;
 };
