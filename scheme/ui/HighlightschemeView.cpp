@@ -246,7 +246,7 @@ void HighlightschemeView::paintEvent(QPaintEvent* event)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF dirty = event->rect();
+    const QRegion& dirty = event->region();
     const double viewWidth = parentWidget()->width();
     const double viewHeight = parentWidget()->height();
 
@@ -255,7 +255,7 @@ void HighlightschemeView::paintEvent(QPaintEvent* event)
     const HighlightButton::ButtonList links
         = selected.size() == 1 ? selected.front()->highlightLinks() : HighlightButton::ButtonList {};
     for (const auto& button : buttons) {
-        if (!button->rectWithInset().intersects(dirty))
+        if (!dirty.intersects(button->rectWithInset().toAlignedRect()))
             continue;
         const bool linked = std::find(links.begin(), links.end(), button) != links.end();
         drawButton(*button, painter, linked);
@@ -721,20 +721,83 @@ void HighlightschemeView::drag(const QPointF& point, Qt::KeyboardModifiers modif
         return;
     }
     const bool triggerModifier = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier);
-    if (m_mouseDragResizeFrom && m_mouseDragStartPoint && (modifiers & Qt::ShiftModifier)) {
-        m_mouseDragStartPoint = resizeSelectedButtons(*m_mouseDragResizeFrom, true, *m_mouseDragStartPoint, point);
-    } else if (triggerModifier && scheme->selectedHighlightButtons().size() == 1) {
+    const bool keepAspect = m_mouseDragResizeFrom && m_mouseDragStartPoint && (modifiers & Qt::ShiftModifier);
+    if (!keepAspect && triggerModifier && scheme->selectedHighlightButtons().size() == 1) {
         dragTriggerStep(*scheme, point, modifiers);
         return;
-    } else if (m_mouseDragResizeFrom && m_mouseDragStartPoint) {
-        m_mouseDragStartPoint = resizeSelectedButtons(*m_mouseDragResizeFrom, false, *m_mouseDragStartPoint, point);
-    } else if (!m_mouseDragStartPoint) {
-        m_mouseDragStartPoint = point;
-    } else {
-        m_mouseDragStartPoint = moveSelectedButtons(*m_mouseDragStartPoint, point);
     }
+    if (!m_mouseDragStartPoint) {
+        m_mouseDragStartPoint = point;
+        m_deselectButtons.clear();
+        refresh(false);
+        return;
+    }
+    // Only what the step moves is painted again: the selection before and after, its lines and the guides.
+    QRegion dirty = movingRegion(*scheme);
+    m_applyingDragStep = true;
+    if (m_mouseDragResizeFrom)
+        m_mouseDragStartPoint
+            = resizeSelectedButtons(*m_mouseDragResizeFrom, keepAspect, *m_mouseDragStartPoint, point);
+    else
+        m_mouseDragStartPoint = moveSelectedButtons(*m_mouseDragStartPoint, point);
+    m_applyingDragStep = false;
+    dirty += movingRegion(*scheme);
     m_deselectButtons.clear();
-    refresh(false);
+    update(dirty);
+}
+
+QRegion HighlightschemeView::movingRegion(Highlightscheme& scheme)
+{
+    QRegion region;
+    const auto add = [&region](const QRectF& rect) { region += rect.toAlignedRect(); };
+    std::vector<const HighlightButton*> moving;
+    for (const auto& button : scheme.highlightButtons()) {
+        if (!button->selected())
+            continue;
+        moving.push_back(button.get());
+        add(button->rectWithInset());
+    }
+    const auto isMoving = [&moving](const std::shared_ptr<HighlightButton>& button) {
+        return button && std::find(moving.begin(), moving.end(), button.get()) != moving.end();
+    };
+    // Lines drawn last time that end on a moving button, and where they run now.
+    const auto addLine = [&](const AutomationLine& line) {
+        std::optional<std::pair<QPointF, QPointF>> now;
+        if (auto* trigger = dynamic_cast<HighlightTrigger*>(line.element.get())) {
+            if (!isMoving(trigger->triggerButton()) && !isMoving(trigger->triggeredButton()))
+                return;
+            now = { { buttonPoint(*trigger->triggerButton(),
+                          trigger->type() == HighlightTriggerType::onActivate ? ButtonPoint::leftMiddle
+                                                                              : ButtonPoint::rightMiddle),
+                buttonPoint(*trigger->triggeredButton(), ButtonPoint::topCenter) } };
+        } else if (auto* state = dynamic_cast<HighlightButtonPushState*>(line.element.get())) {
+            auto owner = state->states() ? state->states()->button() : nullptr;
+            auto pushed = state->pushedButton();
+            if (!owner || !pushed || (!isMoving(owner) && !isMoving(pushed)))
+                return;
+            now = { { buttonPoint(*owner, ButtonPoint::bottomCenter), buttonPoint(*pushed, ButtonPoint::topCenter) } };
+        }
+        constexpr double margin = 14; // the arrow head, the dot and the glow
+        add(QRectF(line.startPoint, line.endPoint).normalized().adjusted(-margin, -margin, margin, margin));
+        if (now)
+            add(QRectF(now->first, now->second).normalized().adjusted(-margin, -margin, margin, margin));
+    };
+    for (const auto& line : m_automationLines)
+        addLine(line);
+    if (m_selectedAutomationLine)
+        addLine(*m_selectedAutomationLine);
+    for (double x : m_snapLinesX)
+        add(QRectF(x - 1, 0, 3, height()));
+    for (double y : m_snapLinesY)
+        add(QRectF(0, y - 1, width(), 3));
+    return region;
+}
+
+void HighlightschemeView::highlightschemeDidChange()
+{
+    // A drag step repaints what it moved itself.
+    if (!m_applyingDragStep)
+        refresh(false);
 }
 
 void HighlightschemeView::dragTriggerStep(

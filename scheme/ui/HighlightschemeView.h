@@ -6,6 +6,7 @@
 
 #include <QPointF>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <memory>
@@ -68,6 +69,8 @@ public:
 
     // Later: clears the colour panel's callback, updates the frame size when asked, repaints.
     void refresh(bool updateFrameSize);
+    // The board's change counter moved: repaints later, except inside a drag step, which repaints what it moved.
+    void highlightschemeDidChange();
     // Grows the canvas to its buttons plus 5 points and to its viewport; never shrinks it.
     void updateFrameSize();
     void postUpdateInspectors();
@@ -111,6 +114,8 @@ private:
     void drag(const QPointF& point, Qt::KeyboardModifiers modifiers);
     void release(const QPointF& point, Qt::KeyboardModifiers modifiers);
     void dragTriggerStep(Highlightscheme& scheme, const QPointF& point, Qt::KeyboardModifiers modifiers);
+    // What the selection covers when painted: the buttons, the lines that end on them and the guides.
+    QRegion movingRegion(Highlightscheme& scheme);
     void rubberBandStep(Highlightscheme& scheme, const QPointF& point, Qt::KeyboardModifiers modifiers);
     void drawAutomationLines(Highlightscheme& scheme, QPainter& painter);
     void drawTriggerLine(Highlightscheme& scheme, const std::shared_ptr<HighlightTrigger>& trigger, QPainter& painter,
@@ -139,4 +144,5 @@ private:
     bool m_shouldUpdateInspectors = false;
     bool m_editName = false;
     bool m_smoothLines = true;
+    bool m_applyingDragStep = false;
 };

@@ -122,7 +122,7 @@ void HighlightschemeViewController::addObservers()
     QPointer<HighlightschemeViewController> self(this);
     m_changeCounterToken = scheme->addChangeCounterObserver([self](std::int64_t) {
         if (self)
-            self->m_canvas->refresh(false);
+            self->m_canvas->highlightschemeDidChange();
     });
     NotificationCenter& center = NotificationCenter::defaultCenter();
     const void* board = scheme.get();

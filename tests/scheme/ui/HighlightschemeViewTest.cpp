@@ -534,3 +534,50 @@ TEST(SchemeEditorWindows, EachViewControllerFollowsOnlyItsOwnBoard)
 }
 
 } // namespace
+
+namespace {
+
+class CountingCanvas : public HighlightschemeView {
+public:
+    using HighlightschemeView::HighlightschemeView;
+    std::vector<HighlightButton*> drawn;
+
+protected:
+    void drawButton(HighlightButton& button, QPainter& painter, bool linked) override
+    {
+        drawn.push_back(&button);
+        HighlightschemeView::drawButton(button, painter, linked);
+    }
+};
+
+TEST(CanvasRepaint, ADragStepPaintsOnlyWhatItMoved)
+{
+    HighlightschemeDocument document;
+    QWidget parent;
+    parent.resize(800, 600);
+    auto* canvas = new CountingCanvas(&parent);
+    canvas->resize(800, 600);
+    canvas->setDocument(&document);
+    canvas->setSnap(false);
+    auto moved = addButton(*document.highlightscheme(), QStringLiteral("Moved"), QRectF(10, 10, 100, 30));
+    addButton(*document.highlightscheme(), QStringLiteral("Far"), QRectF(500, 400, 100, 30));
+    addButton(*document.highlightscheme(), QStringLiteral("Farther"), QRectF(600, 500, 100, 30));
+    moved->setSelected(true);
+    parent.show();
+    spinEventLoop(50);
+    const auto send = [canvas](QEvent::Type type, const QPointF& point, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, point, canvas->mapToGlobal(point),
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, {});
+        QApplication::sendEvent(canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, { 50, 20 }, Qt::LeftButton);
+    spinEventLoop(20);
+    canvas->drawn.clear();
+    send(QEvent::MouseMove, { 60, 30 }, Qt::LeftButton);
+    spinEventLoop(20);
+    EXPECT_EQ(canvas->drawn, std::vector<HighlightButton*> { moved.get() });
+    send(QEvent::MouseButtonRelease, { 60, 30 }, {});
+    EXPECT_EQ(moved->position(), QPointF(20, 20));
+}
+
+} // namespace
