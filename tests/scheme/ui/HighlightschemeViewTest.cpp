@@ -337,6 +337,17 @@ TEST_F(CanvasTest, SnappingResizes)
     EXPECT_NEAR(resized->size().width() / resized->size().height(), 4, 1e-9);
     EXPECT_TRUE(canvas->snapLinesX().empty() && canvas->snapLinesY().empty());
 
+    // A turned button is a resize target through its unturned rectangle, not its box.
+    auto turned = add("Turned", { 500, 200, 100, 100 });
+    turned->setRotation(std::numbers::pi / 4);
+    resized->setRect({ 620, 300, 80, 20 });
+    canvas->resizeSelectedButtons(BoundingBoxAnchor::N, false, { 660, 300 }, { 660, 200.5 });
+    EXPECT_NEAR(resized->rect().top(), 200, 1e-9);
+    resized->setRect({ 620, 300, 80, 20 });
+    const double boxTop = 250 - 50 * std::sqrt(2.0);
+    canvas->resizeSelectedButtons(BoundingBoxAnchor::N, false, { 660, 300 }, { 660, boxTop + 0.5 });
+    EXPECT_NEAR(resized->rect().top(), boxTop + 0.5, 1e-9);
+
     // The E handle of a button turned by 90 degrees widens it along the screen's y axis.
     canvas->setSnap(false);
     resized->setRect({ 300, 300, 80, 20 });
