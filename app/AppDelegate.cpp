@@ -5,12 +5,14 @@
 #include "app/ui/GeneralConditionsViewController.h"
 #include "app/ui/PreferencesWindowController.h"
 #include "app/ui/SkinnedAlerts.h"
+#include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "app/ui/SplashWindowController.h"
 #include "capture/NetworkCameraConnection.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"
 #include "project/ui/SkinnedProjectWindows.h"
+#include "scheme/HighlightschemeWindows.h"
 #include "services/Appearance.h"
 #include "services/CoreDataController.h"
 #include "services/Functions.h"
@@ -43,6 +45,7 @@ AppDelegate::AppDelegate()
     // Before anything that may need to ask the user.
     Alerts::install(std::make_unique<SkinnedAlerts>());
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
+    HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
     logStep(QStringLiteral("init() :: KeyMonitor"));
     m_keyMonitor = std::make_unique<KeyMonitor>();
     // First, so that it is the shared controller of the process.

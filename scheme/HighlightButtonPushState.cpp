@@ -1,6 +1,7 @@
 #include "scheme/HighlightButtonPushState.h"
 
 #include "scheme/HighlightButton.h"
+#include "scheme/HighlightButtonPushStates.h"
 #include "scheme/Highlightscheme.h"
 
 std::optional<HighlightButtonPushActionType> highlightButtonPushActionType(long long rawValue)
@@ -24,4 +25,15 @@ HighlightButtonPushState::HighlightButtonPushState(std::optional<QString> name, 
         if (auto scheme = button->highlightscheme())
             scheme->incrementChangeCounter();
     }
+}
+
+void HighlightButtonPushState::removeAutomation()
+{
+    auto owner = m_states.lock();
+    auto button = owner ? owner->button() : nullptr;
+    auto scheme = button ? button->highlightscheme() : nullptr;
+    if (scheme)
+        scheme->removePushState(shared_from_this());
+    else if (owner)
+        std::erase(owner->elements(), shared_from_this());
 }

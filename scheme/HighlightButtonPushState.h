@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scheme/HighlightschemeAutomationLineProtocol.h"
+
 #include <QColor>
 #include <QString>
 
@@ -16,7 +18,8 @@ std::optional<HighlightButtonPushActionType> highlightButtonPushActionType(long 
 
 // One push state of a button: on the owner's activation (or deactivation) it writes its name and colour onto the
 // pushed button, whose new base appearance they become.
-class HighlightButtonPushState {
+class HighlightButtonPushState : public HighlightschemeAutomationLineProtocol,
+                                 public std::enable_shared_from_this<HighlightButtonPushState> {
 public:
     // Counts a change of the pushed button's board, when it has one.
     HighlightButtonPushState(std::optional<QString> name, std::optional<QColor> color,
@@ -35,6 +38,9 @@ public:
     void setAction(HighlightButtonPushActionType action) { m_action = action; }
     std::shared_ptr<HighlightButtonPushStates> states() const { return m_states.lock(); }
     void setStates(std::weak_ptr<HighlightButtonPushStates> states) { m_states = std::move(states); }
+
+    // Takes the state out of its owner's list through the owner's board, undoable there.
+    void removeAutomation() override;
 
 private:
     std::optional<QString> m_name;

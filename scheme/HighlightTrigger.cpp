@@ -1,5 +1,10 @@
 #include "scheme/HighlightTrigger.h"
 
+#include "scheme/HighlightButton.h"
+#include "scheme/Highlightscheme.h"
+
+#include <algorithm>
+
 std::optional<HighlightTriggerType> highlightTriggerType(long long rawValue)
 {
     if (rawValue < 0 || rawValue > 1)
@@ -12,4 +17,16 @@ std::optional<HighlightTriggerActionType> highlightTriggerActionType(long long r
     if (rawValue < 0 || rawValue > 3)
         return std::nullopt;
     return static_cast<HighlightTriggerActionType>(rawValue);
+}
+
+void HighlightTrigger::removeAutomation()
+{
+    auto scheme = m_triggerButton ? m_triggerButton->highlightscheme() : nullptr;
+    if (!scheme)
+        return;
+    const auto& triggers = scheme->triggers();
+    auto found
+        = std::find_if(triggers.begin(), triggers.end(), [this](const auto& trigger) { return trigger.get() == this; });
+    if (found != triggers.end())
+        scheme->removeTrigger(*found);
 }

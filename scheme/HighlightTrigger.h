@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scheme/HighlightButtonOptions.h"
+#include "scheme/HighlightschemeAutomationLineProtocol.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,7 @@ std::optional<HighlightTriggerActionType> highlightTriggerActionType(long long r
 // An automation between two buttons of a board: when the trigger button is activated or deactivated, the
 // triggered button is pressed, closed or toggled, before or after the trigger button's own work. The trigger holds
 // both buttons, so that undo can put a removed trigger back. The board compares triggers by identity.
-class HighlightTrigger {
+class HighlightTrigger : public HighlightschemeAutomationLineProtocol {
 public:
     HighlightTrigger(HighlightTriggerType type, HighlightTriggerActionType action, HighlightTriggerOrder order,
         std::int64_t orderIndex, std::shared_ptr<HighlightButton> triggerButton,
@@ -42,6 +43,9 @@ public:
     void setOrderIndex(std::int64_t index) { m_orderIndex = index; }
     const std::shared_ptr<HighlightButton>& triggerButton() const { return m_triggerButton; }
     const std::shared_ptr<HighlightButton>& triggeredButton() const { return m_triggeredButton; }
+
+    // Asks the trigger button's board to remove this trigger.
+    void removeAutomation() override;
 
 private:
     HighlightTriggerType m_type;

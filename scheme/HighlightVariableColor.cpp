@@ -3,6 +3,9 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedUnarchiver.h"
+#include "services/ColorExtensions.h"
+
+#include <algorithm>
 
 void HighlightVariableColor::registerKeyedClass()
 {
@@ -36,4 +39,30 @@ std::shared_ptr<HighlightVariableColor> HighlightVariableColor::decode(KeyedUnar
     };
     return std::make_shared<HighlightVariableColor>(
         name.toString(), color(QStringLiteral("replacementColor")), color(QStringLiteral("buildColor")));
+}
+
+QJsonObject HighlightVariableColor::dictionary() const
+{
+    QJsonObject record { { QStringLiteral("name"), m_name } };
+    if (m_buildColor) {
+        record.insert(QStringLiteral("buildColor"), hexString(*m_buildColor));
+        record.insert(QStringLiteral("buildColorOpacity"), m_buildColor->alphaF());
+    } else {
+        record.insert(QStringLiteral("buildColor"), QStringLiteral("444444"));
+        record.insert(QStringLiteral("buildColorOpacity"), 1);
+    }
+    return record;
+}
+
+std::shared_ptr<HighlightVariableColor> HighlightVariableColor::fromDictionary(const QJsonObject& record)
+{
+    const QJsonValue name = record.value(QStringLiteral("name"));
+    const QJsonValue buildColor = record.value(QStringLiteral("buildColor"));
+    const QJsonValue opacity = record.value(QStringLiteral("buildColorOpacity"));
+    if (!name.isString() || !buildColor.isString() || !opacity.isDouble())
+        return nullptr;
+    QColor color = QColor::fromRgbF(0.6f, 0.6f, 0.6f);
+    if (auto parsed = fromHex(buildColor.toString()))
+        color = withAlpha(*parsed, std::clamp(opacity.toDouble(), 0.0, 1.0));
+    return std::make_shared<HighlightVariableColor>(name.toString(), std::nullopt, color);
 }

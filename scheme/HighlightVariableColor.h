@@ -3,6 +3,7 @@
 #include "platform/KeyedCoding.h"
 
 #include <QColor>
+#include <QJsonObject>
 #include <QString>
 
 #include <memory>
@@ -42,6 +43,12 @@ public:
             return *m_buildColor;
         return QColor::fromRgbF(1, 1, 0);
     }
+
+    // The scheme file's record: "name", "buildColor" ("444444" without one) and "buildColorOpacity".
+    QJsonObject dictionary() const;
+    // Nothing unless "name" and "buildColor" are texts and "buildColorOpacity" a number; a build colour text
+    // that gives no colour reads as opaque grey 0.6. The replacement colour is the user's and not stored.
+    static std::shared_ptr<HighlightVariableColor> fromDictionary(const QJsonObject& record);
 
     // Makes the class readable from keyed archives. Safe to call repeatedly, from any thread.
     static void registerKeyedClass();

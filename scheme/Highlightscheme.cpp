@@ -106,58 +106,6 @@ void Highlightscheme::appendButton(const std::shared_ptr<HighlightButton>& butto
     m_highlightButtons.push_back(button);
 }
 
-std::shared_ptr<HighlightButton> Highlightscheme::addNewButton(
-    const QString& actionName, HighlightButtonType type, const QString& name, const QPointF& position)
-{
-    auto button = std::make_shared<HighlightButton>();
-    button->setHighlightscheme(weak_from_this());
-    button->setType(type);
-    deselectAllButtons();
-    button->setSelected(true);
-    button->setName(name.isEmpty() ? storedName(type) : name);
-    button->setBackgroundColorVariable(nullptr);
-    switch (type) {
-    case HighlightButtonType::Highlight:
-        button->setBackgroundColor(QColor::fromRgbF(1, 1, 1));
-        break;
-    case HighlightButtonType::Event:
-        button->setBackgroundColor(QColor::fromRgbF(0, 0.98, 0));
-        break;
-    case HighlightButtonType::TimedEvent:
-        button->setBackgroundColor(QColor::fromRgbF(1, 0.98, 0));
-        break;
-    case HighlightButtonType::Visual:
-        button->setBackgroundColor(QColor::fromRgbF(0.35, 0.47, 0.86));
-        break;
-    case HighlightButtonType::Toggle:
-        button->setBackgroundColor(QColor::fromRgbF(1, 0.35, 0.35));
-        break;
-    }
-    button->setPosition(position);
-    button->addObservers();
-    if (m_isImporting) {
-        m_highlightButtons.push_back(button);
-        return button;
-    }
-    highlightButtonsForModification().push_back(button);
-    if (UndoManager* undo = undoManager()) {
-        undo->registerUndo(this, [weak = weak_from_this(), weakButton = std::weak_ptr<HighlightButton>(button)] {
-            auto scheme = weak.lock();
-            auto added = weakButton.lock();
-            if (!scheme || !added)
-                return;
-            auto& buttons = scheme->m_highlightButtons;
-            buttons.erase(std::remove(buttons.begin(), buttons.end(), added), buttons.end());
-            scheme->incrementChangeCounter();
-            scheme->didChange();
-        });
-        undo->setActionName(actionName);
-    }
-    incrementChangeCounter();
-    didChange();
-    return button;
-}
-
 Highlightscheme::ButtonList Highlightscheme::selectedHighlightButtons()
 {
     ButtonList selected;
@@ -206,34 +154,6 @@ std::optional<std::size_t> Highlightscheme::indexOfButton(const HighlightButton*
             return index;
     }
     return std::nullopt;
-}
-
-// --- triggers
-
-void Highlightscheme::removeTriggers(const TriggerList& triggers)
-{
-    UndoManager* undo = undoManager();
-    for (const auto& trigger : triggers) {
-        auto found = std::find(m_triggers.begin(), m_triggers.end(), trigger);
-        if (found == m_triggers.end())
-            continue;
-        const auto index = static_cast<std::size_t>(found - m_triggers.begin());
-        m_triggers.erase(found);
-        if (undo) {
-            undo->registerUndo(this, [weak = weak_from_this(), trigger, index] {
-                auto scheme = weak.lock();
-                if (!scheme)
-                    return;
-                auto& list = scheme->m_triggers;
-                list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(index, list.size())), trigger);
-                scheme->incrementChangeCounter();
-                scheme->didChange();
-            });
-            undo->setActionName(localized("remove trigger", "Remove trigger"));
-        }
-        incrementChangeCounter();
-    }
-    didChange();
 }
 
 // --- variables

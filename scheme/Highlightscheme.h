@@ -1,14 +1,19 @@
 #pragma once
 
 #include "platform/Document.h"
+#include "scheme/HighlightButtonOptions.h"
+#include "scheme/HighlightButtonSetValueForType.h"
 #include "scheme/HighlightButtonType.h"
+#include "scheme/HighlightTrigger.h"
 #include "services/ReadWriteLock.h"
 #include "timeline/SearchReplaceDelegate.h"
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QPointF>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QUuid>
 
@@ -20,7 +25,7 @@
 #include <vector>
 
 class HighlightButton;
-class HighlightTrigger;
+class HighlightButtonPushState;
 class HighlightVariable;
 class HighlightVariableCalculation;
 class HighlightVariableColor;
@@ -84,10 +89,44 @@ public:
     void setStoredHighlightButtons(ButtonList buttons) { m_highlightButtons = std::move(buttons); }
     // Adds the button on top and makes the board its own (no undo, no notification).
     void appendButton(const std::shared_ptr<HighlightButton>& button);
-    // Adds a new button of `type`, named after its kind when `name` is empty, at `position`, selects it alone;
-    // undoable in the editor under `actionName` unless importing.
-    std::shared_ptr<HighlightButton> addNewButton(
-        const QString& actionName, HighlightButtonType type, const QString& name, const QPointF& position);
+    // --- list edits (HighlightschemeEditing.cpp). Each runs performUndoable: in the editor undo puts the whole
+    // button list back and redo runs the same change again; what the change does elsewhere (triggers, states)
+    // registers its own undo in the same event. Action names are localisation keys.
+    void performUndoable(const QString& actionName, std::function<void(Highlightscheme&)> change);
+    // Adds a new button of `type`, named after its kind when `name` is empty, at `position` or, with
+    // `findFreePosition`, at the first free 150 x 25 place of a grid from (10, 10); selects it alone.
+    std::shared_ptr<HighlightButton> addNewButton(const QString& actionName, HighlightButtonType type,
+        const QString& name, const QPointF& position, bool findFreePosition = false);
+    // Appends the button unchanged and selected (the canvas's Option-drag copy).
+    void addButton(const std::shared_ptr<HighlightButton>& button, const QString& actionName);
+    // Appends the button, moved by (10, 10) while another button has its exact position.
+    void pasteButton(const std::shared_ptr<HighlightButton>& button, const QString& actionName);
+    // Removes the button with its triggers, the push states that push it and its place in alternate states.
+    void removeButton(const std::shared_ptr<HighlightButton>& button, const QString& actionName);
+    // Removes every selected button, one "remove button" step each.
+    void cut();
+    // Copies of the buttons 10 points right and down, selected instead of them, with their states and outgoing
+    // triggers mapped onto the copies; only the copied triggers register undo.
+    void duplicateButtons(const ButtonList& buttons);
+    void moveSelectedButtonToTop(const QString& actionName = QStringLiteral("change stack order"));
+    void moveSelectedButtonToBottom(const QString& actionName = QStringLiteral("change stack order"));
+    void moveSelectedButtonUp(const QString& actionName = QStringLiteral("change stack order"));
+    void moveSelectedButtonDown(const QString& actionName = QStringLiteral("change stack order"));
+    enum class Direction { up, down, left, right };
+    // Every selected button by one point, one "move buttons" step; nothing without a selection.
+    void moveButtons(Direction direction);
+    // Records each selected button's move since its oldRect as one "Change rect" step per button.
+    void commitSelectedButtonRects();
+    // Undoable multi-button setters: the value to restore is the button's snapshot (oldRect) when it has one.
+    // Keys they do not handle change nothing.
+    void setButtonsRect(const ButtonList& buttons, HighlightButtonSetValueForType key, const QRectF& rect);
+    void setButtonsCGFloat(const ButtonList& buttons, HighlightButtonSetValueForType key, double value);
+    // Every push state of the board: buttons in list order, each button's states in order.
+    std::vector<std::shared_ptr<HighlightButtonPushState>> allPushStates() const;
+    // The button's own push states, then those of other buttons that push it.
+    std::vector<std::shared_ptr<HighlightButtonPushState>> pushStatesInvolving(const HighlightButton& button) const;
+    // Takes the state out of its owner's list; undoable and counted.
+    void removePushState(const std::shared_ptr<HighlightButtonPushState>& state);
     ButtonList selectedHighlightButtons();
     void selectAllButtons();
     void deselectAllButtons();
@@ -98,11 +137,32 @@ public:
     // The position of the button in the list.
     std::optional<std::size_t> indexOfButton(const HighlightButton* button) const;
 
-    // --- triggers
+    // --- triggers (HighlightschemeTriggerEdits.cpp); each edit counts a change and registers undo in the editor
     TriggerList& triggers() { return m_triggers; }
     const TriggerList& triggers() const { return m_triggers; }
+    // Adds a trigger, or edits the one of the same type between the same buttons (one "edit trigger" step);
+    // nothing when the combination is not allowed. Without `order` the kinds of the buttons choose it. While
+    // importing every call adds a new trigger without undo.
+    std::shared_ptr<HighlightTrigger> editTrigger(HighlightTriggerType type, HighlightTriggerActionType action,
+        std::optional<HighlightTriggerOrder> order, const std::shared_ptr<HighlightButton>& triggerButton,
+        const std::shared_ptr<HighlightButton>& triggeredButton);
+    void addTrigger(const std::shared_ptr<HighlightTrigger>& trigger);
+    // Nothing at all when the trigger is not listed. Undo appends it again.
+    void removeTrigger(const std::shared_ptr<HighlightTrigger>& trigger);
     // Removes the triggers, one undo step each in the editor.
     void removeTriggers(const TriggerList& triggers);
+    void removeTriggersInvolving(const HighlightButton& button);
+    std::shared_ptr<HighlightTrigger> findTrigger(
+        HighlightTriggerType type, const HighlightButton* triggerButton, const HighlightButton* triggeredButton) const;
+    // The trigger unchanged when the action is not allowed for its buttons.
+    const std::shared_ptr<HighlightTrigger>& updateTrigger(
+        const std::shared_ptr<HighlightTrigger>& trigger, HighlightTriggerActionType action);
+    const std::shared_ptr<HighlightTrigger>& setTriggerOrder(
+        const std::shared_ptr<HighlightTrigger>& trigger, HighlightTriggerOrder order);
+    // The triggers whose trigger or triggered button is `button`, in list order.
+    TriggerList triggersInvolving(const HighlightButton& button) const;
+    // The older per-button trigger members of a scheme file record (key "N": the record of button N).
+    void readLegacyTriggers(const QString& key, const QJsonValue& record);
 
     // --- variables
     const std::vector<std::shared_ptr<HighlightVariable>>& variables() const { return m_variables; }
@@ -156,7 +216,8 @@ public:
     QJsonObject fileDictionary();
     // Fills this empty board from a parsed scheme file; `completion` runs later on the main thread with true
     // when the board was built, false when the analyst declined a newer file or the file was refused.
-    void load(const QJsonObject& dictionary, HighlightschemeHost* projectDocument, std::function<void(bool)> completion);
+    void load(
+        const QJsonObject& dictionary, HighlightschemeHost* projectDocument, std::function<void(bool)> completion);
 
 private:
     explicit Highlightscheme(Document* document);

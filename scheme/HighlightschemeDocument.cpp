@@ -6,6 +6,7 @@
 #include "platform/UndoManager.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeFile.h"
+#include "scheme/HighlightschemeWindows.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -54,11 +55,15 @@ void HighlightschemeDocument::showLoadingIndicator()
     m_loading = true;
     m_loadingProgress = 0;
     m_showingLoadingIndicator = true;
+    if (HighlightschemeWindows* windows = HighlightschemeWindows::shared())
+        windows->loadingStateChanged(*this);
 }
 
 void HighlightschemeDocument::setLoadingProgress(double percent)
 {
     m_loadingProgress = percent;
+    if (HighlightschemeWindows* windows = HighlightschemeWindows::shared())
+        windows->loadingStateChanged(*this);
 }
 
 void HighlightschemeDocument::finishLoading()
@@ -68,7 +73,34 @@ void HighlightschemeDocument::finishLoading()
         updateChangeCount(ChangeType::changeCleared);
     m_loading = false;
     m_loadingProgress = 100;
-    QTimer::singleShot(200, this, [this] { m_showingLoadingIndicator = false; });
+    if (HighlightschemeWindows* windows = HighlightschemeWindows::shared())
+        windows->loadingStateChanged(*this);
+    QTimer::singleShot(200, this, [this] {
+        m_showingLoadingIndicator = false;
+        m_loadingProgress = 0;
+        if (HighlightschemeWindows* windows = HighlightschemeWindows::shared())
+            windows->loadingStateChanged(*this);
+    });
+}
+
+void HighlightschemeDocument::makeWindowControllers()
+{
+    if (HighlightschemeWindows* windows = HighlightschemeWindows::shared())
+        windows->makeWindowControllers(*this);
+}
+
+void HighlightschemeDocument::showWindows()
+{
+    if (HighlightschemeWindows* windows = HighlightschemeWindows::shared())
+        windows->showWindows(*this);
+}
+
+void HighlightschemeDocument::canClose(std::function<void(bool shouldClose)> completion)
+{
+    HighlightschemeWindows* windows = HighlightschemeWindows::shared();
+    if (windows && windows->askToSaveChanges(*this, completion))
+        return;
+    Document::canClose(std::move(completion));
 }
 
 void HighlightschemeDocument::close()

@@ -37,6 +37,12 @@ public:
     void finishLoading();
     bool isShowingLoadingIndicator() const { return m_showingLoadingIndicator; }
 
+    // Through the installed HighlightschemeWindows: the editor window, and the question before an edited board
+    // closes.
+    void makeWindowControllers() override;
+    void showWindows() override;
+    void canClose(std::function<void(bool shouldClose)> completion) override;
+
     void close() override;
 
 private:

@@ -5,11 +5,17 @@
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "platform/WeakHost.h"
-#include "scheme/HighlightschemeHost.h"
 #include "scheme/HighlightButton.h"
+#include "scheme/HighlightButtonAlternateState.h"
+#include "scheme/HighlightButtonAlternateStates.h"
+#include "scheme/HighlightButtonPushState.h"
+#include "scheme/HighlightButtonPushStates.h"
+#include "scheme/HighlightTrigger.h"
+#include "scheme/HighlightVariableCalculation.h"
 #include "scheme/HighlightVariableColor.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeDocument.h"
+#include "scheme/HighlightschemeHost.h"
 #include "services/AES.h"
 #include "services/ColorExtensions.h"
 #include "services/DocumentCipherKeys.h"
@@ -29,6 +35,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <variant>
 
 namespace {
@@ -103,6 +110,9 @@ std::optional<qint64> positionOfKey(const QString& key)
 // --- records read on the worker thread, applied on the main thread
 
 struct ButtonRecord {
+    // The member as stored, for the relations and the older trigger members read in the later passes.
+    QString key;
+    QJsonValue raw;
     std::optional<qint64> position;
     bool isObject = false;
     bool hasMembers = false;
@@ -151,7 +161,9 @@ struct ParsedScheme {
     QJsonObject versionHeader;
     bool hasVersionHeader = false;
     std::vector<ButtonRecord> buttons;
-    qsizetype triggerCount = 0;
+    QJsonArray triggers;
+    QJsonArray variablesColor;
+    QJsonArray variablesCalculation;
 };
 
 std::optional<HotKey> hotKeyValue(const QJsonValue& value)
@@ -181,6 +193,8 @@ std::optional<HotKey> hotKeyValue(const QJsonValue& value)
 ButtonRecord readButtonRecord(const QString& key, const QJsonValue& value)
 {
     ButtonRecord record;
+    record.key = key;
+    record.raw = value;
     record.position = positionOfKey(key);
     if (!value.isObject())
         return record;
@@ -268,9 +282,9 @@ ParsedScheme parseScheme(const QJsonObject& dictionary)
         const QJsonValue version = dictionary.value(QStringLiteral("version"));
         parsed.hasVersionHeader = version.isObject();
         parsed.versionHeader = version.toObject();
-        const QJsonValue triggers = dictionary.value(QStringLiteral("triggers"));
-        if (triggers.isArray())
-            parsed.triggerCount = triggers.toArray().size();
+        parsed.triggers = dictionary.value(QStringLiteral("triggers")).toArray();
+        parsed.variablesColor = dictionary.value(QStringLiteral("variablesColor")).toArray();
+        parsed.variablesCalculation = dictionary.value(QStringLiteral("variablesCalculation")).toArray();
     }
     parsed.buttons.reserve(static_cast<std::size_t>(table.size()));
     for (auto it = table.begin(); it != table.end(); ++it)
@@ -385,19 +399,256 @@ void applyButtonRecord(Highlightscheme& scheme, const ButtonRecord& record, High
     button->setOriginalStateColor(button->effectiveColor());
 }
 
-void applyButtonRelations(Highlightscheme& scheme, const ButtonRecord& record)
+std::shared_ptr<HighlightButton> buttonAtPosition(Highlightscheme& scheme, const QJsonValue& value)
 {
-    if (!record.position || !record.highlightLinks)
+    const auto position = integerValue(value);
+    const auto& buttons = scheme.storedHighlightButtons();
+    if (!position || *position < 0 || static_cast<std::size_t>(*position) >= buttons.size())
+        return nullptr;
+    return buttons[static_cast<std::size_t>(*position)];
+}
+
+// Name, colour variable or colour of a state record; nothing when it has none of them.
+struct StateLook {
+    std::optional<QString> name;
+    std::shared_ptr<HighlightVariableColor> colorVariable;
+    std::optional<QColor> color;
+};
+
+std::optional<StateLook> stateLook(Highlightscheme& scheme, const QJsonObject& record)
+{
+    StateLook look;
+    look.name = textValue(record.value(QStringLiteral("name")));
+    if (look.name)
+        scheme.registerVariables(*look.name);
+    if (auto variableName = textValue(record.value(QStringLiteral("colorVariable")))) {
+        for (const auto& variable : scheme.variablesColor()) {
+            if (variable->name() == *variableName) {
+                look.colorVariable = variable;
+                break;
+            }
+        }
+    }
+    if (!look.colorVariable)
+        look.color = colorValue(record, QStringLiteral("color"), QStringLiteral("opacity"));
+    if (!look.name && !look.colorVariable && !look.color)
+        return std::nullopt;
+    return look;
+}
+
+void readPushStates(Highlightscheme& scheme, const std::shared_ptr<HighlightButton>& button, const QJsonArray& list)
+{
+    auto states = std::make_shared<HighlightButtonPushStates>(button);
+    button->setPushStates(states);
+    std::map<qint64, std::shared_ptr<HighlightButtonPushState>> byIndex;
+    for (const QJsonValue& value : list) {
+        const QJsonObject record = value.toObject();
+        const auto index = integerValue(record.value(QStringLiteral("index")));
+        const auto pushed = buttonAtPosition(scheme, record.value(QStringLiteral("buttonIndex")));
+        const auto actionNumber = integerValue(record.value(QStringLiteral("action")));
+        const auto action = actionNumber ? highlightButtonPushActionType(*actionNumber) : std::nullopt;
+        if (!value.isObject() || !index || !pushed || !action)
+            continue;
+        auto look = stateLook(scheme, record);
+        if (!look)
+            continue;
+        byIndex[*index] = std::make_shared<HighlightButtonPushState>(
+            look->name, look->color, look->colorVariable, pushed, *action, states);
+    }
+    for (auto& [index, state] : byIndex)
+        states->elements().push_back(std::move(state));
+}
+
+void readAlternateStates(
+    Highlightscheme& scheme, const std::shared_ptr<HighlightButton>& button, const QJsonArray& list)
+{
+    auto states = std::make_shared<HighlightButtonAlternateStates>(button);
+    button->setAlternateStates(states);
+    std::map<qint64, std::shared_ptr<HighlightButtonAlternateState>> byIndex;
+    for (const QJsonValue& value : list) {
+        const QJsonObject record = value.toObject();
+        const auto index = integerValue(record.value(QStringLiteral("index")));
+        const QJsonValue indexes = record.value(QStringLiteral("buttonIndexes"));
+        if (!value.isObject() || !index || !indexes.isArray())
+            continue;
+        std::vector<std::shared_ptr<HighlightButton>> conditions;
+        for (const QJsonValue& position : indexes.toArray()) {
+            if (auto condition = buttonAtPosition(scheme, position))
+                conditions.push_back(std::move(condition));
+        }
+        auto look = stateLook(scheme, record);
+        if (!look)
+            continue;
+        byIndex[*index] = HighlightButtonAlternateState::create(
+            look->name, look->color, look->colorVariable, std::move(conditions), states);
+    }
+    for (auto& [index, state] : byIndex)
+        states->elements().push_back(std::move(state));
+}
+
+// The second pass over a record: older trigger members first, then links and states, which need every button.
+void applyButtonRelations(Highlightscheme& scheme, const ButtonRecord& record, bool legacy)
+{
+    if (legacy)
+        scheme.readLegacyTriggers(record.key, record.raw);
+    if (!record.position || !record.isObject)
         return;
     const auto& buttons = scheme.storedHighlightButtons();
     if (*record.position < 0 || static_cast<std::size_t>(*record.position) >= buttons.size())
         return;
-    HighlightButton::ButtonList links;
-    for (qint64 position : *record.highlightLinks) {
-        if (position >= 0 && static_cast<std::size_t>(position) < buttons.size())
-            links.push_back(buttons[static_cast<std::size_t>(position)]);
+    const std::shared_ptr<HighlightButton> button = buttons[static_cast<std::size_t>(*record.position)];
+    if (record.highlightLinks) {
+        HighlightButton::ButtonList links;
+        for (qint64 position : *record.highlightLinks) {
+            if (position >= 0 && static_cast<std::size_t>(position) < buttons.size())
+                links.push_back(buttons[static_cast<std::size_t>(position)]);
+        }
+        button->setHighlightLinks(links);
     }
-    buttons[static_cast<std::size_t>(*record.position)]->setHighlightLinks(links);
+    const QJsonObject object = record.raw.toObject();
+    if (const QJsonValue list = object.value(QStringLiteral("pushStates")); list.isArray())
+        readPushStates(scheme, button, list.toArray());
+    if (const QJsonValue list = object.value(QStringLiteral("alternateStates")); list.isArray())
+        readAlternateStates(scheme, button, list.toArray());
+}
+
+void readTrigger(Highlightscheme& scheme, const QJsonValue& value)
+{
+    const QJsonObject record = value.toObject();
+    const auto type = integerValue(record.value(QStringLiteral("type")));
+    const auto action = integerValue(record.value(QStringLiteral("action")));
+    const auto order = integerValue(record.value(QStringLiteral("order")));
+    if (!value.isObject() || !type || !action || !order)
+        return;
+    const auto triggerType = highlightTriggerType(*type);
+    const auto triggerAction = highlightTriggerActionType(*action);
+    const auto triggerOrder = highlightTriggerOrder(*order);
+    const auto source = buttonAtPosition(scheme, record.value(QStringLiteral("trigger")));
+    const auto target = buttonAtPosition(scheme, record.value(QStringLiteral("triggered")));
+    if (!triggerType || !triggerAction || !triggerOrder || !source || !target)
+        return;
+    auto trigger = scheme.editTrigger(*triggerType, *triggerAction, *triggerOrder, source, target);
+    if (!trigger)
+        return;
+    if (auto orderIndex = integerValue(record.value(QStringLiteral("orderIndex"))))
+        trigger->setOrderIndex(*orderIndex);
+}
+
+template <typename Variable>
+void insertSortedByName(std::vector<std::shared_ptr<Variable>>& list, std::shared_ptr<Variable> variable)
+{
+    const bool known = std::any_of(
+        list.begin(), list.end(), [&variable](const auto& other) { return other->name() == variable->name(); });
+    if (known)
+        return;
+    list.push_back(std::move(variable));
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->name() < b->name(); });
+}
+
+void readVariables(Highlightscheme& scheme, const ParsedScheme& parsed)
+{
+    for (const QJsonValue& value : parsed.variablesColor) {
+        if (auto variable = HighlightVariableColor::fromDictionary(value.toObject())) {
+            insertSortedByName(scheme.variablesColor(), std::move(variable));
+            scheme.incrementChangeCounter();
+        }
+    }
+    for (const QJsonValue& value : parsed.variablesCalculation) {
+        const QJsonObject record = value.toObject();
+        const auto name = textValue(record.value(QStringLiteral("name")));
+        const auto searchParam = textValue(record.value(QStringLiteral("searchParam")));
+        if (!name || !searchParam)
+            continue;
+        insertSortedByName(
+            scheme.variablesCalculation(), std::make_shared<HighlightVariableCalculation>(*name, *searchParam));
+        scheme.incrementChangeCounter();
+    }
+}
+
+// --- writing
+
+std::optional<std::size_t> positionInOwnBoard(const std::shared_ptr<HighlightButton>& button)
+{
+    if (!button)
+        return std::nullopt;
+    auto board = button->highlightscheme();
+    if (!board)
+        return std::nullopt;
+    board->highlightButtons();
+    return board->indexOfButton(button.get());
+}
+
+void insertStateLook(QJsonObject& record, const std::optional<QString>& name,
+    const std::shared_ptr<HighlightVariableColor>& colorVariable, const std::optional<QColor>& color)
+{
+    if (name)
+        record.insert(QStringLiteral("name"), *name);
+    if (colorVariable) {
+        record.insert(QStringLiteral("colorVariable"), colorVariable->name());
+    } else if (color) {
+        record.insert(QStringLiteral("color"), hexString(*color));
+        record.insert(QStringLiteral("opacity"), color->alphaF());
+    }
+}
+
+void insertStateRecords(QJsonObject& record, HighlightButton& button)
+{
+    if (const auto& states = button.alternateStates(); states && !states->elements().empty()) {
+        QJsonArray list;
+        for (std::size_t index = 0; index < states->elements().size(); ++index) {
+            const auto& state = states->elements()[index];
+            QJsonArray positions;
+            // A condition that no board holds is left out: written as 0 it would tie the state to the first
+            // button.
+            for (const auto& condition : state->conditionalButtons()) {
+                if (auto position = positionInOwnBoard(condition))
+                    positions.append(static_cast<qint64>(*position));
+            }
+            if (positions.isEmpty())
+                continue;
+            QJsonObject entry { { QStringLiteral("index"), static_cast<qint64>(index) },
+                { QStringLiteral("buttonIndexes"), positions } };
+            insertStateLook(entry, state->name(), state->colorVariable(), state->color());
+            list.append(entry);
+        }
+        record.insert(QStringLiteral("alternateStates"), list);
+    }
+    if (const auto& states = button.pushStates(); states && !states->elements().empty()) {
+        QJsonArray list;
+        for (std::size_t index = 0; index < states->elements().size(); ++index) {
+            const auto& state = states->elements()[index];
+            const auto position = positionInOwnBoard(state->pushedButton());
+            if (!position)
+                continue;
+            QJsonObject entry { { QStringLiteral("index"), static_cast<qint64>(index) },
+                { QStringLiteral("buttonIndex"), static_cast<qint64>(*position) },
+                { QStringLiteral("action"), static_cast<int>(state->action()) } };
+            insertStateLook(entry, state->name(), state->colorVariable(), state->color());
+            list.append(entry);
+        }
+        record.insert(QStringLiteral("pushStates"), list);
+    }
+}
+
+QJsonArray triggerRecords(Highlightscheme& scheme)
+{
+    QJsonArray list;
+    for (const auto& trigger : scheme.triggers()) {
+        scheme.highlightButtons();
+        const auto source = scheme.indexOfButton(trigger->triggerButton().get());
+        const auto target = scheme.indexOfButton(trigger->triggeredButton().get());
+        if (!source || !target)
+            continue;
+        list.append(QJsonObject {
+            { QStringLiteral("type"), static_cast<int>(trigger->type()) },
+            { QStringLiteral("action"), static_cast<int>(trigger->action()) },
+            { QStringLiteral("order"), static_cast<int>(trigger->order()) },
+            { QStringLiteral("trigger"), static_cast<qint64>(*source) },
+            { QStringLiteral("triggered"), static_cast<qint64>(*target) },
+            { QStringLiteral("orderIndex"), static_cast<qint64>(trigger->orderIndex()) },
+        });
+    }
+    return list;
 }
 
 QJsonObject buttonRecord(Highlightscheme& scheme, HighlightButton& button)
@@ -464,6 +715,7 @@ QJsonObject buttonRecord(Highlightscheme& scheme, HighlightButton& button)
         record.insert(QStringLiteral("notificationCustomText"), *button.notificationCustomText());
     if (button.backgroundColorVariable())
         record.insert(QStringLiteral("backgroundColorVariable"), button.backgroundColorVariable()->name());
+    insertStateRecords(record, button);
     return record;
 }
 
@@ -510,7 +762,9 @@ void buildBoard(const std::shared_ptr<Highlightscheme>& scheme, const ParsedSche
 {
     scheme->dispose();
     const std::size_t count = parsed.buttons.size();
-    const std::size_t steps = 3 * count + static_cast<std::size_t>(parsed.triggerCount);
+    const std::size_t steps = 3 * count + static_cast<std::size_t>(parsed.triggers.size());
+    // Variables first: button records refer to colour variables by name.
+    readVariables(*scheme, parsed);
     for (std::size_t index = 0; index < count; ++index) {
         reportProgress(*scheme, index, steps);
         scheme->addNewButton(QStringLiteral("add button"), HighlightButtonType::Highlight, QString(), QPointF(0, 0));
@@ -521,7 +775,11 @@ void buildBoard(const std::shared_ptr<Highlightscheme>& scheme, const ParsedSche
     }
     for (std::size_t index = 0; index < count; ++index) {
         reportProgress(*scheme, 2 * count + index, steps);
-        applyButtonRelations(*scheme, parsed.buttons[index]);
+        applyButtonRelations(*scheme, parsed.buttons[index], parsed.legacy);
+    }
+    for (qsizetype index = 0; index < parsed.triggers.size(); ++index) {
+        reportProgress(*scheme, 3 * count + static_cast<std::size_t>(index), steps);
+        readTrigger(*scheme, parsed.triggers.at(index));
     }
 
     if (UndoManager* undo = scheme->undoManager())
@@ -580,11 +838,21 @@ QJsonObject HighlightschemeFile::fileDictionary(Highlightscheme& scheme)
     const auto& list = scheme.highlightButtons();
     for (std::size_t index = 0; index < list.size(); ++index)
         buttons.insert(QString::number(index), buttonRecord(scheme, *list[index]));
+    QJsonArray colors;
+    for (const auto& variable : scheme.variablesColor())
+        colors.append(variable->dictionary());
+    QJsonArray calculations;
+    for (const auto& variable : scheme.variablesCalculation()) {
+        calculations.append(QJsonObject {
+            { QStringLiteral("name"), variable->name() },
+            { QStringLiteral("searchParam"), variable->searchParam() },
+        });
+    }
     return QJsonObject {
         { QStringLiteral("buttons"), buttons },
-        { QStringLiteral("triggers"), QJsonArray() },
-        { QStringLiteral("variablesColor"), QJsonArray() },
-        { QStringLiteral("variablesCalculation"), QJsonArray() },
+        { QStringLiteral("triggers"), triggerRecords(scheme) },
+        { QStringLiteral("variablesColor"), colors },
+        { QStringLiteral("variablesCalculation"), calculations },
         { QStringLiteral("version"), fileVersionHeader() },
     };
 }

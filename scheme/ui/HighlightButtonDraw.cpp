@@ -47,6 +47,11 @@ QPointF anchorPoint(TextContextAlignment alignment)
     return { alignmentColumn(alignment) * 0.5, alignmentRow(alignment) * 0.5 };
 }
 
+// The layers of a soft shadow of blur 10: each a little larger and all translucent.
+constexpr int glowSteps = 4;
+constexpr double glowStep = 2.5;
+constexpr int glowAlpha = 40;
+
 // A white glow around the box, as a soft shadow of blur 10 gives it: translucent layers, each a little larger.
 void paintGlow(QPainter& painter, const QRectF& box, double radius)
 {
@@ -54,9 +59,9 @@ void paintGlow(QPainter& painter, const QRectF& box, double radius)
     // Soft layers need no antialiasing; antialiased translucent fills cost several times more.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 40));
-    for (int step = 4; step >= 1; --step) {
-        const double grow = step * 2.5;
+    painter.setBrush(QColor(255, 255, 255, glowAlpha));
+    for (int step = glowSteps; step >= 1; --step) {
+        const double grow = step * glowStep;
         painter.drawRoundedRect(box.adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
     }
     painter.restore();
@@ -223,5 +228,18 @@ void HighlightButtonDraw::draw(QPainter& painter, HighlightButton& button, bool 
         paintCaption(painter, layout, font, color, box, point, anchor);
     }
 
+    painter.restore();
+}
+
+void HighlightButtonDraw::paintLineGlow(QPainter& painter, const QPointF& from, const QPointF& to, const QColor& color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QColor layer = color;
+    layer.setAlpha(glowAlpha);
+    for (int step = glowSteps; step >= 1; --step) {
+        painter.setPen(QPen(layer, 2 + 2 * step * glowStep, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(from, to);
+    }
     painter.restore();
 }

@@ -1,12 +1,15 @@
 #include "app/ui/SkinnedAlerts.h"
+#include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "project/ui/SkinnedProjectWindows.h"
+#include "scheme/HighlightschemeWindows.h"
 
 #include <memory>
 
-// Alerts of the code under test are skinned alerts, which tests answer through their responder, and projects get
-// their real windows.
+// Alerts of the code under test are skinned alerts, which tests answer through their responder, and projects and
+// scheme documents get their real windows.
 void installTestWindows()
 {
     Alerts::install(std::make_unique<SkinnedAlerts>());
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
+    HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
 }

@@ -5,6 +5,7 @@
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightVariable.h"
 #include "scheme/Highlightscheme.h"
+#include "scheme/HighlightschemeFile.h"
 #include "scheme/ui/ToolViewHighlightschemeView.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -309,3 +310,21 @@ TEST_F(TaggingBoardTest, ChangingAVariableAppliesTheOfferOrAsksForANewName)
 }
 
 } // namespace
+
+TEST_F(TaggingBoardTest, ATriggerReadFromAFileFiresWhenItsButtonIsPressed)
+{
+    const auto contents = HighlightschemeFile::readFile(
+        QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/automations.Qorlhighlightscheme"));
+    ASSERT_TRUE(contents);
+    auto loadedScheme = Highlightscheme::create(&document);
+    std::optional<bool> done;
+    loadedScheme->load(contents->dictionary, &document, [&done](bool loaded) { done = loaded; });
+    ASSERT_TRUE(waitUntil([&done] { return done.has_value(); }));
+    board->setHighlightscheme(loadedScheme);
+    scheme = loadedScheme;
+
+    // "Possession" activates "Ball" after its own press.
+    click({ 20, 20 });
+    EXPECT_TRUE(loadedScheme->storedHighlightButtons()[0]->active());
+    EXPECT_TRUE(loadedScheme->storedHighlightButtons()[1]->active());
+}

@@ -1,0 +1,382 @@
+#include "app/ui/HighlightschemeWindowController.h"
+
+#include "app/ui/NSToolbarItemToggle.h"
+#include "platform/AlertStyle.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/ModalResponse.h"
+#include "platform/NotificationName.h"
+#include "platform/UndoActionBinding.h"
+#include "scheme/Highlightscheme.h"
+#include "scheme/ui/HighlightschemeView.h"
+#include "scheme/ui/HighlightschemeViewController.h"
+#include "services/Functions.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+bool schemeEditorFlag(const char* key)
+{
+    const QVariant value = Preferences::get(key, false);
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+QString inspectorTitle(HighlightschemeInspectorType type)
+{
+    switch (type) {
+    case HighlightschemeInspectorType::settings:
+        return localized("Settings", "scheme editor inspector");
+    case HighlightschemeInspectorType::appearance:
+        return localized("Appearance", "scheme editor inspector");
+    case HighlightschemeInspectorType::triggers:
+        return localized("Triggers", "scheme editor inspector");
+    case HighlightschemeInspectorType::alternateStates:
+        return localized("Alternate States", "scheme editor inspector");
+    case HighlightschemeInspectorType::notifications:
+        return localized("Notifications", "scheme editor inspector");
+    }
+    return {};
+}
+
+class SchemeEditorWindow : public QMainWindow {
+public:
+    using QMainWindow::QMainWindow;
+};
+
+} // namespace
+
+HighlightschemeWindowController::HighlightschemeWindowController(HighlightschemeDocument* document, QObject* parent)
+    : SkinnedWindowController(QStringLiteral("Highlightscheme Window"), parent)
+    , m_document(document)
+{
+    auto* window = new SchemeEditorWindow;
+    window->setObjectName(QStringLiteral("Highlightscheme Window Controller"));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->resize(1300, 800);
+    m_content = new HighlightschemeViewController(document, window);
+    window->setCentralWidget(m_content);
+    buildToolbar(*window);
+    buildMenus(*window);
+    setWindow(window);
+}
+
+HighlightschemeWindowController::~HighlightschemeWindowController()
+{
+    NotificationCenter::defaultCenter().removeObserver(m_editNameObserver);
+}
+
+QMainWindow* HighlightschemeWindowController::mainWindow() const
+{
+    return qobject_cast<QMainWindow*>(window());
+}
+
+HighlightschemeView* HighlightschemeWindowController::canvas() const
+{
+    return m_content ? m_content->highlightschemeView() : nullptr;
+}
+
+void HighlightschemeWindowController::buildToolbar(QMainWindow& window)
+{
+    m_toolbar = window.addToolBar(localized("Highlight scheme", "scheme editor toolbar"));
+    m_toolbar->setObjectName(QStringLiteral("highlightschemeToolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const std::pair<const char*, HighlightButtonType> kinds[] = {
+        { "highlightButton", HighlightButtonType::Highlight },
+        { "eventButton", HighlightButtonType::Event },
+        { "timedEventButton", HighlightButtonType::TimedEvent },
+        { "toggleButton", HighlightButtonType::Toggle },
+        { "visualButton", HighlightButtonType::Visual },
+    };
+    for (const auto& [name, type] : kinds) {
+        const QString title = localized("Add %@", "scheme editor toolbar, arg = kind of button",
+            localized(storedName(type).toUtf8().constData(), "kind of button"));
+        QAction* action = m_toolbar->addAction(title);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [this, kind = type] { addButton(kind); });
+    }
+    const auto addSpace = [this] {
+        auto* space = new QWidget;
+        space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        m_toolbar->addWidget(space);
+    };
+    addSpace();
+    // Search and replace and the variables window come with their own editors.
+    QAction* search = m_toolbar->addAction(localized("Search", "scheme editor toolbar"));
+    search->setObjectName(QStringLiteral("searchReplace"));
+    search->setEnabled(false);
+    m_btnSnap = new NSToolbarItemToggle(localized("Snap", "scheme editor toolbar"), m_toolbar);
+    m_btnSnap->setObjectName(QStringLiteral("snap"));
+    m_toolbar->addAction(m_btnSnap);
+    connect(m_btnSnap, &QAction::triggered, this, [this] { toggleSnap(); });
+    m_btnShowAutomations
+        = new NSToolbarItemToggle(localized("Show all automations", "scheme editor toolbar"), m_toolbar);
+    m_btnShowAutomations->setObjectName(QStringLiteral("automations"));
+    m_toolbar->addAction(m_btnShowAutomations);
+    connect(m_btnShowAutomations, &QAction::triggered, this, [this] { toggleShowAutomations(); });
+    QAction* variables = m_toolbar->addAction(localized("Variables", "scheme editor toolbar"));
+    variables->setObjectName(QStringLiteral("variable"));
+    variables->setEnabled(false);
+    addSpace();
+
+    auto* selector = new QWidget;
+    selector->setObjectName(QStringLiteral("inspector"));
+    auto* layout = new QHBoxLayout(selector);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_btnInspector = new QButtonGroup(selector);
+    m_btnInspector->setExclusive(true);
+    for (int index = 0; index <= static_cast<int>(HighlightschemeInspectorType::notifications); ++index) {
+        auto* segment = new QToolButton;
+        segment->setText(inspectorTitle(static_cast<HighlightschemeInspectorType>(index)));
+        segment->setCheckable(true);
+        // Each inspector arrives with its own editor; until then its segment is off.
+        segment->setEnabled(false);
+        m_btnInspector->addButton(segment, index);
+        layout->addWidget(segment);
+    }
+    m_btnInspector->button(0)->setChecked(true);
+    connect(m_btnInspector, &QButtonGroup::idClicked, this,
+        [this](int id) { showInspector(static_cast<HighlightschemeInspectorType>(id)); });
+    m_toolbar->addWidget(selector);
+    addSpace();
+}
+
+void HighlightschemeWindowController::buildMenus(QMainWindow& window)
+{
+    QMenuBar* bar = window.menuBar();
+    QMenu* file = bar->addMenu(localized("&File", "Menu title"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    QAction* save = file->addAction(localized("&Save", "Menu item"));
+    save->setObjectName(QStringLiteral("saveDocument"));
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, [this] { saveDocument(); });
+    QAction* saveAs = file->addAction(localized("Save &As…", "Menu item"));
+    saveAs->setObjectName(QStringLiteral("saveDocumentAs"));
+    saveAs->setShortcut(QKeySequence::SaveAs);
+    connect(saveAs, &QAction::triggered, this, [this] { saveDocumentAs(); });
+    QAction* close = file->addAction(localized("&Close", "Menu item"));
+    close->setObjectName(QStringLiteral("performClose"));
+    close->setShortcut(QKeySequence::Close);
+    connect(close, &QAction::triggered, this, [this] {
+        if (QWidget* shown = this->window())
+            shown->close();
+    });
+
+    QMenu* edit = bar->addMenu(localized("&Edit", "Menu title"));
+    edit->setObjectName(QStringLiteral("editMenu"));
+    QAction* undo = edit->addAction(localized("Undo", "Menu item"));
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = edit->addAction(localized("Redo", "Menu item"));
+    redo->setObjectName(QStringLiteral("redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    m_undoBinding = new UndoActionBinding(undo, redo, this);
+    if (m_document)
+        m_undoBinding->setUndoManager(m_document->undoManager());
+    edit->addSeparator();
+    QAction* remove = edit->addAction(localized("Delete", "Menu item"));
+    remove->setObjectName(QStringLiteral("delete"));
+    connect(remove, &QAction::triggered, this, [this] {
+        if (HighlightschemeView* view = canvas())
+            view->removeSelection();
+    });
+
+    QMenu* view = bar->addMenu(localized("&View", "Menu title"));
+    view->setObjectName(QStringLiteral("viewMenu"));
+    m_inspectorMenu = view->addMenu(localized("Inspector", "Menu item"));
+    m_inspectorMenu->setObjectName(QStringLiteral("inspectorMenu"));
+    for (int index = 0; index <= static_cast<int>(HighlightschemeInspectorType::notifications); ++index) {
+        const auto type = static_cast<HighlightschemeInspectorType>(index);
+        QAction* entry = m_inspectorMenu->addAction(inspectorTitle(type));
+        entry->setEnabled(false);
+        connect(entry, &QAction::triggered, this, [this, type] { showInspector(type); });
+    }
+}
+
+void HighlightschemeWindowController::windowDidLoad()
+{
+    QPointer<HighlightschemeWindowController> self(this);
+    m_editNameObserver = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::inspectorEditName), nullptr, [self](const Notification& notification) {
+            if (!self || !self->m_document || notification.object != self->m_document->highlightscheme().get())
+                return;
+            if (QAbstractButton* settings = self->m_btnInspector->button(0))
+                settings->setChecked(true);
+        });
+    if (HighlightschemeView* view = canvas()) {
+        view->setShowAllAutomations(schemeEditorFlag(PreferenceIdentifier::Highlight::HighlightschemeShowAllAutomations));
+        view->refresh(false);
+        m_btnShowAutomations->setState(view->showAllAutomations());
+        m_btnShowAutomations->updateImage();
+        view->setSnap(schemeEditorFlag(PreferenceIdentifier::Highlight::HighlightschemeSnap));
+        view->refresh(false);
+        m_btnSnap->setState(view->snap());
+        m_btnSnap->updateImage();
+    }
+    if (m_document) {
+        connect(m_document, &Document::documentEditedChanged, this, [this] { updateTitle(); });
+        connect(m_document, &Document::fileUrlChanged, this, [this] { updateTitle(); });
+    }
+    updateTitle();
+}
+
+void HighlightschemeWindowController::updateTitle()
+{
+    QWidget* shown = window();
+    if (!shown || !m_document)
+        return;
+    shown->setWindowTitle(m_document->displayName() + QStringLiteral("[*]"));
+    shown->setWindowModified(m_document->isDocumentEdited());
+}
+
+void HighlightschemeWindowController::toggleShowAutomations()
+{
+    HighlightschemeView* view = canvas();
+    if (!view)
+        return;
+    view->setShowAllAutomations(!view->showAllAutomations());
+    view->refresh(false);
+    Preferences::set(PreferenceIdentifier::Highlight::HighlightschemeShowAllAutomations, view->showAllAutomations());
+    m_btnShowAutomations->setState(view->showAllAutomations());
+    m_btnShowAutomations->updateImage();
+}
+
+void HighlightschemeWindowController::toggleSnap()
+{
+    HighlightschemeView* view = canvas();
+    if (!view)
+        return;
+    view->setSnap(!view->snap());
+    view->refresh(false);
+    Preferences::set(PreferenceIdentifier::Highlight::HighlightschemeSnap, view->snap());
+    m_btnSnap->setState(view->snap());
+    m_btnSnap->updateImage();
+}
+
+void HighlightschemeWindowController::addButton(HighlightButtonType type)
+{
+    if (!m_document)
+        return;
+    m_document->highlightscheme()->addNewButton(QStringLiteral("add button"), type, QString(), QPointF(), true);
+}
+
+void HighlightschemeWindowController::showInspector(HighlightschemeInspectorType type)
+{
+    if (QAbstractButton* segment = m_btnInspector->button(static_cast<int>(type)))
+        segment->setChecked(true);
+    if (m_content)
+        m_content->showInspector(type);
+}
+
+void HighlightschemeWindowController::saveDocument(std::function<void(bool saved)> completion)
+{
+    if (!m_document)
+        return;
+    if (m_document->fileUrl().isEmpty()) {
+        saveDocumentAs(std::move(completion));
+        return;
+    }
+    QPointer<HighlightschemeWindowController> self(this);
+    m_document->save([self, completion](const std::optional<Error>& error) {
+        if (error)
+            Functions::showMessage(
+                error->localizedDescription(), AlertStyle::critical, self ? self->window() : nullptr);
+        if (completion)
+            completion(!error);
+    });
+}
+
+void HighlightschemeWindowController::saveDocumentAs(std::function<void(bool saved)> completion)
+{
+    if (!m_document)
+        return;
+    const QString suffix = QStringLiteral(".") + QString::fromLatin1(HighlightschemeDocument::fileExtension);
+    QString path = QFileDialog::getSaveFileName(window(),
+        localized("Choose where to save the highlight scheme.", "save panel message"), m_document->fileUrl(),
+        localized("Highlight schemes (*%@)", "save panel file type", suffix));
+    if (path.isEmpty()) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    QPointer<HighlightschemeWindowController> self(this);
+    m_document->saveAs(path, [self, completion](const std::optional<Error>& error) {
+        if (error)
+            Functions::showMessage(
+                error->localizedDescription(), AlertStyle::critical, self ? self->window() : nullptr);
+        if (completion)
+            completion(!error);
+    });
+}
+
+void HighlightschemeWindowController::askToSaveChanges(std::function<void(bool mayClose)> completion)
+{
+    if (!m_document || !m_document->isDocumentEdited()) {
+        completion(true);
+        return;
+    }
+    const QString message = localized("Do you want to save the changes made to the highlight scheme “%@”?",
+        "question when an edited highlight scheme closes", m_document->displayName());
+    const QStringList buttons { localized("Save", "button that saves before closing"),
+        localized("Don't Save", "button that closes without saving"), localized("Cancel", "default cancel button") };
+    QPointer<HighlightschemeWindowController> self(this);
+    Functions::showAlertWithButtons(message, buttons, AlertStyle::warning, window(), [self, completion](int answer) {
+        if (!self) {
+            completion(false);
+            return;
+        }
+        if (answer == ModalResponse::secondButton)
+            completion(true);
+        else if (answer == ModalResponse::firstButton)
+            self->saveDocument([completion](bool saved) { completion(saved); });
+        else
+            completion(false);
+    });
+}
+
+bool HighlightschemeWindowController::windowShouldClose()
+{
+    if (m_closeApproved)
+        return true;
+    if (m_closeChecksRunning)
+        return false;
+    m_closeChecksRunning = true;
+    QPointer<HighlightschemeWindowController> self(this);
+    askToSaveChanges([self](bool mayClose) {
+        if (!self)
+            return;
+        self->m_closeChecksRunning = false;
+        if (mayClose)
+            self->closeApproved();
+    });
+    return false;
+}
+
+void HighlightschemeWindowController::closeApproved()
+{
+    m_closeApproved = true;
+    // Later: the answer may come from inside the window's own close event, which ignores a nested close.
+    QPointer<HighlightschemeWindowController> self(this);
+    runOnMain([self] {
+        if (!self)
+            return;
+        QPointer<HighlightschemeDocument> document = self->m_document;
+        if (QWidget* shown = self->window())
+            shown->close();
+        if (document && !document->isClosed())
+            document->close();
+    });
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/ui/SkinnedWindowController.h"
+#include "platform/NotificationCenter.h"
+#include "scheme/HighlightButtonType.h"
+#include "scheme/HighlightschemeDocument.h"
+#include "scheme/ui/HighlightschemeInspectorType.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class HighlightschemeView;
+class HighlightschemeViewController;
+class NSToolbarItemToggle;
+class QAction;
+class QButtonGroup;
+class QMainWindow;
+class QMenu;
+class QToolBar;
+class UndoActionBinding;
+
+// The window in which one scheme document is designed: the toolbar with the five add-button items, the snap and
+// show-all-automations toggles (kept in the settings "HighlightschemeSnap" and
+// "HighlightschemeShowAllAutomations" for the next window), the inspector selector and its menu, and the
+// document's File and Edit commands. It holds no board state: every action works on the document's board or on
+// the content view controller's canvas.
+class HighlightschemeWindowController : public SkinnedWindowController {
+    Q_OBJECT
+public:
+    explicit HighlightschemeWindowController(HighlightschemeDocument* document, QObject* parent = nullptr);
+    ~HighlightschemeWindowController() override;
+
+    HighlightschemeDocument* document() const { return m_document.data(); }
+    HighlightschemeViewController* contentViewController() const { return m_content; }
+    HighlightschemeView* canvas() const;
+    QMainWindow* mainWindow() const;
+    QToolBar* toolbar() const { return m_toolbar; }
+    NSToolbarItemToggle* btnSnap() const { return m_btnSnap; }
+    NSToolbarItemToggle* btnShowAutomations() const { return m_btnShowAutomations; }
+    QButtonGroup* btnInspector() const { return m_btnInspector; }
+    QMenu* inspectorMenu() const { return m_inspectorMenu; }
+
+    void toggleShowAutomations();
+    void toggleSnap();
+    // Adds one selected button of the kind at the first free place, one "add button" step.
+    void addButton(HighlightButtonType type);
+    void showInspector(HighlightschemeInspectorType type);
+
+    // Save, asking for a place while the board has no file; errors are shown on the window.
+    void saveDocument(std::function<void(bool saved)> completion = {});
+    void saveDocumentAs(std::function<void(bool saved)> completion = {});
+    // Asks whether an edited board is saved before it closes; `completion` gets whether it may close.
+    void askToSaveChanges(std::function<void(bool mayClose)> completion);
+
+protected:
+    void windowDidLoad() override;
+    bool windowShouldClose() override;
+
+private:
+    void buildToolbar(QMainWindow& window);
+    void buildMenus(QMainWindow& window);
+    void closeApproved();
+    void updateTitle();
+
+    QPointer<HighlightschemeDocument> m_document;
+    HighlightschemeViewController* m_content = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    // Owned by the window.
+    NSToolbarItemToggle* m_btnShowAutomations = nullptr;
+    NSToolbarItemToggle* m_btnSnap = nullptr;
+    QButtonGroup* m_btnInspector = nullptr;
+    QMenu* m_inspectorMenu = nullptr;
+    UndoActionBinding* m_undoBinding = nullptr;
+    ObserverToken m_editNameObserver;
+    bool m_closeApproved = false;
+    bool m_closeChecksRunning = false;
+};

@@ -1,0 +1,220 @@
+// The board's edits of its trigger list. In the editor each edit registers its inverse with the document's undo
+// manager, so undo and redo run through the same operations.
+
+#include "scheme/Highlightscheme.h"
+
+#include "platform/Localized.h"
+#include "platform/UndoManager.h"
+#include "scheme/HighlightButton.h"
+#include "scheme/HighlightTrigger.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool triggerEditIsEventButton(const HighlightButton& button)
+{
+    return button.type() == HighlightButtonType::Event || button.type() == HighlightButtonType::TimedEvent;
+}
+
+// A deactivating action needs a button that can be closed.
+bool triggerEditActionAllowed(HighlightTriggerActionType action, const HighlightButton& triggered)
+{
+    if (action == HighlightTriggerActionType::none)
+        return false;
+    if (action == HighlightTriggerActionType::deactivate || action == HighlightTriggerActionType::toggle)
+        return !triggerEditIsEventButton(triggered);
+    return true;
+}
+
+std::optional<qint64> triggerEditInteger(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (std::trunc(number) != number || std::abs(number) > 9.2e18)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
+} // namespace
+
+std::shared_ptr<HighlightTrigger> Highlightscheme::editTrigger(HighlightTriggerType type,
+    HighlightTriggerActionType action, std::optional<HighlightTriggerOrder> order,
+    const std::shared_ptr<HighlightButton>& triggerButton, const std::shared_ptr<HighlightButton>& triggeredButton)
+{
+    if (!triggerButton || !triggeredButton)
+        return nullptr;
+    if (type == HighlightTriggerType::onDeactivate && triggerEditIsEventButton(*triggerButton))
+        return nullptr;
+    if (!triggerEditActionAllowed(action, *triggeredButton))
+        return nullptr;
+    if (!order) {
+        if (type == HighlightTriggerType::onDeactivate)
+            order = HighlightTriggerOrder::before;
+        else if (action == HighlightTriggerActionType::deactivate || !triggerEditIsEventButton(*triggerButton))
+            order = HighlightTriggerOrder::after;
+        else
+            order = HighlightTriggerOrder::before;
+    }
+    if (!m_isImporting) {
+        if (auto existing = findTrigger(type, triggerButton.get(), triggeredButton.get())) {
+            UndoManager* undo = undoManager();
+            if (undo)
+                undo->beginUndoGrouping();
+            if (existing->action() != action)
+                updateTrigger(existing, action);
+            if (existing->order() != *order)
+                setTriggerOrder(existing, *order);
+            if (undo) {
+                undo->endUndoGrouping();
+                undo->setActionName(localized("edit trigger", "Edit trigger"));
+            }
+            return existing;
+        }
+    }
+    auto trigger = std::make_shared<HighlightTrigger>(type, action, *order, 0, triggerButton, triggeredButton);
+    addTrigger(trigger);
+    return trigger;
+}
+
+void Highlightscheme::addTrigger(const std::shared_ptr<HighlightTrigger>& trigger)
+{
+    if (!trigger)
+        return;
+    m_triggers.push_back(trigger);
+    if (m_isImporting)
+        return;
+    if (UndoManager* undo = undoManager()) {
+        undo->registerUndo(this, [weak = weak_from_this(), trigger] {
+            if (auto scheme = weak.lock())
+                scheme->removeTrigger(trigger);
+        });
+        undo->setActionName(localized("add trigger", "Add trigger"));
+    }
+    incrementChangeCounter();
+    didChange();
+}
+
+void Highlightscheme::removeTrigger(const std::shared_ptr<HighlightTrigger>& trigger)
+{
+    auto found = std::find(m_triggers.begin(), m_triggers.end(), trigger);
+    if (found == m_triggers.end())
+        return;
+    m_triggers.erase(found);
+    if (UndoManager* undo = undoManager(); undo && !m_isImporting) {
+        undo->registerUndo(this, [weak = weak_from_this(), trigger] {
+            if (auto scheme = weak.lock())
+                scheme->addTrigger(trigger);
+        });
+        undo->setActionName(localized("remove trigger", "Remove trigger"));
+    }
+    incrementChangeCounter();
+    didChange();
+}
+
+void Highlightscheme::removeTriggers(const TriggerList& triggers)
+{
+    for (const auto& trigger : triggers)
+        removeTrigger(trigger);
+}
+
+void Highlightscheme::removeTriggersInvolving(const HighlightButton& button)
+{
+    removeTriggers(triggersInvolving(button));
+}
+
+Highlightscheme::TriggerList Highlightscheme::triggersInvolving(const HighlightButton& button) const
+{
+    TriggerList found;
+    for (const auto& trigger : m_triggers) {
+        if (trigger->triggerButton().get() == &button || trigger->triggeredButton().get() == &button)
+            found.push_back(trigger);
+    }
+    return found;
+}
+
+std::shared_ptr<HighlightTrigger> Highlightscheme::findTrigger(
+    HighlightTriggerType type, const HighlightButton* triggerButton, const HighlightButton* triggeredButton) const
+{
+    for (const auto& trigger : m_triggers) {
+        if (trigger->type() == type && trigger->triggerButton().get() == triggerButton
+            && trigger->triggeredButton().get() == triggeredButton)
+            return trigger;
+    }
+    return nullptr;
+}
+
+const std::shared_ptr<HighlightTrigger>& Highlightscheme::updateTrigger(
+    const std::shared_ptr<HighlightTrigger>& trigger, HighlightTriggerActionType action)
+{
+    if (!trigger || !trigger->triggeredButton() || !triggerEditActionAllowed(action, *trigger->triggeredButton()))
+        return trigger;
+    const HighlightTriggerActionType previous = trigger->action();
+    if (UndoManager* undo = undoManager()) {
+        undo->registerUndo(this, [weak = weak_from_this(), trigger, previous] {
+            if (auto scheme = weak.lock())
+                scheme->updateTrigger(trigger, previous);
+        });
+        undo->setActionName(localized("update trigger", "Update trigger"));
+    }
+    trigger->setAction(action);
+    incrementChangeCounter();
+    didChange();
+    return trigger;
+}
+
+const std::shared_ptr<HighlightTrigger>& Highlightscheme::setTriggerOrder(
+    const std::shared_ptr<HighlightTrigger>& trigger, HighlightTriggerOrder order)
+{
+    if (!trigger)
+        return trigger;
+    const HighlightTriggerOrder previous = trigger->order();
+    if (UndoManager* undo = undoManager()) {
+        undo->registerUndo(this, [weak = weak_from_this(), trigger, previous] {
+            if (auto scheme = weak.lock())
+                scheme->setTriggerOrder(trigger, previous);
+        });
+        undo->setActionName(localized("update trigger", "Update trigger"));
+    }
+    trigger->setOrder(order);
+    incrementChangeCounter();
+    didChange();
+    return trigger;
+}
+
+void Highlightscheme::readLegacyTriggers(const QString& key, const QJsonValue& record)
+{
+    QString digits;
+    for (QChar character : key) {
+        if (character >= u'0' && character <= u'9')
+            digits += character;
+    }
+    bool ok = false;
+    const qint64 index = digits.toLongLong(&ok);
+    if (!ok || index < 0 || static_cast<std::size_t>(index) >= m_highlightButtons.size() || !record.isObject())
+        return;
+    const QJsonObject object = record.toObject();
+    const auto triggerOrder = triggerEditInteger(object.value(QStringLiteral("triggerOrder")));
+    const HighlightTriggerOrder order
+        = triggerOrder && *triggerOrder == 0 ? HighlightTriggerOrder::before : HighlightTriggerOrder::after;
+    const std::shared_ptr<HighlightButton> source = m_highlightButtons[static_cast<std::size_t>(index)];
+    const auto readList = [&](const char* member, HighlightTriggerActionType action) {
+        const QJsonValue list = object.value(QLatin1String(member));
+        if (!list.isArray())
+            return;
+        for (const QJsonValue& value : list.toArray()) {
+            const auto position = triggerEditInteger(value);
+            if (!position || *position < 0 || static_cast<std::size_t>(*position) >= m_highlightButtons.size())
+                continue;
+            editTrigger(HighlightTriggerType::onActivate, action, order, source,
+                m_highlightButtons[static_cast<std::size_t>(*position)]);
+        }
+    };
+    readList("onTriggers", HighlightTriggerActionType::activate);
+    readList("offTriggers", HighlightTriggerActionType::deactivate);
+}
