@@ -1,11 +1,11 @@
 #include "video/DeviceContext.h"
 
+#include "detection/ImageStatistics.h"
 #include "drawing/ColorCubeFilter.h"
 
 #include <QBuffer>
 #include <QPainter>
 
-#include <cstdint>
 
 namespace {
 
@@ -28,29 +28,12 @@ const DeviceContext& DeviceContext::shared()
 
 std::optional<QColor> DeviceContext::areaAverage(const QImage& image, const QRect& extent) const
 {
-    const QRect area = extent.intersected(image.rect());
-    if (area.isEmpty())
+    // A plain loop over a 1080p band took twice as long as OpenCV's vectorised mean.
+    const auto mean = ImageStatistics::meanOfPixelBytes(premultiplied(image), extent);
+    if (!mean)
         return std::nullopt;
-    const QImage pixels = premultiplied(image);
-    uint64_t sums[4] = { 0, 0, 0, 0 };
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar* p = pixels.constScanLine(y) + size_t(area.left()) * 4;
-        // A row of 8-bit values sums without overflow in 32 bits up to 16 million pixels.
-        uint32_t b = 0, g = 0, r = 0, a = 0;
-        for (int x = 0; x < area.width(); ++x, p += 4) {
-            b += p[0];
-            g += p[1];
-            r += p[2];
-            a += p[3];
-        }
-        sums[0] += r;
-        sums[1] += g;
-        sums[2] += b;
-        sums[3] += a;
-    }
-    const double count = double(area.width()) * double(area.height()) * 255.0;
-    return QColor::fromRgbF(float(sums[0] / count), float(sums[1] / count), float(sums[2] / count),
-        float(sums[3] / count));
+    const auto component = [](double byteMean) { return float(byteMean / 255.0); };
+    return QColor::fromRgbF(component((*mean)[2]), component((*mean)[1]), component((*mean)[0]), component((*mean)[3]));
 }
 
 std::optional<QColor> DeviceContext::kMeansOfOne(const QImage& image, const QRect& extent) const
