@@ -123,26 +123,3 @@ bool hasDecoderNamed(const QString& codecName)
 {
     return avcodec_find_decoder_by_name(codecName.toUtf8().constData()) != nullptr;
 }
-
-bool knowsCodecNamed(const QString& codecName)
-{
-    return hasDecoderNamed(codecName) || avcodec_descriptor_get_by_name(codecName.toUtf8().constData()) != nullptr;
-}
-
-long long countKeyFrames(const QString& path, int streamIndex)
-{
-    auto opened = openFormatContext(path);
-    if (!opened)
-        return -1;
-    AVFormatContext* format = opened->get();
-    for (unsigned i = 0; i < format->nb_streams; ++i)
-        format->streams[i]->discard = int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    PacketPointer packet(av_packet_alloc());
-    long long count = 0;
-    while (av_read_frame(format, packet.get()) >= 0) {
-        if (packet->stream_index == streamIndex && (packet->flags & AV_PKT_FLAG_KEY))
-            ++count;
-        av_packet_unref(packet.get());
-    }
-    return count;
-}

@@ -16,8 +16,3 @@ MediaTrack describeStream(const AVFormatContext* format, const AVStream* stream)
 
 // Whether FFmpeg has a decoder for that codec name.
 bool hasDecoderNamed(const QString& codecName);
-// Whether FFmpeg knows the codec at all: a decoder, or at least its description.
-bool knowsCodecNamed(const QString& codecName);
-
-// Key frames of one stream, counted from its packets without decoding; -1 when the file cannot be opened.
-long long countKeyFrames(const QString& path, int streamIndex);

@@ -1,6 +1,7 @@
 #include "media/MediaAsset.h"
 
 #include "media/FormatContext.h"
+#include "media/FrameStepping.h"
 #include "platform/Dispatch.h"
 
 #include <QThreadPool>
@@ -38,6 +39,8 @@ MediaAsset::Result MediaAsset::load(const QString& path)
     if (!longest.isValid() && format->duration != AV_NOPTS_VALUE && format->duration > 0)
         longest = MediaTime(format->duration, AV_TIME_BASE);
     asset->m_duration = longest.isValid() ? longest : MediaTime::indefinite();
+    // Worked out once here: the asset never changes afterwards, and stepping asks for it on every frame.
+    asset->m_frameDuration = ::frameDuration(*asset);
     return std::shared_ptr<const MediaAsset>(std::move(asset));
 }
 

@@ -45,6 +45,8 @@ public:
     QSize naturalSize() const;
     int rotationDegrees() const;
     double nominalFrameRate() const;
+    // One frame of the asset's video, as frameDuration(const MediaAsset&) gives it, computed once at loading.
+    MediaTime frameDuration() const { return m_frameDuration; }
 
 private:
     MediaAsset() = default;
@@ -56,4 +58,5 @@ private:
     std::vector<MediaTrack> m_tracks;
     int m_preferredVideo = -1;
     int m_preferredAudio = -1;
+    MediaTime m_frameDuration = MediaTime(1, 25);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/KeyedArchiveFormat.h"
 #include "platform/KeyedClassRegistry.h"
+#include "platform/KeyedDictionary.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PropertyList.h"
 
@@ -234,6 +235,19 @@ void KeyedArchiver::encodeObject(const QString& key, const QVariant& object)
             plist_dict_set_item(
                 dict, "$class", plist_new_uid(s.classUid(object->keyedClassName(), object->keyedClassHierarchy())));
             return uid;
+        }
+        if (value.metaType() == QMetaType::fromType<KeyedDictionary>()) {
+            const KeyedDictionary dictionary = value.value<KeyedDictionary>();
+            return s.object("NSDictionary", {}, [&](plist_t dict) {
+                plist_t keys = plist_new_array();
+                for (const auto& entry : dictionary.entries)
+                    plist_array_append_item(keys, plist_new_uid(self(entry.first, true, self)));
+                plist_dict_set_item(dict, "NS.keys", keys);
+                plist_t values = plist_new_array();
+                for (const auto& entry : dictionary.entries)
+                    plist_array_append_item(values, plist_new_uid(self(entry.second, true, self)));
+                plist_dict_set_item(dict, "NS.objects", values);
+            });
         }
         switch (type) {
         case QMetaType::QString: {

@@ -2,6 +2,7 @@
 
 #include "platform/KeyedArchiveFormat.h"
 #include "platform/KeyedClassRegistry.h"
+#include "platform/KeyedDictionary.h"
 #include "platform/PropertyList.h"
 
 #include <QHash>
@@ -371,14 +372,29 @@ private:
                 s.fail(KeyedArchiveErrorCode::DecodingFailed, name);
                 return {};
             }
-            QVariantMap map;
-            for (qsizetype i = 0; i < keys->size(); ++i) {
-                if (keys->at(i).typeId() != QMetaType::QString) {
+            bool textKeys = true;
+            for (const QVariant& key : *keys) {
+                const int type = key.typeId();
+                if (type == QMetaType::QString)
+                    continue;
+                textKeys = false;
+                // Numbers (and dates, UUIDs...) are keys; collections and null are not.
+                if (type == QMetaType::QVariantList || type == QMetaType::QVariantMap || type == QMetaType::Nullptr
+                    || !key.isValid() || key.metaType() == QMetaType::fromType<KeyedDictionary>()) {
                     s.fail(KeyedArchiveErrorCode::WrongType, QStringLiteral("dictionary key"));
                     return {};
                 }
-                map.insert(keys->at(i).toString(), values->at(i));
             }
+            if (!textKeys) {
+                KeyedDictionary dictionary;
+                dictionary.entries.reserve(static_cast<size_t>(keys->size()));
+                for (qsizetype i = 0; i < keys->size(); ++i)
+                    dictionary.entries.emplace_back(keys->at(i), values->at(i));
+                return QVariant::fromValue(dictionary);
+            }
+            QVariantMap map;
+            for (qsizetype i = 0; i < keys->size(); ++i)
+                map.insert(keys->at(i).toString(), values->at(i));
             return map;
         }
         case Builtin::String:

@@ -30,7 +30,8 @@
 // factory; a legacy name mapped with setClassForArchivedName is checked as the class it maps to.
 //
 // Decoded object values are QVariants of the types KeyedArchiver writes (numbers as qint64, double
-// or bool; NSNull as QVariant::fromValue(nullptr); nil as an invalid QVariant; an NSSet as a QVariantList).
+// or bool; NSNull as QVariant::fromValue(nullptr); nil as an invalid QVariant; an NSSet as a QVariantList; a
+// dictionary as a QVariantMap when its keys are texts, else as a KeyedDictionary).
 class KeyedUnarchiver {
 public:
     using ClassNames = QSet<QString>;

@@ -218,3 +218,62 @@ const QColor& fallbackGray()
     static const QColor gray = QColor::fromRgbF(0.6f, 0.6f, 0.6f, 1.0f);
     return gray;
 }
+
+double deltaE94(const LabComponents& reference, const LabComponents& other)
+{
+    constexpr double k1 = 0.045;
+    constexpr double k2 = 0.015;
+    const double deltaL = reference.l - other.l;
+    const double chroma1 = std::hypot(reference.a, reference.b);
+    const double chroma2 = std::hypot(other.a, other.b);
+    const double deltaC = chroma1 - chroma2;
+    const double deltaA = reference.a - other.a;
+    const double deltaB = reference.b - other.b;
+    // Rounding can make the hue term a hair below zero.
+    const double deltaH2 = std::max(0.0, deltaA * deltaA + deltaB * deltaB - deltaC * deltaC);
+    const double sc = 1.0 + k1 * chroma1;
+    const double sh = 1.0 + k2 * chroma1;
+    return std::sqrt(deltaL * deltaL + (deltaC / sc) * (deltaC / sc) + deltaH2 / (sh * sh));
+}
+
+double deltaE(const QColor& reference, const QColor& other)
+{
+    return deltaE94(labOf(reference), labOf(other));
+}
+
+double roundedToTwoDecimals(double value)
+{
+    return roundTwoDecimals(value);
+}
+
+HSBComponents hsbComponents(double red, double green, double blue)
+{
+    const double maximum = std::max({ red, green, blue });
+    const double minimum = std::min({ red, green, blue });
+    const double range = maximum - minimum;
+    HSBComponents hsb;
+    hsb.brightness = maximum;
+    hsb.saturation = maximum > 0 ? range / maximum : 0;
+    if (range <= 0)
+        return hsb;
+    double hue = 0;
+    if (maximum == red)
+        hue = (green - blue) / range;
+    else if (maximum == green)
+        hue = 2.0 + (blue - red) / range;
+    else
+        hue = 4.0 + (red - green) / range;
+    hue /= 6.0;
+    if (hue < 0)
+        hue += 1.0;
+    hsb.hue = hue;
+    return hsb;
+}
+
+HSBComponents hsbComponents(const QColor& color)
+{
+    if (!color.isValid())
+        return {};
+    const QColor c = color.toRgb();
+    return hsbComponents(c.redF(), c.greenF(), c.blueF());
+}

@@ -57,5 +57,23 @@ double labL(const QColor& color);
 double labA(const QColor& color);
 double labB(const QColor& color);
 
+// CIE94 colour difference with the graphic-arts weights (kL = kC = kH = 1, K1 = 0.045, K2 = 0.015); the chroma
+// weights come from the reference.
+double deltaE94(const LabComponents& reference, const LabComponents& other);
+// deltaE94 of the two colours' L*a*b* (through CIE XYZ, as labL/labA/labB give them).
+double deltaE(const QColor& reference, const QColor& other);
+// Rounds to two decimals, halves to even.
+double roundedToTwoDecimals(double value);
+
+struct HSBComponents {
+    double hue = 0; // 0 ... 1; 0 for greys
+    double saturation = 0;
+    double brightness = 0; // the largest component
+};
+// The standard RGB -> HSB conversion on the components as they are (no 16-bit steps, unlike QColor's HSV).
+HSBComponents hsbComponents(double red, double green, double blue);
+// Of the colour's sRGB components; all 0 for an invalid colour.
+HSBComponents hsbComponents(const QColor& color);
+
 // Stands in for a stored colour text that cannot be read.
 const QColor& fallbackGray();

@@ -3,12 +3,17 @@
 #include "media/Composition.h"
 #include "platform/Localized.h"
 #include "services/Functions.h"
+#include "platform/SerialQueue.h"
 #include "video/AngleVideo.h"
+#include "video/AngleVideoFieldColor.h"
+#include "video/AngleVideoFieldColorCube.h"
 #include "video/Angles.h"
+#include "video/FieldColorDetection.h"
 
 #include <QDir>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -105,6 +110,9 @@ std::shared_ptr<Angle> Angle::fromDictionary(
         = create(folder, titleValue.toString(), uuid, std::move(present), rotationIsNumber ? rotation.toDouble() : 0);
     angle->missingVideos = missing;
     angle->hasMissingVideos = !missing.isEmpty();
+    const auto& videos = angle->videos();
+    if (std::any_of(videos.begin(), videos.end(), [](const auto& video) { return video->fieldColor != nullptr; }))
+        angle->detectFieldColorsAsync();
     return angle;
 }
 
@@ -240,4 +248,80 @@ QString Angle::debugDescription() const
         videos.append(video->debugDescription());
     return QStringLiteral("Angle(\n\tuuid: %1\n\ttitle: %2\n\turl: %3\n\tvideos: [%4]\n)")
         .arg(uuid.toString(QUuid::WithoutBraces).toUpper(), title, url, videos.join(QStringLiteral(", ")));
+}
+
+void Angle::detectFieldColorsAsync()
+{
+    // The samples of all videos on the project axis; a later video's sample at the same time wins.
+    std::map<double, std::vector<QColor>> samples;
+    for (const auto& video : m_videos)
+        if (video->fieldColor)
+            for (const auto& [time, colors] : video->fieldColor->items)
+                samples[time + video->start] = colors;
+    std::weak_ptr<Angle> weakAngle = weak_from_this();
+    FieldColorDetection::fieldColorsQueue().async([weakAngle, samples = std::move(samples)] {
+        auto angle = weakAngle.lock();
+        if (!angle)
+            return;
+        std::vector<std::shared_ptr<const AngleVideoFieldColorCube>> cubes;
+        if (samples.size() == 1) {
+            const auto& [time, colors] = *samples.begin();
+            if (auto cube = AngleVideoFieldColorCube::make(colors, time, time))
+                cubes.push_back(std::move(cube));
+        } else {
+            for (auto it = samples.begin(); it != samples.end() && std::next(it) != samples.end(); ++it) {
+                const auto next = std::next(it);
+                std::vector<QColor> colors = it->second;
+                colors.insert(colors.end(), next->second.begin(), next->second.end());
+                if (auto cube = AngleVideoFieldColorCube::make(colors, it->first, next->first))
+                    cubes.push_back(std::move(cube));
+            }
+        }
+        const std::lock_guard lock(angle->m_cubesMutex);
+        angle->m_colorCubes = std::move(cubes);
+    });
+}
+
+std::vector<std::shared_ptr<const AngleVideoFieldColorCube>> Angle::colorCubes() const
+{
+    const std::lock_guard lock(m_cubesMutex);
+    return m_colorCubes;
+}
+
+namespace {
+
+std::shared_ptr<const AngleVideoFieldColorCube> cubeAt(
+    const std::vector<std::shared_ptr<const AngleVideoFieldColorCube>>& cubes, double time)
+{
+    if (cubes.empty())
+        return nullptr;
+    if (cubes.size() == 1)
+        return cubes.front();
+    for (const auto& cube : cubes)
+        if (cube->start <= time && time <= cube->end)
+            return cube;
+    if (time > cubes.back()->end)
+        return cubes.back();
+    return cubes.front();
+}
+
+} // namespace
+
+std::optional<ColorCubeFilter> Angle::colorCube(double time) const
+{
+    if (auto cube = cubeAt(colorCubes(), time))
+        return cube->filter();
+    return std::nullopt;
+}
+
+std::optional<ColorCubeFilter> Angle::colorCubeAtMidpoint(double from, double to) const
+{
+    return colorCube(from + (to - from) * 0.5);
+}
+
+std::optional<QColor> Angle::averageFieldColor(double time) const
+{
+    if (auto cube = cubeAt(colorCubes(), time))
+        return cube->averageColor();
+    return std::nullopt;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "drawing/ColorCubeFilter.h"
+
+#include <QColor>
 #include <QString>
 #include <QUuid>
 #include <QVariantList>
@@ -7,10 +10,13 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 class Angles;
 class AngleVideo;
+class AngleVideoFieldColorCube;
 class Composition;
 
 // One camera position of a project: a titled, identified sequence of video files on the project time axis,
@@ -67,6 +73,16 @@ public:
     void dropComposition() { m_composition.reset(); }
     bool hasCachedComposition() const { return m_composition != nullptr; }
 
+    // Rebuilds the keying cubes from the videos' field colours on the field-colour queue: the colours are taken
+    // here (main thread), the cubes made there, one per interval between two sample times on the project axis.
+    void detectFieldColorsAsync();
+    // The cubes as last built, ordered by time; any thread.
+    std::vector<std::shared_ptr<const AngleVideoFieldColorCube>> colorCubes() const;
+    // The filter and the field colour of the cube for a project time; nothing without cubes.
+    std::optional<ColorCubeFilter> colorCube(double time) const;
+    std::optional<ColorCubeFilter> colorCubeAtMidpoint(double from, double to) const;
+    std::optional<QColor> averageFieldColor(double time) const;
+
     QString debugDescription() const;
 
 private:
@@ -74,4 +90,7 @@ private:
 
     std::vector<std::shared_ptr<AngleVideo>> m_videos;
     std::shared_ptr<Composition> m_composition;
+    // Written on the field-colour queue, read from anywhere.
+    mutable std::mutex m_cubesMutex;
+    std::vector<std::shared_ptr<const AngleVideoFieldColorCube>> m_colorCubes;
 };

@@ -6,7 +6,9 @@
 #include "platform/NotificationName.h"
 #include "services/Logging.h"
 #include "video/Angle.h"
+#include "video/AngleVideoFieldColor.h"
 #include "video/AssetChecks.h"
+#include "video/FieldColorDetection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -136,8 +138,11 @@ std::shared_ptr<AngleVideo> AngleVideo::fromDictionary(const QVariantMap& entry,
     if (auto checked = integer(entry.value(QStringLiteral("videoSuccessfullyChecked"))))
         video->videoSuccessfullyChecked = int(*checked);
     // Field colours are kept in a file of their own beside the package's videos.
-    (void)video->fieldColorPath();
+    const QString colors = video->fieldColorPath();
+    if (QFileInfo::exists(colors))
+        video->fieldColor = AngleVideoFieldColor::load(colors);
     video->startVideoCheck();
+    video->detectFieldColorsIfNeeded();
     return video;
 }
 
@@ -178,7 +183,7 @@ TimeRange AngleVideo::timeRange() const
 MediaTime AngleVideo::nominalFrameDuration() const
 {
     if (!m_nominalFrameDuration)
-        m_nominalFrameDuration = asset ? frameDuration(*asset) : MediaTime(1, 25);
+        m_nominalFrameDuration = asset ? asset->frameDuration() : MediaTime(1, 25);
     return *m_nominalFrameDuration;
 }
 
@@ -256,6 +261,9 @@ void AngleVideo::startVideoCheck()
 {
     if (fakeVideo || originalDuration == 0)
         return;
+    // The analyst picked the colours: the file has been looked at closely enough.
+    if (fieldColor && fieldColor->customColors)
+        return;
     if (needsConversion) {
         finishCheck(foundIssues);
         return;
@@ -266,11 +274,14 @@ void AngleVideo::startVideoCheck()
     needsConversion = false;
     foundIssues.clear();
     std::weak_ptr<AngleVideo> weakVideo = weak_from_this();
-    AssetChecks::checkIssues(url, [weakVideo](std::vector<AssetError> issues) {
+    AssetChecks::checkIssues(asset, [weakVideo](std::optional<std::vector<AssetError>> issues) {
         // The verdict is written on the main thread, where the video is read; at exit there is none left.
         if (!QCoreApplication::instance())
             return;
-        runOnMain([weakVideo, issues = std::move(issues)] {
+        // Not checked (the file is gone): nothing is stored, so the next opening checks again.
+        if (!issues)
+            return;
+        runOnMain([weakVideo, issues = std::move(*issues)] {
             if (auto video = weakVideo.lock()) {
                 video->foundIssues = issues;
                 video->finishCheck(issues);
@@ -303,6 +314,62 @@ QString AngleVideo::fieldColorPath() const
         (void)package.mkdir(QStringLiteral("fieldColors"));
     return package.filePath(
         QStringLiteral("fieldColors/") + QFileInfo(url).completeBaseName() + QStringLiteral(".fieldColor"));
+}
+
+void AngleVideo::writeFieldColor() const
+{
+    if (!fieldColor)
+        return;
+    const QString path = fieldColorPath();
+    auto saved = path.isEmpty() ? Expected<bool, Error>(Error(QStringLiteral("A placeholder has no file.")))
+                                : fieldColor->save(path);
+    if (!saved)
+        logInternalParts({ QStringLiteral("AngleVideoFieldColor"), QStringLiteral("Issue saving Field Color"),
+                             saved.error().localizedDescription() },
+            QStringLiteral("save(url:)"));
+}
+
+void AngleVideo::saveFieldColor()
+{
+    if (auto owner = angle.lock())
+        owner->detectFieldColorsAsync();
+    if (!fieldColor)
+        return;
+    fieldColor->customColors = true;
+    writeFieldColor();
+}
+
+void AngleVideo::storeDetectedFieldColor(std::shared_ptr<AngleVideoFieldColor> record)
+{
+    if (!record)
+        return;
+    record->colorDetectionVersion = AngleVideoFieldColor::currentDetectionVersion;
+    record->customColors = false;
+    fieldColor = std::move(record);
+    writeFieldColor();
+    if (auto owner = angle.lock())
+        owner->detectFieldColorsAsync();
+}
+
+void AngleVideo::detectFieldColorsIfNeeded()
+{
+    if (fakeVideo || originalDuration == 0 || !asset)
+        return;
+    // The analyst's picks are never replaced, whatever version the record says.
+    if (fieldColor && (fieldColor->customColors || (!fieldColor->items.empty() && fieldColor->colorDetectionVersion > 0)))
+        return;
+    std::weak_ptr<AngleVideo> weakVideo = weak_from_this();
+    FieldColorDetection::detectFieldColors(asset, [weakVideo](std::shared_ptr<AngleVideoFieldColor> record) {
+        if (!record || !QCoreApplication::instance())
+            return;
+        runOnMain([weakVideo, record = std::move(record)]() mutable {
+            auto video = weakVideo.lock();
+            // Colours the analyst saved while the detection ran win.
+            if (!video || (video->fieldColor && video->fieldColor->customColors))
+                return;
+            video->storeDetectedFieldColor(std::move(record));
+        });
+    });
 }
 
 QString AngleVideo::debugDescription() const

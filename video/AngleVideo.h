@@ -14,6 +14,7 @@
 #include <vector>
 
 class Angle;
+class AngleVideoFieldColor;
 
 // One video file of a camera angle: where the file lies, where its used part sits on the project time line
 // (`start`, negative when the file begins before the project's zero), how much is cut off at either end, and
@@ -59,6 +60,8 @@ public:
     std::vector<AssetError> foundIssues;
     // 1 once a check found no issue; absent while unknown.
     std::optional<int> videoSuccessfullyChecked;
+    // The playing-field colours of the file, when detected or picked.
+    std::shared_ptr<AngleVideoFieldColor> fieldColor;
     // A repair of the file runs (video export).
     bool tryingToFix = false;
     float fixProgress = 0;
@@ -91,6 +94,14 @@ public:
     // The file of the video's field colours: "<name>.fieldColor" in the package's "fieldColors" folder, which
     // is made when missing. Empty for a placeholder.
     QString fieldColorPath() const;
+    // The analyst's colours: marks the record custom (never detected again, the file check skipped), writes
+    // it and has the angle rebuild its keying cubes. A write failure is logged; the record stays in use.
+    void saveFieldColor();
+    // A detection's result: stored as detected by the current version, written, and the angle's cubes rebuilt.
+    void storeDetectedFieldColor(std::shared_ptr<AngleVideoFieldColor> record);
+    // Detects the colours in the background unless the video is a placeholder or empty, or its record is the
+    // analyst's or holds colours of a detection (version above 0). The result arrives on the main thread.
+    void detectFieldColorsIfNeeded();
 
     QString debugDescription() const;
 
@@ -98,6 +109,7 @@ private:
     AngleVideo() = default;
     void openAsset();
     void finishCheck(const std::vector<AssetError>& issues);
+    void writeFieldColor() const;
 
     mutable std::optional<MediaTime> m_nominalFrameDuration;
 };

@@ -130,6 +130,11 @@ QString MediaFixtures::rotatedMp4()
     return make(QStringLiteral("rotated.mp4"), { "-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=90" });
 }
 
+QString MediaFixtures::generated(const QString& name, const QStringList& arguments)
+{
+    return make(name, arguments);
+}
+
 QString MediaFixtures::unreadableFile()
 {
     return writeFile(QStringLiteral("notes.mp4"), QByteArray("This is a text file, not a movie.\n").repeated(64));

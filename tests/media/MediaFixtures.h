@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,9 @@ public:
     static QString mp4WithAudio();
     // indexedMp4 shown turned a quarter.
     static QString rotatedMp4();
+    // A video made once from ffmpeg's `arguments` (the output path is appended), cached like the others under
+    // `name`, whose extension chooses the container. Empty when ffmpeg is missing or fails.
+    static QString generated(const QString& name, const QStringList& arguments);
     static QString unreadableFile();
     static QString emptyFile();
 

@@ -1,5 +1,6 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedClassRegistry.h"
+#include "platform/KeyedDictionary.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PropertyList.h"
 
@@ -205,6 +206,40 @@ TEST_F(KeyedArchiveTest, RoundTripsEveryBuiltInType)
     auto decodedColor = KeyedUnarchiver::unarchivedObject(*colorArchive, { "NSColor" });
     ASSERT_TRUE(decodedColor) << decodedColor.error().what();
     EXPECT_EQ(decodedColor->value<QColor>().rgba64(), color.rgba64());
+}
+
+TEST_F(KeyedArchiveTest, DictionariesWithNumberKeysKeepTheirKeysAndOrder)
+{
+    KeyedDictionary dictionary;
+    dictionary.entries = { { QVariant(300.5), QVariantList { QColor(Qt::green) } }, { QVariant(qint64(5)), QVariantList {} },
+        { QVariant(QStringLiteral("five")), QVariant(true) } };
+    auto archive = KeyedArchiver::archivedData(QVariant::fromValue(dictionary));
+    ASSERT_TRUE(archive) << archive.error().what();
+    auto decoded = KeyedUnarchiver::unarchivedObject(*archive, KeyedUnarchiver::foundationClasses());
+    ASSERT_TRUE(decoded) << decoded.error().what();
+    ASSERT_EQ(decoded->metaType(), QMetaType::fromType<KeyedDictionary>());
+    const auto entries = decoded->value<KeyedDictionary>().entries;
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].first, QVariant(300.5));
+    EXPECT_EQ(entries[1].first, QVariant(qint64(5)));
+    EXPECT_EQ(entries[2].first, QVariant(QStringLiteral("five")));
+    EXPECT_EQ(entries[0].second.toList().value(0).value<QColor>(), QColor(Qt::green));
+    // Text keys alone still read as a map.
+    auto texts = KeyedArchiver::archivedData(QVariant(QVariantMap { { "a", 1 } }));
+    EXPECT_EQ(KeyedUnarchiver::unarchivedObject(*texts, { "NSDictionary" })->typeId(), QMetaType::QVariantMap);
+
+    // A key that is a collection is refused.
+    const QString classDictionary = "<dict><key>$classname</key><string>NSDictionary</string><key>$classes</key>"
+                                    "<array><string>NSDictionary</string><string>NSObject</string></array></dict>";
+    const QString classArray = "<dict><key>$classname</key><string>NSArray</string><key>$classes</key>"
+                               "<array><string>NSArray</string><string>NSObject</string></array></dict>";
+    const QByteArray arrayKey = handArchive(
+        QString("<dict><key>NS.keys</key><array>%1</array><key>NS.objects</key><array>%1</array><key>$class</key>%2"
+                "</dict>%3<dict><key>NS.objects</key><array/><key>$class</key>%4</dict>%5")
+            .arg(uid(3), uid(2), classDictionary, uid(4), classArray));
+    auto refused = KeyedUnarchiver::unarchivedObject(arrayKey, KeyedUnarchiver::jsonClasses());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code(), KeyedArchiveErrorCode::WrongType);
 }
 
 TEST_F(KeyedArchiveTest, ApplicationClassRoundTripsAndSharesObjects)

@@ -1,6 +1,7 @@
 #include "services/ColorExtensions.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -133,4 +134,50 @@ TEST(ColorExtensions, cieLab)
 TEST(ColorExtensions, fallbackGray)
 {
     EXPECT_EQ(hexString(fallbackGray(), true), "999999FF");
+}
+
+TEST(ColorExtensions, deltaE94MatchesPublishedValuesWithTheGraphicArtsWeights)
+{
+    struct Case {
+        LabComponents reference, other;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        { { 100, 21.57210357, 272.22819350 }, { 100, 426.67945353, 72.39590835 }, 83.779225500887 },
+        { { 100, 21.57210357, 272.22819350 }, { 100, 74.05216981, 276.45318193 }, 10.053931954554 },
+        { { 100, 21.57210357, 272.22819350 }, { 100, 8.32281957, -73.58297716 }, 57.535453706667 },
+        { { 0.9, 16.3, -2.22 }, { 0.7, 14.2, -1.80 }, 1.249293 },
+        { { 50, 0, 0 }, { 50, 0, 0 }, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(deltaE94(c.reference, c.other), c.expected, 1e-6) << c.expected;
+    // The chroma weights come from the reference, so the measure is not symmetric.
+    const LabComponents grey { 50, 0, 0 };
+    const LabComponents red { 50, 60, 40 };
+    EXPECT_NEAR(deltaE94(grey, red), std::hypot(60.0, 40.0), 1e-9);
+    EXPECT_LT(deltaE94(red, grey), deltaE94(grey, red));
+    // Of colours: through their L*a*b*.
+    EXPECT_EQ(deltaE(QColor(10, 120, 30), QColor(10, 120, 30)), 0);
+    EXPECT_NEAR(deltaE(QColor(Qt::white), QColor(Qt::black)), 100, 0.01);
+}
+
+TEST(ColorExtensions, hsbComponentsAreTheStandardConversionWithoutRounding)
+{
+    struct Case {
+        double red, green, blue, hue, saturation, brightness;
+    };
+    const std::vector<Case> cases = {
+        { 0, 1, 0, 1.0 / 3, 1, 1 },
+        { 0.5, 0.5, 0.5, 0, 0, 0.5 },
+        { 0, 0, 0, 0, 0, 0 },
+        { 1, 0, 0.2, 1 - 0.2 / 6, 1, 1 },
+        { 2 / 15.0, 7 / 15.0, 4 / 15.0, 0.4, 5 / 7.0, 7 / 15.0 },
+    };
+    for (const auto& c : cases) {
+        const HSBComponents hsb = hsbComponents(c.red, c.green, c.blue);
+        EXPECT_NEAR(hsb.hue, c.hue, 1e-12) << c.red << " " << c.green << " " << c.blue;
+        EXPECT_NEAR(hsb.saturation, c.saturation, 1e-12);
+        EXPECT_NEAR(hsb.brightness, c.brightness, 1e-12);
+    }
+    EXPECT_EQ(hsbComponents(QColor()).brightness, 0);
 }

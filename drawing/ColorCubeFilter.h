@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <optional>
+
+// A colour lookup table applied to a picture: every pixel's red, green and blue (alpha taken off first) find
+// their entry in a dimension³ table of (red, green, blue, alpha) floats, red varying fastest, between the
+// table's steps by trilinear interpolation. The table's entries are premultiplied colours; with `unpremultiply`
+// (the default) the output takes the alpha off again, as the keying of drawings under players expects.
+class ColorCubeFilter {
+public:
+    static constexpr const char* filterName = "ColorCubeFilter";
+
+    void setInputImage(QImage image) { m_image = std::move(image); }
+    void setInputCubeDimension(int dimension) { m_dimension = dimension; }
+    // dimension³ × 4 native-endian 32-bit floats.
+    void setInputCubeData(QByteArray data) { m_data = std::move(data); }
+    void setInputUnpremultiply(bool unpremultiply) { m_unpremultiply = unpremultiply; }
+    bool inputUnpremultiply() const { return m_unpremultiply; }
+
+    // Format_ARGB32 with `unpremultiply`, else Format_ARGB32_Premultiplied. Nothing without an input image or
+    // when the dimension (2 ... 64) and the data's size do not fit together.
+    std::optional<QImage> outputImage() const;
+
+private:
+    QImage m_image;
+    int m_dimension = 2;
+    QByteArray m_data;
+    bool m_unpremultiply = true;
+};
