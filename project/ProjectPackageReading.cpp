@@ -188,6 +188,14 @@ std::optional<Error> ProjectDocument::readPackage(const QString& package, const 
         showReadingAlert(DocumentFailure(DocumentError::TimelineDoesNotExists));
         return fail(DocumentError::TimelineDoesNotExists);
     }
+    // A timeline that does not parse fails the opening itself with the reader's message, before anything of
+    // the package is used or written (its full reading into the model runs later, in the background).
+    if (const auto timeline = TimelineJsonFile::readFile(TimelineFiles::timelineFilePath(package, *m_currentTimeline));
+        !timeline) {
+        close();
+        return Error(localized("The project “%@” could not be opened. %@", "Error when a project's timeline is damaged",
+            packageInfo.completeBaseName(), timeline.error().localizedDescription()));
+    }
     TimelineFiles::loadTimeline(*this, *m_currentTimeline, !userAgreedToNewerVersion, false,
         [document = QPointer<ProjectDocument>(this)](bool loaded) {
             if (document)

@@ -315,6 +315,38 @@ TEST_F(ProjectPackage, ReadingFailures)
 
 // --- mended faults
 
+TEST_F(ProjectPackage, ADamagedTimelineFailsTheOpeningWithTheReadersMessageAndLeavesThePackageAlone)
+{
+    const QString package = path("Damaged.Qorlproject");
+    savedProject("Damaged.Qorlproject");
+    const QString timeline = TimelineFiles::timelineFilePath(package, QString::fromLatin1(ProjectDocument::defaultTimelineName));
+    writeBytes(timeline, bytes(timeline).chopped(7));
+    QMap<QString, QByteArray> before;
+    for (QDirIterator it(package, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        before.insert(it.next(), bytes(it.filePath()));
+    const QStringList recentBefore = DocumentController::shared().recentDocumentUrls();
+
+    std::optional<Error> failure;
+    bool done = false;
+    DocumentController::shared().openDocument(package, false,
+        [&](std::shared_ptr<Document> document, bool, std::optional<Error> error) {
+            EXPECT_FALSE(document);
+            failure = error;
+            done = true;
+        });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(failure);
+    const QString expected = TimelineJsonFile::readFile(timeline).error().localizedDescription();
+    EXPECT_TRUE(failure->localizedDescription().contains(expected)) << failure->localizedDescription().toStdString();
+    spinEventLoop(200);
+    EXPECT_EQ(DocumentController::shared().recentDocumentUrls(), recentBefore);
+    QMap<QString, QByteArray> after;
+    for (QDirIterator it(package, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        after.insert(it.next(), bytes(it.filePath()));
+    EXPECT_EQ(after, before);
+}
+
+
 TEST_F(ProjectPackage, AFailedWriteKeepsThePreviousFilesAndTheDocumentEdited)
 {
     auto document = savedProject(QStringLiteral("Blocked.Qorlproject"));
