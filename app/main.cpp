@@ -3,6 +3,7 @@
 #include "services/Bundle.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 int main(int argc, char* argv[])
 {
@@ -24,5 +25,9 @@ int main(int argc, char* argv[])
         if (auto* controller = QorlDocumentController::shared())
             controller->openDocumentsAndShow(arguments);
     }
-    return app.exec();
+    const int status = app.exec();
+    // Background work (a timeline still loading) ends while the application object is there to take its
+    // reports; the application's own destructor waits for it only after that object is gone.
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }
