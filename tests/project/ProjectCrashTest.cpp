@@ -36,7 +36,13 @@ int expectWholePackage(const QString& package, int kill)
         const auto settings = PropertyList::readFile(package + QStringLiteral("/project.plist"));
         ASSERT_TRUE(settings.hasValue()) << settings.error().localizedDescription().toStdString();
         ASSERT_EQ(settings->typeId(), QMetaType::QVariantMap);
-        EXPECT_GE(settings->toMap().value("fileVersion").toLongLong(), 1);
+        const qint64 settingsGeneration = settings->toMap().value("fileVersion").toLongLong();
+        EXPECT_GE(settingsGeneration, 1);
+        // The timeline is written first: it is of the settings' save or, cut short before them, of the next one.
+        const qint64 timelineGeneration = readJson(package + QStringLiteral("/timeline.json"))
+                                              .value("file").toArray().first().toObject().value("fileVersion").toInteger(-1);
+        EXPECT_TRUE(timelineGeneration == settingsGeneration || timelineGeneration == settingsGeneration + 1)
+            << "settings " << settingsGeneration << ", timeline " << timelineGeneration;
 
         Opened opened = open(package);
         ASSERT_TRUE(opened.document) << opened.error->localizedDescription().toStdString();
