@@ -28,6 +28,9 @@ public:
     static QString mp4WithAudio();
     // indexedMp4 shown turned a quarter.
     static QString rotatedMp4();
+    // indexedMp4 with its index first (as made for streaming) and its last 40 % of bytes cut off: the index
+    // still names the whole 2 s.
+    static QString cutShortMp4();
     static QString unreadableFile();
     static QString emptyFile();
 
