@@ -3,7 +3,6 @@
 #include "services/Bundle.h"
 
 #include <QApplication>
-#include <QThreadPool>
 
 int main(int argc, char* argv[])
 {
@@ -25,9 +24,5 @@ int main(int argc, char* argv[])
         if (auto* controller = QorlDocumentController::shared())
             controller->openDocumentsAndShow(arguments);
     }
-    const int status = app.exec();
-    // Background work (a timeline still loading) ends while the application object is there to take its
-    // reports; the application's own destructor waits for it only after that object is gone.
-    QThreadPool::globalInstance()->waitForDone();
-    return status;
+    return app.exec();
 }

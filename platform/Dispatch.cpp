@@ -8,7 +8,10 @@
 
 namespace {
 // Null once the application object is gone (or not made yet): background work that reports back while the
-// application ends has no main loop left to run on, so its report is dropped, said once in the log.
+// application ends (a timeline still loading when the analyst quits; the application's destructor waits for
+// the pooled threads only after the object is gone) has no main loop left to run on, so its report is
+// dropped, said once in the log. Waiting for that work before the end could deadlock with a worker that
+// asks the main thread a question.
 QObject* mainContext()
 {
     auto* app = QCoreApplication::instance();

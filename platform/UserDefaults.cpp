@@ -315,7 +315,8 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
             readOnly = true;
             return;
         } else {
-            auto values = UserDefaultsFile::read(file.read(UserDefaultsFile::maximumFileSize + 1));
+            // By the open file's own size, checked above: reading asks for a buffer of the size it is given.
+            auto values = UserDefaultsFile::read(file.read(file.size()));
             file.close();
             if (values) {
                 for (auto it = values->constBegin(); it != values->constEnd(); ++it) {
