@@ -68,12 +68,19 @@ if(NOT Boost_FOUND)
 endif()
 target_link_libraries(quorlane_deps INTERFACE Boost::headers)
 
-# Only the modules we use: highgui and friends pull in Qt 5.
-find_package(OpenCV 4 QUIET COMPONENTS core imgproc video tracking dnn)
+# Only the modules detection uses, for the detection layer alone. OpenCV's imported targets bring their
+# every dependency along (tracking alone names highgui, which loads Qt 5), and sanitizer builds link
+# without --as-needed, so the modules' own files are linked instead of the targets.
+set(opencv_modules core imgproc video tracking dnn)
+find_package(OpenCV 4 QUIET COMPONENTS ${opencv_modules})
 if(NOT OpenCV_FOUND)
   quorlane_missing("OpenCV 4 with contrib (core imgproc video tracking dnn)" "libopencv-dev libopencv-contrib-dev")
 endif()
-target_link_libraries(quorlane_deps INTERFACE opencv_core opencv_imgproc opencv_video opencv_tracking opencv_dnn)
+add_library(quorlane_opencv INTERFACE)
+target_include_directories(quorlane_opencv SYSTEM INTERFACE ${OpenCV_INCLUDE_DIRS})
+foreach(module IN LISTS opencv_modules)
+  target_link_libraries(quorlane_opencv INTERFACE $<TARGET_LINKER_FILE:opencv_${module}>)
+endforeach()
 
 find_package(Threads REQUIRED)
 target_link_libraries(quorlane_deps INTERFACE Threads::Threads)

@@ -1,6 +1,7 @@
 #include "media/FormatContext.h"
 
 #include "media/FourCharCode.h"
+#include "platform/Localized.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +12,37 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+
+namespace {
+
+// A container whose index was written first (an MP4 made for streaming) keeps its full duration when the data
+// after it is lost: the first sample the index places past the end of the file tells where the video stops.
+std::optional<double> cutShortAt(AVFormatContext* format)
+{
+    const int64_t fileSize = format->pb ? avio_size(format->pb) : -1;
+    if (fileSize <= 0)
+        return std::nullopt;
+    std::optional<double> earliest;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        AVStream* stream = format->streams[i];
+        const int count = avformat_index_get_entries_count(stream);
+        for (int entry = 0; entry < count; ++entry) {
+            const AVIndexEntry* sample = avformat_index_get_entry(stream, entry);
+            if (!sample || sample->pos + sample->size <= fileSize)
+                continue;
+            const double at = std::max(0.0, double(sample->timestamp) * av_q2d(stream->time_base));
+            if (!earliest || at < *earliest)
+                earliest = at;
+            break;
+        }
+    }
+    return earliest;
+}
+
+} // namespace
 
 Expected<FormatContextPointer, MediaError> openFormatContext(const QString& path)
 {
@@ -29,6 +60,10 @@ Expected<FormatContextPointer, MediaError> openFormatContext(const QString& path
     result = avformat_find_stream_info(context.get(), nullptr);
     if (result < 0)
         return MediaError(MediaErrorCode::UnreadableFile, path, ffmpegErrorText(result));
+    if (auto cut = cutShortAt(context.get()))
+        return MediaError(MediaErrorCode::FileCutShort, path,
+            localized("its data ends at %@ s of %@ s", "media error: where a cut-short video ends",
+                QString::number(*cut, 'f', 1), QString::number(double(context->duration) / AV_TIME_BASE, 'f', 1)));
     return context;
 }
 

@@ -31,6 +31,10 @@ QString localizedDescription(MediaErrorCode code)
         return localized("No picture could be read from the video at this time.", "media error");
     case MediaErrorCode::InvalidTimeRange:
         return localized("The time range lies outside the video.", "media error");
+    case MediaErrorCode::FileCutShort:
+        return localized("The video file is cut short: it ends before its last frame, perhaps because copying or "
+                         "recording it did not finish.",
+            "media error");
     }
     return localized("The video could not be read.", "media error");
 }

@@ -15,6 +15,7 @@ enum class MediaErrorCode {
     InvalidTime, // a time that is not numeric or lies before the start
     NoFrame, // no frame could be decoded at the time asked
     InvalidTimeRange, // a range that is not valid or lies outside its media
+    FileCutShort, // the container's index names data past the end of the file
 };
 
 QString localizedDescription(MediaErrorCode code);

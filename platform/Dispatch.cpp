@@ -4,11 +4,21 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <mutex>
+
 namespace {
+// Null once the application object is gone (or not made yet): background work that reports back while the
+// application ends (a timeline still loading when the analyst quits; the application's destructor waits for
+// the pooled threads only after the object is gone) has no main loop left to run on, so its report is
+// dropped, said once in the log. Waiting for that work before the end could deadlock with a worker that
+// asks the main thread a question.
 QObject* mainContext()
 {
     auto* app = QCoreApplication::instance();
-    Q_ASSERT_X(app, "runOnMain", "needs a QCoreApplication");
+    if (!app) {
+        static std::once_flag said;
+        std::call_once(said, [] { qWarning("runOnMain: no application any more; work for the main thread is dropped"); });
+    }
     return app;
 }
 } // namespace
@@ -27,7 +37,8 @@ void assertMainThread([[maybe_unused]] const char* where)
 
 void runOnMain(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(mainContext(), std::move(work), Qt::QueuedConnection);
+    if (QObject* context = mainContext())
+        QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
 }
 
 void runOnMainSync(const std::function<void()>& work)
@@ -36,5 +47,6 @@ void runOnMainSync(const std::function<void()>& work)
         work();
         return;
     }
-    QMetaObject::invokeMethod(mainContext(), work, Qt::BlockingQueuedConnection);
+    if (QObject* context = mainContext())
+        QMetaObject::invokeMethod(context, work, Qt::BlockingQueuedConnection);
 }

@@ -3,7 +3,7 @@
 #include <functional>
 
 // Hops onto the main thread's event loop, where views and the model live.
-// A QCoreApplication must exist.
+// Without a QCoreApplication (it is gone at the very end of the program) the work is dropped.
 
 bool isMainThread();
 

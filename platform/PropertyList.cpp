@@ -240,6 +240,9 @@ private:
 // Well-formedness, depth and size of an XML list, checked with Qt's reader before libplist's own.
 std::optional<Error> validateXml(const QByteArray& data)
 {
+    // XML has no NUL character; libplist keeps one inside a string and then aborts reading it.
+    if (data.contains('\0'))
+        return damaged(QStringLiteral("NUL character"));
     QXmlStreamReader reader(data);
     int depth = 0;
     qint64 elements = 0;

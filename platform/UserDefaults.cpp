@@ -1,10 +1,13 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/Alerts.h"
 #include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/PrivateFiles.h"
+#include "platform/UserDefaultsFile.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSettings>
@@ -21,36 +24,30 @@
 
 namespace {
 
-// The file is a QDataStream of the whole map: it keeps every value's exact type, which the
-// INI format loses (numbers come back as strings there).
-constexpr quint32 fileMagic = 0x51444654; // "QDFT"
-constexpr quint32 fileVersion = 1;
-
+// QSettings writes the file atomically; reading goes through the same bounded reader as loading.
 bool readStore(QIODevice& device, QSettings::SettingsMap& map)
 {
-    if (device.atEnd())
-        return true;
-    QDataStream in(&device);
-    in.setVersion(QDataStream::Qt_6_0);
-    quint32 magic = 0;
-    quint32 version = 0;
-    in >> magic >> version;
-    if (magic != fileMagic || version != fileVersion)
+    if (device.size() > UserDefaultsFile::maximumFileSize)
         return false;
-    QVariantMap values;
-    in >> values;
-    if (in.status() != QDataStream::Ok)
+    auto values = UserDefaultsFile::read(device.readAll());
+    if (!values)
         return false;
-    map = values;
+    map = *values;
     return true;
 }
 
 bool writeStore(QIODevice& device, const QSettings::SettingsMap& map)
 {
-    QDataStream out(&device);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << fileMagic << fileVersion << QVariantMap(map);
-    return out.status() == QDataStream::Ok;
+    return UserDefaultsFile::write(device, QVariantMap(map));
+}
+
+// The name a damaged file is kept under: beside it, never over an earlier one.
+QString damagedFileName(const QString& path)
+{
+    QString candidate = path + QStringLiteral(".damaged");
+    for (int number = 2; QFileInfo::exists(candidate); ++number)
+        candidate = path + QStringLiteral(".damaged-%1").arg(number);
+    return candidate;
 }
 
 QSettings::Format storeFormat()
@@ -288,6 +285,9 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
     QVariantMap registered;
     QVariantMap stored;
     bool dirty = false;
+    // Set when the file on disk could not be read and stays as it is.
+    bool readOnly = false;
+    std::optional<QString> loadProblem;
     bool savePending = false;
     std::uint64_t nextObserverId = 1;
     std::map<std::uint64_t, Registration> observers;
@@ -302,14 +302,52 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
 
     void load()
     {
-        QSettings settings(filePath, storeFormat());
-        settings.setFallbacksEnabled(false);
-        if (settings.status() != QSettings::NoError)
-            qWarning("UserDefaults: cannot read %s", qUtf8Printable(filePath));
-        for (const QString& key : settings.allKeys()) {
-            auto value = normalised(settings.value(key));
-            if (value)
-                stored.insert(key, *value);
+        QFile file(filePath);
+        if (!file.exists())
+            return;
+        std::optional<Error> failure;
+        if (file.size() > UserDefaultsFile::maximumFileSize) {
+            failure = Error(localized("The settings file is damaged: it is larger than %@ MB.",
+                "Error when the settings file is too large", UserDefaultsFile::maximumFileSize / (1024 * 1024)));
+        } else if (!file.open(QIODevice::ReadOnly)) {
+            // Unreadable but maybe whole: left where it is, and never written over.
+            qWarning("UserDefaults: cannot read %s: %s", qUtf8Printable(filePath), qUtf8Printable(file.errorString()));
+            readOnly = true;
+            return;
+        } else {
+            // By the open file's own size, checked above: reading asks for a buffer of the size it is given.
+            auto values = UserDefaultsFile::read(file.read(file.size()));
+            file.close();
+            if (values) {
+                for (auto it = values->constBegin(); it != values->constEnd(); ++it) {
+                    if (auto value = normalised(it.value()))
+                        stored.insert(it.key(), *value);
+                }
+                return;
+            }
+            failure = values.error();
+        }
+        keepDamagedFileAside(failure->localizedDescription());
+    }
+
+    // The damaged file stays for the user (or support) to look at; the store starts on the defaults and
+    // says so once.
+    void keepDamagedFileAside(const QString& reason)
+    {
+        const QString keptAs = damagedFileName(filePath);
+        if (!QFile::rename(filePath, keptAs)) {
+            qWarning("UserDefaults: %s; it could not be moved aside and is not written over", qUtf8Printable(reason));
+            readOnly = true;
+            return;
+        }
+        loadProblem = localized("%@ It was kept as “%@”, and the default settings are used.",
+            "Message when the settings file was damaged and set aside", reason, QFileInfo(keptAs).fileName());
+        qWarning("UserDefaults: %s", qUtf8Printable(*loadProblem));
+        if (QCoreApplication::instance()) {
+            runOnMain([message = *loadProblem] {
+                if (Alerts* alerts = Alerts::shared())
+                    alerts->showMessage(message, AlertStyle::warning, nullptr, {});
+            });
         }
     }
 
@@ -319,7 +357,15 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
         savePending = false;
         if (!dirty)
             return true;
-        QDir().mkpath(QFileInfo(filePath).absolutePath());
+        if (readOnly) {
+            qWarning("UserDefaults: %s was not read, so it is not written", qUtf8Printable(filePath));
+            return false;
+        }
+        // QSettings replaces the file with one of the same permissions.
+        if (!PrivateFiles::makeFolder(QFileInfo(filePath).absolutePath()) || !PrivateFiles::makeFile(filePath)) {
+            qWarning("UserDefaults: cannot create %s", qUtf8Printable(filePath));
+            return false;
+        }
         QSettings settings(filePath, storeFormat());
         settings.setFallbacksEnabled(false);
         settings.clear();
@@ -445,6 +491,12 @@ UserDefaults::~UserDefaults()
 QString UserDefaults::filePath() const
 {
     return d->filePath;
+}
+
+std::optional<QString> UserDefaults::loadProblem() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->loadProblem;
 }
 
 void UserDefaults::registerDefaults(const QVariantMap& defaults)

@@ -45,6 +45,8 @@ public:
     UserDefaults& operator=(const UserDefaults&) = delete;
 
     QString filePath() const;
+    // Why the file was not read, when it was damaged and kept aside; the store then starts empty.
+    std::optional<QString> loadProblem() const;
 
     // Adds to (and for equal keys replaces in) the registration domain.
     void registerDefaults(const QVariantMap& defaults);

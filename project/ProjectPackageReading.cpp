@@ -23,6 +23,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 
 namespace {
 
@@ -187,6 +188,23 @@ std::optional<Error> ProjectDocument::readPackage(const QString& package, const 
         close();
         showReadingAlert(DocumentFailure(DocumentError::TimelineDoesNotExists));
         return fail(DocumentError::TimelineDoesNotExists);
+    }
+    // A timeline that does not parse fails the opening itself with the reader's message, before anything of
+    // the package is used or written (its full reading into the model runs later, in the background).
+    const auto timeline = TimelineJsonFile::readFile(TimelineFiles::timelineFilePath(package, *m_currentTimeline));
+    if (!timeline) {
+        close();
+        return Error(localized("The project “%@” could not be opened. %@", "Error when a project's timeline is damaged",
+            packageInfo.completeBaseName(), timeline.error().localizedDescription()));
+    }
+    // A save cut short after its timeline left the settings one generation behind: the next save goes past both.
+    const qint64 timelineGeneration
+        = timeline->value(QLatin1String("file")).toArray().first().toObject().value(QLatin1String("fileVersion")).toInteger(0);
+    if (timelineGeneration > stored.value(QStringLiteral("fileVersion")).toLongLong()) {
+        logInternal(QStringLiteral("ProjectDocument"),
+            QStringLiteral("the settings are older than the timeline (generation %1); the last save was cut short")
+                .arg(timelineGeneration));
+        changeSettings([&](QVariantMap& settings) { settings.insert(QStringLiteral("fileVersion"), timelineGeneration); });
     }
     TimelineFiles::loadTimeline(*this, *m_currentTimeline, !userAgreedToNewerVersion, false,
         [document = QPointer<ProjectDocument>(this)](bool loaded) {

@@ -138,6 +138,7 @@ void ProjectDocument::takeSnapshotAndWrite(
         ? QString::fromLatin1(defaultTimelineName) + QString::fromLatin1(timelineExtension)
         : QFileInfo(timelinePath).fileName();
     auto snapshot = std::make_shared<TimelineJsonSnapshot>(TimelineJsonFile::snapshot(*m_timeline, false, false));
+    snapshot->fileRecord.insert(QStringLiteral("fileVersion"), contents.settings.value(QStringLiteral("fileVersion")).toLongLong());
     contents.encodeTimeline = [snapshot] { return TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*snapshot)); };
     const quint64 token = changeCountToken();
 

@@ -86,9 +86,11 @@ std::optional<Error> writeContents(const QString& packagePath, const ProjectPack
     if (timelineData.isEmpty())
         return writeFailure(contents.timelineFileName,
             localized("the timeline could not be encoded.", "reason a timeline file could not be written"));
-    if (auto error = ProjectPackageWriter::writeFileAtomically(packagePath + '/' + settingsFileName, *settingsData))
+    // The timeline first and the settings last: both carry the save's generation, so a save cut short between
+    // the two leaves a timeline one generation ahead, which the reader takes as the package's generation.
+    if (auto error = ProjectPackageWriter::writeFileAtomically(packagePath + '/' + contents.timelineFileName, timelineData))
         return error;
-    return ProjectPackageWriter::writeFileAtomically(packagePath + '/' + contents.timelineFileName, timelineData);
+    return ProjectPackageWriter::writeFileAtomically(packagePath + '/' + settingsFileName, *settingsData);
 }
 
 

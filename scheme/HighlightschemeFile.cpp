@@ -829,7 +829,8 @@ Expected<HighlightschemeFile::Contents> HighlightschemeFile::readFile(const QStr
         return Error(notASchemeError());
     if (file.size() > maximumFileSize)
         return Error(notASchemeError());
-    return parse(file.read(maximumFileSize + 1));
+    // By the file's own size: reading asks for a buffer of the size it is given.
+    return parse(file.read(file.size()));
 }
 
 QJsonObject HighlightschemeFile::fileDictionary(Highlightscheme& scheme)

@@ -1,5 +1,7 @@
 #include "services/CoreDataController.h"
 
+#include "platform/PrivateFiles.h"
+
 #include "platform/Dispatch.h"
 #include "services/AngleLayoutPreset.h"
 #include "services/AnglePositionPreset.h"
@@ -909,13 +911,15 @@ void CoreDataController::openStore(const QString& documentsFolder)
         return;
     }
     const QString folder = QDir(documentsFolder).filePath(storeFolderName());
-    // Unlike other desktops, a fresh Linux account may have no Documents folder yet: make it too.
-    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder)) {
+    // Unlike other desktops, a fresh Linux account may have no Documents folder yet: make it too. The store
+    // is the user's alone; SQLite gives its journals the database's permissions.
+    if (!QFileInfo::exists(folder) && !PrivateFiles::makeFolder(folder)) {
         failStore(
             DatabaseError::storeFolderNotCreated, QStringLiteral("The folder %1 could not be created.").arg(folder));
         return;
     }
     m_storePath = QDir(folder).filePath(storeFileName());
+    PrivateFiles::makeFile(m_storePath);
     sqlite3* db = nullptr;
     const int result = sqlite3_open_v2(
         QFile::encodeName(m_storePath).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

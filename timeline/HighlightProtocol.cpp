@@ -78,11 +78,13 @@ void HighlightProtocol::retimeAnnotations(double startShift, double endShift, do
         const std::optional<StillFrameList> retimed = drawing->retime(given, startShift, endShift, length);
         if (!retimed)
             continue;
+        // A named copy: clang 14 cannot capture a structured binding.
+        const auto& layout = uuid;
         modifyStillFramesInAngle([&](StillFramesInAngle& table) {
             if (retimed->empty())
-                table.erase(uuid);
+                table.erase(layout);
             else
-                table[uuid] = *retimed;
+                table[layout] = *retimed;
         });
     }
 }

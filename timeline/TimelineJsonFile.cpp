@@ -378,6 +378,9 @@ void readModel(ReadModel& model, const QJsonObject& document, const TimelineJson
     if (isArrayOfObjects(rowsValue)) {
         const QJsonArray rows = rowsValue.toArray();
         QHash<QString, std::shared_ptr<Row>> byName;
+        // Rows of one name share one list, filled in file order and given to its row sorted once at the end.
+        std::vector<Row::HighlightList> lists;
+        QHash<const Row*, std::size_t> listOf;
         const qsizetype count = rows.size();
         for (qsizetype index = 0; index < count; ++index) {
             if (context.progress)
@@ -395,13 +398,17 @@ void readModel(ReadModel& model, const QJsonObject& document, const TimelineJson
                 const QColor color = fromHex(colorValue.toString()).value_or(fromRGB(0.6, 0.6, 0.6));
                 target = Row::create(name, color);
                 model.rows.push_back(target);
+                listOf.insert(target.get(), lists.size());
+                lists.emplace_back();
             }
             const QJsonValue highlightsValue = row.value(QLatin1String("highlights"));
             if (!isArrayOfObjects(highlightsValue))
                 continue;
             const QJsonArray highlights = highlightsValue.toArray();
-            Row::HighlightList list = target->highlights();
-            list.reserve(list.size() + static_cast<std::size_t>(highlights.size()));
+            Row::HighlightList& list = lists[listOf.value(target.get())];
+            // Reserving the exact size again for every row of one name would copy the list each time.
+            if (list.empty())
+                list.reserve(static_cast<std::size_t>(highlights.size()));
             for (const QJsonValueConstRef value : highlights) {
                 const QJsonObject object = value.toObject();
                 const auto start = timeValue(object.value(QLatin1String("start")), context.offset);
@@ -414,9 +421,11 @@ void readModel(ReadModel& model, const QJsonObject& document, const TimelineJson
                 highlight->remoteDispatchEnabled = true;
                 list.push_back(std::move(highlight));
             }
-            // Appended in file order, then ordered by start once (equal starts keep their order).
-            sortHighlightsByStart(list);
-            target->setHighlights(std::move(list));
+        }
+        // Appended in file order, then ordered by start once (equal starts keep their order).
+        for (std::size_t index = 0; index < model.rows.size(); ++index) {
+            sortHighlightsByStart(lists[index]);
+            model.rows[index]->setHighlights(std::move(lists[index]));
         }
     }
 
@@ -657,11 +666,10 @@ Expected<QJsonObject> TimelineJsonFile::readFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Error(localized("The timeline file %@ cannot be read.", "timeline file error", info.fileName()));
-    // Read at most one byte more than allowed: a file that grew since the check is still refused.
-    const QByteArray text = file.read(maximumFileSize + 1);
-    if (text.size() > maximumFileSize)
+    // The size of the open file, checked again: reading asks for a buffer of the size it is given.
+    if (file.size() > maximumFileSize)
         return Error(localized("The timeline file %@ is too large.", "timeline file error", info.fileName()));
-    return parse(text);
+    return parse(file.read(file.size()));
 }
 
 // ---------------------------------------------------------------- merging

@@ -6,6 +6,12 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
@@ -30,4 +36,36 @@ void spinEventLoop(int ms)
 void endSharedDocumentController()
 {
     delete &DocumentController::shared();
+}
+
+bool succeedsWithinMemory(long long headroomBytes, const std::function<bool()>& work)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        long long used = 0;
+        if (FILE* status = std::fopen("/proc/self/status", "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, status)) {
+                if (std::sscanf(line, "VmSize: %lld kB", &used) == 1)
+                    break;
+            }
+            std::fclose(status);
+        }
+        const rlimit limit { rlim_t(used * 1024 + headroomBytes), rlim_t(used * 1024 + headroomBytes) };
+        bool succeeded = false;
+        if (used > 0 && setrlimit(RLIMIT_AS, &limit) == 0) {
+            try {
+                succeeded = work();
+            } catch (...) {
+                succeeded = false;
+            }
+        }
+        _exit(succeeded ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -12,3 +12,7 @@ void spinEventLoop(int ms);
 // made through DocumentController::shared() would otherwise stay shared, and the application's own
 // controller, made later, would not become it.
 void endSharedDocumentController();
+
+// Runs `work` in a forked child whose address space may grow by `headroomBytes` only; true when it returned
+// true there (an allocation beyond the limit fails the child).
+bool succeedsWithinMemory(long long headroomBytes, const std::function<bool()>& work);

@@ -81,6 +81,19 @@ TEST(MediaAsset, BadFilesAreErrors)
     }
 }
 
+TEST(MediaAsset, AVideoCutShortBehindItsIndexIsAnError)
+{
+    SKIP_WITHOUT_FFMPEG();
+    const QString path = MediaFixtures::cutShortMp4();
+    ASSERT_FALSE(path.isEmpty());
+    auto asset = MediaAsset::load(path);
+    ASSERT_FALSE(asset) << "opened with a duration of " << asset.value()->duration().seconds() << " s";
+    EXPECT_EQ(asset.error().code(), MediaErrorCode::FileCutShort);
+    EXPECT_TRUE(asset.error().localizedDescription().contains("of 2.0 s")) << asset.error().what();
+    // The whole file of the same layout opens.
+    EXPECT_TRUE(MediaAsset::load(MediaFixtures::indexedMp4()));
+}
+
 TEST(MediaAsset, LoadsAsynchronouslyWithCompletionOnMainThread)
 {
     SKIP_WITHOUT_FFMPEG();

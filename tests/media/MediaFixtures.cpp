@@ -95,6 +95,28 @@ QString MediaFixtures::indexedMp4()
     return make(QStringLiteral("indexed.mp4"), QStringList { "-f", "lavfi", "-i", source, "-vf", stripes } + h264());
 }
 
+QString MediaFixtures::cutShortMp4()
+{
+    const QString whole = make(QStringLiteral("streamable.mp4"),
+        QStringList { "-f", "lavfi", "-i", source, "-vf", stripes } + h264() + QStringList { "-movflags", "+faststart" });
+    if (whole.isEmpty())
+        return {};
+    const QString cut = QFileInfo(whole).absolutePath() + QStringLiteral("/cut-short-") + QFileInfo(whole).fileName();
+    if (QFileInfo(cut).size() > 0)
+        return cut;
+    QFile file(whole);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    // Made aside and renamed into place, as the others are.
+    const QString partial = cut + QStringLiteral(".partial-%1").arg(QCoreApplication::applicationPid());
+    QFile out(partial);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes.left(bytes.size() * 6 / 10)) <= 0)
+        return {};
+    out.close();
+    return std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(cut).constData()) == 0 ? cut : QString();
+}
+
 QString MediaFixtures::indexedTransportStream()
 {
     return make(QStringLiteral("indexed.ts"),

@@ -32,6 +32,9 @@ public:
     // A video made once from ffmpeg's `arguments` (the output path is appended), cached like the others under
     // `name`, whose extension chooses the container. Empty when ffmpeg is missing or fails.
     static QString generated(const QString& name, const QStringList& arguments);
+    // indexedMp4 with its index first (as made for streaming) and its last 40 % of bytes cut off: the index
+    // still names the whole 2 s.
+    static QString cutShortMp4();
     static QString unreadableFile();
     static QString emptyFile();
 

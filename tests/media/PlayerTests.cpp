@@ -119,11 +119,16 @@ TEST(Player, PlaysOnTheSystemClockToTheEnd)
 
 namespace {
 
-// Waits for the frame handler to show something new after `action`, and returns its index.
+// Waits for the frame handler to show something new after `action`, and returns its index. The handler
+// writes to this frame's local, so it goes before the frame does: a later frame would write to a dead stack.
 int shownAfter(Player& player, const std::function<void()>& action)
 {
     std::optional<int> shown;
     player.setFrameHandler([&](const VideoFrame& frame) { shown = MediaFixtures::frameIndex(frame.image); });
+    struct RemoveHandler {
+        Player& player;
+        ~RemoveHandler() { player.setFrameHandler({}); }
+    } removeHandler { player };
     action();
     if (!waitUntil([&] { return shown.has_value(); }))
         return -2;

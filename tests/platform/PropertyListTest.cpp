@@ -133,6 +133,8 @@ TEST(PropertyListTest, RefusesDamagedAndHostileInput)
         { "dictionary key that is no string",
             binaryList({ QByteArray::fromHex("d10101"), QByteArray::fromHex("1001") }) },
         { "string with an inner NUL", binaryList({ QByteArray::fromHex("53610062") }) },
+        { "XML string with an inner NUL", QByteArray("<plist><string>a\0b</string></plist>", 35) },
+        { "XML key with an inner NUL", QByteArray("<plist><dict><key>a\0</key><true/></dict></plist>", 48) },
         { "length past the end", binaryList({ QByteArray::fromHex("5f10ff") + "abc" }) },
         { "offset table past the end", valid.left(valid.size() - 32) + QByteArray(31, '\x7f') + '\x7f' },
         { "shared references that expand without bound", binaryList(doubling) },

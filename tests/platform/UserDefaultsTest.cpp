@@ -1,6 +1,8 @@
 #include "platform/UserDefaults.h"
+#include "platform/UserDefaultsFile.h"
 #include "tests/common/TestSupport.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QPoint>
 #include <QSettings>
@@ -130,6 +132,9 @@ TEST_F(UserDefaultsTest, valuesSurviveReopeningWithTheirTypes)
         { "empty", "" },
         { "data", archive },
         { "date", launch },
+        { "localDate", QDateTime(QDate(2026, 3, 14), QTime(15, 9)) },
+        { "offsetDate", QDateTime(QDate(2026, 3, 14), QTime(15, 9), QTimeZone(3600)) },
+        { "zonedDate", QDateTime(QDate(2026, 3, 14), QTime(15, 9), QTimeZone("Europe/Paris")) },
         { "list", QVariantList { archive, "a", qint64(2) } },
         { "dictionary", QVariantMap { { "nested", QVariantList { false, 2.5 } } } },
         { "with/slash", "grouped" },
@@ -161,17 +166,153 @@ TEST_F(UserDefaultsTest, writesReachTheFileWithoutAnExplicitSave)
     EXPECT_EQ(UserDefaults(path()).stringForKey("userName"), "Coach");
 }
 
-TEST_F(UserDefaultsTest, unreadableFileStartsEmpty)
+namespace {
+QByteArray fileBytes(const QString& path)
 {
-    QFile file(path());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("skin=Dark\n");
-    file.close();
-    UserDefaults defaults(path());
-    EXPECT_TRUE(defaults.dictionaryRepresentation().isEmpty());
-    defaults.set("skin", "Light");
-    ASSERT_TRUE(defaults.synchronize());
-    EXPECT_EQ(UserDefaults(path()).stringForKey("skin"), "Light");
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// A value in the file's own layout, written by hand where the writer would refuse it.
+QByteArray variantHeader(quint32 type)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << type << qint8(0);
+    return bytes;
+}
+
+QByteArray count(quint32 value)
+{
+    QByteArray bytes;
+    QDataStream(&bytes, QIODevice::WriteOnly) << value;
+    return bytes;
+}
+
+QByteArray defaultsFile(const QByteArray& entries, quint32 entryCount = 1)
+{
+    return UserDefaultsFile::toBytes({}).left(8) + count(entryCount) + entries;
+}
+
+QByteArray key(const char* name)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << QString::fromLatin1(name);
+    return bytes;
+}
+
+const QVariantMap nineSettings = {
+    { "skin", "Dark" },
+    { "userName", "Coach" },
+    { "volumeMainVideo", 0.75 },
+    { "crashCounter", qint64(2) },
+    { "autoUpdates", true },
+    { "recentDocuments", QVariantList { "/home/coach/a.qorl", "/home/coach/b.qorl" } },
+    { "window", QVariantMap { { "x", qint64(10) }, { "y", qint64(20) } } },
+    { "lastLaunch", QDateTime(QDate(2026, 3, 14), QTime(15, 9), Qt::UTC) },
+    { "layout", QByteArray("\x01\x02\x03") },
+};
+} // namespace
+
+TEST_F(UserDefaultsTest, aDamagedFileIsKeptAsideAndTheDefaultsAreUsed)
+{
+    QByteArray deepList;
+    for (int i = 0; i < 100000; ++i)
+        deepList += variantHeader(QMetaType::QVariantList) + count(1);
+    deepList += variantHeader(QMetaType::Bool) + QByteArray(1, '\1');
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        { "text", QByteArray("skin=Dark\n") },
+        { "a string longer than the file", defaultsFile(key("skin") + variantHeader(QMetaType::QString) + count(0x7ffffff0)) },
+        { "a key longer than the file", defaultsFile(count(0xfffffff0)) },
+        { "more entries than bytes", defaultsFile(key("skin"), 0x0fffffff) },
+        { "a huge list", defaultsFile(key("list") + variantHeader(QMetaType::QVariantList) + count(0x7fffffff)) },
+        { "lists 100,000 deep", defaultsFile(key("deep") + deepList) },
+        { "a bit array", defaultsFile(key("bits") + variantHeader(QMetaType::QBitArray) + count(0x7fffffff)) },
+        { "an invalid value", defaultsFile(key("none") + variantHeader(QMetaType::UnknownType)) },
+        { "a point", defaultsFile(key("point") + variantHeader(QMetaType::QPoint) + count(1) + count(2)) },
+        { "bytes after the end", UserDefaultsFile::toBytes(nineSettings) + "x" },
+        { "cut short", UserDefaultsFile::toBytes(nineSettings).chopped(3) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir scratch;
+        const QString file = scratch.filePath("Quorlane.defaults");
+        writeBytes(file, c.bytes);
+        UserDefaults defaults(file);
+        defaults.registerDefaults({ { "skin", "Dark" } });
+        EXPECT_EQ(defaults.dictionaryRepresentation(), (QVariantMap { { "skin", "Dark" } }));
+        ASSERT_TRUE(defaults.loadProblem());
+        EXPECT_TRUE(defaults.loadProblem()->contains("Quorlane.defaults.damaged")) << defaults.loadProblem()->toStdString();
+        EXPECT_EQ(fileBytes(file + ".damaged"), c.bytes);
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+TEST_F(UserDefaultsTest, oneDamagedByteKeepsTheOldSettingsAndIsNotWrittenOver)
+{
+    const QByteArray whole = UserDefaultsFile::toBytes(nineSettings);
+    ASSERT_EQ(UserDefaultsFile::read(whole).valueOr({}), nineSettings);
+    // Every truncation and every byte turned to 0xff: no crash, and what is read is either a map of the
+    // types the store keeps or a damaged file kept aside.
+    for (qsizetype at = 0; at < whole.size(); ++at) {
+        for (const QByteArray& damaged : { whole.left(at), QByteArray(whole).replace(at, 1, "\xff") }) {
+            auto read = UserDefaultsFile::read(damaged);
+            if (read) {
+                EXPECT_EQ(read->size(), at == 0 ? 0 : nineSettings.size()) << at;
+            }
+        }
+    }
+
+    QByteArray damaged = whole;
+    damaged[12] = char(0x7f); // the first key's length
+    writeBytes(path(), damaged);
+    {
+        UserDefaults defaults(path());
+        EXPECT_TRUE(defaults.loadProblem());
+        defaults.set("skin", "Light");
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    EXPECT_EQ(fileBytes(path() + ".damaged"), damaged);
+    EXPECT_EQ(UserDefaults(path()).dictionaryRepresentation(), (QVariantMap { { "skin", "Light" } }));
+
+    // A second damaged file does not replace the first one kept.
+    writeBytes(path(), damaged.left(20));
+    UserDefaults again(path());
+    EXPECT_EQ(fileBytes(path() + ".damaged"), damaged);
+    EXPECT_EQ(fileBytes(path() + ".damaged-2"), damaged.left(20));
+    EXPECT_FALSE(UserDefaults(folder.filePath("fresh.defaults")).loadProblem());
+}
+
+TEST_F(UserDefaultsTest, theFileAndItsFoldersAreTheUsersOnly)
+{
+    const QString nested = folder.filePath("config/Quorlane/Quorlane.defaults");
+    {
+        UserDefaults defaults(nested);
+        defaults.set("userName", "Coach");
+        ASSERT_TRUE(defaults.synchronize());
+        defaults.set("userName", "Analyst");
+        ASSERT_TRUE(defaults.synchronize()); // a replaced file keeps them
+    }
+    const auto userOnly = QFile::ReadOwner | QFile::WriteOwner;
+    EXPECT_EQ(QFile::permissions(nested) & ~(QFile::ReadUser | QFile::WriteUser), userOnly);
+    for (const char* created : { "config", "config/Quorlane" }) {
+        SCOPED_TRACE(created);
+        EXPECT_EQ(QFile::permissions(folder.filePath(created)) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+            userOnly | QFile::ExeOwner);
+    }
 }
 
 TEST_F(UserDefaultsTest, observersFireOncePerChangeOfTheEffectiveValue)

@@ -3,6 +3,7 @@
 #include "platform/PropertyList.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -36,7 +37,13 @@ int expectWholePackage(const QString& package, int kill)
         const auto settings = PropertyList::readFile(package + QStringLiteral("/project.plist"));
         ASSERT_TRUE(settings.hasValue()) << settings.error().localizedDescription().toStdString();
         ASSERT_EQ(settings->typeId(), QMetaType::QVariantMap);
-        EXPECT_GE(settings->toMap().value("fileVersion").toLongLong(), 1);
+        const qint64 settingsGeneration = settings->toMap().value("fileVersion").toLongLong();
+        EXPECT_GE(settingsGeneration, 1);
+        // The timeline is written first: it is of the settings' save or, cut short before them, of the next one.
+        const qint64 timelineGeneration = readJson(package + QStringLiteral("/timeline.json"))
+                                              .value("file").toArray().first().toObject().value("fileVersion").toInteger(-1);
+        EXPECT_TRUE(timelineGeneration == settingsGeneration || timelineGeneration == settingsGeneration + 1)
+            << "settings " << settingsGeneration << ", timeline " << timelineGeneration;
 
         Opened opened = open(package);
         ASSERT_TRUE(opened.document) << opened.error->localizedDescription().toStdString();
@@ -71,14 +78,17 @@ TEST(ProjectCrashChild, SavesInALoop)
     ASSERT_TRUE(opened.document);
     ProjectDocument& document = *opened.document;
     Timeline& timeline = *document.timeline();
-    std::fputs("saving\n", stdout);
-    std::fflush(stdout);
     for (int generation = 1;; ++generation) {
         // One generation: the marker and the third row carry its number.
+        QElapsedTimer took;
+        took.start();
         timeline.storedGlobalMarkers().front()->name = generationMarker(generation);
         timeline.removeRow(timeline.storedRows()[2]->name());
         timeline.addRow(QStringLiteral("Row %1").arg(generation), Qt::gray, false);
         ASSERT_FALSE(save(document).has_value());
+        // The parent times its kill by this machine's own pace of saving.
+        std::printf("saved %d %lld\n", generation, static_cast<long long>(took.elapsed()));
+        std::fflush(stdout);
     }
 }
 
@@ -106,12 +116,19 @@ TEST(ProjectCrash, APackageKilledWhileSavingReopensWhole)
         child.start(QCoreApplication::applicationFilePath(),
             { QStringLiteral("--gtest_filter=ProjectCrashChild.SavesInALoop") });
         ASSERT_TRUE(child.waitForStarted(10000));
+        // After a whole save, somewhere inside the next one: the delay is a share of a save's own time, so a
+        // slow (sanitized, loaded) machine is killed as often inside a save as a fast one.
         QByteArray output;
-        while (!output.contains("saving\n") && child.waitForReadyRead(60000))
+        qsizetype line = -1;
+        while ((line = output.indexOf("saved ")) < 0 || output.indexOf('\n', line) < 0) {
+            if (!child.waitForReadyRead(120000))
+                break;
             output += child.readAllStandardOutput();
-        ASSERT_TRUE(output.contains("saving\n")) << "the child did not start saving";
-        // Somewhere inside one of the next saves.
-        QThread::msleep(QRandomGenerator::global()->bounded(20, 600));
+        }
+        ASSERT_GE(line, 0) << "the child finished no save";
+        const QList<QByteArray> fields = output.mid(line, output.indexOf('\n', line) - line).split(' ');
+        const int saveMs = fields.size() == 3 ? std::max(1, fields[2].toInt()) : 100;
+        QThread::msleep(static_cast<unsigned long>(QRandomGenerator::global()->bounded(saveMs + 1)));
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(10000));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);

@@ -315,25 +315,93 @@ TEST_F(ProjectPackage, ReadingFailures)
 
 // --- mended faults
 
+TEST_F(ProjectPackage, ADamagedTimelineFailsTheOpeningWithTheReadersMessageAndLeavesThePackageAlone)
+{
+    const QString package = path("Damaged.Qorlproject");
+    savedProject("Damaged.Qorlproject");
+    const QString timeline = TimelineFiles::timelineFilePath(package, QString::fromLatin1(ProjectDocument::defaultTimelineName));
+    writeBytes(timeline, bytes(timeline).chopped(7));
+    QMap<QString, QByteArray> before;
+    for (QDirIterator it(package, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        before.insert(it.next(), bytes(it.filePath()));
+    const QStringList recentBefore = DocumentController::shared().recentDocumentUrls();
+
+    std::optional<Error> failure;
+    bool done = false;
+    DocumentController::shared().openDocument(package, false,
+        [&](std::shared_ptr<Document> document, bool, std::optional<Error> error) {
+            EXPECT_FALSE(document);
+            failure = error;
+            done = true;
+        });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(failure);
+    const QString expected = TimelineJsonFile::readFile(timeline).error().localizedDescription();
+    EXPECT_TRUE(failure->localizedDescription().contains(expected)) << failure->localizedDescription().toStdString();
+    spinEventLoop(200);
+    EXPECT_EQ(DocumentController::shared().recentDocumentUrls(), recentBefore);
+    QMap<QString, QByteArray> after;
+    for (QDirIterator it(package, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        after.insert(it.next(), bytes(it.filePath()));
+    EXPECT_EQ(after, before);
+}
+
+
 TEST_F(ProjectPackage, AFailedWriteKeepsThePreviousFilesAndTheDocumentEdited)
 {
     auto document = savedProject(QStringLiteral("Blocked.Qorlproject"));
     const QString package = document->fileUrl();
-    const QByteArray timelineBefore = bytes(package + QStringLiteral("/timeline.json"));
-    // A folder where the settings file goes: it cannot be replaced.
-    QFile::remove(package + QStringLiteral("/project.plist"));
-    writeBytes(package + QStringLiteral("/project.plist/inside"), "x");
+    const QByteArray settingsBefore = bytes(package + QStringLiteral("/project.plist"));
+    // A folder where the timeline file goes: it cannot be replaced, and the settings, written after it, stay.
+    QFile::remove(package + QStringLiteral("/timeline.json"));
+    writeBytes(package + QStringLiteral("/timeline.json/inside"), "x");
 
     document->undoManager()->setGroupsByEvent(false);
     document->timeline()->addRow(QStringLiteral("Corner"), Qt::green, false);
     const auto error = save(*document);
     ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->localizedDescription().contains("project.plist"));
+    EXPECT_TRUE(error->localizedDescription().contains("timeline.json"));
     EXPECT_TRUE(document->isDocumentEdited());
-    EXPECT_EQ(bytes(package + QStringLiteral("/timeline.json")), timelineBefore);
-    EXPECT_TRUE(QFileInfo(package + QStringLiteral("/project.plist/inside")).isFile());
+    EXPECT_EQ(bytes(package + QStringLiteral("/project.plist")), settingsBefore);
+    EXPECT_TRUE(QFileInfo(package + QStringLiteral("/timeline.json/inside")).isFile());
     // The writer's warning, then the save action's own alert.
     EXPECT_EQ(alerts.size(), 2);
+}
+
+TEST_F(ProjectPackage, ASaveCutShortBeforeItsSettingsLeavesATimelineAGenerationAheadThatTheReaderTakes)
+{
+    auto document = savedProject(QStringLiteral("Behind.Qorlproject"));
+    const QString package = document->fileUrl();
+    const auto generations = [&] {
+        const QJsonObject timeline = readJson(package + QStringLiteral("/timeline.json"));
+        return std::pair { plist(package).value("fileVersion").toLongLong(),
+            timeline.value("file").toArray().first().toObject().value("fileVersion").toInteger(-1) };
+    };
+    const auto [settings, timeline] = generations();
+    EXPECT_EQ(timeline, settings) << "a whole save: both carry its generation";
+
+    // The settings cannot be replaced: the timeline is written, one generation ahead.
+    const QByteArray settingsBefore = bytes(package + QStringLiteral("/project.plist"));
+    QFile::remove(package + QStringLiteral("/project.plist"));
+    writeBytes(package + QStringLiteral("/project.plist/inside"), "x");
+    document->timeline()->addRow(QStringLiteral("Corner"), Qt::green, false);
+    ASSERT_TRUE(save(*document).has_value());
+    document->close();
+    document.reset();
+    QDir(package + QStringLiteral("/project.plist")).removeRecursively();
+    writeBytes(package + QStringLiteral("/project.plist"), settingsBefore);
+    EXPECT_EQ(generations(), std::pair(settings, settings + 1));
+
+    // Reopened, the newer timeline is the project's, and the next save goes past both generations.
+    Opened opened = open(package);
+    ASSERT_TRUE(opened.document);
+    ASSERT_TRUE(opened.timelineLoaded);
+    EXPECT_TRUE(opened.document->timeline()->rowNamed(QStringLiteral("Corner")));
+    opened.document->timeline()->addRow(QStringLiteral("Wing"), Qt::blue, false);
+    ASSERT_FALSE(save(*opened.document).has_value());
+    EXPECT_EQ(generations(), std::pair(settings + 2, settings + 2));
+    opened.document->close();
+    alerts.clear();
 }
 
 TEST_F(ProjectPackage, SaveAsWritesTheWholePackageBeforeItTakesTheTargetsPlace)
@@ -354,7 +422,10 @@ TEST_F(ProjectPackage, SaveAsWritesTheWholePackageBeforeItTakesTheTargetsPlace)
         EXPECT_EQ(bytes(source + '/' + entry), entry.toUtf8()) << "the source stays: " << entry.toStdString();
     }
     EXPECT_TRUE(QFileInfo(target + QStringLiteral("/project.plist")).isFile());
-    EXPECT_EQ(readJson(target + QStringLiteral("/timeline.json")), readJson(source + QStringLiteral("/timeline.json")));
+    // The same timeline, a save (a generation) later.
+    for (const char* key : { "rows", "globalMarkers" })
+        EXPECT_EQ(readJson(target + QStringLiteral("/timeline.json")).value(key),
+            readJson(source + QStringLiteral("/timeline.json")).value(key));
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/old.txt"))) << "the old item was replaced";
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         (QStringList { "Source.Qorlproject", "Target.Qorlproject" }))

@@ -69,6 +69,9 @@ const HighlightButton& at(const std::shared_ptr<Highlightscheme>& scheme, std::s
 TEST(HighlightschemeFile, HandWrittenFixtureReadsEveryField)
 {
     const auto contents = HighlightschemeFile::readFile(fixture("small.Qorlhighlightscheme"));
+    // A small file needs little memory to read.
+    EXPECT_TRUE(succeedsWithinMemory(32LL << 20,
+        [] { return HighlightschemeFile::readFile(fixture("small.Qorlhighlightscheme")).hasValue(); }));
     ASSERT_TRUE(contents) << contents.error().what();
     EXPECT_FALSE(contents->readOnly);
     ProjectDocument project;

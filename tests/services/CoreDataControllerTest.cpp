@@ -382,6 +382,16 @@ TEST_F(CoreDataControllerTest, AnExistingFolderAndAVersionZeroStoreAreTakenOver)
     EXPECT_TRUE(database->insert(record));
 }
 
+TEST_F(CoreDataControllerTest, ANewStoreAndItsFolderAreTheUsersOnly)
+{
+    auto database = open();
+    ASSERT_TRUE(database->isStoreLoaded());
+    const auto userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    EXPECT_EQ(QFile::permissions(storePath()) & ~userBits, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(QFile::permissions(QFileInfo(storePath()).path()) & ~userBits,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 TEST_F(CoreDataControllerTest, AFailedSaveIsShownOnceAndKeepsTheChanges)
 {
     auto database = open(50);

@@ -385,6 +385,18 @@ TEST_F(TimelineJson, handlesHugeCountsWithoutQuadraticWork)
         std::is_sorted(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->start() < b->start(); }));
     EXPECT_EQ(list.front()->events().size(), 1u);
     EXPECT_EQ(timeline->storedGlobalMarkers().size(), 50000u);
+
+    // 100,000 rows of one name, one highlight each, last first: one row, its list sorted once.
+    QJsonArray rows;
+    for (int index = 100000; index > 0; --index)
+        rows.append(QJsonObject { { "name", "Same" }, { "color", "00FF00" },
+            { "highlights", QJsonArray { QJsonObject { { "start", index }, { "end", index + 0.5 } } } } });
+    EXPECT_EQ(import(timeline, QJsonObject { { "rows", rows } }, { .clean = true }), true);
+    ASSERT_EQ(timeline->storedRows().size(), 1u);
+    const auto& same = timeline->rowNamed("Same")->highlights();
+    ASSERT_EQ(same.size(), 100000u);
+    EXPECT_EQ(same.front()->start(), 1);
+    EXPECT_EQ(same.back()->start(), 100000);
 }
 
 TEST_F(TimelineJson, readsLegacyAnnotationKeysOnlyWithoutTheirPerLayoutForm)
@@ -525,6 +537,9 @@ TEST(TimelineJsonFile, refusesFilesThatAreMissingMalformedOrNoObject)
     EXPECT_FALSE(TimelineJsonFile::readFile(write("empty.json", "")));
     EXPECT_FALSE(TimelineJsonFile::readFile(folder.path()));
     EXPECT_TRUE(TimelineJsonFile::readFile(write("ok.json", "{\"rows\": []}")));
+    // A small file needs little memory to read.
+    const QString small = write("small.json", "{\"rows\": []}");
+    EXPECT_TRUE(succeedsWithinMemory(256LL << 20, [&] { return TimelineJsonFile::readFile(small).hasValue(); }));
 }
 
 TEST_F(TimelineJson, readsTheFixturePackageTimeline)

@@ -536,7 +536,8 @@ void VideoViewController::toggleFullscreen()
             if (!screenName.isEmpty() && candidate->name() == screenName)
                 screen = candidate;
         m_fullScreenPlaceholder = new QWidget(parentWidget());
-        parentLayout->replaceWidget(this, m_fullScreenPlaceholder);
+        // The layout hands back the item it held for the pane; it is ours to delete.
+        delete parentLayout->replaceWidget(this, m_fullScreenPlaceholder);
         m_fullScreenWindow = new QWidget(nullptr, Qt::Window);
         m_fullScreenWindow->setObjectName(QStringLiteral("VideoFullScreenWindow"));
         auto* layout = new QVBoxLayout(m_fullScreenWindow);
@@ -568,7 +569,7 @@ void VideoViewController::leaveFullScreen()
     window->layout()->removeWidget(this);
     if (placeholder && placeholder->parentWidget() && placeholder->parentWidget()->layout()) {
         setParent(placeholder->parentWidget());
-        placeholder->parentWidget()->layout()->replaceWidget(placeholder, this);
+        delete placeholder->parentWidget()->layout()->replaceWidget(placeholder, this);
     } else {
         setParent(nullptr);
     }
