@@ -24,7 +24,7 @@ QColor ofHue(double hue)
     return QColor::fromHsvF(float(hue), 0.8f, 0.6f);
 }
 
-std::shared_ptr<AngleVideoFieldColor> recordWithKeys(std::initializer_list<double> keys)
+std::shared_ptr<AngleVideoFieldColor> recordWithKeys(const std::vector<double>& keys)
 {
     auto record = std::make_shared<AngleVideoFieldColor>();
     int n = 0;
@@ -42,7 +42,7 @@ int marker(const std::optional<std::vector<QColor>>& colors)
 TEST(FieldColorModel, NearestKeyLookupsAndAdd)
 {
     struct Case {
-        std::initializer_list<double> keys;
+        std::vector<double> keys;
         double time;
         int expected; // index of the key, -1 for nothing
     };
