@@ -141,7 +141,7 @@ void HighlightschemeWindowController::buildToolbar(QMainWindow& window)
         segment->setText(inspectorTitle(static_cast<HighlightschemeInspectorType>(index)));
         segment->setCheckable(true);
         // Each inspector arrives with its own editor; until then its segment is off.
-        segment->setEnabled(false);
+        segment->setEnabled(index == static_cast<int>(HighlightschemeInspectorType::settings));
         m_btnInspector->addButton(segment, index);
         layout->addWidget(segment);
     }
@@ -199,7 +199,7 @@ void HighlightschemeWindowController::buildMenus(QMainWindow& window)
     for (int index = 0; index <= static_cast<int>(HighlightschemeInspectorType::notifications); ++index) {
         const auto type = static_cast<HighlightschemeInspectorType>(index);
         QAction* entry = m_inspectorMenu->addAction(inspectorTitle(type));
-        entry->setEnabled(false);
+        entry->setEnabled(type == HighlightschemeInspectorType::settings);
         connect(entry, &QAction::triggered, this, [this, type] { showInspector(type); });
     }
 }
@@ -215,7 +215,8 @@ void HighlightschemeWindowController::windowDidLoad()
                 settings->setChecked(true);
         });
     if (HighlightschemeView* view = canvas()) {
-        view->setShowAllAutomations(schemeEditorFlag(PreferenceIdentifier::Highlight::HighlightschemeShowAllAutomations));
+        view->setShowAllAutomations(
+            schemeEditorFlag(PreferenceIdentifier::Highlight::HighlightschemeShowAllAutomations));
         view->refresh(false);
         m_btnShowAutomations->setState(view->showAllAutomations());
         m_btnShowAutomations->updateImage();
