@@ -16,7 +16,9 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -165,6 +167,10 @@ void HighlightschemeWindowController::buildMenus(QMainWindow& window)
     saveAs->setObjectName(QStringLiteral("saveDocumentAs"));
     saveAs->setShortcut(QKeySequence::SaveAs);
     connect(saveAs, &QAction::triggered, this, [this] { saveDocumentAs(); });
+    QAction* readOnly = file->addAction(localized("Save as Read-Only Copy…", "Menu item"));
+    readOnly->setObjectName(QStringLiteral("saveAsReadOnly"));
+    connect(readOnly, &QAction::triggered, this, [this] { saveAsReadOnly(); });
+    file->addSeparator();
     QAction* close = file->addAction(localized("&Close", "Menu item"));
     close->setObjectName(QStringLiteral("performClose"));
     close->setShortcut(QKeySequence::Close);
@@ -185,6 +191,31 @@ void HighlightschemeWindowController::buildMenus(QMainWindow& window)
     if (m_document)
         m_undoBinding->setUndoManager(m_document->undoManager());
     edit->addSeparator();
+    // Text fields of the inspector take these keys first while they have the focus.
+    const auto documentCommand = [this, edit](const QString& title, const char* name, QKeySequence::StandardKey key,
+                                     void (HighlightschemeDocument::*command)()) {
+        QAction* action = edit->addAction(title);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (m_document)
+                (m_document->*command)();
+        });
+    };
+    documentCommand(localized("Cut", "Menu item"), "cut", QKeySequence::Cut, &HighlightschemeDocument::cut);
+    documentCommand(localized("Copy", "Menu item"), "copy", QKeySequence::Copy, &HighlightschemeDocument::copy);
+    documentCommand(localized("Paste", "Menu item"), "paste", QKeySequence::Paste, &HighlightschemeDocument::paste);
+    QAction* selectAll = edit->addAction(localized("Select All", "Menu item"));
+    selectAll->setObjectName(QStringLiteral("selectAll"));
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    connect(selectAll, &QAction::triggered, this, [this] {
+        if (!m_document)
+            return;
+        m_document->highlightscheme()->selectAllButtons();
+        m_document->highlightscheme()->postUpdateInspectors();
+        if (HighlightschemeView* view = canvas())
+            view->update();
+    });
     QAction* remove = edit->addAction(localized("Delete", "Menu item"));
     remove->setObjectName(QStringLiteral("delete"));
     connect(remove, &QAction::triggered, this, [this] {
@@ -321,6 +352,29 @@ void HighlightschemeWindowController::saveDocumentAs(std::function<void(bool sav
         if (completion)
             completion(!error);
     });
+}
+
+void HighlightschemeWindowController::saveAsReadOnly()
+{
+    if (!m_document)
+        return;
+    const QString suffix = QStringLiteral(".") + QString::fromLatin1(HighlightschemeDocument::fileExtension);
+    const QString folder
+        = m_document->fileUrl().isEmpty() ? QString() : QFileInfo(m_document->fileUrl()).absolutePath();
+    QString proposed = m_document->readOnlyCopyName() + suffix;
+    if (!folder.isEmpty())
+        proposed = QDir(folder).filePath(proposed);
+    QString path = QFileDialog::getSaveFileName(window(),
+        localized("Select the location to save the read only version of this highlight scheme. WARNING! It's not "
+                  "possible to revert a read only version to an editable version",
+            "highlight scheme document"),
+        proposed, localized("Highlight schemes (*%@)", "save panel file type", suffix));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    if (const auto error = m_document->saveReadOnlyCopy(path))
+        Functions::showMessage(error->localizedDescription(), AlertStyle::critical, window());
 }
 
 void HighlightschemeWindowController::askToSaveChanges(std::function<void(bool mayClose)> completion)
