@@ -224,6 +224,12 @@ public:
     QString evaluateVariables(const QString& text) const;
     // Adds a name variable for every reference in `text` that the board lacks, in name order.
     void registerVariables(const QString& text);
+    // A new name variable in its place by name; nothing (and no change) when a name or calculation variable
+    // already has the name.
+    std::shared_ptr<HighlightVariable> addVariable(const QString& name);
+    // Adds the variable, then encloses the first occurrence of `text` in brackets in the names of the buttons
+    // that use it as a word of its own (one undoable "change name" per button, in one group).
+    void useTextAsVariableEverywhere(const QString& text);
 
     // --- variable replacements (HighlightschemeVariableReplacements)
     void rebuildVariables();

@@ -1,15 +1,20 @@
 #include "scheme/HighlightschemeDocument.h"
 
+#include "platform/AlertStyle.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "platform/UndoManager.h"
+#include "remote/iDeviceInformation.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightButtonArchive.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeFile.h"
 #include "scheme/HighlightschemeWindows.h"
+#include "services/Functions.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -258,4 +263,49 @@ void HighlightschemeDocument::close()
     if (m_highlightscheme)
         m_highlightscheme->dispose();
     Document::close();
+}
+
+void HighlightschemeDocument::fitToDeviceBounds(bool keepAspect)
+{
+    Highlightscheme& scheme = *m_highlightscheme;
+    const auto buttons = scheme.highlightButtons();
+    if (buttons.empty())
+        return;
+    iDeviceInformation::registerKeyedClass();
+    const auto device = KeyedCoding::fromVariantAs<iDeviceInformation>(
+        Preferences::get(PreferenceIdentifier::Highlight::HighlightschemeLastDevice, QVariant()));
+    const QString orientation
+        = Preferences::getString(PreferenceIdentifier::Highlight::HighlightschemeLastDeviceOrientation, QString());
+    if (!device || orientation.isEmpty()) {
+        Functions::showMessage(
+            localized("Make sure you have iDevice bounds selected.", "Error no iDevice bounds in highlightscheme"),
+            AlertStyle::warning);
+        return;
+    }
+    QSizeF target = device->size(orientation);
+    target.setHeight(target.height() - 25);
+    double minX = buttons.front()->position().x(), minY = buttons.front()->position().y();
+    double maxX = buttons.front()->rect().right(), maxY = buttons.front()->rect().bottom();
+    for (const auto& button : buttons) {
+        minX = std::min(minX, button->position().x());
+        minY = std::min(minY, button->position().y());
+        maxX = std::max(maxX, button->rect().right());
+        maxY = std::max(maxY, button->rect().bottom());
+    }
+    const double extentWidth = maxX + minX, extentHeight = maxY + minY;
+    if (extentWidth <= 0 || extentHeight <= 0)
+        return;
+    double scaleX = target.width() / extentWidth, scaleY = target.height() / extentHeight;
+    if (keepAspect)
+        scaleX = scaleY = std::min(scaleX, scaleY);
+    UndoManager* undo = undoManager();
+    undo->beginUndoGrouping();
+    for (const auto& button : buttons) {
+        const QPointF position = button->position();
+        const QSizeF size = button->size();
+        scheme.setButtonsRect({ button }, HighlightButtonSetValueForType::rect,
+            QRectF(position.x() * scaleX, position.y() * scaleY, size.width() * scaleX, size.height() * scaleY));
+    }
+    undo->setActionName(localized("resize to bounds", "Resize to bounds"));
+    undo->endUndoGrouping();
 }

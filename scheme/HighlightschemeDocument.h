@@ -45,6 +45,11 @@ public:
     void paste();
     void paste(const QMimeData& mime);
 
+    // Scales the board onto the screen of the device last chosen for the canvas outline (its height less 25
+    // points, with margins right and below equal to those left and above), each axis on its own or, with
+    // `keepAspect`, both by the smaller factor: one "resize to bounds" step. Without a chosen device it says so.
+    void fitToDeviceBounds(bool keepAspect);
+
     // The loading state the editor window shows.
     bool isLoading() const { return m_loading; }
     double loadingProgress() const { return m_loadingProgress; }

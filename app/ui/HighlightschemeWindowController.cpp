@@ -10,17 +10,20 @@
 #include "scheme/Highlightscheme.h"
 #include "scheme/ui/HighlightschemeView.h"
 #include "scheme/ui/HighlightschemeViewController.h"
+#include "scheme/ui/InspectorSettingsViewController.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -128,7 +131,7 @@ void HighlightschemeWindowController::buildToolbar(QMainWindow& window)
     connect(m_btnShowAutomations, &QAction::triggered, this, [this] { toggleShowAutomations(); });
     QAction* variables = m_toolbar->addAction(localized("Variables", "scheme editor toolbar"));
     variables->setObjectName(QStringLiteral("variable"));
-    variables->setEnabled(false);
+    connect(variables, &QAction::triggered, this, [this] { showVariableMenu(); });
     addSpace();
 
     auto* selector = new QWidget;
@@ -352,6 +355,16 @@ void HighlightschemeWindowController::saveDocumentAs(std::function<void(bool sav
         if (completion)
             completion(!error);
     });
+}
+
+void HighlightschemeWindowController::showVariableMenu()
+{
+    InspectorSettingsViewController* inspector = m_content ? m_content->settingsInspector() : nullptr;
+    if (!inspector)
+        return;
+    QMenu* menu = inspector->makeVariableMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(QCursor::pos());
 }
 
 void HighlightschemeWindowController::saveAsReadOnly()

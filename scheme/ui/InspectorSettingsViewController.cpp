@@ -3,16 +3,19 @@
 #include "platform/Localized.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightButtonValue.h"
+#include "scheme/HighlightVariable.h"
+#include "scheme/HighlightVariableCalculation.h"
 #include "scheme/ui/VariableTextField.h"
+#include "services/StringExtensions.h"
 
 #include <QCheckBox>
-#include <QCollator>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -29,38 +32,6 @@ constexpr int previousStateRole = Qt::UserRole + 1;
 
 const HighlightButtonType kindOrder[] = { HighlightButtonType::Highlight, HighlightButtonType::Event,
     HighlightButtonType::TimedEvent, HighlightButtonType::Visual, HighlightButtonType::Toggle };
-
-// The order of the file browser: case ignored, runs of digits compared as numbers.
-int compareAsFileNames(const QString& a, const QString& b, const QCollator& collator)
-{
-    qsizetype i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const bool digitA = a.at(i).isDigit(), digitB = b.at(j).isDigit();
-        qsizetype endA = i, endB = j;
-        while (endA < a.size() && a.at(endA).isDigit() == digitA)
-            ++endA;
-        while (endB < b.size() && b.at(endB).isDigit() == digitB)
-            ++endB;
-        const QStringView runA = QStringView(a).mid(i, endA - i), runB = QStringView(b).mid(j, endB - j);
-        int order = 0;
-        if (digitA && digitB) {
-            QString numberA = runA.toString(), numberB = runB.toString();
-            while (numberA.size() > 1 && numberA.front() == u'0')
-                numberA.remove(0, 1);
-            while (numberB.size() > 1 && numberB.front() == u'0')
-                numberB.remove(0, 1);
-            order = numberA.size() != numberB.size() ? (numberA.size() < numberB.size() ? -1 : 1)
-                                                     : numberA.compare(numberB);
-        } else {
-            order = collator.compare(runA, runB);
-        }
-        if (order != 0)
-            return order;
-        i = endA;
-        j = endB;
-    }
-    return (a.size() - i > 0) - (b.size() - j > 0);
-}
 
 QString secondsText(double seconds)
 {
@@ -275,10 +246,8 @@ Highlightscheme::ButtonList InspectorSettingsViewController::linkedEventCandidat
         if (event || namingHighlight)
             candidates.push_back(button);
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(candidates.begin(), candidates.end(), [&collator](const auto& a, const auto& b) {
-        const int order = compareAsFileNames(a->name(), b->name(), collator);
+    std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        const int order = localizedStandardCompare(a->name(), b->name());
         if (order != 0)
             return order < 0;
         return storedName(a->type()) < storedName(b->type());
@@ -796,4 +765,86 @@ bool InspectorSettingsViewController::isOn(QCheckBox* box)
         box->setCheckState(Qt::Checked);
     }
     return box->checkState() == Qt::Checked;
+}
+
+// --- variable menu
+
+QMenu* InspectorSettingsViewController::makeVariableMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("variableMenu"));
+    const bool editing = m_outletName->isEnabled() && m_outletName->hasFocus();
+    const bool selection = editing && m_outletName->hasSelectedText();
+    QAction* showAll = menu->addAction(localized("Show all available variables", "highlightscheme document"));
+    // The variables window comes with its own editor.
+    showAll->setEnabled(false);
+    QAction* add = menu->addAction(localized("Use selected text as variable", "highlightscheme document"));
+    add->setEnabled(selection);
+    connect(add, &QAction::triggered, this, [this] { useSelectedTextAsVariable(false); });
+    QAction* addAll = menu->addAction(
+        localized("Use selected text as variable everywhere", "variables menu item in highlightscheme editor"));
+    addAll->setEnabled(selection);
+    connect(addAll, &QAction::triggered, this, [this] { useSelectedTextAsVariable(true); });
+    auto board = scheme();
+    if (!board)
+        return menu;
+    const auto addSection = [this, menu, editing](const QString& title, const QStringList& names) {
+        if (names.isEmpty())
+            return;
+        menu->addSeparator();
+        menu->addAction(title)->setEnabled(false);
+        for (const QString& name : names) {
+            QAction* item = menu->addAction(name);
+            item->setEnabled(editing);
+            connect(item, &QAction::triggered, this, [this, name] { useVariable(name); });
+        }
+    };
+    QStringList names, calculations;
+    for (const auto& variable : board->variables()) {
+        if (!Highlightscheme::reservedVariableNames().contains(variable->name()))
+            names << variable->name();
+    }
+    for (const auto& variable : board->variablesCalculation()) {
+        if (!Highlightscheme::reservedVariableNames().contains(variable->name()))
+            calculations << variable->name();
+    }
+    addSection(localized("Variables", "variables menu item in highlightscheme editor"), names);
+    addSection(localized("Calculation variables", "variables menu item in highlightscheme editor"), calculations);
+    return menu;
+}
+
+void InspectorSettingsViewController::useSelectedTextAsVariable(bool everywhere)
+{
+    auto board = scheme();
+    if (!board || !m_outletName->hasSelectedText())
+        return;
+    QString name = m_outletName->selectedText();
+    while (name.startsWith(u' '))
+        name.remove(0, 1);
+    while (name.endsWith(u' '))
+        name.chop(1);
+    if (name.isEmpty())
+        return;
+    if (everywhere)
+        board->useTextAsVariableEverywhere(name);
+    const qsizetype start = m_outletName->selectionStart();
+    QString text = m_outletName->text();
+    text.insert(start + m_outletName->selectedText().size(), u']');
+    text.insert(start, u'[');
+    m_outletName->setText(text);
+    const auto selected = selectedButtons();
+    if (!selected.empty())
+        board->setButtonsString(selected, SettingsKey::name, text);
+    // The live edit has landed as its own step.
+    m_editingName = false;
+    for (const auto& button : selected)
+        button->setOldName(std::nullopt);
+    if (!everywhere)
+        board->addVariable(name);
+    m_outletName->setVariables(board->variables());
+}
+
+void InspectorSettingsViewController::useVariable(const QString& name)
+{
+    m_outletName->addVariableToText(name);
 }

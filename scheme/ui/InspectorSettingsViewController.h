@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QTableWidget;
 class QTableWidgetItem;
 class VariableTextField;
@@ -70,6 +71,16 @@ public:
     void linkedEventClicked(int row);
 
     void hotKeyDidChange(HotKeyField& field, const std::optional<HotKey>& hotKey) override;
+
+    // The variable menu of the name field, built anew: show all variables (with the variables window), use the
+    // selected text as a variable (here or everywhere), then the board's name and calculation variables
+    // ("CURRENT_BUTTON_NAME" left out). What needs the field's editing or selection is disabled without it.
+    QMenu* makeVariableMenu();
+    // The selected text, blanks trimmed, becomes a variable and is enclosed in brackets in the field and in the
+    // names of the selected buttons; `everywhere` also in every button that uses it as a word.
+    void useSelectedTextAsVariable(bool everywhere);
+    // Inserts "[name]" at the field's selection while it is being edited.
+    void useVariable(const QString& name);
 
 protected:
     void viewDidLoad() override;

@@ -339,4 +339,56 @@ TEST_F(SchemeInspectorSettings, TheNameFieldOffersTheBoardsVariables)
     EXPECT_EQ(field->text(), QStringLiteral("[Team] 7"));
 }
 
+TEST_F(SchemeInspectorSettings, TheVariableMenuTurnsTheSelectedTextIntoAVariable)
+{
+    auto& in = inspector();
+    scheme().addVariable(QStringLiteral("CURRENT_BUTTON_NAME"));
+    scheme().addVariable(QStringLiteral("Team"));
+    const auto titles = [](QMenu* menu) {
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("|") : action->text() + (action->isEnabled() ? "" : "-"));
+        return texts;
+    };
+    // Without the field's editing only the titles are there, all disabled.
+    std::unique_ptr<QMenu> idle(in.makeVariableMenu());
+    EXPECT_EQ(titles(idle.get()),
+        (QStringList { "Show all available variables-", "Use selected text as variable-",
+            "Use selected text as variable everywhere-", "|", "Variables-", "Team-" }));
+
+    auto first = add("  Player 7 ", HighlightButtonType::Highlight, 10);
+    auto other = add("Player 9", HighlightButtonType::Event, 50);
+    select({ first });
+    QLineEdit* field = in.outletName();
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    EXPECT_EQ(field->text(), QStringLiteral("  Player 7 "));
+    field->setSelection(1, 7);
+    std::unique_ptr<QMenu> menu(in.makeVariableMenu());
+    EXPECT_EQ(titles(menu.get()),
+        (QStringList { "Show all available variables-", "Use selected text as variable",
+            "Use selected text as variable everywhere", "|", "Variables-", "Team" }));
+    undo()->removeAllActions();
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral(" [ Player] 7 "));
+    EXPECT_EQ(first->rawName(), QStringLiteral(" [ Player] 7 "));
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("change name"));
+    QStringList names;
+    for (const auto& variable : scheme().variables())
+        names << variable->name();
+    EXPECT_EQ(names, (QStringList { "CURRENT_BUTTON_NAME", "Player", "Team" }));
+    EXPECT_EQ(other->rawName(), QStringLiteral("Player 9"));
+
+    // Everywhere: the other button that uses the word gets its brackets too.
+    select({ first });
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    field->setText(QStringLiteral("Goal 7"));
+    field->setSelection(0, 4);
+    auto goal = add("Goal 9", HighlightButtonType::Event, 90);
+    in.useSelectedTextAsVariable(true);
+    EXPECT_EQ(first->rawName(), QStringLiteral("[Goal] 7"));
+    EXPECT_EQ(goal->rawName(), QStringLiteral("[Goal] 9"));
+}
+
 } // namespace

@@ -3,8 +3,10 @@
 
 #include "platform/DocumentError.h"
 #include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
 #include "platform/PasteboardType.h"
 #include "platform/UndoManager.h"
+#include "remote/iDeviceInformation.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightButtonArchive.h"
 #include "scheme/HighlightVariableColor.h"
@@ -13,6 +15,8 @@
 #include "scheme/HighlightschemeFile.h"
 #include "services/AES.h"
 #include "services/DocumentCipherKeys.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 #include "tests/scheme/SchemeTestSupport.h"
 
@@ -333,6 +337,76 @@ TEST_F(SchemeDocumentTest, APortraitTiffGivesAButtonTwoHundredHigh)
     document.paste(mime);
     ASSERT_EQ(scheme().storedHighlightButtons().size(), 1u);
     EXPECT_EQ(scheme().storedHighlightButtons().front()->size(), QSizeF(50, 200));
+}
+
+} // namespace
+
+namespace {
+
+using SchemeKeys = PreferenceIdentifier::Highlight;
+
+struct FitTest : SchemeDocumentTest {
+    void TearDown() override
+    {
+        Preferences::remove(QString::fromLatin1(SchemeKeys::HighlightschemeLastDevice));
+        Preferences::remove(QString::fromLatin1(SchemeKeys::HighlightschemeLastDeviceOrientation));
+    }
+    void chooseDevice(QSizeF landscape, QSizeF portrait, const QString& orientation)
+    {
+        iDeviceInformation::registerKeyedClass();
+        Preferences::set(QString::fromLatin1(SchemeKeys::HighlightschemeLastDevice),
+            KeyedCoding::toVariant(
+                std::make_shared<iDeviceInformation>(QStringLiteral("Tablet"), landscape, portrait)));
+        Preferences::set(QString::fromLatin1(SchemeKeys::HighlightschemeLastDeviceOrientation), orientation);
+    }
+};
+
+TEST_F(FitTest, TheBoardIsScaledOntoTheChosenDeviceInOneStep)
+{
+    auto a = addButton(scheme(), QStringLiteral("A"), QRectF(10, 20, 100, 50));
+    auto b = addButton(scheme(), QStringLiteral("B"), QRectF(210, 170, 100, 50));
+    chooseDevice(QSizeF(1024, 768), QSizeF(768, 1024), QStringLiteral("landscape"));
+    document.fitToDeviceBounds(false);
+    const double x = 1024.0 / 320, y = 743.0 / 240;
+    EXPECT_EQ(a->rect(), QRectF(10 * x, 20 * y, 100 * x, 50 * y));
+    EXPECT_EQ(b->rect(), QRectF(210 * x, 170 * y, 100 * x, 50 * y));
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("resize to bounds"));
+    undo()->undo();
+    EXPECT_EQ(b->rect(), QRectF(210, 170, 100, 50));
+    EXPECT_FALSE(undo()->canUndo());
+
+    // Keeping the aspect: both axes by the smaller factor; portrait takes the other size.
+    chooseDevice(QSizeF(1024, 768), QSizeF(320, 265), QStringLiteral("portrait"));
+    document.fitToDeviceBounds(true);
+    EXPECT_EQ(b->rect(), QRectF(210, 170, 100, 50));
+    EXPECT_EQ(a->rect(), QRectF(10, 20, 100, 50));
+}
+
+TEST_F(FitTest, WithoutAChosenDeviceItSaysSo)
+{
+    AlertAnswerer alerts([](const QString&, const QStringList&) { return 0; });
+    addButton(scheme(), QStringLiteral("A"), QRectF(10, 20, 100, 50));
+    document.fitToDeviceBounds(false);
+    ASSERT_TRUE(waitUntil([&] { return alerts.shown == 1; }));
+    EXPECT_EQ(alerts.texts.front(), QStringLiteral("Make sure you have iDevice bounds selected."));
+    EXPECT_FALSE(undo()->canUndo());
+}
+
+TEST(iDeviceInformation, TheLayoutsKeepTheirSizesThroughTheArchive)
+{
+    const auto& devices = iDeviceInformation::devices();
+    ASSERT_EQ(devices.size(), 10u);
+    EXPECT_EQ(devices.back()->displayName(), QStringLiteral("iPad Pro 12.9"));
+    EXPECT_EQ(devices.back()->size(QStringLiteral("portrait")), QSizeF(1024, 1227));
+    iDeviceInformation::registerKeyedClass();
+    const auto data = KeyedArchiver::archivedData(devices[7]);
+    ASSERT_TRUE(data);
+    const auto back = KeyedUnarchiver::unarchivedObjectOfClass<iDeviceInformation>(
+        *data, { QString::fromLatin1(iDeviceInformation::archivedClassName), QStringLiteral("NSString") });
+    ASSERT_TRUE(back);
+    EXPECT_EQ((*back)->displayName(), QStringLiteral("iPad Pro 10.5"));
+    EXPECT_EQ((*back)->landscape(), QSizeF(1112, 714));
+    EXPECT_EQ((*back)->portrait(), QSizeF(834, 992));
 }
 
 } // namespace
