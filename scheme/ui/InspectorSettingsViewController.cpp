@@ -78,7 +78,8 @@ InspectorSettingsViewController::InspectorSettingsViewController(Highlightscheme
     };
 
     m_popupType = popup("popupType");
-    form->addRow(label(localized("Type", "settings inspector label"), "labelType"), m_popupType);
+    m_labelType = label(localized("Type", "settings inspector label"), "labelType");
+    form->addRow(m_labelType, m_popupType);
     m_labelName = label(localized("Name", "settings inspector label"), "labelName");
     m_outletName = new VariableTextField(this);
     m_outletName->setObjectName(QStringLiteral("outletName"));
@@ -272,6 +273,8 @@ void InspectorSettingsViewController::update()
     auto board = scheme();
     m_outletName->setVariables(board ? board->variables() : std::vector<std::shared_ptr<HighlightVariable>>());
     m_updating = false;
+    if (const auto type = m_pendingEnabled.find(m_popupType); type != m_pendingEnabled.end())
+        m_pendingEnabled[m_labelType] = type->second;
     const auto pending = std::move(m_pendingEnabled);
     m_pendingEnabled.clear();
     for (const auto& [widget, on] : pending)

@@ -111,6 +111,7 @@ private:
     static bool isOn(QCheckBox* box);
 
     QPointer<HighlightschemeDocument> m_document;
+    QLabel* m_labelType = nullptr;
     QComboBox* m_popupType = nullptr;
     QLabel* m_labelName = nullptr;
     VariableTextField* m_outletName = nullptr;
