@@ -95,11 +95,18 @@ void BM_EditAllSelectedWithUndo(benchmark::State& state)
     const auto selected = board.scheme().selectedHighlightButtons();
     std::vector<double> milliseconds;
     double seconds = 0;
+    long long steps = 0;
     for (auto _ : state) {
         seconds = seconds == 5 ? 6 : 5;
         const auto start = std::chrono::steady_clock::now();
         board.scheme().setButtonsDouble(selected, HighlightButtonSetValueForType::beforeClickTime, seconds);
         milliseconds.push_back(millisecondsSince(start));
+        // An editing session keeps some hundred steps, not a whole run's.
+        if (++steps % 500 == 0) {
+            state.PauseTiming();
+            board.document.undoManager()->removeAllActions();
+            state.ResumeTiming();
+        }
     }
     report(state, milliseconds);
     state.SetLabel("one before-time step on 200 buttons");

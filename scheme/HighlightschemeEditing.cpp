@@ -349,30 +349,38 @@ void Highlightscheme::setButtonsValue(
 {
     UndoManager* undo = undoManager();
     const bool replaying = undo && (undo->isUndoing() || undo->isRedoing());
-    ButtonList retained;
-    retained.reserve(buttons.size());
+    // Shared by the step's two records.
+    auto retained = std::make_shared<ButtonList>();
+    retained->reserve(buttons.size());
+    // The values to restore, read once with the comparison.
+    std::vector<HighlightButtonValue> previous;
+    previous.reserve(buttons.size());
     for (const auto& button : buttons) {
-        if (replaying || !HighlightButtonValues::equal(HighlightButtonValues::value(*button, key), value))
-            retained.push_back(button);
+        HighlightButtonValue current = HighlightButtonValues::value(*button, key);
+        if (!replaying && HighlightButtonValues::equal(current, value))
+            continue;
+        retained->push_back(button);
+        previous.push_back(std::move(current));
     }
-    if (retained.empty())
+    if (retained->empty())
         return;
     if (undo)
         undo->beginUndoGrouping();
     if (!reverting) {
-        for (const auto& button : retained) {
-            if (undo) {
-                undo->registerUndo(this, [button, key, old = HighlightButtonValues::value(*button, key)] {
-                    HighlightButtonValues::setValue(*button, key, old);
-                });
-            }
+        // One record restores every button's old value, last button first, as separate records would.
+        for (const auto& button : *retained)
             HighlightButtonValues::setValue(*button, key, value);
+        if (undo) {
+            undo->registerUndo(this, [key, retained, previous = std::move(previous)] {
+                for (std::size_t index = previous.size(); index-- > 0;)
+                    HighlightButtonValues::setValue(*(*retained)[index], key, previous[index]);
+            });
         }
     }
     if (undo) {
         undo->registerUndo(this, [weak = weak_from_this(), retained, key, value, reverting] {
             if (auto scheme = weak.lock())
-                scheme->setButtonsValue(retained, key, value, !reverting);
+                scheme->setButtonsValue(*retained, key, value, !reverting);
         });
     }
     incrementChangeCounter();

@@ -263,6 +263,9 @@ void InspectorSettingsViewController::update()
     if (m_updating)
         return;
     // The enabled states are set once at the end: a field that is disabled even for a moment loses the focus.
+    // A name typed for other buttons lands on them before the field shows the new selection.
+    if (m_editingName && selectedButtons() != m_nameEditButtons)
+        nameEditingFinished();
     m_updating = true;
     resetControls();
     const auto selected = selectedButtons();
@@ -667,15 +670,17 @@ void InspectorSettingsViewController::hotKeyDidChange(HotKeyField&, const std::o
 void InspectorSettingsViewController::nameEdited(const QString& text)
 {
     auto board = scheme();
-    const auto selected = selectedButtons();
-    if (!board || selected.empty())
+    if (!board)
         return;
     if (!m_editingName) {
+        m_nameEditButtons = selectedButtons();
+        if (m_nameEditButtons.empty())
+            return;
         m_editingName = true;
-        for (const auto& button : selected)
+        for (const auto& button : m_nameEditButtons)
             button->setOldName(button->rawName());
     }
-    for (const auto& button : selected) {
+    for (const auto& button : m_nameEditButtons) {
         button->setName(text);
         button->setNeedsDisplay();
     }
@@ -687,12 +692,14 @@ void InspectorSettingsViewController::nameEditingFinished()
     if (!m_editingName)
         return;
     m_editingName = false;
+    // The buttons whose names were typed, also when the selection has moved on meanwhile.
+    const Highlightscheme::ButtonList buttons = std::move(m_nameEditButtons);
+    m_nameEditButtons.clear();
     auto board = scheme();
-    const auto selected = selectedButtons();
-    if (!board || selected.empty())
+    if (!board || buttons.empty())
         return;
-    board->setButtonsString(selected, SettingsKey::name, m_outletName->text());
-    for (const auto& button : selected)
+    board->setButtonsString(buttons, SettingsKey::name, m_outletName->text());
+    for (const auto& button : buttons)
         button->setOldName(std::nullopt);
 }
 
@@ -840,6 +847,7 @@ void InspectorSettingsViewController::useSelectedTextAsVariable(bool everywhere)
         board->setButtonsString(selected, SettingsKey::name, text);
     // The live edit has landed as its own step.
     m_editingName = false;
+    m_nameEditButtons.clear();
     for (const auto& button : selected)
         button->setOldName(std::nullopt);
     if (!everywhere)

@@ -139,6 +139,8 @@ private:
     Highlightscheme::ButtonList m_selectedLinkedEvents;
     std::vector<Highlightscheme::ButtonList> m_selectedLinkedEventsMulti;
     bool m_editingName = false;
+    // The buttons a name being typed goes to: the selection when the typing began.
+    Highlightscheme::ButtonList m_nameEditButtons;
     bool m_reloadingTable = false;
     bool m_updating = false;
     std::map<QWidget*, bool> m_pendingEnabled;

@@ -221,6 +221,21 @@ TEST_F(SchemeInspectorSettings, ALiveTypedNameIsUndoneInOneStep)
     EXPECT_EQ(b->rawName(), QStringLiteral("B"));
     EXPECT_EQ(c->rawName(), QStringLiteral("C"));
     EXPECT_FALSE(undo()->canUndo());
+
+    // The selection moves on while a name is typed: the name lands on the buttons it was typed for.
+    select({ a });
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Shot"));
+    select({ b });
+    EXPECT_EQ(a->rawName(), QStringLiteral("Shot"));
+    EXPECT_FALSE(a->oldName());
+    EXPECT_EQ(b->rawName(), QStringLiteral("B"));
+    EXPECT_EQ(field->text(), QStringLiteral("B"));
+    emit field->editingFinished();
+    EXPECT_EQ(b->rawName(), QStringLiteral("B"));
+    undo()->undo();
+    EXPECT_EQ(a->rawName(), QStringLiteral("A"));
 }
 
 TEST_F(SchemeInspectorSettings, AHotKeyInUseAsksWhereItGoes)
