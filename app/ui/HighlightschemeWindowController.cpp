@@ -228,6 +228,20 @@ void HighlightschemeWindowController::buildMenus(QMainWindow& window)
 
     QMenu* view = bar->addMenu(localized("&View", "Menu title"));
     view->setObjectName(QStringLiteral("viewMenu"));
+    // The device comes from the canvas's device-bounds choice, kept in the settings.
+    const std::pair<const char*, bool> fits[]
+        = { { "highlightschemeFitWithoutAspect", false }, { "highlightschemeFitWithAspect", true } };
+    for (const auto& [name, keepAspect] : fits) {
+        QAction* fit
+            = view->addAction(keepAspect ? localized("Fit to Device Bounds Keeping the Aspect Ratio", "Menu item")
+                                         : localized("Fit to Device Bounds", "Menu item"));
+        fit->setObjectName(QString::fromLatin1(name));
+        connect(fit, &QAction::triggered, this, [this, aspect = keepAspect] {
+            if (m_document)
+                m_document->fitToDeviceBounds(aspect);
+        });
+    }
+    view->addSeparator();
     m_inspectorMenu = view->addMenu(localized("Inspector", "Menu item"));
     m_inspectorMenu->setObjectName(QStringLiteral("inspectorMenu"));
     for (int index = 0; index <= static_cast<int>(HighlightschemeInspectorType::notifications); ++index) {
