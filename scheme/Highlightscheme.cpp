@@ -5,7 +5,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "platform/UndoManager.h"
-#include "scheme/HighlightschemeHost.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightButtonAlternateState.h"
 #include "scheme/HighlightButtonAlternateStates.h"
@@ -17,6 +16,7 @@
 #include "scheme/HighlightVariableColor.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/HighlightschemeFile.h"
+#include "scheme/HighlightschemeHost.h"
 #include "scheme/HighlightschemeVariableReplacements.h"
 #include "services/HotKey.h"
 #include "services/QorlDispatchQueue.h"
@@ -187,6 +187,47 @@ void Highlightscheme::registerVariables(const QString& text)
             });
         m_variables.insert(position, std::make_shared<HighlightVariable>(token, std::nullopt));
     }
+}
+
+std::shared_ptr<HighlightVariable> Highlightscheme::addVariable(const QString& name)
+{
+    const auto named = [&name](const auto& variable) { return variable->name() == name; };
+    if (std::any_of(m_variables.begin(), m_variables.end(), named)
+        || std::any_of(m_variablesCalculation.begin(), m_variablesCalculation.end(), named))
+        return nullptr;
+    auto variable = std::make_shared<HighlightVariable>(name, std::nullopt);
+    auto variables = m_variables;
+    auto position = std::upper_bound(variables.begin(), variables.end(), name,
+        [](const QString& text, const auto& other) { return localizedStandardCompare(text, other->name()) < 0; });
+    variables.insert(position, variable);
+    setVariables(std::move(variables));
+    return variable;
+}
+
+void Highlightscheme::useTextAsVariableEverywhere(const QString& text)
+{
+    UndoManager* undo = undoManager();
+    if (undo)
+        undo->beginUndoGrouping();
+    addVariable(text);
+    const QString token = QStringLiteral("[") + text + QStringLiteral("]");
+    const QString space = QStringLiteral(" ");
+    for (const auto& button : ButtonList(highlightButtons())) {
+        const QString name = button->name();
+        const qsizetype found = name.indexOf(text);
+        if (text.isEmpty() || found < 0 || name.contains(token))
+            continue;
+        const bool word = name.contains(space + text + space) || name.contains(space + text)
+            || name.contains(text + space) || name == text;
+        if (!word)
+            continue;
+        QString renamed = name;
+        renamed.insert(found + text.size(), u']');
+        renamed.insert(found, u'[');
+        setButtonsString({ button }, HighlightButtonSetValueForType::name, renamed);
+    }
+    if (undo)
+        undo->endUndoGrouping();
 }
 
 // --- changes

@@ -4,6 +4,7 @@
 #include "scheme/HighlightButtonOptions.h"
 #include "scheme/HighlightButtonSetValueForType.h"
 #include "scheme/HighlightButtonType.h"
+#include "scheme/HighlightButtonValue.h"
 #include "scheme/HighlightTrigger.h"
 #include "services/ReadWriteLock.h"
 #include "timeline/SearchReplaceDelegate.h"
@@ -115,12 +116,57 @@ public:
     enum class Direction { up, down, left, right };
     // Every selected button by one point, one "move buttons" step; nothing without a selection.
     void moveButtons(Direction direction);
-    // Records each selected button's move since its oldRect as one "Change rect" step per button.
+    // Records each selected button's move since its oldRect as one "Change rect" step per button, also when it did
+    // not move.
     void commitSelectedButtonRects();
-    // Undoable multi-button setters: the value to restore is the button's snapshot (oldRect) when it has one.
-    // Keys they do not handle change nothing.
+    // The multi-button setter: one undo step named after the property, on the buttons whose (committed) value
+    // differs; nothing at all when none does. Undo restores each button's committed value; redo sets the value
+    // again on the same buttons. `reverting` is for the setter's own redo record: callers pass false.
+    void setButtonsValue(const ButtonList& buttons, HighlightButtonSetValueForType key,
+        const HighlightButtonValue& value, bool reverting = false);
+    // Typed forms; keys of another value type change nothing.
     void setButtonsRect(const ButtonList& buttons, HighlightButtonSetValueForType key, const QRectF& rect);
     void setButtonsCGFloat(const ButtonList& buttons, HighlightButtonSetValueForType key, double value);
+    void setButtonsString(const ButtonList& buttons, HighlightButtonSetValueForType key, const QString& value)
+    {
+        setButtonsValue(buttons, key, value);
+    }
+    void setButtonsBool(const ButtonList& buttons, HighlightButtonSetValueForType key, bool value)
+    {
+        setButtonsValue(buttons, key, value);
+    }
+    void setButtonsDouble(const ButtonList& buttons, HighlightButtonSetValueForType key, double value)
+    {
+        setButtonsValue(buttons, key, value);
+    }
+    void setButtonsType(const ButtonList& buttons, HighlightButtonType value)
+    {
+        setButtonsValue(buttons, HighlightButtonSetValueForType::type, value);
+    }
+    void setButtonsLiveComment(const ButtonList& buttons, HighlightButtonLiveComment value)
+    {
+        setButtonsValue(buttons, HighlightButtonSetValueForType::liveComment, value);
+    }
+    void setButtonsEventTriggerAction(const ButtonList& buttons, HighlightEventTriggerActionType value)
+    {
+        setButtonsValue(buttons, HighlightButtonSetValueForType::triggerEvent, value);
+    }
+    void setButtonsTriggerOrder(const ButtonList& buttons, HighlightTriggerOrder value)
+    {
+        setButtonsValue(buttons, HighlightButtonSetValueForType::triggerEventOrder, value);
+    }
+    void setButtonsEventBehaviour(const ButtonList& buttons, HighlightEventBehaviour value)
+    {
+        setButtonsValue(buttons, HighlightButtonSetValueForType::eventLinkBehaviour, value);
+    }
+    // Nothing removes the image.
+    void setButtonsOptionalImage(const ButtonList& buttons, const std::optional<QImage>& image)
+    {
+        if (image)
+            setButtonsValue(buttons, HighlightButtonSetValueForType::backgroundImage, *image);
+        else
+            setButtonsValue(buttons, HighlightButtonSetValueForType::backgroundImage, std::monostate());
+    }
     // Every push state of the board: buttons in list order, each button's states in order.
     std::vector<std::shared_ptr<HighlightButtonPushState>> allPushStates() const;
     // The button's own push states, then those of other buttons that push it.
@@ -178,6 +224,12 @@ public:
     QString evaluateVariables(const QString& text) const;
     // Adds a name variable for every reference in `text` that the board lacks, in name order.
     void registerVariables(const QString& text);
+    // A new name variable in its place by name; nothing (and no change) when a name or calculation variable
+    // already has the name.
+    std::shared_ptr<HighlightVariable> addVariable(const QString& name);
+    // Adds the variable, then encloses the first occurrence of `text` in brackets in the names of the buttons
+    // that use it as a word of its own (one undoable "change name" per button, in one group).
+    void useTextAsVariableEverywhere(const QString& text);
 
     // --- variable replacements (HighlightschemeVariableReplacements)
     void rebuildVariables();

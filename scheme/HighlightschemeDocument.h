@@ -7,6 +7,7 @@
 #include <memory>
 
 class Highlightscheme;
+class QMimeData;
 
 // The document of the scheme editor: a "Qorlhighlightscheme" file and the board it edits. Its board registers
 // undo with the document's undo manager and marks it edited on every change. Read-only (enciphered) files are
@@ -22,11 +23,32 @@ public:
 
     const std::shared_ptr<Highlightscheme>& highlightscheme() const { return m_highlightscheme; }
 
-    // Starts loading the file into the board; the board is complete once isLoading() turns false.
+    // Starts loading the file into the board; the board is complete once isLoading() turns false. Empty files,
+    // other types, files that are no JSON object and read-only copies are refused.
     std::optional<Error> readFromUrl(const QString& path, const QString& typeName) override;
     std::optional<Error> writeToUrl(const QString& path, const QString& typeName) override;
-    // Writes the enciphered copy that tagging panels open read-only.
+    // A save asked for while the board loads writes nothing and reports success.
+    void saveTo(
+        const QString& path, const QString& typeName, SaveOperation operation, SaveCompletion completion) override;
+    // Writes the enciphered copy that tagging panels open read-only; on failure no file is left at `path`.
     std::optional<Error> saveReadOnlyCopy(const QString& path);
+    // The name proposed for the read-only copy: the display name and " read-only".
+    QString readOnlyCopyName() const;
+
+    // --- pasteboard (the application's clipboard)
+    // Puts the selected buttons on the clipboard; without a selection the clipboard keeps what it has.
+    void copy();
+    // Copies, then removes the selected buttons.
+    void cut();
+    // Pastes the clipboard's buttons ("paste button", each 10 points further while a button holds its place),
+    // else its image: as the background of the selected buttons, or as a new button whose longer side is 200.
+    void paste();
+    void paste(const QMimeData& mime);
+
+    // Scales the board onto the screen of the device last chosen for the canvas outline (its height less 25
+    // points, with margins right and below equal to those left and above), each axis on its own or, with
+    // `keepAspect`, both by the smaller factor: one "resize to bounds" step. Without a chosen device it says so.
+    void fitToDeviceBounds(bool keepAspect);
 
     // The loading state the editor window shows.
     bool isLoading() const { return m_loading; }

@@ -10,6 +10,7 @@
 #include "scheme/HighlightButtonAlternateStates.h"
 #include "scheme/HighlightButtonPushState.h"
 #include "scheme/HighlightButtonPushStates.h"
+#include "scheme/HighlightButtonValue.h"
 #include "scheme/HighlightTrigger.h"
 
 #include <algorithm>
@@ -320,99 +321,95 @@ void Highlightscheme::moveButtons(Direction direction)
 
 void Highlightscheme::commitSelectedButtonRects()
 {
-    for (const auto& button : selectedHighlightButtons())
-        setButtonsRect({ button }, HighlightButtonSetValueForType::rect, button->rect());
+    UndoManager* undo = undoManager();
+    for (const auto& button : selectedHighlightButtons()) {
+        const QRectF rect = button->rect();
+        if (!undo
+            || !HighlightButtonValues::equal(
+                HighlightButtonValues::value(*button, HighlightButtonSetValueForType::rect), rect)) {
+            setButtonsRect({ button }, HighlightButtonSetValueForType::rect, rect);
+            continue;
+        }
+        // A click without a move still makes its step, which puts back the same rectangle.
+        undo->beginUndoGrouping();
+        undo->registerUndo(this, [weak = weak_from_this(), button, rect] {
+            if (auto scheme = weak.lock())
+                scheme->setButtonsRect({ button }, HighlightButtonSetValueForType::rect, rect);
+        });
+        button->setOldRect(rect);
+        incrementChangeCounter();
+        didChange();
+        undo->setActionName(HighlightButtonValues::undoActionName(HighlightButtonSetValueForType::rect));
+        undo->endUndoGrouping();
+    }
+}
+
+void Highlightscheme::setButtonsValue(
+    const ButtonList& buttons, HighlightButtonSetValueForType key, const HighlightButtonValue& value, bool reverting)
+{
+    UndoManager* undo = undoManager();
+    const bool replaying = undo && (undo->isUndoing() || undo->isRedoing());
+    // Shared by the step's two records.
+    auto retained = std::make_shared<ButtonList>();
+    retained->reserve(buttons.size());
+    // The values to restore, read once with the comparison.
+    std::vector<HighlightButtonValue> previous;
+    previous.reserve(buttons.size());
+    for (const auto& button : buttons) {
+        HighlightButtonValue current = HighlightButtonValues::value(*button, key);
+        if (!replaying && HighlightButtonValues::equal(current, value))
+            continue;
+        retained->push_back(button);
+        previous.push_back(std::move(current));
+    }
+    if (retained->empty())
+        return;
+    if (undo)
+        undo->beginUndoGrouping();
+    if (!reverting) {
+        // One record restores every button's old value, last button first, as separate records would.
+        for (const auto& button : *retained)
+            HighlightButtonValues::setValue(*button, key, value);
+        if (undo) {
+            undo->registerUndo(this, [key, retained, previous = std::move(previous)] {
+                for (std::size_t index = previous.size(); index-- > 0;)
+                    HighlightButtonValues::setValue(*(*retained)[index], key, previous[index]);
+            });
+        }
+    }
+    if (undo) {
+        undo->registerUndo(this, [weak = weak_from_this(), retained, key, value, reverting] {
+            if (auto scheme = weak.lock())
+                scheme->setButtonsValue(*retained, key, value, !reverting);
+        });
+    }
+    incrementChangeCounter();
+    if (replaying)
+        didChange();
+    else if (undo)
+        undo->setActionName(HighlightButtonValues::undoActionName(key));
+    if (undo)
+        undo->endUndoGrouping();
 }
 
 void Highlightscheme::setButtonsRect(const ButtonList& buttons, HighlightButtonSetValueForType key, const QRectF& rect)
 {
-    if (buttons.empty() || key != HighlightButtonSetValueForType::rect)
-        return;
-    UndoManager* undo = undoManager();
-    if (undo)
-        undo->beginUndoGrouping();
-    for (const auto& button : buttons) {
-        const QRectF previous = button->oldRect().value_or(button->rect());
-        if (undo) {
-            undo->registerUndo(this, [weak = weak_from_this(), button, key, previous] {
-                if (auto scheme = weak.lock())
-                    scheme->setButtonsRect({ button }, key, previous);
-            });
-        }
-        button->setOldRect(std::nullopt);
-        button->setRect(rect);
-    }
-    incrementChangeCounter();
-    didChange();
-    if (undo) {
-        undo->setActionName(localized("change rect", "Change rect"));
-        undo->endUndoGrouping();
-    }
+    if (key == HighlightButtonSetValueForType::rect)
+        setButtonsValue(buttons, key, rect);
 }
 
 void Highlightscheme::setButtonsCGFloat(const ButtonList& buttons, HighlightButtonSetValueForType key, double value)
 {
-    const auto read = [key](const HighlightButton& button) -> std::optional<double> {
-        const QRectF rect = button.oldRect().value_or(button.rect());
-        switch (key) {
-        case HighlightButtonSetValueForType::positionX:
-            return rect.x();
-        case HighlightButtonSetValueForType::positionY:
-            return rect.y();
-        case HighlightButtonSetValueForType::width:
-            return rect.width();
-        case HighlightButtonSetValueForType::height:
-            return rect.height();
-        case HighlightButtonSetValueForType::rotation:
-            return button.oldRotation().value_or(button.rotation());
-        default:
-            return std::nullopt;
-        }
-    };
-    if (buttons.empty() || !read(*buttons.front()))
+    switch (key) {
+    case HighlightButtonSetValueForType::positionX:
+    case HighlightButtonSetValueForType::positionY:
+    case HighlightButtonSetValueForType::width:
+    case HighlightButtonSetValueForType::height:
+    case HighlightButtonSetValueForType::rotation:
+        setButtonsValue(buttons, key, value);
         return;
-    UndoManager* undo = undoManager();
-    if (undo)
-        undo->beginUndoGrouping();
-    for (const auto& button : buttons) {
-        const double previous = *read(*button);
-        if (undo) {
-            undo->registerUndo(this, [weak = weak_from_this(), button, key, previous] {
-                if (auto scheme = weak.lock())
-                    scheme->setButtonsCGFloat({ button }, key, previous);
-            });
-        }
-        button->setOldRect(std::nullopt);
-        button->setOldRotation(std::nullopt);
-        switch (key) {
-        case HighlightButtonSetValueForType::positionX:
-            button->setPosition(QPointF(value, button->position().y()));
-            break;
-        case HighlightButtonSetValueForType::positionY:
-            button->setPosition(QPointF(button->position().x(), value));
-            break;
-        case HighlightButtonSetValueForType::width:
-            button->setSize(QSizeF(value, button->size().height()));
-            break;
-        case HighlightButtonSetValueForType::height:
-            button->setSize(QSizeF(button->size().width(), value));
-            break;
-        default:
-            button->setRotation(value);
-            button->clearRectCache();
-            break;
-        }
-    }
-    incrementChangeCounter();
-    didChange();
-    if (undo) {
-        const bool position
-            = key == HighlightButtonSetValueForType::positionX || key == HighlightButtonSetValueForType::positionY;
-        const bool rotation = key == HighlightButtonSetValueForType::rotation;
-        undo->setActionName(position ? localized("change position", "Change position")
-                : rotation           ? localized("change rotation", "Change rotation of the button")
-                                     : localized("change size", "Change size"));
-        undo->endUndoGrouping();
+    default:
+        return;
     }
 }
 

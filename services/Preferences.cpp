@@ -646,8 +646,8 @@ QSet<QString> Preferences::archivedClasses()
     static const QSet<QString> classes = [] {
         QSet<QString> names = KeyedUnarchiver::foundationClasses();
         names << QString::fromLatin1(HotKeyCoding::archivedClassName)
-              << QStringLiteral("Quorlane.NetworkCameraConnection")
-              << QStringLiteral("Quorlane.HighlightVariable") << QStringLiteral("Quorlane.HighlightVariableColor");
+              << QStringLiteral("Quorlane.NetworkCameraConnection") << QStringLiteral("Quorlane.HighlightVariable")
+              << QStringLiteral("Quorlane.HighlightVariableColor") << QStringLiteral("Quorlane.iDeviceInformation");
         return names;
     }();
     return classes;

@@ -10,15 +10,20 @@
 #include "scheme/Highlightscheme.h"
 #include "scheme/ui/HighlightschemeView.h"
 #include "scheme/ui/HighlightschemeViewController.h"
+#include "scheme/ui/InspectorSettingsViewController.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QCursor>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -126,7 +131,7 @@ void HighlightschemeWindowController::buildToolbar(QMainWindow& window)
     connect(m_btnShowAutomations, &QAction::triggered, this, [this] { toggleShowAutomations(); });
     QAction* variables = m_toolbar->addAction(localized("Variables", "scheme editor toolbar"));
     variables->setObjectName(QStringLiteral("variable"));
-    variables->setEnabled(false);
+    connect(variables, &QAction::triggered, this, [this] { showVariableMenu(); });
     addSpace();
 
     auto* selector = new QWidget;
@@ -141,7 +146,7 @@ void HighlightschemeWindowController::buildToolbar(QMainWindow& window)
         segment->setText(inspectorTitle(static_cast<HighlightschemeInspectorType>(index)));
         segment->setCheckable(true);
         // Each inspector arrives with its own editor; until then its segment is off.
-        segment->setEnabled(false);
+        segment->setEnabled(index == static_cast<int>(HighlightschemeInspectorType::settings));
         m_btnInspector->addButton(segment, index);
         layout->addWidget(segment);
     }
@@ -165,6 +170,10 @@ void HighlightschemeWindowController::buildMenus(QMainWindow& window)
     saveAs->setObjectName(QStringLiteral("saveDocumentAs"));
     saveAs->setShortcut(QKeySequence::SaveAs);
     connect(saveAs, &QAction::triggered, this, [this] { saveDocumentAs(); });
+    QAction* readOnly = file->addAction(localized("Save as Read-Only Copy…", "Menu item"));
+    readOnly->setObjectName(QStringLiteral("saveAsReadOnly"));
+    connect(readOnly, &QAction::triggered, this, [this] { saveAsReadOnly(); });
+    file->addSeparator();
     QAction* close = file->addAction(localized("&Close", "Menu item"));
     close->setObjectName(QStringLiteral("performClose"));
     close->setShortcut(QKeySequence::Close);
@@ -185,6 +194,31 @@ void HighlightschemeWindowController::buildMenus(QMainWindow& window)
     if (m_document)
         m_undoBinding->setUndoManager(m_document->undoManager());
     edit->addSeparator();
+    // Text fields of the inspector take these keys first while they have the focus.
+    const auto documentCommand = [this, edit](const QString& title, const char* name, QKeySequence::StandardKey key,
+                                     void (HighlightschemeDocument::*command)()) {
+        QAction* action = edit->addAction(title);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (m_document)
+                (m_document->*command)();
+        });
+    };
+    documentCommand(localized("Cut", "Menu item"), "cut", QKeySequence::Cut, &HighlightschemeDocument::cut);
+    documentCommand(localized("Copy", "Menu item"), "copy", QKeySequence::Copy, &HighlightschemeDocument::copy);
+    documentCommand(localized("Paste", "Menu item"), "paste", QKeySequence::Paste, &HighlightschemeDocument::paste);
+    QAction* selectAll = edit->addAction(localized("Select All", "Menu item"));
+    selectAll->setObjectName(QStringLiteral("selectAll"));
+    selectAll->setShortcut(QKeySequence::SelectAll);
+    connect(selectAll, &QAction::triggered, this, [this] {
+        if (!m_document)
+            return;
+        m_document->highlightscheme()->selectAllButtons();
+        m_document->highlightscheme()->postUpdateInspectors();
+        if (HighlightschemeView* view = canvas())
+            view->update();
+    });
     QAction* remove = edit->addAction(localized("Delete", "Menu item"));
     remove->setObjectName(QStringLiteral("delete"));
     connect(remove, &QAction::triggered, this, [this] {
@@ -194,12 +228,26 @@ void HighlightschemeWindowController::buildMenus(QMainWindow& window)
 
     QMenu* view = bar->addMenu(localized("&View", "Menu title"));
     view->setObjectName(QStringLiteral("viewMenu"));
+    // The device comes from the canvas's device-bounds choice, kept in the settings.
+    const std::pair<const char*, bool> fits[]
+        = { { "highlightschemeFitWithoutAspect", false }, { "highlightschemeFitWithAspect", true } };
+    for (const auto& [name, keepAspect] : fits) {
+        QAction* fit
+            = view->addAction(keepAspect ? localized("Fit to Device Bounds Keeping the Aspect Ratio", "Menu item")
+                                         : localized("Fit to Device Bounds", "Menu item"));
+        fit->setObjectName(QString::fromLatin1(name));
+        connect(fit, &QAction::triggered, this, [this, aspect = keepAspect] {
+            if (m_document)
+                m_document->fitToDeviceBounds(aspect);
+        });
+    }
+    view->addSeparator();
     m_inspectorMenu = view->addMenu(localized("Inspector", "Menu item"));
     m_inspectorMenu->setObjectName(QStringLiteral("inspectorMenu"));
     for (int index = 0; index <= static_cast<int>(HighlightschemeInspectorType::notifications); ++index) {
         const auto type = static_cast<HighlightschemeInspectorType>(index);
         QAction* entry = m_inspectorMenu->addAction(inspectorTitle(type));
-        entry->setEnabled(false);
+        entry->setEnabled(type == HighlightschemeInspectorType::settings);
         connect(entry, &QAction::triggered, this, [this, type] { showInspector(type); });
     }
 }
@@ -215,7 +263,8 @@ void HighlightschemeWindowController::windowDidLoad()
                 settings->setChecked(true);
         });
     if (HighlightschemeView* view = canvas()) {
-        view->setShowAllAutomations(schemeEditorFlag(PreferenceIdentifier::Highlight::HighlightschemeShowAllAutomations));
+        view->setShowAllAutomations(
+            schemeEditorFlag(PreferenceIdentifier::Highlight::HighlightschemeShowAllAutomations));
         view->refresh(false);
         m_btnShowAutomations->setState(view->showAllAutomations());
         m_btnShowAutomations->updateImage();
@@ -320,6 +369,39 @@ void HighlightschemeWindowController::saveDocumentAs(std::function<void(bool sav
         if (completion)
             completion(!error);
     });
+}
+
+void HighlightschemeWindowController::showVariableMenu()
+{
+    InspectorSettingsViewController* inspector = m_content ? m_content->settingsInspector() : nullptr;
+    if (!inspector)
+        return;
+    QMenu* menu = inspector->makeVariableMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(QCursor::pos());
+}
+
+void HighlightschemeWindowController::saveAsReadOnly()
+{
+    if (!m_document)
+        return;
+    const QString suffix = QStringLiteral(".") + QString::fromLatin1(HighlightschemeDocument::fileExtension);
+    const QString folder
+        = m_document->fileUrl().isEmpty() ? QString() : QFileInfo(m_document->fileUrl()).absolutePath();
+    QString proposed = m_document->readOnlyCopyName() + suffix;
+    if (!folder.isEmpty())
+        proposed = QDir(folder).filePath(proposed);
+    QString path = QFileDialog::getSaveFileName(window(),
+        localized("Select the location to save the read only version of this highlight scheme. WARNING! It's not "
+                  "possible to revert a read only version to an editable version",
+            "highlight scheme document"),
+        proposed, localized("Highlight schemes (*%@)", "save panel file type", suffix));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    if (const auto error = m_document->saveReadOnlyCopy(path))
+        Functions::showMessage(error->localizedDescription(), AlertStyle::critical, window());
 }
 
 void HighlightschemeWindowController::askToSaveChanges(std::function<void(bool mayClose)> completion)

@@ -50,6 +50,10 @@ public:
     // Save, asking for a place while the board has no file; errors are shown on the window.
     void saveDocument(std::function<void(bool saved)> completion = {});
     void saveDocumentAs(std::function<void(bool saved)> completion = {});
+    // Pops up the name field's variable menu at the pointer (the toolbar's "variable" item).
+    void showVariableMenu();
+    // Asks for a place and writes the enciphered copy there; the document keeps its own file and state.
+    void saveAsReadOnly();
     // Asks whether an edited board is saved before it closes; `completion` gets whether it may close.
     void askToSaveChanges(std::function<void(bool mayClose)> completion);
 

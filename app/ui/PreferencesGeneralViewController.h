@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/HotKeyField.h"
 #include "app/ui/PreferencesPane.h"
+#include "widgets/HotKeyField.h"
 
 class QComboBox;
 

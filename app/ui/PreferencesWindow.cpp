@@ -1,6 +1,6 @@
 #include "app/ui/PreferencesWindow.h"
 
-#include "app/ui/HotKeyField.h"
+#include "widgets/HotKeyField.h"
 
 #include <QApplication>
 

@@ -5,6 +5,7 @@
 #include "platform/UndoManager.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/ui/HighlightschemeView.h"
+#include "scheme/ui/InspectorSettingsViewController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -163,6 +164,16 @@ void HighlightschemeViewController::removeObservers()
 
 void HighlightschemeViewController::showInspector(HighlightschemeInspectorType type)
 {
+    // Made on first use, in the slot of its segment.
+    if (type == HighlightschemeInspectorType::settings && !m_settingsInspector) {
+        const int index = static_cast<int>(type);
+        QWidget* placeholder = m_inspectorView->widget(index);
+        m_settingsInspector = new InspectorSettingsViewController(m_document);
+        m_inspectorView->insertWidget(index, m_settingsInspector);
+        m_inspectorView->removeWidget(placeholder);
+        placeholder->deleteLater();
+        m_settingsInspector->loadViewIfNeeded();
+    }
     m_inspectorView->setCurrentIndex(static_cast<int>(type));
     m_currentVisibleInspector = type;
     refreshVisibleInspector();
@@ -170,6 +181,8 @@ void HighlightschemeViewController::showInspector(HighlightschemeInspectorType t
 
 void HighlightschemeViewController::refreshVisibleInspector()
 {
+    if (m_currentVisibleInspector == HighlightschemeInspectorType::settings && m_settingsInspector)
+        m_settingsInspector->update();
     emit inspectorRefreshed(m_currentVisibleInspector);
 }
 

@@ -12,6 +12,7 @@
 
 class Highlightscheme;
 class HighlightschemeView;
+class InspectorSettingsViewController;
 class QLabel;
 class QProgressBar;
 class QScrollArea;
@@ -33,6 +34,8 @@ public:
     QScrollArea* scrollView() const { return m_scrollView; }
     QStackedWidget* inspectorView() const { return m_inspectorView; }
     QWidget* loadingView() const { return m_loadingView; }
+    // The settings inspector once it was first shown.
+    InspectorSettingsViewController* settingsInspector() const { return m_settingsInspector; }
     QProgressBar* loadingProgress() const { return m_loadingProgress; }
 
     HighlightschemeInspectorType currentVisibleInspector() const { return m_currentVisibleInspector; }
@@ -63,6 +66,7 @@ private:
     QScrollArea* m_scrollView = nullptr;
     QScrollArea* m_inspectorScrollView = nullptr;
     QStackedWidget* m_inspectorView = nullptr;
+    InspectorSettingsViewController* m_settingsInspector = nullptr;
     QWidget* m_loadingView = nullptr;
     QProgressBar* m_loadingProgress = nullptr;
     HighlightschemeInspectorType m_currentVisibleInspector = HighlightschemeInspectorType::settings;

@@ -1,4 +1,3 @@
-#include "app/ui/HotKeyField.h"
 #include "app/ui/PreferencesGeneralViewController.h"
 #include "app/ui/PreferencesMenuViewController.h"
 #include "app/ui/PreferencesOverlayViewController.h"
@@ -19,6 +18,7 @@
 #include "tests/common/TestSupport.h"
 #include "timeline/ui/TimelineView.h"
 #include "widgets/ColorWell.h"
+#include "widgets/HotKeyField.h"
 
 #include <QCheckBox>
 #include <QComboBox>

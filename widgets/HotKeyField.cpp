@@ -1,4 +1,4 @@
-#include "app/ui/HotKeyField.h"
+#include "widgets/HotKeyField.h"
 
 #include "platform/KeyCodes.h"
 #include "platform/KeyNames.h"
