@@ -425,8 +425,17 @@ void DrawingObjectLine::addInAnimation(bool forExport)
 bool DrawingObjectLine::contains(const QPointF& point) const
 {
     const auto tool = drawingTool();
+    const double width = tool ? lineWidthInPoints() : 1;
+    // Far from the line and its heads nothing can hit: skip building the outline.
+    QRectF reach = path.controlPointRect().adjusted(-width, -width, width, width);
+    if (hasStartHead(arrowType) && m_arrowStart)
+        reach = reach.united(m_arrowStart->path.controlPointRect());
+    if (hasEndHead(arrowType) && m_arrowEnd)
+        reach = reach.united(m_arrowEnd->path.controlPointRect());
+    if (!reach.contains(point))
+        return false;
     QPainterPathStroker stroker;
-    stroker.setWidth(tool ? lineWidthInPoints() : 1);
+    stroker.setWidth(width);
     stroker.setCapStyle(Qt::SquareCap);
     stroker.setJoinStyle(Qt::BevelJoin);
     stroker.setMiterLimit(1);
