@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkReport.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingTool.h"
 #include "platform/GradientLayer.h"
@@ -23,20 +24,6 @@
 // 10,000 lines written and read, with QJsonDocument writing and parsing the same JSON as the baseline; one hit
 // test of a point against 200 lines. Reports p50 and p99 of single runs.
 namespace {
-
-void report(benchmark::State& state, std::vector<double>& milliseconds)
-{
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const auto at
-        = [&](double q) { return milliseconds[static_cast<std::size_t>(q * double(milliseconds.size() - 1))]; };
-    state.counters["p50_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-}
-
-double millisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 std::shared_ptr<DrawingObjectLine> benchLine(int index, bool threeD)
 {
@@ -74,7 +61,7 @@ void BM_RenderFiftyLines(benchmark::State& state)
         milliseconds.push_back(millisecondsSince(start));
         benchmark::DoNotOptimize(image.constBits());
     }
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
     state.SetLabel("50 lines: 3D, both heads, dashed, glare");
 }
 BENCHMARK(BM_RenderFiftyLines)->Unit(benchmark::kMillisecond);
@@ -115,7 +102,7 @@ void BM_DirectPaintSameLines(benchmark::State& state)
         milliseconds.push_back(millisecondsSince(start));
         benchmark::DoNotOptimize(image.constBits());
     }
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
     state.SetLabel("the same 50 lines, QPainter directly");
 }
 BENCHMARK(BM_DirectPaintSameLines)->Unit(benchmark::kMillisecond);
@@ -135,7 +122,7 @@ void BM_DictionaryRoundTripTenThousandLines(benchmark::State& state)
         if (read != lines.size())
             state.SkipWithError("a line was not read back");
     }
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
     state.SetLabel("10,000 lines written and read");
 }
 BENCHMARK(BM_DictionaryRoundTripTenThousandLines)->Unit(benchmark::kMillisecond);
@@ -154,7 +141,7 @@ void BM_JsonRoundTripSameDictionaries(benchmark::State& state)
         milliseconds.push_back(millisecondsSince(start));
         benchmark::DoNotOptimize(parsed.array().size());
     }
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
     state.SetLabel("the same 10,000 dictionaries as JSON");
 }
 BENCHMARK(BM_JsonRoundTripSameDictionaries)->Unit(benchmark::kMillisecond);
@@ -172,7 +159,7 @@ void BM_HitTestTwoHundredLines(benchmark::State& state)
         milliseconds.push_back(millisecondsSince(start));
         benchmark::DoNotOptimize(hits);
     }
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
     state.SetLabel("one point against 200 lines");
 }
 BENCHMARK(BM_HitTestTwoHundredLines)->Unit(benchmark::kMicrosecond);
