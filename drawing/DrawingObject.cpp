@@ -393,7 +393,9 @@ bool DrawingObject::copyValues(const DrawingObject& other)
 {
     if (type() != other.type())
         return false;
-    setRect(finiteOrZero(other.rect()));
+    const QRectF taken = other.rect();
+    const auto finite = [](double value) { return std::isnan(value) ? 0.0 : value; };
+    setRect(QRectF(finite(taken.x()), finite(taken.y()), finite(taken.width()), finite(taken.height())));
     if (color != other.color) {
         color = other.color;
         updateLayers(true);

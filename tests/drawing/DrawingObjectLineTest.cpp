@@ -234,3 +234,59 @@ TEST(DrawingLine, theEntryAnimationDrawsTheLineFromStartToEnd)
     EXPECT_TRUE(live->lineLayerDirect()->animation(QStringLiteral("inAnimation"))->removedOnCompletion);
     EXPECT_FALSE(live->shadowLayer()->animation(QStringLiteral("inAnimation")));
 }
+
+TEST(DrawingLine, interpolationBlendsPointsAndKeepsAControlPointOnlyBothHave)
+{
+    auto from = line(false);
+    auto to = DrawingObjectLine::make(QColor(Qt::red), 1, 0.005, false, false, DrawingObjectLineArrowType::none,
+        QPointF(0.4, 0.5), QPointF(0.8, 0.5), QPointF(0.6, 0.9), DrawingObjectLineType::dashed, 0.15);
+    auto shown = line(false);
+    shown->interpolate(*from, *to, 0.5);
+    EXPECT_NEAR(shown->startPoint.x(), 0.3, 1e-12);
+    EXPECT_NEAR(shown->endPoint.y(), 0.4, 1e-12);
+    EXPECT_FALSE(shown->storedControlPoint());
+    EXPECT_NEAR(shown->controlHeight, 0.1, 1e-12);
+    // Kinds of line and heads come from the first keyframe.
+    EXPECT_EQ(shown->lineType(), DrawingObjectLineType::solid);
+    EXPECT_EQ(shown->arrowType, DrawingObjectLineArrowType::both);
+    shown->interpolate(*to, *to, 0.5);
+    EXPECT_EQ(shown->storedControlPoint(), QPointF(0.6, 0.9));
+    EXPECT_EQ(shown->arrowType, DrawingObjectLineArrowType::none);
+}
+
+TEST(DrawingShape, hatchingNeedsAToolAndEntryAnimationsFollowTheDrawType)
+{
+    class HatchedPatch : public TestPatchBase {
+    public:
+        using TestPatchBase::TestPatchBase;
+        void hatch(Layer& container, const std::shared_ptr<ShapeLayer>& layer) { setupHatching(container, layer); }
+        void enter(ShapeLayer& drawing, Layer* hatching, bool forExport)
+        {
+            addFillStrokeInAnimation(drawing, hatching, forExport);
+        }
+    };
+    auto patch = HatchedPatch::make<HatchedPatch>(QRectF(0.1, 0.1, 0.2, 0.2));
+    auto container = Layer::make();
+    auto hatch = ShapeLayer::make();
+    patch->hatch(*container, hatch);
+    EXPECT_TRUE(container->sublayers().empty());
+    auto tool = fullHdTool();
+    tool->add(patch);
+    patch->hatch(*container, hatch);
+    ASSERT_EQ(container->sublayers().size(), 1u);
+    EXPECT_NEAR(hatch->lineDashPattern[0], 9.6, 1e-9);
+
+    const QString key = QStringLiteral("inAnimation");
+    auto drawing = ShapeLayer::make();
+    patch->drawType = DrawingObjectDrawType::inverted;
+    patch->enter(*drawing, hatch.get(), true);
+    EXPECT_FALSE(drawing->animation(key));
+    patch->drawType = DrawingObjectDrawType::filled;
+    patch->enter(*drawing, hatch.get(), true);
+    EXPECT_EQ(drawing->animation(key)->keyPath, QStringLiteral("opacity"));
+    patch->drawType = DrawingObjectDrawType::crossHatched;
+    patch->enter(*drawing, hatch.get(), false);
+    EXPECT_EQ(drawing->animation(key)->keyPath, QStringLiteral("strokeEnd"));
+    EXPECT_TRUE(drawing->animation(key)->removedOnCompletion);
+    EXPECT_EQ(hatch->animation(key)->keyPath, QStringLiteral("opacity"));
+}

@@ -4,11 +4,11 @@
 
 // A fill/stroke shape of a rectangle, standing for the kinds built on the shared shape base (ovals, rectangles),
 // with a default z-position to choose.
-class TestPatch : public DrawingObjectShapeFillStroke {
+class TestPatchBase : public DrawingObjectShapeFillStroke {
 public:
-    static std::shared_ptr<TestPatch> make(const QRectF& rect, double defaultZ = 50)
+    template <class Kind = TestPatchBase> static std::shared_ptr<Kind> make(const QRectF& rect, double defaultZ = 50)
     {
-        std::shared_ptr<TestPatch> patch(new TestPatch);
+        std::shared_ptr<Kind> patch(new Kind);
         patch->m_defaultZ = defaultZ;
         patch->setRect(rect);
         patch->finishInitialization();
@@ -17,7 +17,11 @@ public:
 
     double defaultZPosition() const override { return m_defaultZ; }
 
+protected:
+    TestPatchBase() = default;
+
 private:
-    TestPatch() = default;
     double m_defaultZ = 50;
 };
+
+using TestPatch = TestPatchBase;
