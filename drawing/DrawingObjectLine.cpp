@@ -20,9 +20,9 @@
 
 namespace {
 
-const QString inAnimationKey = QStringLiteral("inAnimation");
+const QString lineInAnimationKey = QStringLiteral("inAnimation");
 
-template <class LayerType> const std::shared_ptr<LayerType>& lazyLayer(std::shared_ptr<LayerType>& layer)
+template <class LayerType> const std::shared_ptr<LayerType>& lazyLineLayer(std::shared_ptr<LayerType>& layer)
 {
     if (!layer)
         layer = LayerType::make();
@@ -49,7 +49,7 @@ bool hasEndHead(DrawingObjectLineArrowType type)
     return type == DrawingObjectLineArrowType::end || type == DrawingObjectLineArrowType::both;
 }
 
-QPainterPath turnedHead(const QPainterPath& head, double angle, const QPointF& at)
+QPainterPath turnedArrowHead(const QPainterPath& head, double angle, const QPointF& at)
 {
     QTransform transform;
     transform.translate(at.x(), at.y());
@@ -144,47 +144,47 @@ void DrawingObjectLine::setLineType(DrawingObjectLineType lineType)
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectLine::arrowStart() const
 {
-    return lazyLayer(m_arrowStart);
+    return lazyLineLayer(m_arrowStart);
 }
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectLine::arrowEnd() const
 {
-    return lazyLayer(m_arrowEnd);
+    return lazyLineLayer(m_arrowEnd);
 }
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectLine::shadowLayer() const
 {
-    return lazyLayer(m_shadowLayer);
+    return lazyLineLayer(m_shadowLayer);
 }
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectLine::lineLayer() const
 {
-    return lazyLayer(m_lineLayer);
+    return lazyLineLayer(m_lineLayer);
 }
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectLine::animationShadowLayer() const
 {
-    return lazyLayer(m_animationShadowLayer);
+    return lazyLineLayer(m_animationShadowLayer);
 }
 
 const std::shared_ptr<GradientLayer>& DrawingObjectLine::lineGradientLayer() const
 {
-    return lazyLayer(m_lineGradientLayer);
+    return lazyLineLayer(m_lineGradientLayer);
 }
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectLine::lineLayerDirect() const
 {
-    return lazyLayer(m_lineLayerDirect);
+    return lazyLineLayer(m_lineLayerDirect);
 }
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectLine::animationLayer() const
 {
-    return lazyLayer(m_animationLayer);
+    return lazyLineLayer(m_animationLayer);
 }
 
 const std::shared_ptr<GradientLayer>& DrawingObjectLine::animationGradientLayer() const
 {
-    return lazyLayer(m_animationGradientLayer);
+    return lazyLineLayer(m_animationGradientLayer);
 }
 
 std::vector<std::shared_ptr<Layer>> DrawingObjectLine::allLayers()
@@ -306,12 +306,12 @@ void DrawingObjectLine::updateLayers(bool propagate)
             QPainterPath shadow;
             if (hasStartHead(arrowType)) {
                 const double angle = std::atan2(start.y() - end.y(), start.x() - end.x());
-                shadow.addPath(turnedHead(head, angle, start));
+                shadow.addPath(turnedArrowHead(head, angle, start));
                 shadowStart = start + pullBack * QPointF(std::cos(angle), std::sin(angle));
             }
             if (hasEndHead(arrowType)) {
                 const double angle = std::atan2(end.y() - shadowStart.y(), end.x() - shadowStart.x());
-                shadow.addPath(turnedHead(head, angle, end));
+                shadow.addPath(turnedArrowHead(head, angle, end));
                 shadowEnd = end + pullBack * QPointF(std::cos(angle), std::sin(angle));
             }
             shadowLayer()->opacity = static_cast<float>(0.2 * alpha);
@@ -321,7 +321,7 @@ void DrawingObjectLine::updateLayers(bool propagate)
         // The 3D heads lean with the arc: their y axis is sheared along the chord.
         const auto placedHead = [&](double angle, double chordAngle, const QPointF& at) {
             if (!threeD)
-                return turnedHead(head, angle, at);
+                return turnedArrowHead(head, angle, at);
             const QTransform lean(std::cos(angle), std::sin(angle), -0.5 * std::sin(chordAngle) - std::sin(angle),
                 std::cos(angle), at.x(), at.y());
             return lean.map(head);
@@ -408,17 +408,17 @@ void DrawingObjectLine::addInAnimation(bool forExport)
         animation->removedOnCompletion = !forExport;
         return animation;
     };
-    lineLayerDirect()->addAnimation(entry("strokeEnd", { 0.0, 1.0 }), inAnimationKey);
+    lineLayerDirect()->addAnimation(entry("strokeEnd", { 0.0, 1.0 }), lineInAnimationKey);
     if (threeD) {
-        lineLayer()->addAnimation(entry("strokeEnd", { 0.0, 1.0 }), inAnimationKey);
+        lineLayer()->addAnimation(entry("strokeEnd", { 0.0, 1.0 }), lineInAnimationKey);
         shadowLayer()->addAnimation(
-            entry("opacity", { 0.0, 0.0, static_cast<double>(faint) }, { 0, 0.7, 1 }), inAnimationKey);
+            entry("opacity", { 0.0, 0.0, static_cast<double>(faint) }, { 0, 0.7, 1 }), lineInAnimationKey);
     }
     if (hasStartHead(arrowType))
-        arrowStart()->addAnimation(entry("opacity", { 0.0, 1.0, 1.0 }, { 0, 0.2, 1 }), inAnimationKey);
+        arrowStart()->addAnimation(entry("opacity", { 0.0, 1.0, 1.0 }, { 0, 0.2, 1 }), lineInAnimationKey);
     if (hasEndHead(arrowType)) {
         arrowEnd()->addAnimation(
-            entry("opacity", { 0.0, 0.0, static_cast<double>(faint) }, { 0, 0.8, 1 }), inAnimationKey);
+            entry("opacity", { 0.0, 0.0, static_cast<double>(faint) }, { 0, 0.8, 1 }), lineInAnimationKey);
     }
 }
 

@@ -9,16 +9,16 @@
 
 namespace {
 
-const QString startPointKey = QStringLiteral("startPoint");
-const QString endPointKey = QStringLiteral("endPoint");
+const QString gradientStartPointKey = QStringLiteral("startPoint");
+const QString gradientEndPointKey = QStringLiteral("endPoint");
 
 } // namespace
 
 QBrush GradientLayer::brush(double localTime) const
 {
     const QRectF box = bounds();
-    const QPointF start = presentationPoint(startPointKey, startPoint, localTime);
-    const QPointF end = presentationPoint(endPointKey, endPoint, localTime);
+    const QPointF start = presentationPoint(gradientStartPointKey, startPoint, localTime);
+    const QPointF end = presentationPoint(gradientEndPointKey, endPoint, localTime);
     auto toBounds = [&](const QPointF& unit) {
         return QPointF(box.x() + unit.x() * box.width(), box.y() + unit.y() * box.height());
     };

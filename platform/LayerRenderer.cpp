@@ -13,14 +13,14 @@
 
 namespace {
 
-const QString opacityKey = QStringLiteral("opacity");
+const QString rendererOpacityKey = QStringLiteral("opacity");
 
-struct PaintOptions {
+struct LayerPaintOptions {
     bool withMask = true;
     bool withShadow = true;
 };
 
-void paintLayer(QPainter& painter, const Layer& layer, double parentTime, PaintOptions options = {});
+void paintLayer(QPainter& painter, const Layer& layer, double parentTime, LayerPaintOptions options = {});
 
 // Moves the painter from the superlayer's bounds space into the layer's.
 void enterLayer(QPainter& painter, const Layer& layer)
@@ -95,7 +95,7 @@ QRectF maskExtent(const Layer& mask)
     return toParent.mapRect(fullExtent(mask));
 }
 
-QImage offscreen(const QRect& area)
+QImage transparentOffscreenImage(const QRect& area)
 {
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -113,7 +113,7 @@ bool paintMaskedGradient(QPainter& painter, const Layer& layer, double time)
     const QBrush brush = gradient->brush(time);
     const double maskTime = outline->localTime(time);
     painter.save();
-    painter.setOpacity(painter.opacity() * outline->presentationValue(opacityKey, outline->opacity, maskTime));
+    painter.setOpacity(painter.opacity() * outline->presentationValue(rendererOpacityKey, outline->opacity, maskTime));
     // The outline is drawn in its own space; the brush stays in the gradient's.
     QTransform toMask;
     toMask.translate(outline->position().x(), outline->position().y());
@@ -131,7 +131,7 @@ void paintOffscreen(QPainter& painter, const QRect& area, double opacity, const 
 {
     if (area.isEmpty())
         return;
-    QImage image = offscreen(area);
+    QImage image = transparentOffscreenImage(area);
     {
         QPainter inner(&image);
         inner.setRenderHints(painter.renderHints());
@@ -145,12 +145,12 @@ void paintOffscreen(QPainter& painter, const QRect& area, double opacity, const 
     painter.restore();
 }
 
-void paintLayer(QPainter& painter, const Layer& layer, double parentTime, PaintOptions options)
+void paintLayer(QPainter& painter, const Layer& layer, double parentTime, LayerPaintOptions options)
 {
     if (layer.hidden)
         return;
     const double time = layer.localTime(parentTime);
-    const double opacity = painter.opacity() * layer.presentationValue(opacityKey, layer.opacity, time);
+    const double opacity = painter.opacity() * layer.presentationValue(rendererOpacityKey, layer.opacity, time);
     if (opacity <= 0)
         return;
     painter.save();
@@ -161,7 +161,7 @@ void paintLayer(QPainter& painter, const Layer& layer, double parentTime, PaintO
         const double radius = std::max(0.0, layer.shadowRadius);
         const QRect area = deviceExtent(painter, fullExtent(layer), 3 * radius + 2);
         if (!area.isEmpty()) {
-            QImage shape = offscreen(area);
+            QImage shape = transparentOffscreenImage(area);
             {
                 QPainter inner(&shape);
                 inner.setRenderHints(painter.renderHints());
@@ -191,7 +191,7 @@ void paintLayer(QPainter& painter, const Layer& layer, double parentTime, PaintO
             paintOffscreen(painter, area, opacity, [&](QPainter& inner) {
                 inner.setOpacity(1);
                 paintBody(inner, layer, time);
-                QImage maskImage = offscreen(area);
+                QImage maskImage = transparentOffscreenImage(area);
                 {
                     QPainter maskPainter(&maskImage);
                     maskPainter.setRenderHints(painter.renderHints());

@@ -9,11 +9,11 @@
 
 namespace {
 
-const QString strokeStartKey = QStringLiteral("strokeStart");
-const QString strokeEndKey = QStringLiteral("strokeEnd");
-const QString lineWidthKey = QStringLiteral("lineWidth");
+const QString shapeStrokeStartKey = QStringLiteral("strokeStart");
+const QString shapeStrokeEndKey = QStringLiteral("strokeEnd");
+const QString shapeLineWidthKey = QStringLiteral("lineWidth");
 
-bool paints(const QColor& color)
+bool shapeColorPaints(const QColor& color)
 {
     return color.isValid() && color.alpha() > 0;
 }
@@ -64,7 +64,7 @@ QPainterPath ShapeLayer::trimmed(const QPainterPath& path, double start, double 
 
 QPen ShapeLayer::pen(double localTime, const QBrush& brush) const
 {
-    const double width = presentationValue(lineWidthKey, lineWidth, localTime);
+    const double width = presentationValue(shapeLineWidthKey, lineWidth, localTime);
     QPen pen(brush, width, Qt::SolidLine, lineCap, lineJoin);
     pen.setMiterLimit(miterLimit);
     if (!lineDashPattern.empty() && width > 0) {
@@ -82,8 +82,8 @@ QPen ShapeLayer::pen(double localTime, const QBrush& brush) const
 
 QPainterPath ShapeLayer::strokedPath(double localTime) const
 {
-    const double start = presentationValue(strokeStartKey, strokeStart, localTime);
-    const double end = presentationValue(strokeEndKey, strokeEnd, localTime);
+    const double start = presentationValue(shapeStrokeStartKey, strokeStart, localTime);
+    const double end = presentationValue(shapeStrokeEndKey, strokeEnd, localTime);
     return trimmed(path, start, end);
 }
 
@@ -91,32 +91,32 @@ void ShapeLayer::paintContent(QPainter& painter, double localTime) const
 {
     if (path.isEmpty())
         return;
-    if (paints(fillColor)) {
+    if (shapeColorPaints(fillColor)) {
         QPainterPath filled = path;
         filled.setFillRule(fillRule == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
         painter.fillPath(filled, fillColor);
     }
-    if (paints(strokeColor) && presentationValue(lineWidthKey, lineWidth, localTime) > 0)
+    if (shapeColorPaints(strokeColor) && presentationValue(shapeLineWidthKey, lineWidth, localTime) > 0)
         painter.strokePath(strokedPath(localTime), pen(localTime, strokeColor));
 }
 
 bool ShapeLayer::paintsSingleOutline() const
 {
-    return sublayers().empty() && !mask && paints(fillColor) != paints(strokeColor);
+    return sublayers().empty() && !mask && shapeColorPaints(fillColor) != shapeColorPaints(strokeColor);
 }
 
 void ShapeLayer::paintOutline(QPainter& painter, double localTime, const QBrush& brush) const
 {
     if (path.isEmpty())
         return;
-    const QColor& color = paints(fillColor) ? fillColor : strokeColor;
+    const QColor& color = shapeColorPaints(fillColor) ? fillColor : strokeColor;
     const double saved = painter.opacity();
     painter.setOpacity(saved * color.alphaF());
-    if (paints(fillColor)) {
+    if (shapeColorPaints(fillColor)) {
         QPainterPath filled = path;
         filled.setFillRule(fillRule == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
         painter.fillPath(filled, brush);
-    } else if (presentationValue(lineWidthKey, lineWidth, localTime) > 0) {
+    } else if (presentationValue(shapeLineWidthKey, lineWidth, localTime) > 0) {
         painter.strokePath(strokedPath(localTime), pen(localTime, brush));
     }
     painter.setOpacity(saved);
@@ -124,6 +124,6 @@ void ShapeLayer::paintOutline(QPainter& painter, double localTime, const QBrush&
 
 QRectF ShapeLayer::contentExtent() const
 {
-    const double grow = paints(strokeColor) ? lineWidth * std::max(1.0, miterLimit / 2) : 0;
+    const double grow = shapeColorPaints(strokeColor) ? lineWidth * std::max(1.0, miterLimit / 2) : 0;
     return path.boundingRect().adjusted(-grow, -grow, grow, grow).united(bounds());
 }
