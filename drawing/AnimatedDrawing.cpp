@@ -4,11 +4,24 @@
 
 #include <QMetaType>
 
+#include <algorithm>
+
 namespace {
 
 const QString timeKey = QStringLiteral("time");
 
 } // namespace
+
+void AnimatedDrawing::remove(const QUuid& drawing)
+{
+    const auto holds = [&](const std::shared_ptr<AnimatedDrawingObject>& object) {
+        return object
+            && std::any_of(object->keyframes.begin(), object->keyframes.end(), [&](const QVariantMap& keyframe) {
+                   return QUuid::fromString(keyframe.value(QStringLiteral("uniqueID")).toString()) == drawing;
+               });
+    };
+    objects.erase(std::remove_if(objects.begin(), objects.end(), holds), objects.end());
+}
 
 std::optional<QVariantList> AnimatedDrawing::dictionaries() const
 {

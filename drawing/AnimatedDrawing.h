@@ -16,6 +16,9 @@ class AnimatedDrawing {
 public:
     std::vector<std::shared_ptr<AnimatedDrawingObject>> objects;
 
+    // Takes out the objects that have a keyframe of this drawing (by its "uniqueID").
+    void remove(const QUuid& drawing);
+
     // One inner list per object with its keyframe dictionaries; nothing when an object has no keyframes.
     std::optional<QVariantList> dictionaries() const;
     // One object per inner list; nothing when any element is not a readable object.

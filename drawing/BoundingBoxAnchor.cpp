@@ -60,6 +60,57 @@ QPixmap drawResizeArrow(double angle)
     return pixmap;
 }
 
+// The 3D tilt handle and the move-player target: 30 × 30 pictures whose hot spot is their middle (15, 15).
+QPixmap drawPointCursor(BoundingBoxAnchor anchor)
+{
+    QPixmap pixmap(30, 30);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    if (anchor == BoundingBoxAnchor::threeD) {
+        // A box seen from above and the arrows that tilt it.
+        shape.moveTo(8, 12);
+        shape.lineTo(15, 8);
+        shape.lineTo(22, 12);
+        shape.lineTo(22, 20);
+        shape.lineTo(15, 24);
+        shape.lineTo(8, 20);
+        shape.closeSubpath();
+        shape.moveTo(8, 12);
+        shape.lineTo(15, 16);
+        shape.lineTo(22, 12);
+        shape.moveTo(15, 16);
+        shape.lineTo(15, 24);
+        shape.moveTo(15, 1);
+        shape.lineTo(12, 5);
+        shape.moveTo(15, 1);
+        shape.lineTo(18, 5);
+        shape.moveTo(15, 29);
+        shape.lineTo(12, 25);
+        shape.moveTo(15, 29);
+        shape.lineTo(18, 25);
+    } else {
+        // A walking figure.
+        shape.addEllipse(QPointF(16, 5), 3, 3);
+        shape.moveTo(15, 9);
+        shape.lineTo(13, 18);
+        shape.lineTo(9, 27);
+        shape.moveTo(13, 18);
+        shape.lineTo(18, 22);
+        shape.lineTo(20, 28);
+        shape.moveTo(14, 12);
+        shape.lineTo(9, 16);
+        shape.moveTo(14, 12);
+        shape.lineTo(20, 15);
+    }
+    painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(shape);
+    painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(shape);
+    return pixmap;
+}
+
 } // namespace
 
 QPixmap boundingBoxAnchorCursorImage(BoundingBoxAnchor anchor, QPoint* hotSpot)
@@ -79,6 +130,8 @@ QPixmap boundingBoxAnchorCursorImage(BoundingBoxAnchor anchor, QPoint* hotSpot)
 QCursor boundingBoxAnchorCursor(BoundingBoxAnchor anchor)
 {
     QPoint hotSpot;
+    if (anchor == BoundingBoxAnchor::threeD || anchor == BoundingBoxAnchor::movePlayer)
+        return QCursor(drawPointCursor(anchor), 15, 15);
     const QPixmap image = boundingBoxAnchorCursorImage(anchor, &hotSpot);
     if (image.isNull())
         return QCursor(Qt::CrossCursor);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <optional>
+
+// The value forms of the stored drawing dictionaries: numbers (a value that is not finite is written as 0),
+// enumeration integers, Booleans, colour texts RRGGBB, rectangles and points in canvas fractions.
+class DrawingObjectDictionary {
+public:
+    DrawingObjectDictionary() = delete;
+
+    static QVariant number(double value);
+    static QVariantMap rect(const QRectF& rect);
+    static QVariantMap point(const QPointF& point);
+    static QString colorText(const QColor& color);
+
+    static std::optional<double> readNumber(const QVariant& value);
+    // A number without fraction; Booleans and texts are none.
+    static std::optional<long long> readInteger(const QVariant& value);
+    static std::optional<bool> readBool(const QVariant& value);
+    static std::optional<QString> readText(const QVariant& value);
+    static std::optional<QRectF> readRect(const QVariant& value);
+    static std::optional<QPointF> readPoint(const QVariant& value);
+    // The hex forms of the colour helpers; nothing for anything else.
+    static std::optional<QColor> readColor(const QVariant& value);
+
+    static double numberOr(const QVariantMap& dictionary, const char* key, double fallback);
+    static bool boolOr(const QVariantMap& dictionary, const char* key, bool fallback);
+};

@@ -1,0 +1,235 @@
+#include "platform/LayerRenderer.h"
+
+#include "platform/GradientLayer.h"
+#include "platform/ImageBlur.h"
+#include "platform/Layer.h"
+#include "platform/ShapeLayer.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString rendererOpacityKey = QStringLiteral("opacity");
+
+struct LayerPaintOptions {
+    bool withMask = true;
+    bool withShadow = true;
+};
+
+void paintLayer(QPainter& painter, const Layer& layer, double parentTime, LayerPaintOptions options = {});
+
+// Moves the painter from the superlayer's bounds space into the layer's.
+void enterLayer(QPainter& painter, const Layer& layer)
+{
+    painter.translate(layer.position());
+    if (!layer.transform.isIdentity())
+        painter.setTransform(layer.transform, true);
+    const QRectF bounds = layer.bounds();
+    painter.translate(-bounds.center());
+}
+
+void paintBody(QPainter& painter, const Layer& layer, double time)
+{
+    if (layer.masksToBounds)
+        painter.setClipRect(layer.bounds(), Qt::IntersectClip);
+    if (layer.backgroundColor.isValid() && layer.backgroundColor.alpha() > 0)
+        painter.fillRect(layer.bounds(), layer.backgroundColor);
+    layer.paintContent(painter, time);
+    const auto& sublayers = layer.sublayers();
+    if (sublayers.empty())
+        return;
+    bool sorted = true;
+    for (std::size_t index = 1; index < sublayers.size(); ++index) {
+        if (sublayers[index]->zPosition < sublayers[index - 1]->zPosition) {
+            sorted = false;
+            break;
+        }
+    }
+    if (sorted) {
+        for (const auto& sublayer : sublayers)
+            paintLayer(painter, *sublayer, time);
+        return;
+    }
+    std::vector<const Layer*> ordered;
+    ordered.reserve(sublayers.size());
+    for (const auto& sublayer : sublayers)
+        ordered.push_back(sublayer.get());
+    std::stable_sort(
+        ordered.begin(), ordered.end(), [](const Layer* a, const Layer* b) { return a->zPosition < b->zPosition; });
+    for (const Layer* sublayer : ordered)
+        paintLayer(painter, *sublayer, time);
+}
+
+// The device pixels that a layer's content and sublayers may touch, within the device.
+QRect deviceExtent(const QPainter& painter, const QRectF& extent, double grow)
+{
+    QRectF mapped = painter.transform().mapRect(extent).adjusted(-grow, -grow, grow, grow);
+    const QRectF device(0, 0, painter.device()->width(), painter.device()->height());
+    return mapped.intersected(device).toAlignedRect();
+}
+
+// Everything the layer covers in its bounds space, sublayers included.
+QRectF fullExtent(const Layer& layer)
+{
+    QRectF extent = layer.contentExtent();
+    for (const auto& sublayer : layer.sublayers()) {
+        QRectF child = fullExtent(*sublayer);
+        QTransform toParent;
+        toParent.translate(sublayer->position().x(), sublayer->position().y());
+        toParent = sublayer->transform * toParent;
+        toParent
+            = QTransform::fromTranslate(-sublayer->bounds().center().x(), -sublayer->bounds().center().y()) * toParent;
+        extent = extent.united(toParent.mapRect(child));
+    }
+    return extent;
+}
+
+QRectF maskExtent(const Layer& mask)
+{
+    QTransform toParent = QTransform::fromTranslate(-mask.bounds().center().x(), -mask.bounds().center().y())
+        * mask.transform * QTransform::fromTranslate(mask.position().x(), mask.position().y());
+    return toParent.mapRect(fullExtent(mask));
+}
+
+QImage transparentOffscreenImage(const QRect& area)
+{
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// A gradient masked by one outline: the outline painted with the gradient, no offscreen pictures.
+bool paintMaskedGradient(QPainter& painter, const Layer& layer, double time)
+{
+    const auto* gradient = dynamic_cast<const GradientLayer*>(&layer);
+    const auto* outline = dynamic_cast<const ShapeLayer*>(layer.mask.get());
+    if (!gradient || !outline || !gradient->sublayers().empty() || !outline->paintsSingleOutline()
+        || gradient->masksToBounds || outline->hidden || gradient->colors.empty())
+        return false;
+    const QBrush brush = gradient->brush(time);
+    const double maskTime = outline->localTime(time);
+    painter.save();
+    painter.setOpacity(painter.opacity() * outline->presentationValue(rendererOpacityKey, outline->opacity, maskTime));
+    // The outline is drawn in its own space; the brush stays in the gradient's.
+    QTransform toMask;
+    toMask.translate(outline->position().x(), outline->position().y());
+    toMask = outline->transform * toMask;
+    toMask = QTransform::fromTranslate(-outline->bounds().center().x(), -outline->bounds().center().y()) * toMask;
+    QBrush mapped = brush;
+    mapped.setTransform(brush.transform() * toMask.inverted());
+    painter.setTransform(toMask, true);
+    outline->paintOutline(painter, maskTime, mapped);
+    painter.restore();
+    return true;
+}
+
+void paintOffscreen(QPainter& painter, const QRect& area, double opacity, const std::function<void(QPainter&)>& body)
+{
+    if (area.isEmpty())
+        return;
+    QImage image = transparentOffscreenImage(area);
+    {
+        QPainter inner(&image);
+        inner.setRenderHints(painter.renderHints());
+        inner.setTransform(painter.transform() * QTransform::fromTranslate(-area.x(), -area.y()));
+        body(inner);
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(opacity);
+    painter.drawImage(area.topLeft(), image);
+    painter.restore();
+}
+
+void paintLayer(QPainter& painter, const Layer& layer, double parentTime, LayerPaintOptions options)
+{
+    if (layer.hidden)
+        return;
+    const double time = layer.localTime(parentTime);
+    const double opacity = painter.opacity() * layer.presentationValue(rendererOpacityKey, layer.opacity, time);
+    if (opacity <= 0)
+        return;
+    painter.save();
+    enterLayer(painter, layer);
+    painter.setOpacity(opacity);
+
+    if (options.withShadow && layer.shadowOpacity > 0 && layer.shadowColor.isValid()) {
+        const double radius = std::max(0.0, layer.shadowRadius);
+        const QRect area = deviceExtent(painter, fullExtent(layer), 3 * radius + 2);
+        if (!area.isEmpty()) {
+            QImage shape = transparentOffscreenImage(area);
+            {
+                QPainter inner(&shape);
+                inner.setRenderHints(painter.renderHints());
+                inner.setTransform(painter.transform() * QTransform::fromTranslate(-area.x(), -area.y()));
+                inner.setOpacity(1);
+                paintBody(inner, layer, time);
+            }
+            ImageBlur::blur(shape, radius * std::abs(painter.transform().m22()));
+            QPainter tint(&shape);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(shape.rect(), layer.shadowColor);
+            tint.end();
+            // The offset is in layer units; map it into device pixels.
+            const QPointF device = painter.transform().map(layer.shadowOffset) - painter.transform().map(QPointF(0, 0));
+            painter.save();
+            painter.resetTransform();
+            painter.setOpacity(opacity * layer.shadowOpacity);
+            painter.drawImage(QPointF(area.topLeft()) + device, shape);
+            painter.restore();
+        }
+    }
+
+    if (options.withMask && layer.mask) {
+        if (!paintMaskedGradient(painter, layer, time)) {
+            const QRect area = deviceExtent(painter, maskExtent(*layer.mask), 1);
+            const Layer& mask = *layer.mask;
+            paintOffscreen(painter, area, opacity, [&](QPainter& inner) {
+                inner.setOpacity(1);
+                paintBody(inner, layer, time);
+                QImage maskImage = transparentOffscreenImage(area);
+                {
+                    QPainter maskPainter(&maskImage);
+                    maskPainter.setRenderHints(painter.renderHints());
+                    maskPainter.setTransform(inner.transform());
+                    paintLayer(maskPainter, mask, time);
+                }
+                inner.resetTransform();
+                inner.setOpacity(1);
+                inner.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                inner.drawImage(0, 0, maskImage);
+            });
+        }
+    } else {
+        paintBody(painter, layer, time);
+    }
+    painter.restore();
+}
+
+} // namespace
+
+void LayerRenderer::render(QPainter& painter, const Layer& root, double time, double height)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0, height);
+    painter.scale(1, -1);
+    paintLayer(painter, root, time);
+    painter.restore();
+}
+
+QImage LayerRenderer::renderImage(Layer& root, const QSize& size, double time, const QColor& background)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    {
+        QPainter painter(&image);
+        render(painter, root, time, size.height());
+    }
+    root.pruneCompletedAnimations(time);
+    return image;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/Layer.h"
+
+#include <QBrush>
+#include <QPainterPath>
+
+#include <vector>
+
+// A layer that fills and strokes a path in its bounds space. Widths, dashes and the dash phase are in layer units
+// (converted to the pen's width-relative units when painted); `strokeStart` and `strokeEnd` cut the stroke by length
+// (fractions of the whole path). The fill is opaque black unless set, the stroke absent.
+class ShapeLayer : public Layer {
+public:
+    enum class FillRule { nonZero, evenOdd };
+
+    static std::shared_ptr<ShapeLayer> make() { return std::make_shared<ShapeLayer>(); }
+
+    QPainterPath path;
+    // An invalid colour paints nothing.
+    QColor fillColor = Qt::black;
+    QColor strokeColor;
+    double lineWidth = 1;
+    std::vector<double> lineDashPattern;
+    double lineDashPhase = 0;
+    Qt::PenCapStyle lineCap = Qt::FlatCap;
+    Qt::PenJoinStyle lineJoin = Qt::MiterJoin;
+    double miterLimit = 10;
+    double strokeStart = 0;
+    double strokeEnd = 1;
+    FillRule fillRule = FillRule::nonZero;
+
+    void paintContent(QPainter& painter, double localTime) const override;
+    QRectF contentExtent() const override;
+    bool paintsSingleOutline() const override;
+    // Paints the outline (fill or stroke, whichever is set) with `brush` in place of its colour, the colour's
+    // alpha kept; for a gradient masked by this shape.
+    void paintOutline(QPainter& painter, double localTime, const QBrush& brush) const;
+
+    // The part of `path` between two fractions of its length.
+    static QPainterPath trimmed(const QPainterPath& path, double start, double end);
+
+private:
+    QPen pen(double localTime, const QBrush& brush) const;
+    QPainterPath strokedPath(double localTime) const;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Layer.h"
+
+#include <QFont>
+#include <QString>
+
+// A layer that draws a text upright in its bounds (the y-up space is flipped back for the glyphs). The font's size
+// is `fontSize` layer units.
+class TextLayer : public Layer {
+public:
+    static std::shared_ptr<TextLayer> make() { return std::make_shared<TextLayer>(); }
+
+    QString string;
+    QFont font;
+    double fontSize = 36;
+    QColor foregroundColor = Qt::white;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool wrapped = false;
+
+    void paintContent(QPainter& painter, double localTime) const override;
+};

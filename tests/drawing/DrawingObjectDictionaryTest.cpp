@@ -1,0 +1,188 @@
+#include "drawing/DrawingObjectLine.h"
+#include "drawing/DrawingObjectStored.h"
+#include "drawing/DrawingTool.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+const QString identity = QStringLiteral("3E0C7B52-1A9D-4F68-B2C4-7D5E8A1F0936");
+
+QVariantMap unitRect()
+{
+    return { { "x", 0.1 }, { "y", 0.2 }, { "width", 0.3 }, { "height", 0.4 } };
+}
+
+// A stored line as the writer makes it, with the given keys replaced (an invalid QVariant removes a key).
+QVariantMap lineDictionary(const QVariantMap& changes = {})
+{
+    QVariantMap result {
+        { "uniqueID", identity },
+        { "type", 2 },
+        { "color", "FF8000" },
+        { "alpha", 0.8 },
+        { "rect", QVariantMap { { "x", 0 }, { "y", 0 }, { "width", 0 }, { "height", 0 } } },
+        { "start", 1.5 },
+        { "end", 4.0 },
+        { "sortingOrderPrefered", 0 },
+        { "lineWidth", 0.008 },
+        { "3D", false },
+        { "animate", false },
+        { "arrowType", 3 },
+        { "startPoint", QVariantMap { { "x", 0.1 }, { "y", 0.2 } } },
+        { "endPoint", QVariantMap { { "x", 0.6 }, { "y", 0.4 } } },
+        { "lineType", 0 },
+        { "controlHeight", 0.05 },
+    };
+    for (auto change = changes.begin(); change != changes.end(); ++change) {
+        if (change.value().isValid())
+            result.insert(change.key(), change.value());
+        else
+            result.remove(change.key());
+    }
+    return result;
+}
+
+std::shared_ptr<DrawingObjectLine> readLine(const QVariantMap& changes)
+{
+    return std::dynamic_pointer_cast<DrawingObjectLine>(DrawingObject::make(lineDictionary(changes)));
+}
+
+} // namespace
+
+TEST(DrawingObjectDictionaryForm, theCommonKeysDecideWhetherADrawingIsRead)
+{
+    struct Case {
+        const char* what;
+        QVariantMap changes;
+        bool read;
+    };
+    const Case cases[] = {
+        { "a written line", {}, true },
+        { "type 0", { { "type", 0 } }, false },
+        { "type 14", { { "type", 14 } }, false },
+        { "type as a text", { { "type", "2" } }, false },
+        { "no identity", { { "uniqueID", QVariant() } }, false },
+        { "identity not a text", { { "uniqueID", 5 } }, false },
+        { "no rect", { { "rect", QVariant() } }, false },
+        { "a rect without height", { { "rect", QVariantMap { { "x", 0 }, { "y", 0 }, { "width", 0 } } } }, false },
+        { "no arrow type", { { "arrowType", QVariant() } }, false },
+        { "arrow type 4", { { "arrowType", 4 } }, false },
+        { "no line width", { { "lineWidth", QVariant() } }, false },
+        { "an unreadable end point", { { "endPoint", QVariantMap { { "x", 1 } } } }, false },
+        { "an unreadable control point is ignored", { { "controlPoint", "middle" } }, true },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DrawingObject::make(lineDictionary(c.changes)) != nullptr, c.read) << c.what;
+    EXPECT_EQ(DrawingObject::make({}), nullptr);
+}
+
+TEST(DrawingObjectDictionaryForm, lineTypesTimesAndColoursAreReadWithTheirFallbacks)
+{
+    EXPECT_EQ(readLine({ { "lineType", QVariant() }, { "dashed", true } })->lineType(), DrawingObjectLineType::dashed);
+    EXPECT_EQ(readLine({ { "lineType", 5 } })->lineType(), DrawingObjectLineType::solid);
+    EXPECT_EQ(readLine({ { "lineType", 2 }, { "dashed", true } })->lineType(), DrawingObjectLineType::hidden);
+
+    const auto swapped = readLine({ { "start", 12 }, { "end", 4 } });
+    EXPECT_EQ(swapped->start, 4);
+    EXPECT_EQ(swapped->end, 12);
+    const auto halfTimed = readLine({ { "start", 12 }, { "end", QVariant() } });
+    EXPECT_EQ(halfTimed->start, 0);
+    EXPECT_EQ(halfTimed->end, 0);
+
+    EXPECT_EQ(readLine({ { "color", "#ff8800" } })->color, readLine({ { "color", "F80" } })->color);
+    EXPECT_EQ(readLine({ { "color", "#ff8800" } })->color, QColor(255, 136, 0));
+    EXPECT_EQ(readLine({ { "color", "FF880" } })->color, QColor(Qt::black));
+    EXPECT_EQ(readLine({ { "color", QVariant() } })->color, QColor(Qt::black));
+    EXPECT_EQ(readLine({ { "alpha", QVariant() } })->alpha, 0.8);
+
+    EXPECT_EQ(
+        readLine({ { "sortingOrderPrefered", 1 } })->sortingOrderPrefered(), DrawingObjectSortingOrder::preferUnder);
+    EXPECT_EQ(
+        readLine({ { "sortingOrderPrefered", 3 } })->sortingOrderPrefered(), DrawingObjectSortingOrder::undefined);
+}
+
+TEST(DrawingObjectDictionaryForm, writingGivesTheStoredFormBack)
+{
+    const auto line = readLine({ { "controlPoint", QVariantMap { { "x", 0.3 }, { "y", 0.7 } } } });
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->dictionary(), lineDictionary({ { "controlPoint", QVariantMap { { "x", 0.3 }, { "y", 0.7 } } } }));
+
+    // Placed above automatically: written as preferAbove, read back as the user's order.
+    line->preferredSortingOrderAutoSet = true;
+    const auto reread = DrawingObject::make(line->dictionary());
+    EXPECT_EQ(reread->sortingOrderPrefered(), DrawingObjectSortingOrder::preferAbove);
+    EXPECT_FALSE(reread->preferredSortingOrderAutoSet);
+
+    // Values that are not finite are written as 0.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    line->setRect(QRectF(0.1, 0.1, nan, 0.2));
+    line->startPoint = QPointF(nan, 0.5);
+    line->start = std::numeric_limits<double>::infinity();
+    const QVariantMap written = line->dictionary();
+    EXPECT_EQ(written.value("rect").toMap().value("width"), QVariant(0));
+    EXPECT_EQ(written.value("startPoint").toMap().value("x"), QVariant(0));
+    EXPECT_EQ(written.value("start"), QVariant(0));
+    // Writable as JSON.
+    EXPECT_FALSE(QJsonDocument(QJsonObject::fromVariantMap(written)).isNull());
+}
+
+TEST(DrawingObjectDictionaryForm, anIdentityThatIsNoUuidGetsAFreshOne)
+{
+    for (const char* text : { "not-a-uuid", "", "{3E0C7B52-1A9D-4F68-B2C4-7D5E8A1F0936}" }) {
+        const auto first = DrawingObject::make(lineDictionary({ { "uniqueID", text } }));
+        const auto second = DrawingObject::make(lineDictionary({ { "uniqueID", text } }));
+        ASSERT_TRUE(first && second) << text;
+        EXPECT_FALSE(first->uniqueID.isNull());
+        EXPECT_NE(first->uniqueID, second->uniqueID);
+        EXPECT_TRUE(DrawingObject::make(first->dictionary()));
+    }
+    EXPECT_EQ(readLine({})->uniqueID, QUuid::fromString(identity));
+    EXPECT_EQ(readLine({})->dictionary().value("uniqueID"), identity);
+}
+
+TEST(DrawingObjectDictionaryForm, kindsNotBuiltYetAreKeptAsTheyWereStored)
+{
+    const QVariantMap spotlight {
+        { "uniqueID", "6C1B8E0A-3F2D-4E57-9A41-0B7C2D9E5F13" },
+        { "type", 7 },
+        { "color", "ffcc00" },
+        { "alpha", 0.8 },
+        { "rect", unitRect() },
+        { "start", 9.75 },
+        { "end", 2 },
+        { "startAngle", 0 },
+        { "endAngle", 360 },
+        { "flag", true },
+        { "flagInfo", QVariantList { "10", "Keeper" } },
+        { "someLaterKey", QVariantMap { { "nested", true } } },
+    };
+    const auto read = DrawingObject::make(spotlight);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->type(), DrawingObjectType::spotlight);
+    EXPECT_EQ(read->dictionary(), spotlight);
+    EXPECT_EQ(read->start, 2);
+    EXPECT_EQ(read->rect(), QRectF(0.1, 0.2, 0.3, 0.4));
+    EXPECT_EQ(read->clone()->dictionary(), spotlight);
+
+    // Still a drawing: the common keys are required.
+    QVariantMap noRect = spotlight;
+    noRect.remove("rect");
+    EXPECT_EQ(DrawingObject::make(noRect), nullptr);
+    // A kept drawing with an unreadable identity keeps everything but that.
+    QVariantMap badIdentity = spotlight;
+    badIdentity.insert("uniqueID", "7");
+    const auto renamed = DrawingObject::make(badIdentity);
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(
+        renamed->dictionary().value("uniqueID").toString(), renamed->uniqueID.toString(QUuid::WithoutBraces).toUpper());
+    badIdentity.remove("uniqueID");
+    QVariantMap written = renamed->dictionary();
+    written.remove("uniqueID");
+    EXPECT_EQ(written, badIdentity);
+}

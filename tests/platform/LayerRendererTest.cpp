@@ -1,0 +1,211 @@
+#include "platform/LayerRenderer.h"
+#include "platform/BasicAnimation.h"
+#include "platform/GradientLayer.h"
+#include "platform/KeyframeAnimation.h"
+#include "platform/Layer.h"
+#include "platform/ShapeLayer.h"
+#include "platform/TextLayer.h"
+
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+// A root of the picture's size holding one layer that draws in the root's coordinates.
+std::shared_ptr<Layer> rootOf(const QSize& size, const std::shared_ptr<Layer>& content)
+{
+    auto root = Layer::make();
+    root->setFrame(QRectF(QPointF(0, 0), size));
+    root->setBounds(QRectF(QPointF(0, 0), size));
+    root->addSublayer(content);
+    return root;
+}
+
+std::shared_ptr<ShapeLayer> horizontalStroke(double y, double fromX, double toX, double width)
+{
+    auto stroke = ShapeLayer::make();
+    stroke->path.moveTo(fromX, y);
+    stroke->path.lineTo(toX, y);
+    stroke->fillColor = QColor();
+    stroke->strokeColor = Qt::red;
+    stroke->lineWidth = width;
+    return stroke;
+}
+
+bool painted(const QImage& image, int x, int yFromTop)
+{
+    return qAlpha(image.pixel(x, yFromTop)) > 128;
+}
+
+} // namespace
+
+TEST(LayerRenderer, theYUpSpaceIsFlippedOnceAtTheRenderer)
+{
+    auto box = ShapeLayer::make();
+    box->path.addRect(QRectF(0, 0, 20, 10));
+    box->fillColor = Qt::blue;
+    auto root = rootOf(QSize(100, 100), box);
+    const QImage image = LayerRenderer::renderImage(*root, QSize(100, 100), 0);
+    EXPECT_TRUE(painted(image, 5, 95));
+    EXPECT_FALSE(painted(image, 5, 5));
+    // A text reads upright: its ink lies in the top part of its box, which is the top of the picture.
+    auto text = TextLayer::make();
+    text->string = QStringLiteral("TT");
+    text->fontSize = 40;
+    text->foregroundColor = Qt::black;
+    text->setFrame(QRectF(0, 50, 100, 50));
+    text->setBounds(QRectF(0, 0, 100, 50));
+    auto textRoot = rootOf(QSize(100, 100), text);
+    const QImage words = LayerRenderer::renderImage(*textRoot, QSize(100, 100), 0);
+    int top = -1;
+    for (int y = 0; y < 100 && top < 0; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            if (painted(words, x, y)) {
+                top = y;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(top, 0);
+    EXPECT_LT(top, 25);
+}
+
+TEST(LayerRenderer, anEntryAnimationIsHalfDrawnAtHalfItsTime)
+{
+    auto stroke = horizontalStroke(50, 0, 100, 6);
+    auto entry = KeyframeAnimation::make(QStringLiteral("strokeEnd"), { 0.0, 1.0 }, 1.0);
+    entry->beginTime = 2;
+    stroke->addAnimation(entry, QStringLiteral("inAnimation"));
+    auto root = rootOf(QSize(100, 100), stroke);
+    const QImage half = LayerRenderer::renderImage(*root, QSize(100, 100), 2.5);
+    EXPECT_TRUE(painted(half, 20, 50));
+    EXPECT_TRUE(painted(half, 45, 50));
+    EXPECT_FALSE(painted(half, 60, 50));
+    // Before its begin nothing animates it (the model shows); once done it is removed.
+    EXPECT_TRUE(painted(LayerRenderer::renderImage(*root, QSize(100, 100), 1), 90, 50));
+    EXPECT_TRUE(painted(LayerRenderer::renderImage(*root, QSize(100, 100), 3.5), 90, 50));
+    EXPECT_FALSE(stroke->animation(QStringLiteral("inAnimation")));
+}
+
+TEST(LayerRenderer, drawingTimesInSecondsTimesTenToTheEighthRunOnAFastLayer)
+{
+    auto stroke = horizontalStroke(50, 0, 100, 6);
+    stroke->speed = 1e8;
+    auto entry = KeyframeAnimation::make(QStringLiteral("strokeEnd"), { 0.0, 1.0 }, 0.3e8);
+    entry->beginTime = 2e8;
+    entry->removedOnCompletion = false;
+    stroke->addAnimation(entry, QStringLiteral("inAnimation"));
+    auto root = rootOf(QSize(100, 100), stroke);
+    const QImage half = LayerRenderer::renderImage(*root, QSize(100, 100), 2.15);
+    EXPECT_TRUE(painted(half, 45, 50));
+    EXPECT_FALSE(painted(half, 60, 50));
+    // Kept after completion: the model value shows again.
+    EXPECT_TRUE(painted(LayerRenderer::renderImage(*root, QSize(100, 100), 9), 90, 50));
+    EXPECT_TRUE(stroke->animation(QStringLiteral("inAnimation")));
+}
+
+TEST(LayerRenderer, dashesAreGivenInLayerUnits)
+{
+    auto stroke = horizontalStroke(50, 0, 100, 4);
+    stroke->lineDashPattern = { 10, 10 };
+    auto root = rootOf(QSize(100, 100), stroke);
+    const QImage image = LayerRenderer::renderImage(*root, QSize(100, 100), 0);
+    for (int x : { 5, 25, 45, 65 })
+        EXPECT_TRUE(painted(image, x, 50)) << x;
+    for (int x : { 15, 35, 55, 75 })
+        EXPECT_FALSE(painted(image, x, 50)) << x;
+    stroke->lineDashPhase = 10;
+    const QImage shifted = LayerRenderer::renderImage(*root, QSize(100, 100), 0);
+    EXPECT_FALSE(painted(shifted, 5, 50));
+    EXPECT_TRUE(painted(shifted, 15, 50));
+}
+
+TEST(LayerRenderer, timingRepeatsAutoreversesAndFills)
+{
+    auto pass = BasicAnimation::make(QStringLiteral("opacity"), 0.0, 1.0, 2);
+    pass->autoreverses = true;
+    pass->repeatCount = 2;
+    EXPECT_NEAR(pass->valueAt(1)->toDouble(), 0.5, 1e-9);
+    EXPECT_NEAR(pass->valueAt(3)->toDouble(), 0.5, 1e-9);
+    EXPECT_NEAR(pass->valueAt(5)->toDouble(), 0.5, 1e-9);
+    EXPECT_FALSE(pass->valueAt(9));
+    EXPECT_FALSE(pass->valueAt(-1));
+    pass->removedOnCompletion = false;
+    pass->fillMode = LayerAnimation::FillMode::both;
+    EXPECT_NEAR(pass->valueAt(9)->toDouble(), 0, 1e-9);
+    EXPECT_NEAR(pass->valueAt(-1)->toDouble(), 0, 1e-9);
+    auto endless = BasicAnimation::make(QStringLiteral("opacity"), 0.0, 1.0, 2);
+    endless->repeatCount = std::numeric_limits<float>::max();
+    EXPECT_FALSE(endless->isCompleted(1e12));
+    EXPECT_NEAR(endless->valueAt(1e6 + 1)->toDouble(), 0.5, 1e-6);
+    endless->timingFunction = LayerTimingFunction(LayerTimingFunction::Name::easeInEaseOut);
+    EXPECT_NEAR(endless->valueAt(1)->toDouble(), 0.5, 1e-6);
+    EXPECT_LT(endless->valueAt(0.4)->toDouble(), 0.2);
+    auto steps = KeyframeAnimation::make(QStringLiteral("opacity"), { 0.0, 0.0, 1.0 }, 1);
+    steps->keyTimes = { 0, 0.8, 1 };
+    EXPECT_NEAR(steps->valueAt(0.5)->toDouble(), 0, 1e-9);
+    EXPECT_NEAR(steps->valueAt(0.9)->toDouble(), 0.5, 1e-9);
+}
+
+TEST(LayerRenderer, aGradientMaskedByAStrokeColoursOnlyTheStroke)
+{
+    auto gradient = GradientLayer::make();
+    gradient->setFrame(QRectF(0, 0, 100, 100));
+    gradient->setBounds(QRectF(0, 0, 100, 100));
+    gradient->colors = { Qt::green, Qt::green };
+    gradient->mask = horizontalStroke(50, 10, 90, 6);
+    auto root = rootOf(QSize(100, 100), gradient);
+    const QImage image = LayerRenderer::renderImage(*root, QSize(100, 100), 0);
+    EXPECT_TRUE(painted(image, 50, 50));
+    EXPECT_EQ(qGreen(image.pixel(50, 50)), 255);
+    EXPECT_FALSE(painted(image, 50, 30));
+    // A mask of a whole layer tree is painted offscreen, with the same result.
+    auto container = Layer::make();
+    container->setFrame(QRectF(0, 0, 100, 100));
+    container->setBounds(QRectF(0, 0, 100, 100));
+    auto filled = ShapeLayer::make();
+    filled->path.addRect(QRectF(0, 0, 100, 100));
+    filled->fillColor = Qt::green;
+    container->addSublayer(filled);
+    container->mask = horizontalStroke(50, 10, 90, 6);
+    auto treeRoot = rootOf(QSize(100, 100), container);
+    const QImage tree = LayerRenderer::renderImage(*treeRoot, QSize(100, 100), 0);
+    EXPECT_TRUE(painted(tree, 50, 50));
+    EXPECT_FALSE(painted(tree, 50, 30));
+    EXPECT_FALSE(painted(tree, 5, 50));
+}
+
+TEST(LayerRenderer, strokeStartAndEndCutThePathByLength)
+{
+    QPainterPath corner;
+    corner.moveTo(0, 0);
+    corner.lineTo(100, 0);
+    corner.lineTo(100, 100);
+    const QPainterPath middle = ShapeLayer::trimmed(corner, 0.25, 0.75);
+    const QRectF box = middle.boundingRect();
+    EXPECT_NEAR(box.left(), 50, 1e-9);
+    EXPECT_NEAR(box.bottom(), 50, 1e-9);
+    EXPECT_TRUE(ShapeLayer::trimmed(corner, 0.6, 0.4).isEmpty());
+}
+
+TEST(LayerRenderer, aShadowIsABlurredCopyAtItsOffset)
+{
+    auto box = ShapeLayer::make();
+    box->path.addRect(QRectF(40, 40, 20, 20));
+    box->fillColor = Qt::white;
+    box->shadowOpacity = 1;
+    box->shadowRadius = 4;
+    box->shadowOffset = QPointF(20, -20);
+    auto root = rootOf(QSize(100, 100), box);
+    const QImage image = LayerRenderer::renderImage(*root, QSize(100, 100), 0);
+    // The layer itself, white; its shadow lower right (y up: −20 is down), black and soft at its edge.
+    EXPECT_EQ(qRed(image.pixel(50, 50)), 255);
+    EXPECT_GT(qAlpha(image.pixel(72, 72)), 200);
+    EXPECT_EQ(qRed(image.pixel(72, 72)), 0);
+    const int edge = qAlpha(image.pixel(80, 72));
+    EXPECT_GT(edge, 20);
+    EXPECT_LT(edge, 235);
+}
