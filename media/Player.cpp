@@ -3,6 +3,7 @@
 #include "media/AudioOutput.h"
 #include "media/FrameGrabber.h"
 #include "platform/Dispatch.h"
+#include "platform/MemoryTrim.h"
 #include "platform/SerialQueue.h"
 
 #include <QTimer>
@@ -32,6 +33,7 @@ struct Decoder {
     MediaTime duration;
     QSize naturalSize;
     QSize maximumSize;
+    std::shared_ptr<FrameMemoryBudget> budget;
     std::map<QString, std::unique_ptr<FrameGrabber>> grabbers;
     std::map<QString, MediaError> failures;
     int lastSegment = -1; // the segment of the frame last returned
@@ -56,6 +58,7 @@ struct Decoder {
             return failed->second;
         FrameGrabber::Options options;
         options.maximumSize = maximumSize;
+        options.memoryBudget = budget;
         options.prefetchesBackward = true;
         auto opened = FrameGrabber::open(path, options);
         if (!opened) {
@@ -65,6 +68,14 @@ struct Decoder {
         FrameGrabber* raw = opened->get();
         grabbers.emplace(path, std::move(*opened));
         return raw;
+    }
+
+    void releaseMemory()
+    {
+        for (auto& [path, grabber] : grabbers)
+            grabber->releaseMemory();
+        aheadLast.reset();
+        releaseFreeMemoryToSystem();
     }
 
     void setMaximumSize(const QSize& size)
@@ -196,6 +207,10 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     float volume = 1;
     bool muted = false;
     QSize maximumFrameSize;
+    std::shared_ptr<FrameMemoryBudget> budget;
+    Player::Statistics statistics;
+    MediaTime accountedUntil = MediaTime::invalid(); // the end of the last frame shown or skipped while playing
+    QTimer releaseTimer; // while paused: gives the decoded frames back
 
     std::optional<VideoFrame> shownFrame;
     bool frameRequestInFlight = false;
@@ -247,9 +262,21 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             callback(now);
     }
 
+    // At a pause or the end: the frames whose time passed since the last one shown were dropped.
+    void countPassedFrames(const MediaTime& now)
+    {
+        if (accountedUntil.isNumeric() && shownFrame && shownFrame->duration > MediaTime::zero()
+            && now > accountedUntil)
+            statistics.framesDropped
+                += int64_t(std::floor((now - accountedUntil).seconds() / shownFrame->duration.seconds() + 1e-9));
+        accountedUntil = MediaTime::invalid();
+    }
+
     void setRequestedRate(double rate)
     {
         rate = rate > 0 && std::isfinite(rate) ? rate : 0;
+        if (rate == 0 && clock.rate() > 0)
+            countPassedFrames(clampedTime());
         bool changed = rate != requestedRate;
         requestedRate = rate;
         applyRate();
@@ -261,6 +288,10 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     {
         bool playing = requestedRate > 0 && isReady() && !seeking;
         clock.setRate(playing ? requestedRate : 0);
+        if (playing)
+            releaseTimer.stop();
+        else if (isReady())
+            releaseTimer.start(Player::memoryReleaseDelayMs);
         if (playing) {
             playbackTimer.start(playbackTickMs);
             for (auto& [token, observer] : observers)
@@ -276,6 +307,20 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             if (audio && audio->isActive())
                 audio->stop();
         }
+    }
+
+    // Frames never decoded between the last one shown or skipped and `next` count as dropped, estimated
+    // from `next`'s duration.
+    void showPlaying(VideoFrame frame)
+    {
+        MediaTime from = accountedUntil.isNumeric() ? accountedUntil
+            : shownFrame                            ? shownFrame->end()
+                                                    : frame.time;
+        if (frame.time > from && frame.duration > MediaTime::zero())
+            statistics.framesDropped += std::lround((frame.time - from).seconds() / frame.duration.seconds());
+        ++statistics.framesShown;
+        accountedUntil = frame.end();
+        show(std::move(frame));
     }
 
     void show(VideoFrame frame)
@@ -351,6 +396,20 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         }
     }
 
+    // Long enough paused: the frames decoded ahead and those the decoders keep are given back.
+    void releaseMemory()
+    {
+        if (clock.rate() > 0 || !worker || !decoder)
+            return;
+        if (seeking || frameRequestInFlight) {
+            releaseTimer.start(Player::memoryReleaseDelayMs);
+            return;
+        }
+        dropUpcoming();
+        ++statistics.memoryReleases;
+        worker->async([decoder = decoder] { decoder->releaseMemory(); });
+    }
+
     void followAudio()
     {
         if (!audio || !audio->isActive())
@@ -380,12 +439,15 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             return;
         }
         // Frames decoded ahead whose time has passed are skipped (a rate faster than the decoding).
-        while (!upcoming.empty() && upcoming.front().end() <= now)
+        while (!upcoming.empty() && upcoming.front().end() <= now) {
+            ++statistics.framesDropped;
+            accountedUntil = upcoming.front().end();
             upcoming.pop_front();
+        }
         if (!upcoming.empty() && upcoming.front().time <= now) {
             VideoFrame frame = std::move(upcoming.front());
             upcoming.pop_front();
-            show(std::move(frame));
+            showPlaying(std::move(frame));
             decodeAhead();
             return;
         }
@@ -400,7 +462,10 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             [this](FrameGrabber::Result result) {
                 frameRequestInFlight = false;
                 if (result && !seeking) {
-                    show(std::move(*result));
+                    if (clock.rate() > 0)
+                        showPlaying(std::move(*result));
+                    else
+                        show(std::move(*result));
                     decodeAhead();
                 }
             });
@@ -432,6 +497,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     {
         uint64_t generation = ++seekGeneration;
         seeking = true;
+        accountedUntil = MediaTime::invalid();
         dropUpcoming();
         applyRate();
         requestFrame(std::move(work), [this, generation, time, toFrame](FrameGrabber::Result result) {
@@ -518,6 +584,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             decoder->duration = item->duration();
             decoder->naturalSize = item->naturalSize();
             decoder->maximumSize = maximumFrameSize;
+            decoder->budget = budget;
             worker = std::make_unique<SerialQueue>("media.player.decode");
             if (item->hasAudio())
                 audio = AudioOutput::create(item->audioSegments());
@@ -544,12 +611,15 @@ Player::Player(std::shared_ptr<PlayerItem> item)
 {
     d->playbackTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&d->playbackTimer, &QTimer::timeout, [state = d.get()] { state->tick(); });
+    d->releaseTimer.setSingleShot(true);
+    QObject::connect(&d->releaseTimer, &QTimer::timeout, [state = d.get()] { state->releaseMemory(); });
     replaceCurrentItem(std::move(item));
 }
 
 Player::~Player()
 {
     d->playbackTimer.stop();
+    d->releaseTimer.stop();
     d->audio.reset();
     d->finishSeek(false);
     d->worker.reset(); // waits for a decode in progress
@@ -697,6 +767,18 @@ void Player::setMaximumFrameSize(const QSize& size)
     d->dropUpcoming();
     if (d->worker && d->decoder)
         d->worker->async([decoder = d->decoder, size] { decoder->setMaximumSize(size); });
+}
+
+void Player::setFrameMemoryBudget(std::shared_ptr<FrameMemoryBudget> budget)
+{
+    d->budget = budget;
+    if (d->worker && d->decoder)
+        d->worker->async([decoder = d->decoder, budget] { decoder->budget = budget; });
+}
+
+Player::Statistics Player::statistics() const
+{
+    return d->statistics;
 }
 
 void Player::setEndHandler(std::function<void()> handler)

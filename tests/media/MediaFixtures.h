@@ -28,6 +28,10 @@ public:
     static QString mp4WithAudio();
     // indexedMp4 shown turned a quarter.
     static QString rotatedMp4();
+    // The first second of indexedMp4 at 3840x2160 (24 frames; 12 MB a decoded frame).
+    static QString indexed4kMp4();
+    // `seconds` of a 160x120 24 fps H.264 video with a key frame every `keyFrameInterval` frames.
+    static QString keyFramesMp4(int seconds, int keyFrameInterval);
     static QString unreadableFile();
     static QString emptyFile();
 
