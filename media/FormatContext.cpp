@@ -129,20 +129,27 @@ bool knowsCodecNamed(const QString& codecName)
     return hasDecoderNamed(codecName) || avcodec_descriptor_get_by_name(codecName.toUtf8().constData()) != nullptr;
 }
 
-long long countKeyFrames(const QString& path, int streamIndex)
+Expected<KeyFrameCount, MediaError> countKeyFrames(const QString& path, int streamIndex, long long maximumPackets)
 {
     auto opened = openFormatContext(path);
     if (!opened)
-        return -1;
+        return opened.error();
     AVFormatContext* format = opened->get();
+    if (streamIndex < 0 || unsigned(streamIndex) >= format->nb_streams)
+        return MediaError(MediaErrorCode::NoVideoTrack, path);
     for (unsigned i = 0; i < format->nb_streams; ++i)
         format->streams[i]->discard = int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     PacketPointer packet(av_packet_alloc());
-    long long count = 0;
-    while (av_read_frame(format, packet.get()) >= 0) {
-        if (packet->stream_index == streamIndex && (packet->flags & AV_PKT_FLAG_KEY))
-            ++count;
+    KeyFrameCount count;
+    // Reads from the start only as far as asked, so a long file costs no more than a short one.
+    while (count.packets < maximumPackets && av_read_frame(format, packet.get()) >= 0) {
+        if (packet->stream_index == streamIndex && packet->size > 0) {
+            ++count.packets;
+            if (packet->flags & AV_PKT_FLAG_KEY)
+                ++count.keyFrames;
+        }
         av_packet_unref(packet.get());
     }
+    count.bytesRead = format->pb ? format->pb->bytes_read : 0;
     return count;
 }

@@ -19,5 +19,10 @@ bool hasDecoderNamed(const QString& codecName);
 // Whether FFmpeg knows the codec at all: a decoder, or at least its description.
 bool knowsCodecNamed(const QString& codecName);
 
-// Key frames of one stream, counted from its packets without decoding; -1 when the file cannot be opened.
-long long countKeyFrames(const QString& path, int streamIndex);
+// Key frames among the first `maximumPackets` packets of one stream, counted without decoding.
+struct KeyFrameCount {
+    long long packets = 0;
+    long long keyFrames = 0;
+    int64_t bytesRead = 0; // of the file, opening included
+};
+Expected<KeyFrameCount, MediaError> countKeyFrames(const QString& path, int streamIndex, long long maximumPackets);

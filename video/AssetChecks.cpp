@@ -9,6 +9,11 @@
 
 #include <cmath>
 
+long long AssetChecks::keyFrameSampleCount(const MediaTrack& video)
+{
+    return static_cast<long long>(std::floor(video.nominalFrameRate * 10.5));
+}
+
 SerialQueue& AssetChecks::checkQueue()
 {
     static SerialQueue queue("com.Quorlane.AVAsset.checkIssues");
@@ -58,8 +63,9 @@ std::vector<AssetError> AssetChecks::issues(const QString& path, std::shared_ptr
     if (!containers.contains(QFileInfo(path).suffix().toLower()))
         found.push_back(AssetError::unknownContainer);
     if (video && asset->duration().isNumeric() && asset->duration().seconds() > 10.5) {
-        const long long keyFrames = countKeyFrames(path, video->trackID);
-        if (keyFrames >= 0 && keyFrames < static_cast<long long>(std::floor(asset->duration().seconds())))
+        // The first 10.5 s of samples tell: at least one key frame a second is expected there.
+        const auto counted = countKeyFrames(path, video->trackID, keyFrameSampleCount(*video));
+        if (counted && counted->keyFrames <= 8)
             found.push_back(AssetError::videoKeyFrameIssue);
     }
     return found;
