@@ -626,6 +626,23 @@ FrameGrabber::Result FrameGrabber::previousFrame()
     return frame;
 }
 
+FrameGrabber::Result FrameGrabber::nearestKeptFrame(const MediaTime& time)
+{
+    if (!time.isNumeric() || d->ring.empty())
+        return d->failure();
+    int64_t ticks = time.ticksInTimeBase(
+        d->stream->time_base.num, d->stream->time_base.den, MediaTime::Rounding::TowardNegativeInfinity);
+    auto nearest = std::min_element(d->ring.begin(), d->ring.end(), [ticks](const auto& a, const auto& b) {
+        return std::abs(a.pts - ticks) < std::abs(b.pts - ticks);
+    });
+    if (std::abs(nearest->pts - ticks) > 2 * d->secondTicks())
+        return d->failure();
+    int64_t current = d->currentPts;
+    auto frame = d->deliver(int(nearest - d->ring.begin()));
+    d->currentPts = current;
+    return frame;
+}
+
 void FrameGrabber::setMaximumSize(const QSize& size)
 {
     d->options.maximumSize = size;

@@ -52,6 +52,10 @@ public:
     Result nextFrame();
     Result previousFrame();
 
+    // The kept frame nearest `time` (within two seconds), without decoding: a stand-in while the exact one is
+    // decoded. NoFrame when none is near. Leaves the position where it was.
+    Result nearestKeptFrame(const MediaTime& time);
+
     void setMaximumSize(const QSize& size);
     const MediaTrack& track() const;
     // Frames the ring keeps at this picture size, within the budget's share now.

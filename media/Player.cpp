@@ -148,6 +148,25 @@ struct Decoder {
         return retimed(std::move(*frame), index);
     }
 
+    // The decoded frame nearest `requested` that the grabber still keeps, without decoding; an error when
+    // none is near.
+    FrameGrabber::Result nearestDecoded(const MediaTime& requested)
+    {
+        int index = segmentIndexAt(requested);
+        if (index < 0 || segments[index].isEmpty())
+            return MediaError(MediaErrorCode::NoFrame);
+        const CompositionSegment& segment = segments[index];
+        auto found = grabbers.find(segment.asset->path());
+        if (found == grabbers.end())
+            return MediaError(MediaErrorCode::NoFrame);
+        MediaTime time = MediaTime::maximum(requested, segment.targetRange.start());
+        MediaTime source = segment.sourceTime(MediaTime::minimum(time, segment.targetRange.end() - justBefore));
+        auto frame = found->second->nearestKeptFrame(MediaTime::maximum(source, segment.sourceRange.start()));
+        if (!frame)
+            return frame.error();
+        return retimed(std::move(*frame), index);
+    }
+
     FrameGrabber::Result next(const std::optional<VideoFrame>& shown, const MediaTime& now)
     {
         if (!shown)
@@ -223,6 +242,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     std::shared_ptr<std::atomic<uint64_t>> aheadGeneration = std::make_shared<std::atomic<uint64_t>>(0);
 
     uint64_t seekGeneration = 0;
+    std::shared_ptr<std::atomic<uint64_t>> latestSeek = std::make_shared<std::atomic<uint64_t>>(0);
     std::function<void(bool)> pendingSeekCompletion;
     std::vector<std::function<void(bool)>> prerollCompletions;
     bool seeking = false;
@@ -493,13 +513,36 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     }
 
     // Shows what `work` finds, then sets the clock to `time` (or the frame's start when `toFrame`).
-    void startSeek(const MediaTime& time, bool toFrame, std::function<FrameGrabber::Result(Decoder&)> work)
+    // Shows what `work` finds, then sets the clock to `time` (or the frame's start when `toFrame`). A seek
+    // (not a step, which goes on from where the one before lands) that a later one supersedes before the
+    // worker reaches it is not decoded at all. While the user drags (a seek follows one still running), the
+    // decoded frame nearest the target shows at once and the exact one replaces it.
+    void startSeek(const MediaTime& time, bool toFrame, std::function<FrameGrabber::Result(Decoder&)> work,
+        bool skippable = false, bool previews = false)
     {
         uint64_t generation = ++seekGeneration;
+        *latestSeek = generation;
         seeking = true;
         accountedUntil = MediaTime::invalid();
         dropUpcoming();
         applyRate();
+        if (skippable)
+            work = [work = std::move(work), generation, latest = latestSeek](Decoder& decoder) {
+                if (*latest != generation)
+                    return FrameGrabber::Result(MediaError(MediaErrorCode::NoFrame));
+                return work(decoder);
+            };
+        if (previews)
+            requestFrame(
+                [time, generation, latest = latestSeek](Decoder& decoder) {
+                    if (*latest != generation)
+                        return FrameGrabber::Result(MediaError(MediaErrorCode::NoFrame));
+                    return decoder.nearestDecoded(time);
+                },
+                [this, generation](FrameGrabber::Result result) {
+                    if (result && generation == seekGeneration && seeking)
+                        show(std::move(*result));
+                });
         requestFrame(std::move(work), [this, generation, time, toFrame](FrameGrabber::Result result) {
             if (generation != seekGeneration)
                 return;
@@ -521,6 +564,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
 
     void seek(const MediaTime& target, std::function<void(bool)> completion)
     {
+        bool dragging = seeking && !stepping;
         stepping = false;
         finishSeek(false); // supersedes the one still running
         pendingSeekCompletion = std::move(completion);
@@ -535,7 +579,8 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             finishSeek(false);
             return;
         }
-        startSeek(time, false, [time](Decoder& decoder) { return decoder.land(decoder.frameAt(time)); });
+        startSeek(
+            time, false, [time](Decoder& decoder) { return decoder.land(decoder.frameAt(time)); }, true, dragging);
     }
 
     void step(bool forward)

@@ -354,3 +354,27 @@ TEST(Player, ThreePlayersKeepTheirFramesWithinOneBudgetAndGiveThemBackWhenPaused
     EXPECT_EQ(shownAfter(*players[1], [&] { players[1]->stepBackward(); }), 21);
     EXPECT_EQ(shownAfter(*players[2], [&] { players[2]->seek(MediaTime(5, 24)); }), 5);
 }
+
+TEST(Player, DraggingEndsOnTheExactFrame)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // A drag: seeks follow each other faster than they decode. The ones superseded finish false (and are not
+    // decoded once superseded), stand-ins from the decoded frames may show, and the last target shows exactly.
+    Player player(PlayerItem::create(MediaFixtures::indexedMp4()));
+    waitForSeek(player, MediaTime(20, 24));
+    std::vector<int> shown;
+    player.setFrameHandler([&](const VideoFrame& frame) { shown.push_back(MediaFixtures::frameIndex(frame.image)); });
+    std::vector<std::optional<bool>> finished(8);
+    for (int i = 0; i < 8; ++i)
+        player.seek(MediaTime(40 - i * 3, 24) + MediaTime(1, 100), [&, i](bool done) { finished[i] = done; });
+    ASSERT_TRUE(waitUntil([&] { return finished.back().has_value(); }));
+    spinEventLoop(50);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(finished[i], std::optional<bool>(false)) << i;
+    EXPECT_EQ(finished.back(), std::optional<bool>(true));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), 19);
+    EXPECT_EQ(player.currentTime(), MediaTime(19, 24) + MediaTime(1, 100));
+    for (int index : shown)
+        EXPECT_GE(index, 0);
+}
