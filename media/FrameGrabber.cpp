@@ -39,6 +39,10 @@ struct ConversionSetup {
     bool operator==(const ConversionSetup&) const = default;
 };
 
+struct PicturePoolFreer {
+    void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
+};
+
 void freeConvertedFrame(void* frame)
 {
     auto* owned = static_cast<AVFrame*>(frame);
@@ -58,6 +62,10 @@ struct FrameGrabber::Private {
     const AVCodec* decoder = nullptr;
     ScaleContextPointer scaler;
     ConversionSetup scalerSetup;
+    // Buffers of converted pictures, reused once their pictures are gone: a new 8 MB buffer a frame would
+    // fault its pages in every time.
+    std::unique_ptr<AVBufferPool, PicturePoolFreer> pictures;
+    size_t pictureBytes = 0;
     MediaTrack track;
     std::unique_ptr<FrameMemoryBudget::Member> budget;
     int64_t frameBytes = 0; // one decoded frame
@@ -118,6 +126,7 @@ struct FrameGrabber::Private {
         scratch.reset(av_frame_alloc());
         scaler.reset();
         scalerSetup = {};
+        pictures.reset();
         openDecoder();
     }
 
@@ -379,8 +388,17 @@ struct FrameGrabber::Private {
         converted->width = size.width();
         converted->height = size.height();
         converted->format = AV_PIX_FMT_RGB32;
-        if (av_frame_get_buffer(converted.get(), 0) < 0)
+        const int stride = FFALIGN(size.width() * 4, 64);
+        const size_t bytes = size_t(stride) * size_t(size.height());
+        if (!pictures || bytes != pictureBytes) {
+            pictures.reset(av_buffer_pool_init(bytes, nullptr));
+            pictureBytes = bytes;
+        }
+        converted->buf[0] = pictures ? av_buffer_pool_get(pictures.get()) : nullptr;
+        if (!converted->buf[0])
             return MediaError(MediaErrorCode::DecodingFailed, path, QStringLiteral("out of memory"));
+        converted->data[0] = converted->buf[0]->data;
+        converted->linesize[0] = stride;
         int result = sws_scale_frame(context, converted.get(), frame);
         if (result < 0)
             return MediaError(MediaErrorCode::DecodingFailed, path, ffmpegErrorText(result));
