@@ -1,6 +1,7 @@
 // Exact-seek and frame-step latency of FrameGrabber on a 1080p30 H.264 file with a key frame every
-// 2 s, against the plain loop (seek to the key frame before, decode up to the target). The file is
-// made with the ffmpeg program in a temporary folder. Latencies are reported as p50/p95 counters.
+// 2 s, against the plain loop (seek to the key frame before, decode up to the target), and exact seeks on
+// files as cameras make them (12 Mbit/s High-profile 1080p with grain, 4K). The files are made with the
+// ffmpeg program in a temporary folder. Latencies are reported as p50/p95/p99/max counters.
 #include "media/FFmpegPointers.h"
 #include "media/FrameGrabber.h"
 
@@ -76,6 +77,7 @@ public:
         state.counters[prefix + "mean_ms"] = mean();
         state.counters[prefix + "p50_ms"] = percentile(0.50);
         state.counters[prefix + "p95_ms"] = percentile(0.95);
+        state.counters[prefix + "p99_ms"] = percentile(0.99);
         state.counters[prefix + "max_ms"] = percentile(1.0);
         state.counters[prefix + "over_50ms"]
             = double(std::count_if(m_milliseconds.begin(), m_milliseconds.end(), [](double ms) { return ms > 50; }));
@@ -280,7 +282,50 @@ void BM_StepBackwardAfterJump(benchmark::State& state)
     later.report(state, "later_");
 }
 
+// Exact seeks to random frames. Arguments: the file (0: the fast synthetic encode, 1: 12 Mbit/s
+// High-profile 1080p with grain, 2: 4K) and the largest picture asked for (0: full size; else a pane of that
+// width, as the player asks).
+void BM_ExactSeek(benchmark::State& state)
+{
+    const int source = int(state.range(0));
+    const QString file = source == 0 ? benchmarkFile()
+                                     : realBenchmarkVideo(source == 1 ? RealVideo::HighProfile1080p
+                                                                      : RealVideo::UltraHd4K,
+                                         seconds);
+    if (file.isEmpty()) {
+        state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+        return;
+    }
+    FrameGrabber::Options options;
+    if (state.range(1) > 0)
+        options.maximumSize = QSize(int(state.range(1)), int(state.range(1)) * 9 / 16);
+    auto grabber = FrameGrabber::open(file, options);
+    if (!grabber) {
+        state.SkipWithError(grabber.error().what());
+        return;
+    }
+    auto targets = randomTargets(400);
+    size_t next = 0;
+    Latencies latencies;
+    for (auto _ : state) {
+        const MediaTime& target = targets[next++ % targets.size()];
+        latencies.measure(&state, [&] { benchmark::DoNotOptimize((*grabber)->frameAt(target).value().image.bits()); });
+    }
+    latencies.report(state, "");
+}
+
 } // namespace
+
+BENCHMARK(BM_ExactSeek)
+    ->ArgNames({ "file", "pane" })
+    ->Args({ 0, 0 })
+    ->Args({ 1, 0 })
+    ->Args({ 1, 1280 })
+    ->Args({ 2, 0 })
+    ->Args({ 2, 1280 })
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 // Argument: the plain loop's decoder threads (1: FFmpeg's default; 0: one per core, like the grabber).
 BENCHMARK(BM_ExactSeekVersusNaiveLoop)

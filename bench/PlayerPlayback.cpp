@@ -1,31 +1,48 @@
-// 1x playback of a 1080p30 H.264 file (key frame every 2 s) through Player for 60 s: how many frames
-// were never shown. Run it on two cores (taskset -c 0,1) for the goal's setting. The file is made with the
+// 1x playback through Player into the main video view (offscreen) for 60 s, as a user meets it: the file's
+// sound decoded, and optionally a project of 100,000 highlights on the timeline, its play head following the
+// player, a tag added every 200 ms and an autosave every 10 s. Counts the frames the player itself reports
+// as dropped, and the process's CPU time against `ffmpeg -threads 2 -i file -vf scale=<pane> -f null -` on
+// the same file. Run it on two cores (taskset -c 0,1) for the goals' setting. The files are made with the
 // ffmpeg program in a temporary folder.
 #include "media/Player.h"
+#include "project/ProjectDocument.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "timeline/ui/TimelineViewController.h"
+#include "video/MainVideo.h"
+#include "video/ui/PlayerViewCustom.h"
 
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchmarkVideo.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
-#include <cstdio>
-#include <set>
+#include <sys/resource.h>
+
+#include <memory>
 
 namespace {
 
-constexpr int frameRate = 30;
-constexpr int seconds = 62;
+constexpr int playSeconds = 60;
+constexpr int fileSeconds = 64;
 
-const QString& benchmarkFile()
+QString sourceFile(int source)
 {
-    static const QString path = benchmarkVideo(QStringLiteral("1080p30-long.mp4"), frameRate, seconds);
-    return path;
+    if (source == 0) {
+        static const QString synthetic = benchmarkVideo(QStringLiteral("1080p30-long.mp4"), 30, fileSeconds);
+        return synthetic;
+    }
+    return realBenchmarkVideo(source == 1 ? RealVideo::HighProfile1080p : RealVideo::UltraHd4K, fileSeconds);
 }
 
-// Runs the event loop for `ms`, sleeping between events as the application's own loop does (polling
-// processEvents would keep one of the two cores busy).
+// Runs the event loop for `ms`, sleeping between events as the application's own loop does.
 void spin(int ms)
 {
     QEventLoop loop;
@@ -33,48 +50,191 @@ void spin(int ms)
     loop.exec();
 }
 
-// Argument: the largest picture size asked of the decoder (0: full 1920x1080; 960: a 960x540 pane).
+double cpuSeconds(int who)
+{
+    rusage usage {};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds of ffmpeg decoding `seconds` of the file and scaling it to `width` (0: no scaling).
+double ffmpegCpuSeconds(const QString& file, int width, int seconds)
+{
+    QStringList arguments { "-v", "error", "-threads", "2", "-t", QString::number(seconds), "-i", file };
+    if (width > 0)
+        arguments += { "-vf", QStringLiteral("scale=%1:-2").arg(width) };
+    arguments += { "-f", "null", "-" };
+    double before = cpuSeconds(RUSAGE_CHILDREN);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+    if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
+        return -1;
+    return cpuSeconds(RUSAGE_CHILDREN) - before;
+}
+
+// A match's project being tagged while the video plays.
+struct BusyProject {
+    explicit BusyProject(int highlights = 100000)
+    {
+        for (int rowIndex = 0; rowIndex < 4; ++rowIndex) {
+            auto added = document.timeline()->addRow(QStringLiteral("Row %1").arg(rowIndex), Qt::red, false);
+            auto& list = added->mutableHighlights();
+            list.reserve(size_t(highlights / 4));
+            for (int index = 0; index < highlights / 4; ++index) {
+                const double start = index * 0.2 + rowIndex * 0.05;
+                list.push_back(std::make_shared<Highlight>(added, start, start + 0.15));
+            }
+            row = added;
+        }
+        bool done = false;
+        document.saveTo(folder.filePath(QStringLiteral("Busy.Qorlproject")), document.fileType(),
+            Document::SaveOperation::saveAs, [&](const std::optional<Error>&) { done = true; });
+        while (!done)
+            spin(10);
+        timeline = std::make_unique<TimelineViewController>(&document);
+        timeline->resize(1600, 400);
+        timeline->show();
+        document.mainVideo()->setMaxVideoTime(5400);
+        timeline->setTimelineExtent(5400, 5400);
+        QObject::connect(&tagging, &QTimer::timeout, [this] {
+            const double start = 6000 + double(edits++);
+            row->addHighlight(std::make_shared<Highlight>(row, start, start + 5), { .quiet = true, .plain = true });
+        });
+        QObject::connect(&autosave, &QTimer::timeout, [this] {
+            document.saveTo(document.fileUrl(), document.fileType(), Document::SaveOperation::autosaveInPlace,
+                [](const std::optional<Error>&) {});
+        });
+    }
+    void start()
+    {
+        tagging.start(200);
+        autosave.start(10000);
+    }
+    void stop()
+    {
+        tagging.stop();
+        autosave.stop();
+    }
+
+    QTemporaryDir folder;
+    ProjectDocument document;
+    std::shared_ptr<Row> row;
+    std::unique_ptr<TimelineViewController> timeline;
+    QTimer tagging, autosave;
+    long long edits = 0;
+};
+
+// Arguments: the file (0: the fast synthetic 1080p encode, 1: 12 Mbit/s High-profile 1080p with grain, 2: 4K),
+// the pane's width (0: the video's own size) and whether a large project is edited meanwhile.
 void BM_PlaybackDroppedFrames(benchmark::State& state)
 {
-    if (benchmarkFile().isEmpty()) {
+    const QString file = sourceFile(int(state.range(0)));
+    if (file.isEmpty()) {
+        state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+        return;
+    }
+    const int width = int(state.range(1));
+    std::unique_ptr<BusyProject> project;
+    if (state.range(2) != 0)
+        project = std::make_unique<BusyProject>();
+    for (auto _ : state) {
+        auto player = std::make_shared<Player>(PlayerItem::create(file));
+        PlayerViewCustom view;
+        QSize natural = state.range(0) == 2 ? QSize(3840, 2160) : QSize(1920, 1080);
+        view.resize(width > 0 ? QSize(width, width * 9 / 16) : natural);
+        view.show();
+        view.setPlayer(player);
+        if (project)
+            player->addPeriodicTimeObserver(MediaTime(1, 30), [&](const MediaTime& time) {
+                project->document.mainVideo()->setCurrentTime(time.seconds(), true);
+            });
+        std::optional<bool> ready;
+        player->seek(MediaTime::zero(), [&](bool finished) { ready = finished; });
+        while (!ready)
+            spin(10);
+        spin(500);
+        const Player::Statistics before = player->statistics();
+        if (project)
+            project->start();
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        player->play();
+        spin(1000);
+        const bool audioClock = player->isAudioClockActive();
+        spin(playSeconds * 1000 - 1000);
+        player->pause();
+        const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        if (project)
+            project->stop();
+        const Player::Statistics after = player->statistics();
+        const double played = player->currentTime().seconds();
+        state.counters["frames_shown"] = double(after.framesShown - before.framesShown);
+        state.counters["frames_dropped"] = double(after.framesDropped - before.framesDropped);
+        state.counters["played_s"] = played;
+        state.counters["audio_clock"] = audioClock ? 1 : 0;
+        state.counters["cpu_s"] = cpu;
+        const double reference = ffmpegCpuSeconds(file, width, int(played));
+        state.counters["ffmpeg_cpu_s"] = reference;
+        state.counters["cpu_ratio"] = reference > 0 ? cpu / reference : -1;
+    }
+}
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return -1;
+}
+
+// The process's resident size with a project of 50,000 highlights and a 1080p video in a 1280-px pane:
+// before playing, after 30 s of playing and after 10 s of pause.
+void BM_ResidentMemoryAfterPause(benchmark::State& state)
+{
+    const QString file = sourceFile(1);
+    if (file.isEmpty()) {
         state.SkipWithError("no benchmark file (is ffmpeg installed?)");
         return;
     }
     for (auto _ : state) {
-        Player player(PlayerItem::create(benchmarkFile()));
-        if (state.range(0) > 0)
-            player.setMaximumFrameSize(QSize(int(state.range(0)), int(state.range(0)) * 9 / 16));
-        std::set<int64_t> shown;
-        player.setFrameHandler([&](const VideoFrame& frame) {
-            shown.insert(frame.time.convertScale(frameRate, MediaTime::Rounding::HalfAwayFromZero).value());
-        });
+        BusyProject project(50000);
+        auto player = std::make_shared<Player>(PlayerItem::create(file));
+        PlayerViewCustom view;
+        view.resize(1280, 720);
+        view.show();
+        view.setPlayer(player);
         std::optional<bool> ready;
-        player.seek(MediaTime::zero(), [&](bool finished) { ready = finished; });
+        player->seek(MediaTime::zero(), [&](bool finished) { ready = finished; });
         while (!ready)
             spin(10);
-        shown.clear();
-        player.play();
-        spin(60000);
-        player.pause();
-        // The frame that became due just before the pause may still be on its way to the screen: it is not
-        // counted, every one before it must have been shown.
-        int64_t last = player.currentTime().convertScale(frameRate, MediaTime::Rounding::TowardZero).value();
-        int64_t expected = last;
-        int64_t missing = 0, firstMissing = -1;
-        for (int64_t frame = 1; frame < expected; ++frame) {
-            if (shown.count(frame))
-                continue;
-            ++missing;
-            if (firstMissing < 0)
-                firstMissing = frame;
-        }
-        state.counters["first_dropped"] = double(firstMissing); // -1: none
-        state.counters["frames_expected"] = double(expected);
-        state.counters["frames_dropped"] = double(missing);
-        state.counters["played_s"] = player.currentTime().seconds();
+        spin(1000);
+        state.counters["rss_mb_ready"] = residentMegabytes();
+        project.start();
+        player->play();
+        spin(30000);
+        state.counters["rss_mb_playing"] = residentMegabytes();
+        player->pause();
+        spin(10000);
+        project.stop();
+        state.counters["rss_mb_paused"] = residentMegabytes();
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_PlaybackDroppedFrames)->Arg(0)->Arg(960)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ResidentMemoryAfterPause)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PlaybackDroppedFrames)
+    ->ArgNames({ "file", "pane", "busy" })
+    ->Args({ 0, 0, 0 })
+    ->Args({ 0, 960, 0 })
+    ->Args({ 1, 0, 1 })
+    ->Args({ 1, 1280, 0 })
+    ->Args({ 1, 1280, 1 })
+    ->Args({ 2, 1280, 0 })
+    ->Args({ 2, 1280, 1 })
+    ->Args({ 2, 0, 0 })
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);

@@ -6,6 +6,7 @@
 
 extern "C" {
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -30,6 +31,24 @@ struct DecodedFrame {
 
 enum class DecodeStep { Frame, End, Failed };
 
+// What a conversion context was made for; a new context only when one of these changes.
+struct ConversionSetup {
+    int sourceWidth = 0, sourceHeight = 0, sourceFormat = -1;
+    int width = 0, height = 0;
+    int color = -1;
+    bool operator==(const ConversionSetup&) const = default;
+};
+
+struct PicturePoolFreer {
+    void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
+};
+
+void freeConvertedFrame(void* frame)
+{
+    auto* owned = static_cast<AVFrame*>(frame);
+    av_frame_free(&owned);
+}
+
 } // namespace
 
 struct FrameGrabber::Private {
@@ -40,15 +59,20 @@ struct FrameGrabber::Private {
     CodecContextPointer codec;
     PacketPointer packet;
     FramePointer scratch;
+    const AVCodec* decoder = nullptr;
     ScaleContextPointer scaler;
-    const SwsContext* configuredScaler = nullptr;
-    int configuredColor = -1;
+    ConversionSetup scalerSetup;
+    // Buffers of converted pictures, reused once their pictures are gone: a new 8 MB buffer a frame would
+    // fault its pages in every time.
+    std::unique_ptr<AVBufferPool, PicturePoolFreer> pictures;
+    size_t pictureBytes = 0;
     MediaTrack track;
+    std::unique_ptr<FrameMemoryBudget::Member> budget;
+    int64_t frameBytes = 0; // one decoded frame
 
     int64_t originTicks = 0; // the file's start in stream ticks
     int64_t frameTicks = 1; // one frame at the real frame rate, for the last frame's duration and windows
     int64_t firstPts = noTime; // the stream's first frame
-    size_t capacity = 8;
 
     // Consecutive frames in presentation order; its last frame is the decoder's position.
     std::deque<DecodedFrame> ring;
@@ -63,6 +87,48 @@ struct FrameGrabber::Private {
     int seeks = 0; // how often the decoder was sent elsewhere
 
     bool isCancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+
+    // Frames the ring may keep now: its own limit and its share of the window's budget.
+    size_t capacity() const
+    {
+        if (frameBytes <= 0)
+            return 8;
+        int64_t bytes = budget ? std::min(options.cacheBytes, budget->share()) : options.cacheBytes;
+        return size_t(std::clamp<int64_t>(bytes / frameBytes, 4, 600));
+    }
+
+    void trimRing()
+    {
+        size_t limit = capacity();
+        while (ring.size() > limit)
+            ring.pop_front();
+        if (budget)
+            budget->setHeldBytes(int64_t(ring.size()) * frameBytes);
+    }
+
+    bool openDecoder()
+    {
+        codec.reset(avcodec_alloc_context3(decoder));
+        if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0)
+            return false;
+        codec->pkt_timebase = stream->time_base;
+        codec->thread_count = options.decoderThreads;
+        codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        return avcodec_open2(codec.get(), decoder, nullptr) >= 0;
+    }
+
+    // The frames go, and so do the decoder's own buffers (kept in its pools while it lives); the ring
+    // being empty makes the next request seek.
+    void release()
+    {
+        ring.clear();
+        trimRing();
+        scratch.reset(av_frame_alloc());
+        scaler.reset();
+        scalerSetup = {};
+        pictures.reset();
+        openDecoder();
+    }
 
     MediaTime timeOf(int64_t ticks) const
     {
@@ -95,8 +161,7 @@ struct FrameGrabber::Private {
                 FramePointer kept(av_frame_alloc());
                 av_frame_move_ref(kept.get(), scratch.get());
                 ring.push_back({ std::move(kept), pts });
-                while (ring.size() > capacity)
-                    ring.pop_front();
+                trimRing();
                 return DecodeStep::Frame;
             }
             if (result == AVERROR_EOF) {
@@ -198,6 +263,7 @@ struct FrameGrabber::Private {
         avcodec_flush_buffers(codec.get());
         ++seeks;
         ring.clear();
+        trimRing();
         inputEnded = false;
         endOfStream = false;
         lastDecodedPts = noTime;
@@ -208,7 +274,7 @@ struct FrameGrabber::Private {
     // `keepFrames` frames before it. Backs off where a backward seek lands after the target.
     int seekAndDecode(int64_t ticks, int64_t keepFrames)
     {
-        int64_t window = std::min<int64_t>(keepFrames, int64_t(capacity) - 1) * frameTicks;
+        int64_t window = std::min<int64_t>(keepFrames, int64_t(capacity()) - 1) * frameTicks;
         int64_t backOff = 0;
         bool skipping = true;
         for (int attempt = 0; attempt < 12; ++attempt) {
@@ -269,36 +335,76 @@ struct FrameGrabber::Private {
         return natural.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     }
 
-    Expected<QImage, MediaError> convert(const AVFrame* frame)
+    // A conversion context for `frame` into `size`, made again only when the setup changes. It converts in
+    // slices on several threads.
+    SwsContext* scalerFor(const AVFrame* frame, QSize size)
     {
-        QSize size = outputSize(frame);
         auto pixelFormat = static_cast<AVPixelFormat>(frame->format);
-        SwsContext* context = sws_getCachedContext(scaler.release(), frame->width, frame->height, pixelFormat,
-            size.width(), size.height(), AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        scaler.reset(context);
-        if (!context)
-            return MediaError(MediaErrorCode::DecodingFailed, path,
-                QStringLiteral("no conversion from %1").arg(QString::fromUtf8(av_get_pix_fmt_name(pixelFormat))));
         int colorspace = frame->colorspace;
         if (colorspace == AVCOL_SPC_UNSPECIFIED || colorspace == AVCOL_SPC_RGB)
             colorspace = frame->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
         bool fullRange = frame->color_range == AVCOL_RANGE_JPEG || pixelFormat == AV_PIX_FMT_YUVJ420P
             || pixelFormat == AV_PIX_FMT_YUVJ422P || pixelFormat == AV_PIX_FMT_YUVJ444P;
-        // Rebuilding the conversion tables costs more than a small frame's conversion: only on change.
-        int colorKey = colorspace * 2 + (fullRange ? 1 : 0);
-        if (context != configuredScaler || colorKey != configuredColor) {
-            sws_setColorspaceDetails(context, sws_getCoefficients(colorspace), fullRange ? 1 : 0,
-                sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-            configuredScaler = context;
-            configuredColor = colorKey;
+        ConversionSetup setup { frame->width, frame->height, frame->format, size.width(), size.height(),
+            colorspace * 2 + (fullRange ? 1 : 0) };
+        if (scaler && setup == scalerSetup)
+            return scaler.get();
+        scaler.reset(sws_alloc_context());
+        scalerSetup = {};
+        SwsContext* context = scaler.get();
+        if (!context)
+            return nullptr;
+        av_opt_set_int(context, "srcw", frame->width, 0);
+        av_opt_set_int(context, "srch", frame->height, 0);
+        av_opt_set_int(context, "src_format", pixelFormat, 0);
+        av_opt_set_int(context, "dstw", size.width(), 0);
+        av_opt_set_int(context, "dsth", size.height(), 0);
+        av_opt_set_int(context, "dst_format", AV_PIX_FMT_RGB32, 0);
+        av_opt_set_int(context, "sws_flags", SWS_BILINEAR, 0);
+        av_opt_set_int(context, "threads", options.conversionThreads, 0);
+        if (sws_init_context(context, nullptr, nullptr) < 0) {
+            scaler.reset();
+            return nullptr;
         }
+        sws_setColorspaceDetails(context, sws_getCoefficients(colorspace), fullRange ? 1 : 0,
+            sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        scalerSetup = setup;
+        return context;
+    }
 
-        QImage image(size, QImage::Format_RGB32);
-        if (image.isNull())
+    // Scaled and converted once, straight into the size asked for; the picture owns the converted
+    // frame's buffer, so nothing is copied afterwards.
+    Expected<QImage, MediaError> convert(const AVFrame* frame)
+    {
+        QSize size = outputSize(frame);
+        SwsContext* context = scalerFor(frame, size);
+        if (!context)
+            return MediaError(MediaErrorCode::DecodingFailed, path,
+                QStringLiteral("no conversion from %1")
+                    .arg(QString::fromUtf8(av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format)))));
+        FramePointer converted(av_frame_alloc());
+        if (!converted)
             return MediaError(MediaErrorCode::DecodingFailed, path);
-        uint8_t* planes[4] = { image.bits(), nullptr, nullptr, nullptr };
-        int strides[4] = { int(image.bytesPerLine()), 0, 0, 0 };
-        sws_scale(context, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        converted->width = size.width();
+        converted->height = size.height();
+        converted->format = AV_PIX_FMT_RGB32;
+        const int stride = FFALIGN(size.width() * 4, 64);
+        const size_t bytes = size_t(stride) * size_t(size.height());
+        if (!pictures || bytes != pictureBytes) {
+            pictures.reset(av_buffer_pool_init(bytes, nullptr));
+            pictureBytes = bytes;
+        }
+        converted->buf[0] = pictures ? av_buffer_pool_get(pictures.get()) : nullptr;
+        if (!converted->buf[0])
+            return MediaError(MediaErrorCode::DecodingFailed, path, QStringLiteral("out of memory"));
+        converted->data[0] = converted->buf[0]->data;
+        converted->linesize[0] = stride;
+        int result = sws_scale_frame(context, converted.get(), frame);
+        if (result < 0)
+            return MediaError(MediaErrorCode::DecodingFailed, path, ffmpegErrorText(result));
+        AVFrame* owned = converted.release();
+        QImage image(owned->data[0], owned->width, owned->height, owned->linesize[0], QImage::Format_RGB32,
+            &freeConvertedFrame, owned);
         if (options.appliesRotation && track.rotationDegrees != 0)
             return image.transformed(QTransform().rotate(track.rotationDegrees));
         return image;
@@ -440,15 +546,9 @@ Expected<std::unique_ptr<FrameGrabber>, MediaError> FrameGrabber::open(const QSt
         d->format->streams[i]->discard = int(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     d->track = describeStream(d->format.get(), d->stream);
 
-    d->codec.reset(avcodec_alloc_context3(decoder));
-    if (!d->codec || avcodec_parameters_to_context(d->codec.get(), d->stream->codecpar) < 0)
+    d->decoder = decoder;
+    if (!d->openDecoder())
         return MediaError(MediaErrorCode::DecoderNotFound, path);
-    d->codec->pkt_timebase = d->stream->time_base;
-    d->codec->thread_count = options.decoderThreads;
-    d->codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    int result = avcodec_open2(d->codec.get(), decoder, nullptr);
-    if (result < 0)
-        return MediaError(MediaErrorCode::DecoderNotFound, path, ffmpegErrorText(result));
     d->packet.reset(av_packet_alloc());
     d->scratch.reset(av_frame_alloc());
 
@@ -469,8 +569,9 @@ Expected<std::unique_ptr<FrameGrabber>, MediaError> FrameGrabber::open(const QSt
     const AVFrame* first = d->ring.front().frame.get();
     int frameBytes
         = av_image_get_buffer_size(static_cast<AVPixelFormat>(first->format), first->width, first->height, 1);
-    if (frameBytes > 0)
-        d->capacity = size_t(std::clamp<int64_t>(options.cacheBytes / frameBytes, 4, 600));
+    d->frameBytes = std::max(frameBytes, 1);
+    d->budget = std::make_unique<FrameMemoryBudget::Member>(options.memoryBudget);
+    d->trimRing();
     return std::unique_ptr<FrameGrabber>(new FrameGrabber(std::move(d)));
 }
 
@@ -485,8 +586,9 @@ FrameGrabber::Result FrameGrabber::frameAt(const MediaTime& time)
         m_cancelPrefetch = true;
     int seeks = d->seeks;
     auto frame = d->frameAtTicks(ticks);
-    // After a jump the frames before the kept ones are decoded ahead, in case steps back follow.
-    if (frame && d->seeks != seeks)
+    // After a jump the frames before the kept ones are decoded ahead, in case steps back follow (once the
+    // user has stepped back at all).
+    if (frame && d->seeks != seeks && m_steppedBack)
         prefetchBackward(false);
     return frame;
 }
@@ -496,27 +598,31 @@ FrameGrabber::Result FrameGrabber::nextFrame()
     if (d->currentPts == noTime)
         return d->frameAtTicks(d->firstPts);
     int index = d->indexOf(d->currentPts);
-    if (index >= 0 && size_t(index) + 1 < d->ring.size())
-        return d->deliver(index + 1);
-    if (index >= 0 && d->endOfStream)
-        return d->deliver(index);
-    if (index >= 0) {
-        d->keepFrom = noTime;
-        DecodeStep step = d->decodeNext();
-        if (step == DecodeStep::Failed)
+    if (index < 0) {
+        // The current frame left the ring (a small ring, or its memory was given back): decode it again,
+        // which decodes the one after it too.
+        index = d->seekAndDecode(d->currentPts, framesKeptBeforeTarget);
+        if (index < 0)
             return d->failure();
-        index = d->indexOf(d->currentPts);
-        if (index >= 0)
-            return d->deliver(std::min<int>(index + 1, int(d->ring.size()) - 1));
     }
-    // The current frame left the ring: find the one that follows it.
-    return d->frameAtTicks(d->currentPts + 1);
+    if (size_t(index) + 1 < d->ring.size())
+        return d->deliver(index + 1);
+    if (d->endOfStream)
+        return d->deliver(index);
+    d->keepFrom = noTime;
+    if (d->decodeNext() == DecodeStep::Failed)
+        return d->failure();
+    index = d->indexOf(d->currentPts);
+    if (index < 0)
+        return d->failure();
+    return d->deliver(std::min<int>(index + 1, int(d->ring.size()) - 1));
 }
 
 FrameGrabber::Result FrameGrabber::previousFrame()
 {
     if (d->currentPts == noTime || d->currentPts <= d->firstPts)
         return d->frameAtTicks(d->firstPts);
+    m_steppedBack = true;
     int index = d->indexOf(d->currentPts);
     if (index > 0) {
         auto frame = d->deliver(index - 1);
@@ -530,11 +636,28 @@ FrameGrabber::Result FrameGrabber::previousFrame()
         return frame;
     }
     // Refill the ring with the frames before this one, so further steps back are cheap.
-    int previous = d->seekAndDecode(target, int64_t(d->capacity));
+    int previous = d->seekAndDecode(target, int64_t(d->capacity()));
     if (previous < 0)
         return d->failure();
     auto frame = d->deliver(previous);
     prefetchBackward();
+    return frame;
+}
+
+FrameGrabber::Result FrameGrabber::nearestKeptFrame(const MediaTime& time)
+{
+    if (!time.isNumeric() || d->ring.empty())
+        return d->failure();
+    int64_t ticks = time.ticksInTimeBase(
+        d->stream->time_base.num, d->stream->time_base.den, MediaTime::Rounding::TowardNegativeInfinity);
+    auto nearest = std::min_element(d->ring.begin(), d->ring.end(), [ticks](const auto& a, const auto& b) {
+        return std::abs(a.pts - ticks) < std::abs(b.pts - ticks);
+    });
+    if (std::abs(nearest->pts - ticks) > 2 * d->secondTicks())
+        return d->failure();
+    int64_t current = d->currentPts;
+    auto frame = d->deliver(int(nearest - d->ring.begin()));
+    d->currentPts = current;
     return frame;
 }
 
@@ -553,5 +676,30 @@ const MediaTrack& FrameGrabber::track() const
 
 int FrameGrabber::cacheCapacity() const
 {
-    return int(d->capacity);
+    return int(d->capacity());
+}
+
+int64_t FrameGrabber::heldBytes() const
+{
+    int64_t held = d->budget ? d->budget->heldBytes() : 0;
+    if (m_prefetch.valid())
+        m_prefetch.wait();
+    if (m_spare && m_spare->budget)
+        held += m_spare->budget->heldBytes();
+    return held;
+}
+
+bool FrameGrabber::hasBackwardDecoder() const
+{
+    if (m_prefetch.valid())
+        m_prefetch.wait();
+    return m_spare != nullptr;
+}
+
+void FrameGrabber::releaseMemory()
+{
+    cancelPrefetch();
+    m_spare.reset();
+    m_steppedBack = false;
+    d->release();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/FrameMemoryBudget.h"
 #include "media/MediaError.h"
 #include "media/MediaTime.h"
 #include "media/MediaTrack.h"
@@ -26,10 +27,15 @@ public:
     struct Options {
         QSize maximumSize; // empty: the natural size; else fit inside, keeping the aspect ratio
         bool appliesRotation = true; // turn pictures as the file says they are shown
-        int64_t cacheBytes = int64_t(256) << 20; // decoded frames kept for stepping back
+        int64_t cacheBytes = int64_t(256) << 20; // decoded frames kept for stepping back, at most
+        // Shared with the other decoders of a window: the ring keeps at most an equal share of it.
+        // Null: the standard budget.
+        std::shared_ptr<FrameMemoryBudget> memoryBudget;
         int decoderThreads = 0; // 0: one per core
-        // Steps back decode the frames before the ring ahead of time on a second decoder, so that a step
-        // back past the ring's first frame finds them ready. Costs a thread and a second ring.
+        int conversionThreads = 0; // scaling and colour conversion into the picture; 0: one per core
+        // Once the user steps back, the frames before the ring are decoded ahead of time on a second
+        // decoder, so that a step back past the ring's first frame finds them ready. Costs a thread and a
+        // second ring, so it is opened at the first step back only.
         bool prefetchesBackward = false;
     };
     using Result = Expected<VideoFrame, MediaError>;
@@ -46,10 +52,20 @@ public:
     Result nextFrame();
     Result previousFrame();
 
+    // The kept frame nearest `time` (within two seconds), without decoding: a stand-in while the exact one is
+    // decoded. NoFrame when none is near. Leaves the position where it was.
+    Result nearestKeptFrame(const MediaTime& time);
+
     void setMaximumSize(const QSize& size);
     const MediaTrack& track() const;
-    // Frames the ring keeps at this picture size.
+    // Frames the ring keeps at this picture size, within the budget's share now.
     int cacheCapacity() const;
+    // Bytes of decoded frames the ring (and the backward prefetch's ring) hold now.
+    int64_t heldBytes() const;
+    // Whether the backward prefetch's decoder is open.
+    bool hasBackwardDecoder() const;
+    // Gives back the decoded frames and the decoders' buffers (after a pause); the next request seeks.
+    void releaseMemory();
 
 private:
     struct Private;
@@ -67,4 +83,5 @@ private:
     int64_t m_prefetchTicks = 0;
     // Tells the running prefetch to stop early: a jump or a step elsewhere made it useless.
     std::atomic<bool> m_cancelPrefetch { false };
+    bool m_steppedBack = false; // the prefetch decoder is wanted
 };

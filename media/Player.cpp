@@ -3,6 +3,7 @@
 #include "media/AudioOutput.h"
 #include "media/FrameGrabber.h"
 #include "platform/Dispatch.h"
+#include "platform/MemoryTrim.h"
 #include "platform/SerialQueue.h"
 
 #include <QTimer>
@@ -32,6 +33,7 @@ struct Decoder {
     MediaTime duration;
     QSize naturalSize;
     QSize maximumSize;
+    std::shared_ptr<FrameMemoryBudget> budget;
     std::map<QString, std::unique_ptr<FrameGrabber>> grabbers;
     std::map<QString, MediaError> failures;
     int lastSegment = -1; // the segment of the frame last returned
@@ -56,6 +58,7 @@ struct Decoder {
             return failed->second;
         FrameGrabber::Options options;
         options.maximumSize = maximumSize;
+        options.memoryBudget = budget;
         options.prefetchesBackward = true;
         auto opened = FrameGrabber::open(path, options);
         if (!opened) {
@@ -65,6 +68,14 @@ struct Decoder {
         FrameGrabber* raw = opened->get();
         grabbers.emplace(path, std::move(*opened));
         return raw;
+    }
+
+    void releaseMemory()
+    {
+        for (auto& [path, grabber] : grabbers)
+            grabber->releaseMemory();
+        aheadLast.reset();
+        releaseFreeMemoryToSystem();
     }
 
     void setMaximumSize(const QSize& size)
@@ -137,6 +148,25 @@ struct Decoder {
         return retimed(std::move(*frame), index);
     }
 
+    // The decoded frame nearest `requested` that the grabber still keeps, without decoding; an error when
+    // none is near.
+    FrameGrabber::Result nearestDecoded(const MediaTime& requested)
+    {
+        int index = segmentIndexAt(requested);
+        if (index < 0 || segments[index].isEmpty())
+            return MediaError(MediaErrorCode::NoFrame);
+        const CompositionSegment& segment = segments[index];
+        auto found = grabbers.find(segment.asset->path());
+        if (found == grabbers.end())
+            return MediaError(MediaErrorCode::NoFrame);
+        MediaTime time = MediaTime::maximum(requested, segment.targetRange.start());
+        MediaTime source = segment.sourceTime(MediaTime::minimum(time, segment.targetRange.end() - justBefore));
+        auto frame = found->second->nearestKeptFrame(MediaTime::maximum(source, segment.sourceRange.start()));
+        if (!frame)
+            return frame.error();
+        return retimed(std::move(*frame), index);
+    }
+
     FrameGrabber::Result next(const std::optional<VideoFrame>& shown, const MediaTime& now)
     {
         if (!shown)
@@ -196,6 +226,10 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     float volume = 1;
     bool muted = false;
     QSize maximumFrameSize;
+    std::shared_ptr<FrameMemoryBudget> budget;
+    Player::Statistics statistics;
+    MediaTime accountedUntil = MediaTime::invalid(); // the end of the last frame shown or skipped while playing
+    QTimer releaseTimer; // while paused: gives the decoded frames back
 
     std::optional<VideoFrame> shownFrame;
     bool frameRequestInFlight = false;
@@ -208,6 +242,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     std::shared_ptr<std::atomic<uint64_t>> aheadGeneration = std::make_shared<std::atomic<uint64_t>>(0);
 
     uint64_t seekGeneration = 0;
+    std::shared_ptr<std::atomic<uint64_t>> latestSeek = std::make_shared<std::atomic<uint64_t>>(0);
     std::function<void(bool)> pendingSeekCompletion;
     std::vector<std::function<void(bool)>> prerollCompletions;
     bool seeking = false;
@@ -247,9 +282,21 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             callback(now);
     }
 
+    // At a pause or the end: the frames whose time passed since the last one shown were dropped.
+    void countPassedFrames(const MediaTime& now)
+    {
+        if (accountedUntil.isNumeric() && shownFrame && shownFrame->duration > MediaTime::zero()
+            && now > accountedUntil)
+            statistics.framesDropped
+                += int64_t(std::floor((now - accountedUntil).seconds() / shownFrame->duration.seconds() + 1e-9));
+        accountedUntil = MediaTime::invalid();
+    }
+
     void setRequestedRate(double rate)
     {
         rate = rate > 0 && std::isfinite(rate) ? rate : 0;
+        if (rate == 0 && clock.rate() > 0)
+            countPassedFrames(clampedTime());
         bool changed = rate != requestedRate;
         requestedRate = rate;
         applyRate();
@@ -261,6 +308,10 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     {
         bool playing = requestedRate > 0 && isReady() && !seeking;
         clock.setRate(playing ? requestedRate : 0);
+        if (playing)
+            releaseTimer.stop();
+        else if (isReady())
+            releaseTimer.start(Player::memoryReleaseDelayMs);
         if (playing) {
             playbackTimer.start(playbackTickMs);
             for (auto& [token, observer] : observers)
@@ -276,6 +327,20 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             if (audio && audio->isActive())
                 audio->stop();
         }
+    }
+
+    // Frames never decoded between the last one shown or skipped and `next` count as dropped, estimated
+    // from `next`'s duration.
+    void showPlaying(VideoFrame frame)
+    {
+        MediaTime from = accountedUntil.isNumeric() ? accountedUntil
+            : shownFrame                            ? shownFrame->end()
+                                                    : frame.time;
+        if (frame.time > from && frame.duration > MediaTime::zero())
+            statistics.framesDropped += std::lround((frame.time - from).seconds() / frame.duration.seconds());
+        ++statistics.framesShown;
+        accountedUntil = frame.end();
+        show(std::move(frame));
     }
 
     void show(VideoFrame frame)
@@ -351,6 +416,20 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         }
     }
 
+    // Long enough paused: the frames decoded ahead and those the decoders keep are given back.
+    void releaseMemory()
+    {
+        if (clock.rate() > 0 || !worker || !decoder)
+            return;
+        if (seeking || frameRequestInFlight) {
+            releaseTimer.start(Player::memoryReleaseDelayMs);
+            return;
+        }
+        dropUpcoming();
+        ++statistics.memoryReleases;
+        worker->async([decoder = decoder] { decoder->releaseMemory(); });
+    }
+
     void followAudio()
     {
         if (!audio || !audio->isActive())
@@ -380,12 +459,15 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             return;
         }
         // Frames decoded ahead whose time has passed are skipped (a rate faster than the decoding).
-        while (!upcoming.empty() && upcoming.front().end() <= now)
+        while (!upcoming.empty() && upcoming.front().end() <= now) {
+            ++statistics.framesDropped;
+            accountedUntil = upcoming.front().end();
             upcoming.pop_front();
+        }
         if (!upcoming.empty() && upcoming.front().time <= now) {
             VideoFrame frame = std::move(upcoming.front());
             upcoming.pop_front();
-            show(std::move(frame));
+            showPlaying(std::move(frame));
             decodeAhead();
             return;
         }
@@ -400,7 +482,10 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             [this](FrameGrabber::Result result) {
                 frameRequestInFlight = false;
                 if (result && !seeking) {
-                    show(std::move(*result));
+                    if (clock.rate() > 0)
+                        showPlaying(std::move(*result));
+                    else
+                        show(std::move(*result));
                     decodeAhead();
                 }
             });
@@ -428,12 +513,36 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     }
 
     // Shows what `work` finds, then sets the clock to `time` (or the frame's start when `toFrame`).
-    void startSeek(const MediaTime& time, bool toFrame, std::function<FrameGrabber::Result(Decoder&)> work)
+    // Shows what `work` finds, then sets the clock to `time` (or the frame's start when `toFrame`). A seek
+    // (not a step, which goes on from where the one before lands) that a later one supersedes before the
+    // worker reaches it is not decoded at all. While the user drags (a seek follows one still running), the
+    // decoded frame nearest the target shows at once and the exact one replaces it.
+    void startSeek(const MediaTime& time, bool toFrame, std::function<FrameGrabber::Result(Decoder&)> work,
+        bool skippable = false, bool previews = false)
     {
         uint64_t generation = ++seekGeneration;
+        *latestSeek = generation;
         seeking = true;
+        accountedUntil = MediaTime::invalid();
         dropUpcoming();
         applyRate();
+        if (skippable)
+            work = [work = std::move(work), generation, latest = latestSeek](Decoder& decoder) {
+                if (*latest != generation)
+                    return FrameGrabber::Result(MediaError(MediaErrorCode::NoFrame));
+                return work(decoder);
+            };
+        if (previews)
+            requestFrame(
+                [time, generation, latest = latestSeek](Decoder& decoder) {
+                    if (*latest != generation)
+                        return FrameGrabber::Result(MediaError(MediaErrorCode::NoFrame));
+                    return decoder.nearestDecoded(time);
+                },
+                [this, generation](FrameGrabber::Result result) {
+                    if (result && generation == seekGeneration && seeking)
+                        show(std::move(*result));
+                });
         requestFrame(std::move(work), [this, generation, time, toFrame](FrameGrabber::Result result) {
             if (generation != seekGeneration)
                 return;
@@ -455,6 +564,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
 
     void seek(const MediaTime& target, std::function<void(bool)> completion)
     {
+        bool dragging = seeking && !stepping;
         stepping = false;
         finishSeek(false); // supersedes the one still running
         pendingSeekCompletion = std::move(completion);
@@ -469,7 +579,8 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             finishSeek(false);
             return;
         }
-        startSeek(time, false, [time](Decoder& decoder) { return decoder.land(decoder.frameAt(time)); });
+        startSeek(
+            time, false, [time](Decoder& decoder) { return decoder.land(decoder.frameAt(time)); }, true, dragging);
     }
 
     void step(bool forward)
@@ -518,6 +629,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             decoder->duration = item->duration();
             decoder->naturalSize = item->naturalSize();
             decoder->maximumSize = maximumFrameSize;
+            decoder->budget = budget;
             worker = std::make_unique<SerialQueue>("media.player.decode");
             if (item->hasAudio())
                 audio = AudioOutput::create(item->audioSegments());
@@ -544,12 +656,15 @@ Player::Player(std::shared_ptr<PlayerItem> item)
 {
     d->playbackTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&d->playbackTimer, &QTimer::timeout, [state = d.get()] { state->tick(); });
+    d->releaseTimer.setSingleShot(true);
+    QObject::connect(&d->releaseTimer, &QTimer::timeout, [state = d.get()] { state->releaseMemory(); });
     replaceCurrentItem(std::move(item));
 }
 
 Player::~Player()
 {
     d->playbackTimer.stop();
+    d->releaseTimer.stop();
     d->audio.reset();
     d->finishSeek(false);
     d->worker.reset(); // waits for a decode in progress
@@ -697,6 +812,18 @@ void Player::setMaximumFrameSize(const QSize& size)
     d->dropUpcoming();
     if (d->worker && d->decoder)
         d->worker->async([decoder = d->decoder, size] { decoder->setMaximumSize(size); });
+}
+
+void Player::setFrameMemoryBudget(std::shared_ptr<FrameMemoryBudget> budget)
+{
+    d->budget = budget;
+    if (d->worker && d->decoder)
+        d->worker->async([decoder = d->decoder, budget] { decoder->budget = budget; });
+}
+
+Player::Statistics Player::statistics() const
+{
+    return d->statistics;
 }
 
 void Player::setEndHandler(std::function<void()> handler)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/FrameMemoryBudget.h"
 #include "media/MediaClock.h"
 #include "media/PlayerItem.h"
 #include "media/VideoFrame.h"
@@ -61,6 +62,20 @@ public:
     void setFrameHandler(std::function<void(const VideoFrame&)> handler);
     // Decoded pictures fit inside this size (empty: the natural size); applies to later frames.
     void setMaximumFrameSize(const QSize& size);
+    // The budget the decoded frames of this player count against (shared by the players of a window);
+    // null: the standard budget. Applies to the files opened after the call.
+    void setFrameMemoryBudget(std::shared_ptr<FrameMemoryBudget> budget);
+    // While paused this long, the decoded frames and the decoders' buffers are given back.
+    static constexpr int memoryReleaseDelayMs = 3000;
+
+    // What playback showed since the player was made: frames shown while playing, and frames whose
+    // time passed while playing without being shown (decoding fell behind).
+    struct Statistics {
+        int64_t framesShown = 0;
+        int64_t framesDropped = 0;
+        int memoryReleases = 0; // how often a pause gave the frames back
+    };
+    Statistics statistics() const;
     // Called when playback reaches the item's end (the player pauses there).
     void setEndHandler(std::function<void()> handler);
     // Called whenever rate() changes, with the new rate.

@@ -151,6 +151,8 @@ struct PreferenceIdentifier {
         static constexpr const char* showAngleNameOnVideo = "showAngleNameOnVideo";
         static constexpr const char* enableDrawingToolFieldOverlay = "enableDrawingToolFieldOverlay";
         static constexpr const char* autoRewindVideo = "autoRewindVideo";
+        // MB of decoded frames the players of a window keep together.
+        static constexpr const char* videoFrameMemoryMegabytes = "videoFrameMemoryMegabytes";
         struct Main {
             static constexpr const char* volumeMainVideo = "volumeMainVideo";
             static constexpr const char* playbackRateMainVideo = "playbackRateMainVideo";

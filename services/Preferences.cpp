@@ -1,5 +1,6 @@
 #include "services/Preferences.h"
 
+#include "media/FrameMemoryBudget.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localized.h"
@@ -134,6 +135,7 @@ QHash<QString, QVariant> buildDefaults(const QDateTime& builtAt)
     add(P::Playback::showAngleNameOnVideo, no);
     add(P::Playback::emptyAngleVideo, text("Display as black screen"));
     add(P::Playback::showMultiAngleDots, integer(1));
+    add(P::Playback::videoFrameMemoryMegabytes, integer(FrameMemoryBudget::defaultBytes >> 20));
 
     // Sub-video windows
     addAll({ P::Playback::Sub::subVideoAutoPlay, P::Playback::Sub::showOverlaySubVideo,

@@ -196,3 +196,106 @@ TEST(FrameGrabber, ErrorsAreValues)
     }
     expectFrame(grabber->frameAt(frameStart(5)), 5); // still usable
 }
+
+TEST(FrameGrabber, FramesAtPaneSizeAreExactOnA4kVideo)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // Scaled and converted straight into the pane's size on several threads, or on one: the same pictures.
+    struct Case {
+        QSize pane;
+        QSize expected;
+        int threads;
+    };
+    const Case cases[] = {
+        { QSize(1280, 720), QSize(1280, 720), 0 },
+        { QSize(1280, 720), QSize(1280, 720), 1 },
+        { QSize(1001, 1001), QSize(1001, 563), 0 }, // odd sizes keep the aspect ratio
+        { QSize(), QSize(3840, 2160), 0 }, // full size where it is asked for
+    };
+    std::vector<QImage> firstPictures;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::to_string(test.pane.width()) + " threads " + std::to_string(test.threads));
+        FrameGrabber::Options options;
+        options.maximumSize = test.pane;
+        options.conversionThreads = test.threads;
+        auto grabber = openGrabber(MediaFixtures::indexed4kMp4(), options);
+        ASSERT_TRUE(grabber);
+        for (int index : { 17, 3, 12, 23, 0 }) {
+            auto frame = grabber->frameAt(frameStart(index) + MediaTime(1, 100));
+            expectFrame(frame, index);
+            ASSERT_TRUE(frame);
+            EXPECT_EQ(frame->image.size(), test.expected);
+            if (index == 17 && test.pane == QSize(1280, 720))
+                firstPictures.push_back(frame->image);
+        }
+        for (int index = 1; index < 24; ++index)
+            expectFrame(grabber->nextFrame(), index);
+    }
+    ASSERT_EQ(firstPictures.size(), 2u);
+    EXPECT_EQ(firstPictures[0], firstPictures[1]);
+}
+
+TEST(FrameGrabber, RingsOfAWindowShareOneBudget)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // Room for five 4K frames per decoder with three of them: no ring takes more than its share, a ring that
+    // joins shrinks the others, and one that leaves gives its room back.
+    constexpr int64_t frameBytes = 3840 * 2160 * 3 / 2;
+    auto budget = std::make_shared<FrameMemoryBudget>(3 * 5 * frameBytes);
+    FrameGrabber::Options options;
+    options.memoryBudget = budget;
+    options.maximumSize = QSize(640, 360);
+    std::vector<std::unique_ptr<FrameGrabber>> grabbers;
+    for (int i = 0; i < 3; ++i) {
+        grabbers.push_back(openGrabber(MediaFixtures::indexed4kMp4(), options));
+        ASSERT_TRUE(grabbers.back());
+    }
+    EXPECT_EQ(budget->members(), 3);
+    for (int index = 0; index < 24; ++index) {
+        for (auto& grabber : grabbers) {
+            expectFrame(grabber->frameAt(frameStart(index)), index);
+            EXPECT_LE(grabber->cacheCapacity(), 5);
+            EXPECT_LE(budget->usedBytes(), budget->limit()) << "at frame " << index;
+        }
+    }
+    EXPECT_GE(budget->usedBytes(), 3 * 4 * frameBytes); // the rings are used
+    grabbers.pop_back();
+    EXPECT_EQ(grabbers[0]->cacheCapacity(), 7);
+    expectFrame(grabbers[0]->frameAt(frameStart(0)), 0);
+    for (int index = 1; index < 24; ++index)
+        expectFrame(grabbers[0]->nextFrame(), index);
+    EXPECT_EQ(grabbers[0]->heldBytes(), 7 * frameBytes);
+    grabbers.clear();
+    EXPECT_EQ(budget->usedBytes(), 0);
+    EXPECT_EQ(budget->members(), 0);
+}
+
+TEST(FrameGrabber, BackwardDecoderOpensAtTheFirstStepBackAndMemoryIsGivenBack)
+{
+    SKIP_WITHOUT_FFMPEG();
+    auto budget = std::make_shared<FrameMemoryBudget>();
+    FrameGrabber::Options options;
+    options.prefetchesBackward = true;
+    options.memoryBudget = budget;
+    auto grabber = openGrabber(MediaFixtures::indexedMp4(), options);
+    ASSERT_TRUE(grabber);
+    for (int target : { 40, 13, 30 })
+        expectFrame(grabber->frameAt(frameStart(target)), target);
+    EXPECT_FALSE(grabber->hasBackwardDecoder());
+    expectFrame(grabber->previousFrame(), 29);
+    expectFrame(grabber->frameAt(frameStart(44)), 44);
+    EXPECT_TRUE(grabber->hasBackwardDecoder());
+    EXPECT_GT(grabber->heldBytes(), 0);
+
+    // After a pause: nothing kept, and the next requests are as exact as before.
+    grabber->releaseMemory();
+    EXPECT_FALSE(grabber->hasBackwardDecoder());
+    EXPECT_EQ(grabber->heldBytes(), 0);
+    EXPECT_EQ(budget->usedBytes(), 0);
+    expectFrame(grabber->nextFrame(), 45);
+    grabber->releaseMemory();
+    expectFrame(grabber->previousFrame(), 44);
+    expectFrame(grabber->previousFrame(), 43);
+    grabber->releaseMemory();
+    expectFrame(grabber->frameAt(frameStart(7)), 7);
+}

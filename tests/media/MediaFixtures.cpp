@@ -157,6 +157,22 @@ QString MediaFixtures::generated(const QString& name, const QStringList& argumen
     return make(name, arguments);
 }
 
+QString MediaFixtures::indexed4kMp4()
+{
+    return make(QStringLiteral("indexed-4k.mp4"),
+        QStringList { "-f", "lavfi", "-i", QStringLiteral("nullsrc=s=320x240:r=24:d=1"), "-vf",
+            stripes + ",scale=3840:2160:flags=neighbor,setsar=1", "-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-g",
+            "12" });
+}
+
+QString MediaFixtures::keyFramesMp4(int seconds, int keyFrameInterval)
+{
+    return make(QStringLiteral("keyframes-%1s-%2.mp4").arg(seconds).arg(keyFrameInterval),
+        { "-f", "lavfi", "-i", QStringLiteral("testsrc=s=160x120:r=24:d=%1").arg(seconds), "-c:v", "libx264",
+            "-preset", "ultrafast", "-g", QString::number(keyFrameInterval), "-keyint_min",
+            QString::number(keyFrameInterval), "-sc_threshold", "0", "-pix_fmt", "yuv420p" });
+}
+
 QString MediaFixtures::unreadableFile()
 {
     return writeFile(QStringLiteral("notes.mp4"), QByteArray("This is a text file, not a movie.\n").repeated(64));

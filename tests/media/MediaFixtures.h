@@ -35,6 +35,10 @@ public:
     // indexedMp4 with its index first (as made for streaming) and its last 40 % of bytes cut off: the index
     // still names the whole 2 s.
     static QString cutShortMp4();
+    // The first second of indexedMp4 at 3840x2160 (24 frames; 12 MB a decoded frame).
+    static QString indexed4kMp4();
+    // `seconds` of a 160x120 24 fps H.264 video with a key frame every `keyFrameInterval` frames.
+    static QString keyFramesMp4(int seconds, int keyFrameInterval);
     static QString unreadableFile();
     static QString emptyFile();
 

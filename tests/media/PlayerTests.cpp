@@ -287,3 +287,99 @@ TEST(Player, PlaysACompositionOfSeveralPieces)
     auto failed = PlayerItem::create(empty);
     EXPECT_EQ(failed->status(), PlayerItem::Status::Failed);
 }
+
+TEST(Player, CountsTheFramesItShowsAndDropsAtThePaneSize)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // At 1x every frame shows, at the pane's size and exact; at 16x the clock outruns the 5 ms ticks and
+    // the frames passed over count as dropped. Either way every frame after the first is accounted for.
+    struct Case {
+        double rate;
+        bool drops;
+    };
+    for (Case test : { Case { 1, false }, Case { 16, true } }) {
+        SCOPED_TRACE(test.rate);
+        Player player(PlayerItem::create(MediaFixtures::indexedMp4()));
+        player.setMaximumFrameSize(QSize(160, 160));
+        waitForSeek(player, MediaTime::zero());
+        std::vector<int> wrong;
+        player.setFrameHandler([&](const VideoFrame& frame) {
+            int index = MediaFixtures::frameIndex(frame.image);
+            if (frame.image.size() != QSize(160, 120) || frame.time != MediaTime(index, 24))
+                wrong.push_back(index);
+        });
+        bool ended = false;
+        player.setEndHandler([&] { ended = true; });
+        player.setRate(test.rate);
+        ASSERT_TRUE(waitUntil([&] { return ended; }, 10000));
+        Player::Statistics statistics = player.statistics();
+        EXPECT_TRUE(wrong.empty()) << "wrong picture for frame " << wrong.front();
+        EXPECT_EQ(statistics.framesShown + statistics.framesDropped, MediaFixtures::frameCount - 1);
+        if (test.drops)
+            EXPECT_GT(statistics.framesDropped, 0);
+        else
+            EXPECT_EQ(statistics.framesDropped, 0);
+    }
+}
+
+TEST(Player, ThreePlayersKeepTheirFramesWithinOneBudgetAndGiveThemBackWhenPaused)
+{
+    SKIP_WITHOUT_FFMPEG();
+    constexpr int64_t frameBytes = 3840 * 2160 * 3 / 2;
+    auto budget = std::make_shared<FrameMemoryBudget>(3 * 5 * frameBytes);
+    std::vector<std::unique_ptr<Player>> players;
+    std::vector<int> lastShown(3, -1);
+    int ended = 0;
+    for (int i = 0; i < 3; ++i) {
+        auto player = std::make_unique<Player>();
+        player->setFrameMemoryBudget(budget);
+        player->setMaximumFrameSize(QSize(640, 360));
+        player->replaceCurrentItem(PlayerItem::create(MediaFixtures::indexed4kMp4()));
+        player->setFrameHandler([&, i](const VideoFrame& frame) { lastShown[i] = MediaFixtures::frameIndex(frame.image); });
+        player->setEndHandler([&] { ++ended; });
+        players.push_back(std::move(player));
+    }
+    for (auto& player : players)
+        waitForSeek(*player, MediaTime::zero());
+    int64_t most = 0;
+    for (auto& player : players)
+        player->play();
+    ASSERT_TRUE(waitUntil([&] {
+        most = std::max(most, budget->usedBytes());
+        return ended == 3;
+    }, 20000));
+    EXPECT_LE(most, budget->limit());
+    EXPECT_GT(most, 0);
+
+    // Paused at the end: a few seconds later the frames are given back, and a step is as exact as before.
+    ASSERT_TRUE(waitUntil([&] { return budget->usedBytes() == 0; }, Player::memoryReleaseDelayMs + 3000));
+    for (auto& player : players)
+        EXPECT_EQ(player->statistics().memoryReleases, 1);
+    EXPECT_EQ(shownAfter(*players[1], [&] { players[1]->stepBackward(); }), 22);
+    EXPECT_EQ(shownAfter(*players[1], [&] { players[1]->stepBackward(); }), 21);
+    EXPECT_EQ(shownAfter(*players[2], [&] { players[2]->seek(MediaTime(5, 24)); }), 5);
+}
+
+TEST(Player, DraggingEndsOnTheExactFrame)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // A drag: seeks follow each other faster than they decode. The ones superseded finish false (and are not
+    // decoded once superseded), stand-ins from the decoded frames may show, and the last target shows exactly.
+    Player player(PlayerItem::create(MediaFixtures::indexedMp4()));
+    waitForSeek(player, MediaTime(20, 24));
+    std::vector<int> shown;
+    player.setFrameHandler([&](const VideoFrame& frame) { shown.push_back(MediaFixtures::frameIndex(frame.image)); });
+    std::vector<std::optional<bool>> finished(8);
+    for (int i = 0; i < 8; ++i)
+        player.seek(MediaTime(40 - i * 3, 24) + MediaTime(1, 100), [&, i](bool done) { finished[i] = done; });
+    ASSERT_TRUE(waitUntil([&] { return finished.back().has_value(); }));
+    spinEventLoop(50);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(finished[i], std::optional<bool>(false)) << i;
+    EXPECT_EQ(finished.back(), std::optional<bool>(true));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), 19);
+    EXPECT_EQ(player.currentTime(), MediaTime(19, 24) + MediaTime(1, 100));
+    for (int index : shown)
+        EXPECT_GE(index, 0);
+}

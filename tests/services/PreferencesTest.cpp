@@ -38,10 +38,10 @@ QString describe(const QVariant& value)
 
 TEST_F(PreferencesTest, tableHoldsEveryKeyOnce)
 {
-    EXPECT_EQ(Preferences::defaults().size(), 254);
+    EXPECT_EQ(Preferences::defaults().size(), 255);
     // The token is answered by the secret store, not by the plain file's registration domain.
     EXPECT_FALSE(store->registeredDefaults().contains(P::Hesk::HeskToken));
-    EXPECT_EQ(store->registeredDefaults().size(), 254 - 1 + Preferences::builtInDefaults().size());
+    EXPECT_EQ(store->registeredDefaults().size(), 255 - 1 + Preferences::builtInDefaults().size());
 }
 
 TEST_F(PreferencesTest, freshAccountReadsTheDefaultsWithTheirKinds)

@@ -304,7 +304,13 @@ void VideoViewController::installPlayerItem(std::shared_ptr<PlayerItem> item)
     if (existing && existing->currentItem()) {
         existing->replaceCurrentItem(std::move(item));
     } else {
-        auto player = std::make_shared<Player>(std::move(item));
+        auto player = std::make_shared<Player>();
+        if (!m_frameMemory)
+            m_frameMemory = std::make_shared<FrameMemoryBudget>(
+                Preferences::getInt(P::Playback::videoFrameMemoryMegabytes, FrameMemoryBudget::defaultBytes >> 20)
+                << 20);
+        player->setFrameMemoryBudget(m_frameMemory);
+        player->replaceCurrentItem(std::move(item));
         player->setVolume(storedFloat(P::Playback::Main::volumeMainVideo, 0));
         m_mainVideoPlayer->setPlayer(player);
         QPointer<VideoViewController> self(this);

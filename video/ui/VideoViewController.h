@@ -17,6 +17,7 @@ class QLabel;
 class QSlider;
 class QToolButton;
 class Player;
+class FrameMemoryBudget;
 class PlayerItem;
 class PlayerViewCustom;
 
@@ -117,6 +118,8 @@ private:
     bool m_captureMode = false;
     std::optional<double> m_seekToVideoTime;
     std::optional<int> m_timeObserverToken;
+    // The decoded frames of this window's players, within the size the preferences give.
+    std::shared_ptr<FrameMemoryBudget> m_frameMemory;
     bool m_reloadQueued = false;
     bool m_tornDown = false;
 
