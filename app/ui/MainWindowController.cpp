@@ -11,7 +11,11 @@
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
 #include "scheme/ui/ToolView.h"
+#include "platform/KeyCodes.h"
 #include "services/Functions.h"
+#include "services/HotKey.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "video/Angles.h"
 #include "video/MainVideo.h"
@@ -292,6 +296,17 @@ void MainWindowController::updateTrackingSeparator()
 
 // --- main menu
 
+QKeySequence MainWindowController::globalMarkerShortcut()
+{
+    const std::optional<HotKey> key
+        = Preferences::getHotKey(QString::fromLatin1(PreferenceIdentifier::General::addGlobalMarkerHotkey));
+    if (!key || !key->keyCode() || *key->keyCode() == 0)
+        return {};
+    const std::optional<QKeyCombination> combination
+        = KeyCodes::qtKeyCombination(*key->keyCode(), key->modifierFlags());
+    return combination ? QKeySequence(*combination) : QKeySequence();
+}
+
 void MainWindowController::buildMainMenu()
 {
     QMainWindow* window = qobject_cast<QMainWindow*>(m_content->parentWidget());
@@ -351,6 +366,24 @@ void MainWindowController::buildMainMenu()
     redo->setShortcut(QKeySequence::Redo);
     m_undoBinding = new UndoActionBinding(undo, redo, this);
     edit->addSeparator();
+    const auto addProjectItem = [this](QMenu* menu, const QString& name, const QString& title,
+                                    const QKeySequence& shortcut, void (ProjectDocument::*command)()) {
+        QAction* action = menu->addAction(title);
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (ProjectDocument* document = project())
+                (document->*command)();
+        });
+        return action;
+    };
+    addProjectItem(edit, QStringLiteral("editComment"), localized("Edit Comment…", "Menu item"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), &ProjectDocument::editComment);
+    addProjectItem(edit, QStringLiteral("delete"), localized("Delete", "Menu item"), QKeySequence::Delete,
+        &ProjectDocument::deleteSelection);
+    addProjectItem(edit, QStringLiteral("selectAll"), localized("Select All", "Menu item"), QKeySequence::SelectAll,
+        &ProjectDocument::selectAll);
+    edit->addSeparator();
     QAction* preferences = edit->addAction(localized("Preferences…", "Menu item"));
     preferences->setObjectName(QStringLiteral("showPreferencesWindow"));
     preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
@@ -393,6 +426,14 @@ void MainWindowController::buildMainMenu()
         m_sortingGroup->addAction(item);
         connect(item, &QAction::triggered, this, [this, raw] { sortBy(raw); });
     }
+    timeline->addSeparator();
+    m_addGlobalMarkerItem = addProjectItem(timeline, QStringLiteral("addGlobalMarker"),
+        localized("Add Global Marker…", "Menu item"), globalMarkerShortcut(), &ProjectDocument::addGlobalMarker);
+    addProjectItem(timeline, QStringLiteral("addEmptyRow"), localized("Add Row…", "Menu item"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &ProjectDocument::addEmptyRow);
+    // The marker's key is a setting: the item shows the one set now.
+    connect(timeline, &QMenu::aboutToShow, this,
+        [this] { m_addGlobalMarkerItem->setShortcut(globalMarkerShortcut()); });
 
     QMenu* video = addMenu(MainMenu::video, QStringLiteral("videoMenu"), localized("V&ideo", "Menu title"));
     QAction* play = video->addAction(localized("Play or Pause", "Menu item"));

@@ -3,6 +3,7 @@
 #include "app/ui/SkinnedWindowController.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QPointer>
 #include <QStringList>
 
@@ -102,6 +103,8 @@ protected:
 private:
     void buildToolbar();
     void buildMainMenu();
+    // The "addGlobalMarkerHotkey" binding as a shortcut; empty when none is set.
+    static QKeySequence globalMarkerShortcut();
     void updateTitle();
     void updateTrackingSeparator();
     void sortBy(int rawSorting);
@@ -118,6 +121,7 @@ private:
     QHash<QString, QMenu*> m_toolbarMenus;
     QHash<int, QMenu*> m_menus;
     QActionGroup* m_sortingGroup = nullptr;
+    QAction* m_addGlobalMarkerItem = nullptr;
     UndoActionBinding* m_undoBinding = nullptr;
     QString m_mainViewSplit;
     QString m_subtitle;

@@ -59,6 +59,11 @@ QObject* viewControllerOf(ProjectDocument& project, const QString& className)
 
 } // namespace
 
+ToolPane* SkinnedProjectWindows::toolPane(ProjectDocument& project)
+{
+    return dynamic_cast<ToolPane*>(toolView(project));
+}
+
 void SkinnedProjectWindows::makeWindowControllers(ProjectDocument& project)
 {
     project.addWindowController(new MainWindowController(&project));

@@ -17,6 +17,7 @@ public:
     QWidget* windowForSheet(ProjectDocument& project) override;
     QObject* viewController(ProjectDocument& project, const QString& className) override;
     QWidget* toolView(ProjectDocument& project) override;
+    ToolPane* toolPane(ProjectDocument& project) override;
     QObject* reportPane(ProjectDocument& project) override;
     void showTopRightView(ProjectDocument& project) override;
     void showVideoState(ProjectDocument& project, VideoState state) override;

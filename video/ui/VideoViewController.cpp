@@ -630,32 +630,10 @@ void VideoViewController::keyPressEvent(QKeyEvent* event)
         return;
     }
     m_sliderSkipNextUpdate = 0;
-    MainVideo* mainVideo = m_document ? m_document->mainVideo() : nullptr;
-    if (!mainVideo || m_captureMode) {
-        QorlViewController::keyPressEvent(event);
+    // In full screen the pane is a window of its own, whose keys do not pass the project window first.
+    if (isInFullScreenMode() && m_document && m_document->handleKeyDown(*event))
         return;
-    }
-    bool shift = event->modifiers() & Qt::ShiftModifier;
-    double jump = Preferences::getDouble(QString::fromLatin1(P::Playback::videoFastForwardSeconds), 5);
-    switch (event->key()) {
-    case Qt::Key_Space:
-        mainVideo->togglePlayPause();
-        return;
-    case Qt::Key_Right:
-        if (shift)
-            mainVideo->moveToTime(mainVideo->currentTime() + jump, false);
-        else
-            mainVideo->stepForward();
-        return;
-    case Qt::Key_Left:
-        if (shift)
-            mainVideo->moveToTime(std::max(0.0, mainVideo->currentTime() - jump), false);
-        else
-            mainVideo->stepBackward();
-        return;
-    default:
-        QorlViewController::keyPressEvent(event);
-    }
+    QorlViewController::keyPressEvent(event);
 }
 
 void VideoViewController::tearDown()
