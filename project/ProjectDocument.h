@@ -197,6 +197,10 @@ public:
     bool shouldCleanupOnClose() const { return m_shouldCleanupOnClose; }
     void setShouldCleanupOnClose(bool cleanup) { m_shouldCleanupOnClose = cleanup; }
     bool isClosing() const { return m_isClosing; }
+    // While the window asks whether to save before closing or quitting, neither autosave nor the change check
+    // writes; an answer that keeps the project open lets them run again.
+    void setCloseQuestionOpen(bool open);
+    bool closeQuestionOpen() const { return m_closeQuestionOpen; }
     // Called once with the success of the first timeline load after reading, then cleared.
     void setTimelineLoaded(std::function<void(bool ok)> loaded) { m_timelineLoaded = std::move(loaded); }
     // Play position to restore when the window opens ("currentTime" of the package read).
@@ -385,6 +389,7 @@ private:
     std::atomic<bool> m_shouldSave { true };
     bool m_shouldCleanupOnClose = false;
     bool m_isClosing = false;
+    bool m_closeQuestionOpen = false;
     std::function<void(bool)> m_timelineLoaded;
     std::optional<double> m_startTime;
 

@@ -678,13 +678,17 @@ void MainWindowController::askToSaveChanges(std::function<void(bool mayClose)> c
     const QStringList buttons { localized("Save", "button that saves before closing"),
         localized("Don't Save", "button that closes without saving"), localized("Cancel", "default cancel button") };
     QPointer<MainWindowController> self(this);
+    document->setCloseQuestionOpen(true);
     Functions::showAlertWithButtons(message, buttons, AlertStyle::warning, window(), [self, completion](int answer) {
         ProjectDocument* document = self ? self->project() : nullptr;
         if (!document) {
             completion(false);
             return;
         }
+        document->setCloseQuestionOpen(false);
         if (answer == ModalResponse::secondButton) {
+            // Don't Save: nothing the closing does may write the edits after all.
+            document->setShouldSave(false);
             completion(true);
             return;
         }

@@ -356,16 +356,29 @@ TEST_F(ProjectWindow, closingAnEditedProjectAsksAndCancelKeepsItOpen)
     EXPECT_TRUE(document->isDocumentEdited());
 }
 
-TEST_F(ProjectWindow, dontSaveClosesWithoutWritingTheEdit)
+TEST_F(ProjectWindow, dontSaveClosesWithoutWritingTheEditAndNothingSavesWhileItAsks)
 {
-    const QString settings = QDir(packagePath()).filePath(QStringLiteral("project.plist"));
-    const QDateTime written = QFileInfo(settings).lastModified();
+    const QDir package(packagePath());
+    const auto contents = [&package] {
+        QStringList all;
+        for (const QString& name : package.entryList(QDir::Files)) {
+            QFile file(package.filePath(name));
+            all << name + QLatin1Char('=') + QString::number(QFileInfo(file).lastModified().toMSecsSinceEpoch());
+            if (file.open(QIODevice::ReadOnly))
+                all << QString::fromUtf8(file.readAll());
+        }
+        return all;
+    };
+    const QStringList before = contents();
+    // An autosave due while the question is open waits for the answer.
+    document->setAutosaveDelayMs(20);
     editTimeline();
-    answerWithButton(1);
+    answer = [](SkinnedAlert& alert) { QTimer::singleShot(300, &alert, [&alert] { alert.pressButton(1); }); };
     window()->close();
     ASSERT_TRUE(waitUntil([&] { return document->isClosing(); }));
+    spinEventLoop(300);
     EXPECT_EQ(alertTexts.size(), 1);
-    EXPECT_EQ(QFileInfo(settings).lastModified(), written);
+    EXPECT_EQ(contents().join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
     EXPECT_FALSE(window() && window()->isVisible());
 }
 
