@@ -185,8 +185,27 @@ void QorlDocumentController::showProjectWindow(const std::shared_ptr<Document>& 
     document->showWindows();
 }
 
+std::optional<Error> QorlDocumentController::refusalToDisplay(const QString& typeName, const QString& path) const
+{
+    if (typeName != QLatin1String(HighlightschemeDocument::typeName))
+        return std::nullopt;
+    const QString text = path.isEmpty()
+        ? localized("The highlight scheme editor is not available yet. To tag with a highlight scheme, open a project "
+                    "and choose “Open highlight scheme” in its tool pane.",
+              "refusal of a highlight scheme on its own")
+        : localized("The highlight scheme “%@” cannot be opened on its own: the highlight scheme editor is not "
+                    "available yet. To tag with it, open a project and choose “Open highlight scheme” in its tool "
+                    "pane.",
+              "refusal of a highlight scheme on its own", QFileInfo(path).fileName());
+    return Error(text);
+}
+
 void QorlDocumentController::openHighlightschemeBuilder()
 {
+    if (auto refusal = refusalToDisplay(QString::fromLatin1(HighlightschemeDocument::typeName), QString())) {
+        presentError(*refusal);
+        return;
+    }
     auto made = makeUntitledDocument(QString::fromLatin1(HighlightschemeDocument::typeName));
     if (!made) {
         presentError(made.error());
@@ -283,6 +302,8 @@ Expected<std::shared_ptr<Document>> QorlDocumentController::duplicateDocument(co
     const QFileInfo source(sourcePath);
     const QString extension = source.suffix();
     if (extension.compare(QLatin1String(HighlightschemeDocument::fileExtension), Qt::CaseInsensitive) == 0) {
+        if (auto refusal = refusalToDisplay(QString::fromLatin1(HighlightschemeDocument::typeName), sourcePath))
+            return *refusal;
         // A scheme's copy is untitled until it is saved.
         auto copy = makeDocumentWithContentsOfUrl(sourcePath, QString::fromLatin1(HighlightschemeDocument::typeName));
         if (!copy)

@@ -137,3 +137,40 @@ TEST_F(SharedController, duplicatingNeverTouchesTheSourceOrAnUnfinishedTarget)
     for (const auto& document : controller->documents())
         document->close();
 }
+
+TEST_F(SharedController, aSchemeOnItsOwnIsRefusedWithAMessageAndLeavesNoWindowlessDocument)
+{
+    const QString scheme = folder.filePath("Board.Qorlhighlightscheme");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"), scheme));
+    controller->updateSplashVisibility();
+    ASSERT_TRUE(waitUntil([&] { return splash->isVisible(); }));
+
+    // File ▸ Open, the recent documents and a restored session all open for display.
+    std::optional<Error> refused;
+    controller->openDocument(scheme, true,
+        [&](std::shared_ptr<Document> document, bool, const std::optional<Error>& error) {
+            EXPECT_FALSE(document);
+            refused = error;
+        });
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->localizedDescription().contains("Board.Qorlhighlightscheme"));
+    EXPECT_TRUE(controller->documents().empty());
+    EXPECT_FALSE(controller->duplicateDocument(scheme));
+
+    // The start window's "Create new highlight scheme".
+    controller->openHighlightschemeBuilder();
+    ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1; }));
+    EXPECT_TRUE(alerts[0].contains("not available yet"));
+    EXPECT_TRUE(controller->documents().empty());
+    spinEventLoop(20);
+    EXPECT_TRUE(splash->isVisible()) << "the start window stays";
+
+    // Read without a window (a project's tool pane), a scheme still opens.
+    bool read = false;
+    controller->openDocument(scheme, false, [&](std::shared_ptr<Document> document, bool, const std::optional<Error>&) {
+        read = document != nullptr;
+    });
+    EXPECT_TRUE(read);
+    for (const auto& document : controller->documents())
+        document->close();
+}
