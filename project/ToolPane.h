@@ -17,4 +17,6 @@ public:
     virtual void documentWillClose() = 0;
     // A key the project did not take: the hot keys of the shown board; true when a button took it.
     virtual bool handleKeyDown(QKeyEvent& event) = 0;
+    // The main video paused: the shown board's buttons counting down an after-click time stop without a highlight.
+    virtual void cancelAfterClickButtons() = 0;
 };

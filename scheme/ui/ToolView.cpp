@@ -275,6 +275,12 @@ bool ToolView::handleKeyDown(QKeyEvent& event)
     return board && board->handleKeyDown(event);
 }
 
+void ToolView::cancelAfterClickButtons()
+{
+    if (ToolViewHighlightschemeView* board = selectedHighlightschemeTool())
+        board->cancelAfterClickButtons();
+}
+
 ToolViewHighlightschemeView* ToolView::selectedHighlightschemeTool() const
 {
     if (ToolViewHighlightscheme* tab = highlightschemeTab(m_tabView->currentIndex()))

@@ -7,7 +7,12 @@
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
 #include "project/ui/SkinnedProjectWindows.h"
+#include "scheme/HighlightButton.h"
+#include "scheme/Highlightscheme.h"
 #include "scheme/ui/ToolView.h"
+#include "scheme/ui/ToolViewHighlightscheme.h"
+#include "scheme/ui/ToolViewHighlightschemeView.h"
+#include "scheme/ui/VariableReplacementDialog.h"
 #include "services/HotKey.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -346,6 +351,40 @@ TEST_F(ProjectKeys, editCommentAsksOnceForEverySelectedItem)
     document->resizeSelectedHighlight();
     ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1; }));
     EXPECT_EQ(alerts[0], QStringLiteral("Please select one highlight in order to change the start and/or end time!"));
+}
+
+TEST_F(ProjectKeys, pausingTheVideoCancelsTheAfterClickCountdowns)
+{
+    const QString scheme = folder.filePath(QStringLiteral("Tagging.Qorlhighlightscheme"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"), scheme));
+    VariableReplacementDialog::setTestResponder([](VariableReplacementDialog& dialog) {
+        dialog.nameFields().front()->setText(QStringLiteral("Ajax"));
+        dialog.accept();
+    });
+    auto* tools = qobject_cast<ToolView*>(content()->toolPane()->toolView());
+    tools->addHighlightschemeTab(scheme, false);
+    ToolViewHighlightscheme* tab = tools->highlightschemeTab(1);
+    bool settled = false;
+    QObject::connect(tab, &ToolViewHighlightscheme::highlightschemeLoaded, [&](bool loaded) { settled = loaded; });
+    ASSERT_TRUE(waitUntil([&] { return settled; }));
+    VariableReplacementDialog::setTestResponder({});
+    ToolViewHighlightschemeView* board = tab->highlightschemeView();
+    const auto buttons = board->highlightscheme()->highlightButtons();
+    const auto countdown = buttons[0];
+    countdown->setEnableAfterClickTime(true);
+    countdown->setAfterClickTime(5);
+    const auto plain = buttons[1];
+
+    videoPane()->togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return mainVideo().playing(); }));
+    board->pressButtonAt(countdown->rect().center());
+    board->pressButtonAt(plain->rect().center());
+    ASSERT_TRUE(countdown->active());
+    press(timelinePane()->timelineView(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return !mainVideo().playing(); }));
+    EXPECT_FALSE(countdown->active()) << "pausing stops the countdown";
+    EXPECT_EQ(document->timeline()->highlightsOfAllRows().size(), 2u) << "without a highlight";
+    EXPECT_TRUE(plain->active()) << "a button without after-click time runs on";
 }
 
 } // namespace

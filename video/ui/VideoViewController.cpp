@@ -7,6 +7,8 @@
 #include "platform/NotificationName.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
+#include "project/ProjectWindows.h"
+#include "project/ToolPane.h"
 #include "services/Appearance.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
@@ -448,6 +450,10 @@ void VideoViewController::rateChanged(double rate)
     } else {
         if (mainVideo)
             mainVideo->showPaused();
+        // A button waiting out its after-click time would otherwise end its highlight on a stopped picture.
+        ProjectWindows* windows = ProjectWindows::shared();
+        if (ToolPane* tools = windows && m_document ? windows->toolPane(*m_document) : nullptr)
+            tools->cancelAfterClickButtons();
         m_playButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
         m_playButton->setProperty(imageNameProperty, QStringLiteral("play-fill"));
         m_playButton->setToolTip(localized("Play video", "tooltip in timeline view controller"));
