@@ -24,6 +24,7 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "timeline/ui/TimelineHeader.h"
 #include "timeline/ui/TimelineTitles.h"
 #include "timeline/ui/TimelineView.h"
 #include "timeline/ui/TimelineViewController.h"
@@ -351,6 +352,24 @@ TEST_F(ProjectKeys, editCommentAsksOnceForEverySelectedItem)
     document->resizeSelectedHighlight();
     ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1; }));
     EXPECT_EQ(alerts[0], QStringLiteral("Please select one highlight in order to change the start and/or end time!"));
+}
+
+TEST_F(ProjectKeys, aClickOnTheRulerResumesAtTheRateTheVideoHadBefore)
+{
+    QWidget* ruler = timelinePane()->timelineHeader();
+    ASSERT_TRUE(ruler->isVisible());
+    const QPoint middle(ruler->width() / 2, ruler->height() - 4);
+    QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, middle);
+    spinEventLoop(200);
+    EXPECT_FALSE(mainVideo().playing()) << "paused stays paused";
+    EXPECT_GT(mainVideo().currentTime(), 0.1);
+
+    videoPane()->togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return mainVideo().playing(); }));
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(2, middle.y()));
+    EXPECT_TRUE(waitUntil([&] { return !mainVideo().playing(); })) << "paused while it scrubs";
+    QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(2, middle.y()));
+    EXPECT_TRUE(waitUntil([&] { return mainVideo().playing(); })) << "and plays on";
 }
 
 TEST_F(ProjectKeys, pausingTheVideoCancelsTheAfterClickCountdowns)

@@ -234,15 +234,15 @@ Player* VideoViewController::mainPlayer() const
 
 void VideoViewController::resumePlayback()
 {
+    // A pause that found the video paused remembered 0: the video stays paused.
     if (Player* player = mainPlayer())
-        player->setRate(m_oldRate != 0 ? m_oldRate : 1);
+        player->setRate(m_oldRate.value_or(1));
 }
 
 void VideoViewController::pausePlayback()
 {
     Player* player = mainPlayer();
-    if (!player || player->rate() != 0)
-        m_oldRate = player ? float(player->rate()) : 1;
+    m_oldRate = player ? float(player->rate()) : 1.0f;
     if (player)
         player->setRate(0);
 }
