@@ -636,8 +636,9 @@ void VideoViewController::keyPressEvent(QKeyEvent* event)
         return;
     }
     m_sliderSkipNextUpdate = 0;
-    // In full screen the pane is a window of its own, whose keys do not pass the project window first.
-    if (isInFullScreenMode() && m_document && m_document->handleKeyDown(*event))
+    // The project window hands its keys to the project before the pane sees them; in full screen, or outside a
+    // project window, they come here first.
+    if (m_document && m_document->handleKeyDown(*event))
         return;
     QorlViewController::keyPressEvent(event);
 }
