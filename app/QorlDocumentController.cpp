@@ -130,7 +130,8 @@ void QorlDocumentController::removeDocument(Document* document)
 void QorlDocumentController::presentError(const Error& error)
 {
     logInternal(error.localizedDescription(), QStringLiteral("presentError(_:)"));
-    Functions::showMessage(error.localizedDescription(), AlertStyle::critical);
+    if (!error.wasShown())
+        Functions::showMessage(error.localizedDescription(), AlertStyle::critical);
 }
 
 void QorlDocumentController::newDocument()

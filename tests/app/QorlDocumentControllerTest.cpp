@@ -3,9 +3,12 @@
 #include "platform/Document.h"
 #include "platform/DocumentError.h"
 #include "platform/UserDefaults.h"
+#include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
+#include "tests/media/MediaFixtures.h"
+#include "tests/project/ProjectPackageSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -173,4 +176,42 @@ TEST_F(SharedController, aSchemeOnItsOwnIsRefusedWithAMessageAndLeavesNoWindowle
     EXPECT_TRUE(read);
     for (const auto& document : controller->documents())
         document->close();
+}
+
+TEST_F(SharedController, aDamagedPackageOrABadVideoShowsItsErrorOnceWithTheFilesName)
+{
+    const QString damaged = folder.filePath("Damaged.Qorlproject");
+    QDir().mkpath(damaged);
+    QFile timeline(damaged + "/timeline.json");
+    ASSERT_TRUE(timeline.open(QIODevice::WriteOnly));
+    timeline.write("{}");
+    timeline.close();
+    controller->openDocumentsAndShow({ damaged });
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    spinEventLoop(50);
+    ASSERT_EQ(alerts.size(), 1) << alerts.join('|').toStdString();
+    EXPECT_TRUE(alerts[0].contains("Damaged.Qorlproject"));
+
+    // A file that is no video, chosen for a project.
+    alerts.clear();
+    auto project = std::make_shared<ProjectDocument>();
+    ASSERT_FALSE(projecttest::saveAs(*project, folder.filePath("Match.Qorlproject")));
+    const QString bad = folder.filePath("broken.mp4");
+    ASSERT_TRUE(QFile::copy(MediaFixtures::unreadableFile(), bad));
+    std::optional<DocumentFailure> failure;
+    bool done = false;
+    AddVideoFiles::addVideoChoice(*project, bad, [&](bool, const std::optional<DocumentFailure>& error) {
+        failure = error;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->wasShown()) << "its callers do not show it again";
+    spinEventLoop(50);
+    ASSERT_EQ(alerts.size(), 1) << alerts.join('|').toStdString();
+    EXPECT_TRUE(alerts[0].contains("broken.mp4"));
+    QorlDocumentController::presentError(*failure);
+    EXPECT_EQ(alerts.size(), 1);
+    if (!project->isClosing())
+        project->close();
 }

@@ -309,6 +309,10 @@ TEST_F(ProjectPackage, ReadingFailures)
         else
             EXPECT_FALSE(error->localizedDescription().isEmpty()) << c.name;
         EXPECT_EQ(alerts.size(), c.alert ? 1 : 0) << c.name;
+        // Shown once, naming the package; the caller learns it was shown.
+        EXPECT_EQ(error->wasShown(), c.alert) << c.name;
+        if (c.alert)
+            EXPECT_TRUE(alerts.front().contains(QFileInfo(package).fileName())) << c.name;
         spinEventLoop(0);
     }
 }
