@@ -349,7 +349,7 @@ void MainWindowController::buildMainMenu()
     QAction* close = file->addAction(localized("&Close", "Menu item"));
     close->setObjectName(QStringLiteral("performClose"));
     close->setShortcut(QKeySequence::Close);
-    connect(close, &QAction::triggered, this, &MainWindowController::performClose);
+    connect(close, &QAction::triggered, this, &MainWindowController::closeTabOrWindow);
     file->addSeparator();
     QAction* quit = file->addAction(localized("&Quit Quorlane", "Menu item that quits the application"));
     quit->setObjectName(QStringLiteral("terminate"));
@@ -594,6 +594,16 @@ void MainWindowController::performClose()
 {
     if (QMainWindow* window = mainWindow())
         window->close();
+}
+
+void MainWindowController::closeTabOrWindow()
+{
+    // In the tool pane, File ▸ Close closes the shown scheme tab, as in a tabbed window.
+    QWidget* focus = mainWindow() ? mainWindow()->focusWidget() : nullptr;
+    auto* tools = qobject_cast<ToolView*>(m_content->toolPane()->toolView());
+    if (tools && focus && (focus == tools || tools->isAncestorOf(focus)) && tools->closeCurrentTab())
+        return;
+    performClose();
 }
 
 bool MainWindowController::windowShouldClose()

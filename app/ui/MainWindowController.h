@@ -93,6 +93,8 @@ public slots:
     void playButton();
     // Runs the close checks as a click on the close button does.
     void performClose();
+    // File ▸ Close: the shown scheme tab while the tool pane has the focus, else the window.
+    void closeTabOrWindow();
 
 protected:
     void windowDidLoad() override;

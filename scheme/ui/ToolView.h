@@ -57,6 +57,9 @@ public:
     // the menu.
     void removeHighlightschemeTab(ToolViewHighlightscheme* tab);
     void removeHighlightTabViewItem();
+    // Closes the scheme tab (its path leaves the project's list); false for the start tab or no tab.
+    bool closeTab(int index);
+    bool closeCurrentTab();
     void removeAllHighlightTabViewItem();
     // Selects the tab at `index` as a menu entry of `kind` does; a scheme tab becomes the one chosen last.
     void toggleTabViewItem(std::optional<int> index, const QString& kind);

@@ -141,6 +141,26 @@ struct ProjectKeys : ::testing::Test {
         QTest::keyClick(focus, key, modifiers);
     }
 
+    ToolView* tools() const { return qobject_cast<ToolView*>(content()->toolPane()->toolView()); }
+
+    // The tagging fixture's board in a tab of the tool pane.
+    ToolViewHighlightschemeView* openScheme()
+    {
+        const QString scheme = folder.filePath(QStringLiteral("Tagging.Qorlhighlightscheme"));
+        QFile::copy(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"), scheme);
+        VariableReplacementDialog::setTestResponder([](VariableReplacementDialog& dialog) {
+            dialog.nameFields().front()->setText(QStringLiteral("Ajax"));
+            dialog.accept();
+        });
+        tools()->addHighlightschemeTab(scheme, false);
+        ToolViewHighlightscheme* tab = tools()->highlightschemeTab(1);
+        bool settled = false;
+        QObject::connect(tab, &ToolViewHighlightscheme::highlightschemeLoaded, [&](bool loaded) { settled = loaded; });
+        const bool loaded = waitUntil([&] { return settled; });
+        VariableReplacementDialog::setTestResponder({});
+        return loaded ? tab->highlightschemeView() : nullptr;
+    }
+
     void seekTo(double seconds)
     {
         mainVideo().moveToTime(seconds, false);
@@ -374,20 +394,8 @@ TEST_F(ProjectKeys, aClickOnTheRulerResumesAtTheRateTheVideoHadBefore)
 
 TEST_F(ProjectKeys, pausingTheVideoCancelsTheAfterClickCountdowns)
 {
-    const QString scheme = folder.filePath(QStringLiteral("Tagging.Qorlhighlightscheme"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"), scheme));
-    VariableReplacementDialog::setTestResponder([](VariableReplacementDialog& dialog) {
-        dialog.nameFields().front()->setText(QStringLiteral("Ajax"));
-        dialog.accept();
-    });
-    auto* tools = qobject_cast<ToolView*>(content()->toolPane()->toolView());
-    tools->addHighlightschemeTab(scheme, false);
-    ToolViewHighlightscheme* tab = tools->highlightschemeTab(1);
-    bool settled = false;
-    QObject::connect(tab, &ToolViewHighlightscheme::highlightschemeLoaded, [&](bool loaded) { settled = loaded; });
-    ASSERT_TRUE(waitUntil([&] { return settled; }));
-    VariableReplacementDialog::setTestResponder({});
-    ToolViewHighlightschemeView* board = tab->highlightschemeView();
+    ToolViewHighlightschemeView* board = openScheme();
+    ASSERT_NE(board, nullptr);
     const auto buttons = board->highlightscheme()->highlightButtons();
     const auto countdown = buttons[0];
     countdown->setEnableAfterClickTime(true);
@@ -404,6 +412,26 @@ TEST_F(ProjectKeys, pausingTheVideoCancelsTheAfterClickCountdowns)
     EXPECT_FALSE(countdown->active()) << "pausing stops the countdown";
     EXPECT_EQ(document->timeline()->highlightsOfAllRows().size(), 2u) << "without a highlight";
     EXPECT_TRUE(plain->active()) << "a button without after-click time runs on";
+}
+
+TEST_F(ProjectKeys, fileCloseInTheToolPaneClosesTheSchemeTabAndElsewhereTheWindow)
+{
+    ToolViewHighlightschemeView* board = openScheme();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(tools()->tabView()->count(), 2);
+    board->setFocus();
+    ASSERT_EQ(window()->focusWidget(), board);
+    menuItem("performClose")->trigger();
+    EXPECT_EQ(tools()->tabView()->count(), 1) << "the tab goes";
+    EXPECT_TRUE(document->setting(QStringLiteral("highlightschemes")).toStringList().isEmpty());
+    spinEventLoop(50);
+    EXPECT_TRUE(window()->isVisible()) << "the window stays";
+
+    // Elsewhere it closes the window (here after the save question).
+    answer = [](SkinnedAlert& alert) { QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(1); }); };
+    timelinePane()->timelineView()->setFocus();
+    menuItem("performClose")->trigger();
+    EXPECT_TRUE(waitUntil([&] { return document->isClosing(); }));
 }
 
 } // namespace
