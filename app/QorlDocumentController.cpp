@@ -56,6 +56,37 @@ QString canonicalTarget(const QString& path)
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + info.fileName();
 }
 
+// The open dialog: a package is a document, so accepting it (a typed path and Return, or the Open button on a
+// selected package) opens it instead of browsing into it.
+class PackageOpenDialog : public QFileDialog {
+public:
+    PackageOpenDialog(QWidget* parent, const QString& caption, std::function<QString(const QString&)> packageOf,
+        std::function<void(const QString&)> open)
+        : QFileDialog(parent, caption)
+        , m_packageOf(std::move(packageOf))
+        , m_open(std::move(open))
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (chosen.size() == 1) {
+            const QString package = m_packageOf(chosen.front());
+            if (!package.isEmpty() && QFileInfo(chosen.front()).isDir()) {
+                done(QDialog::Accepted);
+                m_open(package);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    std::function<QString(const QString&)> m_packageOf;
+    std::function<void(const QString&)> m_open;
+};
+
 } // namespace
 
 QorlDocumentController::QorlDocumentController(QObject* parent)
@@ -254,7 +285,10 @@ QString QorlDocumentController::enclosingPackage(const QString& path) const
 
 void QorlDocumentController::openDocument()
 {
-    auto* dialog = new QFileDialog(QApplication::activeWindow(), localized("Open", "open dialog title"));
+    auto* dialog = new PackageOpenDialog(
+        QApplication::activeWindow(), localized("Open", "open dialog title"),
+        [this](const QString& path) { return enclosingPackage(path); },
+        [this](const QString& package) { openDocumentsAndShow({ package }); });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The desktop's own dialogs cannot take a package folder as one document.
     dialog->setOption(QFileDialog::DontUseNativeDialog);

@@ -12,7 +12,11 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -214,4 +218,30 @@ TEST_F(SharedController, aDamagedPackageOrABadVideoShowsItsErrorOnceWithTheFiles
     EXPECT_EQ(alerts.size(), 1);
     if (!project->isClosing())
         project->close();
+}
+
+TEST_F(SharedController, aPackageTypedIntoTheOpenDialogOpensInsteadOfBeingBrowsed)
+{
+    const QString package = copyFixture("Match.Qorlproject");
+    controller->openDocument();
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                dialog = found;
+        }
+        return dialog != nullptr;
+    }));
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->setText(package);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !controller->documents().empty(); }));
+    EXPECT_EQ(QFileInfo(controller->documents().front()->fileUrl()).canonicalFilePath(),
+        QFileInfo(package).canonicalFilePath());
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    for (const auto& document : controller->documents())
+        document->close();
+    spinEventLoop(50);
 }
