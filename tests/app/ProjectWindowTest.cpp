@@ -11,6 +11,7 @@
 #include "scheme/ui/ToolView.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
+#include "tests/project/ProjectPackageSupport.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
@@ -32,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -509,3 +511,41 @@ TEST_F(ProjectWindow, timelineEditRefreshesThroughTheProject)
 }
 
 } // namespace
+
+namespace {
+
+// A second saved project shown in its window.
+std::shared_ptr<ProjectDocument> showSecondProject(const QString& path)
+{
+    auto second = std::make_shared<ProjectDocument>();
+    EXPECT_FALSE(projecttest::saveAs(*second, path));
+    second->makeWindowControllers();
+    second->showWindows();
+    return second;
+}
+
+} // namespace
+
+TEST_F(ProjectWindow, aSecondWindowIsCascadedAndEveryWindowStaysInsideTheScreen)
+{
+    const QRect area = window()->screen()->availableGeometry();
+    window()->setGeometry(area.left() + 40, area.top() + 40, 700, 450);
+    spinEventLoop(20);
+    auto second = showSecondProject(folder.filePath(QStringLiteral("Second.Qorlproject")));
+    QMainWindow* other = SkinnedProjectWindows::mainWindowController(*second)->mainWindow();
+    ASSERT_TRUE(waitUntil([&] { return other->isVisible(); }));
+    EXPECT_GE((other->geometry().topLeft() - window()->geometry().topLeft()).manhattanLength(), 20)
+        << "not exactly on top of the first";
+    EXPECT_TRUE(area.contains(other->geometry())) << "inside the available area";
+    second->close();
+
+    // A frame kept from a larger screen: the bottom would lie off this one.
+    window()->setGeometry(area.left() + 10, area.bottom() - 120, 700, 450);
+    spinEventLoop(20);
+    auto third = showSecondProject(folder.filePath(QStringLiteral("Third.Qorlproject")));
+    QMainWindow* low = SkinnedProjectWindows::mainWindowController(*third)->mainWindow();
+    ASSERT_TRUE(waitUntil([&] { return low->isVisible(); }));
+    EXPECT_TRUE(area.contains(low->geometry())) << "the restored frame is moved inside";
+    third->close();
+    spinEventLoop(20);
+}
