@@ -123,11 +123,11 @@ void ProjectDocument::editMultipleHighlights(
     const QString message = highlightsOnly
         ? localized("You have selected more than 1 highlight, do you want to edit them all at once?\n\nWARNING: This "
                     "will result in having the same information in all selected highlights!!",
-              "edit multiple highlights")
+            "edit multiple highlights")
         : localized("You have selected more than 1 highlight/global marker, do you want to edit them all at "
                     "once?\n\nWARNING: This will result in having the same information in all selected highlights "
                     "and global markers!!",
-              "edit multiple highlights");
+            "edit multiple highlights");
     Functions::confirmAsync(message, windowForSheet(), [operation, ran](bool yes) {
         if (yes)
             operation();
@@ -164,8 +164,9 @@ void ProjectDocument::askComment(bool wasPlaying)
     QString start;
     if (!items.empty()) {
         const std::optional<QString> first = items.front()->comment();
-        const bool shared = std::all_of(items.begin(), items.end(), [&](const auto& h) { return h->comment() == first; })
-            && std::all_of(markers.begin(), markers.end(), [&](const auto& m) { return first && m->name == *first; });
+        const bool shared = std::all_of(items.begin(), items.end(), [&](const auto& h) {
+            return h->comment() == first;
+        }) && std::all_of(markers.begin(), markers.end(), [&](const auto& m) { return first && m->name == *first; });
         if (shared && first)
             start = *first;
     } else if (!markers.empty()) {
@@ -289,7 +290,8 @@ bool ProjectDocument::handleKeyDown(QKeyEvent& event)
     default:
         break;
     }
-    const std::optional<HotKey> markerKey = Preferences::getHotKey(QString::fromLatin1(P::General::addGlobalMarkerHotkey));
+    const std::optional<HotKey> markerKey
+        = Preferences::getHotKey(QString::fromLatin1(P::General::addGlobalMarkerHotkey));
     if (markerKey && markerKey->matches(event)) {
         addGlobalMarker();
         return true;

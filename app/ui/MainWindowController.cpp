@@ -4,6 +4,7 @@
 #include "detection/SportDetectorType.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
+#include "platform/KeyCodes.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
 #include "platform/UndoActionBinding.h"
@@ -11,7 +12,6 @@
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
 #include "scheme/ui/ToolView.h"
-#include "platform/KeyCodes.h"
 #include "services/Functions.h"
 #include "services/HotKey.h"
 #include "services/PreferenceIdentifier.h"
@@ -432,8 +432,8 @@ void MainWindowController::buildMainMenu()
     addProjectItem(timeline, QStringLiteral("addEmptyRow"), localized("Add Row…", "Menu item"),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &ProjectDocument::addEmptyRow);
     // The marker's key is a setting: the item shows the one set now.
-    connect(timeline, &QMenu::aboutToShow, this,
-        [this] { m_addGlobalMarkerItem->setShortcut(globalMarkerShortcut()); });
+    connect(
+        timeline, &QMenu::aboutToShow, this, [this] { m_addGlobalMarkerItem->setShortcut(globalMarkerShortcut()); });
 
     QMenu* video = addMenu(MainMenu::video, QStringLiteral("videoMenu"), localized("V&ideo", "Menu title"));
     QAction* play = video->addAction(localized("Play or Pause", "Menu item"));
@@ -452,7 +452,45 @@ void MainWindowController::buildMainMenu()
         item->setEnabled(false);
     }
 
-    addMenu(MainMenu::window, QStringLiteral("windowMenu"), localized("&Window", "Menu title"));
+    QMenu* windows = addMenu(MainMenu::window, QStringLiteral("windowMenu"), localized("&Window", "Menu title"));
+    connect(windows, &QMenu::aboutToShow, this, [this] { fillWindowMenu(); });
+    fillWindowMenu();
+}
+
+void MainWindowController::fillWindowMenu()
+{
+    QMenu* menu = mainMenu(MainMenu::window);
+    if (!menu)
+        return;
+    menu->clear();
+    QAction* minimize = menu->addAction(localized("Minimize", "Menu item"));
+    minimize->setObjectName(QStringLiteral("performMiniaturize"));
+    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(minimize, &QAction::triggered, this, [this] {
+        if (QMainWindow* window = mainWindow())
+            window->showMinimized();
+    });
+    menu->addSeparator();
+    // Every open window of the application, the one in front checked; choosing one brings it to the front.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isWindow() || !window->isVisible() || window->windowTitle().isEmpty()
+            || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+            continue;
+        QAction* item = menu->addAction(window->windowTitle());
+        item->setObjectName(QStringLiteral("windowItem"));
+        item->setCheckable(true);
+        item->setChecked(
+            window == QApplication::activeWindow() || (window == mainWindow() && !QApplication::activeWindow()));
+        QPointer<QWidget> target(window);
+        connect(item, &QAction::triggered, this, [target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            target->raise();
+            target->activateWindow();
+        });
+    }
 }
 
 void MainWindowController::refreshMenuStates()

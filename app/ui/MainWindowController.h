@@ -105,6 +105,8 @@ protected:
 private:
     void buildToolbar();
     void buildMainMenu();
+    // The Window menu: Minimize, then the open windows.
+    void fillWindowMenu();
     // The "addGlobalMarkerHotkey" binding as a shortcut; empty when none is set.
     static QKeySequence globalMarkerShortcut();
     void updateTitle();

@@ -91,8 +91,8 @@ struct ProjectKeys : ::testing::Test {
         const QString video = folder.filePath(QStringLiteral("match.mp4"));
         ASSERT_TRUE(QFile::copy(MediaFixtures::indexedMp4(), video));
         bool imported = false;
-        ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
-            [&](bool success, const std::optional<DocumentFailure>&) {
+        ASSERT_FALSE(AddVideoFiles::importVideoFile(
+            *document, video, AddVideoFiles::Mode::newAngle, [&](bool success, const std::optional<DocumentFailure>&) {
                 EXPECT_TRUE(success);
                 imported = true;
             }));

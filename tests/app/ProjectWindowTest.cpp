@@ -1,5 +1,4 @@
 #include "app/ui/AnalyserViewController.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
 #include "platform/ModalResponse.h"
@@ -8,6 +7,7 @@
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
+#include "project/ui/SkinnedProjectWindows.h"
 #include "scheme/ui/ToolView.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
@@ -547,5 +547,24 @@ TEST_F(ProjectWindow, aSecondWindowIsCascadedAndEveryWindowStaysInsideTheScreen)
     ASSERT_TRUE(waitUntil([&] { return low->isVisible(); }));
     EXPECT_TRUE(area.contains(low->geometry())) << "the restored frame is moved inside";
     third->close();
+    spinEventLoop(20);
+}
+
+TEST_F(ProjectWindow, theWindowMenuListsTheOpenWindows)
+{
+    auto second = showSecondProject(folder.filePath(QStringLiteral("Second.Qorlproject")));
+    QMainWindow* other = SkinnedProjectWindows::mainWindowController(*second)->mainWindow();
+    ASSERT_TRUE(waitUntil([&] { return other->isVisible(); }));
+    auto* menu = window()->menuBar()->findChild<QMenu*>(QStringLiteral("windowMenu"));
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList titles;
+    for (QAction* item : menu->actions()) {
+        if (item->objectName() == QLatin1String("windowItem"))
+            titles << item->text();
+    }
+    EXPECT_TRUE(titles.contains(window()->windowTitle())) << titles.join('|').toStdString();
+    EXPECT_TRUE(titles.contains(other->windowTitle())) << titles.join('|').toStdString();
+    second->close();
     spinEventLoop(20);
 }
