@@ -476,7 +476,11 @@ void MainWindowController::fillWindowMenu()
         if (!window->isWindow() || !window->isVisible() || window->windowTitle().isEmpty()
             || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
             continue;
-        QAction* item = menu->addAction(window->windowTitle());
+        // As the title bar shows it: the edited mark in place of its placeholder, an ampersand as itself.
+        QString title = window->windowTitle();
+        title.replace(QStringLiteral("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = menu->addAction(title);
         item->setObjectName(QStringLiteral("windowItem"));
         item->setCheckable(true);
         item->setChecked(

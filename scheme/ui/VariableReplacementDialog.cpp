@@ -83,7 +83,6 @@ VariableReplacementDialog::VariableReplacementDialog(
     auto* layout = new QVBoxLayout(this);
     // Never smaller than what its texts need.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
-    setMinimumWidth(360);
     auto* intro = new QLabel(localized("Please fill in the variables of this highlight scheme.",
                                  "explanation in the sheet that asks for the replacements of scheme variables"),
         this);

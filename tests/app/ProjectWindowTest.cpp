@@ -563,8 +563,8 @@ TEST_F(ProjectWindow, theWindowMenuListsTheOpenWindows)
         if (item->objectName() == QLatin1String("windowItem"))
             titles << item->text();
     }
-    EXPECT_TRUE(titles.contains(window()->windowTitle())) << titles.join('|').toStdString();
-    EXPECT_TRUE(titles.contains(other->windowTitle())) << titles.join('|').toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Match"))) << titles.join('|').toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Second"))) << titles.join('|').toStdString();
     second->close();
     spinEventLoop(20);
 }
