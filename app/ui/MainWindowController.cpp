@@ -17,7 +17,9 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "timeline/ui/TimelineViewController.h"
+#include "video/AngleVideo.h"
 #include "video/Angles.h"
+#include "video/AssetError.h"
 #include "video/MainVideo.h"
 #include "video/ui/VideoViewController.h"
 #include "widgets/ApplicationCommands.h"
@@ -262,9 +264,11 @@ void MainWindowController::buildToolbar()
         } else if (identifier == QLatin1String("reportsToolbarItem")) {
             addMenuItem(identifier, localized("Reports", "toolbar item"));
         } else if (identifier == QLatin1String("videoStatesToolbarItem")) {
+            // The window of video states comes later; until then the item tells the findings in its tool tip
+            // and, clicked, in a message.
             QAction* action = addItem(identifier, localized("Video states", "toolbar item"),
-                localized("The state of the project's videos", "toolbar tool tip"), [] {});
-            // The window of video states comes with the video checks; until then the item only shows the state.
+                localized("The state of the project's videos", "toolbar tool tip"),
+                &MainWindowController::showVideoStates);
             action->setEnabled(false);
         } else if (identifier == QLatin1String("showToolview")) {
             addItem(identifier, localized("Tools", "toolbar item"),
@@ -577,8 +581,33 @@ void MainWindowController::refreshTouchBar()
 void MainWindowController::setVideoState(VideoState state)
 {
     m_videoState = state;
-    if (QAction* item = videoStateToolbarItem())
+    if (QAction* item = videoStateToolbarItem()) {
         item->setIcon(videoStateIcon(state));
+        item->setEnabled(state != VideoState::none);
+        item->setToolTip(state == VideoState::none ? localized("The state of the project's videos", "toolbar tool tip")
+                                                   : videoStatesText());
+    }
+}
+
+QString MainWindowController::videoStatesText() const
+{
+    ProjectDocument* document = project();
+    QStringList lines;
+    if (document) {
+        for (const auto& video : document->projectAngles().angles()->allVideos()) {
+            for (AssetError issue : video->foundIssues)
+                lines << video->fileName() + QStringLiteral(": ") + localizedDescription(issue);
+        }
+    }
+    if (lines.isEmpty())
+        return localized("The videos of the project have no known issues.", "video states");
+    return localized("Found in the videos of the project:", "video states") + QLatin1Char('\n') + lines.join('\n');
+}
+
+void MainWindowController::showVideoStates()
+{
+    if (m_videoState != VideoState::none)
+        Functions::showMessage(videoStatesText(), AlertStyle::informational, mainWindow());
 }
 
 void MainWindowController::hideOnMain()

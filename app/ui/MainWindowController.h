@@ -70,9 +70,11 @@ public:
 
     // Queues the update of the subtitle: the window becomes key, the sport of the video was detected.
     void refreshTouchBar();
-    // The picture of the video-state toolbar item.
+    // The picture of the video-state toolbar item; its tool tip lists the findings of the videos' checks.
     enum class VideoState { none, ok, issue };
     void setVideoState(VideoState state);
+    // The findings of the videos' checks, one line per finding with the video's file name.
+    QString videoStatesText() const;
     VideoState videoState() const { return m_videoState; }
     // Hides the window on a later turn of the main loop (the project closes).
     void hideOnMain();
@@ -91,6 +93,8 @@ public slots:
     void showReport();
     void toggleTop();
     void playButton();
+    // The findings of the videos' checks in a message.
+    void showVideoStates();
     // Runs the close checks as a click on the close button does.
     void performClose();
     // File ▸ Close: the shown scheme tab while the tool pane has the focus, else the window.

@@ -5,6 +5,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/UndoManager.h"
 #include "project/AddVideoFiles.h"
+#include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "scheme/HighlightButton.h"
@@ -28,6 +29,9 @@
 #include "timeline/ui/TimelineTitles.h"
 #include "timeline/ui/TimelineView.h"
 #include "timeline/ui/TimelineViewController.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
+#include "video/AssetError.h"
 #include "video/MainVideo.h"
 #include "video/ui/PlayerViewCustom.h"
 #include "video/ui/VideoViewController.h"
@@ -432,6 +436,27 @@ TEST_F(ProjectKeys, fileCloseInTheToolPaneClosesTheSchemeTabAndElsewhereTheWindo
     timelinePane()->timelineView()->setFocus();
     menuItem("performClose")->trigger();
     EXPECT_TRUE(waitUntil([&] { return document->isClosing(); }));
+}
+
+TEST_F(ProjectKeys, theVideoStatesItemTellsTheFindingsOfTheVideoChecks)
+{
+    QAction* item = controller()->videoStateToolbarItem();
+    const auto videos = document->projectAngles().angles()->allVideos();
+    for (const auto& video : videos)
+        video->foundIssues.clear();
+    document->projectAngles().updateVideoStateIcon(std::nullopt);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->toolTip(), QStringLiteral("The videos of the project have no known issues."));
+    ASSERT_FALSE(videos.empty());
+    videos.front()->foundIssues = { AssetError::videoKeyFrameIssue };
+    document->projectAngles().updateVideoStateIcon(std::nullopt);
+    EXPECT_EQ(controller()->videoState(), MainWindowController::VideoState::issue);
+    const QString finding = videos.front()->fileName() + QStringLiteral(": The video has too few key frames.");
+    EXPECT_TRUE(item->toolTip().contains(finding)) << item->toolTip().toStdString();
+    answer = [](SkinnedAlert& alert) { QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); }); };
+    item->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    EXPECT_TRUE(alerts.back().contains(finding));
 }
 
 } // namespace
