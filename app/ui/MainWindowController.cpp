@@ -41,6 +41,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* flexibleSpaceIdentifier = "NSToolbarFlexibleSpaceItem";
@@ -181,6 +183,18 @@ void MainWindowController::windowDidLoad()
     updateTitle();
     refreshMenuStates();
     m_content->viewDidLoad();
+    // Checks that ended while the project was read, before this window existed, show their verdict now.
+    QPointer<MainWindowController> self(this);
+    runOnMain([self] {
+        ProjectDocument* document = self ? self->project() : nullptr;
+        if (!document || document->captureMode())
+            return;
+        const auto videos = document->projectAngles().angles()->allVideos();
+        if (std::any_of(videos.begin(), videos.end(), [](const auto& video) {
+                return video->needsConversion || !video->foundIssues.empty() || video->videoSuccessfullyChecked;
+            }))
+            document->projectAngles().updateVideoStateIcon();
+    });
 }
 
 // --- toolbar
