@@ -56,6 +56,37 @@ QString canonicalTarget(const QString& path)
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + info.fileName();
 }
 
+// The open dialog: a package is a document, so accepting it (a typed path and Return, or the Open button on a
+// selected package) opens it instead of browsing into it.
+class PackageOpenDialog : public QFileDialog {
+public:
+    PackageOpenDialog(QWidget* parent, const QString& caption, std::function<QString(const QString&)> packageOf,
+        std::function<void(const QString&)> open)
+        : QFileDialog(parent, caption)
+        , m_packageOf(std::move(packageOf))
+        , m_open(std::move(open))
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (chosen.size() == 1) {
+            const QString package = m_packageOf(chosen.front());
+            if (!package.isEmpty() && QFileInfo(chosen.front()).isDir()) {
+                done(QDialog::Accepted);
+                m_open(package);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    std::function<QString(const QString&)> m_packageOf;
+    std::function<void(const QString&)> m_open;
+};
+
 } // namespace
 
 QorlDocumentController::QorlDocumentController(QObject* parent)
@@ -130,7 +161,8 @@ void QorlDocumentController::removeDocument(Document* document)
 void QorlDocumentController::presentError(const Error& error)
 {
     logInternal(error.localizedDescription(), QStringLiteral("presentError(_:)"));
-    Functions::showMessage(error.localizedDescription(), AlertStyle::critical);
+    if (!error.wasShown())
+        Functions::showMessage(error.localizedDescription(), AlertStyle::critical);
 }
 
 void QorlDocumentController::newDocument()
@@ -185,8 +217,27 @@ void QorlDocumentController::showProjectWindow(const std::shared_ptr<Document>& 
     document->showWindows();
 }
 
+std::optional<Error> QorlDocumentController::refusalToDisplay(const QString& typeName, const QString& path) const
+{
+    if (typeName != QLatin1String(HighlightschemeDocument::typeName))
+        return std::nullopt;
+    const QString text = path.isEmpty()
+        ? localized("The highlight scheme editor is not available yet. To tag with a highlight scheme, open a project "
+                    "and choose “Open highlight scheme” in its tool pane.",
+              "refusal of a highlight scheme on its own")
+        : localized("The highlight scheme “%@” cannot be opened on its own: the highlight scheme editor is not "
+                    "available yet. To tag with it, open a project and choose “Open highlight scheme” in its tool "
+                    "pane.",
+              "refusal of a highlight scheme on its own", QFileInfo(path).fileName());
+    return Error(text);
+}
+
 void QorlDocumentController::openHighlightschemeBuilder()
 {
+    if (auto refusal = refusalToDisplay(QString::fromLatin1(HighlightschemeDocument::typeName), QString())) {
+        presentError(*refusal);
+        return;
+    }
     auto made = makeUntitledDocument(QString::fromLatin1(HighlightschemeDocument::typeName));
     if (!made) {
         presentError(made.error());
@@ -234,7 +285,10 @@ QString QorlDocumentController::enclosingPackage(const QString& path) const
 
 void QorlDocumentController::openDocument()
 {
-    auto* dialog = new QFileDialog(QApplication::activeWindow(), localized("Open", "open dialog title"));
+    auto* dialog = new PackageOpenDialog(
+        QApplication::activeWindow(), localized("Open", "open dialog title"),
+        [this](const QString& path) { return enclosingPackage(path); },
+        [this](const QString& package) { openDocumentsAndShow({ package }); });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The desktop's own dialogs cannot take a package folder as one document.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -283,6 +337,8 @@ Expected<std::shared_ptr<Document>> QorlDocumentController::duplicateDocument(co
     const QFileInfo source(sourcePath);
     const QString extension = source.suffix();
     if (extension.compare(QLatin1String(HighlightschemeDocument::fileExtension), Qt::CaseInsensitive) == 0) {
+        if (auto refusal = refusalToDisplay(QString::fromLatin1(HighlightschemeDocument::typeName), sourcePath))
+            return *refusal;
         // A scheme's copy is untitled until it is saved.
         auto copy = makeDocumentWithContentsOfUrl(sourcePath, QString::fromLatin1(HighlightschemeDocument::typeName));
         if (!copy)

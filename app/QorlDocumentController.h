@@ -62,6 +62,9 @@ public:
 
     // Shows an error of the document machinery as a critical alert with "Ok".
     static void presentError(const Error& error);
+    // Highlight schemes have no window of their own until the scheme editor exists: they are used from a
+    // project's tool pane.
+    std::optional<Error> refusalToDisplay(const QString& typeName, const QString& path) const override;
 
     // The name filters of the open dialog: every registered type's extensions.
     QStringList openDialogNameFilters() const;

@@ -2,6 +2,7 @@
 
 #include "platform/AlertStyle.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,10 @@ public:
     // The text reaches the completion only when the first button ("Ok") was chosen.
     virtual void askTextOkCancel(const QString& message, const QString& text, bool multiline, QWidget* window,
         std::function<void(std::optional<QString> text)> completion)
+        = 0;
+    // A name and a colour together; both reach the completion only when "Ok" was chosen.
+    virtual void askTextAndColor(const QString& message, const QString& text, const QColor& color, QWidget* window,
+        std::function<void(std::optional<QString> text, std::optional<QColor> color)> completion)
         = 0;
 
     // The installed implementation, or nullptr. Installed once at start-up, before other threads ask.

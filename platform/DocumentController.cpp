@@ -238,6 +238,12 @@ void DocumentController::openContents(
         finish(nullptr, false, type.error());
         return;
     }
+    if (display) {
+        if (std::optional<Error> refusal = refusalToDisplay(*type, path.isEmpty() ? contentsPath : path)) {
+            finish(nullptr, false, std::move(refusal));
+            return;
+        }
+    }
     auto made = makeDocumentWithContentsOfUrl(contentsPath, *type);
     if (!made) {
         finish(nullptr, false, made.error());

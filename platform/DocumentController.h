@@ -81,6 +81,15 @@ public:
     virtual void reopenDocument(
         const QString& path, const QString& contentsPath, bool display, OpenCompletion completion);
 
+    // Why a document of that type cannot be shown in a window of its own here, or nothing when it can. A document
+    // that would have no window is not opened for display: the application never runs without one.
+    virtual std::optional<Error> refusalToDisplay(const QString& typeName, const QString& path) const
+    {
+        (void)typeName;
+        (void)path;
+        return std::nullopt;
+    }
+
     // A new untitled document with a copy of the contents at `path` (kept in a temporary folder), named
     // `displayName` followed by " copy"; added and edited. The original is not touched.
     virtual Expected<std::shared_ptr<Document>> duplicateDocument(const QString& path, const QString& displayName);

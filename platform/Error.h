@@ -18,9 +18,14 @@ public:
     const QString& localizedDescription() const { return m_description; }
     const char* what() const noexcept override { return m_utf8.c_str(); }
 
+    // Set by the code that already showed the error to the user, so that its callers do not show it again.
+    bool wasShown() const { return m_shown; }
+    void markShown() { m_shown = true; }
+
 private:
     QString m_description;
     std::string m_utf8;
+    bool m_shown = false;
 };
 
 namespace error_detail {

@@ -71,7 +71,9 @@ void AddVideoFiles::saveBesideVideo(ProjectDocument& document, const QString& vi
             return;
         if (error) {
             showCritical(error->localizedDescription());
-            finish(completion, false, DocumentFailure(DocumentError::GenericError, error->localizedDescription()));
+            DocumentFailure shown(DocumentError::GenericError, error->localizedDescription());
+            shown.markShown();
+            finish(completion, false, shown);
             return;
         }
         addVideoChoice(*guarded, videoPath, completion);
@@ -107,6 +109,7 @@ void AddVideoFiles::addVideoChoice(ProjectDocument& document, const QString& vid
     }
     if (auto error = importVideoFile(document, videoPath, mode, completion)) {
         showCritical(error->localizedDescription());
+        error->markShown();
         finish(completion, false, error);
     }
 }
@@ -201,8 +204,11 @@ void AddVideoFiles::finishImport(ProjectDocument& document, const QString& fileN
         projectAngles.storeAngles();
     }
     if (failure) {
-        if (failure->code() != DocumentError::Cancelled)
-            showCritical(failure->localizedDescription());
+        if (failure->code() != DocumentError::Cancelled) {
+            showCritical(localized("The video “%@” could not be added to the project.", "add video to project", fileName)
+                + QStringLiteral("\n\n") + failure->localizedDescription());
+            failure->markShown();
+        }
         const bool empty = angles->items.empty() && document.timeline()->rows().empty();
         if (empty) {
             // A project that is nothing but unsaved edits is not thrown away without asking.

@@ -323,7 +323,7 @@ void ProjectDocument::deselectAll()
 
 void ProjectDocument::changeCheck()
 {
-    if (isDocumentEdited())
+    if (isDocumentEdited() && !m_closeQuestionOpen)
         saveDocument();
 }
 
@@ -335,6 +335,13 @@ void ProjectDocument::scheduleAutosaving()
 }
 
 // --- closing
+
+void ProjectDocument::setCloseQuestionOpen(bool open)
+{
+    m_closeQuestionOpen = open;
+    if (!open && hasUnautosavedChanges())
+        scheduleAutosaving();
+}
 
 void ProjectDocument::close()
 {

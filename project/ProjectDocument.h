@@ -32,6 +32,7 @@ class MainVideo;
 class Angles;
 class PressClock;
 class ProjectAngles;
+class QKeyEvent;
 class QTimer;
 class QWidget;
 class RemoteDispatch;
@@ -204,6 +205,10 @@ public:
     bool isClosing() const override { return m_isClosing.load(); }
     // Writes the playlist's record into its file in "playlists"; a failure is logged.
     void savePlaylist(const std::shared_ptr<Playlist>& playlist) override;
+    // While the window asks whether to save before closing or quitting, neither autosave nor the change check
+    // writes; an answer that keeps the project open lets them run again.
+    void setCloseQuestionOpen(bool open);
+    bool closeQuestionOpen() const { return m_closeQuestionOpen; }
     // Called once with the success of the first timeline load after reading, then cleared.
     void setTimelineLoaded(std::function<void(bool ok)> loaded) { m_timelineLoaded = std::move(loaded); }
     // Play position to restore when the window opens ("currentTime" of the package read).
@@ -250,6 +255,32 @@ public:
     void deselectAll();
     // Opens the report in the report pane and lists it under "reports" when it is not listed yet; saves.
     void addReport(const QString& path);
+
+    // --- editing commands of the current timeline and its selection (defined in HighlightEditingCommands.cpp)
+    // Asks for a text and adds a global marker at the play-head time of the command; an empty text adds nothing.
+    void addGlobalMarker();
+    // Asks for a name and a colour and adds an empty row; a name in use is refused with a message.
+    void addEmptyRow();
+    // Asks once for a comment (confirming a multiple selection first) and gives it to every selected highlight
+    // and, as name, to every selected global marker.
+    void editComment();
+    // Counts the selection (markers too unless `highlightsOnly`), asks before editing more than one item, then
+    // runs `operation`; `ran` learns whether it did.
+    void editMultipleHighlights(
+        bool highlightsOnly, std::function<void()> operation, std::function<void(bool ran)> ran = {});
+    void askComment(bool wasPlaying);
+    // The event editing of the selected highlights; the sheet comes with event editing, until then it resumes.
+    void addRemoveEvents();
+    void showEditEvents(QWidget* window, bool wasPlaying);
+    // Changing the start and end of the one selected highlight; says so when not exactly one is selected.
+    void resizeSelectedHighlight();
+    // Selects every row, global marker and event row and the events of the event rows; no undo step.
+    void selectAll();
+    // "remove selected items" without rows, as one undo step.
+    void deleteSelection();
+    // The project's keys: Space, the arrows (not in capture mode), Delete and Backspace, the global-marker hot key,
+    // then the board's hot keys. True when the key was taken.
+    bool handleKeyDown(QKeyEvent& event);
 
     // --- reading and writing
     // Reads the package: settings, timeline files, newer-version question, sorting, variables, play position,
@@ -301,6 +332,9 @@ signals:
 
 private:
     void changeCheck();
+    // Pauses a playing main video; true when it was playing.
+    bool pauseForQuestion();
+    void resumeAfterQuestion(bool wasPlaying);
     // The timeline's change observer (defined in ProjectTimelineChanges.cpp): counts the edit, tells the companion
     // apps and posts "timelineChanged" once the current work is done.
     void timelineDidChange(const TimelineChange& change);
@@ -363,6 +397,7 @@ private:
     std::atomic<bool> m_shouldSave { true };
     bool m_shouldCleanupOnClose = false;
     std::atomic<bool> m_isClosing = false;
+    bool m_closeQuestionOpen = false;
     std::function<void(bool)> m_timelineLoaded;
     std::optional<double> m_startTime;
 

@@ -27,10 +27,16 @@
 
 namespace {
 
-void showReadingAlert(const Error& error)
+// Shown here, once: the error returned is marked as shown.
+Error shownReadingError(DocumentError code, const QString& package)
 {
-    Functions::runModalAlert(
-        error.localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::informational);
+    DocumentFailure error(code);
+    Functions::runModalAlert(localized("The project “%@” could not be opened.", "error when reading a project",
+                                 QFileInfo(package).fileName())
+            + QStringLiteral("\n\n") + error.localizedDescription(),
+        { localized("Ok", "default ok button") }, AlertStyle::critical);
+    error.markShown();
+    return error;
 }
 
 bool isNumber(const QVariant& value)
@@ -86,8 +92,7 @@ std::optional<Error> ProjectDocument::readPackage(const QString& package, const 
 
     if (typeName != QLatin1String(ProjectDocument::typeName)) {
         closeLater();
-        showReadingAlert(DocumentFailure(DocumentError::UnknownFileType));
-        return fail(DocumentError::UnknownFileType);
+        return shownReadingError(DocumentError::UnknownFileType, package);
     }
     const QFileInfo packageInfo(package);
     if (!packageInfo.isDir())
@@ -100,8 +105,7 @@ std::optional<Error> ProjectDocument::readPackage(const QString& package, const 
     const QString settingsPath = package + '/' + QString::fromLatin1(settingsFileName);
     if (!QFileInfo(settingsPath).isFile()) {
         close();
-        showReadingAlert(DocumentFailure(DocumentError::ProjectCorrupt));
-        return fail(DocumentError::ProjectCorrupt);
+        return shownReadingError(DocumentError::ProjectCorrupt, package);
     }
 
     QStringList timelines = TimelineFiles::listTimelineFiles(package);
@@ -186,8 +190,7 @@ std::optional<Error> ProjectDocument::readPackage(const QString& package, const 
         m_currentTimeline = m_timelineFiles.value(0);
     if (!m_currentTimeline) {
         close();
-        showReadingAlert(DocumentFailure(DocumentError::TimelineDoesNotExists));
-        return fail(DocumentError::TimelineDoesNotExists);
+        return shownReadingError(DocumentError::TimelineDoesNotExists, package);
     }
     // A timeline that does not parse fails the opening itself with the reader's message, before anything of
     // the package is used or written (its full reading into the model runs later, in the background).

@@ -88,6 +88,11 @@ void ProjectDocument::saveTo(
         finish(std::nullopt);
         return;
     }
+    // The analyst is being asked whether to keep the edits: the answer decides, not the timer.
+    if (operation == SaveOperation::autosaveInPlace && m_closeQuestionOpen) {
+        finish(std::nullopt);
+        return;
+    }
     const QString destination = cleanAbsolute(path);
     if (destination.isEmpty()) {
         finish(Error(localized("The project “%@” could not be saved because it has no location yet.",

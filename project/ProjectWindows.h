@@ -10,6 +10,7 @@
 
 class ProjectDocument;
 class QObject;
+class ToolPane;
 class QWidget;
 
 // What a project asks of its windows. The windows' layer implements it and the application installs it at
@@ -43,6 +44,8 @@ public:
     // The first descendant of the window's content with that class name ("Quorlane.X" or "X").
     virtual QObject* viewController(ProjectDocument& project, const QString& className) = 0;
     virtual QWidget* toolView(ProjectDocument& project) = 0;
+    // The tool view as the project sees it, or null.
+    virtual ToolPane* toolPane(ProjectDocument& project) = 0;
     virtual QObject* reportPane(ProjectDocument& project) = 0;
     // Opens the top-right pane when it is hidden or squeezed.
     virtual void showTopRightView(ProjectDocument& project) = 0;

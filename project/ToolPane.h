@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QKeyEvent;
+
 // What the project document asks of the tool panel of its window (the tabs of highlight schemes and
 // playlists). Main thread only.
 class ToolPane {
@@ -13,4 +15,8 @@ public:
     virtual void activateHighlightscheme(const QString& path, bool initialLoad) = 0;
     // The project closes: the panel drops its schemes and playlists and removes its tabs.
     virtual void documentWillClose() = 0;
+    // A key the project did not take: the hot keys of the shown board; true when a button took it.
+    virtual bool handleKeyDown(QKeyEvent& event) = 0;
+    // The main video paused: the shown board's buttons counting down an after-click time stop without a highlight.
+    virtual void cancelAfterClickButtons() = 0;
 };

@@ -223,3 +223,13 @@ void Functions::askTextOkCancel(const QString& message, const QString& text, boo
     if (completion)
         completion(std::nullopt);
 }
+
+void Functions::askTextAndColor(const QString& message, const QString& text, const QColor& color, QWidget* window,
+    std::function<void(std::optional<QString>, std::optional<QColor>)> completion)
+{
+    if (Alerts* alerts = Alerts::shared())
+        return alerts->askTextAndColor(message, text, color, window, std::move(completion));
+    logUnshown(message);
+    if (completion)
+        completion(std::nullopt, std::nullopt);
+}

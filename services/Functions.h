@@ -2,6 +2,7 @@
 
 #include "platform/AlertStyle.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +43,9 @@ public:
     // window it runs modally and must be called on the main thread.
     static void askTextOkCancel(const QString& message, const QString& text, bool multiline, QWidget* window,
         std::function<void(std::optional<QString> text)> completion);
+    // A name and a colour; both absent unless "Ok" was chosen. Without a window it runs modally.
+    static void askTextAndColor(const QString& message, const QString& text, const QColor& color, QWidget* window,
+        std::function<void(std::optional<QString> text, std::optional<QColor> color)> completion);
 
     // Folders and files. Folders are created with their parents when missing; failures are ignored.
     static QString temporaryItemsURL(const QString& subFolder = {});

@@ -15,4 +15,6 @@ public:
     // The time line's length in seconds (the view's and the header's) and the video's length (the header's);
     // then the pane marks itself for a redraw and schedules one.
     virtual void setTimelineExtent(double timelineTime, double maxVideoTime) = 0;
+    // Scrolls the rows so that the play head is in view.
+    virtual void scrollToCurrentTime() = 0;
 };

@@ -11,9 +11,10 @@ class VideoPane {
 public:
     virtual ~VideoPane() = default;
 
-    // Plays at the rate remembered by pausePlayback, else at 1.
+    // Plays at the rate remembered by the last pausePlayback, which is 0 (staying paused) when it found the video
+    // paused; at 1 when nothing was remembered.
     virtual void resumePlayback() = 0;
-    // Remembers the running rate and pauses.
+    // Remembers the rate, 0 included, and pauses.
     virtual void pausePlayback() = 0;
     // Outside capture mode plays or pauses; in capture mode starts or stops the recording.
     virtual void togglePlayPause() = 0;

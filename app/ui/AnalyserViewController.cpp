@@ -9,6 +9,7 @@
 #include "widgets/PaneContainer.h"
 #include "widgets/ToolViewController.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -76,6 +77,7 @@ AnalyserViewController::AnalyserViewController(QWidget* parent)
     strip->addWidget(m_showBottomButton);
     strip->addStretch(1);
     layout->addWidget(m_bottomToolbar);
+    qApp->installEventFilter(this);
 }
 
 AnalyserViewController::~AnalyserViewController() = default;
@@ -90,17 +92,41 @@ bool AnalyserViewController::handleKeyDown(QKeyEvent& event)
     QWidget* focus = window() ? window()->focusWidget() : nullptr;
     if (KeyMonitor::isTextEntry(focus))
         return false;
-    return m_topRightView->handleKeyDown(event);
+    ProjectDocument* document = project();
+    return document ? document->handleKeyDown(event) : m_topRightView->handleKeyDown(event);
 }
 
 void AnalyserViewController::keyDown(QKeyEvent& event)
 {
-    handleKeyDown(event);
+    QWidget* focus = window() ? window()->focusWidget() : nullptr;
+    if (!KeyMonitor::isTextEntry(focus))
+        m_topRightView->handleKeyDown(event);
+}
+
+bool AnalyserViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    // Taken before the focused widget sees the key (a focused button would take Space), once per press: an
+    // unused key rising to the parents comes by again.
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    QWidget* window = this->window();
+    QWidget* receiver = static_cast<QWidget*>(watched);
+    if (receiver->window() != window || window->isHidden())
+        return false;
+    QWidget* focus = window->focusWidget();
+    if (receiver != (focus ? focus : window)) {
+        // Not a press rising from the focus: one sent to another widget, which reaches keyPressEvent below.
+        if (!focus || !receiver->isAncestorOf(focus))
+            m_filteredKey = nullptr;
+        return false;
+    }
+    m_filteredKey = event;
+    return handleKeyDown(static_cast<QKeyEvent&>(*event));
 }
 
 void AnalyserViewController::keyPressEvent(QKeyEvent* event)
 {
-    if (handleKeyDown(*event)) {
+    if (event != m_filteredKey && handleKeyDown(*event)) {
         event->accept();
         return;
     }

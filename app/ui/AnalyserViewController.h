@@ -18,9 +18,10 @@ class ToolViewController;
 // puts its divider in the middle, and the current timeline's hidden flag follows the timeline pane. Pane
 // visibility and divider positions live only in the views.
 //
-// Keys that no pane used rise to this view (and the key monitor steers Escape, Tab, Page Up and Page Down here
-// first); unless a text field has the focus they go to the tool pane, whose selected tagging board takes its hot
-// keys from them. Main thread only.
+// Every key pressed in the window, whichever pane has the focus, goes to the project's key handling first
+// (play and pause, frame steps, deleting the selection, the global-marker and board hot keys) unless a text
+// field has the focus; what the project leaves follows its normal path. The key monitor steers Escape, Tab,
+// Page Up and Page Down here, and they go to the tool pane's board. Main thread only.
 class AnalyserViewController : public QWidget, public KeyDownHandler {
     Q_OBJECT
 public:
@@ -64,12 +65,14 @@ public slots:
     void updateTopPanes() { toggleToolPane(); }
 
 public:
-    // A key of the project window that the panes left alone; true when the tool pane used it.
+    // A key of the project window, outside text fields: the project's key table; true when it was taken.
     bool handleKeyDown(QKeyEvent& event);
     void keyDown(QKeyEvent& event) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A key sent to a widget without the focus that rose unused to here.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -88,4 +91,6 @@ private:
     QWidget* m_bottomToolbar = nullptr;
     QToolButton* m_showBottomButton = nullptr;
     bool m_placedDividers = false;
+    // The press the filter last handed to the project, so that it is not handed over again as it rises.
+    const QEvent* m_filteredKey = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "detection/SportDetectorType.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
+#include "platform/KeyCodes.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
 #include "platform/UndoActionBinding.h"
@@ -12,8 +13,13 @@
 #include "project/TimelineSorting.h"
 #include "scheme/ui/ToolView.h"
 #include "services/Functions.h"
+#include "services/HotKey.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 #include "timeline/ui/TimelineViewController.h"
+#include "video/AngleVideo.h"
 #include "video/Angles.h"
+#include "video/AssetError.h"
 #include "video/MainVideo.h"
 #include "video/ui/VideoViewController.h"
 #include "widgets/ApplicationCommands.h"
@@ -34,6 +40,8 @@
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -175,6 +183,18 @@ void MainWindowController::windowDidLoad()
     updateTitle();
     refreshMenuStates();
     m_content->viewDidLoad();
+    // Checks that ended while the project was read, before this window existed, show their verdict now.
+    QPointer<MainWindowController> self(this);
+    runOnMain([self] {
+        ProjectDocument* document = self ? self->project() : nullptr;
+        if (!document || document->captureMode())
+            return;
+        const auto videos = document->projectAngles().angles()->allVideos();
+        if (std::any_of(videos.begin(), videos.end(), [](const auto& video) {
+                return video->needsConversion || !video->foundIssues.empty() || video->videoSuccessfullyChecked;
+            }))
+            document->projectAngles().updateVideoStateIcon();
+    });
 }
 
 // --- toolbar
@@ -258,9 +278,11 @@ void MainWindowController::buildToolbar()
         } else if (identifier == QLatin1String("reportsToolbarItem")) {
             addMenuItem(identifier, localized("Reports", "toolbar item"));
         } else if (identifier == QLatin1String("videoStatesToolbarItem")) {
+            // The window of video states comes later; until then the item tells the findings in its tool tip
+            // and, clicked, in a message.
             QAction* action = addItem(identifier, localized("Video states", "toolbar item"),
-                localized("The state of the project's videos", "toolbar tool tip"), [] {});
-            // The window of video states comes with the video checks; until then the item only shows the state.
+                localized("The state of the project's videos", "toolbar tool tip"),
+                &MainWindowController::showVideoStates);
             action->setEnabled(false);
         } else if (identifier == QLatin1String("showToolview")) {
             addItem(identifier, localized("Tools", "toolbar item"),
@@ -291,6 +313,17 @@ void MainWindowController::updateTrackingSeparator()
 }
 
 // --- main menu
+
+QKeySequence MainWindowController::globalMarkerShortcut()
+{
+    const std::optional<HotKey> key
+        = Preferences::getHotKey(QString::fromLatin1(PreferenceIdentifier::General::addGlobalMarkerHotkey));
+    if (!key || !key->keyCode() || *key->keyCode() == 0)
+        return {};
+    const std::optional<QKeyCombination> combination
+        = KeyCodes::qtKeyCombination(*key->keyCode(), key->modifierFlags());
+    return combination ? QKeySequence(*combination) : QKeySequence();
+}
 
 void MainWindowController::buildMainMenu()
 {
@@ -334,7 +367,7 @@ void MainWindowController::buildMainMenu()
     QAction* close = file->addAction(localized("&Close", "Menu item"));
     close->setObjectName(QStringLiteral("performClose"));
     close->setShortcut(QKeySequence::Close);
-    connect(close, &QAction::triggered, this, &MainWindowController::performClose);
+    connect(close, &QAction::triggered, this, &MainWindowController::closeTabOrWindow);
     file->addSeparator();
     QAction* quit = file->addAction(localized("&Quit Quorlane", "Menu item that quits the application"));
     quit->setObjectName(QStringLiteral("terminate"));
@@ -350,6 +383,24 @@ void MainWindowController::buildMainMenu()
     redo->setObjectName(QStringLiteral("redo"));
     redo->setShortcut(QKeySequence::Redo);
     m_undoBinding = new UndoActionBinding(undo, redo, this);
+    edit->addSeparator();
+    const auto addProjectItem = [this](QMenu* menu, const QString& name, const QString& title,
+                                    const QKeySequence& shortcut, void (ProjectDocument::*command)()) {
+        QAction* action = menu->addAction(title);
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (ProjectDocument* document = project())
+                (document->*command)();
+        });
+        return action;
+    };
+    addProjectItem(edit, QStringLiteral("editComment"), localized("Edit Comment…", "Menu item"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), &ProjectDocument::editComment);
+    addProjectItem(edit, QStringLiteral("delete"), localized("Delete", "Menu item"), QKeySequence::Delete,
+        &ProjectDocument::deleteSelection);
+    addProjectItem(edit, QStringLiteral("selectAll"), localized("Select All", "Menu item"), QKeySequence::SelectAll,
+        &ProjectDocument::selectAll);
     edit->addSeparator();
     QAction* preferences = edit->addAction(localized("Preferences…", "Menu item"));
     preferences->setObjectName(QStringLiteral("showPreferencesWindow"));
@@ -393,6 +444,14 @@ void MainWindowController::buildMainMenu()
         m_sortingGroup->addAction(item);
         connect(item, &QAction::triggered, this, [this, raw] { sortBy(raw); });
     }
+    timeline->addSeparator();
+    m_addGlobalMarkerItem = addProjectItem(timeline, QStringLiteral("addGlobalMarker"),
+        localized("Add Global Marker…", "Menu item"), globalMarkerShortcut(), &ProjectDocument::addGlobalMarker);
+    addProjectItem(timeline, QStringLiteral("addEmptyRow"), localized("Add Row…", "Menu item"),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &ProjectDocument::addEmptyRow);
+    // The marker's key is a setting: the item shows the one set now.
+    connect(
+        timeline, &QMenu::aboutToShow, this, [this] { m_addGlobalMarkerItem->setShortcut(globalMarkerShortcut()); });
 
     QMenu* video = addMenu(MainMenu::video, QStringLiteral("videoMenu"), localized("V&ideo", "Menu title"));
     QAction* play = video->addAction(localized("Play or Pause", "Menu item"));
@@ -411,7 +470,49 @@ void MainWindowController::buildMainMenu()
         item->setEnabled(false);
     }
 
-    addMenu(MainMenu::window, QStringLiteral("windowMenu"), localized("&Window", "Menu title"));
+    QMenu* windows = addMenu(MainMenu::window, QStringLiteral("windowMenu"), localized("&Window", "Menu title"));
+    connect(windows, &QMenu::aboutToShow, this, [this] { fillWindowMenu(); });
+    fillWindowMenu();
+}
+
+void MainWindowController::fillWindowMenu()
+{
+    QMenu* menu = mainMenu(MainMenu::window);
+    if (!menu)
+        return;
+    menu->clear();
+    QAction* minimize = menu->addAction(localized("Minimize", "Menu item"));
+    minimize->setObjectName(QStringLiteral("performMiniaturize"));
+    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(minimize, &QAction::triggered, this, [this] {
+        if (QMainWindow* window = mainWindow())
+            window->showMinimized();
+    });
+    menu->addSeparator();
+    // Every open window of the application, the one in front checked; choosing one brings it to the front.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isWindow() || !window->isVisible() || window->windowTitle().isEmpty()
+            || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+            continue;
+        // As the title bar shows it: the edited mark in place of its placeholder, an ampersand as itself.
+        QString title = window->windowTitle();
+        title.replace(QStringLiteral("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* item = menu->addAction(title);
+        item->setObjectName(QStringLiteral("windowItem"));
+        item->setCheckable(true);
+        item->setChecked(
+            window == QApplication::activeWindow() || (window == mainWindow() && !QApplication::activeWindow()));
+        QPointer<QWidget> target(window);
+        connect(item, &QAction::triggered, this, [target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            target->raise();
+            target->activateWindow();
+        });
+    }
 }
 
 void MainWindowController::refreshMenuStates()
@@ -494,8 +595,33 @@ void MainWindowController::refreshTouchBar()
 void MainWindowController::setVideoState(VideoState state)
 {
     m_videoState = state;
-    if (QAction* item = videoStateToolbarItem())
+    if (QAction* item = videoStateToolbarItem()) {
         item->setIcon(videoStateIcon(state));
+        item->setEnabled(state != VideoState::none);
+        item->setToolTip(state == VideoState::none ? localized("The state of the project's videos", "toolbar tool tip")
+                                                   : videoStatesText());
+    }
+}
+
+QString MainWindowController::videoStatesText() const
+{
+    ProjectDocument* document = project();
+    QStringList lines;
+    if (document) {
+        for (const auto& video : document->projectAngles().angles()->allVideos()) {
+            for (AssetError issue : video->foundIssues)
+                lines << video->fileName() + QStringLiteral(": ") + localizedDescription(issue);
+        }
+    }
+    if (lines.isEmpty())
+        return localized("The videos of the project have no known issues.", "video states");
+    return localized("Found in the videos of the project:", "video states") + QLatin1Char('\n') + lines.join('\n');
+}
+
+void MainWindowController::showVideoStates()
+{
+    if (m_videoState != VideoState::none)
+        Functions::showMessage(videoStatesText(), AlertStyle::informational, mainWindow());
 }
 
 void MainWindowController::hideOnMain()
@@ -553,6 +679,16 @@ void MainWindowController::performClose()
 {
     if (QMainWindow* window = mainWindow())
         window->close();
+}
+
+void MainWindowController::closeTabOrWindow()
+{
+    // In the tool pane, File ▸ Close closes the shown scheme tab, as in a tabbed window.
+    QWidget* focus = mainWindow() ? mainWindow()->focusWidget() : nullptr;
+    auto* tools = qobject_cast<ToolView*>(m_content->toolPane()->toolView());
+    if (tools && focus && (focus == tools || tools->isAncestorOf(focus)) && tools->closeCurrentTab())
+        return;
+    performClose();
 }
 
 bool MainWindowController::windowShouldClose()
@@ -637,13 +773,17 @@ void MainWindowController::askToSaveChanges(std::function<void(bool mayClose)> c
     const QStringList buttons { localized("Save", "button that saves before closing"),
         localized("Don't Save", "button that closes without saving"), localized("Cancel", "default cancel button") };
     QPointer<MainWindowController> self(this);
+    document->setCloseQuestionOpen(true);
     Functions::showAlertWithButtons(message, buttons, AlertStyle::warning, window(), [self, completion](int answer) {
         ProjectDocument* document = self ? self->project() : nullptr;
         if (!document) {
             completion(false);
             return;
         }
+        document->setCloseQuestionOpen(false);
         if (answer == ModalResponse::secondButton) {
+            // Don't Save: nothing the closing does may write the edits after all.
+            document->setShouldSave(false);
             completion(true);
             return;
         }

@@ -3,6 +3,7 @@
 #include "app/ui/SkinnedWindowController.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QPointer>
 #include <QStringList>
 
@@ -69,9 +70,11 @@ public:
 
     // Queues the update of the subtitle: the window becomes key, the sport of the video was detected.
     void refreshTouchBar();
-    // The picture of the video-state toolbar item.
+    // The picture of the video-state toolbar item; its tool tip lists the findings of the videos' checks.
     enum class VideoState { none, ok, issue };
     void setVideoState(VideoState state);
+    // The findings of the videos' checks, one line per finding with the video's file name.
+    QString videoStatesText() const;
     VideoState videoState() const { return m_videoState; }
     // Hides the window on a later turn of the main loop (the project closes).
     void hideOnMain();
@@ -90,8 +93,12 @@ public slots:
     void showReport();
     void toggleTop();
     void playButton();
+    // The findings of the videos' checks in a message.
+    void showVideoStates();
     // Runs the close checks as a click on the close button does.
     void performClose();
+    // File ▸ Close: the shown scheme tab while the tool pane has the focus, else the window.
+    void closeTabOrWindow();
 
 protected:
     void windowDidLoad() override;
@@ -102,6 +109,10 @@ protected:
 private:
     void buildToolbar();
     void buildMainMenu();
+    // The Window menu: Minimize, then the open windows.
+    void fillWindowMenu();
+    // The "addGlobalMarkerHotkey" binding as a shortcut; empty when none is set.
+    static QKeySequence globalMarkerShortcut();
     void updateTitle();
     void updateTrackingSeparator();
     void sortBy(int rawSorting);
@@ -118,6 +129,7 @@ private:
     QHash<QString, QMenu*> m_toolbarMenus;
     QHash<int, QMenu*> m_menus;
     QActionGroup* m_sortingGroup = nullptr;
+    QAction* m_addGlobalMarkerItem = nullptr;
     UndoActionBinding* m_undoBinding = nullptr;
     QString m_mainViewSplit;
     QString m_subtitle;

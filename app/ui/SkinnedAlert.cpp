@@ -267,6 +267,8 @@ void SkinnedAlert::addTextAreaAccessory(const QString& text)
     setAccessoryView(container);
     m_textArea = area;
     area->installEventFilter(this);
+    // Typing goes into the text at once.
+    setInitialFocus(area);
 }
 
 bool SkinnedAlert::eventFilter(QObject* watched, QEvent* event)

@@ -27,6 +27,11 @@ public:
         QWidget* window, std::function<void(int answer)> completion) override;
     void askTextOkCancel(const QString& message, const QString& text, bool multiline, QWidget* window,
         std::function<void(std::optional<QString> text)> completion) override;
+    void askTextAndColor(const QString& message, const QString& text, const QColor& color, QWidget* window,
+        std::function<void(std::optional<QString> text, std::optional<QColor> color)> completion) override
+    {
+        askText(message, text, color, window, std::move(completion));
+    }
 
     // Input alerts: values reach the completion only when the first button was chosen, absent values
     // otherwise. Without a window they run modally and must be called on the main thread.

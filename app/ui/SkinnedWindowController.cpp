@@ -8,9 +8,13 @@
 #include "services/Logging.h"
 #include "services/VisualTesting.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
+#include <QScreen>
+
+#include <algorithm>
 
 SkinnedWindowController::SkinnedWindowController(const QString& frameName, QObject* parent)
     : QObject(parent)
@@ -72,10 +76,55 @@ void SkinnedWindowController::setWindow(QWidget* window)
     windowDidLoad();
 }
 
+void SkinnedWindowController::placeOnScreen()
+{
+    QScreen* screen = m_window->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame's title bar and borders are the window manager's; leave them room.
+    constexpr int decoration = 40;
+    constexpr int cascade = 28;
+    QRect frame = m_window->geometry();
+    frame.setWidth(std::max(m_window->minimumWidth(), std::min(frame.width(), area.width() - decoration / 2)));
+    frame.setHeight(std::max(m_window->minimumHeight(), std::min(frame.height(), area.height() - decoration)));
+    const auto coversAnother = [&](const QPoint& at) {
+        for (QWidget* other : QApplication::topLevelWidgets()) {
+            if (other != m_window && other->isVisible() && other->objectName() == m_window->objectName()
+                && (other->geometry().topLeft() - at).manhattanLength() < cascade / 2)
+                return true;
+        }
+        return false;
+    };
+    QPoint at = frame.topLeft();
+    if (!m_frameRestored && !coversAnother(at)) {
+        // Never placed: the window manager chooses where it goes.
+        m_window->resize(frame.size());
+        return;
+    }
+    for (int step = 0; step < 20 && coversAnother(at); ++step)
+        at += QPoint(cascade, cascade);
+    frame.moveTopLeft(at);
+    // Inside the available area, the top edge first so that the title bar can always be reached.
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    if (frame.left() < area.left())
+        frame.moveLeft(area.left());
+    if (frame.top() < area.top() + decoration / 2)
+        frame.moveTop(area.top() + decoration / 2);
+    m_window->setGeometry(frame);
+}
+
 void SkinnedWindowController::showWindow()
 {
     if (!m_window)
         return;
+    if (!m_placed && !m_isSheet) {
+        m_placed = true;
+        placeOnScreen();
+    }
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -207,7 +256,7 @@ void SkinnedWindowController::restoreFrame()
         return;
     if (const auto geometry = UserDefaults::standard().dataForKey(frameDefaultsKey(m_frameAutosaveName))) {
         m_restoring = true;
-        m_window->restoreGeometry(*geometry);
+        m_frameRestored = m_window->restoreGeometry(*geometry);
         m_restoring = false;
     }
 }

@@ -34,7 +34,8 @@ public:
     QString frameAutosaveName() const { return m_frameAutosaveName; }
     static QString frameDefaultsKey(const QString& autosaveName);
 
-    // Shows the window and brings it to the front.
+    // Shows the window and brings it to the front. The first time, the window is fitted into the available area
+    // of its screen and moved down and right off another shown window of the same frame name that it would cover.
     virtual void showWindow();
     // Shows the window later on the main thread; callable from any thread.
     virtual void showWindowOnMain();
@@ -66,6 +67,7 @@ protected:
 private:
     void saveFrame();
     void restoreFrame();
+    void placeOnScreen();
 
     QString m_frameName;
     QString m_frameAutosaveName;
@@ -74,4 +76,6 @@ private:
     std::function<void(int)> m_sheetCompletion;
     bool m_isSheet = false;
     bool m_restoring = false;
+    bool m_placed = false;
+    bool m_frameRestored = false;
 };

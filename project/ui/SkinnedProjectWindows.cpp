@@ -1,7 +1,9 @@
 #include "project/ui/SkinnedProjectWindows.h"
 
+#include "media/DemuxerExtensions.h"
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
+#include "media/DemuxerExtensions.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
@@ -17,6 +19,8 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSplitter>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +62,11 @@ QObject* viewControllerOf(ProjectDocument& project, const QString& className)
 }
 
 } // namespace
+
+ToolPane* SkinnedProjectWindows::toolPane(ProjectDocument& project)
+{
+    return dynamic_cast<ToolPane*>(toolView(project));
+}
 
 void SkinnedProjectWindows::makeWindowControllers(ProjectDocument& project)
 {
@@ -205,6 +214,55 @@ void SkinnedProjectWindows::showVideoState(ProjectDocument& project, VideoState 
     }
 }
 
+QStringList SkinnedProjectWindows::openPanelNameFilters(const QStringList& mimeTypes)
+{
+    // "video/*" stands for every video type whose files FFmpeg opens here; a type of its own is kept as given.
+    const QMimeDatabase database;
+    const QStringList openable = demuxerExtensions();
+    std::vector<QMimeType> types;
+    const auto take = [&types](const QMimeType& type) {
+        if (type.isValid() && std::none_of(types.begin(), types.end(), [&](const QMimeType& t) { return t == type; }))
+            types.push_back(type);
+    };
+    for (const QString& name : mimeTypes) {
+        if (!name.endsWith(QLatin1String("/*"))) {
+            take(database.mimeTypeForName(name));
+            continue;
+        }
+        const QString group = name.chopped(1);
+        for (const QMimeType& type : database.allMimeTypes()) {
+            if (!type.name().startsWith(group))
+                continue;
+            const QStringList suffixes = type.suffixes();
+            if (std::any_of(suffixes.begin(), suffixes.end(),
+                    [&](const QString& suffix) { return openable.contains(suffix.toLower()); }))
+                take(type);
+        }
+    }
+    QStringList all;
+    QStringList specific;
+    for (const QMimeType& type : types) {
+        QStringList patterns = type.globPatterns();
+        if (patterns.isEmpty())
+            continue;
+        all += patterns;
+        specific << type.comment() + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    all.removeDuplicates();
+    specific.sort(Qt::CaseInsensitive);
+    QStringList filters;
+    if (!all.isEmpty()) {
+        const bool videos = std::all_of(types.begin(), types.end(),
+            [](const QMimeType& type) { return type.name().startsWith(QLatin1String("video/")); });
+        filters << (videos ? localized("All videos", "first file type of an open panel")
+                           : localized("All supported files", "first file type of an open panel"))
+                + QStringLiteral(" (") + all.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    filters += specific;
+    filters << localized("All files", "last file type of an open panel") + QStringLiteral(" (*)");
+    return filters;
+}
+
 void SkinnedProjectWindows::runOpenPanel(
     const QString& message, const QStringList& mimeTypes, std::function<void(std::optional<QString> path)> completion)
 {
@@ -212,19 +270,9 @@ void SkinnedProjectWindows::runOpenPanel(
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
-    panel->setMimeTypeFilters(mimeTypes);
-    // One filter per type would show only the first type's files at first: all of them come first.
-    QStringList patterns;
-    const QMimeDatabase types;
-    for (const QString& name : mimeTypes)
-        patterns += types.mimeTypeForName(name).globPatterns();
-    patterns.removeDuplicates();
-    if (!patterns.isEmpty()) {
-        const QString all = localized("All supported files", "first file type of an open panel") + QStringLiteral(" (")
-            + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-        panel->setNameFilters(QStringList { all } + panel->nameFilters());
-        panel->selectNameFilter(all);
-    }
+    const QStringList filters = openPanelNameFilters(mimeTypes);
+    panel->setNameFilters(filters);
+    panel->selectNameFilter(filters.constFirst());
     QObject::connect(panel, &QFileDialog::finished, panel, [panel, completion](int result) {
         const QStringList files = panel->selectedFiles();
         if (completion)

@@ -17,6 +17,10 @@ public:
     QWidget* windowForSheet(ProjectDocument& project) override;
     QObject* viewController(ProjectDocument& project, const QString& className) override;
     QWidget* toolView(ProjectDocument& project) override;
+    // The open panel's file types: first all of them together ("All videos" when they are all videos), then each
+    // on its own, then every file. A type "group/*" stands for every type of the group whose files FFmpeg opens.
+    static QStringList openPanelNameFilters(const QStringList& mimeTypes);
+    ToolPane* toolPane(ProjectDocument& project) override;
     QObject* reportPane(ProjectDocument& project) override;
     void showTopRightView(ProjectDocument& project) override;
     void showVideoState(ProjectDocument& project, VideoState state) override;

@@ -76,6 +76,21 @@ ToolView::ToolView(ProjectDocument* document, QWidget* parent)
     splashLayout->addWidget(playlist, 0, Qt::AlignHCenter);
     splashLayout->addStretch();
     m_tabView->addTab(m_splash, localized("Start", "title of the start tab of the tool pane"));
+    // Every scheme tab can be closed: its close button, its context menu, File ▸ Close while the pane has the focus.
+    m_tabView->setTabsClosable(true);
+    m_tabView->tabBar()->setTabButton(0, QTabBar::RightSide, nullptr);
+    m_tabView->tabBar()->setTabButton(0, QTabBar::LeftSide, nullptr);
+    connect(m_tabView, &QTabWidget::tabCloseRequested, this, [this](int index) { closeTab(index); });
+    m_tabView->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tabView->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        const int index = m_tabView->tabBar()->tabAt(point);
+        if (!highlightschemeTab(index))
+            return;
+        QMenu menu(this);
+        menu.addAction(localized("Close Tab", "context menu of a tab of the tool pane"), this,
+            [this, index] { closeTab(index); });
+        menu.exec(m_tabView->tabBar()->mapToGlobal(point));
+    });
 
     // A choice in the strip takes the same road as a choice in the menu.
     connect(m_tabView->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
@@ -219,6 +234,21 @@ void ToolView::removeHighlightschemeTab(ToolViewHighlightscheme* tab)
     tab->deleteLater();
 }
 
+bool ToolView::closeTab(int index)
+{
+    ToolViewHighlightscheme* tab = highlightschemeTab(index);
+    if (!tab)
+        return false;
+    removeHighlightschemeTab(tab);
+    rebuildMenu();
+    return true;
+}
+
+bool ToolView::closeCurrentTab()
+{
+    return closeTab(m_tabView->currentIndex());
+}
+
 void ToolView::removeHighlightTabViewItem()
 {
     if (ToolViewHighlightscheme* tab = highlightschemeTab(m_tabView->currentIndex()))
@@ -273,6 +303,12 @@ bool ToolView::handleKeyDown(QKeyEvent& event)
     ToolViewHighlightscheme* tab = highlightschemeTab(m_tabView->currentIndex());
     ToolViewHighlightschemeView* board = tab ? tab->highlightschemeView() : nullptr;
     return board && board->handleKeyDown(event);
+}
+
+void ToolView::cancelAfterClickButtons()
+{
+    if (ToolViewHighlightschemeView* board = selectedHighlightschemeTool())
+        board->cancelAfterClickButtons();
 }
 
 ToolViewHighlightschemeView* ToolView::selectedHighlightschemeTool() const

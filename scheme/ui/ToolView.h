@@ -57,12 +57,16 @@ public:
     // the menu.
     void removeHighlightschemeTab(ToolViewHighlightscheme* tab);
     void removeHighlightTabViewItem();
+    // Closes the scheme tab (its path leaves the project's list); false for the start tab or no tab.
+    bool closeTab(int index);
+    bool closeCurrentTab();
     void removeAllHighlightTabViewItem();
     // Selects the tab at `index` as a menu entry of `kind` does; a scheme tab becomes the one chosen last.
     void toggleTabViewItem(std::optional<int> index, const QString& kind);
 
     // A key the project window did not use: to the board of the selected scheme tab; true when it used it.
     bool handleKeyDown(QKeyEvent& event) override;
+    void cancelAfterClickButtons() override;
     // The board of the selected scheme tab, else that of the scheme tab chosen last, else null.
     ToolViewHighlightschemeView* selectedHighlightschemeTool() const;
     ToolViewHighlightscheme* lastHighlightscheme() const;

@@ -148,6 +148,11 @@ void ToolViewHighlightscheme::showLoadError()
         m_highlightscheme.reset();
     }
     emit highlightschemeLoaded(false);
+    // A scheme that cannot be read leaves no tab, and no path the project would open again next time.
+    if (ToolView* tools = owningToolView()) {
+        tools->removeHighlightschemeTab(this);
+        tools->rebuildMenu();
+    }
 }
 
 void ToolViewHighlightscheme::loadHighlightscheme(bool reload, bool initialLoad)

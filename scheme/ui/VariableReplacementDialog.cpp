@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+
+#include <algorithm>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -79,6 +81,8 @@ VariableReplacementDialog::VariableReplacementDialog(
     setWindowTitle(localized("Variables", "title of the sheet that asks for the replacements of scheme variables"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
+    // Never smaller than what its texts need.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     auto* intro = new QLabel(localized("Please fill in the variables of this highlight scheme.",
                                  "explanation in the sheet that asks for the replacements of scheme variables"),
         this);
@@ -127,9 +131,27 @@ void VariableReplacementDialog::setTestResponder(Responder responder)
     testResponder() = std::move(responder);
 }
 
+void VariableReplacementDialog::focusFirstEmptyField()
+{
+    auto empty = std::find_if(
+        m_nameFields.begin(), m_nameFields.end(), [](const QLineEdit* field) { return field->text().isEmpty(); });
+    QLineEdit* field = empty != m_nameFields.end() ? *empty : (m_nameFields.empty() ? nullptr : m_nameFields.front());
+    if (!field)
+        return;
+    activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
+}
+
 void VariableReplacementDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Once the window is up (a sheet becomes active after it is shown), typing goes into the first empty name.
+    focusFirstEmptyField();
+    QPointer<VariableReplacementDialog> focusing(this);
+    QTimer::singleShot(0, this, [focusing] {
+        if (focusing)
+            focusing->focusFirstEmptyField();
+    });
     if (m_responded || !testResponder())
         return;
     m_responded = true;
@@ -171,9 +193,8 @@ void VariableReplacementDialog::rebuildFields()
         m_form->addRow(variable->name(), well);
         m_colorWells.push_back(well);
     }
-    // Typing goes into the first name, not to the board behind the sheet.
-    if (!m_nameFields.empty())
-        m_nameFields.front()->setFocus();
+    // Typing goes into the first empty name, not to the board behind the sheet.
+    focusFirstEmptyField();
 }
 
 void VariableReplacementDialog::reload()
@@ -197,8 +218,9 @@ void VariableReplacementDialog::accept()
             m_message->setText(localized("Please provide a replacement for every variable.",
                 "the variables sheet refuses OK while a variable has no replacement"));
             m_message->show();
-            // Grows to show the message without squeezing the explanation.
-            adjustSize();
+            // Grows to show the whole message at the width it has, without squeezing the explanation.
+            m_message->setMinimumHeight(m_message->heightForWidth(std::max(m_message->width(), 1)));
+            resize(width(), std::max(height(), sizeHint().height()));
             m_nameFields[index]->setFocus();
             return;
         }

@@ -48,6 +48,7 @@ protected:
 
 private:
     void rebuildFields();
+    void focusFirstEmptyField();
     void end(bool confirmed);
     void storeReplacements() const;
 

@@ -214,6 +214,7 @@ TEST_F(FunctionsAlerts, textAreaReturnRuleFollowsTheSetting)
         auto* area = control<QPlainTextEdit>(alert, InterfaceIdentifier::Control::alertTextAreaField);
         auto* box = alert.findChild<QCheckBox*>();
         ASSERT_TRUE(area && box);
+        EXPECT_EQ(alert.focusWidget(), area) << "typing goes into the text at once";
         EXPECT_FALSE(box->isChecked());
         area->moveCursor(QTextCursor::End);
         press(alert, Qt::Key_Return, Qt::NoModifier, area);

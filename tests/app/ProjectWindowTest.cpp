@@ -1,5 +1,4 @@
 #include "app/ui/AnalyserViewController.h"
-#include "project/ui/SkinnedProjectWindows.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
 #include "platform/ModalResponse.h"
@@ -8,9 +7,11 @@
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
+#include "project/ui/SkinnedProjectWindows.h"
 #include "scheme/ui/ToolView.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
+#include "tests/project/ProjectPackageSupport.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
@@ -32,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -356,16 +358,29 @@ TEST_F(ProjectWindow, closingAnEditedProjectAsksAndCancelKeepsItOpen)
     EXPECT_TRUE(document->isDocumentEdited());
 }
 
-TEST_F(ProjectWindow, dontSaveClosesWithoutWritingTheEdit)
+TEST_F(ProjectWindow, dontSaveClosesWithoutWritingTheEditAndNothingSavesWhileItAsks)
 {
-    const QString settings = QDir(packagePath()).filePath(QStringLiteral("project.plist"));
-    const QDateTime written = QFileInfo(settings).lastModified();
+    const QDir package(packagePath());
+    const auto contents = [&package] {
+        QStringList all;
+        for (const QString& name : package.entryList(QDir::Files)) {
+            QFile file(package.filePath(name));
+            all << name + QLatin1Char('=') + QString::number(QFileInfo(file).lastModified().toMSecsSinceEpoch());
+            if (file.open(QIODevice::ReadOnly))
+                all << QString::fromUtf8(file.readAll());
+        }
+        return all;
+    };
+    const QStringList before = contents();
+    // An autosave due while the question is open waits for the answer.
+    document->setAutosaveDelayMs(20);
     editTimeline();
-    answerWithButton(1);
+    answer = [](SkinnedAlert& alert) { QTimer::singleShot(300, &alert, [&alert] { alert.pressButton(1); }); };
     window()->close();
     ASSERT_TRUE(waitUntil([&] { return document->isClosing(); }));
+    spinEventLoop(300);
     EXPECT_EQ(alertTexts.size(), 1);
-    EXPECT_EQ(QFileInfo(settings).lastModified(), written);
+    EXPECT_EQ(contents().join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
     EXPECT_FALSE(window() && window()->isVisible());
 }
 
@@ -496,3 +511,60 @@ TEST_F(ProjectWindow, timelineEditRefreshesThroughTheProject)
 }
 
 } // namespace
+
+namespace {
+
+// A second saved project shown in its window.
+std::shared_ptr<ProjectDocument> showSecondProject(const QString& path)
+{
+    auto second = std::make_shared<ProjectDocument>();
+    EXPECT_FALSE(projecttest::saveAs(*second, path));
+    second->makeWindowControllers();
+    second->showWindows();
+    return second;
+}
+
+} // namespace
+
+TEST_F(ProjectWindow, aSecondWindowIsCascadedAndEveryWindowStaysInsideTheScreen)
+{
+    const QRect area = window()->screen()->availableGeometry();
+    window()->setGeometry(area.left() + 40, area.top() + 40, 700, 450);
+    spinEventLoop(20);
+    auto second = showSecondProject(folder.filePath(QStringLiteral("Second.Qorlproject")));
+    QMainWindow* other = SkinnedProjectWindows::mainWindowController(*second)->mainWindow();
+    ASSERT_TRUE(waitUntil([&] { return other->isVisible(); }));
+    EXPECT_GE((other->geometry().topLeft() - window()->geometry().topLeft()).manhattanLength(), 20)
+        << "not exactly on top of the first";
+    EXPECT_TRUE(area.contains(other->geometry())) << "inside the available area";
+    second->close();
+
+    // A frame kept from a larger screen: the bottom would lie off this one.
+    window()->setGeometry(area.left() + 10, area.bottom() - 120, 700, 450);
+    spinEventLoop(20);
+    auto third = showSecondProject(folder.filePath(QStringLiteral("Third.Qorlproject")));
+    QMainWindow* low = SkinnedProjectWindows::mainWindowController(*third)->mainWindow();
+    ASSERT_TRUE(waitUntil([&] { return low->isVisible(); }));
+    EXPECT_TRUE(area.contains(low->geometry())) << "the restored frame is moved inside";
+    third->close();
+    spinEventLoop(20);
+}
+
+TEST_F(ProjectWindow, theWindowMenuListsTheOpenWindows)
+{
+    auto second = showSecondProject(folder.filePath(QStringLiteral("Second.Qorlproject")));
+    QMainWindow* other = SkinnedProjectWindows::mainWindowController(*second)->mainWindow();
+    ASSERT_TRUE(waitUntil([&] { return other->isVisible(); }));
+    auto* menu = window()->menuBar()->findChild<QMenu*>(QStringLiteral("windowMenu"));
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList titles;
+    for (QAction* item : menu->actions()) {
+        if (item->objectName() == QLatin1String("windowItem"))
+            titles << item->text();
+    }
+    EXPECT_TRUE(titles.contains(QStringLiteral("Match"))) << titles.join('|').toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Second"))) << titles.join('|').toStdString();
+    second->close();
+    spinEventLoop(20);
+}

@@ -3,13 +3,20 @@
 #include "platform/Document.h"
 #include "platform/DocumentError.h"
 #include "platform/UserDefaults.h"
+#include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
+#include "tests/media/MediaFixtures.h"
+#include "tests/project/ProjectPackageSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -136,4 +143,105 @@ TEST_F(SharedController, duplicatingNeverTouchesTheSourceOrAnUnfinishedTarget)
     EXPECT_TRUE(QFileInfo(folder.filePath("Other.unknown")).isDir());
     for (const auto& document : controller->documents())
         document->close();
+}
+
+TEST_F(SharedController, aSchemeOnItsOwnIsRefusedWithAMessageAndLeavesNoWindowlessDocument)
+{
+    const QString scheme = folder.filePath("Board.Qorlhighlightscheme");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"), scheme));
+    controller->updateSplashVisibility();
+    ASSERT_TRUE(waitUntil([&] { return splash->isVisible(); }));
+
+    // File ▸ Open, the recent documents and a restored session all open for display.
+    std::optional<Error> refused;
+    controller->openDocument(scheme, true,
+        [&](std::shared_ptr<Document> document, bool, const std::optional<Error>& error) {
+            EXPECT_FALSE(document);
+            refused = error;
+        });
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->localizedDescription().contains("Board.Qorlhighlightscheme"));
+    EXPECT_TRUE(controller->documents().empty());
+    EXPECT_FALSE(controller->duplicateDocument(scheme));
+
+    // The start window's "Create new highlight scheme".
+    controller->openHighlightschemeBuilder();
+    ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1; }));
+    EXPECT_TRUE(alerts[0].contains("not available yet"));
+    EXPECT_TRUE(controller->documents().empty());
+    spinEventLoop(20);
+    EXPECT_TRUE(splash->isVisible()) << "the start window stays";
+
+    // Read without a window (a project's tool pane), a scheme still opens.
+    bool read = false;
+    controller->openDocument(scheme, false, [&](std::shared_ptr<Document> document, bool, const std::optional<Error>&) {
+        read = document != nullptr;
+    });
+    EXPECT_TRUE(read);
+    for (const auto& document : controller->documents())
+        document->close();
+}
+
+TEST_F(SharedController, aDamagedPackageOrABadVideoShowsItsErrorOnceWithTheFilesName)
+{
+    const QString damaged = folder.filePath("Damaged.Qorlproject");
+    QDir().mkpath(damaged);
+    QFile timeline(damaged + "/timeline.json");
+    ASSERT_TRUE(timeline.open(QIODevice::WriteOnly));
+    timeline.write("{}");
+    timeline.close();
+    controller->openDocumentsAndShow({ damaged });
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    spinEventLoop(50);
+    ASSERT_EQ(alerts.size(), 1) << alerts.join('|').toStdString();
+    EXPECT_TRUE(alerts[0].contains("Damaged.Qorlproject"));
+
+    // A file that is no video, chosen for a project.
+    alerts.clear();
+    auto project = std::make_shared<ProjectDocument>();
+    ASSERT_FALSE(projecttest::saveAs(*project, folder.filePath("Match.Qorlproject")));
+    const QString bad = folder.filePath("broken.mp4");
+    ASSERT_TRUE(QFile::copy(MediaFixtures::unreadableFile(), bad));
+    std::optional<DocumentFailure> failure;
+    bool done = false;
+    AddVideoFiles::addVideoChoice(*project, bad, [&](bool, const std::optional<DocumentFailure>& error) {
+        failure = error;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->wasShown()) << "its callers do not show it again";
+    spinEventLoop(50);
+    ASSERT_EQ(alerts.size(), 1) << alerts.join('|').toStdString();
+    EXPECT_TRUE(alerts[0].contains("broken.mp4"));
+    QorlDocumentController::presentError(*failure);
+    EXPECT_EQ(alerts.size(), 1);
+    if (!project->isClosing())
+        project->close();
+}
+
+TEST_F(SharedController, aPackageTypedIntoTheOpenDialogOpensInsteadOfBeingBrowsed)
+{
+    const QString package = copyFixture("Match.Qorlproject");
+    controller->openDocument();
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                dialog = found;
+        }
+        return dialog != nullptr;
+    }));
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->setText(package);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !controller->documents().empty(); }));
+    EXPECT_EQ(QFileInfo(controller->documents().front()->fileUrl()).canonicalFilePath(),
+        QFileInfo(package).canonicalFilePath());
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    for (const auto& document : controller->documents())
+        document->close();
+    spinEventLoop(50);
 }

@@ -280,7 +280,11 @@ TEST_F(ProjectAnglesTest, AFileThatIsNoVideoIsRefusedWithTheDocumentError)
     auto failure = import(MediaFixtures::unreadableFile(), AddVideoFiles::Mode::newAngle);
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->code(), DocumentError::VideoFileNotValid);
-    EXPECT_EQ(alerts, QStringList { localizedDescription(DocumentError::VideoFileNotValid) });
+    // Once, naming the file.
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.front().contains(localizedDescription(DocumentError::VideoFileNotValid)));
+    EXPECT_TRUE(alerts.front().contains(QFileInfo(MediaFixtures::unreadableFile()).fileName()));
+    EXPECT_TRUE(failure->wasShown());
     EXPECT_EQ(angles().items.size(), 1u);
     EXPECT_FALSE(projectAngles().isCopyingOrMoveing());
 

@@ -304,11 +304,17 @@ TEST_F(ProjectPackage, ReadingFailures)
         ProjectDocument document;
         const auto error = document.readFromUrl(package, c.type);
         ASSERT_TRUE(error.has_value()) << c.name;
-        if (c.code)
+        if (c.code) {
             EXPECT_EQ(error->localizedDescription(), localizedDescription(*c.code)) << c.name;
-        else
+        } else {
             EXPECT_FALSE(error->localizedDescription().isEmpty()) << c.name;
+        }
         EXPECT_EQ(alerts.size(), c.alert ? 1 : 0) << c.name;
+        // Shown once, naming the package; the caller learns it was shown.
+        EXPECT_EQ(error->wasShown(), c.alert) << c.name;
+        if (c.alert) {
+            EXPECT_TRUE(alerts.front().contains(QFileInfo(package).fileName())) << c.name;
+        }
         spinEventLoop(0);
     }
 }

@@ -295,6 +295,12 @@ void TimelineView::updatePlayheadLayer()
     update(QRect(static_cast<int>(std::floor(m_playheadX)) - 2, 0, 5, h));
 }
 
+void TimelineView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updatePlayheadLayer();
+}
+
 void TimelineView::scrollToPlayhead()
 {
     if (!trackPlayhead || !m_viewController)

@@ -358,6 +358,11 @@ void TimelineViewController::setCurrentVideoTime(double seconds)
     m_currentVideoTime = t;
 }
 
+void TimelineViewController::scrollToCurrentTime()
+{
+    m_timelineView->scrollToCurrentTime();
+}
+
 void TimelineViewController::setTimelineExtent(double timelineTime, double maxVideoTime)
 {
     m_timelineView->setTimelineTime(timelineTime);

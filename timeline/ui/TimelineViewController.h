@@ -55,6 +55,7 @@ public:
 
     // --- TimelinePane
     void setCurrentVideoTime(double seconds) override;
+    void scrollToCurrentTime() override;
     void showPlayButtonPlaying() override;
     void showPlayButtonPaused() override;
     void showRecordButtonRecording() override;

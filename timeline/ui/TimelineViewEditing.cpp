@@ -430,6 +430,9 @@ void TimelineView::release(QMouseEvent* event)
         if (highlight->end() != highlight->start()) {
             highlight->setStartEnd();
         } else if (const auto row = highlight->row()) {
+            // The row keeps the times it removes for undo: those from before the drag, not the sliver.
+            highlight->storeStart(highlight->oldStart);
+            highlight->storeEnd(highlight->oldEnd);
             row->removeHighlight(highlight);
         }
         update();

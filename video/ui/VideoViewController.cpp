@@ -7,6 +7,8 @@
 #include "platform/NotificationName.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
+#include "project/ProjectWindows.h"
+#include "project/ToolPane.h"
 #include "services/Appearance.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
@@ -232,15 +234,15 @@ Player* VideoViewController::mainPlayer() const
 
 void VideoViewController::resumePlayback()
 {
+    // A pause that found the video paused remembered 0: the video stays paused.
     if (Player* player = mainPlayer())
-        player->setRate(m_oldRate != 0 ? m_oldRate : 1);
+        player->setRate(m_oldRate.value_or(1));
 }
 
 void VideoViewController::pausePlayback()
 {
     Player* player = mainPlayer();
-    if (!player || player->rate() != 0)
-        m_oldRate = player ? float(player->rate()) : 1;
+    m_oldRate = player ? float(player->rate()) : 1.0f;
     if (player)
         player->setRate(0);
 }
@@ -454,6 +456,10 @@ void VideoViewController::rateChanged(double rate)
     } else {
         if (mainVideo)
             mainVideo->showPaused();
+        // A button waiting out its after-click time would otherwise end its highlight on a stopped picture.
+        ProjectWindows* windows = ProjectWindows::shared();
+        if (ToolPane* tools = windows && m_document ? windows->toolPane(*m_document) : nullptr)
+            tools->cancelAfterClickButtons();
         m_playButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
         m_playButton->setProperty(imageNameProperty, QStringLiteral("play-fill"));
         m_playButton->setToolTip(localized("Play video", "tooltip in timeline view controller"));
@@ -637,32 +643,11 @@ void VideoViewController::keyPressEvent(QKeyEvent* event)
         return;
     }
     m_sliderSkipNextUpdate = 0;
-    MainVideo* mainVideo = m_document ? m_document->mainVideo() : nullptr;
-    if (!mainVideo || m_captureMode) {
-        QorlViewController::keyPressEvent(event);
+    // The project window hands its keys to the project before the pane sees them; in full screen, or outside a
+    // project window, they come here first.
+    if (m_document && m_document->handleKeyDown(*event))
         return;
-    }
-    bool shift = event->modifiers() & Qt::ShiftModifier;
-    double jump = Preferences::getDouble(QString::fromLatin1(P::Playback::videoFastForwardSeconds), 5);
-    switch (event->key()) {
-    case Qt::Key_Space:
-        mainVideo->togglePlayPause();
-        return;
-    case Qt::Key_Right:
-        if (shift)
-            mainVideo->moveToTime(mainVideo->currentTime() + jump, false);
-        else
-            mainVideo->stepForward();
-        return;
-    case Qt::Key_Left:
-        if (shift)
-            mainVideo->moveToTime(std::max(0.0, mainVideo->currentTime() - jump), false);
-        else
-            mainVideo->stepBackward();
-        return;
-    default:
-        QorlViewController::keyPressEvent(event);
-    }
+    QorlViewController::keyPressEvent(event);
 }
 
 void VideoViewController::tearDown()

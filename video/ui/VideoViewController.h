@@ -110,7 +110,7 @@ private:
     QComboBox* m_rateControl = nullptr;
     QToolButton* m_fullscreenButton = nullptr;
 
-    float m_oldRate = 0;
+    std::optional<float> m_oldRate;
     int m_sliderSkipNextUpdate = 0;
     bool m_sliderDragging = false;
     bool m_hasAudio = true;

@@ -1,5 +1,6 @@
 #include "project/ui/SkinnedProjectWindows.h"
 
+#include "project/ProjectDocument.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -41,4 +43,21 @@ TEST(SkinnedProjectWindows, theOpenPanelStartsWithEveryTypeItTakes)
     panel->reject();
     ASSERT_TRUE(waitUntil([&] { return chosen.has_value(); }));
     EXPECT_EQ(*chosen, std::nullopt);
+}
+
+// A project's types: every video FFmpeg opens here together first (an .mp4 among them), then each type on its own.
+TEST(SkinnedProjectWindows, theNewProjectPanelShowsAllVideosFirst)
+{
+    ProjectDocument project;
+    const QStringList filters = SkinnedProjectWindows::openPanelNameFilters(project.allowedVideoTypes());
+    ASSERT_GE(filters.size(), 4);
+    const QString first = filters.front();
+    EXPECT_TRUE(first.startsWith(QStringLiteral("All videos (")));
+    for (const char* pattern : { "*.mp4", "*.mov", "*.mkv", "*.avi", "*.webm", "*.mts", "*.wmv" })
+        EXPECT_TRUE(first.contains(QLatin1String(pattern))) << pattern << " in " << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral("*.txt")));
+    EXPECT_TRUE(std::any_of(filters.begin() + 1, filters.end(),
+        [](const QString& filter) { return filter.contains(QStringLiteral("*.mp4")); }))
+        << "the MPEG-4 type on its own";
+    EXPECT_EQ(filters.back(), QStringLiteral("All files (*)"));
 }

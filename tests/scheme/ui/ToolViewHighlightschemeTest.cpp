@@ -11,7 +11,11 @@
 #include "scheme/HighlightschemeVariableReplacements.h"
 #include "widgets/ColorWell.h"
 
+#include <QAbstractButton>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QTabBar>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPaintEvent>
@@ -52,8 +56,11 @@ TEST_F(SchemeTab, anEncipheredSchemeLoadsReadOnlyAndAPlainOneWritable)
     EXPECT_EQ(alerts->shown, 0);
 }
 
-TEST_F(SchemeTab, unreadableFilesGiveTheLoadErrorAndLeaveTheTabOpenAndEmpty)
+TEST_F(SchemeTab, unreadableFilesGiveTheLoadErrorAndLeaveNoTabAndNoStoredPath)
 {
+    QFile fixture(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray whole = fixture.readAll();
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -64,21 +71,36 @@ TEST_F(SchemeTab, unreadableFilesGiveTheLoadErrorAndLeaveTheTabOpenAndEmpty)
         { "missing", QByteArray(), false },
         { "array", QByteArray("[{\"name\": \"Shot\"}]"), true },
         { "random", QByteArray::fromHex("8f3a01ffee9c7d2200b1c4d5e6f70812a1b2c3d4e5f60718293a4b5c6d7e8f90"), true },
+        { "truncated", whole.left(whole.size() / 2), true },
     };
-    int tabs = tools->tabView()->count();
+    const int tabs = tools->tabView()->count();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = QString::fromLatin1(c.name) + QStringLiteral(".Qorlhighlightscheme");
         const QString path = c.write ? writeFile(name, c.bytes) : folder.filePath(name);
         const int before = alerts->shown;
-        ToolViewHighlightscheme* tab = add(path);
+        tools->addHighlightschemeTab(path, false);
         ASSERT_TRUE(waitUntil([&] { return alerts->shown == before + 1; }));
         EXPECT_EQ(alerts->texts.last(), ToolViewHighlightscheme::loadErrorMessage());
-        EXPECT_EQ(tab->highlightschemeView()->highlightscheme(), nullptr);
-        EXPECT_EQ(tab->highlightscheme(), nullptr);
-        EXPECT_EQ(tools->tabView()->count(), ++tabs);
-        EXPECT_TRUE(storedSchemes().contains(path));
+        spinEventLoop(20);
+        EXPECT_EQ(tools->tabView()->count(), tabs);
+        EXPECT_FALSE(storedSchemes().contains(path)) << "the next opening does not try it again";
+        EXPECT_EQ(tools->highlightschemesMenu()->actions().size(), 0);
     }
+}
+
+TEST_F(SchemeTab, everySchemeTabCanBeClosedButNotTheStartTab)
+{
+    const QString path = writeScheme(QStringLiteral("A.Qorlhighlightscheme"), { { "Shot", "Highlight" } });
+    ToolViewHighlightscheme* tab = add(path);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    QTabBar* bar = tools->tabView()->tabBar();
+    EXPECT_EQ(bar->tabButton(0, QTabBar::RightSide), nullptr) << "the start tab stays";
+    ASSERT_NE(bar->tabButton(1, QTabBar::RightSide), nullptr);
+    EXPECT_FALSE(tools->closeTab(0));
+    static_cast<QAbstractButton*>(bar->tabButton(1, QTabBar::RightSide))->click();
+    EXPECT_EQ(tools->tabView()->count(), 1);
+    EXPECT_FALSE(storedSchemes().contains(path));
 }
 
 TEST_F(SchemeTab, onlyTheTabOnScreenAnimates)

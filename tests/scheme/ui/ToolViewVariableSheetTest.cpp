@@ -90,23 +90,50 @@ TEST_F(VariableSheet, okGivesTheReplacementsAndRemembersThemForLaterSchemes)
 
 TEST_F(VariableSheet, anEmptyNameKeepsTheSheetOpenWithItsMessageInFullView)
 {
+    // "Home" is remembered from an earlier sheet; "Away" is new: the focus goes to the first empty name.
+    VariableReplacementDialog::setTestResponder([](VariableReplacementDialog& dialog) {
+        dialog.nameFields().front()->setText(QStringLiteral("Ajax"));
+        dialog.accept();
+    });
+    ASSERT_EQ(run(), true);
+    auto away = std::make_shared<HighlightButton>();
+    scheme->appendButton(away);
+    away->setName(QStringLiteral("Shot [Away]"));
     int height = 0;
     int neededHeight = 0;
+    int messageHeight = 0;
+    int messageNeeds = 0;
     bool messageShown = false;
-    bool firstFieldFocused = false;
+    QWidget* focused = nullptr;
+    QLineEdit* firstEmpty = nullptr;
+    QString texts;
     VariableReplacementDialog::setTestResponder([&](VariableReplacementDialog& dialog) {
-        firstFieldFocused = dialog.focusWidget() == dialog.nameFields().front();
-        dialog.accept(); // the name is still empty
+        ASSERT_EQ(dialog.nameFields().size(), 2u);
+        for (QLineEdit* field : dialog.nameFields()) {
+            if (field->text().isEmpty()) {
+                firstEmpty = field;
+                break;
+            }
+        }
+        texts = dialog.nameFields().front()->text() + QLatin1Char('|') + dialog.nameFields().back()->text();
+        focused = dialog.focusWidget();
+        dialog.accept(); // a name is still empty
         auto* message = dialog.findChild<QLabel*>(QStringLiteral("message"));
         messageShown = message && message->isVisible();
+        spinEventLoop(10);
         height = dialog.height();
         neededHeight = dialog.sizeHint().height();
+        messageHeight = message ? message->height() : 0;
+        messageNeeds = message ? message->heightForWidth(message->width()) : 1;
         dialog.reject();
     });
     EXPECT_EQ(run(), false);
-    EXPECT_TRUE(firstFieldFocused);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Ajax"))) << texts.toStdString();
+    ASSERT_NE(firstEmpty, nullptr);
+    EXPECT_EQ(focused, firstEmpty) << "the first empty field has the keyboard focus";
     EXPECT_TRUE(messageShown);
     EXPECT_GE(height, neededHeight) << "the sheet grew to show the message";
+    EXPECT_GE(messageHeight, messageNeeds) << "the message is not clipped";
 }
 
 TEST_F(VariableSheet, cancelChangesNothingAndAHiddenHostShowsNoSheet)

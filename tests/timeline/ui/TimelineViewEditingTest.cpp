@@ -61,7 +61,7 @@ TEST_F(TimelineViewEditing, ResizeStopsAtTheNeighboursAndUndoesAsOneStep)
     EXPECT_DOUBLE_EQ(middle->start(), 20);
 }
 
-TEST_F(TimelineViewEditing, ResizingToNothingRemovesTheHighlight)
+TEST_F(TimelineViewEditing, ResizingToNothingRemovesTheHighlightAndUndoBringsItBackAsItWas)
 {
     const auto a = row(QStringLiteral("A"));
     const auto only = highlight(a, 50, 60);
@@ -73,6 +73,8 @@ TEST_F(TimelineViewEditing, ResizingToNothingRemovesTheHighlight)
     EXPECT_TRUE(a->highlights().empty());
     document->undoManager()->undo();
     ASSERT_EQ(a->highlights().size(), 1u);
+    EXPECT_DOUBLE_EQ(a->highlights().front()->start(), 50);
+    EXPECT_DOUBLE_EQ(a->highlights().front()->end(), 60) << "not the zero-length sliver of the drag";
 }
 
 TEST_F(TimelineViewEditing, CommandDragDrawsAHighlightUndoneInOneStep)

@@ -206,6 +206,16 @@ TEST_F(TimelinePlayhead, FollowsTheTimeWithTheColourOfTheProjectState)
     EXPECT_EQ(pane->timelineHeader()->currentVideoTime, span);
 }
 
+TEST_F(TimelinePlayhead, FollowsTheRulerAtOnceWhenThePaneIsResized)
+{
+    pane->setCurrentVideoTime(300);
+    const double before = view()->playheadX();
+    pane->resize(1400, 400);
+    ASSERT_TRUE(waitUntil([&] { return view()->width() > 1000; }));
+    EXPECT_GT(view()->playheadX(), before + 100);
+    EXPECT_NEAR(view()->playheadX(), xOf(300), 1.0) << "where the ruler puts 300 s";
+}
+
 TEST_F(TimelinePlayhead, StaysCentredWhilePlayingUntilTheAnalystScrolls)
 {
     document->setZoom(10);
