@@ -17,8 +17,11 @@
 Expected<bool, DocumentFailure> VideoFileImport::videoFileIsPlayable(const QString& path)
 {
     auto asset = MediaAsset::load(path);
+    // The reader's own reason (cut short and where, empty, damaged) tells the analyst what to do about it.
     if (!asset)
-        return DocumentFailure(DocumentError::VideoFileNotValid);
+        return DocumentFailure(DocumentError::VideoFileNotValid,
+            localizedDescription(DocumentError::VideoFileNotValid) + QLatin1Char('\n')
+                + asset.error().localizedDescription());
     const MediaTrack* video = (*asset)->preferredTrack(MediaTrack::Kind::Video);
     if (!video || !hasDecoderNamed(video->codecName))
         return DocumentFailure(DocumentError::VideoFileNotValid);

@@ -6,6 +6,7 @@
 #include "platform/MemoryTrim.h"
 #include "platform/SerialQueue.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 #include <atomic>
@@ -50,8 +51,22 @@ struct Decoder {
         return frame;
     }
 
+    // An open file keeps reading after it is removed (or replaced), so each read asks whether it is still
+    // there: the analyst hears of it at once, not when the project is opened next.
+    static std::optional<MediaError> fileGone(const QString& path)
+    {
+        QFileInfo info(path);
+        if (!info.exists())
+            return MediaError(MediaErrorCode::FileNotFound, path);
+        if (info.isFile() && info.size() == 0)
+            return MediaError(MediaErrorCode::EmptyFile, path);
+        return std::nullopt;
+    }
+
     Expected<FrameGrabber*, MediaError> grabber(const QString& path)
     {
+        if (auto gone = fileGone(path))
+            return *gone;
         if (auto found = grabbers.find(path); found != grabbers.end())
             return found->second.get();
         if (auto failed = failures.find(path); failed != failures.end())
@@ -363,10 +378,36 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             auto result = std::make_shared<FrameGrabber::Result>(work(*decoderRef));
             runOnMain([weak, generation, result, done = std::move(done)] {
                 auto self = weak.lock();
-                if (self && self->itemGeneration == generation)
-                    done(std::move(*result));
+                if (!self || self->itemGeneration != generation || self->failedForGood(*result))
+                    return;
+                done(std::move(*result));
             });
         });
+    }
+
+    // A file of the ready item that can no longer be read fails the item: playback stops where it is and
+    // the owner hears of the new status, instead of a player that stays ready and shows nothing new.
+    bool failedForGood(const FrameGrabber::Result& result)
+    {
+        if (result || !isReady())
+            return false;
+        const MediaErrorCode code = result.error().code();
+        if (code != MediaErrorCode::FileNotFound && code != MediaErrorCode::EmptyFile
+            && code != MediaErrorCode::UnreadableFile)
+            return false;
+        clock.setTime(clampedTime());
+        seeking = false;
+        stepping = false;
+        frameRequestInFlight = false;
+        dropUpcoming();
+        setRequestedRate(0);
+        item->failAfterLoading(result.error());
+        releaseTimer.stop();
+        notifyObservers();
+        finishSeek(false);
+        if (statusHandler)
+            statusHandler(item->status());
+        return true;
     }
 
     // Forgets the frames decoded ahead (and those on their way): after a seek, a step, a new size.

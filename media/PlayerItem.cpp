@@ -104,6 +104,12 @@ void PlayerItem::finishLoading(MediaAsset::Result result)
     finish(Status::Failed);
 }
 
+void PlayerItem::failAfterLoading(MediaError error)
+{
+    m_error = std::move(error);
+    finish(Status::Failed);
+}
+
 void PlayerItem::finish(Status status)
 {
     m_status = status;

@@ -43,6 +43,8 @@ public:
 
     // Called on the main thread with the new status; at once when the load already ended.
     void whenLoaded(std::function<void(Status)> handler);
+    // After loading: a file of the item can no longer be read (removed or replaced while it played).
+    void failAfterLoading(MediaError error);
 
 private:
     explicit PlayerItem(QString path)

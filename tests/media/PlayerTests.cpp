@@ -4,6 +4,8 @@
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <chrono>
@@ -382,4 +384,53 @@ TEST(Player, DraggingEndsOnTheExactFrame)
     EXPECT_EQ(player.currentTime(), MediaTime(19, 24) + MediaTime(1, 100));
     for (int index : shown)
         EXPECT_GE(index, 0);
+}
+
+// On Linux an open file keeps playing after it is removed; the player still reports it once it reads again,
+// whether it seeks, steps back or plays on, and whether the file is gone or replaced by an empty one.
+TEST(Player, AFileRemovedAfterLoadingFailsTheItemWithTheFilesName)
+{
+    SKIP_WITHOUT_FFMPEG();
+    struct Case {
+        const char* name;
+        bool replacedByEmpty;
+        std::function<void(Player&)> act;
+        MediaErrorCode code;
+    };
+    const std::vector<Case> cases {
+        { "seek", false, [](Player& p) { p.seek(MediaTime(1, 1)); }, MediaErrorCode::FileNotFound },
+        { "step back", false, [](Player& p) { p.stepBackward(); }, MediaErrorCode::FileNotFound },
+        { "play on", false, [](Player& p) { p.play(); }, MediaErrorCode::FileNotFound },
+        { "seek into an emptied file", true, [](Player& p) { p.seek(MediaTime(1, 2)); }, MediaErrorCode::EmptyFile },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("match.mp4"));
+        ASSERT_TRUE(QFile::copy(MediaFixtures::indexedMp4(), path));
+        auto item = PlayerItem::create(path);
+        Player player(item);
+        std::vector<PlayerItem::Status> statuses;
+        player.setStatusHandler([&](PlayerItem::Status status) { statuses.push_back(status); });
+        waitForSeek(player, MediaTime(1, 2));
+        statuses.clear();
+
+        ASSERT_TRUE(QFile::remove(path));
+        if (c.replacedByEmpty) {
+            QFile empty(path);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        }
+        c.act(player);
+        ASSERT_TRUE(waitUntil([&] { return item->status() == PlayerItem::Status::Failed; }));
+        EXPECT_EQ(statuses, std::vector<PlayerItem::Status> { PlayerItem::Status::Failed });
+        EXPECT_EQ(player.status(), PlayerItem::Status::Failed);
+        EXPECT_EQ(player.rate(), 0);
+        ASSERT_TRUE(item->error());
+        EXPECT_EQ(item->error()->code(), c.code);
+        EXPECT_TRUE(item->error()->localizedDescription().contains("match.mp4")) << item->error()->what();
+        // Nothing more runs: the clock stays where the picture stopped.
+        const MediaTime stopped = player.currentTime();
+        spinEventLoop(100);
+        EXPECT_EQ(player.currentTime(), stopped);
+    }
 }

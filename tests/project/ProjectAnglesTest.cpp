@@ -276,17 +276,29 @@ TEST_F(ProjectAnglesTest, WithOneAngleTheUserChoosesHowTheVideoIsAdded)
 TEST_F(ProjectAnglesTest, AFileThatIsNoVideoIsRefusedWithTheDocumentError)
 {
     ASSERT_EQ(import(source, AddVideoFiles::Mode::newAngle), std::nullopt);
-    alerts.clear();
-    auto failure = import(MediaFixtures::unreadableFile(), AddVideoFiles::Mode::newAngle);
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->code(), DocumentError::VideoFileNotValid);
-    // Once, naming the file.
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_TRUE(alerts.front().contains(localizedDescription(DocumentError::VideoFileNotValid)));
-    EXPECT_TRUE(alerts.front().contains(QFileInfo(MediaFixtures::unreadableFile()).fileName()));
-    EXPECT_TRUE(failure->wasShown());
-    EXPECT_EQ(angles().items.size(), 1u);
-    EXPECT_FALSE(projectAngles().isCopyingOrMoveing());
+    // Once, naming the file and the reader's reason: a cut-short video says where its data ends.
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        { MediaFixtures::unreadableFile(), "damaged" },
+        { MediaFixtures::cutShortMp4(), "of 2.0 s" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ASSERT_FALSE(c.path.isEmpty());
+        alerts.clear();
+        auto failure = import(c.path, AddVideoFiles::Mode::newAngle);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->code(), DocumentError::VideoFileNotValid);
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_TRUE(alerts.front().contains(localizedDescription(DocumentError::VideoFileNotValid)));
+        EXPECT_TRUE(alerts.front().contains(QFileInfo(c.path).fileName()));
+        EXPECT_TRUE(alerts.front().contains(c.reason)) << alerts.front().toStdString();
+        EXPECT_TRUE(failure->wasShown());
+        EXPECT_EQ(angles().items.size(), 1u);
+        EXPECT_FALSE(projectAngles().isCopyingOrMoveing());
+    }
 
     // A project without a package has nowhere to put the file.
     ProjectDocument untitled;

@@ -48,6 +48,7 @@ void PlayerViewCustom::setPlayer(std::shared_ptr<Player> player)
     }
     m_player = std::move(player);
     m_image = QImage();
+    m_lastStatus = m_player ? m_player->status() : PlayerItem::Status::Unknown;
     if (m_player) {
         QPointer<PlayerViewCustom> self(this);
         m_player->setFrameHandler([self](const VideoFrame& frame) {
@@ -171,6 +172,15 @@ void PlayerViewCustom::resumePlayback()
 
 void PlayerViewCustom::statusChanged()
 {
+    const PlayerItem::Status before = m_lastStatus;
+    m_lastStatus = m_player ? m_player->status() : PlayerItem::Status::Unknown;
+    // A load that fails is the loader's to report; a failure after playing is this view's.
+    if (m_lastStatus == PlayerItem::Status::Failed && before == PlayerItem::Status::ReadyToPlay) {
+        m_playWhenReady = false;
+        auto item = m_player->currentItem();
+        emit playbackFailed(item && item->error() ? item->error()->localizedDescription() : QString());
+        return;
+    }
     // A play asked for while the item loaded starts at the wanted rate, not at 1.
     if (m_player && m_player->status() == PlayerItem::Status::ReadyToPlay && m_playWhenReady) {
         m_playWhenReady = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MediaTime.h"
+#include "media/PlayerItem.h"
 
 #include <QImage>
 #include <QTimer>
@@ -54,6 +55,8 @@ public:
 
 signals:
     void imageChanged();
+    // The item that played can no longer be read (its file was removed or replaced); the error's text.
+    void playbackFailed(const QString& error);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,6 +69,7 @@ private:
     bool isAtEnd() const;
 
     std::shared_ptr<Player> m_player;
+    PlayerItem::Status m_lastStatus = PlayerItem::Status::Unknown;
     QImage m_image;
     float m_playbackRate = 1;
     bool m_playWhenReady = false;

@@ -88,6 +88,7 @@ void VideoViewController::buildInterface()
     layout->setSpacing(0);
     m_mainVideoPlayer = new PlayerViewCustom(this);
     m_mainVideoPlayer->installEventFilter(this);
+    connect(m_mainVideoPlayer, &PlayerViewCustom::playbackFailed, this, &VideoViewController::showPlaybackFailure);
     layout->addWidget(m_mainVideoPlayer, 1);
 
     m_videoControls = new QFrame(this);
@@ -424,6 +425,14 @@ void VideoViewController::showUnreadableVideo()
             });
         }
     });
+}
+
+void VideoViewController::showPlaybackFailure(const QString& error)
+{
+    QString message = localized("The video can no longer be played.", "main video: a file gone while it played");
+    if (!error.isEmpty())
+        message += QLatin1Char('\n') + error;
+    Functions::showMessage(message, AlertStyle::warning, window());
 }
 
 void VideoViewController::periodicTimeUpdate(double seconds)

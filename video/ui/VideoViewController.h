@@ -96,6 +96,7 @@ private:
     void timeSliderReleased();
     void setTimeLabels(double seconds);
     void showUnreadableVideo();
+    void showPlaybackFailure(const QString& error);
     void leaveFullScreen();
 
     QPointer<ProjectDocument> m_document;

@@ -1,3 +1,4 @@
+#include "app/ui/SkinnedAlert.h"
 #include "media/Player.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
@@ -14,11 +15,14 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QEnterEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -306,6 +310,29 @@ TEST_F(VideoPane, AtTheEndPlayRewindsUnlessTurnedOff)
     pane->mainVideoPlayer()->play();
     ASSERT_TRUE(waitUntil([&] { return player().rate() > 0; }));
     EXPECT_LT(player().currentTime().seconds(), 1.0);
+}
+
+TEST_F(VideoPane, AVideoRemovedWhilePlayingIsReportedOnceWithItsName)
+{
+    QStringList alerts;
+    SkinnedAlert::setTestResponder([&](SkinnedAlert& alert) {
+        alerts << alert.text();
+        QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
+    });
+    showPane();
+    ASSERT_TRUE(QFile::remove(QDir(videos).filePath(QStringLiteral("match.mp4"))));
+    pane->seekToSeconds(1.0);
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    EXPECT_TRUE(alerts.front().contains("can no longer be played")) << alerts.front().toStdString();
+    EXPECT_TRUE(alerts.front().contains("match.mp4")) << alerts.front().toStdString();
+    EXPECT_EQ(player().status(), PlayerItem::Status::Failed);
+    EXPECT_EQ(player().rate(), 0);
+    // Playing or seeking again reads nothing more and asks nothing more.
+    keyClick(pane->mainVideoPlayer(), Qt::Key_Space);
+    pane->seekToSeconds(1.5);
+    spinEventLoop(200);
+    EXPECT_EQ(alerts.size(), 1) << alerts.join('|').toStdString();
+    SkinnedAlert::setTestResponder({});
 }
 
 } // namespace
