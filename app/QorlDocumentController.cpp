@@ -9,6 +9,7 @@
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
 #include "scheme/HighlightschemeDocument.h"
+#include "scheme/HighlightschemeWindows.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
@@ -219,7 +220,8 @@ void QorlDocumentController::showProjectWindow(const std::shared_ptr<Document>& 
 
 std::optional<Error> QorlDocumentController::refusalToDisplay(const QString& typeName, const QString& path) const
 {
-    if (typeName != QLatin1String(HighlightschemeDocument::typeName))
+    // A scheme shown on its own needs its editor window; without one it would be a document nobody sees.
+    if (typeName != QLatin1String(HighlightschemeDocument::typeName) || HighlightschemeWindows::shared())
         return std::nullopt;
     const QString text = path.isEmpty()
         ? localized("The highlight scheme editor is not available yet. To tag with a highlight scheme, open a project "

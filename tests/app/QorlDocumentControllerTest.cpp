@@ -1,10 +1,13 @@
 #include "app/QorlDocumentController.h"
 #include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "platform/Document.h"
 #include "platform/DocumentError.h"
 #include "platform/UserDefaults.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
+#include "scheme/HighlightschemeDocument.h"
+#include "scheme/HighlightschemeWindows.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
@@ -145,8 +148,30 @@ TEST_F(SharedController, duplicatingNeverTouchesTheSourceOrAnUnfinishedTarget)
         document->close();
 }
 
+TEST_F(SharedController, aSchemeOnItsOwnOpensInItsEditor)
+{
+    const QString scheme = folder.filePath("Board.Qorlhighlightscheme");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"), scheme));
+    std::shared_ptr<Document> opened;
+    controller->openDocument(scheme, true,
+        [&](std::shared_ptr<Document> document, bool, const std::optional<Error>& error) {
+            EXPECT_FALSE(error);
+            opened = document;
+        });
+    ASSERT_TRUE(waitUntil([&] { return opened != nullptr; }));
+    EXPECT_TRUE(dynamic_cast<HighlightschemeDocument*>(opened.get()));
+    EXPECT_TRUE(alerts.empty());
+    for (const auto& document : controller->documents())
+        document->close();
+}
+
 TEST_F(SharedController, aSchemeOnItsOwnIsRefusedWithAMessageAndLeavesNoWindowlessDocument)
 {
+    // Without the editor's windows a scheme shown on its own would have no window.
+    HighlightschemeWindows::install(nullptr);
+    struct Reinstall {
+        ~Reinstall() { HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>()); }
+    } reinstall;
     const QString scheme = folder.filePath("Board.Qorlhighlightscheme");
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"), scheme));
     controller->updateSplashVisibility();
