@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkReport.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
@@ -47,20 +48,6 @@ void fill(Highlightscheme& scheme)
     }
 }
 
-void report(benchmark::State& state, std::vector<double>& milliseconds)
-{
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const auto at
-        = [&](double q) { return milliseconds[static_cast<std::size_t>(q * double(milliseconds.size() - 1))]; };
-    state.counters["p50_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-}
-
-double millisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 struct Editor {
     Editor()
     {
@@ -94,7 +81,7 @@ void editorPaint(benchmark::State& state, bool lines)
     }
     if (editor.canvas->automationLines().size() != (lines ? triggerCount : 0))
         state.SkipWithError("not every trigger line was drawn");
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
     state.SetLabel(lines ? "500 buttons, 200 trigger lines" : "500 buttons, no lines");
 }
 
@@ -132,7 +119,7 @@ void BM_TaggingBoardPaintSameBoard(benchmark::State& state)
         benchmark::DoNotOptimize(image.constBits());
     }
     board->setHighlightscheme(nullptr);
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
     state.SetLabel("500 buttons");
 }
 BENCHMARK(BM_TaggingBoardPaintSameBoard)->Unit(benchmark::kMillisecond);
@@ -153,7 +140,7 @@ void BM_SnappingDragStep(benchmark::State& state)
         benchmark::DoNotOptimize(editor.canvas->moveSelectedButtons({ 0, 0 }, step));
         milliseconds.push_back(millisecondsSince(start));
     }
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
     state.SetLabel("10 of 500 buttons");
 }
 BENCHMARK(BM_SnappingDragStep)->Unit(benchmark::kMicrosecond);

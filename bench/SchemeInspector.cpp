@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkReport.h"
 #include "platform/UndoManager.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightButtonArchive.h"
@@ -25,20 +26,6 @@ namespace {
 constexpr int selectedCount = 200;
 constexpr int eventCount = 20;
 constexpr int pastedCount = 100;
-
-void report(benchmark::State& state, std::vector<double>& milliseconds)
-{
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const auto at
-        = [&](double q) { return milliseconds[static_cast<std::size_t>(q * double(milliseconds.size() - 1))]; };
-    state.counters["p50_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-}
-
-double millisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 struct Board {
     Board()
@@ -84,7 +71,7 @@ void BM_InspectorRefresh(benchmark::State& state)
         inspector.update();
         milliseconds.push_back(millisecondsSince(start));
     }
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
     state.SetLabel("200 selected buttons, 20 linked-event rows");
 }
 BENCHMARK(BM_InspectorRefresh)->Unit(benchmark::kMillisecond);
@@ -108,7 +95,7 @@ void BM_EditAllSelectedWithUndo(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
     state.SetLabel("one before-time step on 200 buttons");
 }
 BENCHMARK(BM_EditAllSelectedWithUndo)->Unit(benchmark::kMicrosecond);
@@ -128,7 +115,7 @@ void BM_EditAllSelectedPlainLoop(benchmark::State& state)
         board.scheme().incrementChangeCounter();
         milliseconds.push_back(millisecondsSince(start));
     }
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
     state.SetLabel("200 buttons");
 }
 BENCHMARK(BM_EditAllSelectedPlainLoop)->Unit(benchmark::kMicrosecond);
@@ -155,7 +142,7 @@ void BM_PasteButtons(benchmark::State& state)
         target.reset();
         state.ResumeTiming();
     }
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
     state.SetLabel("100 buttons");
 }
 BENCHMARK(BM_PasteButtons)->Unit(benchmark::kMillisecond);

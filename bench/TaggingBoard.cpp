@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkReport.h"
 #include "platform/KeyCodes.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
@@ -78,20 +79,6 @@ struct Board {
     ToolViewHighlightschemeView* board = nullptr;
 };
 
-void report(benchmark::State& state, std::vector<double>& milliseconds)
-{
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const auto at
-        = [&](double q) { return milliseconds[static_cast<std::size_t>(q * double(milliseconds.size() - 1))]; };
-    state.counters["p50_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-}
-
-double millisecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_PaintBoard(benchmark::State& state)
 {
     Board board;
@@ -103,7 +90,7 @@ void BM_PaintBoard(benchmark::State& state)
         milliseconds.push_back(millisecondsSince(start));
         benchmark::DoNotOptimize(image.constBits());
     }
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
     state.SetLabel("60 buttons, 1600 x 320");
 }
 BENCHMARK(BM_PaintBoard)->Unit(benchmark::kMillisecond);
@@ -152,7 +139,7 @@ void clickToHighlight(benchmark::State& state, bool paint)
             QApplication::processEvents();
         state.ResumeTiming();
     }
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
     state.SetLabel(paint ? "10,000 highlights, dirty rectangle painted" : "10,000 highlights");
 }
 

@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkReport.h"
 #include "project/ProjectDocument.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -70,14 +71,6 @@ struct Pane {
     std::unique_ptr<TimelineViewController> pane;
 };
 
-void report(benchmark::State& state, std::vector<double>& milliseconds)
-{
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const auto at = [&](double q) { return milliseconds[static_cast<std::size_t>(q * double(milliseconds.size() - 1))]; };
-    state.counters["p50_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
-}
-
 void paintVisible(benchmark::State& state, int highlights, double zoom)
 {
     Pane pane(highlights);
@@ -90,7 +83,7 @@ void paintVisible(benchmark::State& state, int highlights, double zoom)
         pane.view()->render(&image, QPoint(), QRegion(visible));
         milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
 }
 
 void BM_PaintWholeMatch(benchmark::State& state)
@@ -133,7 +126,7 @@ void BM_ResizeDragStep(benchmark::State& state)
         QApplication::processEvents();
         milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
-    report(state, milliseconds);
+    reportPercentiles(state, milliseconds);
 }
 
 } // namespace
