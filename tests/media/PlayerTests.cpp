@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -415,10 +416,15 @@ TEST(Player, AFileRemovedAfterLoadingFailsTheItemWithTheFilesName)
         waitForSeek(player, MediaTime(1, 2));
         statuses.clear();
 
-        ASSERT_TRUE(QFile::remove(path));
         if (c.replacedByEmpty) {
-            QFile empty(path);
+            // Replaced in one step, so that no read in between finds the file missing.
+            const QString emptied = folder.filePath(QStringLiteral("emptied.mp4"));
+            QFile empty(emptied);
             ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+            empty.close();
+            ASSERT_EQ(std::rename(QFile::encodeName(emptied).constData(), QFile::encodeName(path).constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::remove(path));
         }
         c.act(player);
         ASSERT_TRUE(waitUntil([&] { return item->status() == PlayerItem::Status::Failed; }));
