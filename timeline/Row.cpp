@@ -692,6 +692,8 @@ void Row::removeHighlight(const std::shared_ptr<Highlight>& highlight, RowRemove
 // of its own.
 void Row::removeForRule(const std::shared_ptr<Highlight>& meant)
 {
+    if (m_ruleScope)
+        std::erase(*m_ruleScope, meant);
     const auto owner = meant->row();
     if (owner && owner.get() != this) {
         owner->removeHighlight(meant);
@@ -714,7 +716,7 @@ Row::HighlightList Row::highlightsSharingRow(const Highlight& p) const
 {
     const auto pRow = p.row();
     HighlightList result;
-    for (const auto& x : m_highlights) {
+    for (const auto& x : m_ruleScope ? *m_ruleScope : m_highlights) {
         const auto xRow = x->row();
         if ((!xRow && !pRow) || (xRow && pRow && xRow->name() == pRow->name()))
             result.push_back(x);
@@ -822,12 +824,43 @@ void Row::cleanUpHighlights()
 {
     if (!m_recording)
         highlightTimesChanged();
-    const HighlightList firstPass = m_highlights;
-    for (const auto& h : firstPass)
-        absorbContained(h, true);
-    const HighlightList secondPass = m_highlights;
-    for (const auto& h : secondPass)
-        mergeIntoOverlapping(h, false);
+    const auto cleanUp = [this](HighlightList& scope) {
+        const HighlightList firstPass = scope;
+        for (const auto& h : firstPass)
+            absorbContained(h, true);
+        const HighlightList secondPass = scope;
+        for (const auto& h : secondPass)
+            mergeIntoOverlapping(h, false);
+    };
+    if (m_ruleScope || !std::is_sorted(m_highlights.begin(), m_highlights.end(), startsBefore)) {
+        HighlightList& scope = m_ruleScope ? *m_ruleScope : m_highlights;
+        cleanUp(scope);
+        return;
+    }
+    // The rules join only highlights that overlap or touch, and a merge stays within the span of the ones it
+    // joins: each run of touching highlights is cleaned on its own, and a lone highlight has nothing to clean.
+    const HighlightList all = m_highlights;
+    for (std::size_t begin = 0; begin < all.size();) {
+        std::size_t end = begin + 1;
+        double reach = all[begin]->end();
+        while (end < all.size() && all[end]->start() <= reach) {
+            reach = std::max(reach, all[end]->end());
+            ++end;
+        }
+        if (end - begin > 1) {
+            HighlightList scope(all.begin() + static_cast<std::ptrdiff_t>(begin),
+                all.begin() + static_cast<std::ptrdiff_t>(end));
+            m_ruleScope = &scope;
+            try {
+                cleanUp(scope);
+            } catch (...) {
+                m_ruleScope = nullptr;
+                throw;
+            }
+            m_ruleScope = nullptr;
+        }
+        begin = end;
+    }
 }
 
 bool Row::hasOverlappingHighlights() const

@@ -124,7 +124,8 @@ public:
     std::shared_ptr<Highlight> mergeIntoOverlapping(const std::shared_ptr<Highlight>& p, bool quiet);
     // p takes in the events and comment of the highlights lying inside it; with `removing` they leave the row.
     bool absorbContained(const std::shared_ptr<Highlight>& p, bool removing);
-    // absorbContained (removing) and then mergeIntoOverlapping for every highlight of the row.
+    // absorbContained (removing) and then mergeIntoOverlapping for every highlight of the row. In a row sorted by
+    // start only runs of touching highlights are gone through, so a long clean row costs one pass.
     void cleanUpHighlights();
 
     // Row-wide, on the user's request. The timeline runs the query as a read and merge and split as writes.
@@ -174,6 +175,8 @@ private:
     QColor m_textColorDarkerCache;
     // The edit being recorded while an undoable insertion runs its rules.
     RowEditRecord* m_recording = nullptr;
+    // While set, the overlap rules look only at these highlights: the ones that can touch the one at hand.
+    HighlightList* m_ruleScope = nullptr;
     // What the row's own edits have established of `highlights`: sorted by start, and free of the overlaps the
     // insertion rules fold. Lets an insertion look at the new highlight's neighbourhood only.
     bool m_knownSorted = true;

@@ -2,6 +2,10 @@
 
 #include <functional>
 
+// Before the application object: headless unless the caller chose a platform, a private runtime folder, and
+// settings and data apart from the user's own.
+void prepareTestEnvironment();
+
 // Runs the main event loop until `condition` holds; false when `timeoutMs` passed first.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 

@@ -128,6 +128,29 @@ TEST_F(RemoteHighlights, ABatchMakesNewRowsOnceSortsCleansUpAndAnnouncesOnce)
     EXPECT_TRUE(document->isDocumentEdited()); // the received highlights reach the next save
 }
 
+TEST_F(RemoteHighlights, ABatchCleansUpAHugeRowWithoutQuadraticWork)
+{
+    // 100,000 highlights from a companion, then a batch touching two of them: each is cleaned in one pass.
+    std::vector<RemoteHighlight> first;
+    first.reserve(100000);
+    for (int index = 99999; index >= 0; --index)
+        first.push_back(received("Shot", index * 10.0, index * 10.0 + 5));
+    timeline->addRemoteHighlights(first);
+    const auto shot = timeline->rowNamed("Shot");
+    ASSERT_EQ(shot->highlights().size(), 100000u);
+
+    timeline->addRemoteHighlights({ received("Shot", 12, 14, { { "Goal", std::nullopt } }), received("Shot", 42, 47) });
+    const auto& list = shot->highlights();
+    ASSERT_EQ(list.size(), 100000u);
+    EXPECT_EQ(list[1]->start(), 10);
+    EXPECT_EQ(list[1]->end(), 15);
+    ASSERT_EQ(list[1]->events().size(), 1u);
+    EXPECT_EQ(list[1]->events().front()->name(), QString("Goal"));
+    EXPECT_EQ(list[4]->start(), 40);
+    EXPECT_EQ(list[4]->end(), 47);
+    EXPECT_EQ(list.back()->start(), 999990);
+}
+
 TEST_F(RemoteHighlights, ABatchWaitsForAReaderOfTheRow)
 {
     const auto shot = row("Shot");
