@@ -118,6 +118,8 @@ void TitleSlidesMenuViewController::removePreset(const std::shared_ptr<PlaylistT
     titleSlides = PlaylistTitleSlidePreset::fetchAll();
     sortTitleSlides(titleSlides);
     reloadData();
+    // The canvas would otherwise keep showing the removed preset.
+    selectFirstLayout();
 }
 
 bool TitleSlidesMenuViewController::eventFilter(QObject* watched, QEvent* event)

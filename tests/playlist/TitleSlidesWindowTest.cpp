@@ -154,4 +154,6 @@ TEST_F(TitleSlidesWindow, OnlyDeleteKeysOnAPresetAskToRemoveIt)
     spinEventLoop(50);
     EXPECT_EQ(shownPresets(menu), QStringList({ "Default" }));
     EXPECT_EQ(PlaylistTitleSlidePreset::fetchAll().size(), 1u);
+    ASSERT_TRUE(menu.model()->layoutAt(menu.outlineView()->currentIndex()));
+    EXPECT_EQ(menu.mainView()->layout, menu.model()->layoutAt(menu.outlineView()->currentIndex()));
 }
