@@ -133,6 +133,8 @@ PlaylistTitleSlideConfiguration PlaylistTitleSlideStyle::initFromDictionary(
     const QVariantMap& dictionary, bool embedImages, const QString& titleSlidesFolder)
 {
     PlaylistTitleSlideConfiguration style = makeDefault();
+    // The corner is taken only from the key: a record without one is written back without one.
+    style.logoPosition.clear();
     if (const QVariant font = dictionary.value("font"); font.typeId() == QMetaType::QString)
         style.font = font.toString().isNull() ? QString("") : font.toString();
     const std::pair<const char*, std::optional<QColor>*> colors[]

@@ -239,6 +239,14 @@ TEST(PlaylistTitleSlideLayout, ItsDictionaryKeepsElementsInOrderAndDropsThoseTha
     EXPECT_EQ(read->config()->marginTop, 9);
     EXPECT_EQ(read->config()->logoPosition, "bottomLeft");
     EXPECT_EQ(read->config()->id, 0); // a free style, not stored
+    // A record from a writer that knows no corner gets none back, and its logo goes top right.
+    QVariantMap withoutCorner = dictionary;
+    QVariantMap config = withoutCorner.value("config").toMap();
+    config.remove("logoPosition");
+    withoutCorner["config"] = config;
+    const auto cornerless = PlaylistTitleSlideLayout::initFromDictionary(withoutCorner, {});
+    EXPECT_EQ(PlaylistTitleSlideStyle::logoCorner(*cornerless->config()), "topRight");
+    EXPECT_FALSE(cornerless->dictionary(false).value("config").toMap().contains("logoPosition"));
 
     QVariantList mixed = dictionary.value("items").toList();
     QVariantMap refused = mixed[1].toMap();
