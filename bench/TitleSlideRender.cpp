@@ -150,6 +150,7 @@ void directPaint(benchmark::State& state, bool prescaled)
         painter.drawText(flipped(text->outerFrame()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text->string);
         const QRectF imageBox = flipped(image->frame());
         painter.fillRect(imageBox, QColor::fromRgbF(1, 1, 1, 0.1));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(ImageLayer::aspectFitted(image->contents.size(), imageBox), image->contents);
         painter.end();
         milliseconds.push_back(millisecondsSince(start));

@@ -1,6 +1,7 @@
 #include "app/ui/SkinnedAlert.h"
 #include "app/ui/TitleSlidesWindowController.h"
 #include "platform/Layer.h"
+#include "platform/TextLayer.h"
 #include "playlist/PlaylistTitleSlidePreset.h"
 #include "playlist/PlaylistTitleSlideStyle.h"
 #include "playlist/ui/TitleSlidesMainView.h"
@@ -156,4 +157,24 @@ TEST_F(TitleSlidesWindow, OnlyDeleteKeysOnAPresetAskToRemoveIt)
     EXPECT_EQ(PlaylistTitleSlidePreset::fetchAll().size(), 1u);
     ASSERT_TRUE(menu.model()->layoutAt(menu.outlineView()->currentIndex()));
     EXPECT_EQ(menu.mainView()->layout, menu.model()->layoutAt(menu.outlineView()->currentIndex()));
+}
+
+TEST(TitleSlidesMainView, TheSlideSitsAtSixteenByNineInsideTheInsetAndItsTextsFollowItsSize)
+{
+    const QRectF slide = TitleSlidesMainView::slideRect(QRectF(0, 0, 1000, 1000), QSizeF(16, 9));
+    EXPECT_EQ(slide, QRectF(40, 241.25, 920, 517.5));
+
+    TitleSlidesMainView view;
+    view.resize(1000, 1000);
+    auto style = std::make_shared<PlaylistTitleSlideConfiguration>(PlaylistTitleSlideStyle::makeDefault());
+    view.layout = PlaylistTitleSlidePreset::builtInLayouts(style)[4]; // "Text"
+    view.showLayout();
+    ASSERT_NE(view.slide(), nullptr);
+    EXPECT_EQ(view.slide()->frame(), QRectF(0, 0, 920, 517.5));
+    const auto body = std::dynamic_pointer_cast<TextLayer>(view.layout->items()[1].layer.lock());
+    ASSERT_NE(body, nullptr);
+    EXPECT_DOUBLE_EQ(body->fontSize, 23); // a medium body text on a 920-point slide
+    // The placeholder content when the view has none of its own.
+    EXPECT_EQ(body->string, PlaylistTitleSlideData::makePlaceholder().text);
+    EXPECT_EQ(PlaylistTitleSlideData::makePlaceholder().text.size(), 450);
 }
