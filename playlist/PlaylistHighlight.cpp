@@ -107,7 +107,7 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::initImage(const std::optio
 }
 
 std::shared_ptr<PlaylistHighlight> PlaylistHighlight::initTitleSlide(const QString& name,
-    const std::optional<QVariantMap>& layout, const std::optional<PlaylistTitleSlideData>& data, const QColor& color,
+    const std::shared_ptr<PlaylistTitleSlideLayout>& layout, const std::optional<PlaylistTitleSlideData>& data, const QColor& color,
     const std::shared_ptr<Playlist>& playlist, double duration)
 {
     auto item = make();

@@ -8,6 +8,7 @@
 #include "playlist/PlaylistHighlightPlaybackMode.h"
 #include "playlist/PlaylistProjectHost.h"
 #include "playlist/PlaylistTitleSlideData.h"
+#include "playlist/PlaylistTitleSlideLayout.h"
 #include "playlist/TrimRange.h"
 #include "timeline/HighlightProtocol.h"
 
@@ -69,7 +70,7 @@ public:
         const std::optional<QUuid>& imageUUID, const QString& name, const QColor& color,
         const std::shared_ptr<Playlist>& playlist, double duration);
     static std::shared_ptr<PlaylistHighlight> initTitleSlide(const QString& name,
-        const std::optional<QVariantMap>& layout, const std::optional<PlaylistTitleSlideData>& data,
+        const std::shared_ptr<PlaylistTitleSlideLayout>& layout, const std::optional<PlaylistTitleSlideData>& data,
         const QColor& color, const std::shared_ptr<Playlist>& playlist, double duration);
     // A companion app's item. Only clips and headers are taken (a peer sends no picture data); a clip needs finite
     // times with start <= end, a header gets infinite ones; an identity already in the playlist is refused. The
@@ -103,8 +104,8 @@ public:
     std::optional<QUuid> imageUUID;
     TrimRange trimmed;
     std::optional<PlaylistTitleSlideData> titleSlideData;
-    // The title-slide layout in its dictionary form {"name", "config", "items"}.
-    std::optional<QVariantMap> titleSlideLayout;
+    // The title-slide layout with its own copy of the style, stored as {"name", "config", "items"}.
+    std::shared_ptr<PlaylistTitleSlideLayout> titleSlideLayout;
 
     // --- links
     const ItemList& children() const { return m_children; }

@@ -169,7 +169,8 @@ QJsonObject PlaylistHighlight::jsonObject(bool reduced, bool embedImages) const
         if (titleSlideData)
             result.insert(QLatin1String("titleSlideData"), QJsonObject::fromVariantMap(titleSlideData->dictionary()));
         if (titleSlideLayout)
-            result.insert(QLatin1String("titleSlideLayout"), QJsonObject::fromVariantMap(*titleSlideLayout));
+            result.insert(
+                QLatin1String("titleSlideLayout"), QJsonObject::fromVariantMap(titleSlideLayout->dictionary(false)));
         break;
     case PlaylistHighlightItemType::Highlight: {
         if (std::isfinite(m_start))
@@ -402,9 +403,8 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importTitleSlide(
     const QJsonValue layout = dictionary.value(QLatin1String("titleSlideLayout"));
     if (!duration.isDouble() || !layout.isObject())
         return nullptr;
-    const QJsonObject layoutObject = layout.toObject();
-    if (!layoutObject.value(QLatin1String("name")).isString() || !layoutObject.value(QLatin1String("config")).isObject()
-        || !layoutObject.value(QLatin1String("items")).isArray())
+    const auto slideLayout = PlaylistTitleSlideLayout::initFromDictionary(layout.toObject().toVariantMap(), folder);
+    if (!slideLayout)
         return nullptr;
     const QJsonValue name = dictionary.value(QLatin1String("name"));
     const QJsonValue content = dictionary.value(QLatin1String("titleSlideData"));
@@ -412,7 +412,7 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importTitleSlide(
         ? PlaylistTitleSlideData::fromDictionary(content.toObject().toVariantMap(), folder)
         : PlaylistTitleSlideData {};
     auto item = initTitleSlide(name.isString() ? name.toString() : QStringLiteral("Title slide"),
-        layoutObject.toVariantMap(), data, colorValue(dictionary.value(QLatin1String("color"))), playlist,
+        slideLayout, data, colorValue(dictionary.value(QLatin1String("color"))), playlist,
         duration.toDouble());
     item->remoteDispatchEnabled = false;
     return item;

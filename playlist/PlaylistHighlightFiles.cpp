@@ -2,6 +2,7 @@
 
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistPictureWrites.h"
+#include "playlist/PlaylistTitleSlideStyle.h"
 #include "services/ImageExtensions.h"
 #include "services/Logging.h"
 #include "services/VariantExtensions.h"
@@ -26,15 +27,16 @@ bool ensureFolder(const QString& parent, const QString& name, bool withParents)
     return withParents ? QDir().mkpath(path) : QDir(parent).mkdir(name);
 }
 
-// A digest named by the style's dictionary, when it is one that may name a file.
-std::optional<QString> styleDigest(const std::optional<QVariantMap>& layout, const char* key)
+// The digest that names a picture of the layout's style, when it is one that may name a file.
+std::optional<QString> styleDigest(const std::shared_ptr<PlaylistTitleSlideLayout>& layout, bool logo)
 {
     if (!layout)
         return std::nullopt;
-    const QVariant value = layout->value("config").toMap().value(QString::fromLatin1(key));
-    if (!isStringValue(value) || !isPictureDigest(value.toString()))
+    const auto& style = *layout->config();
+    auto digest = logo ? PlaylistTitleSlideStyle::logoMD5(style) : PlaylistTitleSlideStyle::backgroundImageMD5(style);
+    if (!digest || !isPictureDigest(*digest))
         return std::nullopt;
-    return value.toString();
+    return digest;
 }
 
 // Copies a digest-named picture; one already in the target stays as it is.
@@ -124,10 +126,10 @@ void PlaylistHighlight::copyTitleSlideImages(const QString& source, const QStrin
     if (!titleSlideLayout || !titleSlideData)
         return;
     PlaylistPictureWrites::shared().waitForPending(sourceFolder);
-    if (const auto digest = styleDigest(titleSlideLayout, "backgroundImageMD5"))
-        copyDigestPicture(sourceFolder, targetFolder, *digest);
-    if (const auto digest = styleDigest(titleSlideLayout, "logoMD5"))
-        copyDigestPicture(sourceFolder, targetFolder, *digest);
+    for (const bool logo : { false, true }) {
+        if (const auto digest = styleDigest(titleSlideLayout, logo))
+            copyDigestPicture(sourceFolder, targetFolder, *digest);
+    }
     auto& data = *titleSlideData;
     if (!data.importImageMD5 && data.image)
         data.importImageMD5 = pictureDigest(*data.image);
@@ -158,18 +160,17 @@ void PlaylistHighlight::storeTitleSlideFiles() const
     if (package.isEmpty())
         return;
     if (titleSlideLayout) {
-        // A style that travels with its pictures carries them as base64 beside their digests.
-        const QVariantMap config = titleSlideLayout->value("config").toMap();
-        for (const auto& [digestKey, pictureKey] : { std::pair("backgroundImageMD5", "backgroundImage"),
-                 std::pair("logoMD5", "logo") }) {
-            const auto digest = styleDigest(titleSlideLayout, digestKey);
+        // The style's pictures lie beside the playlist under the digests its stored form names.
+        const auto& style = *titleSlideLayout->config();
+        for (const bool logo : { false, true }) {
+            const auto digest = styleDigest(titleSlideLayout, logo);
             if (!digest)
                 continue;
             const QString file = QDir(package).filePath("titleSlides/" + *digest + ".png");
             if (QFileInfo::exists(file) || PlaylistPictureWrites::shared().isPending(file))
                 continue;
-            const QVariant data = config.value(QString::fromLatin1(pictureKey));
-            const auto picture = isStringValue(data) ? imageFromBase64(data.toString()) : std::nullopt;
+            const auto picture = logo ? PlaylistTitleSlideStyle::logoPicture(style)
+                                      : PlaylistTitleSlideStyle::backgroundPicture(style);
             if (!picture)
                 continue;
             ensureFolder(package, "titleSlides", true);

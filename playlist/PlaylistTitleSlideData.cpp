@@ -3,8 +3,40 @@
 #include "services/DataExtensions.h"
 #include "services/ImageExtensions.h"
 
+#include "platform/Localized.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// A picture frame with a landscape in it, in black on clear, to be tinted.
+QImage placeholderFramePicture()
+{
+    QImage picture(512, 384, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 18, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(16, 16, 480, 352), 24, 24);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(QPointF(370, 110), 36, 36);
+    QPainterPath hills;
+    hills.moveTo(60, 320);
+    hills.lineTo(190, 150);
+    hills.lineTo(280, 260);
+    hills.lineTo(340, 200);
+    hills.lineTo(452, 320);
+    hills.closeSubpath();
+    painter.drawPath(hills);
+    return picture;
+}
+
+} // namespace
 
 std::optional<QString> pictureDigest(const QImage& image)
 {
@@ -49,4 +81,34 @@ PlaylistTitleSlideData PlaylistTitleSlideData::fromDictionary(
     }
     data.importImageMD5 = name;
     return data;
+}
+
+PlaylistTitleSlideData PlaylistTitleSlideData::copy() const
+{
+    PlaylistTitleSlideData result;
+    result.title = title;
+    result.subtitle = subtitle;
+    result.text = text;
+    result.image = image;
+    return result;
+}
+
+const PlaylistTitleSlideData& PlaylistTitleSlideData::makePlaceholder()
+{
+    static const PlaylistTitleSlideData placeholder = [] {
+        PlaylistTitleSlideData data;
+        data.isPreview = true;
+        data.title = localized("Title", "Title for a playlist slide layout type, used as placeholder");
+        data.subtitle = localized("Subtitle", "Title for a playlist slide layout type, used as placeholder");
+        data.text = QStringLiteral(
+            "Lorem ipsum dolor sit amet, consectetur adipiscing elit. Praesent tempor libero nec sapien dictum "
+            "lobortis. Donec vitae libero nisi. Aliquam sit amet hendrerit eros. Praesent porta massa eget pretium "
+            "sagittis. Quisque mi metus, convallis ac mi at, auctor pellentesque tortor. Nam risus ipsum, volutpat "
+            "eu erat id, congue venenatis urna. Fusce a fermentum tortor, sed facilisis quam. Donec quam lectus, "
+            "rhoncus in dignissim ut, elementum vitae turpis.");
+        // The application's orange.
+        data.image = tinted(placeholderFramePicture(), QColor::fromRgbF(1.0, 0.5, 0.0));
+        return data;
+    }();
+    return placeholder;
 }

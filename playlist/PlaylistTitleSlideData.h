@@ -21,6 +21,12 @@ struct PlaylistTitleSlideData {
     // The "image" digest names `titleSlidesFolder`/digest.png; when that loads it is the picture, otherwise the
     // digest is kept. A digest that is not 32 hexadecimal digits names no file.
     static PlaylistTitleSlideData fromDictionary(const QVariantMap& dictionary, const QString& titleSlidesFolder);
+
+    // The same texts and picture, not a preview, no digest kept.
+    PlaylistTitleSlideData copy() const;
+    // The content shown while a layout is designed: "Title", "Subtitle", a sample paragraph and a framed picture.
+    // Made once and shared; editors copy it before they change anything.
+    static const PlaylistTitleSlideData& makePlaceholder();
 };
 
 // The digest that names a picture's file: the MD5 of its PNG data; nothing when it gives no PNG data.

@@ -74,6 +74,9 @@ TEST_F(PlaylistHighlightDictionary, TheCommittedRecordReadsAndWritesBackUnchange
     EXPECT_EQ(flat[0]->events()[1]->time, 14.25);
     EXPECT_EQ(flat[0]->presentationPlaybackMode, PlaylistHighlightPlaybackMode::Repeat);
     EXPECT_EQ(flat[7]->titleSlideData->subtitle, "Round 12");
+    ASSERT_TRUE(flat[7]->titleSlideLayout);
+    EXPECT_EQ(flat[7]->titleSlideLayout->items().size(), 2u);
+    EXPECT_EQ(flat[7]->titleSlideLayout->config()->titleColor, QColor(0xFF, 0xCC, 0x00));
     // Reading is no edit: nothing to undo, nothing marked changed.
     EXPECT_FALSE(undo().canUndo());
     EXPECT_FALSE(project->isDocumentEdited());

@@ -103,8 +103,10 @@ TEST_F(PlaylistHighlightFiles, TitleSlidePicturesAreCopiedButNeverOverwritten)
 
     PlaylistTitleSlideData data;
     data.importImageMD5 = digest;
-    const QVariantMap layout { { "name", "Plain" }, { "config", QVariantMap { { "backgroundImageMD5", backgroundDigest } } },
-        { "items", QVariantList() } };
+    const auto layout = PlaylistTitleSlideLayout::initFromDictionary(
+        { { "name", "Plain" }, { "config", QVariantMap { { "backgroundImageMD5", backgroundDigest } } },
+            { "items", QVariantList() } },
+        QDir(package).filePath("titleSlides"));
     const auto slide = PlaylistHighlight::initTitleSlide("Intro", layout, data, Qt::black, playlist, 3);
     const auto empty = PlaylistHighlight::initTitleSlide("Empty", layout, std::nullopt, Qt::black, playlist, 3);
     QTemporaryDir second;
@@ -122,7 +124,7 @@ TEST_F(PlaylistHighlightFiles, TheContentPictureIsStoredWithoutALayout)
 {
     PlaylistTitleSlideData data;
     data.image = picture(Qt::magenta);
-    const auto slide = PlaylistHighlight::initTitleSlide("Intro", std::nullopt, data, Qt::black, playlist, 3);
+    const auto slide = PlaylistHighlight::initTitleSlide("Intro", nullptr, data, Qt::black, playlist, 3);
     slide->storeTitleSlideFiles();
     ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending());
     EXPECT_EQ(colorOf(QDir(package).filePath("titleSlides/" + *pictureDigest(*data.image) + ".png")),

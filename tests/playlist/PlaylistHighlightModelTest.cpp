@@ -44,7 +44,7 @@ TEST_F(PlaylistHighlightModel, ConstructorsSetTheirKindsTimesAndLinks)
     EXPECT_EQ(group->state, 0);
     EXPECT_EQ(group->document(), project.get());
 
-    const auto slide = PlaylistHighlight::initTitleSlide("Intro", QVariantMap(), std::nullopt, Qt::black, playlist, 4);
+    const auto slide = PlaylistHighlight::initTitleSlide("Intro", nullptr, std::nullopt, Qt::black, playlist, 4);
     EXPECT_EQ(slide->type, Kind::TitleSlide);
     EXPECT_EQ(slide->start(), 0);
     EXPECT_EQ(slide->end(), 4);

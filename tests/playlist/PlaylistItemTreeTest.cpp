@@ -65,7 +65,7 @@ TEST_F(PlaylistItemTree, AncestorsContainmentAndIndexes)
 
 TEST_F(PlaylistItemTree, DisplayTitlesCountTheClipsAmongTheirSiblings)
 {
-    const auto t = PlaylistHighlight::initTitleSlide("T", QVariantMap(), std::nullopt, Qt::black, playlist, 3);
+    const auto t = PlaylistHighlight::initTitleSlide("T", nullptr, std::nullopt, Qt::black, playlist, 3);
     const auto e = clip("E", 0, 1);
     top({ a, t, e });
     EXPECT_EQ(e->displayIndex(), 1);

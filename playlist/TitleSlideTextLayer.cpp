@@ -1,0 +1,140 @@
+#include "playlist/TitleSlideTextLayer.h"
+
+#include "playlist/PlaylistTitleSlideStyle.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+bool isQuarterTurn(const QTransform& transform)
+{
+    return std::abs(transform.m11()) < 1e-9 && std::abs(transform.m22()) < 1e-9;
+}
+
+// The font the default name stands for on this system.
+QFont defaultTitleSlideFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setWeight(QFont::ExtraLight);
+    return font;
+}
+
+} // namespace
+
+TitleSlideTextLayer::TitleSlideTextLayer()
+{
+    fontFamilyName = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+QRectF TitleSlideTextLayer::outerFrame() const
+{
+    const QRectF box = bounds();
+    QRectF local(-box.width() / 2, -box.height() / 2, box.width(), box.height());
+    return transform.mapRect(local).translated(position());
+}
+
+void TitleSlideTextLayer::setOuterFrame(const QRectF& frame)
+{
+    setPosition(frame.center());
+    if (isQuarterTurn(transform))
+        setBounds(QRectF(0, 0, frame.height(), frame.width()));
+    else
+        setBounds(QRectF(0, 0, frame.width(), frame.height()));
+}
+
+QFont TitleSlideTextLayer::fontNamed(const QString& name, double pixelSize)
+{
+    QFont font;
+    if (name == QLatin1String(PlaylistTitleSlideStyle::defaultFont))
+        font = defaultTitleSlideFont();
+    else if (!name.isEmpty() && QFontDatabase::hasFamily(name))
+        font = QFont(name);
+    else
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    return font;
+}
+
+Qt::Alignment TitleSlideTextLayer::alignmentFlags(const QString& mode)
+{
+    if (mode == QLatin1String("center"))
+        return Qt::AlignHCenter;
+    if (mode == QLatin1String("right"))
+        return Qt::AlignRight;
+    if (mode == QLatin1String("justified"))
+        return Qt::AlignJustify;
+    return Qt::AlignLeft;
+}
+
+void TitleSlideTextLayer::fitText()
+{
+    m_measurements = 0;
+    if (type == PlaylistTitleSlideLayoutType::Text) {
+        const Layer* slide = superlayer() ? superlayer()->superlayer() : nullptr;
+        const double width = slide ? slide->frame().width() : outerFrame().width();
+        fontSize = width / titleSlideFontDivisor(textFontSize);
+        font = fontNamed(fontFamilyName, fontSize);
+        wrapped = true;
+        return;
+    }
+    wrapped = false;
+    const QSizeF box = outerFrame().size();
+    QFont measured;
+    auto fits = [&](int size) {
+        ++m_measurements;
+        measured = fontNamed(fontFamilyName, size);
+        const QSizeF text = QFontMetricsF(measured).size(Qt::TextSingleLine, string);
+        return text.width() < box.width() && text.height() < box.height();
+    };
+    int size = firstFitSize;
+    if (!fits(size)) {
+        while (!fits(size) && size > smallestFitSize)
+            --size;
+        size += 1;
+    } else {
+        int measuredSize = firstFitSize;
+        for (measuredSize = firstFitSize; measuredSize <= largestFitSize; ++measuredSize) {
+            if (!fits(measuredSize))
+                break;
+        }
+        size = std::min(measuredSize, largestFitSize) - 1;
+    }
+    font = measured;
+    fontSize = size;
+}
+
+void TitleSlideTextLayer::paintContent(QPainter& painter, double) const
+{
+    if (string.isEmpty() || !foregroundColor.isValid() || fontSize <= 0)
+        return;
+    const QRectF box = bounds();
+    painter.save();
+    // Glyphs are drawn y-down: mirror the box onto itself.
+    painter.translate(0, box.top() + box.bottom());
+    painter.scale(1, -1);
+    // Fonts come in whole pixel sizes: a fractional size is drawn from a larger one, scaled down.
+    const double whole = std::round(fontSize);
+    const double scale = std::abs(fontSize - whole) < 1e-6 ? 1.0 : fontSize / 100.0;
+    QFont drawn = font;
+    drawn.setPixelSize(std::max(1, int(scale == 1.0 ? whole : 100)));
+    QRectF area = box;
+    if (scale != 1.0) {
+        painter.translate(box.topLeft());
+        painter.scale(scale, scale);
+        area = QRectF(0, 0, box.width() / scale, box.height() / scale);
+    }
+    painter.setFont(drawn);
+    painter.setPen(foregroundColor);
+    const int flags = static_cast<int>(alignment) | Qt::AlignTop;
+    if (wrapped) {
+        painter.drawText(area, flags | Qt::TextWordWrap, string);
+    } else {
+        const QString shown = QFontMetricsF(drawn).elidedText(string, Qt::ElideRight, area.width());
+        painter.drawText(area, flags | Qt::TextSingleLine, shown);
+    }
+    painter.restore();
+}
