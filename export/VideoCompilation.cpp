@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -161,16 +162,28 @@ Expected<bool, DocumentFailure> VideoCompilation::isReferenceMovie(const QString
 
 std::shared_ptr<Composition> VideoCompilation::resourceMovieComposition(const QString& name)
 {
-    const auto path = Bundle::pathForResource(name, QStringLiteral("mov"));
-    if (!path)
-        return nullptr;
-    auto asset = MediaAsset::load(*path);
+    // The resources never change while the application runs: each file is read once, whoever compiles.
+    static std::mutex openedMutex;
+    static std::map<QString, std::shared_ptr<const MediaAsset>> opened;
+    std::shared_ptr<const MediaAsset> asset;
+    {
+        const std::lock_guard lock(openedMutex);
+        const auto path = Bundle::pathForResource(name, QStringLiteral("mov"));
+        if (!path)
+            return nullptr;
+        auto found = opened.find(*path);
+        if (found == opened.end()) {
+            auto loaded = MediaAsset::load(*path);
+            found = opened.emplace(*path, loaded ? *loaded : nullptr).first;
+        }
+        asset = found->second;
+    }
     if (!asset)
         return nullptr;
     auto composition = std::make_shared<Composition>();
-    if (composition->insertTimeRange(TimeRange(MediaTime::zero(), (*asset)->duration()), *asset, MediaTime::zero()))
+    if (composition->insertTimeRange(TimeRange(MediaTime::zero(), asset->duration()), asset, MediaTime::zero()))
         return nullptr;
-    composition->setNaturalSize((*asset)->naturalSize());
+    composition->setNaturalSize(asset->naturalSize());
     return composition;
 }
 
@@ -197,12 +210,10 @@ std::shared_ptr<Composition> VideoCompilation::emptyAngleFrame()
     return setting == QLatin1String("Display as PAL testing screen") ? testFrame() : blackFrame();
 }
 
-void VideoCompilation::fillWithEmptyAngle(CompositionTrack& target, const TimeRange& range, const QSize& naturalSize)
+void VideoCompilation::fillWithEmptyAngle(
+    CompositionTrack& target, const TimeRange& range, const QSize& naturalSize, const std::shared_ptr<Composition>& picture)
 {
-    if (!range.isValid() || range.duration() <= MediaTime::zero())
-        return;
-    auto picture = emptyAngleFrame();
-    if (!picture)
+    if (!range.isValid() || range.duration() <= MediaTime::zero() || !picture)
         return;
     auto tracks = picture->tracks(MediaTrack::Kind::Video);
     if (tracks.empty() || tracks.front()->duration() <= MediaTime::zero())
@@ -210,10 +221,8 @@ void VideoCompilation::fillWithEmptyAngle(CompositionTrack& target, const TimeRa
     picture->setNaturalSize(naturalSize);
     const CompositionTrack& source = *tracks.front();
     const TimeRange whole(MediaTime::zero(), source.duration());
-    if (target.insertTimeRange(source, whole, range.start()))
-        return;
-    // One short clip stretched over the whole gap.
-    (void)target.scaleTimeRange(TimeRange(range.start(), whole.duration()), range.duration());
+    // One short clip stretched over the whole gap; a failure leaves the gap empty.
+    (void)target.insertTimeRange(source, whole, range.start(), range.duration());
 }
 
 void VideoCompilation::compileAngle(std::vector<std::shared_ptr<AngleVideo>> videos)
@@ -226,17 +235,19 @@ void VideoCompilation::compileAngle(std::vector<std::shared_ptr<AngleVideo>> vid
         return;
     QSize naturalSize(1920, 1080);
     std::optional<double> frameRate;
+    // The setting is read once: one picture fills every gap of this compile.
+    const auto picture = emptyAngleFrame();
     for (const auto& video : angleVideos) {
         const MediaTime at = video->start >= 0 ? compilationTime(video->start) : MediaTime::zero();
         if (video->asset && video->asset->hasVideo() && !video->asset->naturalSize().isEmpty())
             naturalSize = video->asset->naturalSize();
         if (video->fakeVideo) {
             fillWithEmptyAngle(*videoTrack, TimeRange(built->duration(), compilationTime(video->usedDuration())),
-                naturalSize);
+                naturalSize, picture);
             continue;
         }
         if (built->duration() < at)
-            fillWithEmptyAngle(*videoTrack, TimeRange::fromStartEnd(built->duration(), at), naturalSize);
+            fillWithEmptyAngle(*videoTrack, TimeRange::fromStartEnd(built->duration(), at), naturalSize, picture);
         if (!video->asset)
             continue;
         if (const MediaTrack* picture = video->asset->preferredTrack(MediaTrack::Kind::Video); picture && !frameRate)
@@ -252,7 +263,7 @@ void VideoCompilation::compileAngle(std::vector<std::shared_ptr<AngleVideo>> vid
             const MediaTime end = compilationTime(owner->duration());
             const MediaTime frame = frameDurationForFrameRate(frameRate.value_or(0));
             if (end - frame > built->duration())
-                fillWithEmptyAngle(*videoTrack, TimeRange::fromStartEnd(built->duration(), end), naturalSize);
+                fillWithEmptyAngle(*videoTrack, TimeRange::fromStartEnd(built->duration(), end), naturalSize, picture);
         }
     }
     if (audioTrack->duration() <= MediaTime::zero())

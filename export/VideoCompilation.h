@@ -85,7 +85,8 @@ public:
 private:
     VideoCompilation() = default;
     // The empty-angle picture scaled over `range` of `target`; nothing happens when it is missing.
-    void fillWithEmptyAngle(CompositionTrack& target, const TimeRange& range, const QSize& naturalSize);
+    void fillWithEmptyAngle(CompositionTrack& target, const TimeRange& range, const QSize& naturalSize,
+        const std::shared_ptr<Composition>& picture);
     void scheduleRetry(std::function<void()> work);
 
     std::mutex m_framesMutex;

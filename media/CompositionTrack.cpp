@@ -92,12 +92,13 @@ std::optional<MediaError> CompositionTrack::insertTimeRange(
     return std::nullopt;
 }
 
-std::optional<MediaError> CompositionTrack::insertTimeRange(
-    const CompositionTrack& source, const TimeRange& range, const MediaTime& at)
+std::optional<MediaError> CompositionTrack::insertTimeRange(const CompositionTrack& source, const TimeRange& range,
+    const MediaTime& at, const std::optional<MediaTime>& duration)
 {
     if (source.kind() != m_kind)
         return MediaError(MediaErrorCode::NoMediaTracks);
-    if (!isEditableRange(range) || range.isEmpty() || !at.isNumeric() || at < MediaTime::zero())
+    if (!isEditableRange(range) || range.isEmpty() || !at.isNumeric() || at < MediaTime::zero()
+        || (duration && (!duration->isNumeric() || *duration <= MediaTime::zero())))
         return MediaError(MediaErrorCode::InvalidTimeRange, QString(), range.description());
     std::vector<CompositionSegment> pieces;
     MediaTime covered = MediaTime::zero();
@@ -119,6 +120,10 @@ std::optional<MediaError> CompositionTrack::insertTimeRange(
         gap.targetRange = TimeRange(MediaTime::zero(), range.duration() - covered);
         pieces.push_back(std::move(gap));
     }
+    // One piece (a short clip filling a gap) is stretched as it goes in; several keep their shares.
+    const bool stretchOne = duration && pieces.size() == 1;
+    if (stretchOne)
+        pieces.front().targetRange = TimeRange(MediaTime::zero(), *duration);
     MediaTime position = at;
     for (CompositionSegment& piece : pieces) {
         const MediaTime length = piece.targetRange.duration();
@@ -126,6 +131,8 @@ std::optional<MediaError> CompositionTrack::insertTimeRange(
         insertSegment(std::move(piece), position);
         position = position + length;
     }
+    if (duration && !stretchOne)
+        return scaleTimeRange(TimeRange(at, range.duration()), *duration);
     return std::nullopt;
 }
 

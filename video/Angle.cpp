@@ -18,14 +18,20 @@
 namespace {
 
 std::mutex builderMutex;
-Angle::CompositionBuilder installedBuilder;
+
+// Made on first use, so that an install from another file's static initialiser is never undone.
+Angle::CompositionBuilder& installedBuilder()
+{
+    static Angle::CompositionBuilder builder;
+    return builder;
+}
 
 } // namespace
 
 void Angle::setCompositionBuilder(CompositionBuilder builder)
 {
     const std::lock_guard lock(builderMutex);
-    installedBuilder = std::move(builder);
+    installedBuilder() = std::move(builder);
 }
 
 std::shared_ptr<Angle> Angle::fake(const QString& title)
@@ -226,7 +232,7 @@ std::shared_ptr<Composition> Angle::composition()
     CompositionBuilder builder;
     {
         const std::lock_guard lock(builderMutex);
-        builder = installedBuilder;
+        builder = installedBuilder();
     }
     if (!builder)
         return nullptr;

@@ -7,6 +7,7 @@
 #include "video/AngleVideo.h"
 #include "video/AngleVideoFieldColor.h"
 #include "video/AngleVideoFieldColorCube.h"
+#include "video/CATextLayerAngle.h"
 #include "video/Angles.h"
 
 #include <QUuid>
@@ -175,6 +176,34 @@ TEST_F(LayoutSizes, TracksPerPositionSoundOnlyWhereAskedAndGrayOutsideEveryPosit
 
     // Angle.compilation hands out the cached composition.
     EXPECT_EQ(VideoCompilation::compilation(first)->composition, first->composition());
+}
+
+} // namespace
+
+namespace {
+
+TEST(CATextLayerAngle, ShownOnlyInsideItsRangeAndReferringToItsPositionWeakly)
+{
+    auto layer = CATextLayerAngle::make();
+    EXPECT_EQ(layer->timeRange, TimeRange::zero());
+    EXPECT_TRUE(layer->anglePosition.expired());
+    layer->string = QStringLiteral("Angle 1");
+    layer->timeRange = TimeRange(MediaTime(1, 1), MediaTime(2, 1));
+    for (auto [seconds, opacity] : { std::pair { 0, 0.0 }, std::pair { 2, 1.0 }, std::pair { 3, 0.0 } }) {
+        layer->updateVisibility(MediaTime(seconds, 1));
+        EXPECT_EQ(layer->opacity, opacity) << seconds;
+    }
+    auto layout = std::make_shared<AngleLayout>(QStringLiteral("One"), std::vector<AnglePosition> { AnglePosition(1001) });
+    layer->anglePosition = CATextLayerAngle::positionOf(layout, 0);
+    EXPECT_EQ(layer->anglePosition.lock()->videoTrackID, 1001);
+    EXPECT_TRUE(CATextLayerAngle::positionOf(layout, 1).expired());
+
+    auto copy = CATextLayerAngle::makeFrom(*layer);
+    EXPECT_EQ(copy->string, QStringLiteral("Angle 1"));
+    EXPECT_EQ(copy->timeRange, TimeRange::zero());
+    EXPECT_TRUE(copy->anglePosition.expired());
+    layout.reset();
+    EXPECT_TRUE(layer->anglePosition.expired());
 }
 
 } // namespace
