@@ -163,6 +163,8 @@ void Angle::addVideo(const std::shared_ptr<AngleVideo>& video)
     video->angle = weak_from_this();
     m_videos.push_back(video);
     sortVideos();
+    if (video->fieldColor)
+        detectFieldColorsAsync();
     dropComposition();
 }
 

@@ -58,7 +58,8 @@ public:
     const std::vector<std::shared_ptr<AngleVideo>>& videos() const { return m_videos; }
 
     // Places `video` (moved to the end of the last video when it overlaps one; to 0 in an empty angle),
-    // re-sorts by start and drops the cached composition.
+    // re-sorts by start, rebuilds the keying cubes when the video has field colours and drops the cached
+    // composition.
     void addVideo(const std::shared_ptr<AngleVideo>& video);
     // Opens `fileName` in `url` after the last video, without trims; false when it cannot be opened.
     bool appendVideoFile(const QString& fileName);

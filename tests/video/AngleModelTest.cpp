@@ -67,6 +67,10 @@ TEST(AngleColorCubes, OneCubeBetweenConsecutiveSamplesOnTheProjectTimeAxis)
     auto plain = Angle::create(QStringLiteral("/videos"), QStringLiteral("C"), QUuid::createUuid());
     EXPECT_FALSE(plain->averageFieldColor(0));
     EXPECT_FALSE(plain->colorCube(0));
+    // Adding a video with field colours rebuilds the cubes (the first video moves to 0).
+    plain->addVideo(sampled(50, { { 3, { lit } } }));
+    ASSERT_TRUE(waitUntil([&] { return plain->colorCubes().size() == 1; }));
+    EXPECT_EQ(plain->colorCubes().front()->start, 3);
 }
 
 TEST(AngleModel, ABadUuidFailsWithoutAskingAndTheStandInAngleShowsTheTestPicture)
