@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "export/VideoCompilation.h"
+
 #include "app/QorlDocumentController.h"
 #include "app/SerialGroup.h"
 #include "app/ui/GeneralConditionsViewController.h"
@@ -8,6 +10,7 @@
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "app/ui/SplashWindowController.h"
 #include "capture/NetworkCameraConnection.h"
+#include "export/VideoCompilation.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"
@@ -46,6 +49,8 @@ AppDelegate::AppDelegate()
     Alerts::install(std::make_unique<SkinnedAlerts>());
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
+    // Before any angle is played.
+    VideoCompilation::installAngleCompositionBuilder();
     logStep(QStringLiteral("init() :: KeyMonitor"));
     m_keyMonitor = std::make_unique<KeyMonitor>();
     // First, so that it is the shared controller of the process.

@@ -1,7 +1,5 @@
 #include "export/VideoFileImport.h"
 
-#include "media/FormatContext.h"
-#include "media/MediaAsset.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
@@ -13,21 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
-
-Expected<bool, DocumentFailure> VideoFileImport::videoFileIsPlayable(const QString& path)
-{
-    auto asset = MediaAsset::load(path);
-    // The reader's own reason (cut short and where, empty, damaged) tells the analyst what to do about it.
-    if (!asset)
-        return DocumentFailure(DocumentError::VideoFileNotValid,
-            localizedDescription(DocumentError::VideoFileNotValid) + QLatin1Char('\n')
-                + asset.error().localizedDescription());
-    const MediaTrack* video = (*asset)->preferredTrack(MediaTrack::Kind::Video);
-    if (!video || !hasDecoderNamed(video->codecName))
-        return DocumentFailure(DocumentError::VideoFileNotValid);
-    // Every file FFmpeg reads here holds its own samples: external data references are not followed.
-    return false;
-}
 
 namespace {
 

@@ -92,6 +92,50 @@ std::optional<MediaError> CompositionTrack::insertTimeRange(
     return std::nullopt;
 }
 
+std::optional<MediaError> CompositionTrack::insertTimeRange(const CompositionTrack& source, const TimeRange& range,
+    const MediaTime& at, const std::optional<MediaTime>& duration)
+{
+    if (source.kind() != m_kind)
+        return MediaError(MediaErrorCode::NoMediaTracks);
+    if (!isEditableRange(range) || range.isEmpty() || !at.isNumeric() || at < MediaTime::zero()
+        || (duration && (!duration->isNumeric() || *duration <= MediaTime::zero())))
+        return MediaError(MediaErrorCode::InvalidTimeRange, QString(), range.description());
+    std::vector<CompositionSegment> pieces;
+    MediaTime covered = MediaTime::zero();
+    for (const CompositionSegment& segment : source.segments()) {
+        const TimeRange part = segment.targetRange.intersection(range);
+        if (part.isEmpty())
+            continue;
+        CompositionSegment piece;
+        piece.asset = segment.asset;
+        piece.sourceTrackID = segment.sourceTrackID;
+        piece.targetRange = TimeRange(MediaTime::zero(), part.duration());
+        if (!segment.isEmpty())
+            piece.sourceRange = TimeRange::fromStartEnd(segment.sourceTime(part.start()), segment.sourceTime(part.end()));
+        pieces.push_back(std::move(piece));
+        covered = covered + part.duration();
+    }
+    if (covered < range.duration()) {
+        CompositionSegment gap;
+        gap.targetRange = TimeRange(MediaTime::zero(), range.duration() - covered);
+        pieces.push_back(std::move(gap));
+    }
+    // One piece (a short clip filling a gap) is stretched as it goes in; several keep their shares.
+    const bool stretchOne = duration && pieces.size() == 1;
+    if (stretchOne)
+        pieces.front().targetRange = TimeRange(MediaTime::zero(), *duration);
+    MediaTime position = at;
+    for (CompositionSegment& piece : pieces) {
+        const MediaTime length = piece.targetRange.duration();
+        piece.targetRange = TimeRange(position, length);
+        insertSegment(std::move(piece), position);
+        position = position + length;
+    }
+    if (duration && !stretchOne)
+        return scaleTimeRange(TimeRange(at, range.duration()), *duration);
+    return std::nullopt;
+}
+
 std::optional<MediaError> CompositionTrack::insertEmptyTimeRange(const TimeRange& range)
 {
     if (!isEditableRange(range))

@@ -30,6 +30,11 @@ public:
     // length. Past the end, a gap fills the space up to `at`.
     std::optional<MediaError> insertTimeRange(
         const TimeRange& sourceRange, std::shared_ptr<const MediaAsset> asset, int sourceTrackID, const MediaTime& at);
+    // Places what `source` (a track of another composition, of the same kind) shows over `range` at `at`, as
+    // one piece of `range`'s length (or stretched to `duration` when one is given): its media segments and gaps,
+    // and a gap for the part past its end.
+    std::optional<MediaError> insertTimeRange(const CompositionTrack& source, const TimeRange& range, const MediaTime& at,
+        const std::optional<MediaTime>& duration = std::nullopt);
     // Inserts a gap of `range`'s length at its start.
     std::optional<MediaError> insertEmptyTimeRange(const TimeRange& range);
     // Removes `range`; what follows moves earlier.

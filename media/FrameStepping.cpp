@@ -5,23 +5,34 @@
 
 #include <cmath>
 
+namespace {
+
+std::optional<MediaTime> frameDurationOfRate(double rate)
+{
+    if (!(rate > 0) || !std::isfinite(rate))
+        return std::nullopt;
+    const auto hundredths = static_cast<int64_t>(rate * 100);
+    if (hundredths <= 0 || hundredths > INT32_MAX)
+        return std::nullopt;
+    return MediaTime(100, static_cast<int32_t>(hundredths));
+}
+
+} // namespace
+
+MediaTime frameDurationForFrameRate(double framesPerSecond)
+{
+    return frameDurationOfRate(framesPerSecond).value_or(MediaTime(1, 25));
+}
+
 MediaTime frameDuration(const MediaAsset& asset)
 {
     std::optional<MediaTime> shortest;
     for (const MediaTrack& track : asset.tracks(MediaTrack::Kind::Video)) {
-        const double rate = track.nominalFrameRate;
-        if (!(rate > 0) || !std::isfinite(rate))
-            continue;
-        const auto hundredths = static_cast<int64_t>(rate * 100);
-        if (hundredths <= 0 || hundredths > INT32_MAX)
-            continue;
-        const MediaTime duration(100, static_cast<int32_t>(hundredths));
-        if (!shortest || duration < *shortest)
+        const auto duration = frameDurationOfRate(track.nominalFrameRate);
+        if (duration && (!shortest || *duration < *shortest))
             shortest = duration;
     }
-    if (!shortest || !shortest->isNumeric() || *shortest <= MediaTime::zero())
-        return MediaTime(1, 25);
-    return *shortest;
+    return shortest.value_or(MediaTime(1, 25));
 }
 
 void seekExactly(Player& player, const MediaTime& time, std::function<void()> completion)

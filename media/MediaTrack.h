@@ -9,7 +9,8 @@
 // What a file says about one of its streams. Times are relative to the asset's start (the
 // earliest presentation time in the file), in the stream's own time base.
 struct MediaTrack {
-    enum class Kind { Video, Audio, Subtitle, Other };
+    // Timecode: a composition's time-code track, which carries no media of its own (written as a QuickTime "tmcd").
+    enum class Kind { Video, Audio, Subtitle, Timecode, Other };
 
     int trackID = -1; // the stream's index in the file
     Kind kind = Kind::Other;

@@ -1,6 +1,7 @@
 #include "project/AddVideoFiles.h"
 
 #include "project/ProjectWindows.h"
+#include "export/VideoCompilation.h"
 #include "export/VideoFileImport.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
@@ -142,7 +143,7 @@ void AddVideoFiles::copyVideoIntoPackage(
 {
     ProjectAngles& angles = document.projectAngles();
     angles.setCopyingOrMoveing(true);
-    auto playable = VideoFileImport::videoFileIsPlayable(source);
+    auto playable = VideoCompilation::isReferenceMovie(source);
     if (!playable) {
         angles.setCopyingOrMoveing(false);
         finish(completion, false, playable.error());

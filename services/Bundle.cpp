@@ -1,12 +1,15 @@
 #include "services/Bundle.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <mutex>
 
 namespace {
 std::mutex registeredMutex;
 std::optional<QVariantMap> registered;
+QString registeredResourceFolder;
 
 const QString shortVersionKey = QStringLiteral("CFBundleShortVersionString");
 const QString buildVersionKey = QStringLiteral("CFBundleVersion");
@@ -59,4 +62,35 @@ std::optional<QString> Bundle::buildVersion() const
 QString Bundle::displayName() const
 {
     return infoText(displayNameKey).value_or(QStringLiteral("Quorlane"));
+}
+
+void Bundle::registerResourceFolder(const QString& folder)
+{
+    std::lock_guard lock(registeredMutex);
+    registeredResourceFolder = folder;
+}
+
+std::optional<QString> Bundle::pathForResource(const QString& name, const QString& extension)
+{
+    // Only a plain name: a resource never lies outside its folder.
+    const QString fileName = extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.startsWith(QLatin1Char('.')))
+        return std::nullopt;
+    QStringList folders;
+    {
+        std::lock_guard lock(registeredMutex);
+        if (!registeredResourceFolder.isEmpty())
+            folders.append(registeredResourceFolder);
+    }
+    if (QCoreApplication::instance()) {
+        const QDir executable(QCoreApplication::applicationDirPath());
+        folders.append(executable.filePath(QStringLiteral("resources")));
+        folders.append(executable.filePath(QStringLiteral("../resources")));
+    }
+    for (const QString& folder : folders) {
+        const QFileInfo file(QDir(folder).filePath(fileName));
+        if (file.isFile())
+            return file.absoluteFilePath();
+    }
+    return std::nullopt;
 }

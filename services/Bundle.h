@@ -22,6 +22,13 @@ public:
     // "Quorlane" when the bundle names none.
     QString displayName() const;
 
+    // The path of the application's resource `name`.`extension`, looked up in the "resources" folder next to
+    // the executable (or one folder up, where the build puts the test and benchmark programs); nothing when
+    // it is in neither place.
+    static std::optional<QString> pathForResource(const QString& name, const QString& extension);
+    // Looks in `folder` first (an installed layout that keeps its resources elsewhere).
+    static void registerResourceFolder(const QString& folder);
+
 private:
     QVariantMap m_info;
 };

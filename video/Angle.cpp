@@ -1,7 +1,7 @@
 #include "video/Angle.h"
 
-#include "media/Composition.h"
 #include "platform/Localized.h"
+#include "services/Bundle.h"
 #include "services/Functions.h"
 #include "platform/SerialQueue.h"
 #include "video/AngleVideo.h"
@@ -17,27 +17,39 @@
 
 namespace {
 
-constexpr int32_t compositionTimescale = 600000;
+std::mutex builderMutex;
 
-MediaTime seconds(double value)
+// Made on first use, so that an install from another file's static initialiser is never undone.
+Angle::CompositionBuilder& installedBuilder()
 {
-    return MediaTime::fromSeconds(value, compositionTimescale);
-}
-
-// Inserts the part of `range` (file time) that the track has, placed so that file time `range.start()` lands
-// on `at`.
-void insertAvailable(CompositionTrack& track, const AngleVideo& video, const MediaTrack& source, const TimeRange& range,
-    const MediaTime& at)
-{
-    TimeRange usable = range;
-    if (source.timeRange.isValid())
-        usable = range.intersection(source.timeRange);
-    if (!usable.isValid() || usable.isEmpty())
-        return;
-    (void)track.insertTimeRange(usable, video.asset, source.trackID, at + (usable.start() - range.start()));
+    static Angle::CompositionBuilder builder;
+    return builder;
 }
 
 } // namespace
+
+void Angle::setCompositionBuilder(CompositionBuilder builder)
+{
+    const std::lock_guard lock(builderMutex);
+    installedBuilder() = std::move(builder);
+}
+
+std::shared_ptr<Angle> Angle::fake(const QString& title)
+{
+    const auto test = Bundle::pathForResource(QStringLiteral("test"), QStringLiteral("mov"));
+    if (!test)
+        return nullptr;
+    auto video = AngleVideo::placeholder(0, 0, 0, 0);
+    if (!video)
+        return nullptr;
+    std::shared_ptr<Angle> angle(new Angle);
+    angle->uuid = QUuid::createUuid();
+    angle->title = title;
+    angle->url = *test;
+    // The stand-in video does not point back: nothing edits it through the angle.
+    angle->m_videos.push_back(std::move(video));
+    return angle;
+}
 
 std::shared_ptr<Angle> Angle::create(
     QString url, QString title, QUuid uuid, std::vector<std::shared_ptr<AngleVideo>> videos, double rotateAngle)
@@ -151,6 +163,8 @@ void Angle::addVideo(const std::shared_ptr<AngleVideo>& video)
     video->angle = weak_from_this();
     m_videos.push_back(video);
     sortVideos();
+    if (video->fieldColor)
+        detectFieldColorsAsync();
     dropComposition();
 }
 
@@ -210,35 +224,42 @@ std::shared_ptr<AngleVideo> Angle::video(double time) const
 
 std::shared_ptr<Composition> Angle::composition()
 {
-    if (m_composition)
-        return m_composition;
-    auto built = std::make_shared<Composition>();
-    std::shared_ptr<CompositionTrack> videoTrack;
-    std::shared_ptr<CompositionTrack> audioTrack;
-    bool placedAny = false;
-    for (const auto& video : m_videos) {
-        if (!video->asset)
-            continue;
-        const TimeRange range = video->timeRange();
-        if (!range.isValid() || range.isEmpty())
-            continue;
-        const MediaTime at = seconds(std::max(video->start, 0.0));
-        if (const MediaTrack* source = video->asset->preferredTrack(MediaTrack::Kind::Video)) {
-            if (!videoTrack)
-                videoTrack = built->addTrack(MediaTrack::Kind::Video);
-            insertAvailable(*videoTrack, *video, *source, range, at);
-        }
-        if (const MediaTrack* source = video->asset->preferredTrack(MediaTrack::Kind::Audio)) {
-            if (!audioTrack)
-                audioTrack = built->addTrack(MediaTrack::Kind::Audio);
-            insertAvailable(*audioTrack, *video, *source, range, at);
-        }
-        placedAny = true;
+    std::uint64_t generation = 0;
+    {
+        const std::lock_guard lock(m_compositionMutex);
+        if (m_composition)
+            return m_composition;
+        generation = m_compositionGeneration;
     }
-    if (!placedAny)
+    CompositionBuilder builder;
+    {
+        const std::lock_guard lock(builderMutex);
+        builder = installedBuilder();
+    }
+    if (!builder)
         return nullptr;
-    m_composition = built;
+    auto built = builder(shared_from_this());
+    if (!built)
+        return nullptr;
+    const std::lock_guard lock(m_compositionMutex);
+    if (m_compositionGeneration != generation)
+        return built;
+    if (!m_composition)
+        m_composition = std::move(built);
     return m_composition;
+}
+
+void Angle::dropComposition()
+{
+    const std::lock_guard lock(m_compositionMutex);
+    m_composition.reset();
+    ++m_compositionGeneration;
+}
+
+bool Angle::hasCachedComposition() const
+{
+    const std::lock_guard lock(m_compositionMutex);
+    return m_composition != nullptr;
 }
 
 QString Angle::debugDescription() const

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,8 +29,14 @@ public:
     // Asked when stored videos are missing; true goes on without them.
     using MissingVideosQuestion = std::function<bool(const QString& message)>;
 
+    // Builds an angle's composition on the project time axis (the video export's compilation of its videos).
+    using CompositionBuilder = std::function<std::shared_ptr<Composition>(const std::shared_ptr<Angle>& angle)>;
+
     static std::shared_ptr<Angle> create(QString url, QString title, QUuid uuid,
         std::vector<std::shared_ptr<AngleVideo>> videos = {}, double rotateAngle = 0);
+    // The stand-in angle of a project without video: one placeholder video of length 0, `url` the test picture
+    // among the resources. Nothing when that picture is missing.
+    static std::shared_ptr<Angle> fake(const QString& title);
     // Reads a stored angle entry; file names resolve in `folder`, which also becomes `url`. Nothing when the
     // entry is empty, its "uuid" is not a UUID, its "title" is not text, or when videos are missing, the flag
     // is false and the question (the modal yes/no alert when none is given) is answered no.
@@ -51,7 +58,8 @@ public:
     const std::vector<std::shared_ptr<AngleVideo>>& videos() const { return m_videos; }
 
     // Places `video` (moved to the end of the last video when it overlaps one; to 0 in an empty angle),
-    // re-sorts by start and drops the cached composition.
+    // re-sorts by start, rebuilds the keying cubes when the video has field colours and drops the cached
+    // composition.
     void addVideo(const std::shared_ptr<AngleVideo>& video);
     // Opens `fileName` in `url` after the last video, without trims; false when it cannot be opened.
     bool appendVideoFile(const QString& fileName);
@@ -67,11 +75,16 @@ public:
     // The first video whose span (both ends included) holds `time`.
     std::shared_ptr<AngleVideo> video(double time) const;
 
-    // The videos on the project time axis, built on first use and kept until the videos change; nothing when
-    // no video has media.
+    // The videos on the project time axis, built by the installed builder on first use and kept until the
+    // videos change; nothing without a builder or when it builds nothing (tried again at the next call). Any
+    // thread: the main thread and the compositor's rendering thread share the cache. The build runs outside
+    // the lock; when two threads build at once the first result is kept, and a build that a drop overtook is
+    // handed to its caller but not kept.
     std::shared_ptr<Composition> composition();
-    void dropComposition() { m_composition.reset(); }
-    bool hasCachedComposition() const { return m_composition != nullptr; }
+    void dropComposition();
+    bool hasCachedComposition() const;
+    // Installed once at start-up by the layer that compiles angles.
+    static void setCompositionBuilder(CompositionBuilder builder);
 
     // Rebuilds the keying cubes from the videos' field colours on the field-colour queue: the colours are taken
     // here (main thread), the cubes made there, one per interval between two sample times on the project axis.
@@ -89,7 +102,10 @@ private:
     Angle() = default;
 
     std::vector<std::shared_ptr<AngleVideo>> m_videos;
+    mutable std::mutex m_compositionMutex;
     std::shared_ptr<Composition> m_composition;
+    // Counts drops, so that a build begun before a drop is not cached after it.
+    std::uint64_t m_compositionGeneration = 0;
     // Written on the field-colour queue, read from anywhere.
     mutable std::mutex m_cubesMutex;
     std::vector<std::shared_ptr<const AngleVideoFieldColorCube>> m_colorCubes;

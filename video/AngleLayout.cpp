@@ -1,9 +1,12 @@
 #include "video/AngleLayout.h"
 
 #include "media/Composition.h"
+#include "platform/Localized.h"
 #include "services/Logging.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
+
+#include <QRectF>
 
 AngleLayout::AngleLayout(QString title, std::vector<AnglePosition> positions, std::optional<QUuid> uuid)
     : uuid(uuid ? *uuid : QUuid::createUuid())
@@ -17,7 +20,7 @@ namespace {
 std::shared_ptr<AngleLayout> makeStillLayout()
 {
     auto layout = std::make_shared<AngleLayout>();
-    layout->title = QStringLiteral("Image");
+    layout->title = localized("Image", "an image");
     layout->videoSize = QSize(1280, 720);
     return layout;
 }
@@ -29,7 +32,7 @@ const std::shared_ptr<AngleLayout>& AngleLayout::imageLayout()
     return layout;
 }
 
-const std::shared_ptr<AngleLayout>& AngleLayout::stillImageLayout()
+const std::shared_ptr<AngleLayout>& AngleLayout::titleSlideLayout()
 {
     static const std::shared_ptr<AngleLayout> layout = makeStillLayout();
     return layout;
@@ -72,17 +75,14 @@ void AngleLayout::updateVideoSize()
 
 namespace {
 
-// Copies the media segments of `source` onto a new track of `target` at the same times.
+// The whole of `source` at 0 on a new track of `target`; a refused insert is logged and leaves the track empty.
 void copyTrack(Composition& target, const CompositionTrack& source, int preferredTrackID)
 {
     auto track = target.addTrack(source.kind(), preferredTrackID);
-    for (const CompositionSegment& segment : source.segments()) {
-        if (segment.isEmpty())
-            continue;
-        if (auto error = track->insertTimeRange(
-                segment.sourceRange, segment.asset, segment.sourceTrackID, segment.targetRange.start()))
-            logInternal(QStringLiteral("AngleLayout"), error->localizedDescription());
-    }
+    if (source.duration() <= MediaTime::zero())
+        return;
+    if (auto error = track->insertTimeRange(source, TimeRange(MediaTime::zero(), source.duration()), MediaTime::zero()))
+        logInternal(QStringLiteral("AngleLayout"), error->localizedDescription());
 }
 
 } // namespace
@@ -108,4 +108,30 @@ std::shared_ptr<Composition> AngleLayout::composition() const
     }
     result->setNaturalSize(renderSize());
     return result;
+}
+
+std::optional<QColor> AngleLayout::averageFieldColor(double start, double end, const QPointF& point) const
+{
+    const double middle = start + (end - start) * 0.5;
+    const QColor gray = QColor::fromRgbF(0.5, 0.5, 0.5);
+    const AnglePosition* under = nullptr;
+    if (positions.size() == 1) {
+        under = &positions.front();
+    } else {
+        for (const AnglePosition& position : positions) {
+            const QRectF area(position.x, position.y, position.scale / width, position.scale / height);
+            // Edges included, as a point on the border between two cells belongs to the first.
+            if (point.x() >= area.left() && point.x() <= area.right() && point.y() >= area.top()
+                && point.y() <= area.bottom()) {
+                under = &position;
+                break;
+            }
+        }
+    }
+    if (!under)
+        return gray;
+    auto angle = under->angle.lock();
+    if (!angle)
+        return positions.size() == 1 ? std::optional<QColor>(gray) : std::nullopt;
+    return angle->averageFieldColor(middle);
 }

@@ -5,6 +5,7 @@
 #include "video/AnglePosition.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 #include <QUuid>
@@ -41,10 +42,11 @@ public:
     double width = 1;
     double height = 1;
 
-    // The fixed layouts of image items and of title slides: titled "Image", 1280 x 720, made on first use with
-    // an identity new in each run of the program.
+    // The fixed layouts of image items and of title slides: titled "Image", 1280 x 720, no positions, made on
+    // first use with an identity new in each run of the program. stillImageLayout is the title slides' one.
     static const std::shared_ptr<AngleLayout>& imageLayout();
-    static const std::shared_ptr<AngleLayout>& stillImageLayout();
+    static const std::shared_ptr<AngleLayout>& titleSlideLayout();
+    static const std::shared_ptr<AngleLayout>& stillImageLayout() { return titleSlideLayout(); }
 
     QSize renderSize() const;
     void updateVideoSize();
@@ -54,4 +56,9 @@ public:
     // anew on each call from the angles' cached compositions; nothing without positions. A position whose
     // angle is gone or has no video contributes no track.
     std::shared_ptr<Composition> composition() const;
+
+    // The field colour at the middle of `start`..`end` of the angle placed under `point` (layout fractions, y
+    // from the top; the first position containing it wins, a single position takes every point); nothing when
+    // that angle is gone or has no field colours, gray when no position lies under the point.
+    std::optional<QColor> averageFieldColor(double start, double end, const QPointF& point) const;
 };

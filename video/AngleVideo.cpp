@@ -1,9 +1,11 @@
 #include "video/AngleVideo.h"
 
+#include "media/Composition.h"
 #include "media/FrameStepping.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
+#include "services/Bundle.h"
 #include "services/Logging.h"
 #include "video/Angle.h"
 #include "video/AngleVideoFieldColor.h"
@@ -95,7 +97,7 @@ std::shared_ptr<AngleVideo> AngleVideo::open(
 std::shared_ptr<AngleVideo> AngleVideo::placeholder(double start, double duration, double trimStart, double trimEnd)
 {
     std::shared_ptr<AngleVideo> video(new AngleVideo);
-    video->url = QStringLiteral("test.mov");
+    video->url = Bundle::pathForResource(QStringLiteral("test"), QStringLiteral("mov")).value_or(QStringLiteral("test.mov"));
     video->fakeVideo = true;
     video->start = start;
     video->originalDuration = duration;
@@ -185,6 +187,30 @@ MediaTime AngleVideo::nominalFrameDuration() const
     if (!m_nominalFrameDuration)
         m_nominalFrameDuration = asset ? asset->frameDuration() : MediaTime(1, 25);
     return *m_nominalFrameDuration;
+}
+
+std::shared_ptr<Composition> AngleVideo::trimmedAsset() const
+{
+    auto composition = std::make_shared<Composition>();
+    if (!fakeVideo) {
+        if (!asset || composition->insertTimeRange(TimeRange(MediaTime::zero(), asset->duration()), asset, MediaTime::zero()))
+            return nullptr;
+        return composition;
+    }
+    auto picture = MediaAsset::load(url);
+    if (!picture || !(*picture)->hasVideo())
+        return nullptr;
+    const std::shared_ptr<const MediaAsset> test = *picture;
+    const MediaTrack* source = test->preferredTrack(MediaTrack::Kind::Video);
+    const TimeRange whole = source->timeRange.isValid() ? source->timeRange : TimeRange(MediaTime::zero(), test->duration());
+    auto track = composition->addTrack(MediaTrack::Kind::Video);
+    if (track->insertTimeRange(whole, test, source->trackID, MediaTime::zero()))
+        return nullptr;
+    if (usedDuration() > 0)
+        (void)track->scaleTimeRange(
+            TimeRange(MediaTime::zero(), whole.duration()), MediaTime::fromSeconds(usedDuration(), 60000));
+    composition->setNaturalSize(test->naturalSize());
+    return composition;
 }
 
 MediaTime AngleVideo::fileTime(const MediaTime& projectTime) const

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Angle;
+class Composition;
 class AngleVideoFieldColor;
 
 // One video file of a camera angle: where the file lies, where its used part sits on the project time line
@@ -38,7 +39,7 @@ public:
     QVariantMap dictionaryRepresentation() const;
 
     std::weak_ptr<Angle> angle;
-    // The file; for a placeholder the name of the test picture.
+    // The file; for a placeholder the test picture among the resources (its name when it is missing).
     QString url;
     // Null for a placeholder and for a file that could not be read.
     std::shared_ptr<const MediaAsset> asset;
@@ -79,6 +80,9 @@ public:
     MediaTime nominalFrameDuration() const;
     // What to play: the file's asset (null for a placeholder).
     std::shared_ptr<const MediaAsset> playableAsset() const { return asset; }
+    // The playback form as a composition: the whole file without trims, or for a placeholder the test picture
+    // stretched over its visible length. Nothing when there is no media (an unreadable file, no test picture).
+    std::shared_ptr<Composition> trimmedAsset() const;
     // The file position shown at project time `projectTime`.
     MediaTime fileTime(const MediaTime& projectTime) const;
 

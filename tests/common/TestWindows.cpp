@@ -1,14 +1,16 @@
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
+#include "export/VideoCompilation.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "scheme/HighlightschemeWindows.h"
 
 #include <memory>
 
 // Alerts of the code under test are skinned alerts, which tests answer through their responder, and projects and
-// scheme documents get their real windows.
+// scheme documents get their real windows; angles compile their compositions as at start-up.
 void installTestWindows()
 {
+    VideoCompilation::installAngleCompositionBuilder();
     Alerts::install(std::make_unique<SkinnedAlerts>());
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(FrameDuration, OneFrameOfTheFilesOwnRateAndTheFallbackWithoutVideo)
@@ -26,6 +28,21 @@ TEST(FrameDuration, OneFrameOfTheFilesOwnRateAndTheFallbackWithoutVideo)
     const MediaTrack* picture = (*broken)->preferredTrack(MediaTrack::Kind::Video);
     EXPECT_EQ(audioChannelCount(*picture), 0u);
     EXPECT_EQ(audioSampleRate(*picture), 44100);
+}
+
+TEST(FrameDuration, ARateGivesItsOwnFrameAndNoUsableRateTheFallback)
+{
+    struct Case {
+        double rate;
+        MediaTime frame;
+    };
+    for (Case test : { Case { 24, MediaTime(100, 2400) }, Case { 25, MediaTime(100, 2500) },
+             Case { 29.97, MediaTime(100, 2997) }, Case { 15, MediaTime(100, 1500) }, Case { 0, MediaTime(1, 25) },
+             Case { -24, MediaTime(1, 25) }, Case { std::nan(""), MediaTime(1, 25) },
+             Case { 1e12, MediaTime(1, 25) } }) {
+        SCOPED_TRACE(test.rate);
+        EXPECT_EQ(frameDurationForFrameRate(test.rate), test.frame);
+    }
 }
 
 TEST(FrameDuration, AnExactSeekSupersededByALaterOneNeverCallsItsCompletion)

@@ -78,7 +78,9 @@ TEST_F(LayoutComposition, OneTrackPerPositionWithThePositionsTrackIDs)
     // Angle A plays its two files one after the other, B begins at 1 s: all on the project time axis.
     EXPECT_NEAR(video[0]->duration().seconds(), 4.0, 0.05);
     ASSERT_NE(video[1]->segmentAt(MediaTime(3, 2)), nullptr);
-    EXPECT_TRUE(video[1]->segmentAt(MediaTime(1, 2))->isEmpty());
+    // The second before B's video shows the empty-angle picture.
+    ASSERT_FALSE(video[1]->segmentAt(MediaTime(1, 2))->isEmpty());
+    EXPECT_TRUE(video[1]->segmentAt(MediaTime(1, 2))->asset->path().endsWith(QStringLiteral("black.mov")));
     EXPECT_NEAR(video[1]->segmentAt(MediaTime(3, 2))->sourceTime(MediaTime(3, 2)).seconds(), 0.5, 1e-6);
 
     // The angle's composition is built once and reused until its videos change.
@@ -87,7 +89,8 @@ TEST_F(LayoutComposition, OneTrackPerPositionWithThePositionsTrackIDs)
     EXPECT_EQ(cameraA->composition(), cached);
     cameraA->removeVideo(cameraA->videos().back());
     EXPECT_FALSE(cameraA->hasCachedComposition());
-    EXPECT_NEAR(angles->layouts()->items[0]->composition()->duration().seconds(), 2.0, 0.05);
+    // A now ends at 2 s and is padded to B's end at 3 s.
+    EXPECT_NEAR(angles->layouts()->items[0]->composition()->duration().seconds(), 3.0, 0.05);
 }
 
 TEST_F(LayoutComposition, TrimmedAndEarlyVideosLeaveOutWhatLiesBeforeZero)
