@@ -19,6 +19,15 @@ bool differs(double a, double b)
     return !(a == b);
 }
 
+// The copy the tool lists for a shown state, carrying the span of its whole animation.
+std::shared_ptr<DrawingObject> shownCopy(const std::shared_ptr<DrawingObject>& shown)
+{
+    auto copy = shown->clone();
+    copy->fullStart = shown->fullStart;
+    copy->fullEnd = shown->fullEnd;
+    return copy;
+}
+
 QColor trackingBoxColor(double confidence)
 {
     if (confidence > 0.8)
@@ -388,6 +397,8 @@ void DrawingTool::refreshBackground()
             m_objects.begin(), m_objects.end(), [&](const auto& entry) { return entry->uniqueID == shown->uniqueID; });
         if (listed != m_objects.end()) {
             const std::shared_ptr<DrawingObject> entry = *listed;
+            entry->fullStart = shown->fullStart;
+            entry->fullEnd = shown->fullEnd;
             if (entry == shown)
                 continue;
             // A listed copy takes the state in place (no new copy per frame); a listed keyframe (one being edited)
@@ -396,12 +407,12 @@ void DrawingTool::refreshBackground()
                 entry->copyValues(*shown);
                 continue;
             }
-            const auto copy = shown->clone();
+            const auto copy = shownCopy(shown);
             remove(*copy, false);
             add(copy, true);
             continue;
         }
-        const auto copy = shown->clone();
+        const auto copy = shownCopy(shown);
         if (!holdInAnimation && copy->type() != DrawingObjectType::zoom)
             copy->addInAnimation(false);
         add(copy, true);

@@ -6,6 +6,18 @@
 
 #include <QPointF>
 
+// The gap between keyframes that lie end to end.
+inline constexpr double testGap = AnimatedDrawingObject::keyframeGap;
+
+// A still frame of `duration` seconds at `start` seconds of video.
+inline std::shared_ptr<StillFrameTimeRange> testStillFrame(double start, double duration)
+{
+    auto frame = std::make_shared<StillFrameTimeRange>();
+    frame->start = MediaTime::fromSeconds(start, StillFrameTimeRange::timescale);
+    frame->duration = MediaTime::fromSeconds(duration, StillFrameTimeRange::timescale);
+    return frame;
+}
+
 // A straight red line between two points in canvas fractions, flat and without entry animation.
 inline std::shared_ptr<DrawingObjectLine> testLine(const QPointF& from = QPointF(0.1, 0.1), const QPointF& to = QPointF(0.5, 0.5))
 {
