@@ -179,8 +179,8 @@ AnimatedDrawingObject::Shown AnimatedDrawingObject::resolveConnector(
     const auto to = spotlightAt(ends->second);
     if (!from || !to)
         return {};
-    const bool within = from->start <= connector->start && to->start <= connector->start
-        && connector->end <= from->end && connector->end <= to->end;
+    const bool within = from->start <= connector->start && to->start <= connector->start && connector->end <= from->end
+        && connector->end <= to->end;
     const bool bothShown = from->start <= time && time <= from->end && to->start <= time && time <= to->end;
     if (!within && !bothShown)
         return {};
@@ -349,7 +349,8 @@ void AnimatedDrawingObject::removePause(double duration, double time)
         if (std::abs(keyframe->start - time) < 0.1 && std::abs(keyframe->end - (time + duration)) < 0.1) {
             const double holdStart = keyframe->start;
             const double holdEnd = keyframe->end;
-            std::erase_if(objects, [&](const auto& other) { return other->start == holdStart && other->end == holdEnd; });
+            std::erase_if(
+                objects, [&](const auto& other) { return other->start == holdStart && other->end == holdEnd; });
         } else if (keyframe->start >= time && keyframe->end > time + duration) {
             keyframe->start -= duration;
             keyframe->end -= duration;

@@ -59,9 +59,9 @@ DrawingTool::~DrawingTool() = default;
 
 void DrawingTool::setupLayers()
 {
-    for (const std::shared_ptr<Layer>& part : { std::static_pointer_cast<Layer>(m_layerUnder), m_zoomedObjectLayerUnder,
-             m_playerMaskLayer, std::static_pointer_cast<Layer>(m_layerAbove), m_zoomedObjectLayerAbove,
-             m_angleNameLayer }) {
+    for (const std::shared_ptr<Layer>& part :
+        { std::static_pointer_cast<Layer>(m_layerUnder), m_zoomedObjectLayerUnder, m_playerMaskLayer,
+            std::static_pointer_cast<Layer>(m_layerAbove), m_zoomedObjectLayerAbove, m_angleNameLayer }) {
         if (part)
             m_layer->addSublayer(part);
     }
@@ -242,9 +242,9 @@ void DrawingTool::cleanOnPlay()
     const auto drawing = animatedDrawing();
     const auto listed = m_objects;
     for (const auto& object : listed) {
-        const bool animated = drawing && std::any_of(drawing->objects.begin(), drawing->objects.end(), [&](const auto& a) {
-            return a->objects.size() >= 2 && a->containsKeyframe(*object);
-        });
+        const bool animated = drawing
+            && std::any_of(drawing->objects.begin(), drawing->objects.end(),
+                [&](const auto& a) { return a->objects.size() >= 2 && a->containsKeyframe(*object); });
         if (animated || !m_isEnabled)
             continue;
         remove(*object, false);
@@ -443,8 +443,8 @@ void DrawingTool::drawTrackingBoxes()
     for (const auto& box : trackingObjects) {
         auto shape = ShapeLayer::make();
         QPainterPath path;
-        path.addRect(QRectF(box.rect.x() * width, box.rect.y() * height, box.rect.width() * width,
-            box.rect.height() * height));
+        path.addRect(
+            QRectF(box.rect.x() * width, box.rect.y() * height, box.rect.width() * width, box.rect.height() * height));
         shape->path = path;
         shape->lineWidth = 5;
         shape->fillColor = QColor(Qt::transparent);

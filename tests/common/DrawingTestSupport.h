@@ -19,7 +19,8 @@ inline std::shared_ptr<StillFrameTimeRange> testStillFrame(double start, double 
 }
 
 // A straight red line between two points in canvas fractions, flat and without entry animation.
-inline std::shared_ptr<DrawingObjectLine> testLine(const QPointF& from = QPointF(0.1, 0.1), const QPointF& to = QPointF(0.5, 0.5))
+inline std::shared_ptr<DrawingObjectLine> testLine(
+    const QPointF& from = QPointF(0.1, 0.1), const QPointF& to = QPointF(0.5, 0.5))
 {
     return DrawingObjectLine::make(QColor(Qt::red), 1, 0.005, false, false, DrawingObjectLineArrowType::both, from, to,
         std::nullopt, DrawingObjectLineType::solid, std::nullopt);

@@ -21,8 +21,9 @@ std::shared_ptr<DrawingObjectLine> keyframe(const QUuid& identity, double start,
 // Keyframes over 0–2, 2–4 and 4–6 (end to end), starting at x 0.1, 0.3 and 0.5.
 std::shared_ptr<AnimatedDrawingObject> threeSteps(const QUuid& identity = QUuid::createUuid())
 {
-    return std::make_shared<AnimatedDrawingObject>(std::vector<std::shared_ptr<DrawingObject>> {
-        keyframe(identity, 0, 2 - testGap, 0.1), keyframe(identity, 2, 4 - testGap, 0.3), keyframe(identity, 4, 6, 0.5) });
+    return std::make_shared<AnimatedDrawingObject>(
+        std::vector<std::shared_ptr<DrawingObject>> { keyframe(identity, 0, 2 - testGap, 0.1),
+            keyframe(identity, 2, 4 - testGap, 0.3), keyframe(identity, 4, 6, 0.5) });
 }
 
 struct Span {
@@ -182,7 +183,8 @@ TEST(AnimatedDrawingObject, editableKeyframesSplitTheSpanAtTheTime)
 
 TEST(AnimatedDrawingObject, endingLeavesTheStateUpToTheTimeAndNothingAfter)
 {
-    // Several keyframes, ended inside the second: the third goes, the second is cut and its copy covers the last testGap.
+    // Several keyframes, ended inside the second: the third goes, the second is cut and its copy covers the last
+    // testGap.
     {
         auto object = threeSteps();
         object->endAnimation(3);

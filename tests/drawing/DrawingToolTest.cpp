@@ -50,7 +50,8 @@ protected:
     }
 
     // Draws a line at the tool's current time, as the overlay does.
-    std::shared_ptr<DrawingObjectLine> draw(const QPointF& from = QPointF(0.1, 0.1), const QPointF& to = QPointF(0.3, 0.3))
+    std::shared_ptr<DrawingObjectLine> draw(
+        const QPointF& from = QPointF(0.1, 0.1), const QPointF& to = QPointF(0.3, 0.3))
     {
         auto line = testLine(from, to);
         tool->add(line, false);
@@ -88,7 +89,8 @@ TEST_F(DrawingToolTest, layersGoBelowUpToZ100AndEqualZKeepsTheOrderWithTheLaterO
     tool->add(TestPatch::make(QRectF(0.8, 0.8, 0.1, 0.1), 20), true);
     const auto& listed = tool->objects();
     EXPECT_EQ(listed.front()->defaultZPosition(), 20);
-    const auto at = [&](const auto& object) { return std::find(listed.begin(), listed.end(), object) - listed.begin(); };
+    const auto at
+        = [&](const auto& object) { return std::find(listed.begin(), listed.end(), object) - listed.begin(); };
     EXPECT_LT(at(first), at(second));
     EXPECT_EQ(tool->select(QPointF(0.5 * 1920, 0.5 * 1080)), second);
     EXPECT_TRUE(second->isSelected);
