@@ -401,10 +401,11 @@ void DrawingTool::refreshBackground()
             entry->fullEnd = shown->fullEnd;
             if (entry == shown)
                 continue;
-            // A listed copy takes the state in place (no new copy per frame); a listed keyframe (one being edited)
-            // is never written over with another keyframe's or a blended state, but gives way to a copy.
-            if (entry->isClone && entry->animatedIndex == shown->animatedIndex) {
-                entry->copyValues(*shown);
+            // A listed copy takes the state in place, also of another keyframe (no new copy, no dictionary round
+            // trip per frame); a listed keyframe (one being edited) is never written over with another keyframe's
+            // or a blended state, but gives way to a copy.
+            if (entry->isClone && entry->copyValues(*shown)) {
+                entry->animatedIndex = shown->animatedIndex;
                 continue;
             }
             const auto copy = shownCopy(shown);
