@@ -1,4 +1,5 @@
 #include "bench/common/BenchmarkReport.h"
+#include "bench/common/JsonRoundTrip.h"
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingTool.h"
@@ -47,19 +48,32 @@ std::shared_ptr<AnimatedDrawing> benchDrawing(bool someInThreeD = false)
     return drawing;
 }
 
-void BM_PlayStepRefreshAndRender(benchmark::State& state)
+// A tool on the full-HD canvas showing the drawing, as a presentation does, without entry animations.
+std::shared_ptr<DrawingTool> playingTool(bool someInThreeD)
 {
     auto tool = DrawingTool::make();
     tool->holdInAnimation = true;
     tool->setVideoRect(QRectF(0, 0, 1920, 1080));
-    tool->presentationAnimatedDrawing = benchDrawing(state.range(0) != 0);
+    tool->presentationAnimatedDrawing = benchDrawing(someInThreeD);
+    return tool;
+}
+
+// The next step at 60 a second, round the drawing's 20 seconds.
+void playStep(DrawingTool& tool, long& step)
+{
+    tool.currentTime = (step++ % (keyframeCount * 60)) / 60.0;
+    tool.refreshBackground();
+}
+
+void BM_PlayStepRefreshAndRender(benchmark::State& state)
+{
+    const auto tool = playingTool(state.range(0) != 0);
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> milliseconds;
     long step = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        tool->currentTime = (step++ % (keyframeCount * 60)) / 60.0;
-        tool->refreshBackground();
+        playStep(*tool, step);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         LayerRenderer::render(painter, *tool->layer(), 0, 1080);
@@ -78,16 +92,12 @@ BENCHMARK(BM_PlayStepRefreshAndRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillise
 // The refresh alone: looking the objects up and bringing the listed copies to the time.
 void BM_PlayStepRefreshOnly(benchmark::State& state)
 {
-    auto tool = DrawingTool::make();
-    tool->holdInAnimation = true;
-    tool->setVideoRect(QRectF(0, 0, 1920, 1080));
-    tool->presentationAnimatedDrawing = benchDrawing();
+    const auto tool = playingTool(false);
     std::vector<double> milliseconds;
     long step = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        tool->currentTime = (step++ % (keyframeCount * 60)) / 60.0;
-        tool->refreshBackground();
+        playStep(*tool, step);
         milliseconds.push_back(millisecondsSince(start));
     }
     reportPercentiles(state, milliseconds);
@@ -141,16 +151,7 @@ BENCHMARK(BM_StoredFormWrittenAndRead)->Unit(benchmark::kMillisecond);
 // The baseline: the same JSON written and parsed, nothing made of it.
 void BM_BareJsonRoundTripSameForm(benchmark::State& state)
 {
-    const QJsonArray stored = QJsonArray::fromVariantList(*benchDrawing()->dictionaries());
-    std::vector<double> milliseconds;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const QByteArray text = QJsonDocument(stored).toJson(QJsonDocument::Compact);
-        const QJsonDocument parsed = QJsonDocument::fromJson(text);
-        milliseconds.push_back(millisecondsSince(start));
-        benchmark::DoNotOptimize(parsed.array().size());
-    }
-    reportPercentiles(state, milliseconds);
+    measureBareJsonRoundTrip(state, QJsonArray::fromVariantList(*benchDrawing()->dictionaries()));
     state.SetLabel("the same JSON, QJsonDocument alone");
 }
 BENCHMARK(BM_BareJsonRoundTripSameForm)->Unit(benchmark::kMillisecond);
