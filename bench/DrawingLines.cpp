@@ -1,4 +1,5 @@
 #include "bench/common/BenchmarkReport.h"
+#include "bench/common/JsonRoundTrip.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingTool.h"
 #include "platform/GradientLayer.h"
@@ -133,15 +134,7 @@ void BM_JsonRoundTripSameDictionaries(benchmark::State& state)
     QJsonArray stored;
     for (int index = 0; index < 10000; ++index)
         stored.append(QJsonObject::fromVariantMap(benchLine(index % 50, index % 2 == 0)->dictionary()));
-    std::vector<double> milliseconds;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const QByteArray text = QJsonDocument(stored).toJson(QJsonDocument::Compact);
-        const QJsonDocument parsed = QJsonDocument::fromJson(text);
-        milliseconds.push_back(millisecondsSince(start));
-        benchmark::DoNotOptimize(parsed.array().size());
-    }
-    reportPercentiles(state, milliseconds);
+    measureBareJsonRoundTrip(state, stored);
     state.SetLabel("the same 10,000 dictionaries as JSON");
 }
 BENCHMARK(BM_JsonRoundTripSameDictionaries)->Unit(benchmark::kMillisecond);

@@ -345,12 +345,12 @@ void DrawingObject::removeFromTool()
 void DrawingObject::deleteObject()
 {
     const auto tool = drawingTool();
-    if (!tool || !tool->isEnabled)
+    if (!tool || !tool->isEnabled())
         return;
     const auto self = shared_from_this();
     tool->remove(*this, false);
     if (const auto drawing = tool->animatedDrawing())
-        drawing->remove(uniqueID);
+        drawing->remove(*this);
     tool->updateSelection(true);
     if (const auto delegate = tool->delegate.lock())
         delegate->drawingsDidChange();

@@ -1,7 +1,7 @@
 #pragma once
 
-// Told by a drawing tool after the set of its drawings changed (a drawing was deleted); the sub-video view
-// rebuilds the drawing marks of its composition.
+// Told by a drawing tool after the set of its drawings changed (one drawn, ended, cleaned away or deleted); the
+// sub-video view rebuilds the drawing marks of its composition. The tool holds it weakly.
 class DrawingToolDelegate {
 public:
     virtual ~DrawingToolDelegate() = default;

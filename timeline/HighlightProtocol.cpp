@@ -57,6 +57,11 @@ bool HighlightProtocol::isSameHighlight(const HighlightProtocol* other) const
     return kind == Kind::highlight || kind == Kind::playlistHighlight || kind == Kind::subVideoHighlight;
 }
 
+bool HighlightProtocol::isSameDrawingHighlight(const DrawingToolHighlight& other) const
+{
+    return isSameHighlight(dynamic_cast<const HighlightProtocol*>(&other));
+}
+
 void HighlightProtocol::retimeAnnotations(double startShift, double endShift, double length)
 {
     const auto& drawings = animatedDrawingInAngle();

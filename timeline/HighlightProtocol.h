@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/AnimatedDrawing.h"
+#include "drawing/DrawingToolHighlight.h"
 #include "media/TimeRange.h"
 #include "services/StillFrameTimeRange.h"
 
@@ -21,7 +22,7 @@ class EventProtocol;
 // What players, the drawing tool, the exporter and reports need of a clip, whatever kind it is (timeline
 // highlight, playlist item, multi-project highlight, sub-video entry). The per-layout annotations are keyed by the
 // uuid of an AngleLayout; "the current layout" below is the clip's effective angleLayout().
-class HighlightProtocol {
+class HighlightProtocol : public DrawingToolHighlight {
 public:
     enum class Kind { highlight, playlistHighlight, multiProjectHighlight, subVideoHighlight, other };
 
@@ -31,7 +32,7 @@ public:
     virtual double start() const = 0;
     virtual double end() const = 0;
     virtual double duration() const { return end() - start(); }
-    virtual double durationIncludingStillFrames() const = 0;
+    double durationIncludingStillFrames() const override = 0;
     virtual QColor color() const = 0;
     virtual QString rowName() const = 0;
     virtual QString name() const = 0;
@@ -73,11 +74,12 @@ public:
     StillFrameList stillFramesInCurrentAngle() const;
     // Stores under the current layout; without one nothing.
     void setStillFramesInCurrentAngle(const StillFrameList& stillFrames);
-    std::shared_ptr<AnimatedDrawing> animatedDrawingInCurrentAngle() const;
+    std::shared_ptr<AnimatedDrawing> animatedDrawingInCurrentAngle() const override;
     // Stores under the current layout, or with null removes that entry; without a current layout nothing.
-    void setAnimatedDrawingInCurrentAngle(const std::shared_ptr<AnimatedDrawing>& drawing);
+    void setAnimatedDrawingInCurrentAngle(const std::shared_ptr<AnimatedDrawing>& drawing) override;
     // Same object of the same kind (timeline, playlist or sub-video highlights only).
     bool isSameHighlight(const HighlightProtocol* other) const;
+    bool isSameDrawingHighlight(const DrawingToolHighlight& other) const override;
 
     static double totalDuration(const std::vector<std::shared_ptr<HighlightProtocol>>& clips);
     // Distinct track ids of the positions of the clips' effective layouts, in no particular order.

@@ -1,3 +1,4 @@
+#include "tests/common/DrawingTestSupport.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingTool.h"
 #include "platform/Layer.h"
@@ -82,7 +83,7 @@ TEST(DrawingLinesPicture, linesOfEveryArrowTypeFlatAndIn3D)
             auto line
                 = DrawingObjectLine::make(style.color, 0.9, 0.004, style.animate, style.threeD, arrows[column].first,
                     QPointF(x, y - 0.03), QPointF(x + 0.16, y + 0.03), control, style.type, std::nullopt);
-            tool->add(line);
+            showOnTool(*tool, line);
             lines.push_back(line);
         }
     }

@@ -1,3 +1,4 @@
+#include "tests/common/DrawingTestSupport.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingTool.h"
 #include "platform/GradientLayer.h"
@@ -61,7 +62,7 @@ TEST(DrawingShape, theDrawTypeChoosesFillOrStroke)
     patch->internalLayer()->lineWidth = 7;
     patch->updateLayers(true);
     EXPECT_EQ(patch->internalLayer()->lineWidth, 7);
-    tool->add(patch);
+    showOnTool(*tool, patch);
     struct Case {
         DrawingObjectDrawType type;
         bool fills;
@@ -94,7 +95,7 @@ TEST(DrawingLine, aClickWithoutDragGivesHeadsAlongXAndADot)
     clicked->setLineType(DrawingObjectLineType::solid);
     clicked->threeD = false;
     clicked->resetLayers();
-    tool->add(clicked);
+    showOnTool(*tool, clicked);
     const double lw = clicked->lineWidth() * 1920;
     for (const auto& head : { clicked->arrowStart(), clicked->arrowEnd() }) {
         EXPECT_FALSE(head->hidden);
@@ -114,7 +115,7 @@ TEST(DrawingLine, theFirstControlDragBendsTheLineAndAMoveShiftsTheControlPoint)
 {
     auto tool = fullHdTool();
     auto bent = line(false);
-    tool->add(bent);
+    showOnTool(*tool, bent);
     bent->isSelected = true;
     tool->updateSelection(true);
     EXPECT_FALSE(hasCurve(bent->lineLayerDirect()->path));
@@ -138,7 +139,7 @@ TEST(DrawingLine, theFirstControlDragBendsTheLineAndAMoveShiftsTheControlPoint)
 
     // Without a stored control point the handle stays on the chord.
     auto straight = line(false);
-    tool->add(straight);
+    showOnTool(*tool, straight);
     straight->move(192, 0, 0, 0, std::nullopt);
     EXPECT_FALSE(straight->storedControlPoint());
     EXPECT_NEAR(straight->controlPoint().x(), 0.5, 1e-12);
@@ -148,7 +149,7 @@ TEST(DrawingLine, theArcHeightIsClampedIn3D)
 {
     auto tool = fullHdTool();
     auto arc = line(true);
-    tool->add(arc);
+    showOnTool(*tool, arc);
     arc->moveControlPoint(QPointF(0, 1080));
     EXPECT_DOUBLE_EQ(arc->controlHeight, 0.3);
     arc->moveControlPoint(QPointF(0, 0));
@@ -165,7 +166,7 @@ TEST(DrawingLine, dashesAreMeasuredInLineWidths)
 {
     auto tool = fullHdTool();
     auto dashed = line(false, DrawingObjectLineType::dashed, DrawingObjectLineArrowType::none, 0.008);
-    tool->add(dashed);
+    showOnTool(*tool, dashed);
     const auto& pattern = dashed->lineLayerDirect()->lineDashPattern;
     ASSERT_EQ(pattern.size(), 2u);
     EXPECT_NEAR(pattern[0], 15.36, 1e-5);
@@ -181,7 +182,7 @@ TEST(DrawingLine, hitTestsFollowTheStrokeAndTheHeads)
 {
     auto tool = fullHdTool();
     auto arrow = line(false, DrawingObjectLineType::solid, DrawingObjectLineArrowType::end);
-    tool->add(arrow);
+    showOnTool(*tool, arrow);
     const double y = 0.3 * 1080;
     EXPECT_TRUE(arrow->contains(QPointF(600, y)));
     EXPECT_TRUE(arrow->contains(QPointF(600, y + 4)));
@@ -216,7 +217,7 @@ TEST(DrawingLine, theEntryAnimationDrawsTheLineFromStartToEnd)
     auto tool = fullHdTool();
     auto drawn = line(true);
     drawn->start = 2;
-    tool->add(drawn);
+    showOnTool(*tool, drawn);
     drawn->addInAnimation(true);
     const auto entry = drawn->lineLayerDirect()->animation(QStringLiteral("inAnimation"));
     ASSERT_TRUE(entry);
@@ -229,7 +230,7 @@ TEST(DrawingLine, theEntryAnimationDrawsTheLineFromStartToEnd)
     EXPECT_TRUE(drawn->shadowLayer()->animation(QStringLiteral("inAnimation")));
 
     auto live = line(false);
-    tool->add(live);
+    showOnTool(*tool, live);
     live->addInAnimation(false);
     EXPECT_TRUE(live->lineLayerDirect()->animation(QStringLiteral("inAnimation"))->removedOnCompletion);
     EXPECT_FALSE(live->shadowLayer()->animation(QStringLiteral("inAnimation")));
@@ -271,7 +272,7 @@ TEST(DrawingShape, hatchingNeedsAToolAndEntryAnimationsFollowTheDrawType)
     patch->hatch(*container, hatch);
     EXPECT_TRUE(container->sublayers().empty());
     auto tool = fullHdTool();
-    tool->add(patch);
+    showOnTool(*tool, patch);
     patch->hatch(*container, hatch);
     ASSERT_EQ(container->sublayers().size(), 1u);
     EXPECT_NEAR(hatch->lineDashPattern[0], 9.6, 1e-9);

@@ -1,3 +1,4 @@
+#include "tests/common/DrawingTestSupport.h"
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingObjectStored.h"
@@ -40,7 +41,7 @@ TEST(DrawingObjectBase, layersLieAboveOrBelowByOrderAndKind)
 {
     auto tool = toolOfSize(1920, 1080);
     auto line = flatLine(QPointF(0.1, 0.1), QPointF(0.5, 0.5));
-    tool->add(line);
+    showOnTool(*tool, line);
     EXPECT_EQ(line->layers().front()->zPosition, 60);
     EXPECT_FALSE(isAbove(*tool, line->internalLayer()));
 
@@ -56,8 +57,8 @@ TEST(DrawingObjectBase, layersLieAboveOrBelowByOrderAndKind)
     // Exactly 100 counts as below; the kind default above 100 goes up.
     auto hundred = TestPatch::make(QRectF(0.1, 0.1, 0.2, 0.2), 100);
     auto high = TestPatch::make(QRectF(0.1, 0.1, 0.2, 0.2), 110);
-    tool->add(hundred);
-    tool->add(high);
+    showOnTool(*tool, hundred);
+    showOnTool(*tool, high);
     EXPECT_FALSE(isAbove(*tool, hundred->internalLayer()));
     EXPECT_TRUE(isAbove(*tool, high->internalLayer()));
     // Kept sorted by kind: the line (60) before the patches.
@@ -75,7 +76,7 @@ TEST(DrawingObjectBase, aCanvasThatIsNotPositiveAndFiniteCountsAsFullHd)
     }
     auto patch = TestPatch::make(QRectF(0.5, 0.5, 0.25, 0.25));
     auto tool = DrawingTool::make();
-    tool->add(patch);
+    showOnTool(*tool, patch);
     EXPECT_EQ(patch->rectBounds(), QRectF(960, 540, 480, 270));
 }
 
@@ -90,7 +91,7 @@ TEST(DrawingObjectBase, rectBoundsMapThroughTheCanvasAndPostTheChange)
     patch->setRectBounds(QRectF(0, 0, 100, 100));
     EXPECT_EQ(patch->rect(), QRectF(0.1, 0.2, 0.3, 0.4));
     auto tool = toolOfSize(1000, 500);
-    tool->add(patch);
+    showOnTool(*tool, patch);
     patch->move(100, 50, 0, 0, QPointF(1, 1));
     EXPECT_NEAR(patch->rect().x(), 0.2, 1e-12);
     EXPECT_NEAR(patch->rect().y(), 0.3, 1e-12);
@@ -111,7 +112,7 @@ TEST(DrawingObjectBase, containsFollowsTheRectangleWithoutItsMaximumEdges)
     auto tool = toolOfSize(1000, 1000);
     auto patch = TestPatch::make(QRectF(0.25, 0.25, 0.25, 0.25));
     EXPECT_FALSE(patch->contains(QPointF(300, 300)));
-    tool->add(patch);
+    showOnTool(*tool, patch);
     EXPECT_TRUE(patch->contains(QPointF(250, 250)));
     EXPECT_TRUE(patch->contains(QPointF(499, 300)));
     EXPECT_FALSE(patch->contains(QPointF(500, 300)));
@@ -123,7 +124,7 @@ TEST(DrawingObjectBase, aCloneKeepsTheIdentityAndACloneOfACloneIsItself)
     auto tool = toolOfSize(1920, 1080);
     auto line = flatLine(QPointF(0.1, 0.2), QPointF(0.3, 0.4));
     line->animatedIndex = 3;
-    tool->add(line);
+    tool->add(line, true);
     const auto copy = line->clone();
     ASSERT_NE(copy, line);
     EXPECT_EQ(copy->uniqueID, line->uniqueID);
@@ -216,27 +217,21 @@ TEST(DrawingObjectBase, deletingLeavesTheToolAndTheAnimatedDrawingAndTellsTheDel
     tool->delegate = delegate;
     auto line = flatLine(QPointF(0.1, 0.1), QPointF(0.2, 0.2));
     auto kept = flatLine(QPointF(0.3, 0.3), QPointF(0.4, 0.4));
-    tool->add(line);
-    tool->add(kept);
-    auto drawing = std::make_shared<AnimatedDrawing>();
-    for (const auto& object : { line, kept }) {
-        auto animated = std::make_shared<AnimatedDrawingObject>();
-        animated->keyframes.push_back(object->dictionary());
-        drawing->objects.push_back(animated);
-    }
-    tool->presentationAnimatedDrawing = drawing;
+    showOnTool(*tool, line);
+    showOnTool(*tool, kept);
+    const auto drawing = tool->presentationAnimatedDrawing;
 
-    tool->isEnabled = false;
+    tool->setEnabled(false);
     line->deleteObject();
     EXPECT_EQ(tool->objects().size(), 2u);
 
-    tool->isEnabled = true;
+    tool->setEnabled(true);
     line->deleteObject();
     EXPECT_EQ(tool->objects().size(), 1u);
     EXPECT_EQ(line->drawingTool(), nullptr);
     EXPECT_EQ(line->internalLayer()->superlayer(), nullptr);
     ASSERT_EQ(drawing->objects.size(), 1u);
-    EXPECT_EQ(drawing->objects.front()->keyframes.front().value("uniqueID"), kept->dictionary().value("uniqueID"));
+    EXPECT_EQ(drawing->objects.front()->objects.front()->uniqueID, kept->uniqueID);
     EXPECT_EQ(delegate->changes, 1);
     // The object refers to its tool weakly: a tool dropped by its owner goes.
     std::weak_ptr<DrawingTool> weak = tool;

@@ -6,6 +6,7 @@
 #include "services/ImageExtensions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "tests/common/DrawingTestSupport.h"
 #include "video/AngleLayout.h"
 #include "video/Angles.h"
 
@@ -234,7 +235,7 @@ TEST_F(PlaylistHighlightDictionary, StillFramesAreWrittenForNonEmptyLayoutsAndRe
 
     // A title slide's drawings belong to the fixed still layout; the single-layout key is read only without the
     // per-layout one.
-    const QVariantList drawing { QVariantList { QVariantMap { { "type", "arrow" }, { "start", 0.0 } } } };
+    const QVariantList drawing { QVariantList { testLine()->dictionary() } };
     const QVariantMap slide { { "type", 3 }, { "duration", 4 },
         { "titleSlideLayout", QVariantMap { { "name", "Plain" }, { "config", QVariantMap() }, { "items", QVariantList() } } },
         { "animatedDrawingInAngle", QVariantMap { { uuidText(layout), drawing } } }, { "animatedDrawing", drawing } };

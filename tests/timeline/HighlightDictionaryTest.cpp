@@ -1,3 +1,4 @@
+#include "tests/common/DrawingTestSupport.h"
 #include "tests/timeline/HighlightTestSupport.h"
 
 #include "video/AngleLayout.h"
@@ -77,10 +78,7 @@ TEST_F(HighlightDictionaryTest, TransferFormCarriesAnnotationsOnlyWhenThereAreSo
     frame->duration = MediaTime(2, 1);
     frame->uuid = QUuid::createUuid();
     clip->mutableStillFramesInAngle() = { { layout->uuid, { frame } }, { QUuid::createUuid(), {} } };
-    auto drawing = std::make_shared<AnimatedDrawing>();
-    auto object = std::make_shared<AnimatedDrawingObject>();
-    object->keyframes.push_back({ { "type", 2 } });
-    drawing->objects.push_back(object);
+    auto drawing = drawingOfLines(1);
     clip->mutableAnimatedDrawingInAngle() = AnimatedDrawingInAngle { { layout->uuid, drawing },
         { QUuid::createUuid(), std::make_shared<AnimatedDrawing>() } };
 

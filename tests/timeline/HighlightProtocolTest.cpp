@@ -1,3 +1,4 @@
+#include "tests/common/DrawingTestSupport.h"
 #include "tests/timeline/HighlightTestSupport.h"
 
 #include "video/AngleLayout.h"
@@ -16,13 +17,7 @@ std::shared_ptr<StillFrameTimeRange> stillFrame(double start)
 
 std::shared_ptr<AnimatedDrawing> drawing(int objects)
 {
-    auto made = std::make_shared<AnimatedDrawing>();
-    for (int index = 0; index < objects; ++index) {
-        auto object = std::make_shared<AnimatedDrawingObject>();
-        object->keyframes.push_back({ { QStringLiteral("time"), 1.0 } });
-        made->objects.push_back(object);
-    }
-    return made;
+    return drawingOfLines(objects, 3, 4);
 }
 
 } // namespace
@@ -123,5 +118,7 @@ TEST_F(HighlightProtocolTest, RetimingMovesAnnotationsAndDropsEmptiedLists)
     EXPECT_EQ(clip->stillFramesInAngle().at(kept)[0]->start, MediaTime(3, 1));
     EXPECT_EQ(clip->stillFramesInAngle().count(emptied), 0u);
     EXPECT_EQ(clip->stillFramesInAngle().count(untouched), 1u);
-    EXPECT_EQ(keptDrawing->objects[0]->keyframes[0].value(QStringLiteral("time")).toDouble(), -1.0);
+    // 2 s cut and the 1 s still frame before the new start: the keyframe moves 3 s earlier.
+    EXPECT_EQ(keptDrawing->objects[0]->objects[0]->start, 0.0);
+    EXPECT_EQ(keptDrawing->objects[0]->objects[0]->end, 1.0);
 }

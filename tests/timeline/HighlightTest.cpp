@@ -1,6 +1,7 @@
 #include "tests/timeline/HighlightTestSupport.h"
 #include "tests/timeline/RowTestSupport.h"
 
+#include "tests/common/DrawingTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "timeline/TimelineMode.h"
 #include "video/AngleLayout.h"
@@ -17,11 +18,7 @@ std::shared_ptr<StillFrameTimeRange> stillFrame(double start, double duration)
 
 std::shared_ptr<AnimatedDrawing> drawingWithObject()
 {
-    auto drawing = std::make_shared<AnimatedDrawing>();
-    auto object = std::make_shared<AnimatedDrawingObject>();
-    object->keyframes.push_back({ { QStringLiteral("type"), 1 }, { QStringLiteral("time"), 0.5 } });
-    drawing->objects.push_back(object);
-    return drawing;
+    return drawingOfLines(1, 0.5, 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "project/ProjectDocument.h"
 #include "services/SystemInformation.h"
 #include "services/VersionNumber.h"
+#include "tests/common/DrawingTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "timeline/Event.h"
 #include "timeline/GlobalMarker.h"
@@ -56,13 +57,9 @@ std::shared_ptr<StillFrameTimeRange> stillFrameWithUuid(double start, double dur
     return frame;
 }
 
-std::shared_ptr<AnimatedDrawing> drawing(const QString& kind)
+std::shared_ptr<AnimatedDrawing> drawing(double start)
 {
-    auto object = std::make_shared<AnimatedDrawingObject>();
-    object->keyframes.push_back(QVariantMap { { QStringLiteral("kind"), kind }, { QStringLiteral("time"), 0.5 } });
-    auto result = std::make_shared<AnimatedDrawing>();
-    result->objects.push_back(object);
-    return result;
+    return drawingOfLines(1, start, start + 1);
 }
 
 // A readable description of a whole timeline, to compare two models at once.
@@ -157,7 +154,7 @@ protected:
         first->mutableEvents().push_back(std::make_shared<Event>(QStringLiteral("Save"), 6.5, first));
         first->setPinnedAngleLayout(layoutA);
         first->mutableStillFramesInAngle()[layoutA->uuid] = { stillFrameWithUuid(6, 2), stillFrameWithUuid(7, 1) };
-        first->mutableAnimatedDrawingInAngle() = AnimatedDrawingInAngle { { layoutB->uuid, drawing("arrow") } };
+        first->mutableAnimatedDrawingInAngle() = AnimatedDrawingInAngle { { layoutB->uuid, drawing(0.5) } };
         add(goal, 20, 25);
         add(grey, 1, 2)->selected = true;
         timeline->addGlobalMarker(QStringLiteral("Kick-off"), 0);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/Layer.h"
+
+// The tool's lower and upper drawing layer: besides the drawings, the effects that the zoom lenses put on what lies
+// outside them. All stay neutral (0, no clamp) until a zoom sets them.
+class DrawingLayer : public Layer {
+public:
+    static std::shared_ptr<DrawingLayer> make() { return std::make_shared<DrawingLayer>(); }
+
+    // Radius of a box blur, in canvas points.
+    double blurRadius = 0;
+    // Exposure in stops: linear colour values are scaled by 2^exposure.
+    double exposure = 0;
+    // The blurred picture is clamped to this extent (the canvas), so its edges do not fade.
+    QRectF clampExtent;
+};
