@@ -111,10 +111,12 @@ TEST(AnimatedDrawingObject, lookupsTable)
         }
         ASSERT_TRUE(shown.object) << c.time;
         EXPECT_EQ(shown.isDisplayCopy, expected == "copy") << c.time;
-        if (expected == "k1")
+        if (expected == "k1") {
             EXPECT_EQ(shown.object, object->objects[1]) << c.time;
-        if (expected == "k2")
+        }
+        if (expected == "k2") {
             EXPECT_EQ(shown.object, object->objects[2]) << c.time;
+        }
         EXPECT_NEAR(startX(shown.object), *c.x, 1e-6) << c.time;
     }
 
