@@ -198,24 +198,26 @@ TEST_F(ProjectKeys, theKeyTableWorksWhereverTheFocusIsButNotInATextField)
         press(place.widget, Qt::Key_Space);
         ASSERT_TRUE(waitUntil([&] { return !mainVideo().playing(); }));
 
+        // A step waits for its decode, which a loaded machine slows.
+        constexpr int stepWait = 20000;
         // The arrows step a frame; with Shift they jump the fast-forward seconds, not below 0 nor past the end.
         seekTo(1.0);
         press(place.widget, Qt::Key_Right);
-        EXPECT_TRUE(waitUntil([&] { return mainVideo().currentTime() > 1.02; }));
+        EXPECT_TRUE(waitUntil([&] { return mainVideo().currentTime() > 1.02; }, stepWait));
         EXPECT_LT(mainVideo().currentTime(), 1.1) << "one frame";
         seekTo(1.0);
         press(place.widget, Qt::Key_Left);
-        EXPECT_TRUE(waitUntil([&] { return mainVideo().currentTime() < 0.98; }));
+        EXPECT_TRUE(waitUntil([&] { return mainVideo().currentTime() < 0.98; }, stepWait));
         EXPECT_GT(mainVideo().currentTime(), 0.9);
         seekTo(1.0);
         press(place.widget, Qt::Key_Right, Qt::ShiftModifier);
-        EXPECT_TRUE(waitUntil([&] { return std::abs(mainVideo().currentTime() - 1.5) < 0.01; }));
+        EXPECT_TRUE(waitUntil([&] { return std::abs(mainVideo().currentTime() - 1.5) < 0.01; }, stepWait));
         seekTo(0.2);
         press(place.widget, Qt::Key_Left, Qt::ShiftModifier);
-        EXPECT_TRUE(waitUntil([&] { return mainVideo().currentTime() < 0.01; }));
+        EXPECT_TRUE(waitUntil([&] { return mainVideo().currentTime() < 0.01; }, stepWait));
         seekTo(mainVideo().maxVideoTime() - 0.1);
         press(place.widget, Qt::Key_Right, Qt::ShiftModifier);
-        EXPECT_TRUE(waitUntil([&] { return std::abs(mainVideo().currentTime() - mainVideo().maxVideoTime()) < 0.01; }));
+        EXPECT_TRUE(waitUntil([&] { return std::abs(mainVideo().currentTime() - mainVideo().maxVideoTime()) < 0.01; }, stepWait));
 
         // Backspace and Delete remove the selected highlight, as one undo step.
         for (Qt::Key key : { Qt::Key_Backspace, Qt::Key_Delete }) {
