@@ -377,6 +377,7 @@ void ProjectDocument::close()
 
     // The package is settled before anything is cleaned or the document goes.
     waitForPendingWrites();
+    closePlaylists();
 
     const bool cleaned = m_shouldCleanupOnClose;
     if (cleaned)
@@ -401,6 +402,7 @@ void ProjectDocument::cleanup()
     if (!QFileInfo(segmentation).isDir() || !QDir(segmentation).removeRecursively())
         logLine(QStringLiteral("Unable to remove segmentation data"), function);
     logLine(QStringLiteral("Starting cleanup..."), function);
+    trashUnusedStillFrames();
 
     QStringList referenced;
     for (const QString& path : angles()->videoURLs())
