@@ -105,6 +105,8 @@ public:
     // --- paths inside the package (empty while the project has no file)
     QString packageEntryPath(const QString& entryName) const;
     QString stillFramesFolder() const override;
+    // A frame held by an item of one of the project's playlists (by identity of object or file).
+    bool stillFrameIsShared(const StillFrameTimeRange& frame) const override;
     QString videosFolder() const;
 
     // --- model owned by the project

@@ -243,6 +243,23 @@ void ProjectDocument::closePlaylists()
         playlist->cleanupImages();
 }
 
+bool ProjectDocument::stillFrameIsShared(const StillFrameTimeRange& frame) const
+{
+    for (const auto& playlist : m_playlists) {
+        PlaylistHighlight::ItemList items;
+        flattenPlaylistItems(playlist->highlights(), false, items);
+        for (const auto& item : items) {
+            for (const auto& [layout, frames] : item->stillFramesInAngle()) {
+                for (const auto& held : frames) {
+                    if (held.get() == &frame || (held->uuid && held->uuid == frame.uuid))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 void ProjectDocument::trashUnusedStillFrames()
 {
     const QString folder = stillFramesFolder();
