@@ -135,6 +135,12 @@ public:
         LoadCompletion completion);
     static void loadForCombineProjects(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist,
         LoadCompletion completion);
+    // A project opening: the file is read and parsed off the main thread as well; one that does not read, is no
+    // object or has no text "name" completes with false. Never asks about the version.
+    static void loadFileForProjectOpen(const QString& path, const std::shared_ptr<Playlist>& playlist,
+        LoadCompletion completion);
+    // Playlist files read from outside are refused beyond this size.
+    static constexpr qint64 maximumFileSize = 512LL * 1024 * 1024;
 
     // Waits until the items' builder of a running load has stopped (a close, after the clean-up stopped it).
     void waitForLoad() const;
@@ -159,6 +165,10 @@ private:
     void sendRefreshToCompanions();
     static void load(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist, bool checkTimes,
         bool checkVersion, bool failureCompletes, LoadCompletion completion);
+    static void startBuilding(const std::shared_ptr<Playlist>& playlist, bool checkTimes, LoadCompletion completion,
+        std::function<std::optional<QJsonObject>()> readRecord);
+    void finishLoading(ItemList items, const std::optional<QString>& name, bool interrupted, bool checkTimes,
+        const LoadCompletion& completion);
 
     QString m_name;
     ItemList m_highlights;

@@ -12,6 +12,7 @@
 #include "services/VersionNumber.h"
 #include "video/MainVideo.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QThreadPool>
@@ -41,6 +42,44 @@ double estimatedItemCount(const QJsonObject& record)
 bool loadStopped(const Playlist& playlist, PlaylistProjectHost* project, PlaylistDocumentHost* standalone)
 {
     return playlist.cleanupCalled || (project && project->isClosing()) || (standalone && standalone->isClosing());
+}
+
+// The items of the record's entries, in file order; stops when the load does (`interrupted`). Progress goes to a
+// stand-alone document. (Slices built side by side were slower here: the items share their playlist and hosts.)
+Playlist::ItemList buildEntries(const QJsonArray& list, double total, const std::shared_ptr<Playlist>& playlist,
+    PlaylistProjectHost* project, PlaylistDocumentHost* standalone, bool& interrupted)
+{
+    Playlist::ItemList items;
+    items.reserve(std::size_t(list.size()));
+    int counter = 0;
+    int lastPercent = -1;
+    const auto progress = [&] {
+        if (!standalone)
+            return;
+        const int percent = int(++counter / total * 100);
+        if (percent == lastPercent)
+            return;
+        lastPercent = percent;
+        runOnMain([weak = std::weak_ptr<Playlist>(playlist), percent] {
+            auto loading = weak.lock();
+            if (loading && !loading->cleanupCalled && loading->playlistDocument())
+                loading->playlistDocument()->setLoadingProgress(percent);
+        });
+    };
+    for (const QJsonValue& entry : list) {
+        if (loadStopped(*playlist, project, standalone)) {
+            interrupted = true;
+            break;
+        }
+        if (!entry.isObject())
+            continue;
+        auto item = PlaylistHighlight::importJSON(entry.toObject(), standalone, project, playlist, progress);
+        if (!item)
+            continue;
+        items.push_back(std::move(item));
+        progress();
+    }
+    return items;
 }
 
 } // namespace
@@ -99,97 +138,112 @@ void Playlist::load(const QJsonObject& record, const std::shared_ptr<Playlist>& 
             }
         }
     }
-
     playlist->shouldSave = false;
     playlist->shouldCleanup = false;
     playlist->setName(name.toString());
+    startBuilding(playlist, checkTimes, std::move(completion), [record] { return std::optional<QJsonObject>(record); });
+}
+
+void Playlist::loadFileForProjectOpen(const QString& path, const std::shared_ptr<Playlist>& playlist,
+    LoadCompletion completion)
+{
+    if (!playlist)
+        return;
+    playlist->shouldSave = false;
+    playlist->shouldCleanup = false;
+    startBuilding(playlist, false, std::move(completion), [path]() -> std::optional<QJsonObject> {
+        QFile file(path);
+        if (file.size() > maximumFileSize || !file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject()
+            || !document.object().value(QLatin1String("name")).isString())
+            return std::nullopt;
+        return document.object();
+    });
+}
+
+void Playlist::startBuilding(const std::shared_ptr<Playlist>& playlist, bool checkTimes, LoadCompletion completion,
+    std::function<std::optional<QJsonObject>()> readRecord)
+{
     auto* project = playlist->document();
     auto* standalone = playlist->playlistDocument();
     if (standalone)
         standalone->startLoadingUI();
 
-    // The worker builds a tree nobody else sees yet; the main thread takes it over whole, runs the checks and
-    // completes. A close in between (the clean-up, or a closing owner) stops the builder and drops the completion.
+    // The worker reads and builds a tree nobody else sees yet; the main thread takes it over whole, runs the checks
+    // and completes. A close in between (the clean-up, or a closing owner) stops the builder and drops the
+    // completion.
     auto finished = std::make_shared<std::promise<void>>();
     playlist->m_load = finished->get_future().share();
-    const QJsonValue entries = record.value(QLatin1String("highlights"));
-    auto build = [playlist, project, standalone, entries, record, checkTimes, finished,
+    auto build = [playlist, project, standalone, readRecord = std::move(readRecord), checkTimes, finished,
                      completion = std::move(completion)]() mutable {
         ItemList items;
         bool interrupted = false;
+        const std::optional<QJsonObject> record = readRecord();
+        const QJsonValue entries = record ? record->value(QLatin1String("highlights")) : QJsonValue();
         if (entries.isArray()) {
             const QJsonArray list = entries.toArray();
-            double total = estimatedItemCount(record);
+            // Only a stand-alone document shows the progress; the estimate costs a second serialisation.
+            double total = standalone ? estimatedItemCount(*record) : 0;
             if (total <= 0)
                 total = double(list.size());
-            int counter = 0;
-            int lastPercent = -1;
-            const auto progress = [&] {
-                const int percent = int(counter / total * 100);
-                if (!standalone || percent == lastPercent)
-                    return;
-                lastPercent = percent;
-                runOnMain([weak = std::weak_ptr<Playlist>(playlist), percent] {
-                    auto loading = weak.lock();
-                    if (loading && !loading->cleanupCalled && loading->playlistDocument())
-                        loading->playlistDocument()->setLoadingProgress(percent);
-                });
-            };
-            for (const QJsonValue& entry : list) {
-                if (loadStopped(*playlist, project, standalone)) {
-                    interrupted = true;
-                    break;
-                }
-                if (!entry.isObject())
-                    continue;
-                auto item = PlaylistHighlight::importJSON(entry.toObject(), standalone, project, playlist, [&] {
-                    ++counter;
-                    progress();
-                });
-                if (!item)
-                    continue;
-                items.push_back(std::move(item));
-                ++counter;
-                progress();
-            }
+            items = buildEntries(list, total, playlist, project, standalone, interrupted);
         }
+        std::optional<QString> name;
+        if (record)
+            name = record->value(QLatin1String("name")).toString();
         // The last reference may be this one: the playlist goes on the main thread.
-        runOnMain([playlist = std::move(playlist), items = std::move(items), interrupted, checkTimes,
+        runOnMain([playlist = std::move(playlist), items = std::move(items), name, interrupted, checkTimes,
                       completion = std::move(completion)]() mutable {
-            auto* project = playlist->document();
-            auto* standalone = playlist->playlistDocument();
-            if (interrupted || loadStopped(*playlist, project, standalone))
-                return;
-            playlist->setHighlights(std::move(items));
-            if (checkTimes && project) {
-                const double length = project->mainVideo() ? project->mainVideo()->maxVideoTime() : 0;
-                // Items of a file being imported: their removal is part of the import, not an edit to undo.
-                auto* manager = playlist->undoManager();
-                if (manager)
-                    manager->disableUndoRegistration();
-                bool outside = false;
-                for (const auto& item : ItemList(playlist->m_highlights))
-                    outside = item->removeIfOutsideVideo(length) || outside;
-                if (manager)
-                    manager->enableUndoRegistration();
-                if (outside) {
-                    Functions::runModalAlert(
-                        localized("Not all highlights in the playlist could be imported due to time issues. Make "
-                                  "sure that the playlist matches the total movie duration!",
-                            "the playlist file had highlights that are after the end time of the current projects "
-                            "main video."),
-                        { localized("Ok", "default ok button") }, AlertStyle::warning);
-                } else {
-                    playlist->shouldCleanup = true;
-                }
-            }
-            playlist->shouldSave = true;
-            if (standalone)
-                standalone->finishLoadingUI();
-            if (completion)
-                completion(true);
+            playlist->finishLoading(std::move(items), name, interrupted, checkTimes, completion);
         });
         finished->set_value();
     };
     QThreadPool::globalInstance()->start(std::move(build));
+}
+
+void Playlist::finishLoading(
+    ItemList items, const std::optional<QString>& name, bool interrupted, bool checkTimes, const LoadCompletion& completion)
+{
+    auto* project = document();
+    auto* standalone = playlistDocument();
+    if (interrupted || loadStopped(*this, project, standalone))
+        return;
+    if (!name) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    if (*name != m_name)
+        setName(*name);
+    setHighlights(std::move(items));
+    if (checkTimes && project) {
+        const double length = project->mainVideo() ? project->mainVideo()->maxVideoTime() : 0;
+        // Items of a file being imported: their removal is part of the import, not an edit to undo.
+        auto* manager = undoManager();
+        if (manager)
+            manager->disableUndoRegistration();
+        bool outside = false;
+        for (const auto& item : ItemList(m_highlights))
+            outside = item->removeIfOutsideVideo(length) || outside;
+        if (manager)
+            manager->enableUndoRegistration();
+        if (outside) {
+            Functions::runModalAlert(
+                localized("Not all highlights in the playlist could be imported due to time issues. Make sure that "
+                          "the playlist matches the total movie duration!",
+                    "the playlist file had highlights that are after the end time of the current projects main "
+                    "video."),
+                { localized("Ok", "default ok button") }, AlertStyle::warning);
+        } else {
+            shouldCleanup = true;
+        }
+    }
+    shouldSave = true;
+    if (standalone)
+        standalone->finishLoadingUI();
+    if (completion)
+        completion(true);
 }

@@ -95,6 +95,7 @@ ProjectDocument::ProjectDocument(QObject* parent)
 
 ProjectDocument::~ProjectDocument()
 {
+    stopPlaylistLoads();
     // Writes already queued finish before the queue goes; their completions find the document gone.
     m_writeQueue.reset();
     m_timeline->removeChangeObserver(m_timelineObserver);

@@ -260,8 +260,6 @@ public:
     using PlaylistList = std::vector<std::shared_ptr<Playlist>>;
     const PlaylistList& playlists() const { return m_playlists; }
     static constexpr const char* playlistExtension = "Qorlplaylist";
-    // Files read for an import are refused beyond this size.
-    static constexpr qint64 maximumPlaylistFileSize = 512LL * 1024 * 1024;
     // A new file {"name": name} under the preferred name, else "playlist-<seconds since 1970>.Qorlplaylist", made
     // unique in the folder; its file name, or none (no saved project, no folder, no write).
     std::optional<QString> createPlaylistFile(
@@ -374,6 +372,7 @@ private:
     void showPlaylist(bool ok, const std::shared_ptr<Playlist>& playlist);
     // Closing: queued saves are written, loads stopped, every playlist cleaned up once.
     void closePlaylists();
+    void stopPlaylistLoads();
     // Cleaning at close: still-frame pictures that no highlight, item, timeline or playlist file names any more.
     void trashUnusedStillFrames();
     void finishFirstTimelineLoad(bool ok);

@@ -52,7 +52,7 @@ bool writeAtomically(const QString& path, const QByteArray& data, QString* error
 std::optional<QJsonDocument> readPlaylistJson(const QString& path)
 {
     QFile file(path);
-    if (file.size() > ProjectDocument::maximumPlaylistFileSize || !file.open(QIODevice::ReadOnly))
+    if (file.size() > Playlist::maximumFileSize || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     QJsonParseError error;
     QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
@@ -157,6 +157,8 @@ void ProjectDocument::readPlaylistFile(const QString& path)
     if (!json->isObject())
         return;
     auto playlist = Playlist::initWithDocument(newPlaylistFileName(), QFileInfo(path).completeBaseName(), this);
+    // Its loader is stopped and waited for if the project closes first.
+    m_openingPlaylists.push_back(playlist);
     Playlist::loadForImport(json->object(), playlist, [document = QPointer<ProjectDocument>(this), playlist](bool ok) {
         if (document)
             document->importPlaylist(ok, playlist);
@@ -165,6 +167,7 @@ void ProjectDocument::readPlaylistFile(const QString& path)
 
 void ProjectDocument::importPlaylist(bool ok, const std::shared_ptr<Playlist>& playlist)
 {
+    std::erase(m_openingPlaylists, playlist);
     if (!ok || !playlist) {
         showPlaylistAlert(localized("There was an error importing the playlist file.", "import playlist"),
             AlertStyle::critical);
@@ -197,14 +200,12 @@ void ProjectDocument::readPlaylists()
     for (const QFileInfo& file : files) {
         if (file.suffix() != QLatin1String(playlistExtension))
             continue;
-        const auto json = readPlaylistJson(file.absoluteFilePath());
-        if (!json || !json->isObject())
-            continue;
+        // Read, parsed and built off the main thread; a file that does not read is left out.
         auto playlist = Playlist::initWithDocument(file.fileName(), QStringLiteral("playlist"), this);
         m_openingPlaylists.push_back(playlist);
         m_playlistFileOrder << file.fileName();
-        Playlist::loadForProjectOpen(
-            json->object(), playlist, [document = QPointer<ProjectDocument>(this), playlist](bool ok) {
+        Playlist::loadFileForProjectOpen(
+            file.absoluteFilePath(), playlist, [document = QPointer<ProjectDocument>(this), playlist](bool ok) {
                 if (document)
                     document->showPlaylist(ok, playlist);
             });
@@ -225,6 +226,15 @@ void ProjectDocument::showPlaylist(bool ok, const std::shared_ptr<Playlist>& pla
         m_playlists.begin(), m_playlists.end(), [&](const auto& each) { return place(each) > place(playlist); });
     m_playlists.insert(before, playlist);
     logInternal(QStringLiteral("ToolView"), QStringLiteral("loadPlaylist(playlist:)"));
+}
+
+void ProjectDocument::stopPlaylistLoads()
+{
+    // A loader builds its items with this project as their host: it must end before the project does.
+    for (const auto& playlist : m_openingPlaylists) {
+        playlist->cleanupCalled = true;
+        playlist->waitForLoad();
+    }
 }
 
 void ProjectDocument::closePlaylists()
@@ -287,7 +297,7 @@ void ProjectDocument::trashUnusedStillFrames()
     const auto readAll = [&](const QFileInfoList& files) {
         for (const QFileInfo& file : files) {
             QFile in(file.absoluteFilePath());
-            if (file.size() <= maximumPlaylistFileSize && in.open(QIODevice::ReadOnly))
+            if (file.size() <= Playlist::maximumFileSize && in.open(QIODevice::ReadOnly))
                 named += in.readAll();
         }
     };
