@@ -1,12 +1,21 @@
 #include "playlist/Playlist.h"
 
+#include "drawing/AnimatedDrawing.h"
 #include "platform/Dispatch.h"
+#include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistItemTree.h"
 #include "playlist/PlaylistPictureWrites.h"
+#include "playlist/PlaylistSearchReplace.h"
 #include "remote/RemoteDispatch.h"
 #include "services/FileVersionHeader.h"
+#include "timeline/Event.h"
+#include "timeline/GlobalMarker.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "video/AngleLayouts.h"
+#include "video/MainVideo.h"
 
 #include <QJsonArray>
 
@@ -16,8 +25,10 @@ std::shared_ptr<Playlist> Playlist::initWithDocument(QString filename, QString n
 {
     std::shared_ptr<Playlist> playlist(new Playlist());
     playlist->filename = std::move(filename);
-    playlist->name = std::move(name);
+    playlist->m_name = std::move(name);
     playlist->m_document = document;
+    playlist->m_searchReplace = std::make_shared<PlaylistSearchReplace>(playlist);
+    playlist->observeOwnDocument();
     return playlist;
 }
 
@@ -26,9 +37,68 @@ std::shared_ptr<Playlist> Playlist::initWithPlaylistDocument(
 {
     std::shared_ptr<Playlist> playlist(new Playlist());
     playlist->filename = std::move(filename);
-    playlist->name = std::move(name);
+    playlist->m_name = std::move(name);
     playlist->m_playlistDocument = playlistDocument;
+    playlist->m_searchReplace = std::make_shared<PlaylistSearchReplace>(playlist);
+    playlist->observeOwnDocument();
     return playlist;
+}
+
+std::shared_ptr<Playlist> Playlist::initCopying(const Playlist& source)
+{
+    std::shared_ptr<Playlist> playlist(new Playlist());
+    playlist->filename = source.filename;
+    playlist->m_name = source.m_name;
+    playlist->m_document = source.document();
+    playlist->m_playlistDocument = source.playlistDocument();
+    playlist->m_searchReplace = std::make_shared<PlaylistSearchReplace>(playlist);
+    ItemList copies;
+    copies.reserve(source.m_highlights.size());
+    for (const auto& item : source.m_highlights) {
+        auto* standalone = item->playlistDocument();
+        auto* project = item->document();
+        std::shared_ptr<PlaylistHighlight> copy;
+        if (item->playlist() && (standalone || project))
+            copy = PlaylistHighlight::importJSON(item->jsonObject(false, false), standalone, project, item->playlist());
+        copies.push_back(copy ? copy : item);
+    }
+    playlist->setHighlights(std::move(copies));
+    for (const auto& item : playlist->m_highlights)
+        item->setPlaylist(playlist);
+    return playlist;
+}
+
+std::shared_ptr<Playlist> Playlist::initGlobalSearch(PlaylistProjectHost* document)
+{
+    std::shared_ptr<Playlist> playlist(new Playlist());
+    playlist->m_name = QStringLiteral("Global Search");
+    playlist->readOnly = true;
+    playlist->m_document = document;
+    return playlist;
+}
+
+Playlist::~Playlist()
+{
+    cleanupImages();
+}
+
+void Playlist::observeOwnDocument()
+{
+    // A stand-alone document keeps its package saved; a project playlist's editors save it themselves.
+    m_ownDocumentObserver = addChangeObserver([this](PlaylistChange change) {
+        if (change != PlaylistChange::name && change != PlaylistChange::highlights)
+            return;
+        if (auto* standalone = playlistDocument()) {
+            standalone->dropEventViewerCache();
+            scheduleSave(true);
+        }
+    });
+}
+
+void Playlist::setName(const QString& name)
+{
+    m_name = name;
+    announce(PlaylistChange::name);
 }
 
 UndoManager* Playlist::undoManager() const
@@ -42,10 +112,56 @@ UndoManager* Playlist::undoManager() const
     return nullptr;
 }
 
+const Playlist::ItemList& Playlist::highlights() const
+{
+    if (m_searchReplace && m_searchReplace->searching()) {
+        ItemList all;
+        flattenPlaylistItems(m_highlights, true, all);
+        for (const auto& item : all)
+            item->isVisible = false;
+        for (const auto& item : m_searchReplace->matchingItems(m_highlights))
+            item->isVisible = true;
+    }
+    return m_highlights;
+}
+
 void Playlist::setHighlights(ItemList items)
 {
     m_highlights = std::move(items);
+    announce(PlaylistChange::highlights);
     updateReport();
+}
+
+int Playlist::addChangeObserver(ChangeObserver observer)
+{
+    const int token = m_nextObserver++;
+    m_changeObservers.emplace_back(token, std::move(observer));
+    return token;
+}
+
+void Playlist::removeChangeObserver(int token)
+{
+    std::erase_if(m_changeObservers, [token](const auto& entry) { return entry.first == token; });
+}
+
+void Playlist::announce(PlaylistChange change)
+{
+    if (cleanupCalled)
+        return;
+    // A copy: an observer may remove itself.
+    const auto observers = m_changeObservers;
+    for (const auto& [token, observer] : observers)
+        observer(change);
+}
+
+void Playlist::searchReplaceDidChange(SearchReplace&)
+{
+    ItemList all;
+    flattenPlaylistItems(m_highlights, true, all);
+    for (const auto& item : all)
+        item->isVisible = true;
+    // The views reload (reading `highlights` marks the matches again) and show whether a search runs.
+    announce(PlaylistChange::searchState);
 }
 
 void Playlist::scheduleSave(bool reload)
@@ -56,15 +172,27 @@ void Playlist::scheduleSave(bool reload)
         return;
     if (!shouldSave)
         return;
+    ++m_queuedSaves;
     runOnMain([weak = weak_from_this(), reload] {
-        if (auto playlist = weak.lock())
-            playlist->save(reload);
+        auto playlist = weak.lock();
+        if (!playlist)
+            return;
+        if (playlist->m_queuedSaves > 0)
+            --playlist->m_queuedSaves;
+        playlist->save(reload);
     });
+}
+
+void Playlist::saveIfQueued()
+{
+    if (m_queuedSaves == 0)
+        return;
+    m_queuedSaves = 0;
+    save(false);
 }
 
 void Playlist::save(bool reload)
 {
-    (void)reload; // the views reload on "updateAndSavePlaylist"
     if (cleanupCalled)
         return;
     if (auto* project = document()) {
@@ -73,14 +201,19 @@ void Playlist::save(bool reload)
     } else if (auto* standalone = playlistDocument()) {
         PlaylistPictureWrites::shared().waitForPending(standalone->fileUrl());
         standalone->saveDocument();
+    } else {
+        return;
     }
+    if (reload)
+        announce(PlaylistChange::reload);
 }
 
 void Playlist::updateReport()
 {
-    // The report beside a stand-alone playlist belongs to its document's window; nothing to refresh here yet.
-    if (!shouldUpdate || !playlistDocument())
+    if (!shouldUpdate)
         return;
+    if (auto* standalone = playlistDocument())
+        standalone->refreshReport();
 }
 
 namespace {
@@ -114,19 +247,24 @@ void announceTopLevel(const Playlist& playlist, const std::shared_ptr<PlaylistHi
 }
 } // namespace
 
-void Playlist::addHighlights(const std::shared_ptr<PlaylistHighlight>& item, std::optional<int> index)
+void Playlist::addHighlights(const std::shared_ptr<PlaylistHighlight>& item, int index, bool append)
 {
     if (!item)
         return;
     ItemList items = m_highlights;
-    if (!index || *index < 0 || *index > int(items.size()))
+    if (append || index < 0 || index > int(items.size()))
         items.push_back(item);
     else
-        items.insert(items.begin() + *index, item);
+        items.insert(items.begin() + index, item);
     if (auto* manager = undoManager()) {
-        manager->registerUndo(this, [weak = weak_from_this(), item] {
-            if (auto playlist = weak.lock())
-                playlist->removeHighlights(item);
+        manager->registerUndo(item.get(), [weak = weak_from_this(), item] {
+            auto playlist = weak.lock();
+            if (!playlist)
+                return;
+            // The stand-alone package may drop the item's files once nothing can bring them back.
+            if (auto* standalone = playlist->playlistDocument())
+                standalone->confirmDeletedFiles(playlistPackageFileNames({ item }));
+            playlist->removeHighlights(item);
         });
         manager->setActionName(QStringLiteral("Add highlight"));
     }
@@ -143,7 +281,7 @@ void Playlist::removeHighlights(const std::shared_ptr<PlaylistHighlight>& item)
     if (auto* manager = undoManager()) {
         manager->registerUndo(this, [weak = weak_from_this(), item, index] {
             if (auto playlist = weak.lock())
-                playlist->addHighlights(item, index);
+                playlist->addHighlights(item, index, false);
         });
         manager->setActionName(QStringLiteral("Remove highlight"));
     }
@@ -151,7 +289,92 @@ void Playlist::removeHighlights(const std::shared_ptr<PlaylistHighlight>& item)
     items.erase(items.begin() + index);
     setHighlights(std::move(items));
     announceTopLevel(*this, item, false);
+}
+
+std::shared_ptr<PlaylistHighlight> Playlist::makeItemFromHighlight(const Highlight& highlight)
+{
+    const auto row = highlight.row();
+    auto* project = document();
+    auto item = PlaylistHighlight::initHighlight(row ? row->name() : QString(), row ? row->color() : QColor(Qt::black),
+        highlight.comment(), &highlight.events(), highlight.start(), highlight.end(), project, playlistDocument(),
+        shared_from_this());
+    // The same frame objects: the highlight and the item share the pictures.
+    item->setStillFramesInAngle(highlight.stillFramesInAngle());
+
+    std::shared_ptr<AngleLayout> layout = highlight.pinnedAngleLayout();
+    if (!layout && project)
+        layout = project->currentSubVideoAngleLayout();
+    if (!layout && project && project->angleLayouts() && !project->angleLayouts()->items.empty())
+        layout = project->angleLayouts()->items.front();
+    item->storeAngleLayout(layout);
+
+    if (const auto& drawings = highlight.animatedDrawingInAngle()) {
+        item->modifyAnimatedDrawingInAngle([&](std::optional<AnimatedDrawingInAngle>& copies) {
+            for (const auto& [angle, drawing] : *drawings) {
+                const auto stored = drawing ? drawing->dictionaries() : std::nullopt;
+                if (!stored)
+                    continue;
+                if (!copies)
+                    copies.emplace();
+                if (auto copy = AnimatedDrawing::fromDictionaries(*stored))
+                    (*copies)[angle] = copy;
+                else
+                    copies->erase(angle);
+            }
+        });
+    }
+    return item;
+}
+
+std::shared_ptr<PlaylistHighlight> Playlist::addGlobalMarker(
+    const GlobalMarker& marker, const std::shared_ptr<PlaylistHighlight>& parent, double before, double after)
+{
+    auto* project = document();
+    auto* standalone = playlistDocument();
+    if (!project && !standalone)
+        return nullptr;
+    const double start = std::max(0.0, marker.time - before);
+    double end = marker.time + after;
+    if (project) {
+        const double videoLength = project->mainVideo() ? project->mainVideo()->maxVideoTime() : 0;
+        end = std::min(end, videoLength);
+    }
+    static const QColor lightGrey = QColor::fromRgbF(2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0);
+    auto item = PlaylistHighlight::initHighlight(QStringLiteral("Global Marker"), lightGrey, marker.name, nullptr,
+        start, end, project, standalone, shared_from_this());
+    if (parent)
+        parent->appendChild(item);
+    else
+        addHighlights(item, -1, true);
+    return item;
+}
+
+void Playlist::removeAllHighlights()
+{
+    auto* manager = undoManager();
+    if (manager)
+        manager->beginUndoGrouping();
+    // Still-frame files stay: project highlights share them, and undo brings the items back.
+    const ItemList items = m_highlights;
+    for (const auto& item : items) {
+        if (auto header = item->parent())
+            header->removeChild(item);
+        else if (auto list = item->playlist())
+            list->removeHighlights(item);
+    }
+    if (manager) {
+        manager->setActionName(localized("Remove all highlights", "Remove all highlights from playlist"));
+        manager->endUndoGrouping();
+    }
+    scheduleSave(true);
+    sendRefreshToCompanions();
     updateReport();
+}
+
+void Playlist::sendRefreshToCompanions()
+{
+    if (auto* project = document(); project && isShared() && project->remoteDispatch())
+        project->remoteDispatch()->playlistRefreshed(shared_from_this());
 }
 
 bool Playlist::containsUuid(const QUuid& uuid) const
@@ -169,7 +392,7 @@ QVariantMap Playlist::dictionary(bool embedImages) const
 QJsonObject Playlist::jsonRecord(bool embedImages) const
 {
     QJsonArray items;
-    for (const auto& item : m_highlights)
+    for (const auto& item : highlights())
         items.append(item->jsonObject(false, embedImages));
-    return { { "name", name }, { "highlights", items }, { "version", fileVersionHeader() } };
+    return { { "name", m_name }, { "highlights", items }, { "version", fileVersionHeader() } };
 }

@@ -4,71 +4,181 @@
 #include "playlist/PlaylistDocumentHost.h"
 #include "playlist/PlaylistProjectHost.h"
 #include "playlist/SyncedPlaylist.h"
+#include "timeline/SearchReplaceDelegate.h"
 
 #include <QJsonObject>
 #include <QString>
 #include <QVariantMap>
 
 #include <atomic>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+class GlobalMarker;
+class Highlight;
 class PlaylistHighlight;
+class PlaylistSearchReplace;
+
+// What changed in a playlist, as its one change signal tells observers (the views, a stand-alone document).
+enum class PlaylistChange {
+    name,
+    highlights,
+    // A search started, changed or ended: views reload and show the search state.
+    searchState,
+    // A save asked for a reload of the views.
+    reload,
+};
 
 // A named, ordered tree of playlist items, owned by a project or by a stand-alone playlist document (held weakly).
-// It saves only through its owner, one queued save per request. Main thread, except the stop flag
-// `cleanupCalled`, which item imports read on their loading thread.
-class Playlist : public std::enable_shared_from_this<Playlist> {
+//
+// Contract (main thread, except the stop flag `cleanupCalled`, which item loaders read on their thread):
+// - It saves only through its owner: `scheduleSave` queues one save per call on the main queue, none while
+//   read-only, cleaned up, switched off or while the stand-alone document closes. Edits never save by themselves.
+// - The top-level list changes only through `setHighlights`, which tells the observers; headers hold their own
+//   children. While a search runs, reading `highlights()` marks the matching items visible and the others hidden.
+// - The clean-up (`cleanupImages`) runs once: at the owner's close or when the playlist goes. Afterwards nothing
+//   is saved and no observer is told. Still-frame files are never removed here: project highlights share them.
+class Playlist : public SearchReplaceDelegate, public std::enable_shared_from_this<Playlist> {
 public:
     using ItemList = std::vector<std::shared_ptr<PlaylistHighlight>>;
+    using ChangeObserver = std::function<void(PlaylistChange)>;
 
     static std::shared_ptr<Playlist> initWithDocument(QString filename, QString name, PlaylistProjectHost* document);
     static std::shared_ptr<Playlist> initWithPlaylistDocument(
         QString filename, QString name, PlaylistDocumentHost* playlistDocument);
+    // Same owner, name and file; the items deep-copied through their records; a sharing state of its own ("none").
+    static std::shared_ptr<Playlist> initCopying(const Playlist& source);
+    // "Global Search": read-only, never saved, no search engine.
+    static std::shared_ptr<Playlist> initGlobalSearch(PlaylistProjectHost* document);
+    ~Playlist() override;
+    Playlist(const Playlist&) = delete;
+    Playlist& operator=(const Playlist&) = delete;
 
-    // Project playlist: its file in "playlists", also the name of its folder in "images".
+    // Project playlist: its file in "playlists", also the name of its folder in "images"; stand-alone: the package.
     QString filename;
-    QString name;
     SyncedPlaylist synchedPlaylist;
     bool shouldUpdate = false;
     bool shouldSave = true;
+    // Files of the images folder that no item uses may go at the clean-up.
+    bool shouldCleanup = false;
     bool readOnly = false;
+    bool presentationMode = false;
     std::atomic<bool> cleanupCalled = false;
+
+    const QString& name() const { return m_name; }
+    void setName(const QString& name);
 
     PlaylistProjectHost* document() const { return m_document.get(); }
     PlaylistDocumentHost* playlistDocument() const { return m_playlistDocument.get(); }
     // The project's undo manager, else the stand-alone document's; none without an owner.
     UndoManager* undoManager() const;
     bool isShared() const { return synchedPlaylist.isShared(); }
+    const std::shared_ptr<PlaylistSearchReplace>& searchReplace() const { return m_searchReplace; }
 
-    // The top-level items; headers hold their children.
-    const ItemList& highlights() const { return m_highlights; }
+    // The top-level items (marked for a running search); headers hold their children.
+    const ItemList& highlights() const;
     void setHighlights(ItemList items);
 
-    // Queues one save on the main queue; nothing after clean-up, when read-only, while the stand-alone document
-    // closes or while `shouldSave` is off.
+    // The one change signal: synchronous, on the main thread.
+    int addChangeObserver(ChangeObserver observer);
+    void removeChangeObserver(int token);
+
+    void searchReplaceDidChange(SearchReplace& searchReplace) override;
+
     void scheduleSave(bool reload);
+    // A save queued and not run yet is made now (the owner closes).
+    void saveIfQueued();
     // Waits (bounded) for the pictures being written into the package, then saves through the owner.
     void save(bool reload);
     void updateReport();
 
-    // "Add highlight": at `index` (appended when absent or out of range); the item's links are the caller's.
-    void addHighlights(const std::shared_ptr<PlaylistHighlight>& item, std::optional<int> index = std::nullopt);
-    // "Remove highlight"; nothing for an item that is not at the top level.
+    // --- item edits (callers follow them with scheduleSave)
+    // "Add highlight": at `index` unless `append`, a negative index or one beyond the end appends.
+    void addHighlights(const std::shared_ptr<PlaylistHighlight>& item, int index, bool append);
+    void addHighlights(const std::shared_ptr<PlaylistHighlight>& item, std::optional<int> index = std::nullopt)
+    {
+        addHighlights(item, index.value_or(-1), !index.has_value());
+    }
+    // A new item from a project highlight (not inserted): the row's name and colour, the same still-frame objects,
+    // the highlight's layout (else the project's), copies of its drawings. Posts "updateAndSavePlaylist".
+    std::shared_ptr<PlaylistHighlight> makeItemFromHighlight(const Highlight& highlight);
+    // A light-grey "Global Marker" item from max(0, time - before) to time + after (within a project's video), at
+    // the end of `parent` or of the playlist. Nothing without an owner.
+    std::shared_ptr<PlaylistHighlight> addGlobalMarker(const GlobalMarker& marker,
+        const std::shared_ptr<PlaylistHighlight>& parent, double before, double after);
+    // "Remove highlight"; nothing for an item that is not at the top level (found by identity).
     void removeHighlights(const std::shared_ptr<PlaylistHighlight>& item);
+    // "Remove all highlights": one undo step; saves and refreshes shared clients.
+    void removeAllHighlights();
 
-    // The record {"name", "highlights", "version"}; with `embedImages` image items carry their pictures.
+    // --- sorting (not undoable): "name", "color" or "starttime"; order -1 ascending, 1 descending. With groups,
+    // only their direct children; else every level. Saves and refreshes shared clients.
+    void sortItems(const QString& key, int order, const std::optional<ItemList>& groups = std::nullopt);
+    static ItemList sortedItems(ItemList items, const QString& key, int order);
+
+    // --- the record {"name", "highlights", "version"}; with `embedImages` image items carry their pictures.
     QVariantMap dictionary(bool embedImages = false) const;
     QJsonObject jsonRecord(bool embedImages = false) const;
+
+    // --- loading (the record parsed by the caller). Each returns at once; the items are built off the main thread
+    // and the completion runs on the main thread, never after a close or clean-up. See PlaylistLoading.cpp.
+    using LoadCompletion = std::function<void(bool ok)>;
+    static void loadForProjectOpen(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist,
+        LoadCompletion completion);
+    static void loadForImport(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist,
+        LoadCompletion completion);
+    static void loadForPlaylistDocument(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist,
+        LoadCompletion completion);
+    static void loadForCombineProjects(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist,
+        LoadCompletion completion);
+    // A project opening: the file is read and parsed off the main thread as well; one that does not read, is no
+    // object or has no text "name" completes with false. Never asks about the version.
+    static void loadFileForProjectOpen(const QString& path, const std::shared_ptr<Playlist>& playlist,
+        LoadCompletion completion);
+    // Playlist files read from outside are refused beyond this size.
+    static constexpr qint64 maximumFileSize = 512LL * 1024 * 1024;
+
+    // Waits until the items' builder of a running load has stopped (a close, after the clean-up stopped it).
+    void waitForLoad() const;
+
+    // --- files
+    // Has the project remove the record file and the images folder; still-frame files stay (shared).
+    void deleteItemFiles();
+    // The images folder of a project playlist ("images/<filename>"); empty without a saved project or file name.
+    QString imagesFolder() const;
+    // Once: stops saving and observing, releases the items' resources, and with `shouldCleanup` moves the files of
+    // the images folder that no image item uses to the Trash.
+    void cleanupImages();
 
     // Whether an identity is already used by an item of the tree.
     bool containsUuid(const QUuid& uuid) const;
 
 private:
     Playlist() = default;
+    void announce(PlaylistChange change);
+    void observeOwnDocument();
+    void sortLevel(const std::shared_ptr<PlaylistHighlight>& group, const QString& key, int order, bool recursive);
+    void sendRefreshToCompanions();
+    static void load(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist, bool checkTimes,
+        bool checkVersion, bool failureCompletes, LoadCompletion completion);
+    static void startBuilding(const std::shared_ptr<Playlist>& playlist, bool checkTimes, LoadCompletion completion,
+        std::function<std::optional<QJsonObject>()> readRecord);
+    void finishLoading(ItemList items, const std::optional<QString>& name, bool interrupted, bool checkTimes,
+        const LoadCompletion& completion);
 
+    QString m_name;
     ItemList m_highlights;
     WeakHost<PlaylistProjectHost> m_document;
     WeakHost<PlaylistDocumentHost> m_playlistDocument;
+    std::shared_ptr<PlaylistSearchReplace> m_searchReplace;
+    std::vector<std::pair<int, ChangeObserver>> m_changeObservers;
+    int m_nextObserver = 1;
+    std::shared_future<void> m_load;
+    int m_queuedSaves = 0;
+    // The stand-alone document's observation of name and items (saving on each change).
+    int m_ownDocumentObserver = 0;
 };

@@ -3,6 +3,7 @@
 #include "services/AngleLayoutPreset.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 
 #include <vector>
@@ -29,4 +30,10 @@ public:
     virtual void saveDocument() = 0;
     // File names in the package that the clean-up may now remove.
     virtual void confirmDeletedFiles(const QStringList& fileNames) = 0;
+    // The report beside the playlist computes its results again.
+    virtual void refreshReport() { }
+    // A load of the playlist's items: started, progress 0 to 100 (main thread), ended.
+    virtual void startLoadingUI() { }
+    virtual void setLoadingProgress(double percent) { Q_UNUSED(percent) }
+    virtual void finishLoadingUI() { }
 };

@@ -109,6 +109,8 @@ public:
 
     // --- links
     const ItemList& children() const { return m_children; }
+    // Replaces a header's children in a new order: no undo, no announcement (sorting).
+    void storeChildren(ItemList children) { m_children = std::move(children); }
     std::shared_ptr<PlaylistHighlight> parent() const { return m_parent.lock(); }
     void setParent(const std::shared_ptr<PlaylistHighlight>& parent) { m_parent = parent; }
     std::shared_ptr<Playlist> playlist() const { return m_playlist.lock(); }

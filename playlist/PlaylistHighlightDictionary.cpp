@@ -567,13 +567,8 @@ void PlaylistHighlight::importCommonKeys(
         for (const QJsonValue& entry : entries) {
             if (!entry.isObject())
                 continue;
-            auto frame = StillFrameTimeRange::fromDictionary(entry.toObject().toVariantMap(), QUrl());
-            if (!frame)
-                continue;
-            frame->url = frame->uuid && !package.isEmpty()
-                ? QUrl::fromLocalFile(QDir(package).filePath("stillFrames/" + itemUuidText(*frame->uuid)))
-                : QUrl();
-            frames.push_back(frame);
+            if (auto frame = StillFrameTimeRange::fromJson(entry.toObject(), package))
+                frames.push_back(frame);
         }
         std::stable_sort(frames.begin(), frames.end(),
             [](const auto& a, const auto& b) { return MediaTime::compare(a->start, b->start) < 0; });

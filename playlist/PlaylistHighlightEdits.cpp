@@ -22,22 +22,6 @@ void registerPlaylistUndo(UndoManager* manager, const void* target, const QStrin
     manager->setActionName(actionName);
 }
 
-// The video and picture files of an item and its tree, for the stand-alone package's clean-up.
-QStringList packageFileNames(const std::vector<std::shared_ptr<PlaylistHighlight>>& items)
-{
-    std::vector<std::shared_ptr<PlaylistHighlight>> flat;
-    flattenPlaylistItems(items, false, flat);
-    QStringList names;
-    for (const auto& item : flat) {
-        if (item->type == PlaylistHighlightItemType::Highlight && item->standaloneAngles) {
-            for (const QString& url : item->standaloneAngles->videoURLs())
-                names << QFileInfo(url).fileName();
-        } else if (item->type == PlaylistHighlightItemType::Image && item->imageUUID) {
-            names << item->imageUUID->toString(QUuid::WithoutBraces).toUpper() + ".png";
-        }
-    }
-    return names;
-}
 } // namespace
 
 void PlaylistHighlight::rename(const QString& name)
@@ -129,7 +113,7 @@ void PlaylistHighlight::insertChild(const std::shared_ptr<PlaylistHighlight>& it
     registerPlaylistUndo(manager, this, QStringLiteral("Add highlight"), [header = shared_from_this(), item] {
         // The flattened item holds its descendants: one list names every file once.
         if (auto* standalone = header->playlistDocument())
-            standalone->confirmDeletedFiles(packageFileNames({ item }));
+            standalone->confirmDeletedFiles(playlistPackageFileNames({ item }));
         header->removeChild(item);
     });
     item->m_parent = weak_from_this();

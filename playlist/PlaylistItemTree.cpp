@@ -1,6 +1,9 @@
 #include "playlist/PlaylistItemTree.h"
 
 #include "playlist/PlaylistHighlight.h"
+#include "video/Angles.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -30,4 +33,20 @@ void collectPlaylistItemsWithChildren(const std::shared_ptr<PlaylistHighlight>& 
         for (const auto& child : item->children())
             collectPlaylistItemsWithChildren(child, false, first, second);
     }
+}
+
+QStringList playlistPackageFileNames(const std::vector<std::shared_ptr<PlaylistHighlight>>& items)
+{
+    std::vector<std::shared_ptr<PlaylistHighlight>> flat;
+    flattenPlaylistItems(items, false, flat);
+    QStringList names;
+    for (const auto& item : flat) {
+        if (item->type == PlaylistHighlightItemType::Highlight && item->standaloneAngles) {
+            for (const QString& url : item->standaloneAngles->videoURLs())
+                names << QFileInfo(url).fileName();
+        } else if (item->type == PlaylistHighlightItemType::Image && item->imageUUID) {
+            names << item->imageUUID->toString(QUuid::WithoutBraces).toUpper() + ".png";
+        }
+    }
+    return names;
 }

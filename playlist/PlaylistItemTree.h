@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 #include <vector>
 
@@ -14,3 +16,6 @@ void flattenPlaylistItems(const std::vector<std::shared_ptr<PlaylistHighlight>>&
 // with `alsoSecond`. An item already in `first` adds nothing.
 void collectPlaylistItemsWithChildren(const std::shared_ptr<PlaylistHighlight>& item, bool alsoSecond,
     std::vector<std::shared_ptr<PlaylistHighlight>>& first, std::vector<std::shared_ptr<PlaylistHighlight>>& second);
+
+// The video and picture file names of the items and their trees, for the stand-alone package's clean-up.
+QStringList playlistPackageFileNames(const std::vector<std::shared_ptr<PlaylistHighlight>>& items);

@@ -8,6 +8,7 @@
 
 class AngleLayout;
 class AngleLayouts;
+class MainVideo;
 class Playlist;
 class QObject;
 class RemoteDispatch;
@@ -37,6 +38,11 @@ public:
     virtual int detectedSportVersion() const = 0;
     virtual double detectedSportConfidence() const = 0;
 
+    // The transport state of the main video (its length bounds items); never null while the host exists.
+    virtual MainVideo* mainVideo() const = 0;
+
     // Writes the playlist's record into its file of the package.
     virtual void savePlaylist(const std::shared_ptr<Playlist>& playlist) = 0;
+    // Removes the playlist's record file and images folder and takes it out of the project.
+    virtual void deletePlaylistFile(const std::shared_ptr<Playlist>& playlist) = 0;
 };

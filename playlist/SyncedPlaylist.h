@@ -3,8 +3,11 @@
 #include <QString>
 #include <QUuid>
 
-// The sharing state of a playlist with companion apps and the team service. A playlist is shared while its
-// access level is not `none`.
+#include <optional>
+
+// The sharing state of a playlist with companion apps and the team service: a new identity and `none` for every
+// playlist made or loaded (it is not stored with the playlist). A playlist is shared while its access level is
+// not `none`. It lives beside the playlist that holds it; the cloud link, above, reads and sets it.
 struct SyncedPlaylist {
     enum class AccessLevel { none, readonly, readwrite };
 
@@ -24,5 +27,14 @@ struct SyncedPlaylist {
             break;
         }
         return QStringLiteral("none");
+    }
+    // The level of a raw text; none for any other text.
+    static std::optional<AccessLevel> accessLevelFromText(const QString& text)
+    {
+        for (const AccessLevel level : { AccessLevel::none, AccessLevel::readonly, AccessLevel::readwrite }) {
+            if (text == SyncedPlaylist::text(level))
+                return level;
+        }
+        return std::nullopt;
     }
 };

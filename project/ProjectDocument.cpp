@@ -95,6 +95,7 @@ ProjectDocument::ProjectDocument(QObject* parent)
 
 ProjectDocument::~ProjectDocument()
 {
+    stopPlaylistLoads();
     // Writes already queued finish before the queue goes; their completions find the document gone.
     m_writeQueue.reset();
     m_timeline->removeChangeObserver(m_timelineObserver);
@@ -377,6 +378,7 @@ void ProjectDocument::close()
 
     // The package is settled before anything is cleaned or the document goes.
     waitForPendingWrites();
+    closePlaylists();
 
     const bool cleaned = m_shouldCleanupOnClose;
     if (cleaned)
@@ -401,6 +403,7 @@ void ProjectDocument::cleanup()
     if (!QFileInfo(segmentation).isDir() || !QDir(segmentation).removeRecursively())
         logLine(QStringLiteral("Unable to remove segmentation data"), function);
     logLine(QStringLiteral("Starting cleanup..."), function);
+    trashUnusedStillFrames();
 
     QStringList referenced;
     for (const QString& path : angles()->videoURLs())

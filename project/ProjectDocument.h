@@ -105,6 +105,8 @@ public:
     // --- paths inside the package (empty while the project has no file)
     QString packageEntryPath(const QString& entryName) const;
     QString stillFramesFolder() const override;
+    // A frame held by an item of one of the project's playlists (by identity of object or file).
+    bool stillFrameIsShared(const StillFrameTimeRange& frame) const override;
     QString videosFolder() const;
 
     // --- model owned by the project
@@ -203,8 +205,6 @@ public:
     void setShouldCleanupOnClose(bool cleanup) { m_shouldCleanupOnClose = cleanup; }
     // Any thread: playlist imports read it on their loading thread.
     bool isClosing() const override { return m_isClosing.load(); }
-    // Writes the playlist's record into its file in "playlists"; a failure is logged.
-    void savePlaylist(const std::shared_ptr<Playlist>& playlist) override;
     // While the window asks whether to save before closing or quitting, neither autosave nor the change check
     // writes; an answer that keeps the project open lets them run again.
     void setCloseQuestionOpen(bool open);
@@ -255,6 +255,30 @@ public:
     void deselectAll();
     // Opens the report in the report pane and lists it under "reports" when it is not listed yet; saves.
     void addReport(const QString& path);
+
+    // --- playlists (ProjectPlaylistFiles.cpp): one compact JSON file each in "playlists", in the order added
+    using PlaylistList = std::vector<std::shared_ptr<Playlist>>;
+    const PlaylistList& playlists() const { return m_playlists; }
+    static constexpr const char* playlistExtension = "Qorlplaylist";
+    // A new file {"name": name} under the preferred name, else "playlist-<seconds since 1970>.Qorlplaylist", made
+    // unique in the folder; its file name, or none (no saved project, no folder, no write).
+    std::optional<QString> createPlaylistFile(
+        const QString& name, const std::optional<QString>& preferredFileName = std::nullopt);
+    // A new, empty playlist with its file, appended; none without a saved project.
+    std::shared_ptr<Playlist> createPlaylist(const QString& name);
+    // The record, serialised here, is written by the package's writer queue, atomically; a missing file is made
+    // first. Failures are shown.
+    void savePlaylist(const std::shared_ptr<Playlist>& playlist) override;
+    // The record file and the images folder go to the Trash; the playlist leaves the project; a shared one is
+    // reported to the remote server.
+    void deletePlaylistFile(const std::shared_ptr<Playlist>& playlist) override;
+    // Reads a playlist file (chosen or dropped) into a new playlist under a new file name, named after the file;
+    // an unreadable one is refused with a message and changes nothing.
+    void readPlaylistFile(const QString& path);
+    // The end of an import: the playlist is saved and appended, or the failure is shown.
+    void importPlaylist(bool ok, const std::shared_ptr<Playlist>& playlist);
+    // "Choose the playlist to import." through the window's open panel.
+    void importPlaylistMenu();
 
     // --- editing commands of the current timeline and its selection (defined in HighlightEditingCommands.cpp)
     // Asks for a text and adds a global marker at the play-head time of the command; an empty text adds nothing.
@@ -343,6 +367,14 @@ private:
     void scheduleTimelineRefresh(bool pane, bool redraw);
     void fileLocationChanged(const QString& path);
     void cleanup();
+    // Package reading: every "Qorlplaylist" file of "playlists" loads into a playlist of its own.
+    void readPlaylists();
+    void showPlaylist(bool ok, const std::shared_ptr<Playlist>& playlist);
+    // Closing: queued saves are written, loads stopped, every playlist cleaned up once.
+    void closePlaylists();
+    void stopPlaylistLoads();
+    // Cleaning at close: still-frame pictures that no highlight, item, timeline or playlist file names any more.
+    void trashUnusedStillFrames();
     void finishFirstTimelineLoad(bool ok);
     std::optional<Error> readPackage(const QString& path, const QString& typeName);
     void closeLater();
@@ -388,6 +420,11 @@ private:
 
     mutable std::mutex m_settingsLock;
     QVariantMap m_settings;
+
+    PlaylistList m_playlists;
+    // Read at opening and still loading, in the order of their files.
+    PlaylistList m_openingPlaylists;
+    QStringList m_playlistFileOrder;
 
     std::shared_ptr<ProjectAngles> m_projectAngles;
     QString m_observedFileUrl;

@@ -230,6 +230,7 @@ std::optional<Error> ProjectDocument::readPackage(const QString& package, const 
             && sportConfidence.toDouble() > 0)
             setDetectedSport(*storedSport, static_cast<int>(sportVersion.toLongLong()), sportConfidence.toDouble());
     }
+    readPlaylists();
     // Saving stays off until the first timeline has loaded: a save before would write a timeline that is
     // still being read.
     refreshTimeline(false);

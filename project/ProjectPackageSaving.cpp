@@ -8,7 +8,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "platform/SerialQueue.h"
-#include "playlist/Playlist.h"
 #include "playlist/PlaylistPictureWrites.h"
 #include "project/ProjectPackageWriter.h"
 #include "project/TimelineFiles.h"
@@ -20,8 +19,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QSaveFile>
 
 namespace {
 
@@ -202,19 +199,4 @@ Expected<QByteArray, DocumentFailure> ProjectDocument::dataOfType(const QString&
     if (typeName != QLatin1String(ProjectDocument::typeName))
         return DocumentFailure(DocumentError::CanNotCreateFile);
     return TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*m_timeline, false, false));
-}
-
-void ProjectDocument::savePlaylist(const std::shared_ptr<Playlist>& playlist)
-{
-    if (!playlist || fileUrl().isEmpty() || !shouldSave())
-        return;
-    const QString folder = packageEntryPath(QString::fromLatin1(playlistsFolderName));
-    const QString name = QFileInfo(playlist->filename).fileName(); // a plain name inside "playlists"
-    QSaveFile file(QDir(folder).filePath(name));
-    const QByteArray data = QJsonDocument(playlist->jsonRecord()).toJson(QJsonDocument::Compact);
-    if (name.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size()
-        || !file.commit()) {
-        logInternal(QStringLiteral("ProjectDocument"),
-            QStringLiteral("Error saving the playlist, while writing the json data. ") + file.errorString());
-    }
 }

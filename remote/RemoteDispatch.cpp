@@ -90,3 +90,13 @@ void RemoteDispatch::playlistHighlightDeleted(const std::shared_ptr<PlaylistHigh
 {
     toServer([item](RemoteEndpoint& server) { server.playlistHighlightDeleted(item); });
 }
+
+void RemoteDispatch::playlistRefreshed(const std::shared_ptr<Playlist>& playlist)
+{
+    toServer([playlist](RemoteEndpoint& server) { server.playlistRefresh(playlist); });
+}
+
+void RemoteDispatch::playlistDeleted(const std::shared_ptr<Playlist>& playlist)
+{
+    toServer([playlist](RemoteEndpoint& server) { server.playlistDeleted(playlist); });
+}

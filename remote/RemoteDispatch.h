@@ -7,6 +7,7 @@
 #include <memory>
 
 class Highlight;
+class Playlist;
 class PlaylistHighlight;
 class RemoteEndpoint;
 
@@ -35,6 +36,9 @@ public:
     void playlistHighlightAdded(const std::shared_ptr<PlaylistHighlight>& item);
     void playlistHighlightEdited(const std::shared_ptr<PlaylistHighlight>& item);
     void playlistHighlightDeleted(const std::shared_ptr<PlaylistHighlight>& item);
+    // A shared playlist whole again (after a sort or an emptying), or its removal; for the remote server only.
+    void playlistRefreshed(const std::shared_ptr<Playlist>& playlist);
+    void playlistDeleted(const std::shared_ptr<Playlist>& playlist);
     // Sends at once; callers reach it through dispatchAsync.
     void rowEdited(const QString& oldName, const QString& newName, const QColor& color);
 

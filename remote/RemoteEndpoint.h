@@ -7,6 +7,7 @@
 #include <memory>
 
 class Highlight;
+class Playlist;
 class PlaylistHighlight;
 
 // A receiver of model changes on the remote link: the remote server (companion apps) or the web hook.
@@ -24,6 +25,9 @@ public:
     virtual void playlistHighlightAdded(const std::shared_ptr<PlaylistHighlight>& item) { Q_UNUSED(item) }
     virtual void playlistHighlightEdited(const std::shared_ptr<PlaylistHighlight>& item) { Q_UNUSED(item) }
     virtual void playlistHighlightDeleted(const std::shared_ptr<PlaylistHighlight>& item) { Q_UNUSED(item) }
+    // The whole shared playlist again, to every client; and its removal.
+    virtual void playlistRefresh(const std::shared_ptr<Playlist>& playlist) { Q_UNUSED(playlist) }
+    virtual void playlistDeleted(const std::shared_ptr<Playlist>& playlist) { Q_UNUSED(playlist) }
     // Sends a numbered action of the link with its payload to every client allowed to receive it; a receiver
     // that broadcasts nothing (the web hook) ignores it.
     virtual void broadcast(int action, const QVariantMap& payload)

@@ -1,6 +1,60 @@
 #include "services/StillFrameTimeRange.h"
 
-#include "services/VariantExtensions.h"
+#include <QDir>
+
+StillFrameTimeRange::StillFrameTimeRange(
+    MediaTime start, MediaTime duration, std::optional<QUuid> uuid, const QString& packageFolder)
+    : start(start)
+    , duration(duration)
+    , uuid(uuid)
+{
+    if (uuid && !packageFolder.isEmpty())
+        url = QUrl::fromLocalFile(filePath(packageFolder, *uuid));
+}
+
+StillFrameTimeRange::StillFrameTimeRange(const StillFrameTimeRange& other)
+    : start(other.start)
+    , duration(other.duration)
+    , uuid(other.uuid)
+    , url(other.url)
+{
+}
+
+StillFrameTimeRange& StillFrameTimeRange::operator=(const StillFrameTimeRange& other)
+{
+    if (this == &other)
+        return *this;
+    start = other.start;
+    duration = other.duration;
+    uuid = other.uuid;
+    url = other.url;
+    const std::lock_guard lock(m_imageLock);
+    m_image.reset();
+    return *this;
+}
+
+bool StillFrameTimeRange::contains(const MediaTime& time) const
+{
+    return MediaTime::compare(start, time) <= 0 && MediaTime::compare(time, start + duration) <= 0;
+}
+
+std::optional<QImage> StillFrameTimeRange::image() const
+{
+    const std::lock_guard lock(m_imageLock);
+    if (!m_image) {
+        QImage picture;
+        if (url.isLocalFile())
+            picture.load(url.toLocalFile());
+        m_image = picture.isNull() ? std::nullopt : std::optional<QImage>(picture);
+    }
+    return *m_image;
+}
+
+QString StillFrameTimeRange::filePath(const QString& packageFolder, const QUuid& uuid)
+{
+    return QDir(packageFolder).filePath(
+        QLatin1String(folderName) + QLatin1Char('/') + uuid.toString(QUuid::WithoutBraces).toUpper());
+}
 
 QVariantMap StillFrameTimeRange::dictionary() const
 {
@@ -16,21 +70,24 @@ QJsonObject StillFrameTimeRange::jsonObject() const
 }
 
 std::shared_ptr<StillFrameTimeRange> StillFrameTimeRange::fromDictionary(
-    const QVariantMap& dictionary, const QUrl& projectUrl)
+    const QVariantMap& dictionary, const QString& packageFolder)
 {
-    const QVariant start = dictionary.value(QStringLiteral("start"));
-    const QVariant duration = dictionary.value(QStringLiteral("duration"));
-    if (!isNumberValue(start) || !isNumberValue(duration))
+    return fromJson(QJsonObject::fromVariantMap(dictionary), packageFolder);
+}
+
+std::shared_ptr<StillFrameTimeRange> StillFrameTimeRange::fromJson(
+    const QJsonObject& dictionary, const QString& packageFolder)
+{
+    const QJsonValue start = dictionary.value(QLatin1String("start"));
+    const QJsonValue duration = dictionary.value(QLatin1String("duration"));
+    if (!start.isDouble() || !duration.isDouble())
         return nullptr;
-    auto frame = std::make_shared<StillFrameTimeRange>();
-    frame->start = MediaTime::fromSeconds(start.toDouble(), timescale);
-    frame->duration = MediaTime::fromSeconds(duration.toDouble(), timescale);
-    const QVariant uuid = dictionary.value(QStringLiteral("uuid"));
-    if (isStringValue(uuid)) {
-        const QUuid parsed(uuid.toString());
+    std::optional<QUuid> uuid;
+    if (const QJsonValue text = dictionary.value(QLatin1String("uuid")); text.isString()) {
+        const QUuid parsed(text.toString());
         if (!parsed.isNull())
-            frame->uuid = parsed;
+            uuid = parsed;
     }
-    frame->url = projectUrl;
-    return frame;
+    return std::make_shared<StillFrameTimeRange>(MediaTime::fromSeconds(start.toDouble(), timescale),
+        MediaTime::fromSeconds(duration.toDouble(), timescale), uuid, uuid ? packageFolder : QString());
 }

@@ -22,6 +22,19 @@
 
 namespace {
 
+// The still frames of a removed highlight whose files may go: not those a playlist item holds too.
+void removeUnsharedStillFrameFiles(const StillFramesInAngle& frames, const TimelineHost& document)
+{
+    StillFramesInAngle unshared;
+    for (const auto& [layout, list] : frames) {
+        for (const auto& frame : list) {
+            if (frame && !document.stillFrameIsShared(*frame))
+                unshared[layout].push_back(frame);
+        }
+    }
+    removeStillFrameFiles(unshared, document.stillFramesFolder());
+}
+
 // Times closer than this name the same highlight.
 constexpr double matchTolerance = 0.05;
 // A start moved past overlapping highlights keeps this distance from them.
@@ -208,7 +221,7 @@ public:
             return;
         for (const auto& highlight : removed()) {
             if (!highlight->stillFramesInAngle().empty() && !row->contains(highlight.get()))
-                removeStillFrameFiles(highlight->stillFramesInAngle(), m_document->stillFramesFolder());
+                removeUnsharedStillFrameFiles(highlight->stillFramesInAngle(), *m_document.get());
         }
     }
 
@@ -682,7 +695,7 @@ void Row::removeHighlight(const std::shared_ptr<Highlight>& highlight, RowRemove
         if (!undoManager) {
             // Nothing can bring it back: its still frames go now.
             if (TimelineHost* document = this->document())
-                removeStillFrameFiles(highlight->stillFramesInAngle(), document->stillFramesFolder());
+                removeUnsharedStillFrameFiles(highlight->stillFramesInAngle(), *document);
         }
     }
     notifySubscriptions();

@@ -4,8 +4,11 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
+
+class StillFrameTimeRange;
 
 class AngleLayout;
 class AngleLayouts;
@@ -37,6 +40,13 @@ public:
     // Where the project lives: its package (empty while it has no file) and its still frames.
     virtual QString fileUrl() const = 0;
     virtual QString stillFramesFolder() const = 0;
+    // Whether something beyond the timeline (a playlist item made from a highlight) holds this still frame too,
+    // so that its file stays when the highlight goes.
+    virtual bool stillFrameIsShared(const StillFrameTimeRange& frame) const
+    {
+        Q_UNUSED(frame)
+        return false;
+    }
     virtual QDateTime creationDate() = 0;
 
     // The layouts of the project's angles (never null) and the ones chosen for the main and the sub-video pane.

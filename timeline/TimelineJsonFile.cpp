@@ -205,12 +205,12 @@ std::optional<double> timeValue(const QJsonValue& value, double offset)
     return time;
 }
 
-StillFrameList readStillFrames(const QJsonArray& records, const QUrl& projectUrl)
+StillFrameList readStillFrames(const QJsonArray& records, const QString& packageFolder)
 {
     StillFrameList frames;
     frames.reserve(static_cast<std::size_t>(records.size()));
     for (const QJsonValueConstRef record : records) {
-        if (auto frame = StillFrameTimeRange::fromDictionary(record.toObject().toVariantMap(), projectUrl))
+        if (auto frame = StillFrameTimeRange::fromJson(record.toObject(), packageFolder))
             frames.push_back(std::move(frame));
     }
     sortStillFrames(frames);
@@ -323,20 +323,18 @@ void readHighlightContent(const std::shared_ptr<Highlight>& highlight, const QJs
     if (comment.isString())
         highlight->storeComment(comment.toString());
 
-    const auto projectUrl
-        = [&] { return context.projectPath.isEmpty() ? QUrl() : QUrl::fromLocalFile(context.projectPath); };
     auto& stillFrames = highlight->mutableStillFramesInAngle();
     const QJsonValue stillFrameMap = object.value(QLatin1String("stillFramesInAngle"));
     if (isStillFrameMap(stillFrameMap)) {
         const QJsonObject map = stillFrameMap.toObject();
         for (auto entry = map.begin(); entry != map.end(); ++entry) {
             if (const auto uuid = parseUuid(entry.key()))
-                stillFrames[*uuid] = readStillFrames(entry.value().toArray(), projectUrl());
+                stillFrames[*uuid] = readStillFrames(entry.value().toArray(), context.projectPath);
         }
     } else {
         const QJsonValue legacy = object.value(QLatin1String("stillFrames"));
         if (isArrayOfObjects(legacy) && effective)
-            stillFrames[effective->uuid] = readStillFrames(legacy.toArray(), projectUrl());
+            stillFrames[effective->uuid] = readStillFrames(legacy.toArray(), context.projectPath);
     }
 
     const QJsonValue events = object.value(QLatin1String("events"));

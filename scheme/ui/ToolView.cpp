@@ -375,7 +375,8 @@ bool ToolView::performDrop(const QMimeData* data)
     const QString extension = QFileInfo(*path).suffix();
     if (extension == QLatin1String(schemeExtension))
         addHighlightschemeTab(*path, false);
-    // Playlist files are taken once the project has playlists; until then the drop is answered and ignored.
+    else if (extension == QLatin1String(playlistExtension) && document())
+        document()->readPlaylistFile(*path);
     return true;
 }
 

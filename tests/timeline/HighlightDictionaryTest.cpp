@@ -97,9 +97,9 @@ TEST_F(HighlightDictionaryTest, TransferFormCarriesAnnotationsOnlyWhenThereAreSo
     document->setFileUrl(packagePath);
     EXPECT_EQ(clip->toDictionary().value("document").toUrl(), QUrl::fromLocalFile(packagePath));
 
-    auto readFrame = StillFrameTimeRange::fromDictionary(frames[0].toMap(), QUrl());
+    auto readFrame = StillFrameTimeRange::fromDictionary(frames[0].toMap(), QString());
     ASSERT_TRUE(readFrame);
     EXPECT_EQ(readFrame->start, frame->start);
     EXPECT_EQ(readFrame->uuid, frame->uuid);
-    EXPECT_FALSE(StillFrameTimeRange::fromDictionary({ { "start", 1.0 } }, QUrl()));
+    EXPECT_FALSE(StillFrameTimeRange::fromDictionary({ { "start", 1.0 } }, QString()));
 }

@@ -160,6 +160,11 @@ TEST_F(ToolViewTest, aDropActsOnItsFirstFileOnly)
     EXPECT_TRUE(tools->performDrop(files({ playlist }).get()));
     EXPECT_TRUE(tools->performDrop(files({ text }).get()));
     EXPECT_EQ(count(), 2);
+
+    // A playlist file becomes a playlist of the project.
+    const QString corners = writeFile(QStringLiteral("Corners.Qorlplaylist"), R"({"name":"Corners","highlights":[]})");
+    EXPECT_TRUE(tools->performDrop(files({ corners }).get()));
+    EXPECT_TRUE(waitUntil([&] { return document->playlists().size() == 1; }));
 }
 
 TEST_F(ToolViewTest, keysReachTheBoardOfTheSelectedSchemeTab)

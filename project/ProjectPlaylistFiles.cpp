@@ -1,0 +1,316 @@
+// The playlist files of a project: one JSON file per playlist in "playlists", made, written, deleted, imported and
+// read when the project opens; the playlists' clean-up when it closes.
+#include "project/ProjectDocument.h"
+
+#include "platform/AlertStyle.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/SerialQueue.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistHighlight.h"
+#include "playlist/PlaylistItemTree.h"
+#include "remote/RemoteDispatch.h"
+#include "services/Functions.h"
+#include "services/Logging.h"
+#include "services/TrashFiles.h"
+#include "timeline/Highlight.h"
+#include "timeline/Timeline.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+const QString playlistFilesCategory = QStringLiteral("ProjectDocument");
+
+QString newPlaylistFileName()
+{
+    const double seconds = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+    return QStringLiteral("playlist-") + QString::number(seconds, 'g', QLocale::FloatingPointShortest)
+        + QStringLiteral(".") + QLatin1String(ProjectDocument::playlistExtension);
+}
+
+bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr)
+{
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    if (!written && error)
+        *error = file.errorString();
+    return written;
+}
+
+// The whole file as JSON, bounded by the size the project takes; none when it does not read or parse.
+std::optional<QJsonDocument> readPlaylistJson(const QString& path)
+{
+    QFile file(path);
+    if (file.size() > Playlist::maximumFileSize || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QJsonParseError error;
+    QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return document;
+}
+
+void showPlaylistAlert(const QString& message, AlertStyle style)
+{
+    Functions::runModalAlert(message, { localized("Ok", "default ok button") }, style);
+}
+
+} // namespace
+
+std::optional<QString> ProjectDocument::createPlaylistFile(
+    const QString& name, const std::optional<QString>& preferredFileName)
+{
+    if (fileUrl().isEmpty())
+        return std::nullopt;
+    const QString folder = packageEntryPath(QString::fromLatin1(playlistsFolderName));
+    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder))
+        return std::nullopt;
+    const QString target
+        = Functions::uniqueFileURL(folder, preferredFileName.value_or(newPlaylistFileName()), 99);
+    if (QFileInfo::exists(target))
+        return std::nullopt;
+    const QByteArray data = QJsonDocument(QJsonObject { { "name", name } }).toJson(QJsonDocument::Compact);
+    if (!writeAtomically(target, data))
+        return std::nullopt;
+    return QFileInfo(target).fileName();
+}
+
+std::shared_ptr<Playlist> ProjectDocument::createPlaylist(const QString& name)
+{
+    const auto file = createPlaylistFile(name);
+    if (!file)
+        return nullptr;
+    auto playlist = Playlist::initWithDocument(*file, name, this);
+    playlist->shouldCleanup = true;
+    m_playlists.push_back(playlist);
+    savePlaylist(playlist);
+    return playlist;
+}
+
+void ProjectDocument::savePlaylist(const std::shared_ptr<Playlist>& playlist)
+{
+    if (!playlist || fileUrl().isEmpty() || !shouldSave())
+        return;
+    const QString folder = packageEntryPath(QString::fromLatin1(playlistsFolderName));
+    QString name = QFileInfo(playlist->filename).fileName(); // a plain name inside "playlists"
+    if (name.isEmpty() || !QFileInfo::exists(QDir(folder).filePath(name))) {
+        const auto created = name.isEmpty() ? std::nullopt : createPlaylistFile(name, name);
+        if (!created) {
+            showPlaylistAlert(localized("Error saving the playlist!", "save playlist"), AlertStyle::critical);
+            return;
+        }
+        playlist->filename = *created;
+        name = *created;
+    }
+    // Serialised now, so the file holds the playlist as it is; written in order with the package's other writes.
+    const QByteArray data = QJsonDocument(playlist->jsonRecord(false)).toJson(QJsonDocument::Compact);
+    const QString path = QDir(folder).filePath(name);
+    m_writeQueue->async([path, data] {
+        QString error;
+        if (writeAtomically(path, data, &error))
+            return;
+        logInternal(playlistFilesCategory, QStringLiteral("Error saving the playlist ") + path + QStringLiteral(": ") + error);
+        runOnMain([] {
+            showPlaylistAlert(
+                localized("Error saving the playlist, while writing the json data.", "save playlist"), AlertStyle::critical);
+        });
+    });
+}
+
+void ProjectDocument::deletePlaylistFile(const std::shared_ptr<Playlist>& playlist)
+{
+    if (!playlist)
+        return;
+    const QString name = QFileInfo(playlist->filename).fileName();
+    if (!fileUrl().isEmpty() && !name.isEmpty()) {
+        const QString playlists = packageEntryPath(QString::fromLatin1(playlistsFolderName));
+        const QString images = packageEntryPath(QString::fromLatin1(imagesFolderName));
+        // Written saves of it land first, so none recreates the file afterwards.
+        waitForPendingWrites();
+        moveToTrashInside(QDir(playlists).filePath(name), playlists, playlistFilesCategory);
+        moveToTrashInside(QDir(images).filePath(name), images, playlistFilesCategory);
+    }
+    std::erase(m_playlists, playlist);
+    if (playlist->isShared())
+        m_remoteDispatch->playlistDeleted(playlist);
+}
+
+void ProjectDocument::readPlaylistFile(const QString& path)
+{
+    const auto json = readPlaylistJson(path);
+    if (!json) {
+        showPlaylistAlert(localized("There was an error importing the playlist file.", "import playlist"),
+            AlertStyle::critical);
+        return;
+    }
+    if (!json->isObject())
+        return;
+    auto playlist = Playlist::initWithDocument(newPlaylistFileName(), QFileInfo(path).completeBaseName(), this);
+    // Its loader is stopped and waited for if the project closes first.
+    m_openingPlaylists.push_back(playlist);
+    Playlist::loadForImport(json->object(), playlist, [document = QPointer<ProjectDocument>(this), playlist](bool ok) {
+        if (document)
+            document->importPlaylist(ok, playlist);
+    });
+}
+
+void ProjectDocument::importPlaylist(bool ok, const std::shared_ptr<Playlist>& playlist)
+{
+    std::erase(m_openingPlaylists, playlist);
+    if (!ok || !playlist) {
+        showPlaylistAlert(localized("There was an error importing the playlist file.", "import playlist"),
+            AlertStyle::critical);
+        return;
+    }
+    playlist->scheduleSave(true);
+    m_playlists.push_back(playlist);
+    logInternal(QStringLiteral("ToolView"), QStringLiteral("loadPlaylist(playlist:)"));
+}
+
+void ProjectDocument::importPlaylistMenu()
+{
+    auto* windows = ProjectWindows::shared();
+    if (!windows)
+        return;
+    windows->runOpenPanel(localized("Choose the playlist to import.", "import playlist"),
+        { QStringLiteral("application/x-qorlplaylist") },
+        [document = QPointer<ProjectDocument>(this)](std::optional<QString> path) {
+            if (document && path)
+                document->readPlaylistFile(*path);
+        });
+}
+
+void ProjectDocument::readPlaylists()
+{
+    const QString folder = packageEntryPath(QString::fromLatin1(playlistsFolderName));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& file : files) {
+        if (file.suffix() != QLatin1String(playlistExtension))
+            continue;
+        // Read, parsed and built off the main thread; a file that does not read is left out.
+        auto playlist = Playlist::initWithDocument(file.fileName(), QStringLiteral("playlist"), this);
+        m_openingPlaylists.push_back(playlist);
+        m_playlistFileOrder << file.fileName();
+        Playlist::loadFileForProjectOpen(
+            file.absoluteFilePath(), playlist, [document = QPointer<ProjectDocument>(this), playlist](bool ok) {
+                if (document)
+                    document->showPlaylist(ok, playlist);
+            });
+    }
+}
+
+void ProjectDocument::showPlaylist(bool ok, const std::shared_ptr<Playlist>& playlist)
+{
+    std::erase(m_openingPlaylists, playlist);
+    if (!ok)
+        return;
+    // Loads end in any order; the list keeps the order of the files.
+    const auto place = [this](const std::shared_ptr<Playlist>& each) {
+        const qsizetype index = m_playlistFileOrder.indexOf(each->filename);
+        return index < 0 ? m_playlistFileOrder.size() : index;
+    };
+    const auto before = std::find_if(
+        m_playlists.begin(), m_playlists.end(), [&](const auto& each) { return place(each) > place(playlist); });
+    m_playlists.insert(before, playlist);
+    logInternal(QStringLiteral("ToolView"), QStringLiteral("loadPlaylist(playlist:)"));
+}
+
+void ProjectDocument::stopPlaylistLoads()
+{
+    // A loader builds its items with this project as their host: it must end before the project does.
+    for (const auto& playlist : m_openingPlaylists) {
+        playlist->cleanupCalled = true;
+        playlist->waitForLoad();
+    }
+}
+
+void ProjectDocument::closePlaylists()
+{
+    for (const auto& playlist : m_playlists)
+        playlist->saveIfQueued();
+    const PlaylistList loading = m_openingPlaylists;
+    for (const auto& playlist : loading) {
+        playlist->cleanupImages();
+        playlist->waitForLoad();
+    }
+    m_openingPlaylists.clear();
+    // Their last records are on disk before any of their files is cleaned.
+    waitForPendingWrites();
+    for (const auto& playlist : m_playlists)
+        playlist->cleanupImages();
+}
+
+bool ProjectDocument::stillFrameIsShared(const StillFrameTimeRange& frame) const
+{
+    for (const auto& playlist : m_playlists) {
+        PlaylistHighlight::ItemList items;
+        flattenPlaylistItems(playlist->highlights(), false, items);
+        for (const auto& item : items) {
+            for (const auto& [layout, frames] : item->stillFramesInAngle()) {
+                for (const auto& held : frames) {
+                    if (held.get() == &frame || (held->uuid && held->uuid == frame.uuid))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void ProjectDocument::trashUnusedStillFrames()
+{
+    const QString folder = stillFramesFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    std::set<QString> referenced;
+    const auto take = [&](const StillFramesInAngle& frames) {
+        for (const auto& [layout, list] : frames) {
+            for (const auto& frame : list) {
+                if (frame && frame->uuid)
+                    referenced.insert(frame->uuid->toString(QUuid::WithoutBraces).toUpper());
+            }
+        }
+    };
+    for (const auto& highlight : m_timeline->highlightsOfAllRows())
+        take(highlight->stillFramesInAngle());
+    for (const auto& playlist : m_playlists) {
+        PlaylistHighlight::ItemList items;
+        flattenPlaylistItems(playlist->highlights(), false, items);
+        for (const auto& item : items)
+            take(item->stillFramesInAngle());
+    }
+    // The timelines not loaded and the playlist files may name a frame too: a file named in any of them stays.
+    QByteArray named;
+    const auto readAll = [&](const QFileInfoList& files) {
+        for (const QFileInfo& file : files) {
+            QFile in(file.absoluteFilePath());
+            if (file.size() <= Playlist::maximumFileSize && in.open(QIODevice::ReadOnly))
+                named += in.readAll();
+        }
+    };
+    readAll(QDir(fileUrl()).entryInfoList({ QStringLiteral("*.json") }, QDir::Files));
+    readAll(QDir(packageEntryPath(QString::fromLatin1(playlistsFolderName))).entryInfoList(QDir::Files));
+    named = named.toUpper();
+
+    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+        const QString name = file.fileName().toUpper();
+        // Only pictures named by an identity are ours to judge.
+        if (QUuid(name).isNull() || referenced.contains(name) || named.contains(name.toUtf8()))
+            continue;
+        if (moveToTrashInside(file.absoluteFilePath(), folder, playlistFilesCategory))
+            logInternal(playlistFilesCategory, QStringLiteral("Trashed unused still frame ") + file.fileName());
+    }
+}

@@ -1,0 +1,27 @@
+#include "services/TrashFiles.h"
+
+#include "services/Logging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+bool moveToTrashInside(const QString& path, const QString& folder, const QString& category)
+{
+    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
+    if (canonicalPath.isEmpty())
+        return false; // already gone
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    if (canonicalFolder.isEmpty() || !canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'))) {
+        logInternal(category, QStringLiteral("File outside its folder left in place: ") + canonicalPath);
+        return false;
+    }
+    // Without the data folder, Qt would make its trash folders in the current directory.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    if (!QFile::moveToTrash(canonicalPath)) {
+        logInternal(category, QStringLiteral("Could not move the file to the Trash; it stays: ") + canonicalPath);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// Moves the file at `path` to the desktop Trash when its canonical path lies inside the canonical `folder`
+// (never the folder itself). A file outside, or one the Trash refuses, stays where it is and is logged under
+// `category`. True when the file went to the Trash; false too when it was already gone.
+bool moveToTrashInside(const QString& path, const QString& folder, const QString& category);
