@@ -1,10 +1,11 @@
-// The bulk removals of Timeline; the rest of the class is in Timeline.cpp.
+// The bulk edits of Timeline; the rest of the class is in Timeline.cpp.
 
 #include "timeline/Timeline.h"
 
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
+#include "services/StringExtensions.h"
 #include "timeline/TimelineHost.h"
 #include "timeline/Event.h"
 #include "timeline/GlobalMarker.h"
@@ -12,6 +13,8 @@
 #include "timeline/Row.h"
 #include "timeline/TimelineMode.h"
 #include "timeline/TimelineSubscription.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -188,4 +191,54 @@ void Timeline::removeSelectedHighlights()
         undoManager->setActionName(localized("remove selected highlights", "Remove selected highlights"));
         undoManager->endUndoGrouping();
     }
+}
+
+void Timeline::editEvents(
+    const HighlightList& highlights, const EditEventList& events, const EditEventList& timedEvents)
+{
+    assertMainThread("Timeline::editEvents");
+    UndoManager* undoManager = undoManagerOfDocument();
+    if (undoManager)
+        undoManager->beginUndoGrouping();
+    const bool single = highlights.size() == 1;
+    for (const auto& highlight : highlights) {
+        if (highlight)
+            replaceEvents(highlight, events, timedEvents, single);
+    }
+    if (undoManager) {
+        undoManager->setActionName(localized("edit events", "Edit events"));
+        undoManager->endUndoGrouping();
+    }
+    if (TimelineHost* owner = document())
+        owner->refreshTimeline(false);
+}
+
+void Timeline::replaceEvents(const std::shared_ptr<Highlight>& highlight, const EditEventList& events,
+    const EditEventList& timedEvents, bool single)
+{
+    Highlight::EventList replaced;
+    replaced.reserve(events.size() + (single ? timedEvents.size() : highlight->events().size()));
+    if (!single) {
+        for (const auto& event : highlight->events()) {
+            if (event->time())
+                replaced.push_back(event);
+        }
+    }
+    // As adding them one by one would: names without line breaks and tabs, each untimed name once.
+    QSet<QString> untimed;
+    for (const EditEvent& entry : events) {
+        const QString name = removingLineBreaksAndTabs(entry.name);
+        if (untimed.contains(name))
+            continue;
+        untimed.insert(name);
+        replaced.push_back(std::make_shared<Event>(name, std::weak_ptr<Highlight>()));
+    }
+    if (single) {
+        for (const EditEvent& entry : timedEvents) {
+            if (entry.time)
+                replaced.push_back(
+                    std::make_shared<Event>(removingLineBreaksAndTabs(entry.name), *entry.time, std::weak_ptr<Highlight>()));
+        }
+    }
+    highlight->replaceEvents(std::move(replaced), localized("edit events", "Edit events"));
 }
