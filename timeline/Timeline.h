@@ -225,6 +225,9 @@ private:
     UndoManager* undoManagerOfDocument() const;
 
     void applySearchFilter();
+    // replaceEvents with lists already cleaned as adding would clean them.
+    static void replaceCleanedEvents(
+        Highlight& highlight, const EditEventList& events, const EditEventList& timedEvents, bool single);
     void removeRowObject(const std::shared_ptr<Row>& row);
     void reinsertRowObject(const std::shared_ptr<Row>& row, std::size_t index);
     void removeMarkerObject(const std::shared_ptr<GlobalMarker>& marker);

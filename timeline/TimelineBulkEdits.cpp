@@ -193,6 +193,31 @@ void Timeline::removeSelectedHighlights()
     }
 }
 
+namespace {
+
+// The entries as adding them one by one would store them: names without line breaks and tabs, each untimed name
+// once, timed entries only with a time.
+EditEventList cleanedEditEntries(const EditEventList& entries, bool timed)
+{
+    EditEventList cleaned;
+    cleaned.reserve(entries.size());
+    QSet<QString> names;
+    for (const EditEvent& entry : entries) {
+        if (timed && !entry.time)
+            continue;
+        const QString name = removingLineBreaksAndTabs(entry.name);
+        if (!timed) {
+            if (names.contains(name))
+                continue;
+            names.insert(name);
+        }
+        cleaned.push_back({ name, timed ? entry.time : std::nullopt });
+    }
+    return cleaned;
+}
+
+} // namespace
+
 void Timeline::editEvents(
     const HighlightList& highlights, const EditEventList& events, const EditEventList& timedEvents)
 {
@@ -200,10 +225,12 @@ void Timeline::editEvents(
     UndoManager* undoManager = undoManagerOfDocument();
     if (undoManager)
         undoManager->beginUndoGrouping();
+    const EditEventList untimed = cleanedEditEntries(events, false);
+    const EditEventList timed = cleanedEditEntries(timedEvents, true);
     const bool single = highlights.size() == 1;
     for (const auto& highlight : highlights) {
         if (highlight)
-            replaceEvents(highlight, events, timedEvents, single);
+            replaceCleanedEvents(*highlight, untimed, timed, single);
     }
     if (undoManager) {
         undoManager->setActionName(localized("edit events", "Edit events"));
@@ -216,29 +243,25 @@ void Timeline::editEvents(
 void Timeline::replaceEvents(const std::shared_ptr<Highlight>& highlight, const EditEventList& events,
     const EditEventList& timedEvents, bool single)
 {
+    replaceCleanedEvents(*highlight, cleanedEditEntries(events, false), cleanedEditEntries(timedEvents, true), single);
+}
+
+void Timeline::replaceCleanedEvents(
+    Highlight& highlight, const EditEventList& events, const EditEventList& timedEvents, bool single)
+{
     Highlight::EventList replaced;
-    replaced.reserve(events.size() + (single ? timedEvents.size() : highlight->events().size()));
+    replaced.reserve(events.size() + (single ? timedEvents.size() : highlight.events().size()));
     if (!single) {
-        for (const auto& event : highlight->events()) {
+        for (const auto& event : highlight.events()) {
             if (event->time())
                 replaced.push_back(event);
         }
     }
-    // As adding them one by one would: names without line breaks and tabs, each untimed name once.
-    QSet<QString> untimed;
-    for (const EditEvent& entry : events) {
-        const QString name = removingLineBreaksAndTabs(entry.name);
-        if (untimed.contains(name))
-            continue;
-        untimed.insert(name);
-        replaced.push_back(std::make_shared<Event>(name, std::weak_ptr<Highlight>()));
-    }
+    for (const EditEvent& entry : events)
+        replaced.push_back(std::make_shared<Event>(entry.name, std::weak_ptr<Highlight>()));
     if (single) {
-        for (const EditEvent& entry : timedEvents) {
-            if (entry.time)
-                replaced.push_back(
-                    std::make_shared<Event>(removingLineBreaksAndTabs(entry.name), *entry.time, std::weak_ptr<Highlight>()));
-        }
+        for (const EditEvent& entry : timedEvents)
+            replaced.push_back(std::make_shared<Event>(entry.name, *entry.time, std::weak_ptr<Highlight>()));
     }
-    highlight->replaceEvents(std::move(replaced), localized("edit events", "Edit events"));
+    highlight.replaceEvents(std::move(replaced), localized("edit events", "Edit events"));
 }
