@@ -564,6 +564,13 @@ TEST_F(KeyedArchiveTest, IndexSetsRoundTripAndBadRangesFail)
                                    "</dict>%4")
                                .arg(location, length, uid(2), indexSetClass));
     };
+    // A set written by another writer (Python's plistlib): ranges {0, 2}, {5, 1}, {133, 129}.
+    QFile seed(QUORLANE_SOURCE_DIR "/fuzz/corpus/keyed-unarchiver/index-set-ranges.bplist");
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const auto seeded = KeyedUnarchiver::unarchivedObject(seed.readAll(), allowed);
+    ASSERT_TRUE(seeded) << seeded.error().what();
+    EXPECT_EQ(seeded->value<IndexSet>(), *IndexSet::fromRanges({ { 0, 2 }, { 5, 1 }, { 133, 129 } }));
+
     const auto good = KeyedUnarchiver::unarchivedObject(packed(QByteArray("\x01\x02\x85\x01\x03", 5), 2), allowed);
     ASSERT_TRUE(good) << good.error().what();
     EXPECT_EQ(good->value<IndexSet>().indexesBelow(1000), (std::vector<std::size_t> { 1, 2, 133, 134, 135 }));
