@@ -33,6 +33,8 @@ EditEvents::~EditEvents()
 {
     m_closing = true;
     delete m_windowController.data();
+    // A window closed a moment ago whose deletion has not come yet.
+    delete m_closedWindow.data();
 }
 
 EditEventsWindowController* EditEvents::windowController() const
@@ -99,7 +101,9 @@ void EditEvents::close()
     if (window) {
         window->clear();
         window->hide();
+        // Later: it may be ending right now, inside its own signal.
         window->deleteLater();
+        m_closedWindow = window;
     }
     m_highlights.reset();
     m_playlistHighlights.reset();

@@ -59,6 +59,7 @@ private:
     std::optional<HighlightList> m_highlights;
     std::optional<ItemList> m_playlistHighlights;
     QPointer<EditEventsWindowController> m_windowController;
+    QPointer<EditEventsWindowController> m_closedWindow;
     std::function<void()> m_completion;
     bool m_closing = false;
 };

@@ -228,7 +228,7 @@ TEST_F(EditEventsSheet, EscapeAndCancelChangeNothing)
         select(window.eventsTable(), 0);
         QTest::keyClick(window.eventsTable(), Qt::Key_Delete);
         if (escape)
-            QTest::keyClick(window.eventsTable(), Qt::Key_Escape);
+            QTest::keyClick(window.inputField()->lineEdit(), Qt::Key_Escape);
         else
             QTest::mouseClick(window.cancelButton(), Qt::LeftButton);
         EXPECT_FALSE(sheet->windowController());
