@@ -60,8 +60,9 @@ struct Project {
             row->mutableHighlights().push_back(std::move(highlight));
         }
         document->undoManager()->removeAllActions();
-        observer = NotificationCenter::defaultCenter().addObserver(
-            QString::fromLatin1(NotificationName::timelineChanged), nullptr, [this](const Notification&) { ++refreshes; });
+        observer
+            = NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::timelineChanged),
+                nullptr, [this](const Notification&) { ++refreshes; });
         QApplication::processEvents();
     }
     ~Project() { NotificationCenter::defaultCenter().removeObserver(observer); }

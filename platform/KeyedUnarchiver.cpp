@@ -486,7 +486,8 @@ private:
             plist_t item = plist_dict_get_item(node, "NSRangeData");
             const QVariant data = item ? value(item) : QVariant();
             // Each range takes two bytes at least.
-            if (data.typeId() != QMetaType::QByteArray || *rangeCount > static_cast<quint64>(data.toByteArray().size()) / 2)
+            if (data.typeId() != QMetaType::QByteArray
+                || *rangeCount > static_cast<quint64>(data.toByteArray().size()) / 2)
                 return fail();
             const QByteArray bytes = data.toByteArray();
             qsizetype offset = 0;

@@ -223,13 +223,13 @@ void ProjectDocument::showEditEvents(QWidget* window, bool wasPlaying)
     if (m_eventEditWindow)
         m_eventEditWindow->close();
     QPointer<ProjectDocument> self(this);
-    m_eventEditWindow = windows->showEditEvents(
-        *this, m_timeline->collectSelectedHighlights(false, true), [self, wasPlaying] {
-            if (!self || self->isClosing())
-                return;
-            self->refreshTimeline(false);
-            self->resumeAfterQuestion(wasPlaying);
-        });
+    m_eventEditWindow
+        = windows->showEditEvents(*this, m_timeline->collectSelectedHighlights(false, true), [self, wasPlaying] {
+              if (!self || self->isClosing())
+                  return;
+              self->refreshTimeline(false);
+              self->resumeAfterQuestion(wasPlaying);
+          });
     if (!m_eventEditWindow)
         resumeAfterQuestion(wasPlaying);
 }

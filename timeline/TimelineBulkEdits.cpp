@@ -6,11 +6,11 @@
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "services/StringExtensions.h"
-#include "timeline/TimelineHost.h"
 #include "timeline/Event.h"
 #include "timeline/GlobalMarker.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
+#include "timeline/TimelineHost.h"
 #include "timeline/TimelineMode.h"
 #include "timeline/TimelineSubscription.h"
 

@@ -183,8 +183,8 @@ QWidget* SkinnedProjectWindows::windowForSheet(ProjectDocument& project)
     return controller ? controller->window() : nullptr;
 }
 
-std::shared_ptr<ProjectWindows::EventEditSheet> SkinnedProjectWindows::showEditEvents(ProjectDocument& project,
-    const std::vector<std::shared_ptr<Highlight>>& highlights, std::function<void()> ended)
+std::shared_ptr<ProjectWindows::EventEditSheet> SkinnedProjectWindows::showEditEvents(
+    ProjectDocument& project, const std::vector<std::shared_ptr<Highlight>>& highlights, std::function<void()> ended)
 {
     QWidget* window = windowForSheet(project);
     if (!window)

@@ -25,7 +25,8 @@ TEST_F(TimelineEditEvents, EveryHighlightGetsTheListAndOneUndoRestoresEveryOne)
     int announced = 0;
     timeline->addChangeObserver([&](const TimelineChange&) { ++announced; });
     timeline->editEvents({ first, second }, untimed({ "C", "A", "B\tx" }), { { "Ignored", 1.5 } });
-    EXPECT_EQ(eventsWithTimesOf(*first), (QStringList { "Shot@1", "C", "A", "Bx" })) << "timed events stay with several";
+    EXPECT_EQ(eventsWithTimesOf(*first), (QStringList { "Shot@1", "C", "A", "Bx" }))
+        << "timed events stay with several";
     EXPECT_EQ(first->events().front(), shot);
     EXPECT_EQ(eventsWithTimesOf(*second), (QStringList { "C", "A", "Bx" }));
     EXPECT_EQ(first->events()[1]->highlight.lock(), first);

@@ -108,8 +108,7 @@ public:
             && data->hasFormat(QString::fromLatin1(DragType::editEvent));
     }
 
-    bool dropMimeData(
-        const QMimeData* data, Qt::DropAction action, int row, int, const QModelIndex& parent) override
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int, const QModelIndex& parent) override
     {
         if (!canDropMimeData(data, action, row, 0, parent))
             return false;
@@ -146,7 +145,8 @@ QTableView* makeTable(const char* identifier, QAbstractItemModel* model, QWidget
 
 bool holdsUntimed(const EditEventList& list, const QString& name)
 {
-    return std::any_of(list.begin(), list.end(), [&](const EditEvent& event) { return !event.time && event.name == name; });
+    return std::any_of(
+        list.begin(), list.end(), [&](const EditEvent& event) { return !event.time && event.name == name; });
 }
 
 } // namespace

@@ -99,7 +99,8 @@ TEST_F(EditEventsSheet, SeveralHighlightsShareTheUnionAndSaveIsOneStep)
     const auto first = highlight(1, { "A", "B" }, { "Shot" });
     const auto second = highlight(5, { "B", "C" });
     auto& window = open({ first, second });
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Edit events for 2 selected Highlights in %1").arg(document->displayName()));
+    EXPECT_EQ(window.windowTitle(),
+        QStringLiteral("Edit events for 2 selected Highlights in %1").arg(document->displayName()));
     EXPECT_EQ(namesOf(window.currentEvents()), (QStringList { "A", "B", "C" }));
     EXPECT_TRUE(window.currentTimedEvents().empty());
     EXPECT_FALSE(window.timedEventsTable()->isEnabled());
@@ -175,7 +176,7 @@ TEST_F(EditEventsSheet, TypedNamesAndSuggestions)
     EXPECT_EQ(suggestions(window), (QStringList { "Goal", "shot" }));
 }
 
-TEST_F(EditEventsSheet, DraggedRowsMoveAsOneBlock)
+TEST_F(EditEventsSheet, DraggedEventsMoveAsOneBlock)
 {
     const struct {
         const char* name;
