@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const KeyedUnarchiver::ClassNames allowed = [] {
         auto classes = KeyedUnarchiver::foundationClasses();
         classes.insert(QStringLiteral("NSSet"));
+        classes.insert(QStringLiteral("NSIndexSet"));
         classes.insert(QStringLiteral("Fuzz.Record"));
         return classes;
     }();

@@ -1,5 +1,6 @@
 #include "platform/KeyedArchiver.h"
 
+#include "platform/IndexSet.h"
 #include "platform/KeyedArchiveFormat.h"
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedDictionary.h"
@@ -26,6 +27,16 @@ QString number(double value)
 QByteArray colorComponent(quint16 value)
 {
     return QByteArray::number(value / 65535.0, 'g', 10);
+}
+
+// Seven bits a byte, lowest first, the high bit set on every byte but the last.
+void appendVarint(QByteArray& bytes, quint64 value)
+{
+    while (value >= 0x80) {
+        bytes.append(static_cast<char>((value & 0x7f) | 0x80));
+        value >>= 7;
+    }
+    bytes.append(static_cast<char>(value));
 }
 
 } // namespace
@@ -235,6 +246,27 @@ void KeyedArchiver::encodeObject(const QString& key, const QVariant& object)
             plist_dict_set_item(
                 dict, "$class", plist_new_uid(s.classUid(object->keyedClassName(), object->keyedClassHierarchy())));
             return uid;
+        }
+        if (value.metaType() == QMetaType::fromType<IndexSet>()) {
+            // One range inline, more as their packed form.
+            const IndexSet set = value.value<IndexSet>();
+            const auto& ranges = set.ranges();
+            QByteArray packed;
+            if (ranges.size() > 1) {
+                for (const IndexSet::Range& range : ranges) {
+                    appendVarint(packed, range.location);
+                    appendVarint(packed, range.length);
+                }
+            }
+            return s.object("NSIndexSet", {}, [&](plist_t dict) {
+                plist_dict_set_item(dict, "NSRangeCount", plist_new_uint(ranges.size()));
+                if (ranges.size() == 1) {
+                    plist_dict_set_item(dict, "NSLocation", plist_new_uint(ranges.front().location));
+                    plist_dict_set_item(dict, "NSLength", plist_new_uint(ranges.front().length));
+                } else if (ranges.size() > 1) {
+                    plist_dict_set_item(dict, "NSRangeData", plist_new_uid(self(QVariant(packed), false, self)));
+                }
+            });
         }
         if (value.metaType() == QMetaType::fromType<KeyedDictionary>()) {
             const KeyedDictionary dictionary = value.value<KeyedDictionary>();

@@ -26,7 +26,7 @@
 //   QString -> string, qint64/int/double/float/bool -> number, QByteArray -> data,
 //   QDateTime -> NSDate, QUuid -> NSUUID, QColor -> NSColor (RGB), QRectF/QPointF -> their string form,
 //   QVariantList/QStringList -> NSArray, QVariantMap -> NSDictionary, KeyedDictionary -> NSDictionary with its own keys,
-//   shared_ptr<KeyedCoding> -> its class,
+//   shared_ptr<KeyedCoding> -> its class, IndexSet -> NSIndexSet,
 //   QVariant::fromValue(nullptr) -> NSNull, an invalid QVariant -> nil (NSNull inside arrays and dictionaries).
 // Other types make the archive fail with EncodingFailed.
 class KeyedArchiver {

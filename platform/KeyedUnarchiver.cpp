@@ -1,5 +1,6 @@
 #include "platform/KeyedUnarchiver.h"
 
+#include "platform/IndexSet.h"
 #include "platform/KeyedArchiveFormat.h"
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedDictionary.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-enum class Builtin { Dictionary, Array, String, Data, Date, Uuid, Null, Color };
+enum class Builtin { Dictionary, Array, String, Data, Date, Uuid, Null, Color, IndexSet };
 
 struct BuiltinClass {
     Builtin kind;
@@ -41,6 +42,8 @@ const QHash<QString, BuiltinClass>& builtinClasses()
         { QStringLiteral("NSUUID"), { Builtin::Uuid, "NSUUID" } },
         { QStringLiteral("NSNull"), { Builtin::Null, "NSNull" } },
         { QStringLiteral("NSColor"), { Builtin::Color, "NSColor" } },
+        { QStringLiteral("NSIndexSet"), { Builtin::IndexSet, "NSIndexSet" } },
+        { QStringLiteral("NSMutableIndexSet"), { Builtin::IndexSet, "NSIndexSet" } },
     };
     return classes;
 }
@@ -98,6 +101,21 @@ std::optional<QList<double>> colorComponents(const QByteArray& text, int minimum
     if (components.size() == minimum)
         components.append(1.0);
     return components;
+}
+
+// One value of the packed ranges of an index set; nothing past the end or beyond 64 bits.
+std::optional<quint64> readVarint(const QByteArray& bytes, qsizetype& offset)
+{
+    quint64 value = 0;
+    for (int shift = 0; shift < 64 && offset < bytes.size(); shift += 7) {
+        const auto byte = static_cast<quint8>(bytes[offset++]);
+        if (shift == 63 && (byte & 0x7e))
+            return std::nullopt;
+        value |= static_cast<quint64>(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            return value;
+    }
+    return std::nullopt;
 }
 
 // The XML form writes a reference as {"CF$UID": n}; libplist keeps it a dictionary.
@@ -431,8 +449,63 @@ private:
             return QVariant::fromValue(nullptr);
         case Builtin::Color:
             return color(node);
+        case Builtin::IndexSet:
+            return indexSet(node, name);
         }
         return {};
+    }
+
+    std::optional<quint64> count(plist_t node, const char* key)
+    {
+        plist_t item = plist_dict_get_item(node, key);
+        const QVariant number = item ? value(item) : QVariant();
+        if (number.typeId() != QMetaType::LongLong || number.toLongLong() < 0)
+            return std::nullopt;
+        return static_cast<quint64>(number.toLongLong());
+    }
+
+    // {"NSRangeCount"} and, for one range, "NSLocation" and "NSLength"; for more, "NSRangeData" packing each
+    // range's location and length. The packed ranges are bounded by the archive's size.
+    QVariant indexSet(plist_t node, const QString& name)
+    {
+        const auto fail = [&] {
+            s.fail(KeyedArchiveErrorCode::DecodingFailed, name);
+            return QVariant();
+        };
+        const auto rangeCount = count(node, "NSRangeCount");
+        if (!rangeCount || s.error)
+            return fail();
+        std::vector<IndexSet::Range> ranges;
+        if (*rangeCount == 1) {
+            const auto location = count(node, "NSLocation");
+            const auto length = count(node, "NSLength");
+            if (!location || !length)
+                return fail();
+            ranges.push_back({ *location, *length });
+        } else if (*rangeCount > 1) {
+            plist_t item = plist_dict_get_item(node, "NSRangeData");
+            const QVariant data = item ? value(item) : QVariant();
+            // Each range takes two bytes at least.
+            if (data.typeId() != QMetaType::QByteArray
+                || *rangeCount > static_cast<quint64>(data.toByteArray().size()) / 2)
+                return fail();
+            const QByteArray bytes = data.toByteArray();
+            qsizetype offset = 0;
+            ranges.reserve(static_cast<std::size_t>(*rangeCount));
+            for (quint64 i = 0; i < *rangeCount; ++i) {
+                const auto location = readVarint(bytes, offset);
+                const auto length = location ? readVarint(bytes, offset) : std::nullopt;
+                if (!length)
+                    return fail();
+                ranges.push_back({ *location, *length });
+            }
+            if (offset != bytes.size())
+                return fail();
+        }
+        const auto set = IndexSet::fromRanges(ranges);
+        if (!set)
+            return fail();
+        return QVariant::fromValue(*set);
     }
 
     QVariant color(plist_t node)

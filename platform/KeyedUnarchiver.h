@@ -24,8 +24,9 @@
 // a KeyedArchiveError.
 //
 // Allow-list entries are archived class names. The Foundation ones are "NSDictionary", "NSArray",
-// "NSString", "NSNumber", "NSData", "NSDate", "NSNull", "NSUUID", "NSColor" and "NSSet" (read as
-// an array); a name admits its mutable variant too ("NSDictionary" admits "NSMutableDictionary").
+// "NSString", "NSNumber", "NSData", "NSDate", "NSNull", "NSUUID", "NSColor", "NSSet" (read as
+// an array) and "NSIndexSet" (read as an IndexSet, its ranges checked); a name admits its mutable
+// variant too ("NSDictionary" admits "NSMutableDictionary").
 // Application classes are admitted by their registered name (KeyedClassRegistry) and read with its
 // factory; a legacy name mapped with setClassForArchivedName is checked as the class it maps to.
 //

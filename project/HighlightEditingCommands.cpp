@@ -214,9 +214,24 @@ void ProjectDocument::addRemoveEvents()
 
 void ProjectDocument::showEditEvents(QWidget* window, bool wasPlaying)
 {
-    (void)window;
-    // The event-editing sheet is not part of this build yet: nothing is edited and playback goes on.
-    resumeAfterQuestion(wasPlaying);
+    // The selected items of the tool pane's playlist come first once the playlist outline exists.
+    ProjectWindows* windows = ProjectWindows::shared();
+    if (!window || !windows) {
+        resumeAfterQuestion(wasPlaying);
+        return;
+    }
+    if (m_eventEditWindow)
+        m_eventEditWindow->close();
+    QPointer<ProjectDocument> self(this);
+    m_eventEditWindow
+        = windows->showEditEvents(*this, m_timeline->collectSelectedHighlights(false, true), [self, wasPlaying] {
+              if (!self || self->isClosing())
+                  return;
+              self->refreshTimeline(false);
+              self->resumeAfterQuestion(wasPlaying);
+          });
+    if (!m_eventEditWindow)
+        resumeAfterQuestion(wasPlaying);
 }
 
 void ProjectDocument::resizeSelectedHighlight()

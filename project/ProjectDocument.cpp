@@ -369,6 +369,10 @@ void ProjectDocument::close()
 
     // Windows and panes tear themselves down on this.
     emit willClose();
+    if (m_eventEditWindow) {
+        m_eventEditWindow->close();
+        m_eventEditWindow.reset();
+    }
 
     m_timeline->subscriptions().clear();
 

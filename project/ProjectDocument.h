@@ -293,9 +293,15 @@ public:
     void editMultipleHighlights(
         bool highlightsOnly, std::function<void()> operation, std::function<void(bool ran)> ran = {});
     void askComment(bool wasPlaying);
-    // The event editing of the selected highlights; the sheet comes with event editing, until then it resumes.
+    // The events of the selected highlights in the event editing sheet: pauses, asks before editing several,
+    // and plays on once the sheet ends (or at once when nothing is selected or the answer is No). Nothing
+    // without a window for sheets.
     void addRemoveEvents();
+    // Opens the sheet for the selected highlights and keeps it in `eventEditWindow`, replacing the last one; when
+    // it ends the timeline refreshes and playback resumes when `wasPlaying`.
     void showEditEvents(QWidget* window, bool wasPlaying);
+    // The sheet opened last (holding nothing once it has ended); null before the first and after closing.
+    ProjectWindows::EventEditSheet* eventEditWindow() const { return m_eventEditWindow.get(); }
     // Changing the start and end of the one selected highlight; says so when not exactly one is selected.
     void resizeSelectedHighlight();
     // Selects every row, global marker and event row and the events of the event rows; no undo step.
@@ -441,6 +447,7 @@ private:
     VideoPane* m_videoPane = nullptr;
     TimelinePane* m_timelinePane = nullptr;
     ProjectWindows::Cache m_windowCache;
+    std::shared_ptr<ProjectWindows::EventEditSheet> m_eventEditWindow;
     std::optional<QDateTime> m_creationDate;
 
     QTimer* m_changeCheckTimer = nullptr; // a child of the document

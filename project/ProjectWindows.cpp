@@ -12,6 +12,8 @@ std::unique_ptr<ProjectWindows>& installedWindows()
 
 ProjectWindows::~ProjectWindows() = default;
 
+ProjectWindows::EventEditSheet::~EventEditSheet() = default;
+
 ProjectWindows* ProjectWindows::shared()
 {
     return installedWindows().get();

@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class Highlight;
 class ProjectDocument;
 class QObject;
 class ToolPane;
@@ -51,6 +53,19 @@ public:
     virtual void showTopRightView(ProjectDocument& project) = 0;
     // The picture of the window's video state.
     virtual void showVideoState(ProjectDocument& project, VideoState state) = 0;
+
+    // The event editing sheet the project keeps while it is open; `close` ends it unsaved and lets go of
+    // everything it holds.
+    class EventEditSheet {
+    public:
+        virtual ~EventEditSheet();
+        virtual void close() = 0;
+    };
+    // Opens the event editing sheet on the project's window for those highlights; `ended` runs once when it
+    // closes, saved or not. Null without a window.
+    virtual std::shared_ptr<EventEditSheet> showEditEvents(ProjectDocument& project,
+        const std::vector<std::shared_ptr<Highlight>>& highlights, std::function<void()> ended)
+        = 0;
 
     // File panels: the chosen path, or none when cancelled.
     virtual void runOpenPanel(const QString& message, const QStringList& mimeTypes,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QKeyEvent;
 
@@ -17,6 +18,8 @@ public:
     virtual void documentWillClose() = 0;
     // A key the project did not take: the hot keys of the shown board; true when a button took it.
     virtual bool handleKeyDown(QKeyEvent& event) = 0;
+    // The names of the event buttons of every open scheme, in tab and board order, repeats kept.
+    virtual QStringList eventButtonNames() const = 0;
     // The main video paused: the shown board's buttons counting down an after-click time stop without a highlight.
     virtual void cancelAfterClickButtons() = 0;
 };

@@ -722,6 +722,14 @@ void Highlight::removeTimedEvent(const QString& name, double time)
     eraseEventRecorded(*found, static_cast<std::size_t>(found - m_events.begin()), actionName);
 }
 
+void Highlight::replaceEvents(EventList events, const QString& actionName)
+{
+    registerEventsUndo(m_events, actionName);
+    for (const auto& event : events)
+        event->highlight = weak_from_this();
+    setEvents(std::move(events));
+}
+
 void Highlight::removeAllEvents(bool includingTimed)
 {
     markTimelineChanged();

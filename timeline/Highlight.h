@@ -155,6 +155,9 @@ public:
     void removeTimedEvent(const QString& name, double time);
     // "remove all events": with `includingTimed` false the timed events stay.
     void removeAllEvents(bool includingTimed);
+    // The whole list at once, as one undo record named `actionName` that puts the very objects back; the events are
+    // re-linked to this highlight.
+    void replaceEvents(EventList events, const QString& actionName);
     // Applies the events a button held while this highlight was made, in order, then empties the list.
     void addHeldEvents(std::vector<TmpEvent>& held);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/WeakHost.h"
+#include "timeline/EditEvent.h"
 #include "timeline/SearchReplaceDelegate.h"
 #include "timeline/TimelineChange.h"
 #include "timeline/TimelineHost.h"
@@ -170,6 +171,13 @@ public:
     // "remove selected items": the selected rows (when asked), highlights, events and markers, as one step.
     void removeSelected(bool includingRows);
     void removeSelectedHighlights();
+    // "edit events", one step: every highlight gets exactly the untimed `events`, in order (new event objects);
+    // with exactly one highlight its timed events become `timedEvents`, with several their timed events stay.
+    // Undo puts back the very event objects. The document refreshes the timeline once.
+    void editEvents(const HighlightList& highlights, const EditEventList& events, const EditEventList& timedEvents);
+    // The same for one highlight, inside the caller's step; `single` replaces its timed events too.
+    void replaceEvents(const std::shared_ptr<Highlight>& highlight, const EditEventList& events,
+        const EditEventList& timedEvents, bool single);
 
     // --- subscriptions
     SubscriptionList& subscriptions() { return m_subscriptions; }
@@ -217,6 +225,9 @@ private:
     UndoManager* undoManagerOfDocument() const;
 
     void applySearchFilter();
+    // replaceEvents with lists already cleaned as adding would clean them.
+    static void replaceCleanedEvents(
+        Highlight& highlight, const EditEventList& events, const EditEventList& timedEvents, bool single);
     void removeRowObject(const std::shared_ptr<Row>& row);
     void reinsertRowObject(const std::shared_ptr<Row>& row, std::size_t index);
     void removeMarkerObject(const std::shared_ptr<GlobalMarker>& marker);

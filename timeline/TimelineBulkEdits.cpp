@@ -1,17 +1,20 @@
-// The bulk removals of Timeline; the rest of the class is in Timeline.cpp.
+// The bulk edits of Timeline; the rest of the class is in Timeline.cpp.
 
 #include "timeline/Timeline.h"
 
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
-#include "timeline/TimelineHost.h"
+#include "services/StringExtensions.h"
 #include "timeline/Event.h"
 #include "timeline/GlobalMarker.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
+#include "timeline/TimelineHost.h"
 #include "timeline/TimelineMode.h"
 #include "timeline/TimelineSubscription.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -188,4 +191,77 @@ void Timeline::removeSelectedHighlights()
         undoManager->setActionName(localized("remove selected highlights", "Remove selected highlights"));
         undoManager->endUndoGrouping();
     }
+}
+
+namespace {
+
+// The entries as adding them one by one would store them: names without line breaks and tabs, each untimed name
+// once, timed entries only with a time.
+EditEventList cleanedEditEntries(const EditEventList& entries, bool timed)
+{
+    EditEventList cleaned;
+    cleaned.reserve(entries.size());
+    QSet<QString> names;
+    for (const EditEvent& entry : entries) {
+        if (timed && !entry.time)
+            continue;
+        const QString name = removingLineBreaksAndTabs(entry.name);
+        if (!timed) {
+            if (names.contains(name))
+                continue;
+            names.insert(name);
+        }
+        cleaned.push_back({ name, timed ? entry.time : std::nullopt });
+    }
+    return cleaned;
+}
+
+} // namespace
+
+void Timeline::editEvents(
+    const HighlightList& highlights, const EditEventList& events, const EditEventList& timedEvents)
+{
+    assertMainThread("Timeline::editEvents");
+    UndoManager* undoManager = undoManagerOfDocument();
+    if (undoManager)
+        undoManager->beginUndoGrouping();
+    const EditEventList untimed = cleanedEditEntries(events, false);
+    const EditEventList timed = cleanedEditEntries(timedEvents, true);
+    const bool single = highlights.size() == 1;
+    for (const auto& highlight : highlights) {
+        if (highlight)
+            replaceCleanedEvents(*highlight, untimed, timed, single);
+    }
+    if (undoManager) {
+        undoManager->setActionName(localized("edit events", "Edit events"));
+        undoManager->endUndoGrouping();
+    }
+    if (TimelineHost* owner = document())
+        owner->refreshTimeline(false);
+}
+
+void Timeline::replaceEvents(const std::shared_ptr<Highlight>& highlight, const EditEventList& events,
+    const EditEventList& timedEvents, bool single)
+{
+    replaceCleanedEvents(*highlight, cleanedEditEntries(events, false), cleanedEditEntries(timedEvents, true), single);
+}
+
+void Timeline::replaceCleanedEvents(
+    Highlight& highlight, const EditEventList& events, const EditEventList& timedEvents, bool single)
+{
+    Highlight::EventList replaced;
+    replaced.reserve(events.size() + (single ? timedEvents.size() : highlight.events().size()));
+    if (!single) {
+        for (const auto& event : highlight.events()) {
+            if (event->time())
+                replaced.push_back(event);
+        }
+    }
+    for (const EditEvent& entry : events)
+        replaced.push_back(std::make_shared<Event>(entry.name, std::weak_ptr<Highlight>()));
+    if (single) {
+        for (const EditEvent& entry : timedEvents)
+            replaced.push_back(std::make_shared<Event>(entry.name, *entry.time, std::weak_ptr<Highlight>()));
+    }
+    highlight.replaceEvents(std::move(replaced), localized("edit events", "Edit events"));
 }

@@ -449,6 +449,9 @@ void MainWindowController::buildMainMenu()
         localized("Add Global Marker…", "Menu item"), globalMarkerShortcut(), &ProjectDocument::addGlobalMarker);
     addProjectItem(timeline, QStringLiteral("addEmptyRow"), localized("Add Row…", "Menu item"),
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), &ProjectDocument::addEmptyRow);
+    // The touch bar's "Edit events" item lives on as this command.
+    addProjectItem(timeline, QStringLiteral("editTags"), localized("Edit events…", "Menu item"), QKeySequence(),
+        &ProjectDocument::addRemoveEvents);
     // The marker's key is a setting: the item shows the one set now.
     connect(
         timeline, &QMenu::aboutToShow, this, [this] { m_addGlobalMarkerItem->setShortcut(globalMarkerShortcut()); });

@@ -4,18 +4,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
-// The p50 and p99 of single runs, in milliseconds, as counters of the benchmark.
-inline void reportPercentiles(benchmark::State& state, std::vector<double>& milliseconds)
+// The p50 and p99 of single runs, in milliseconds, as counters of the benchmark (their names after `prefix`).
+inline void reportPercentiles(benchmark::State& state, std::vector<double>& milliseconds, const std::string& prefix = {})
 {
     if (milliseconds.empty())
         return;
     std::sort(milliseconds.begin(), milliseconds.end());
     const auto at
         = [&](double q) { return milliseconds[static_cast<std::size_t>(q * double(milliseconds.size() - 1))]; };
-    state.counters["p50_ms"] = at(0.5);
-    state.counters["p99_ms"] = at(0.99);
+    state.counters[prefix + "p50_ms"] = at(0.5);
+    state.counters[prefix + "p99_ms"] = at(0.99);
 }
 
 inline double millisecondsSince(std::chrono::steady_clock::time_point start)

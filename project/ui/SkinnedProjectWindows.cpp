@@ -10,6 +10,7 @@
 #include "project/ProjectDocument.h"
 #include "project/ToolPane.h"
 #include "services/Logging.h"
+#include "timeline/ui/EditEvents.h"
 #include "timeline/ui/TimelineTitles.h"
 #include "timeline/ui/TimelineView.h"
 #include "timeline/ui/TimelineViewController.h"
@@ -180,6 +181,17 @@ QWidget* SkinnedProjectWindows::windowForSheet(ProjectDocument& project)
 {
     MainWindowController* controller = mainWindowController(project);
     return controller ? controller->window() : nullptr;
+}
+
+std::shared_ptr<ProjectWindows::EventEditSheet> SkinnedProjectWindows::showEditEvents(
+    ProjectDocument& project, const std::vector<std::shared_ptr<Highlight>>& highlights, std::function<void()> ended)
+{
+    QWidget* window = windowForSheet(project);
+    if (!window)
+        return nullptr;
+    auto sheet = std::make_shared<EditEvents>(&project, highlights, false);
+    sheet->showWindow(window, std::move(ended));
+    return sheet;
 }
 
 void SkinnedProjectWindows::showTopRightView(ProjectDocument& project)

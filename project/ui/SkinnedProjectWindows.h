@@ -22,6 +22,8 @@ public:
     static QStringList openPanelNameFilters(const QStringList& mimeTypes);
     ToolPane* toolPane(ProjectDocument& project) override;
     QObject* reportPane(ProjectDocument& project) override;
+    std::shared_ptr<EventEditSheet> showEditEvents(ProjectDocument& project,
+        const std::vector<std::shared_ptr<Highlight>>& highlights, std::function<void()> ended) override;
     void showTopRightView(ProjectDocument& project) override;
     void showVideoState(ProjectDocument& project, VideoState state) override;
     void runOpenPanel(const QString& message, const QStringList& mimeTypes,

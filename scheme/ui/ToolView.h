@@ -72,7 +72,7 @@ public:
     ToolViewHighlightscheme* lastHighlightscheme() const;
     QStringList openHighlightschemeURLs() const;
     // The names of the Event buttons of every open scheme, in tab order and button order; repeats stay.
-    QStringList eventButtonNames() const;
+    QStringList eventButtonNames() const override;
 
     // The menu of the scheme tabs (its entries choose a tab).
     QMenu* highlightschemesMenu() const { return m_highlightschemesMenu; }

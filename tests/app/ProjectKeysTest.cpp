@@ -25,6 +25,7 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "timeline/ui/EditEventsWindowController.h"
 #include "timeline/ui/TimelineHeader.h"
 #include "timeline/ui/TimelineTitles.h"
 #include "timeline/ui/TimelineView.h"
@@ -39,7 +40,12 @@
 #include "widgets/ToolViewController.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -378,6 +384,92 @@ TEST_F(ProjectKeys, editCommentAsksOnceForEverySelectedItem)
     document->resizeSelectedHighlight();
     ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1; }));
     EXPECT_EQ(alerts[0], QStringLiteral("Please select one highlight in order to change the start and/or end time!"));
+}
+
+TEST_F(ProjectKeys, editEventsOpensTheSheetForTheSelectionAndPlaysOnAfterIt)
+{
+    const auto sheet = [&]() -> EditEventsWindowController* {
+        for (auto* each : window()->findChildren<EditEventsWindowController*>()) {
+            if (each->isVisible())
+                return each;
+        }
+        return nullptr;
+    };
+    auto* item = menuItem("editTags");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(), QStringLiteral("Edit events…"));
+
+    // Nothing selected: nothing happens.
+    item->trigger();
+    spinEventLoop(50);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_FALSE(sheet());
+
+    // One: the sheet at once, window-modal on the project window, the video paused until it ends.
+    const auto highlights = goal().highlights();
+    highlights[0]->addEvent(QStringLiteral("A"));
+    highlights[1]->addEvent(QStringLiteral("B"));
+    highlights[0]->selected = true;
+    videoPane()->togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return mainVideo().playing(); }));
+    item->trigger();
+    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_FALSE(mainVideo().playing());
+    EXPECT_EQ(sheet()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet()->window()->parentWidget(), window());
+    EXPECT_TRUE(document->eventEditWindow());
+    QTest::mouseClick(sheet()->cancelButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return mainVideo().playing(); })) << "plays on after the sheet";
+    videoPane()->togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return !mainVideo().playing(); }));
+
+    // Two: asked first; No opens nothing.
+    highlights[1]->selected = true;
+    answer = [](SkinnedAlert& alert) { QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(1); }); };
+    item->trigger();
+    ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1; }));
+    EXPECT_TRUE(alerts[0].startsWith(
+        QStringLiteral("You have selected more than 1 highlight, do you want to edit them all at once?")));
+    spinEventLoop(50);
+    EXPECT_FALSE(sheet());
+
+    // Yes: the union of both, suggestions from the timeline and the open board's event buttons.
+    QJsonObject scheme = QJsonDocument::fromJson([] {
+        QFile file(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }()).object();
+    QJsonObject buttons = scheme.value(QStringLiteral("buttons")).toObject();
+    QJsonObject pass = buttons.value(QStringLiteral("0")).toObject();
+    pass.insert(QStringLiteral("name"), QStringLiteral("Pass"));
+    pass.insert(QStringLiteral("type"), QStringLiteral("Event"));
+    pass.insert(QStringLiteral("y"), 200);
+    buttons.insert(QString::number(buttons.size()), pass);
+    scheme.insert(QStringLiteral("buttons"), buttons);
+    QFile written(folder.filePath(QStringLiteral("Events.Qorlhighlightscheme")));
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(QJsonDocument(scheme).toJson());
+    written.close();
+    tools()->addHighlightschemeTab(written.fileName(), false);
+    ASSERT_TRUE(waitUntil([&] { return tools()->eventButtonNames() == QStringList { "Pass" }; }));
+    auto row = document->timeline()->addRow(QStringLiteral("Corner"), Qt::blue, false);
+    row->addHighlight(std::make_shared<Highlight>(row, 3, 4));
+    row->highlights().front()->addEvent(QStringLiteral("Cross"));
+
+    answer = [](SkinnedAlert& alert) { QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); }); };
+    item->trigger();
+    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+    QStringList listed;
+    for (const auto& event : sheet()->currentEvents())
+        listed << event.name;
+    EXPECT_EQ(listed, (QStringList { "A", "B" }));
+    QStringList offered;
+    for (int i = 0; i < sheet()->inputField()->count(); ++i)
+        offered << sheet()->inputField()->itemText(i);
+    EXPECT_EQ(offered, (QStringList { "Cross", "Pass" }));
+    QTest::mouseClick(sheet()->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return highlights[1]->events().size() == 2; }));
+    EXPECT_EQ(document->undoManager()->undoActionName(), QStringLiteral("edit events"));
 }
 
 TEST_F(ProjectKeys, aClickOnTheRulerResumesAtTheRateTheVideoHadBefore)

@@ -1,3 +1,4 @@
+#include "platform/IndexSet.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedDictionary.h"
@@ -517,3 +518,79 @@ TEST_F(KeyedArchiveTest, ReadsTheHandBuiltFixtures)
 }
 
 } // namespace
+
+TEST_F(KeyedArchiveTest, IndexSetsRoundTripAndBadRangesFail)
+{
+    const KeyedUnarchiver::ClassNames allowed { QStringLiteral("NSIndexSet") };
+    const auto big = IndexSet::maximumEnd - 3;
+    const IndexSet sets[] = {
+        IndexSet(),
+        IndexSet::fromIndexes({ 2 }),
+        IndexSet::fromIndexes({ 5, 0, 1, 2, 9, 2 }),
+        *IndexSet::fromRanges({ { 3, 200 }, { 1000, 1 }, { big, 3 } }),
+    };
+    for (const IndexSet& set : sets) {
+        const auto data = KeyedArchiver::archivedData(QVariant::fromValue(set));
+        ASSERT_TRUE(data) << data.error().what();
+        const auto read = KeyedUnarchiver::unarchivedObject(*data, allowed);
+        ASSERT_TRUE(read) << read.error().what();
+        ASSERT_EQ(read->metaType(), QMetaType::fromType<IndexSet>());
+        EXPECT_EQ(read->value<IndexSet>(), set);
+    }
+    EXPECT_EQ(sets[2].indexesBelow(6), (std::vector<std::size_t> { 0, 1, 2, 5 }));
+    EXPECT_EQ(sets[3].indexesBelow(5), (std::vector<std::size_t> { 3, 4 }));
+    EXPECT_FALSE(IndexSet::fromRanges({ { 4, 2 }, { 5, 1 } }));
+    EXPECT_FALSE(IndexSet::fromRanges({ { 4, 0 } }));
+    EXPECT_FALSE(IndexSet::fromRanges({ { big, 4 } }));
+
+    // Not admitted unless asked for.
+    const auto plain = KeyedUnarchiver::unarchivedObject(
+        *KeyedArchiver::archivedData(QVariant::fromValue(sets[1])), KeyedUnarchiver::foundationClasses());
+    ASSERT_FALSE(plain);
+    EXPECT_EQ(plain.error().code(), KeyedArchiveErrorCode::UnknownClass);
+
+    const QString indexSetClass = "<dict><key>$classname</key><string>NSMutableIndexSet</string><key>$classes</key>"
+                                  "<array><string>NSMutableIndexSet</string><string>NSIndexSet</string>"
+                                  "<string>NSObject</string></array></dict>";
+    const auto packed = [&](const QByteArray& bytes, int count) {
+        return handArchive(QString("<dict><key>NSRangeCount</key><integer>%1</integer><key>NSRangeData</key>%2"
+                                   "<key>$class</key>%3</dict>%4<data>%5</data>")
+                               .arg(count)
+                               .arg(uid(3), uid(2), indexSetClass, QString::fromLatin1(bytes.toBase64())));
+    };
+    const auto single = [&](const char* location, const char* length) {
+        return handArchive(QString("<dict><key>NSRangeCount</key><integer>1</integer><key>NSLocation</key>"
+                                   "<integer>%1</integer><key>NSLength</key><integer>%2</integer><key>$class</key>%3"
+                                   "</dict>%4")
+                               .arg(location, length, uid(2), indexSetClass));
+    };
+    // A set written by another writer (Python's plistlib): ranges {0, 2}, {5, 1}, {133, 129}.
+    QFile seed(QUORLANE_SOURCE_DIR "/fuzz/corpus/keyed-unarchiver/index-set-ranges.bplist");
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const auto seeded = KeyedUnarchiver::unarchivedObject(seed.readAll(), allowed);
+    ASSERT_TRUE(seeded) << seeded.error().what();
+    EXPECT_EQ(seeded->value<IndexSet>(), *IndexSet::fromRanges({ { 0, 2 }, { 5, 1 }, { 133, 129 } }));
+
+    const auto good = KeyedUnarchiver::unarchivedObject(packed(QByteArray("\x01\x02\x85\x01\x03", 5), 2), allowed);
+    ASSERT_TRUE(good) << good.error().what();
+    EXPECT_EQ(good->value<IndexSet>().indexesBelow(1000), (std::vector<std::size_t> { 1, 2, 133, 134, 135 }));
+    const struct {
+        const char* name;
+        QByteArray data;
+    } bad[] = {
+        { "more ranges than bytes", packed(QByteArray("\x01\x02", 2), 5) },
+        { "bytes left over", packed(QByteArray("\x01\x02\x05\x01\x07", 5), 2) },
+        { "truncated number", packed(QByteArray("\x01\x02\x85\x81", 4), 2) },
+        { "overlapping ranges", packed(QByteArray("\x01\x05\x03\x01", 4), 2) },
+        { "ranges out of order", packed(QByteArray("\x09\x01\x03\x01", 4), 2) },
+        { "empty range", packed(QByteArray("\x01\x00\x03\x01", 4), 2) },
+        { "number beyond 64 bits", packed(QByteArray("\xff\xff\xff\xff\xff\xff\xff\xff\xff\x7f\x01\x01\x01", 13), 2) },
+        { "range past the end", single("9223372036854775800", "100") },
+        { "negative count", single("-1", "2") },
+    };
+    for (const auto& c : bad) {
+        const auto result = KeyedUnarchiver::unarchivedObject(c.data, allowed);
+        ASSERT_FALSE(result) << c.name;
+        EXPECT_EQ(result.error().code(), KeyedArchiveErrorCode::DecodingFailed) << c.name << ": " << result.error().what();
+    }
+}

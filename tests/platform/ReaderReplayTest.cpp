@@ -10,7 +10,9 @@ TEST(ReaderReplay, KeyedArchivesAndPropertyListsAnswerEveryFuzzedInput)
 {
     for (const char* reader : { "keyed-unarchiver", "property-list" }) {
         replayFuzzInputs(reader, [](const QByteArray& bytes) {
-            (void)KeyedUnarchiver::unarchivedObject(bytes, KeyedUnarchiver::foundationClasses());
+            KeyedUnarchiver::ClassNames allowed = KeyedUnarchiver::foundationClasses();
+            allowed.insert(QStringLiteral("NSIndexSet"));
+            (void)KeyedUnarchiver::unarchivedObject(bytes, allowed);
             return PropertyList::fromData(bytes).hasValue();
         });
     }

@@ -86,6 +86,15 @@ inline QStringList eventNamesOf(const Highlight& highlight)
     return names;
 }
 
+// "name" for an untimed event, "name@time" for a timed one, in list order.
+inline QStringList eventsWithTimesOf(const Highlight& highlight)
+{
+    QStringList names;
+    for (const auto& event : highlight.events())
+        names << (event->time() ? QStringLiteral("%1@%2").arg(event->name()).arg(*event->time()) : event->name());
+    return names;
+}
+
 inline void PrintTo(const Span& span, std::ostream* out)
 {
     *out << "[" << span.first << ", " << span.second << "]";
