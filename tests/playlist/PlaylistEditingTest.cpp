@@ -1,6 +1,8 @@
 #include "PlaylistTestSupport.h"
 
 #include "drawing/AnimatedDrawing.h"
+#include "drawing/AnimatedDrawingObject.h"
+#include "drawing/DrawingObjectLine.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "timeline/Event.h"
@@ -8,6 +10,7 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "video/AngleLayout.h"
+#include "tests/common/DrawingTestSupport.h"
 #include "video/MainVideo.h"
 
 #include <QFile>
@@ -119,9 +122,11 @@ TEST_F(PlaylistEditing, AnItemFromAHighlightTakesItsRowFramesLayoutAndACopyOfIts
     const auto frame = std::make_shared<StillFrameTimeRange>(MediaTime(5, 1), MediaTime(1, 1), QUuid::createUuid(), package);
     highlight->mutableStillFramesInAngle() = { { layout->uuid, { frame } } };
     auto drawing = std::make_shared<AnimatedDrawing>();
-    auto object = std::make_shared<AnimatedDrawingObject>();
-    object->keyframes.push_back({ { "type", 2 } });
-    drawing->objects.push_back(object);
+    auto line = testLine(QPointF(0.1, 0.5), QPointF(0.4, 0.5));
+    line->start = 4;
+    line->end = 9;
+    drawing->objects.push_back(
+        std::make_shared<AnimatedDrawingObject>(std::vector<std::shared_ptr<DrawingObject>> { line }));
     highlight->mutableAnimatedDrawingInAngle() = AnimatedDrawingInAngle { { layout->uuid, drawing } };
 
     int posted = 0;

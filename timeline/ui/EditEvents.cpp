@@ -26,7 +26,7 @@ EditEvents::EditEvents(const std::shared_ptr<Playlist>& playlist, ItemList items
         if (!m_document)
             m_playlistDocument = WeakHost<PlaylistDocumentHost>(playlist->playlistDocument());
     }
-    makeWindow(QString::number(m_playlistHighlights->size()), playlist ? playlist->name : QString(), show);
+    makeWindow(QString::number(m_playlistHighlights->size()), playlist ? playlist->name() : QString(), show);
 }
 
 EditEvents::~EditEvents()
