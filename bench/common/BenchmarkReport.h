@@ -6,7 +6,7 @@
 #include <chrono>
 #include <vector>
 
-// The p50 and p99 of single runs, in milliseconds, as counters of the benchmark.
+// The p50, p99 and worst of single runs, in milliseconds, as counters of the benchmark.
 inline void reportPercentiles(benchmark::State& state, std::vector<double>& milliseconds)
 {
     if (milliseconds.empty())
@@ -16,6 +16,7 @@ inline void reportPercentiles(benchmark::State& state, std::vector<double>& mill
         = [&](double q) { return milliseconds[static_cast<std::size_t>(q * double(milliseconds.size() - 1))]; };
     state.counters["p50_ms"] = at(0.5);
     state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = milliseconds.back();
 }
 
 inline double millisecondsSince(std::chrono::steady_clock::time_point start)
