@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QStaticText>
@@ -35,8 +36,13 @@ public:
         std::array<QImage, steps * steps> close;
     };
     BarPieces& barPieces(const QColor& fill, const QColor& outline);
+    // The first `digits` digits of the number as drawn with that colour and font at `quarter` quarters of a pixel
+    // into the image's first column, for copying where a bar shows only the start of its number.
+    const QImage& numberImage(int number, int digits, const QColor& color, const QFont& font, int quarter);
 
 private:
     QHash<int, QStaticText> m_numbers;
+    QHash<quint64, QImage> m_numberImages;
+    QFont m_numberFont;
     QHash<QPair<QRgb, QRgb>, BarPieces> m_barPieces;
 };

@@ -910,8 +910,24 @@ void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QC
         const QPointF at(x + 1, y + barInset);
         if (text.size().width() <= width - 1) {
             painter.drawStaticText(at, text);
+        } else if (pass.onDevicePixels && at.y() == std::floor(at.y()) && std::abs(at.x()) < 1e8) {
+            // Text that does not fit is cut at the bar's edge. On device pixels the digits that can show are copied
+            // from a cached image, cut at the pixel column of the edge: laying out and clipping text for each of
+            // thousands of narrow bars would cost more than the bars.
+            int length = 1;
+            for (int rest = number; rest >= 10; rest /= 10)
+                ++length;
+            const double digitWidth = std::max(1.0, text.size().width() / length);
+            const int shown = static_cast<int>(std::min(double(length), std::ceil((width - 1) / digitWidth) + 1));
+            const int column = static_cast<int>(std::floor(at.x()));
+            const int quarter = std::min(3, static_cast<int>((at.x() - column) * 4));
+            const QImage& digits
+                = TimelineCache::shared().numberImage(number, shown, painter.pen().color(), painter.font(), quarter);
+            const int cut = std::min(digits.width(), static_cast<int>(std::floor(bar.right())) - column);
+            if (cut > 0) {
+                painter.drawImage(QPoint(column, static_cast<int>(at.y())), digits, QRect(0, 0, cut, digits.height()));
+            }
         } else {
-            // Text that does not fit is cut at the bar's edge.
             painter.save();
             painter.setClipRect(bar, Qt::IntersectClip);
             painter.drawStaticText(at, text);
