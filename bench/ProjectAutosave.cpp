@@ -12,8 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <map>
-#include <memory>
 #include <vector>
 
 // The main-thread share of one autosave of a project whose timeline holds 10,000, 50,000 or 100,000 highlights:
@@ -65,14 +63,24 @@ struct Project {
     long long edits = 0;
 };
 
-// One project per size, made once: the largest takes seconds to build.
+// One project per size, made once (the largest takes seconds to build). Each is a static of its own, made after
+// the statics it uses, so that it goes before them at exit.
 Project& project(int highlights)
 {
-    static std::map<int, std::unique_ptr<Project>> projects;
-    auto& made = projects[highlights];
-    if (!made)
-        made = std::make_unique<Project>(highlights / rowCount);
-    return *made;
+    switch (highlights) {
+    case 10000: {
+        static Project made(10000 / rowCount);
+        return made;
+    }
+    case 50000: {
+        static Project made(50000 / rowCount);
+        return made;
+    }
+    default: {
+        static Project made(100000 / rowCount);
+        return made;
+    }
+    }
 }
 
 void BM_AutosaveMainThread(benchmark::State& state)

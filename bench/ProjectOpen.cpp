@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -64,13 +63,16 @@ struct Package {
     QByteArray timelineBytes;
 };
 
+// One package per size, each a static of its own, made after the statics it uses so that it goes before them at
+// exit.
 Package& package(int highlights)
 {
-    static std::map<int, std::unique_ptr<Package>> packages;
-    auto& made = packages[highlights];
-    if (!made)
-        made = std::make_unique<Package>(highlights / rowCount);
-    return *made;
+    if (highlights == 100000) {
+        static Package made(100000 / rowCount);
+        return made;
+    }
+    static Package made(200000 / rowCount);
+    return made;
 }
 
 // The longest time the main loop went without turning, seen by a timer due every millisecond.
