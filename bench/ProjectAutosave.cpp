@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 // The main-thread share of one autosave of a project whose timeline holds 10,000, 50,000 or 100,000 highlights:
