@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkReport.h"
 #include "project/ProjectDocument.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -10,16 +11,20 @@
 
 #include <benchmark/benchmark.h>
 
-// The main-thread share of one autosave of a project whose timeline holds 10,000 highlights: the save call and
-// the turn of the main loop that takes the snapshot (settings refresh, timeline copy). Encoding and writing run
-// on the project's queue and are timed apart, end to end.
+#include <chrono>
+#include <memory>
+#include <vector>
+
+// The main-thread share of one autosave of a project whose timeline holds 10,000, 50,000 or 100,000 highlights:
+// the save call and the turn of the main loop that takes the snapshot (settings refresh, timeline copy), as p50,
+// p99 and the worst of single saves. Encoding and writing run on the project's queue and are timed apart, end to
+// end.
 namespace {
 
 constexpr int rowCount = 4;
-constexpr int highlightsPerRow = 2500;
 
 struct Project {
-    Project()
+    explicit Project(int highlightsPerRow)
     {
         for (int rowIndex = 0; rowIndex < rowCount; ++rowIndex) {
             row = document.timeline()->addRow(QStringLiteral("Row %1").arg(rowIndex), Qt::red, false);
@@ -59,38 +64,56 @@ struct Project {
     long long edits = 0;
 };
 
-Project& project()
+// One project per size, made once (the largest takes seconds to build). Each is a static of its own, made after
+// the statics it uses, so that it goes before them at exit.
+Project& project(int highlights)
 {
-    static Project shared;
-    return shared;
+    switch (highlights) {
+    case 10000: {
+        static Project made(10000 / rowCount);
+        return made;
+    }
+    case 50000: {
+        static Project made(50000 / rowCount);
+        return made;
+    }
+    default: {
+        static Project made(100000 / rowCount);
+        return made;
+    }
+    }
 }
 
 void BM_AutosaveMainThread(benchmark::State& state)
 {
-    Project& large = project();
+    Project& large = project(static_cast<int>(state.range(0)));
+    std::vector<double> milliseconds;
     for (auto _ : state) {
         state.PauseTiming();
         large.edit();
         bool done = false;
         state.ResumeTiming();
 
+        const auto begin = std::chrono::steady_clock::now();
         large.document.saveTo(large.document.fileUrl(), large.document.fileType(),
             Document::SaveOperation::autosaveInPlace, [&](const std::optional<Error>&) { done = true; });
         // The queued snapshot, and nothing else of the loop.
         QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        milliseconds.push_back(millisecondsSince(begin));
 
         state.PauseTiming();
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         state.ResumeTiming();
     }
-    state.counters["highlights"] = rowCount * highlightsPerRow;
+    state.counters["highlights"] = double(state.range(0));
+    reportPercentiles(state, milliseconds);
 }
-BENCHMARK(BM_AutosaveMainThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutosaveMainThread)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_AutosaveEndToEnd(benchmark::State& state)
 {
-    Project& large = project();
+    Project& large = project(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         large.edit();
@@ -98,6 +121,6 @@ void BM_AutosaveEndToEnd(benchmark::State& state)
         large.save(Document::SaveOperation::autosaveInPlace, large.document.fileUrl());
     }
 }
-BENCHMARK(BM_AutosaveEndToEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutosaveEndToEnd)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkReport.h"
 #include "platform/DocumentController.h"
 #include "project/ProjectDocument.h"
 #include "timeline/Highlight.h"
@@ -10,19 +11,27 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-// Opening a project whose timeline holds 50,000 highlights (reading the package, parsing the timeline file and
-// building the model), against the bare parse of the same file with QJsonDocument, in one run. Counters: the
-// parse's own time and the ratio of the two.
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+// Opening a project whose timeline holds 100,000 or 200,000 highlights (reading the package, parsing the timeline
+// file and building the model), against the bare parse of the same file with QJsonDocument, in one run. Counters:
+// the longest turn of the main loop while opening, the median open, its synchronous call and the parse, and the
+// ratio of open to parse. The parse
+// and the open take turns going first after the last document is freed, so that neither always meets the
+// allocator in the state a freed model leaves it in.
 namespace {
 
 constexpr int rowCount = 10;
-constexpr int highlightsPerRow = 5000;
 
 struct Package {
-    Package()
+    explicit Package(int highlightsPerRow)
     {
         DocumentController::shared().registerDocumentType({ QString::fromLatin1(ProjectDocument::typeName),
             { QString::fromLatin1(ProjectDocument::packageExtension) }, DocumentController::Storage::package,
@@ -54,61 +63,128 @@ struct Package {
     QByteArray timelineBytes;
 };
 
-Package& package()
+// One package per size, each a static of its own, made after the statics it uses so that it goes before them at
+// exit.
+Package& package(int highlights)
 {
-    static Package shared;
-    return shared;
+    if (highlights == 100000) {
+        static Package made(100000 / rowCount);
+        return made;
+    }
+    static Package made(200000 / rowCount);
+    return made;
+}
+
+// The longest time the main loop went without turning, seen by a timer due every millisecond.
+class LoopWatch {
+public:
+    LoopWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { beat(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_last = std::chrono::steady_clock::now();
+        m_timer.start();
+    }
+    // Counts the time since the last beat too: a caller's own synchronous step is a turn of its own.
+    double stop()
+    {
+        beat();
+        m_timer.stop();
+        return m_longest;
+    }
+
+private:
+    void beat()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        m_longest = std::max(m_longest, std::chrono::duration<double, std::milli>(now - m_last).count());
+        m_last = now;
+    }
+    QTimer m_timer;
+    std::chrono::steady_clock::time_point m_last;
+    double m_longest = 0;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void BM_ProjectOpen(benchmark::State& state)
 {
-    Package& large = package();
-    double openNs = 0;
-    double parseNs = 0;
+    Package& large = package(static_cast<int>(state.range(0)));
+    std::vector<double> opens;
+    std::vector<double> parses;
+    std::vector<double> longestTurns;
+    std::vector<double> openCalls;
+    LoopWatch watch;
+    const auto parse = [&] {
+        const auto begin = std::chrono::steady_clock::now();
+        {
+            const QJsonDocument parsed = QJsonDocument::fromJson(large.timelineBytes);
+            benchmark::DoNotOptimize(parsed.isObject());
+        }
+        parses.push_back(millisecondsSince(begin));
+    };
+    bool parseFirst = true;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        state.PauseTiming();
+        if (parseFirst)
+            parse();
+        state.ResumeTiming();
+
+        const auto begin = std::chrono::steady_clock::now();
+        watch.start();
         auto made = DocumentController::shared().makeDocumentWithContentsOfUrl(
             large.path, QString::fromLatin1(ProjectDocument::typeName));
         if (!made) {
             state.SkipWithError("the package did not open");
             return;
         }
+        openCalls.push_back(millisecondsSince(begin));
         auto document = std::static_pointer_cast<ProjectDocument>(*made);
         bool loaded = false;
         QObject::connect(document.get(), &ProjectDocument::timelineLoadFinished, [&](bool) { loaded = true; });
         while (!loaded)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        openNs += double(timer.nsecsElapsed());
+        longestTurns.push_back(watch.stop());
+        opens.push_back(millisecondsSince(begin));
         benchmark::DoNotOptimize(document->timeline()->storedRows().size());
 
         state.PauseTiming();
+        if (!parseFirst)
+            parse();
+        parseFirst = !parseFirst;
         document->close();
         document.reset();
         QCoreApplication::processEvents();
-        QElapsedTimer parseTimer;
-        parseTimer.start();
-        const QJsonDocument parsed = QJsonDocument::fromJson(large.timelineBytes);
-        parseNs += double(parseTimer.nsecsElapsed());
-        benchmark::DoNotOptimize(parsed.isObject());
         state.ResumeTiming();
     }
-    state.counters["highlights"] = rowCount * highlightsPerRow;
-    state.counters["parseMs"] = benchmark::Counter(parseNs / 1e6 / double(state.iterations()));
-    state.counters["openMs"] = benchmark::Counter(openNs / 1e6 / double(state.iterations()));
-    state.counters["ratio"] = benchmark::Counter(openNs / parseNs);
+    state.counters["highlights"] = double(state.range(0));
+    state.counters["parse_ms"] = median(parses);
+    state.counters["open_ms"] = median(opens);
+    state.counters["ratio"] = median(opens) / median(parses);
+    state.counters["longest_turn_ms"] = *std::max_element(longestTurns.begin(), longestTurns.end());
+    // The synchronous reading of the package, one turn of its own (the menu command's).
+    state.counters["open_call_ms"] = median(openCalls);
 }
-BENCHMARK(BM_ProjectOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProjectOpen)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_BareJsonParse(benchmark::State& state)
 {
-    const QByteArray& bytes = package().timelineBytes;
+    const QByteArray& bytes = package(static_cast<int>(state.range(0))).timelineBytes;
     for (auto _ : state) {
         const QJsonDocument parsed = QJsonDocument::fromJson(bytes);
         benchmark::DoNotOptimize(parsed.isObject());
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_BareJsonParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareJsonParse)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace

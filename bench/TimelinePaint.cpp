@@ -21,8 +21,9 @@
 #include <memory>
 #include <vector>
 
-// Painting the visible part of the timeline canvas of a 90-minute match with 40 rows, the whole match in view
-// and zoomed in to ten minutes, and a resize drag of one highlight. Reports p50 and p99 of single paints.
+// Painting the visible part of the timeline canvas of a 90-minute match with 40 rows, all of them in view: a sweep
+// of zoom levels from the whole match down to one minute at 10,000, 50,000 and 200,000 highlights, and a resize
+// drag of one highlight. Reports p50, p99 and the worst of single paints.
 namespace {
 
 constexpr double matchLength = 90 * 60;
@@ -32,14 +33,15 @@ struct Pane {
     explicit Pane(int highlightCount)
     {
         pane = std::make_unique<TimelineViewController>(&document);
-        pane->resize(1600, 900);
+        // Tall enough for every row: a paint covers all of them.
+        pane->resize(1600, rowCount * 30 + 200);
         pane->show();
         QApplication::processEvents();
         const int perRow = highlightCount / rowCount;
         const double slot = matchLength / perRow;
         for (int r = 0; r < rowCount; ++r) {
-            auto row = document.timeline()->addRow(QStringLiteral("Row %1").arg(r), QColor::fromHsv(r * 9, 200, 220),
-                false);
+            auto row
+                = document.timeline()->addRow(QStringLiteral("Row %1").arg(r), QColor::fromHsv(r * 9, 200, 220), false);
             auto& list = row->mutableHighlights();
             list.reserve(static_cast<std::size_t>(perRow));
             for (int i = 0; i < perRow; ++i) {
@@ -61,7 +63,8 @@ struct Pane {
         view()->adjustFrame();
         QApplication::processEvents();
         auto* bar = pane->timelineViewScroll()->horizontalScrollBar();
-        bar->setValue(static_cast<int>(view()->xForTime(centreSeconds)) - pane->timelineViewScroll()->viewport()->width() / 2);
+        bar->setValue(
+            static_cast<int>(view()->xForTime(centreSeconds)) - pane->timelineViewScroll()->viewport()->width() / 2);
     }
 
     // What the window would paint: the visible part of the canvas.
@@ -76,24 +79,25 @@ void paintVisible(benchmark::State& state, int highlights, double zoom)
     Pane pane(highlights);
     pane.zoomTo(zoom, matchLength / 2);
     const QRect visible = pane.visibleRect();
+    if (visible.height() < rowCount * 30)
+        state.SkipWithError("not every row is in view");
     QImage image(visible.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> milliseconds;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
         pane.view()->render(&image, QPoint(), QRegion(visible));
-        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
     reportPercentiles(state, milliseconds);
 }
 
-void BM_PaintWholeMatch(benchmark::State& state)
+// Arguments: highlights, then the minutes in view (90 is the whole match, zoom 1).
+void BM_PaintMinutesInView(benchmark::State& state)
 {
-    paintVisible(state, static_cast<int>(state.range(0)), 1);
-}
-
-void BM_PaintTenMinutes(benchmark::State& state)
-{
-    paintVisible(state, static_cast<int>(state.range(0)), matchLength / 600);
+    const double minutes = double(state.range(1));
+    paintVisible(state, static_cast<int>(state.range(0)), matchLength / (minutes * 60));
+    state.counters["rows_painted"] = rowCount;
 }
 
 // One step of a resize drag of the end of a highlight among 10,000, with the repaint it asks for (the window
@@ -106,12 +110,12 @@ void BM_ResizeDragStep(benchmark::State& state)
     QImage image(visible.size(), QImage::Format_ARGB32_Premultiplied);
     pane.view()->render(&image, QPoint(), QRegion(visible));
     const auto& row = pane.document.timeline()->storedRows()[0];
-    const auto target = *std::find_if(row->highlights().begin(), row->highlights().end(),
-        [](const auto& h) { return h->start() > matchLength / 2; });
+    const auto target = *std::find_if(
+        row->highlights().begin(), row->highlights().end(), [](const auto& h) { return h->start() > matchLength / 2; });
     const double y = 15;
     const QPointF at(pane.view()->xForTime(target->end() - 0.5), y);
-    QMouseEvent press(QEvent::MouseButtonPress, at, pane.view()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-        Qt::MetaModifier);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, at, pane.view()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::MetaModifier);
     QApplication::sendEvent(pane.view(), &press);
     std::vector<double> milliseconds;
     bool outward = true;
@@ -119,18 +123,20 @@ void BM_ResizeDragStep(benchmark::State& state)
         const QPointF to(pane.view()->xForTime(target->end() + (outward ? -1.0 : 1.0) * 0.5), y);
         outward = !outward;
         const auto begin = std::chrono::steady_clock::now();
-        QMouseEvent move(QEvent::MouseMove, to, pane.view()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-            Qt::MetaModifier);
+        QMouseEvent move(
+            QEvent::MouseMove, to, pane.view()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::MetaModifier);
         QApplication::sendEvent(pane.view(), &move);
         // The window paints what the step marked dirty.
         QApplication::processEvents();
-        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
     reportPercentiles(state, milliseconds);
 }
 
 } // namespace
 
-BENCHMARK(BM_PaintWholeMatch)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintTenMinutes)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintMinutesInView)
+    ->ArgsProduct({ { 10000, 50000, 200000 }, { 90, 45, 20, 10, 5, 2, 1 } })
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeDragStep)->Unit(benchmark::kMillisecond);

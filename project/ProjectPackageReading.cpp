@@ -209,11 +209,14 @@ std::optional<Error> ProjectDocument::readPackage(const QString& package, const 
                 .arg(timelineGeneration));
         changeSettings([&](QVariantMap& settings) { settings.insert(QStringLiteral("fileVersion"), timelineGeneration); });
     }
-    TimelineFiles::loadTimeline(*this, *m_currentTimeline, !userAgreedToNewerVersion, false,
+    // The document parsed above is the one read into the model: the file is not parsed twice on the main thread.
+    TimelineFiles::loadTimeline(
+        *this, *m_currentTimeline, !userAgreedToNewerVersion, false,
         [document = QPointer<ProjectDocument>(this)](bool loaded) {
             if (document)
                 document->finishFirstTimelineLoad(loaded);
-        });
+        },
+        *timeline);
 
     if (!m_isLoadingForExternalUse) {
         const QVariant currentTime = stored.value(QStringLiteral("currentTime"));

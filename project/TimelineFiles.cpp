@@ -1,6 +1,7 @@
 #include "project/TimelineFiles.h"
 
 #include "platform/AlertStyle.h"
+#include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
 #include "platform/NotificationCenter.h"
@@ -13,11 +14,13 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
+#include "timeline/TimelineLoadingState.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -231,7 +234,7 @@ void TimelineFiles::createTimeline(
 // ---------------------------------------------------------------- switch
 
 void TimelineFiles::loadTimeline(ProjectDocument& project, const QString& name, bool checkVersion, bool skipSaving,
-    std::function<void(bool loaded)> completion)
+    std::function<void(bool loaded)> completion, std::optional<QJsonObject> parsed)
 {
     const bool wasSaving = project.shouldSave();
     QPointer<ProjectDocument> guarded(&project);
@@ -250,7 +253,7 @@ void TimelineFiles::loadTimeline(ProjectDocument& project, const QString& name, 
         return;
     }
     if (skipSaving || !project.shouldSave()) {
-        readTimelineFile(project, name, checkVersion, finish, false);
+        readTimelineFile(project, name, checkVersion, finish, false, std::move(parsed));
         return;
     }
     project.saveTo(project.fileUrl(), project.fileType(), Document::SaveOperation::save,
@@ -270,26 +273,52 @@ void TimelineFiles::loadTimeline(ProjectDocument& project, const QString& name, 
 }
 
 void TimelineFiles::readTimelineFile(ProjectDocument& project, const QString& name, bool checkVersion,
-    std::function<void(bool loaded)> completion, bool restoreSaving)
+    std::function<void(bool loaded)> completion, bool restoreSaving, std::optional<QJsonObject> parsed)
 {
-    auto fail = [&project, &completion, restoreSaving] {
+    const QString path = timelineFilePath(project.fileUrl(), name);
+    if (path.isEmpty()) {
         if (restoreSaving)
             project.setShouldSave(true);
         if (completion)
             completion(false);
-    };
-    const QString path = timelineFilePath(project.fileUrl(), name);
-    if (path.isEmpty()) {
-        fail();
         return;
     }
-    const Expected<QJsonObject> document = TimelineJsonFile::readFile(path);
-    if (!document) {
-        logInternal(QStringLiteral("TimelineFiles"), document.error().localizedDescription());
-        fail();
+    if (parsed) {
+        importTimelineDocument(project, name, checkVersion, *parsed, std::move(completion), restoreSaving);
         return;
     }
+    // Reading and parsing a large file takes longer than a frame: it runs on a worker, with the timeline in its
+    // loading state meanwhile, so that it is neither drawn, saved nor edited before it is replaced.
+    const auto timeline = project.timeline();
+    timeline->setImporting(true);
+    project.timelineLoadingState().setTimelineIsLoading();
+    QPointer<ProjectDocument> guarded(&project);
+    QThreadPool::globalInstance()->start([path, guarded, timeline, name, checkVersion, completion, restoreSaving] {
+        auto document = std::make_shared<Expected<QJsonObject>>(TimelineJsonFile::readFile(path));
+        runOnMain([document, guarded, timeline, name, checkVersion, completion, restoreSaving] {
+            timeline->setImporting(false);
+            if (!guarded || guarded->timeline() != timeline) {
+                if (completion)
+                    completion(false);
+                return;
+            }
+            if (!*document) {
+                logInternal(QStringLiteral("TimelineFiles"), document->error().localizedDescription());
+                guarded->timelineLoadingState().timelineLoadingFinished();
+                if (restoreSaving)
+                    guarded->setShouldSave(true);
+                if (completion)
+                    completion(false);
+                return;
+            }
+            importTimelineDocument(*guarded, name, checkVersion, **document, completion, restoreSaving);
+        });
+    });
+}
 
+void TimelineFiles::importTimelineDocument(ProjectDocument& project, const QString& name, bool checkVersion,
+    const QJsonObject& document, std::function<void(bool loaded)> completion, bool restoreSaving)
+{
     // The timeline is emptied by the import itself, once the file has been read: a declined or failed read
     // leaves the current timeline as it was, still matching `currentTimeline`.
     QPointer<ProjectDocument> guarded(&project);
@@ -299,7 +328,7 @@ void TimelineFiles::readTimelineFile(ProjectDocument& project, const QString& na
     options.isImport = true;
     options.checkVersion = checkVersion;
     TimelineJsonFile::importData(
-        project.timeline(), *document, options, [guarded, name, completion, restoreSaving](bool finished) {
+        project.timeline(), document, options, [guarded, name, completion, restoreSaving](bool finished) {
             if (!guarded) {
                 if (completion)
                     completion(false);

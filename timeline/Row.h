@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -94,7 +95,11 @@ public:
     {
         m_knownSorted = false;
         m_knownClean = false;
+        ++m_layoutGeneration;
     }
+    // Counts the changes of the list or its times made from outside (highlightTimesChanged): views that index the
+    // row by time make their index again when it moves.
+    std::uint64_t layoutGeneration() const { return m_layoutGeneration; }
     bool contains(const Highlight* highlight) const;
 
     // Drawing caches, recomputed from `color`.
@@ -181,4 +186,5 @@ private:
     // insertion rules fold. Lets an insertion look at the new highlight's neighbourhood only.
     bool m_knownSorted = true;
     bool m_knownClean = true;
+    std::uint64_t m_layoutGeneration = 0;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// The p50 and p99 of single runs, in milliseconds, as counters of the benchmark (their names after `prefix`).
+// The p50, p99 and worst of single runs, in milliseconds, as counters of the benchmark (their names after `prefix`).
 inline void reportPercentiles(benchmark::State& state, std::vector<double>& milliseconds, const std::string& prefix = {})
 {
     if (milliseconds.empty())
@@ -17,6 +17,7 @@ inline void reportPercentiles(benchmark::State& state, std::vector<double>& mill
         = [&](double q) { return milliseconds[static_cast<std::size_t>(q * double(milliseconds.size() - 1))]; };
     state.counters[prefix + "p50_ms"] = at(0.5);
     state.counters[prefix + "p99_ms"] = at(0.99);
+    state.counters[prefix + "max_ms"] = milliseconds.back();
 }
 
 inline double millisecondsSince(std::chrono::steady_clock::time_point start)

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -465,6 +466,40 @@ TEST_F(ProjectPackage, AnEditMadeWhileASaveRunsKeepsTheDocumentEdited)
     EXPECT_FALSE(bytes(document->fileUrl() + QStringLiteral("/timeline.json")).contains("Later edit"));
     undo.undo();
     EXPECT_FALSE(document->isDocumentEdited()) << "undoing the later edit comes back to what is on disk";
+}
+
+// Edits of every kind made after the save was asked for, while its write runs: the file holds exactly the timeline of
+// the moment it was asked for.
+TEST_F(ProjectPackage, ASaveHoldsTheTimelineOfTheMomentItWasAskedFor)
+{
+    auto document = savedProject(QStringLiteral("Moment.Qorlproject"), 5000);
+    document->undoManager()->setGroupsByEvent(false);
+    const auto& row = document->timeline()->storedRows().front();
+    row->highlights()[7]->editComment(QStringLiteral("Saved comment"));
+    const QJsonObject asked = TimelineJsonFile::exportJSON(*document->timeline(), false, false);
+
+    bool done = false;
+    document->saveDocument([&](const std::optional<Error>&) { done = true; });
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(done);
+    // Times stored as a drag stores them, a comment, an event, a new highlight, a removed one, a new row.
+    const auto first = row->highlights().front();
+    first->storeStart(first->start() + 0.5);
+    first->storeEnd(first->end() + 0.5);
+    row->highlightTimesChanged();
+    first->editComment(QStringLiteral("Later comment"));
+    first->addEvent(QStringLiteral("Later event"));
+    row->addHighlight(std::make_shared<Highlight>(row, 90000, 90010), { .quiet = true, .plain = true });
+    const auto removed = row->highlights()[7];
+    row->removeHighlight(removed, { .quiet = true });
+    document->timeline()->addRow(QStringLiteral("Later row"), Qt::yellow, false);
+    ASSERT_TRUE(waitUntil([&] { return done; }, 30000));
+
+    const QJsonObject saved
+        = QJsonDocument::fromJson(bytes(document->fileUrl() + QStringLiteral("/timeline.json"))).object();
+    EXPECT_EQ(saved.value("rows"), asked.value("rows"));
+    EXPECT_EQ(saved.value("globalMarkers"), asked.value("globalMarkers"));
+    EXPECT_TRUE(document->isDocumentEdited());
 }
 
 TEST_F(ProjectPackage, TimelineNamesNeverLeadOutsideThePackage)

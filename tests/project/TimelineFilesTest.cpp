@@ -7,6 +7,7 @@
 #include "services/Bundle.h"
 #include "services/EasterEgg.h"
 #include "timeline/TimelineJsonFile.h"
+#include "timeline/TimelineLoadingState.h"
 
 #include <QDirIterator>
 #include <QLineEdit>
@@ -267,6 +268,44 @@ TEST_F(TimelineFilesTest, aFailedSwitchLeavesTheCurrentTimelineAsItWas)
     project->timeline()->setChanged(true);
     EXPECT_FALSE(save(*project).has_value());
     EXPECT_EQ(rowNamesOnDisk("Match"), (QStringList { "Attack", "Defence" }));
+}
+
+// The file is read and parsed on a worker, the timeline in its loading state meanwhile (importing: not drawn, not
+// saved). The model is the one a read of the already parsed document gives.
+TEST_F(TimelineFilesTest, aSwitchReadsTheFileOffTheMainThreadIntoTheSameModel)
+{
+    std::optional<bool> result;
+    TimelineFiles::readTimelineFile(
+        *project, "Training", true, [&](bool ok) { result = ok; }, false);
+    EXPECT_TRUE(project->timeline()->isImporting());
+    EXPECT_TRUE(project->timelineLoadingState().timelineIsLoading());
+    EXPECT_FALSE(result.has_value());
+    waitUntil([&] { return result.has_value(); }, 20000);
+    ASSERT_EQ(result, true);
+    EXPECT_FALSE(project->timeline()->isImporting());
+    const QString readOnWorker = describe(*project->timeline());
+
+    result.reset();
+    const auto parsed = TimelineJsonFile::readFile(timelinePath("Training"));
+    ASSERT_TRUE(parsed.hasValue());
+    TimelineFiles::readTimelineFile(
+        *project, "Training", true, [&](bool ok) { result = ok; }, false, *parsed);
+    waitUntil([&] { return result.has_value(); }, 20000);
+    ASSERT_EQ(result, true);
+    EXPECT_EQ(describe(*project->timeline()), readOnWorker);
+    EXPECT_EQ(readOnWorker, "row Drill #3cb371\n  1-4 [Sprint] ");
+
+    // A damaged file read on the worker ends the loading state and leaves the timeline as it was.
+    result.reset();
+    writeBytes(timelinePath("Broken"), "{\"rows\": [");
+    TimelineFiles::readTimelineFile(
+        *project, "Broken", true, [&](bool ok) { result = ok; }, false);
+    waitUntil([&] { return result.has_value(); }, 20000);
+    EXPECT_EQ(result, false);
+    EXPECT_FALSE(project->timeline()->isImporting());
+    waitUntil([&] { return !project->timelineLoadingState().isShowingLoading(); }, 5000);
+    EXPECT_FALSE(project->timelineLoadingState().timelineIsLoading());
+    EXPECT_EQ(describe(*project->timeline()), readOnWorker);
 }
 
 TEST_F(TimelineFilesTest, renameMovesTheFileAndKeepsNamesUniqueIgnoringCase)

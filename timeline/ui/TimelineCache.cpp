@@ -1,5 +1,10 @@
 #include "timeline/ui/TimelineCache.h"
 
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
 TimelineCache& TimelineCache::shared()
 {
     static TimelineCache cache;
@@ -37,6 +42,44 @@ TimelineCache::BarPieces& TimelineCache::barPieces(const QColor& fill, const QCo
         if (m_barPieces.size() >= maximumColourPairs)
             m_barPieces.clear();
         found = m_barPieces.insert(key, BarPieces());
+    }
+    return *found;
+}
+
+const QImage& TimelineCache::numberImage(int number, int digits, const QColor& color, const QFont& font, int quarter)
+{
+    // Only starts of numbers, a few digits long, in a handful of colours: a flood starts over.
+    constexpr qsizetype maximumImages = 4096;
+    if (font != m_numberFont) {
+        m_numberImages.clear();
+        m_numberFont = font;
+    }
+    int length = 1;
+    for (int rest = number; rest >= 10; rest /= 10)
+        ++length;
+    const int shownLength = std::clamp(digits, 1, length);
+    int shown = number;
+    for (int i = shownLength; i < length; ++i)
+        shown /= 10;
+    // The digits shown, their count, the placement and the colour.
+    const quint64 key = (quint64(std::max(0, shown)) << 40) | (quint64(shownLength & 0xf) << 36)
+        | (quint64(quarter & 3) << 32) | quint64(color.rgba());
+    auto found = m_numberImages.find(key);
+    if (found == m_numberImages.end()) {
+        if (m_numberImages.size() >= maximumImages)
+            m_numberImages.clear();
+        QStaticText text(QString::number(number).left(shownLength));
+        text.setTextFormat(Qt::PlainText);
+        text.prepare(QTransform(), font);
+        QImage image(static_cast<int>(std::ceil(text.size().width())) + 2,
+            static_cast<int>(std::ceil(text.size().height())) + 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter paint(&image);
+        paint.setFont(font);
+        paint.setPen(color);
+        paint.drawStaticText(QPointF(quarter / 4.0, 0), text);
+        paint.end();
+        found = m_numberImages.insert(key, image);
     }
     return *found;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QStaticText>
@@ -23,17 +24,25 @@ public:
     const QStaticText& numberText(int number);
 
     // The pixels of a rounded bar of one fill and outline, in pieces to copy: its left and right end with the edge
-    // i/16 of a pixel into its pixel column, and one column of its middle. The canvas paints each piece on first
-    // use; a null image is one still to be made.
+    // i/16 of a pixel into its pixel column, one column of its middle, and the narrowest bars whole. The canvas paints
+    // each piece on first use; a null image is one still to be made.
     struct BarPieces {
         static constexpr int steps = 16;
         std::array<QImage, steps> left;
         std::array<QImage, steps> right;
         QImage middle;
+        // Whole bars whose edge columns lie six apart, too close for the ends to be copied apart: left edge i/16 and
+        // right edge j/16 into their columns at i * steps + j.
+        std::array<QImage, steps * steps> close;
     };
     BarPieces& barPieces(const QColor& fill, const QColor& outline);
+    // The first `digits` digits of the number as drawn with that colour and font at `quarter` quarters of a pixel
+    // into the image's first column, for copying where a bar shows only the start of its number.
+    const QImage& numberImage(int number, int digits, const QColor& color, const QFont& font, int quarter);
 
 private:
     QHash<int, QStaticText> m_numbers;
+    QHash<quint64, QImage> m_numberImages;
+    QFont m_numberFont;
     QHash<QPair<QRgb, QRgb>, BarPieces> m_barPieces;
 };

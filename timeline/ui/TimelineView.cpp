@@ -11,6 +11,7 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineMode.h"
+#include "timeline/TimelineSearchReplace.h"
 #include "timeline/ui/TimelineCache.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "video/MainVideo.h"
@@ -37,8 +38,8 @@ constexpr double rowOutlineWidth = 0.5;
 constexpr double eventRowDarkening = 0.2;
 // From this width on a bar has rounded corners and is drawn smoothed; narrower bars are whole pixel columns.
 constexpr double roundedBarWidth = 6;
-// From this width on a rounded bar is copied from its cached ends and middle; both ends then fit without meeting.
-constexpr double piecedBarWidth = 12;
+// The length of the bar the cached ends and middle of rounded bars are cut from.
+constexpr double pieceSourceWidth = 96;
 // A repaint region of more rectangles than this is drawn as its bounding rectangle in one pass.
 constexpr int maximumRegionPasses = 8;
 
@@ -89,6 +90,8 @@ struct TimelineView::Pass {
     // One unit is one device pixel, whole pixels apart (no scaling for a high-density screen): cached pieces of
     // bars can be copied as they are.
     bool onDevicePixels = false;
+    // A search is filtering the rows: visibility is decided afresh on each look, so rows are walked whole.
+    bool searching = false;
 
     // Narrow bars of the current band whose pixel columns overlap or touch, gathered into one span of one fill and
     // outline: at a zoom where bars are a pixel or two wide, one rectangle in place of hundreds of outlined shapes.
@@ -366,6 +369,7 @@ void TimelineView::reloadAppearance()
 
 void TimelineView::releaseModel()
 {
+    m_rowIndex.follow(nullptr);
     m_eventLocations.clear();
     m_editHighlight.reset();
     m_tempHighlightOnDrag.reset();
@@ -413,6 +417,13 @@ void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
     painter.setRenderHint(QPainter::Antialiasing);
 
     const double visibleWidth = parentWidget()->width();
+    const TimelineSearchReplace* search = current ? current->searchReplace() : nullptr;
+    const bool searching = search && search->searching();
+    // The search's end shows every highlight again: the visible counts kept by time are stale.
+    if (searching != m_wasSearching) {
+        m_rowIndex.invalidateAll();
+        m_wasSearching = searching;
+    }
     Pass pass { .painter = painter,
         .rect = rect,
         .width = parentWidget()->width() * zoom(),
@@ -420,6 +431,7 @@ void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
         .timelineTime = m_timelineTime,
         .pixelsPerSecond = visibleWidth * zoom() / m_timelineTime,
         .onDevicePixels = onDevicePixels(painter),
+        .searching = searching,
         .span = std::nullopt,
         .outlineRects = {},
         .fillRects = {},
@@ -507,6 +519,7 @@ void TimelineView::drawHighlightMode(Pass& pass)
     const auto current = timeline();
     if (!current)
         return;
+    m_rowIndex.follow(current);
     const double right = pass.rect.right() + paintMargin;
     const double left = pass.rect.left() - paintMargin;
     for (const auto& row : current->rows()) {
@@ -527,18 +540,35 @@ void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>
         drawRowBackground(pass, row, rowFill);
         // The row's own selection selects every bar (Highlight::isSelectedInRow, without a look-up per bar).
         const bool rowSelected = row->selected;
-        int number = 0;
-        for (const auto& highlight : row->highlights()) {
-            if (!highlight->isVisible)
-                continue;
-            ++number;
+        const auto& list = row->highlights();
+        const auto draw = [&](const std::shared_ptr<Highlight>& highlight, int number) {
             const double x1 = pass.x(highlight->start());
             const double x2 = pass.x(highlight->end());
             // Cheap rejection before the bar's own test, so a small redraw of a long row stays cheap.
             if (x1 > right || x2 < left)
-                continue;
-            drawHighlightBar(pass, number, barFill, barText, EventContent(EventContentType::highlight, highlight),
-                x1, x2 - x1, rowSelected || highlight->selected);
+                return;
+            drawHighlightBar(pass, number, barFill, barText, EventContent(EventContentType::highlight, highlight), x1,
+                x2 - x1, rowSelected || highlight->selected);
+        };
+        if (pass.searching || !(pass.pixelsPerSecond > 0) || !std::isfinite(pass.pixelsPerSecond)) {
+            // A search decides visibility afresh on every look at the rows: the numbers are counted here.
+            int number = 0;
+            for (const auto& highlight : list) {
+                if (highlight->isVisible)
+                    draw(highlight, ++number);
+            }
+        } else {
+            // Only the bars in view, found by time: the times a pixel beyond either side, unbounded where the canvas
+            // pins times to its ends.
+            const double from
+                = left <= 0 ? -std::numeric_limits<double>::infinity() : (left - 1) / pass.pixelsPerSecond;
+            const double to
+                = right >= pass.width ? std::numeric_limits<double>::infinity() : (right + 1) / pass.pixelsPerSecond;
+            for (const std::uint32_t position : m_rowIndex.candidates(row, from, to)) {
+                const auto& highlight = list[position];
+                if (highlight->isVisible)
+                    draw(highlight, static_cast<int>(m_rowIndex.visibleBefore(*row, position)) + 1);
+            }
         }
         finishBand(pass);
     }
@@ -854,9 +884,11 @@ void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QC
         }
     }
     const double top = y + barInset;
-    if (!selected && radius > 0 && width >= piecedBarWidth && pass.onDevicePixels && top == std::floor(top)
-        && std::abs(top) < 1e6) {
-        paintPiecedBar(painter, fill, outline, x, width, static_cast<int>(y));
+    // Every rounded bar is copied from cached pieces where it can be: drawing one smoothed is dozens of times
+    // dearer, and a zoom that makes thousands of bars 6 to 12 pixels wide would otherwise stall the paint.
+    if (!selected && radius > 0 && pass.onDevicePixels && top == std::floor(top) && std::abs(top) < 1e6
+        && std::abs(x) < 1e8 && std::abs(width) < 1e8
+        && paintPiecedBar(painter, fill, outline, x, width, static_cast<int>(y))) {
     } else {
         if (pass.barPen.style() == Qt::NoPen || pass.barPen.color() != outline)
             pass.barPen = QPen(outline, rowOutlineWidth);
@@ -878,8 +910,24 @@ void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QC
         const QPointF at(x + 1, y + barInset);
         if (text.size().width() <= width - 1) {
             painter.drawStaticText(at, text);
+        } else if (pass.onDevicePixels && at.y() == std::floor(at.y()) && std::abs(at.x()) < 1e8) {
+            // Text that does not fit is cut at the bar's edge. On device pixels the digits that can show are copied
+            // from a cached image, cut at the pixel column of the edge: laying out and clipping text for each of
+            // thousands of narrow bars would cost more than the bars.
+            int length = 1;
+            for (int rest = number; rest >= 10; rest /= 10)
+                ++length;
+            const double digitWidth = std::max(1.0, text.size().width() / length);
+            const int shown = static_cast<int>(std::min(double(length), std::ceil((width - 1) / digitWidth) + 1));
+            const int column = static_cast<int>(std::floor(at.x()));
+            const int quarter = std::min(3, static_cast<int>((at.x() - column) * 4));
+            const QImage& digits
+                = TimelineCache::shared().numberImage(number, shown, painter.pen().color(), painter.font(), quarter);
+            const int cut = std::min(digits.width(), static_cast<int>(std::floor(bar.right())) - column);
+            if (cut > 0) {
+                painter.drawImage(QPoint(column, static_cast<int>(at.y())), digits, QRect(0, 0, cut, digits.height()));
+            }
         } else {
-            // Text that does not fit is cut at the bar's edge.
             painter.save();
             painter.setClipRect(bar, Qt::IntersectClip);
             painter.drawStaticText(at, text);
@@ -889,10 +937,9 @@ void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QC
     painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
-void TimelineView::paintPiecedBar(
+bool TimelineView::paintPiecedBar(
     QPainter& painter, const QColor& fill, const QColor& outline, double x, double width, int y)
 {
-    TimelineCache::BarPieces& pieces = TimelineCache::shared().barPieces(fill, outline);
     constexpr int steps = TimelineCache::BarPieces::steps;
     // The pixel column of an edge and how far into it the edge lies, in sixteenths.
     const auto column = [](double edge, int& pixel) {
@@ -903,8 +950,19 @@ void TimelineView::paintPiecedBar(
         ++pixel;
         return 0;
     };
-    // A bar much longer than the piece, drawn as paintBar would draw it: the piece holds exactly its pixels.
-    const auto piece = [&](QImage& image, int imageWidth, double barLeft) -> const QImage& {
+    int leftPixel = 0;
+    int rightPixel = 0;
+    const int leftStep = column(x, leftPixel);
+    const int rightStep = column(x + width, rightPixel);
+    const int gap = rightPixel - leftPixel;
+    // The left end's curve and smoothing lie in the column before its edge's and the four from it on, the right
+    // end's in the three before its edge's column and the two from it on; columns between are all alike.
+    constexpr int closeGap = 6;
+    if (gap < closeGap)
+        return false;
+    TimelineCache::BarPieces& pieces = TimelineCache::shared().barPieces(fill, outline);
+    // A bar drawn as paintBar would draw it, into an image of its own: the piece holds exactly its pixels.
+    const auto piece = [&](QImage& image, int imageWidth, double barLeft, double barWidth) -> const QImage& {
         if (image.isNull()) {
             image = QImage(imageWidth, static_cast<int>(rowHeight), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
@@ -912,27 +970,32 @@ void TimelineView::paintPiecedBar(
             paint.setRenderHint(QPainter::Antialiasing, true);
             paint.setPen(QPen(outline, rowOutlineWidth));
             paint.setBrush(fill);
-            paint.drawRoundedRect(QRectF(barLeft, barInset, 8 * piecedBarWidth, barHeight), 3, 3);
+            paint.drawRoundedRect(QRectF(barLeft, barInset, barWidth, barHeight), 3, 3);
         }
         return image;
     };
-    int leftPixel = 0;
-    int rightPixel = 0;
-    const int leftStep = column(x, leftPixel);
-    const int rightStep = column(x + width, rightPixel);
-    // The left end takes the column before the edge (its outline reaches into it) and five from it on; the right
-    // end four before its edge's column and two from it on. Their curves and smoothing stay inside them.
-    const QImage& left = piece(pieces.left[leftStep], 6, 1 + double(leftStep) / steps);
-    const QImage& right = piece(pieces.right[rightStep], 6, 4 + double(rightStep) / steps - 8 * piecedBarWidth);
-    const QImage& middle = piece(pieces.middle, 1, -4 * piecedBarWidth);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.drawImage(QPoint(leftPixel - 1, y), left);
-    const int middleLeft = leftPixel + 5;
-    const int middleRight = rightPixel - 4;
+    if (gap == closeGap) {
+        // The two ends share no column only just: the whole bar is kept.
+        const QImage& whole = piece(pieces.close[static_cast<std::size_t>(leftStep * steps + rightStep)], gap + 3,
+            1 + double(leftStep) / steps, gap + double(rightStep - leftStep) / steps);
+        painter.drawImage(QPoint(leftPixel - 1, y), whole);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        return true;
+    }
+    // Ends six columns wide, cut from a long bar; only the five that hold each curve are copied.
+    const QImage& left = piece(pieces.left[leftStep], 6, 1 + double(leftStep) / steps, pieceSourceWidth);
+    const QImage& right
+        = piece(pieces.right[rightStep], 6, 4 + double(rightStep) / steps - pieceSourceWidth, pieceSourceWidth);
+    const QImage& middle = piece(pieces.middle, 1, -pieceSourceWidth / 2, pieceSourceWidth);
+    painter.drawImage(QPoint(leftPixel - 1, y), left, QRect(0, 0, 5, left.height()));
+    const int middleLeft = leftPixel + 4;
+    const int middleRight = rightPixel - 3;
     if (middleRight > middleLeft)
         painter.drawImage(QRect(middleLeft, y, middleRight - middleLeft, middle.height()), middle);
-    painter.drawImage(QPoint(rightPixel - 4, y), right);
+    painter.drawImage(QPoint(rightPixel - 3, y), right, QRect(1, 0, 5, right.height()));
     painter.setRenderHint(QPainter::Antialiasing, true);
+    return true;
 }
 
 void TimelineView::drawEventMarker(Pass& pass, const QColor& color, EventContent content, bool selected, double x)

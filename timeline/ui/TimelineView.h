@@ -2,6 +2,7 @@
 
 #include "timeline/ui/EventLocation.h"
 #include "timeline/ui/SelectionRect.h"
+#include "timeline/ui/TimelineRowIndex.h"
 
 #include <QColor>
 #include <QPointF>
@@ -134,7 +135,8 @@ private:
     // Paints what the current band still holds back: the gathered narrow bars, then its selected bars.
     void finishBand(Pass& pass);
     static bool onDevicePixels(const QPainter& painter);
-    static void paintPiecedBar(
+    // Copies a rounded bar from cached pieces; false for a bar too narrow for them (drawn directly then).
+    static bool paintPiecedBar(
         QPainter& painter, const QColor& fill, const QColor& outline, double x, double width, int y);
     void paintBar(Pass& pass, int number, const QColor& fill, const QColor& textColor, double x, double width, double y,
         bool selected);
@@ -175,6 +177,10 @@ private:
     // The preview in tempHighlightOnDrag is a new highlight being drawn (not yet in its row).
     bool m_drawingNew = false;
     bool m_draggingOut = false;
+
+    // The rows' highlights by time: a paint visits only the bars in view.
+    TimelineRowIndex m_rowIndex;
+    bool m_wasSearching = false;
 
     bool m_appearanceShowRowInColor = false;
     bool m_showHighlightIndex = true;

@@ -2,12 +2,14 @@
 
 #include "services/Appearance.h"
 #include "services/Preferences.h"
+#include "timeline/ui/TimelineCache.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -122,7 +124,10 @@ TEST_F(TimelineViewPainting, CopiedRoundedBarsMatchTheBarDrawnDirectly)
     struct Case {
         double start, length;
     };
-    for (const Case& c : { Case { 100, 12 }, Case { 100.37, 40.3 }, Case { 200.5, 13.9 }, Case { 300.94, 150.06 } }) {
+    // Wide bars, and narrow ones whose ends come close or share a column.
+    for (const Case& c : { Case { 100, 12 }, Case { 100.37, 40.3 }, Case { 200.5, 13.9 }, Case { 300.94, 150.06 },
+             Case { 100, 6 }, Case { 100.2, 6.3 }, Case { 100.9, 6.05 }, Case { 250.5, 6.9 }, Case { 250.1, 7.4 },
+             Case { 400.8, 8.1 }, Case { 400.3, 10.6 } }) {
         bars->mutableHighlights().clear();
         highlight(bars, c.start, c.start + c.length);
         const QImage copied = render();
@@ -147,4 +152,105 @@ TEST_F(TimelineViewPainting, CopiedRoundedBarsMatchTheBarDrawnDirectly)
         EXPECT_LE(worst, 12) << c.start << " + " << c.length;
     }
     Preferences::remove(QStringLiteral("timelineShowHighlightIndex"));
+}
+
+namespace {
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return differing;
+}
+
+} // namespace
+
+// The play head's strips and a drag's band over bars of every width a zoom makes of them: thinner than a pixel,
+// narrow, rounded and close-ended, rounded and wide; some selected, one row in list order other than by time.
+TEST_F(TimelineViewPainting, PartialRepaintsPaintWhatAWholeRepaintPaintsAtEveryZoom)
+{
+    packedRow()->highlights()[60]->selected = true;
+    const auto mixed = row(QStringLiteral("Mixed"), QColor(200, 40, 40));
+    for (int i = 0; i < 90; ++i)
+        highlight(mixed, i * 6.5, i * 6.5 + 0.3 + (i % 9) * 0.7)->selected = i % 17 == 0;
+    const auto unordered = row(QStringLiteral("Unordered"), QColor(40, 40, 200));
+    for (int i = 30; i > 0; --i)
+        highlight(unordered, i * 19.0, i * 19.0 + 2 + (i % 5) * 3.1);
+
+    for (const double zoom : { 1.0, 2.5, 7.3, 20.0 }) {
+        document->setZoom(zoom);
+        const QImage whole = render();
+        QImage patched = whole.copy();
+        const int step = static_cast<int>(37 * zoom);
+        for (int x = 3; x < view()->width(); x += step)
+            renderOver(patched, QRegion(x, 0, 5 + x % 3, view()->height()));
+        renderOver(patched, QRegion(static_cast<int>(xOf(200)), 26, static_cast<int>(xOf(60)), 36));
+        EXPECT_EQ(differingPixels(whole, patched), 0) << "zoom " << zoom;
+    }
+}
+
+// Bars are found by time between paints: every kind of edit shows on the next one, announced or not.
+TEST_F(TimelineViewPainting, BarsFollowTheEditsMadeSinceTheLastPaint)
+{
+    const auto bars = row(QStringLiteral("Bars"), barColor);
+    for (int i = 0; i < 20; ++i)
+        highlight(bars, i * 10.0, i * 10.0 + 5);
+    ASSERT_EQ(at(render(), 52), barColor);
+
+    // Announced edits: a highlight added and one removed.
+    bars->addHighlight(std::make_shared<Highlight>(bars, 300, 310), { .quiet = true, .plain = true });
+    EXPECT_EQ(at(render(), 305), barColor);
+    const auto removed = bars->highlights()[5];
+    bars->removeHighlight(removed, { .quiet = true });
+    EXPECT_NE(at(render(), 52), barColor);
+
+    // Times stored directly, as a drag stores them, and the list changed from outside, out of time order.
+    const auto moved = bars->highlights()[2];
+    moved->storeStart(400);
+    moved->storeEnd(420);
+    bars->highlightTimesChanged();
+    QImage image = render();
+    EXPECT_EQ(at(image, 410), barColor);
+    EXPECT_NE(at(image, 22), barColor);
+    highlight(bars, 500, 510);
+    bars->mutableHighlights().insert(bars->mutableHighlights().begin(), std::make_shared<Highlight>(bars, 550, 560));
+    bars->highlights().front()->setRow(bars);
+    image = render();
+    EXPECT_EQ(at(image, 505), barColor);
+    EXPECT_EQ(at(image, 555), barColor);
+
+    // Every visible bar still has its hit entry, and nothing else does.
+    const auto entries = std::count_if(view()->eventLocations().begin(), view()->eventLocations().end(),
+        [](const EventLocation& location) { return location.eventContent.type == EventContentType::highlight; });
+    EXPECT_EQ(entries, static_cast<long>(bars->highlights().size()));
+}
+
+// Numbers count the visible highlights of the row in list order, whichever bars a paint looks at.
+TEST_F(TimelineViewPainting, ABarInViewIsNumberedByItsPlaceInTheRow)
+{
+    const auto bars = row(QStringLiteral("Bars"), barColor);
+    for (int i = 0; i < 50; ++i)
+        highlight(bars, i * 12.0, i * 12.0 + 10);
+    bars->highlights()[3]->isVisible = false;
+    document->setZoom(20);
+    const QRect area(static_cast<int>(xOf(480)) - 2, 0, static_cast<int>(xOf(10)) + 4, 30);
+    // Only the 41st bar's part of the canvas, painted again; hidden bars before it are not counted.
+    QImage numbered = render();
+    numbered.fill(Qt::transparent);
+    renderOver(numbered, QRegion(area));
+
+    Preferences::set(QStringLiteral("timelineShowHighlightIndex"), false);
+    view()->reloadAppearance();
+    QImage expected = render();
+    {
+        QPainter painter(&expected);
+        painter.setPen(TimelineCache::textColor(bars->textColorCache()));
+        painter.drawStaticText(QPointF(xOf(480) + 1, 2), TimelineCache::shared().numberText(40));
+    }
+    Preferences::remove(QStringLiteral("timelineShowHighlightIndex"));
+    view()->reloadAppearance();
+    EXPECT_EQ(differingPixels(expected.copy(area), numbered.copy(area)), 0);
 }
