@@ -9,8 +9,10 @@ FrameMemoryBudget::FrameMemoryBudget(int64_t bytes)
 
 std::shared_ptr<FrameMemoryBudget> FrameMemoryBudget::standard()
 {
-    static const auto budget = std::make_shared<FrameMemoryBudget>();
-    return budget;
+    // Never destroyed: decoders on background queues (a field-colour check, say) may still open while the
+    // process exits and the statics go.
+    static const auto* budget = new std::shared_ptr<FrameMemoryBudget>(std::make_shared<FrameMemoryBudget>());
+    return *budget;
 }
 
 void FrameMemoryBudget::setLimit(int64_t bytes)
