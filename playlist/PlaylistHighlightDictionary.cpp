@@ -503,7 +503,9 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObje
         item->m_angleLayout = item->angleLayouts()->firstLayout();
 
     const QJsonValue sportName = dictionary.value(QLatin1String("detectedSport"));
-    const auto sport = sportName.isString() ? sportDetectorTypeFromRawValue(sportName.toString()) : std::nullopt;
+    std::optional<SportDetectorType> sport;
+    if (sportName.isString())
+        sport = sportDetectorTypeFromRawValue(sportName.toString());
     const auto version = integerValue(dictionary.value(QLatin1String("detectedSportVersion")));
     const QJsonValue confidence = dictionary.value(QLatin1String("detectedSportConfidence"));
     if (sport && *sport != SportDetectorType::Default && version && *version >= 1 && confidence.isDouble()) {

@@ -191,8 +191,9 @@ void ProjectDocument::storeSettings()
     setShouldSave(false);
     const QString version = appVersionString();
     const QString sortingText = timelineSortingText(m_sorting);
-    const std::optional<double> currentTime
-        = wasSaving && m_mainVideo ? std::optional<double>(m_mainVideo->currentTime()) : std::nullopt;
+    // A flag and a plain value: GCC's Release build cannot follow an optional through the lock below.
+    const bool storesCurrentTime = wasSaving && m_mainVideo;
+    const double currentTime = storesCurrentTime ? m_mainVideo->currentTime() : 0.0;
     QVariantList archives;
     archives.reserve(static_cast<qsizetype>(m_variables.size()));
     for (const auto& variable : m_variables) {
@@ -206,8 +207,8 @@ void ProjectDocument::storeSettings()
         const bool isInteger = fileVersion.typeId() == QMetaType::LongLong || fileVersion.typeId() == QMetaType::Int;
         m_settings.insert(QStringLiteral("fileVersion"), isInteger ? fileVersion.toLongLong() + 1 : qint64(1));
         m_settings.insert(QStringLiteral("sorting"), sortingText);
-        if (currentTime)
-            m_settings.insert(QStringLiteral("currentTime"), *currentTime);
+        if (storesCurrentTime)
+            m_settings.insert(QStringLiteral("currentTime"), currentTime);
         m_settings.insert(QStringLiteral("variables"), archives);
         if (m_currentTimeline)
             m_settings.insert(QStringLiteral("lastLoadedTimeline"), *m_currentTimeline);

@@ -1,6 +1,5 @@
 #include "project/ui/SkinnedProjectWindows.h"
 
-#include "media/DemuxerExtensions.h"
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
 #include "media/DemuxerExtensions.h"
