@@ -21,9 +21,11 @@
 
 namespace {
 
+// Only the index is off until chosen.
 bool displaySetting(const char* key)
 {
-    const QVariant value = Preferences::get(QString::fromLatin1(key), false);
+    const bool byDefault = qstrcmp(key, PreferenceIdentifier::General::playlistDisplayIndex) != 0;
+    const QVariant value = Preferences::get(QString::fromLatin1(key), byDefault);
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
