@@ -14,6 +14,7 @@
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -152,7 +153,9 @@ PlaylistCellContent PlaylistSlideView::fill(const PlaylistHighlight& item) const
 void PlaylistItemCell::paint(QPainter& painter, const QRect& rect, const PlaylistHighlight& item, bool selected) const
 {
     const PlaylistCellContent content = fill(item);
-    const QColor text = selected ? QColor(Qt::white) : QColor(Qt::black);
+    // The pen the delegate chose for the row's state.
+    const QColor text = painter.pen().color();
+    const QColor faint = selected ? text : QColor::fromRgbF(text.redF(), text.greenF(), text.blueF(), 0.6);
     const QFontMetrics metrics(painter.font());
     const int top = rect.top() + 4;
     const int line = metrics.height();
@@ -180,10 +183,12 @@ void PlaylistItemCell::paint(QPainter& painter, const QRect& rect, const Playlis
         small.setPointSizeF(small.pointSizeF() * 0.9);
         painter.save();
         painter.setFont(small);
+        painter.setPen(faint);
         painter.drawText(QPoint(x, top + metrics.ascent()), content.times);
+        // The column is wide enough for the times in any font.
+        x += std::max(content.timesWidth, QFontMetrics(small).horizontalAdvance(content.times) + 10);
         painter.restore();
     }
-    x += content.timesWidth;
     if (item.type == PlaylistHighlightItemType::Image || item.type == PlaylistHighlightItemType::TitleSlide) {
         // The preview: the picture, or the slide's thumbnail.
         const QRect preview(x, rect.top() + 3, 60, rect.height() - 6);
@@ -221,13 +226,13 @@ void PlaylistItemCell::paint(QPainter& painter, const QRect& rect, const Playlis
     }
     if (!content.angle.isEmpty()) {
         painter.save();
-        painter.setPen(selected ? text : QColor(Qt::darkGray));
+        painter.setPen(faint);
         painter.drawText(QPoint(x, top + metrics.ascent()), content.angle);
         painter.restore();
     }
     if (!content.comment.isEmpty()) {
         painter.save();
-        painter.setPen(selected ? text : QColor(Qt::darkGray));
+        painter.setPen(faint);
         const QRect second(rect.left() + leftOffset + content.indexWidth, top + line, rect.width() - leftOffset, line);
         painter.drawText(second, Qt::AlignLeft | Qt::AlignVCenter,
             metrics.elidedText(content.comment, Qt::ElideRight, second.width()));
@@ -293,14 +298,19 @@ void PlaylistItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const PlaylistHighlight* item = PlaylistOutlineModel::itemAt(index);
     if (!item)
         return;
+    // The selection and focus background from the style, without its text; then the cell.
     QStyleOptionViewItem plain = option;
+    initStyleOption(&plain, index);
     plain.text.clear();
-    // The selection and focus background from the style, then the cell.
-    QStyledItemDelegate::paint(painter, plain, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setOpacity(item->isVisible ? 1.0 : 0.1);
-    cellFor(*item).paint(*painter, option.rect, *item, option.state.testFlag(QStyle::State_Selected));
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    cellFor(*item).paint(*painter, option.rect, *item, selected);
     painter->restore();
 }
 

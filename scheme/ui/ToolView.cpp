@@ -257,7 +257,10 @@ void ToolView::addPlaylistTab(const std::shared_ptr<Playlist>& playlist)
         if (!self || !playlist || self->m_tornDown)
             return;
         auto* tab = new ToolViewPlaylistViewController;
-        self->m_tabView->addTab(tab, playlist->name());
+        const int added = self->m_tabView->addTab(tab, playlist->name());
+        // Playlist tabs close through the playlist commands, not a button.
+        self->m_tabView->tabBar()->setTabButton(added, QTabBar::RightSide, nullptr);
+        self->m_tabView->tabBar()->setTabButton(added, QTabBar::LeftSide, nullptr);
         self->rebuildMenu();
         tab->loadViewIfNeeded();
         tab->setPlaylist(playlist);
