@@ -14,6 +14,7 @@
 #include "remote/RemoteDispatch.h"
 #include "services/Functions.h"
 #include "services/UserNotifications.h"
+#include "timeline/ui/EditEvents.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
 
@@ -166,8 +167,11 @@ std::unique_ptr<QMenu> PlaylistOutlineView::menuForItems(const ItemList& items)
     addPending(*menu, "Change colour");
     if (kinds.contains(PlaylistHighlightItemType::Header) && count == 1)
         addPending(*menu, "Change colour of all sub highlights");
-    if (only(PlaylistHighlightItemType::Highlight))
-        addPending(*menu, "Edit events");
+    if (only(PlaylistHighlightItemType::Highlight)) {
+        QAction* events = menu->addAction(menuTitle("Edit events"));
+        events->setObjectName(QStringLiteral("events"));
+        connect(events, &QAction::triggered, this, [this, items] { editEvents(items); });
+    }
     const bool presentation = kinds.contains(PlaylistHighlightItemType::Highlight)
         || kinds.contains(PlaylistHighlightItemType::Image) || kinds.contains(PlaylistHighlightItemType::TitleSlide);
     if (presentation) {
@@ -315,6 +319,29 @@ void PlaylistOutlineView::removeGroup(const std::shared_ptr<PlaylistHighlight>& 
         list->shouldSave = true;
         list->scheduleSave(true);
     }
+}
+
+void PlaylistOutlineView::editEvents(const ItemList& items)
+{
+    const auto list = playlist();
+    if (!list || items.empty() || !items.front()->playlist())
+        return;
+    m_eventEditWindow = std::make_shared<EditEvents>(items.front()->playlist(), items, false);
+    auto* project = list->document() ? qobject_cast<ProjectDocument*>(list->document()->hostObject()) : nullptr;
+    QWidget* sheetWindow = list->playlistDocument() ? window() : project ? project->windowForSheet() : nullptr;
+    if (!sheetWindow)
+        return;
+    QPointer<PlaylistOutlineView> self(this);
+    const std::weak_ptr<Playlist> weak = list;
+    m_eventEditWindow->showWindow(sheetWindow, [self, weak, items] {
+        if (const auto playlist = weak.lock())
+            playlist->scheduleSave(false);
+        if (!self)
+            return;
+        self->reloadRows(items);
+        if (self->m_eventEditWindow)
+            self->m_eventEditWindow->close();
+    });
 }
 
 void PlaylistOutlineView::copySelectedItems(const std::shared_ptr<Playlist>& target)

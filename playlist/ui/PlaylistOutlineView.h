@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+class EditEvents;
 class Playlist;
 class PlaylistHighlight;
 class PlaylistOutlineModel;
@@ -46,6 +47,10 @@ public:
     void removeItems(const ItemList& items);
     // The answer to the group question (ModalResponse codes).
     void removeGroup(const std::shared_ptr<PlaylistHighlight>& group, int answer);
+    // "Edit events": the event sheet for the items on the project's window; afterwards the playlist saves and the
+    // rows show the new events. The sheet is kept until the next one.
+    void editEvents(const ItemList& items);
+    EditEvents* eventEditWindow() const { return m_eventEditWindow.get(); }
     // "Copy to": duplicates of the selected highlights at the end of `target`, with the banner.
     void copySelectedItems(const std::shared_ptr<Playlist>& target);
 
@@ -77,4 +82,5 @@ private:
     bool m_isFiltered = false;
     QPointer<PlaylistViewController> m_controller;
     QRect m_dropIndicator;
+    std::shared_ptr<EditEvents> m_eventEditWindow;
 };

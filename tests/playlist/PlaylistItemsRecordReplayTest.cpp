@@ -17,8 +17,9 @@ TEST(PlaylistItemsRecordReplay, EveryFuzzedInputReadsOrIsRefused)
         Playlist::ItemList items;
         for (const QVariant& entry : record->highlights) {
             const QVariantMap item = entry.toMap();
-            if (item.contains("imagePath"))
+            if (item.contains("imagePath")) {
                 EXPECT_TRUE(PlaylistItemsRecord::isInsideImages(item.value("imagePath").toString(), record->documentPath));
+            }
             if (auto built = PlaylistHighlight::importJSON(item, nullptr, nullptr, playlist))
                 items.push_back(std::move(built));
         }

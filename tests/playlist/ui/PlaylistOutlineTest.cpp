@@ -17,6 +17,7 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "timeline/ui/EditEvents.h"
 #include "timeline/ui/TimelineView.h"
 #include "timeline/ui/TimelineViewController.h"
 
@@ -239,6 +240,14 @@ TEST_F(PlaylistOutlineTest, TheContextMenuFollowsTheSelection)
     EXPECT_EQ(menuTitles(*menu),
         QStringList({ "Change name", "Change colour", "-", "Show in presentation", "Mark as important", "-",
             "When highlight finishes", "Playback mode", "Speed", "-", "-", "Remove" }));
+
+    // "Edit events" opens the event sheet for the highlights.
+    menu = outline().menuForItems({ highlight });
+    QAction* events = menu->findChild<QAction*>("events");
+    ASSERT_TRUE(events);
+    events->trigger();
+    ASSERT_TRUE(outline().eventEditWindow());
+    EXPECT_EQ(names(*outline().eventEditWindow()->playlistHighlights()), QStringList({ "Clip" }));
 
     // "Copy to" needs a second playlist of the project; the edits of other issues wait, disabled.
     auto other = project->createPlaylist(QStringLiteral("Other"));
