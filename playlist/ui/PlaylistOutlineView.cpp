@@ -313,7 +313,18 @@ void PlaylistOutlineView::removeGroup(const std::shared_ptr<PlaylistHighlight>& 
         for (const auto& child : children)
             child->move(parent, std::nullopt);
     }
-    // With "Yes" the descendants leave with the group, whose removal tells companion apps about each of them.
+    // With "Yes" the descendants leave with the group; the group's removal tells companion apps of the group only,
+    // so each descendant is told of here, once.
+    if (answer == ModalResponse::firstButton && group->remoteDispatchEnabled && group->document()) {
+        ItemList descendants;
+        flattenPlaylistItems(group->children(), true, descendants);
+        const auto& dispatch = group->document()->remoteDispatch();
+        for (const auto& item : descendants) {
+            const auto owner = item->playlist();
+            if (item->remoteDispatchEnabled && owner && owner->isShared() && dispatch && dispatch->hasReceivers())
+                dispatch->playlistHighlightDeleted(item);
+        }
+    }
     group->removeFromParent();
     if (list) {
         list->shouldSave = true;

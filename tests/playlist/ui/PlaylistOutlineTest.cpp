@@ -558,3 +558,71 @@ TEST_F(PlaylistOutlineTest, PlayingWithNothingToPresentHandsNothingOver)
     outline().clearSelection();
     EXPECT_TRUE(controller->itemsToPlay().empty());
 }
+
+TEST_F(PlaylistOutlineTest, APastedPictureGoesAfterTheSelectedItemInsideItsOpenGroup)
+{
+    auto group = header("Group");
+    auto first = clip("First", 0, 1);
+    adopt(group, { first, clip("Second", 1, 2) });
+    top({ clip("Loose", 0, 1), group });
+    show();
+    auto* data = new QMimeData;
+    data->setImageData(picture(Qt::green));
+    QApplication::clipboard()->setMimeData(data);
+    // Row 2 is "First" inside the open group: the picture follows it there, not at the top level's index 3.
+    select({ first });
+    controller->paste();
+    EXPECT_EQ(names(group->children()), QStringList({ "First", "Image", "Second" }));
+    EXPECT_EQ(names(playlist->highlights()), QStringList({ "Loose", "Group" }));
+    // A selected image item takes the picture instead.
+    const auto image = group->children()[1];
+    select({ image });
+    auto* red = new QMimeData;
+    red->setImageData(picture(Qt::red));
+    QApplication::clipboard()->setMimeData(red);
+    controller->paste();
+    EXPECT_EQ(group->children().size(), 3u);
+    EXPECT_EQ(image->image->pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST_F(PlaylistOutlineTest, RemovingASharedGroupWithYesAnnouncesEachItemOnce)
+{
+    AlertAnswerer alerts([](const QString&, const QStringList&) { return 0; });
+    auto server = listen();
+    auto group = header("Group");
+    auto inner = header("Inner");
+    adopt(inner, { clip("Deep", 0, 1) });
+    adopt(group, { clip("Child", 0, 1), inner });
+    top({ group });
+    PlaylistHighlight::ItemList all;
+    flattenPlaylistItems({ group }, true, all);
+    for (const auto& item : all)
+        item->remoteDispatchEnabled = true;
+    show();
+    spinEventLoop(10);
+    server->log.clear();
+    outline().removeItems({ group });
+    ASSERT_TRUE(waitUntil([&] { return playlist->highlights().empty(); }));
+    spinEventLoop(10);
+    QStringList sorted = server->log;
+    sorted.sort();
+    EXPECT_EQ(sorted, QStringList({ "deleted Child", "deleted Deep", "deleted Group", "deleted Inner" }));
+
+    // Inside another group, the removal from the parent tells of the descendants: still once each.
+    auto outer = header("Outer");
+    auto nested = header("Nested");
+    adopt(nested, { clip("Leaf", 0, 1) });
+    adopt(outer, { nested });
+    top({ outer });
+    for (const auto& item : { outer, nested, nested->children().front() })
+        item->remoteDispatchEnabled = true;
+    controller->reloadNow();
+    spinEventLoop(10);
+    server->log.clear();
+    outline().removeItems({ nested });
+    ASSERT_TRUE(waitUntil([&] { return outer->children().empty(); }));
+    spinEventLoop(10);
+    sorted = server->log;
+    sorted.sort();
+    EXPECT_EQ(sorted, QStringList({ "deleted Leaf", "deleted Nested" }));
+}
