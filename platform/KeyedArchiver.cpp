@@ -12,6 +12,7 @@
 #include <QRgba64>
 #include <QSet>
 #include <QStringList>
+#include <QUrl>
 
 #include <plist/plist.h>
 
@@ -330,6 +331,15 @@ void KeyedArchiver::encodeObject(const QString& key, const QVariant& object)
             const QByteArray bytes = value.toUuid().toRfc4122();
             return s.object("NSUUID", {}, [&](plist_t dict) {
                 plist_dict_set_item(dict, "NS.uuidbytes", plist_new_data(bytes.constData(), bytes.size()));
+            });
+        }
+        case QMetaType::QUrl: {
+            // An absolute URL: no base, the whole text as the relative part, as the platform's URL writes it.
+            const QString text = value.toUrl().toString(QUrl::FullyEncoded);
+            const quint64 relative = self(QVariant(text), true, self);
+            return s.object("NSURL", {}, [&](plist_t dict) {
+                plist_dict_set_item(dict, "NS.base", plist_new_uid(0));
+                plist_dict_set_item(dict, "NS.relative", plist_new_uid(relative));
             });
         }
         case QMetaType::QColor: {

@@ -24,7 +24,8 @@
 //
 // Object values (encodeObject, and `encode` of the object types) map so:
 //   QString -> string, qint64/int/double/float/bool -> number, QByteArray -> data,
-//   QDateTime -> NSDate, QUuid -> NSUUID, QColor -> NSColor (RGB), QRectF/QPointF -> their string form,
+//   QDateTime -> NSDate, QUuid -> NSUUID, QColor -> NSColor (RGB), QUrl -> NSURL (absolute, no base),
+//   QRectF/QPointF -> their string form,
 //   QVariantList/QStringList -> NSArray, QVariantMap -> NSDictionary, KeyedDictionary -> NSDictionary with its own keys,
 //   shared_ptr<KeyedCoding> -> its class, IndexSet -> NSIndexSet,
 //   QVariant::fromValue(nullptr) -> NSNull, an invalid QVariant -> nil (NSNull inside arrays and dictionaries).

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <plist/plist.h>
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-enum class Builtin { Dictionary, Array, String, Data, Date, Uuid, Null, Color, IndexSet };
+enum class Builtin { Dictionary, Array, String, Data, Date, Uuid, Null, Color, IndexSet, Url };
 
 struct BuiltinClass {
     Builtin kind;
@@ -41,6 +42,7 @@ const QHash<QString, BuiltinClass>& builtinClasses()
         { QStringLiteral("NSDate"), { Builtin::Date, "NSDate" } },
         { QStringLiteral("NSUUID"), { Builtin::Uuid, "NSUUID" } },
         { QStringLiteral("NSNull"), { Builtin::Null, "NSNull" } },
+        { QStringLiteral("NSURL"), { Builtin::Url, "NSURL" } },
         { QStringLiteral("NSColor"), { Builtin::Color, "NSColor" } },
         { QStringLiteral("NSIndexSet"), { Builtin::IndexSet, "NSIndexSet" } },
         { QStringLiteral("NSMutableIndexSet"), { Builtin::IndexSet, "NSIndexSet" } },
@@ -447,6 +449,20 @@ private:
         }
         case Builtin::Null:
             return QVariant::fromValue(nullptr);
+        case Builtin::Url: {
+            // Only absolute URLs: a base would make the text mean something else than it says.
+            plist_t base = plist_dict_get_item(node, "NS.base");
+            plist_t item = plist_dict_get_item(node, "NS.relative");
+            const QVariant baseValue = base ? value(base) : QVariant();
+            const QVariant inner = item ? value(item) : QVariant();
+            const QUrl url(inner.toString(), QUrl::StrictMode);
+            if ((baseValue.isValid() && baseValue.typeId() != QMetaType::Nullptr) || inner.typeId() != QMetaType::QString
+                || !url.isValid() || url.isRelative()) {
+                s.fail(KeyedArchiveErrorCode::DecodingFailed, name);
+                return {};
+            }
+            return url;
+        }
         case Builtin::Color:
             return color(node);
         case Builtin::IndexSet:

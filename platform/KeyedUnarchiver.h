@@ -24,7 +24,7 @@
 // a KeyedArchiveError.
 //
 // Allow-list entries are archived class names. The Foundation ones are "NSDictionary", "NSArray",
-// "NSString", "NSNumber", "NSData", "NSDate", "NSNull", "NSUUID", "NSColor", "NSSet" (read as
+// "NSString", "NSNumber", "NSData", "NSDate", "NSNull", "NSUUID", "NSColor", "NSURL" (absolute only), "NSSet" (read as
 // an array) and "NSIndexSet" (read as an IndexSet, its ranges checked); a name admits its mutable
 // variant too ("NSDictionary" admits "NSMutableDictionary").
 // Application classes are admitted by their registered name (KeyedClassRegistry) and read with its

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <unordered_set>
 
 void flattenPlaylistItems(const std::vector<std::shared_ptr<PlaylistHighlight>>& items, bool keepHeaders,
     std::vector<std::shared_ptr<PlaylistHighlight>>& out)
@@ -49,4 +50,42 @@ QStringList playlistPackageFileNames(const std::vector<std::shared_ptr<PlaylistH
         }
     }
     return names;
+}
+
+std::vector<std::shared_ptr<PlaylistHighlight>> topmostPlaylistItems(
+    const std::vector<std::shared_ptr<PlaylistHighlight>>& items)
+{
+    std::vector<std::shared_ptr<PlaylistHighlight>> result;
+    std::unordered_set<const PlaylistHighlight*> seen;
+    std::vector<std::shared_ptr<PlaylistHighlight>> below;
+    for (const auto& item : items) {
+        if (!item || seen.contains(item.get()))
+            continue;
+        result.push_back(item);
+        seen.insert(item.get());
+        below.clear();
+        flattenPlaylistItems(item->children(), true, below);
+        for (const auto& child : below)
+            seen.insert(child.get());
+    }
+    return result;
+}
+
+int countPlaylistRows(
+    const std::vector<std::shared_ptr<PlaylistHighlight>>& items, bool includeCollapsed, bool includeFolders)
+{
+    int count = 0;
+    for (const auto& item : items) {
+        if (!item)
+            continue;
+        if (item->type != PlaylistHighlightItemType::Header) {
+            ++count;
+            continue;
+        }
+        if (includeFolders)
+            ++count;
+        if (item->state == 1 || includeCollapsed)
+            count += countPlaylistRows(item->children(), includeCollapsed, includeFolders);
+    }
+    return count;
 }

@@ -19,3 +19,12 @@ void collectPlaylistItemsWithChildren(const std::shared_ptr<PlaylistHighlight>& 
 
 // The video and picture file names of the items and their trees, for the stand-alone package's clean-up.
 QStringList playlistPackageFileNames(const std::vector<std::shared_ptr<PlaylistHighlight>>& items);
+
+// The items that lie inside no other listed header, each once, in list order (a selection, parents first).
+std::vector<std::shared_ptr<PlaylistHighlight>> topmostPlaylistItems(
+    const std::vector<std::shared_ptr<PlaylistHighlight>>& items);
+
+// Rows of `items`: 1 for each non-header; a header counts 1 with `includeFolders`, and its children as well when it
+// is expanded or with `includeCollapsed`.
+int countPlaylistRows(
+    const std::vector<std::shared_ptr<PlaylistHighlight>>& items, bool includeCollapsed, bool includeFolders);

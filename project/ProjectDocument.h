@@ -266,6 +266,10 @@ public:
         const QString& name, const std::optional<QString>& preferredFileName = std::nullopt);
     // A new, empty playlist with its file, appended; none without a saved project.
     std::shared_ptr<Playlist> createPlaylist(const QString& name);
+    // "New Playlist…": asks for the name, makes the playlist at the front of the list and shows it in its own tab.
+    void newPlaylist();
+    // The playlist named by "lastplaylist" gets its tab selected when it has loaded.
+    void showPlaylistTab(const std::shared_ptr<Playlist>& playlist, bool activate);
     // The record, serialised here, is written by the package's writer queue, atomically; a missing file is made
     // first. Failures are shown.
     void savePlaylist(const std::shared_ptr<Playlist>& playlist) override;

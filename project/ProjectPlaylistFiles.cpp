@@ -6,6 +6,8 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/SerialQueue.h"
+#include "project/ProjectWindows.h"
+#include "project/ToolPane.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistItemTree.h"
@@ -98,6 +100,38 @@ std::shared_ptr<Playlist> ProjectDocument::createPlaylist(const QString& name)
     return playlist;
 }
 
+void ProjectDocument::newPlaylist()
+{
+    Functions::askTextOkCancel(localized("Please fill in the name for the new playlist.", "toolview"),
+        localized("Playlist", "Default playlist name"), false, windowForSheet(),
+        [document = QPointer<ProjectDocument>(this)](std::optional<QString> name) {
+            if (!document || !name || name->isEmpty())
+                return;
+            auto playlist = document->createPlaylist(*name);
+            if (!playlist) {
+                showPlaylistAlert(localized("Error creating the playlist, please try again.", "toolview error"),
+                    AlertStyle::warning);
+                return;
+            }
+            // The newest playlist comes first.
+            std::erase(document->m_playlists, playlist);
+            document->m_playlists.insert(document->m_playlists.begin(), playlist);
+            document->showPlaylistTab(playlist, true);
+            document->showTopRightView();
+        });
+}
+
+void ProjectDocument::showPlaylistTab(const std::shared_ptr<Playlist>& playlist, bool activate)
+{
+    auto* windows = ProjectWindows::shared();
+    ToolPane* tools = windows ? windows->toolPane(*this) : nullptr;
+    if (!tools || !playlist)
+        return;
+    tools->addPlaylistTab(playlist);
+    if (activate)
+        tools->activatePlaylist(playlist);
+}
+
 void ProjectDocument::savePlaylist(const std::shared_ptr<Playlist>& playlist)
 {
     if (!playlist || fileUrl().isEmpty() || !shouldSave())
@@ -176,6 +210,7 @@ void ProjectDocument::importPlaylist(bool ok, const std::shared_ptr<Playlist>& p
     playlist->scheduleSave(true);
     m_playlists.push_back(playlist);
     logInternal(QStringLiteral("ToolView"), QStringLiteral("loadPlaylist(playlist:)"));
+    showPlaylistTab(playlist, true);
 }
 
 void ProjectDocument::importPlaylistMenu()
@@ -226,6 +261,7 @@ void ProjectDocument::showPlaylist(bool ok, const std::shared_ptr<Playlist>& pla
         m_playlists.begin(), m_playlists.end(), [&](const auto& each) { return place(each) > place(playlist); });
     m_playlists.insert(before, playlist);
     logInternal(QStringLiteral("ToolView"), QStringLiteral("loadPlaylist(playlist:)"));
+    showPlaylistTab(playlist, setting(QStringLiteral("lastplaylist")).toString() == playlist->filename);
 }
 
 void ProjectDocument::stopPlaylistLoads()

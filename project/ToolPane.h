@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class Playlist;
 class QKeyEvent;
 
 // What the project document asks of the tool panel of its window (the tabs of highlight schemes and
@@ -14,6 +17,12 @@ public:
     // Opens the scheme file as a tab; `initialLoad` while the project window is being restored.
     virtual void addHighlightschemeTab(const QString& path, bool initialLoad) = 0;
     virtual void activateHighlightscheme(const QString& path, bool initialLoad) = 0;
+    // Later on the main queue: a new tab for the playlist (not selected, no check for one showing it already).
+    virtual void addPlaylistTab(const std::shared_ptr<Playlist>& playlist) = 0;
+    // Later on the main queue: selects the playlist's tab, which becomes the current playlist and "lastplaylist".
+    virtual void activatePlaylist(const std::shared_ptr<Playlist>& playlist) = 0;
+    // The playlist of the playlist tab chosen last; none before one was chosen.
+    virtual std::shared_ptr<Playlist> currentSelectedPlaylist() const = 0;
     // The project closes: the panel drops its schemes and playlists and removes its tabs.
     virtual void documentWillClose() = 0;
     // A key the project did not take: the hot keys of the shown board; true when a button took it.

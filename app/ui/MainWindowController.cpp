@@ -140,6 +140,18 @@ MainWindowController::MainWindowController(ProjectDocument* document)
     buildToolbar();
     buildMainMenu();
     setWindow(window);
+    // The toolbar's playlist menu is the tool view's: "New Playlist…", "Import Playlist…" and the playlist tabs.
+    if (QMenu* playlists = m_toolbarMenus.value(QStringLiteral("playlistsToolbarItem"))) {
+        connect(playlists, &QMenu::aboutToShow, this, [this, playlists] {
+            playlists->clear();
+            if (auto* tools = qobject_cast<ToolView*>(m_content->toolPane()->toolView())) {
+                tools->rebuildMenu();
+                playlists->addActions(tools->playlistsMenu()->actions());
+            }
+        });
+        if (QAction* item = m_toolbarItems.value(QStringLiteral("playlistsToolbarItem")))
+            m_toolbar->widgetForAction(item)->setEnabled(true);
+    }
 }
 
 MainWindowController::~MainWindowController()

@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "project/ProjectDocument.h"
+#include "playlist/Playlist.h"
 #include "project/ToolPane.h"
 #include "services/Logging.h"
 #include "timeline/ui/EditEvents.h"
@@ -89,6 +90,10 @@ void SkinnedProjectWindows::makeWindowControllers(ProjectDocument& project)
     const QVariant lastScheme = project.setting(QStringLiteral("lasthighlightscheme"));
     if (tools && lastScheme.typeId() == QMetaType::QString)
         tools->activateHighlightscheme(lastScheme.toString(), true);
+    // Playlists loaded before the window was made; those still loading get their tab when they finish.
+    const QString lastPlaylist = project.setting(QStringLiteral("lastplaylist")).toString();
+    for (const auto& playlist : project.playlists())
+        project.showPlaylistTab(playlist, playlist->filename == lastPlaylist);
 
     NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::openDocumentsChanges));
 }

@@ -2,6 +2,9 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
+#include "playlist/Playlist.h"
+#include "playlist/ui/PlaylistOutlineView.h"
+#include "playlist/ui/ToolViewPlaylistViewController.h"
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/Highlightscheme.h"
@@ -9,6 +12,7 @@
 #include "scheme/ui/ToolViewHighlightschemeView.h"
 #include "services/Logging.h"
 
+#include <QCollator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -71,8 +75,7 @@ ToolView::ToolView(ProjectDocument* document, QWidget* parent)
     splashLayout->addWidget(open, 0, Qt::AlignHCenter);
     auto* playlist = new QPushButton(localized("New playlist", "start tab of the tool pane"), m_splash);
     playlist->setObjectName(QStringLiteral("splashNewPlaylist"));
-    // Playlists come with their own feature.
-    playlist->setEnabled(false);
+    connect(playlist, &QPushButton::clicked, this, &ToolView::splashNewPlaylist);
     splashLayout->addWidget(playlist, 0, Qt::AlignHCenter);
     splashLayout->addStretch();
     m_tabView->addTab(m_splash, localized("Start", "title of the start tab of the tool pane"));
@@ -101,6 +104,8 @@ ToolView::ToolView(ProjectDocument* document, QWidget* parent)
     });
 
     m_highlightschemesMenu = new QMenu(this);
+    m_playlistsMenu = new QMenu(this);
+    rebuildMenu();
     if (m_document)
         connect(m_document, &ProjectDocument::willClose, this, &ToolView::documentWillClose);
 }
@@ -139,6 +144,17 @@ void ToolView::recordLastHighlightscheme(const QString& path)
     m_document->changeSettings([&](QVariantMap& settings) {
         settings.insert(lastSchemeKey, path);
         settings.remove(lastPlaylistKey);
+    });
+    m_document->saveDocument();
+}
+
+void ToolView::recordLastPlaylist(const QString& filename)
+{
+    if (!m_document || m_document->setting(lastPlaylistKey).toString() == filename)
+        return;
+    m_document->changeSettings([&](QVariantMap& settings) {
+        settings.insert(lastPlaylistKey, filename);
+        settings.remove(lastSchemeKey);
     });
     m_document->saveDocument();
 }
@@ -219,6 +235,80 @@ void ToolView::activateHighlightscheme(const QString& path, bool initialLoad)
     });
 }
 
+ToolViewPlaylistViewController* ToolView::playlistTab(int index) const
+{
+    return qobject_cast<ToolViewPlaylistViewController*>(m_tabView->widget(index));
+}
+
+int ToolView::indexOfPlaylist(const std::shared_ptr<Playlist>& playlist) const
+{
+    for (int index = 0; playlist && index < m_tabView->count(); ++index) {
+        ToolViewPlaylistViewController* tab = playlistTab(index);
+        if (tab && tab->playlist() == playlist)
+            return index;
+    }
+    return -1;
+}
+
+void ToolView::addPlaylistTab(const std::shared_ptr<Playlist>& playlist)
+{
+    QPointer<ToolView> self(this);
+    runOnMain([self, playlist] {
+        if (!self || !playlist || self->m_tornDown)
+            return;
+        auto* tab = new ToolViewPlaylistViewController;
+        const int added = self->m_tabView->addTab(tab, playlist->name());
+        // Playlist tabs close through the playlist commands, not a button.
+        self->m_tabView->tabBar()->setTabButton(added, QTabBar::RightSide, nullptr);
+        self->m_tabView->tabBar()->setTabButton(added, QTabBar::LeftSide, nullptr);
+        self->rebuildMenu();
+        tab->loadViewIfNeeded();
+        tab->setPlaylist(playlist);
+        // A renamed playlist renames its tab.
+        const std::weak_ptr<Playlist> weak = playlist;
+        QPointer<ToolViewPlaylistViewController> held(tab);
+        playlist->addChangeObserver([self, held, weak](PlaylistChange change) {
+            const auto list = weak.lock();
+            if (change != PlaylistChange::name || !self || !held || !list)
+                return;
+            const int index = self->m_tabView->indexOf(held);
+            if (index >= 0)
+                self->m_tabView->setTabText(index, list->name());
+            self->rebuildMenu();
+        });
+        self->rebuildMenu();
+    });
+}
+
+void ToolView::activatePlaylist(const std::shared_ptr<Playlist>& playlist)
+{
+    logInternal(QString::fromLatin1(metaObject()->className()), QStringLiteral("activatePlaylist(withPlaylist:)"));
+    QPointer<ToolView> self(this);
+    runOnMain([self, playlist] {
+        if (!self)
+            return;
+        const int index = self->indexOfPlaylist(playlist);
+        if (index < 0)
+            return;
+        self->m_currentSelectedPlaylist = playlist;
+        self->m_tabView->setCurrentIndex(index);
+        self->rebuildMenu();
+        self->recordLastPlaylist(playlist->filename);
+    });
+}
+
+void ToolView::deselectSelectedPlaylistRows()
+{
+    if (ToolViewPlaylistViewController* tab = playlistTab(m_tabView->currentIndex()))
+        tab->outlineView()->clearSelection();
+}
+
+void ToolView::splashNewPlaylist()
+{
+    if (m_document)
+        m_document->newPlaylist();
+}
+
 void ToolView::removeHighlightschemeTab(ToolViewHighlightscheme* tab)
 {
     const int index = tab ? m_tabView->indexOf(tab) : -1;
@@ -278,6 +368,17 @@ void ToolView::toggleTabViewItem(std::optional<int> index, const QString& kind)
             if (m_document)
                 m_document->showTopRightView();
         }
+    } else if (kind == QLatin1String(playlistKind)) {
+        deselectSelectedPlaylistRows();
+        if (ToolViewPlaylistViewController* tab = playlistTab(*index)) {
+            tab->outlineView()->viewport()->update();
+            if (const auto playlist = tab->playlist()) {
+                m_currentSelectedPlaylist = playlist;
+                recordLastPlaylist(playlist->filename);
+                if (m_document)
+                    m_document->showTopRightView();
+            }
+        }
     }
     rebuildMenu();
 }
@@ -285,7 +386,23 @@ void ToolView::toggleTabViewItem(std::optional<int> index, const QString& kind)
 void ToolView::rebuildMenu()
 {
     m_highlightschemesMenu->clear();
+    m_playlistsMenu->clear();
+    QAction* newPlaylist = m_playlistsMenu->addAction(localized("New Playlist…", "playlist menu of the tool pane"));
+    newPlaylist->setObjectName(QStringLiteral("newPlaylist"));
+    connect(newPlaylist, &QAction::triggered, this, &ToolView::splashNewPlaylist);
+    QAction* import = m_playlistsMenu->addAction(localized("Import Playlist…", "playlist menu of the tool pane"));
+    connect(import, &QAction::triggered, this, [this] {
+        if (m_document)
+            m_document->importPlaylistMenu();
+    });
+    struct Entry {
+        QString title;
+        int index;
+    };
+    std::vector<Entry> playlists;
     for (int index = 0; index < m_tabView->count(); ++index) {
+        if (playlistTab(index))
+            playlists.push_back({ m_tabView->tabText(index), index });
         if (!highlightschemeTab(index))
             continue;
         QAction* entry = m_highlightschemesMenu->addAction(m_tabView->tabText(index));
@@ -293,6 +410,18 @@ void ToolView::rebuildMenu()
         entry->setChecked(index == m_tabView->currentIndex());
         connect(entry, &QAction::triggered, this,
             [this, index] { toggleTabViewItem(index, QString::fromLatin1(schemeKind)); });
+    }
+    QCollator collator;
+    std::stable_sort(playlists.begin(), playlists.end(),
+        [&](const Entry& a, const Entry& b) { return collator.compare(a.title, b.title) < 0; });
+    if (!playlists.empty())
+        m_playlistsMenu->addSeparator();
+    for (const Entry& each : playlists) {
+        QAction* entry = m_playlistsMenu->addAction(each.title);
+        entry->setCheckable(true);
+        entry->setChecked(each.index == m_tabView->currentIndex());
+        connect(entry, &QAction::triggered, this,
+            [this, index = each.index] { toggleTabViewItem(index, QString::fromLatin1(playlistKind)); });
     }
 }
 
@@ -302,7 +431,12 @@ bool ToolView::handleKeyDown(QKeyEvent& event)
 {
     ToolViewHighlightscheme* tab = highlightschemeTab(m_tabView->currentIndex());
     ToolViewHighlightschemeView* board = tab ? tab->highlightschemeView() : nullptr;
-    return board && board->handleKeyDown(event);
+    const bool used = board && board->handleKeyDown(event);
+    if (event.key() == Qt::Key_Escape && playlistTab(m_tabView->currentIndex())) {
+        deselectSelectedPlaylistRows();
+        return true;
+    }
+    return used;
 }
 
 void ToolView::cancelAfterClickButtons()
@@ -447,6 +581,8 @@ void ToolView::tearDown()
         QWidget* page = m_tabView->widget(0);
         if (auto* tab = qobject_cast<ToolViewHighlightscheme*>(page))
             tab->dismantle();
+        if (auto* tab = qobject_cast<ToolViewPlaylistViewController*>(page))
+            tab->setPlaylist(nullptr);
         m_tabView->removeTab(0);
         delete page;
     }

@@ -14,15 +14,18 @@ class QMenu;
 class QMimeData;
 class QTabWidget;
 class ProjectDocument;
+class Playlist;
 class ToolViewHighlightscheme;
+class ToolViewPlaylistViewController;
 class ToolViewHighlightschemeView;
 
 // The tool pane's content in the project window: a tab view with a start tab ("ToolViewSplash") and one tab per
-// highlight scheme the project has open. Tabs are only appended, never reordered; a scheme tab is known by its
-// file path, and every look-up takes the first match from the left.
+// highlight scheme and per playlist the project has open. Tabs are only appended, never reordered; a scheme tab is
+// known by its file path, a playlist tab by its playlist, and every look-up takes the first match from the left.
 //
 // The project's settings remember the tabs: "highlightschemes" (the paths shown as tabs, each once),
-// "lasthighlightscheme" (the scheme chosen last; writing it removes "lastplaylist"). Each write happens under the
+// "lasthighlightscheme" (the scheme chosen last; writing it removes "lastplaylist"), "lastplaylist" (the file name
+// of the playlist chosen last; writing it removes "lasthighlightscheme"). Each write happens under the
 // project's settings lock and is followed by saving the project. Choosing a tab in the strip goes through
 // toggleTabViewItem, so the remembered scheme stays right. Main thread only.
 class ToolView : public QWidget, public ToolPane, public ToolViewInterface {
@@ -46,13 +49,20 @@ public:
     // Later on the main queue: selects the scheme's tab, reading its file again, unless it is selected already.
     void activateHighlightscheme(const QString& path, bool initialLoad) override;
     void documentWillClose() override;
+    void addPlaylistTab(const std::shared_ptr<Playlist>& playlist) override;
+    void activatePlaylist(const std::shared_ptr<Playlist>& playlist) override;
+    std::shared_ptr<Playlist> currentSelectedPlaylist() const override { return m_currentSelectedPlaylist.lock(); }
 
     // --- ToolViewInterface
     void rebuildMenu() override;
-    void deselectSelectedPlaylistRows() override { }
+    void deselectSelectedPlaylistRows() override;
 
     // The scheme tab at `index`, or null for another kind of tab.
     ToolViewHighlightscheme* highlightschemeTab(int index) const;
+    // The playlist tab at `index`, or null for another kind of tab.
+    ToolViewPlaylistViewController* playlistTab(int index) const;
+    // The first playlist tab showing `playlist`; -1 without one.
+    int indexOfPlaylist(const std::shared_ptr<Playlist>& playlist) const;
     // Removes a scheme tab: its scheme is disposed of and its path leaves "highlightschemes". The caller rebuilds
     // the menu.
     void removeHighlightschemeTab(ToolViewHighlightscheme* tab);
@@ -76,6 +86,8 @@ public:
 
     // The menu of the scheme tabs (its entries choose a tab).
     QMenu* highlightschemesMenu() const { return m_highlightschemesMenu; }
+    // The playlist menu: "New Playlist…", "Import Playlist…", then the playlist tabs by name.
+    QMenu* playlistsMenu() const { return m_playlistsMenu; }
 
     // Drag and drop of files; only the first file counts.
     Qt::DropAction dragOperation(const QMimeData* data) const;
@@ -84,6 +96,8 @@ public:
 public slots:
     // The start tab's command: picks a scheme file and opens it as a tab.
     void splashOpenHighlightscheme();
+    // The start tab's and the playlist menu's command: asks for a name and makes a playlist in its own tab.
+    void splashNewPlaylist();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -93,6 +107,7 @@ protected:
 private:
     int indexOfScheme(const QString& path) const;
     void recordLastHighlightscheme(const QString& path);
+    void recordLastPlaylist(const QString& filename);
     void appendHighlightschemePath(const QString& path);
     void removeHighlightschemePath(const QString& path);
     void tearDown();
@@ -103,5 +118,7 @@ private:
     QPointer<ToolViewHighlightscheme> m_lastHighlightscheme;
     QStringList m_expectedExt;
     QMenu* m_highlightschemesMenu = nullptr;
+    QMenu* m_playlistsMenu = nullptr;
+    std::weak_ptr<Playlist> m_currentSelectedPlaylist;
     bool m_tornDown = false;
 };

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,32 @@ TEST_F(KeyedArchiveTest, RoundTripsEveryBuiltInType)
     auto decodedColor = KeyedUnarchiver::unarchivedObject(*colorArchive, { "NSColor" });
     ASSERT_TRUE(decodedColor) << decodedColor.error().what();
     EXPECT_EQ(decodedColor->value<QColor>().rgba64(), color.rgba64());
+}
+
+TEST_F(KeyedArchiveTest, UrlsRoundTripOnlyWhenAllowedAndAbsolute)
+{
+    const QUrl url = QUrl::fromLocalFile(QStringLiteral("/tmp/a project ü.Qorlproject"));
+    auto archive = KeyedArchiver::archivedData(QVariantMap { { "document", url } });
+    ASSERT_TRUE(archive) << archive.error().what();
+    auto allowed = KeyedUnarchiver::jsonClasses();
+    EXPECT_FALSE(KeyedUnarchiver::unarchivedObject(*archive, allowed));
+    allowed.insert(QStringLiteral("NSURL"));
+    auto decoded = KeyedUnarchiver::unarchivedObject(*archive, allowed);
+    ASSERT_TRUE(decoded) << decoded.error().what();
+    EXPECT_EQ(decoded->toMap().value("document").toUrl(), url);
+
+    // A relative URL or one with a base is refused: its text would not say where it points.
+    const auto urlObject = [](const QString& base, const QString& relative) {
+        return handArchive(
+            QStringLiteral("<dict><key>$class</key>%1<key>NS.base</key>%2<key>NS.relative</key>%3</dict>"
+                           "<dict><key>$classname</key><string>NSURL</string><key>$classes</key><array>"
+                           "<string>NSURL</string><string>NSObject</string></array></dict>"
+                           "<string>file:///etc/passwd</string><string>passwd</string>")
+                .arg(uid(2), base, relative));
+    };
+    EXPECT_TRUE(KeyedUnarchiver::unarchivedObject(urlObject(uid(0), uid(3)), { "NSURL" }));
+    EXPECT_FALSE(KeyedUnarchiver::unarchivedObject(urlObject(uid(0), uid(4)), { "NSURL" }));
+    EXPECT_FALSE(KeyedUnarchiver::unarchivedObject(urlObject(uid(3), uid(3)), { "NSURL" }));
 }
 
 TEST_F(KeyedArchiveTest, DictionariesWithNumberKeysKeepTheirKeysAndOrder)

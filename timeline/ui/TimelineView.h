@@ -15,6 +15,7 @@
 
 class Highlight;
 class MainVideo;
+class QMimeData;
 class ProjectDocument;
 class QTimer;
 class Row;
@@ -41,6 +42,10 @@ public:
     TimelineViewController* viewController() const;
     // The pane's project; null without a pane controller or document.
     ProjectDocument* document() const;
+
+    // The drag of the selected highlights (DragType::timelineHighlight: a count, then one keyed archive per highlight);
+    // null with nothing selected. `firstColor` gets the colour of the first highlight as the rows draw it.
+    QMimeData* dragData(QColor* firstColor = nullptr) const;
 
     // --- geometry
     // Reads the project's zoom afresh (0 without a project).

@@ -355,25 +355,16 @@ void TimelineView::dragCarryOrOut(QMouseEvent* event)
     startDragOut();
 }
 
-void TimelineView::startDragOut()
+QMimeData* TimelineView::dragData(QColor* firstColor) const
 {
     const auto current = timeline();
     if (!current)
-        return;
-    if (const auto* hit = findEventLocation(m_eventLocations, *m_mouseDownEventPos, { EventContentType::highlight })) {
-        if (const auto highlight = hit->eventContent.objectAs<Highlight>()) {
-            const auto row = highlight->row();
-            if (!highlight->selected && !(row && row->selected)) {
-                highlight->selected = true;
-                redrawOnMain();
-            }
-        }
-    }
+        return nullptr;
     ProjectDocument* project = document();
     const bool eventMode = project && project->mode() == TimelineMode::event;
     const auto highlights = current->collectSelectedHighlights(eventMode, true);
     if (highlights.empty())
-        return;
+        return nullptr;
 
     // Event mode colours a highlight by the hue of its row's name among the event names, as the rows are drawn.
     QStringList names;
@@ -384,7 +375,6 @@ void TimelineView::startDragOut()
     QByteArray items;
     QDataStream stream(&items, QIODevice::WriteOnly);
     stream << static_cast<quint32>(highlights.size());
-    QColor firstColor;
     for (const auto& highlight : highlights) {
         const auto archived = KeyedArchiver::archivedData(QVariant(highlight->toDictionary()));
         stream << (archived ? *archived : QByteArray());
@@ -393,11 +383,31 @@ void TimelineView::startDragOut()
             if (const auto index = rowNameIndex(names, *highlight))
                 color = QColor::fromHsvF(float(double(*index) / double(names.size())), 1, 1, 1);
         }
-        if (!firstColor.isValid())
-            firstColor = color;
+        if (firstColor && !firstColor->isValid())
+            *firstColor = color;
     }
     auto* mime = new QMimeData;
     mime->setData(QString::fromLatin1(DragType::timelineHighlight), items);
+    return mime;
+}
+
+void TimelineView::startDragOut()
+{
+    if (!timeline())
+        return;
+    if (const auto* hit = findEventLocation(m_eventLocations, *m_mouseDownEventPos, { EventContentType::highlight })) {
+        if (const auto highlight = hit->eventContent.objectAs<Highlight>()) {
+            const auto row = highlight->row();
+            if (!highlight->selected && !(row && row->selected)) {
+                highlight->selected = true;
+                redrawOnMain();
+            }
+        }
+    }
+    QColor firstColor;
+    QMimeData* mime = dragData(&firstColor);
+    if (!mime)
+        return;
 
     m_draggingOut = true;
     auto* drag = new QDrag(this);

@@ -1,0 +1,532 @@
+#include "playlist/ui/PlaylistOutlineView.h"
+
+#include "platform/AlertStyle.h"
+#include "platform/DragType.h"
+#include "platform/Localized.h"
+#include "platform/ModalResponse.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistHighlight.h"
+#include "playlist/PlaylistItemTree.h"
+#include "playlist/PlaylistTitleSlidePreset.h"
+#include "playlist/ui/PlaylistOutlineModel.h"
+#include "playlist/ui/PlaylistViewController.h"
+#include "project/ProjectDocument.h"
+#include "remote/RemoteDispatch.h"
+#include "services/Functions.h"
+#include "services/UserNotifications.h"
+#include "timeline/ui/EditEvents.h"
+#include "video/AngleLayout.h"
+#include "video/AngleLayouts.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using ItemList = PlaylistOutlineView::ItemList;
+
+QString menuTitle(const char* text)
+{
+    return localized(text, "playlist context menu");
+}
+
+// An entry whose edit comes with the item edits of the outline: shown, not yet usable.
+void addPending(QMenu& menu, const char* title)
+{
+    menu.addAction(menuTitle(title))->setEnabled(false);
+}
+
+void addGroupEntries(QMenu& menu, const std::shared_ptr<Playlist>& target, const ItemList& items,
+    const std::function<void(const std::shared_ptr<Playlist>&)>& choose)
+{
+    for (const auto& item : items) {
+        if (item->type != PlaylistHighlightItemType::Header)
+            continue;
+        bool nested = std::any_of(item->children().begin(), item->children().end(),
+            [](const auto& child) { return child->type == PlaylistHighlightItemType::Header; });
+        if (nested) {
+            QMenu* sub = menu.addMenu(item->name());
+            sub->menuAction()->setData(QVariant::fromValue(static_cast<void*>(target.get())));
+            // The group entry copies as its playlist does.
+            sub->addAction(item->name(), [choose, target] { choose(target); });
+            addGroupEntries(*sub, target, item->children(), choose);
+        } else {
+            menu.addAction(item->name(), [choose, target] { choose(target); });
+        }
+    }
+}
+
+} // namespace
+
+PlaylistOutlineView::PlaylistOutlineView(QWidget* parent)
+    : QTreeView(parent)
+{
+    setObjectName(QStringLiteral("outlineView"));
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setAlternatingRowColors(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setExpandsOnDoubleClick(false);
+}
+
+PlaylistOutlineModel* PlaylistOutlineView::outlineModel() const
+{
+    return qobject_cast<PlaylistOutlineModel*>(model());
+}
+
+std::optional<ItemList> PlaylistOutlineView::selectedItems() const
+{
+    if (!selectionModel())
+        return std::nullopt;
+    QModelIndexList rows = selectionModel()->selectedRows();
+    // In row order: parents come before their children.
+    std::sort(rows.begin(), rows.end(), [this](const QModelIndex& a, const QModelIndex& b) {
+        return visualRect(a).top() < visualRect(b).top() || (visualRect(a).top() == visualRect(b).top() && a < b);
+    });
+    ItemList items;
+    for (const QModelIndex& row : rows) {
+        if (PlaylistHighlight* item = PlaylistOutlineModel::itemAt(row))
+            items.push_back(item->shared_from_this());
+    }
+    if (items.empty())
+        return std::nullopt;
+    return topmostPlaylistItems(items);
+}
+
+QModelIndexList PlaylistOutlineView::rowIndexes(const ItemList& items) const
+{
+    QModelIndexList rows;
+    PlaylistOutlineModel* model = outlineModel();
+    if (!model)
+        return rows;
+    for (const auto& item : items) {
+        QModelIndex index = model->indexOf(item.get());
+        // Inside a collapsed group there is no row.
+        bool shown = index.isValid();
+        for (QModelIndex up = index.parent(); shown && up.isValid(); up = up.parent())
+            shown = isExpanded(up);
+        if (shown)
+            rows.append(index);
+    }
+    return rows;
+}
+
+void PlaylistOutlineView::reloadRows(const ItemList& items)
+{
+    for (const QModelIndex& index : rowIndexes(items))
+        outlineModel()->itemChanged(PlaylistOutlineModel::itemAt(index));
+}
+
+std::unique_ptr<QMenu> PlaylistOutlineView::menuForItems(const ItemList& items)
+{
+    if (items.empty())
+        return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    std::set<PlaylistHighlightItemType> kinds;
+    for (const auto& item : items)
+        kinds.insert(item->type);
+    const size_t count = items.size();
+    const bool single = kinds.size() == 1;
+    const auto only = [&](PlaylistHighlightItemType kind) { return single && *kinds.begin() == kind; };
+    const bool anyNotSlide = std::any_of(
+        items.begin(), items.end(), [](const auto& item) { return item->type != PlaylistHighlightItemType::TitleSlide; });
+    const auto& first = items.front();
+
+    const bool editSlide = only(PlaylistHighlightItemType::TitleSlide) && count == 1;
+    if (editSlide)
+        addPending(*menu, "Edit title slide");
+    if (!editSlide && anyNotSlide)
+        addPending(*menu, "Change name");
+    if (only(PlaylistHighlightItemType::TitleSlide)) {
+        QMenu* layouts = menu->addMenu(menuTitle("Change layout"));
+        for (const auto& preset : PlaylistTitleSlidePreset::fetchAll()) {
+            const QString title = preset->name.isEmpty() ? localized("Title slide", "playlist context menu") : preset->name;
+            layouts->addAction(title)->setEnabled(false);
+        }
+    }
+    if (only(PlaylistHighlightItemType::Highlight))
+        addPending(*menu, "Change comment");
+    if (only(PlaylistHighlightItemType::Highlight) && count == 1)
+        addPending(*menu, "Resize");
+    if (only(PlaylistHighlightItemType::Image) || only(PlaylistHighlightItemType::TitleSlide))
+        addPending(*menu, "Change duration");
+    addPending(*menu, "Change colour");
+    if (kinds.contains(PlaylistHighlightItemType::Header) && count == 1)
+        addPending(*menu, "Change colour of all sub highlights");
+    if (only(PlaylistHighlightItemType::Highlight)) {
+        QAction* events = menu->addAction(menuTitle("Edit events"));
+        events->setObjectName(QStringLiteral("events"));
+        connect(events, &QAction::triggered, this, [this, items] { editEvents(items); });
+    }
+    const bool presentation = kinds.contains(PlaylistHighlightItemType::Highlight)
+        || kinds.contains(PlaylistHighlightItemType::Image) || kinds.contains(PlaylistHighlightItemType::TitleSlide);
+    if (presentation) {
+        menu->addSeparator();
+        addPending(*menu, first->presentationEnabled ? "Hide in presentation" : "Show in presentation");
+        addPending(*menu, first->important ? "Remove marked as important" : "Mark as important");
+        menu->addSeparator();
+        QMenu* finish = menu->addMenu(menuTitle("When highlight finishes"));
+        finish->addAction(menuTitle("Continue playing"))->setEnabled(false);
+        finish->addAction(menuTitle("Pause the video"))->setEnabled(false);
+        QMenu* mode = menu->addMenu(menuTitle("Playback mode"));
+        for (const char* title : { "Play once", "Repeat once", "Repeat" })
+            mode->addAction(menuTitle(title))->setEnabled(false);
+        QMenu* speed = menu->addMenu(menuTitle("Speed"));
+        for (const char* title : { "0.5x", "1x", "1.5x", "2x", "4x", "6x", "8x" })
+            speed->addAction(QString::fromLatin1(title))->setEnabled(false);
+        menu->addSeparator();
+    }
+    const auto list = playlist();
+    ProjectDocument* project = list && list->document() && !list->playlistDocument()
+        ? qobject_cast<ProjectDocument*>(list->document()->hostObject())
+        : nullptr;
+    if (only(PlaylistHighlightItemType::Highlight) && project) {
+        const auto layouts = project->angleLayouts();
+        if (layouts && layouts->items.size() >= 2) {
+            QMenu* angle = menu->addMenu(menuTitle("Angle"));
+            for (const auto& layout : layouts->items)
+                angle->addAction(layout->title)->setEnabled(false);
+        }
+    }
+    menu->addSeparator();
+    QAction* remove = menu->addAction(menuTitle("Remove"));
+    remove->setObjectName(QStringLiteral("remove"));
+    connect(remove, &QAction::triggered, this, [this, items] { removeItems(items); });
+    if (only(PlaylistHighlightItemType::Highlight) && project && project->playlists().size() >= 2) {
+        menu->addSeparator();
+        QMenu* copyTo = menu->addMenu(menuTitle("Copy to"));
+        copyTo->menuAction()->setObjectName(QStringLiteral("moveto"));
+        // The project's other playlists by name, each with its groups.
+        auto others = project->playlists();
+        std::erase(others, list);
+        QCollator collator;
+        std::stable_sort(others.begin(), others.end(),
+            [&](const auto& a, const auto& b) { return collator.compare(a->name(), b->name()) < 0; });
+        QPointer<PlaylistOutlineView> self(this);
+        const auto choose = [self](const std::shared_ptr<Playlist>& target) {
+            if (self)
+                self->copySelectedItems(target);
+        };
+        for (const auto& target : others) {
+            const bool groups = std::any_of(target->highlights().begin(), target->highlights().end(),
+                [](const auto& item) { return item->type == PlaylistHighlightItemType::Header; });
+            if (!groups) {
+                copyTo->addAction(target->name(), [choose, target] { choose(target); });
+                continue;
+            }
+            QMenu* sub = copyTo->addMenu(target->name());
+            sub->addAction(target->name(), [choose, target] { choose(target); });
+            addGroupEntries(*sub, target, target->highlights(), choose);
+        }
+    }
+    return menu;
+}
+
+std::optional<ItemList> PlaylistOutlineView::itemsForMenuAt(const QPoint& point, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid())
+        return std::nullopt;
+    if (!selectionModel()->isRowSelected(index.row(), index.parent())) {
+        const bool extend = modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
+        selectionModel()->select(index,
+            (extend ? QItemSelectionModel::Select : QItemSelectionModel::ClearAndSelect) | QItemSelectionModel::Rows);
+    }
+    std::optional<ItemList> items = selectedItems();
+    if (!items || items->empty()) {
+        PlaylistHighlight* item = PlaylistOutlineModel::itemAt(index);
+        if (!item)
+            return std::nullopt;
+        items = ItemList { item->shared_from_this() };
+    }
+    return items;
+}
+
+void PlaylistOutlineView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::optional<ItemList> items = itemsForMenuAt(event->pos(), event->modifiers());
+    if (!items)
+        return;
+    if (std::unique_ptr<QMenu> menu = menuForItems(*items))
+        menu->exec(event->globalPos());
+}
+
+void PlaylistOutlineView::removeItems(const ItemList& items)
+{
+    const auto list = playlist();
+    if (list && !items.empty()) {
+        const auto group = std::find_if(items.begin(), items.end(),
+            [](const auto& item) { return item->type == PlaylistHighlightItemType::Header; });
+        if (group != items.end() && items.size() == 1 && !(*group)->children().empty()) {
+            QPointer<PlaylistOutlineView> self(this);
+            const std::shared_ptr<PlaylistHighlight> held = *group;
+            Functions::showAlertWithButtons(
+                localized("Do you want to remove the items in the group from the playlist?",
+                    "message on remove a group from a playlist."),
+                { localized("Yes", "yes button"),
+                    localized("No, move to parent",
+                        "button NO, will move all playlist items in this group to the parent of the deleted highlight "
+                        "(can be root or another highlight)."),
+                    localized("Cancel", "Cancel button") },
+                AlertStyle::informational, window(), [self, held](int answer) {
+                    if (self)
+                        self->removeGroup(held, answer);
+                });
+            return;
+        }
+    }
+    if (list)
+        list->shouldSave = false;
+    // The still-frame files stay: the timeline's highlights share them.
+    for (const auto& item : items)
+        item->removeFromParent();
+    if (list) {
+        list->shouldSave = true;
+        list->scheduleSave(true);
+    }
+}
+
+void PlaylistOutlineView::removeGroup(const std::shared_ptr<PlaylistHighlight>& group, int answer)
+{
+    if (answer == ModalResponse::thirdButton || !group)
+        return;
+    const auto list = playlist();
+    if (list)
+        list->shouldSave = false;
+    if (answer == ModalResponse::secondButton) {
+        const auto parent = group->parent();
+        const ItemList children = group->children();
+        for (const auto& child : children)
+            child->move(parent, std::nullopt);
+    }
+    // With "Yes" the descendants leave with the group; the group's removal tells companion apps of the group only,
+    // so each descendant is told of here, once.
+    if (answer == ModalResponse::firstButton && group->remoteDispatchEnabled && group->document()) {
+        ItemList descendants;
+        flattenPlaylistItems(group->children(), true, descendants);
+        const auto& dispatch = group->document()->remoteDispatch();
+        for (const auto& item : descendants) {
+            const auto owner = item->playlist();
+            if (item->remoteDispatchEnabled && owner && owner->isShared() && dispatch && dispatch->hasReceivers())
+                dispatch->playlistHighlightDeleted(item);
+        }
+    }
+    group->removeFromParent();
+    if (list) {
+        list->shouldSave = true;
+        list->scheduleSave(true);
+    }
+}
+
+void PlaylistOutlineView::editEvents(const ItemList& items)
+{
+    const auto list = playlist();
+    if (!list || items.empty() || !items.front()->playlist())
+        return;
+    m_eventEditWindow = std::make_shared<EditEvents>(items.front()->playlist(), items, false);
+    auto* project = list->document() ? qobject_cast<ProjectDocument*>(list->document()->hostObject()) : nullptr;
+    QWidget* sheetWindow = list->playlistDocument() ? window() : project ? project->windowForSheet() : nullptr;
+    if (!sheetWindow)
+        return;
+    QPointer<PlaylistOutlineView> self(this);
+    const std::weak_ptr<Playlist> weak = list;
+    m_eventEditWindow->showWindow(sheetWindow, [self, weak, items] {
+        if (const auto playlist = weak.lock())
+            playlist->scheduleSave(false);
+        if (!self)
+            return;
+        self->reloadRows(items);
+        if (self->m_eventEditWindow)
+            self->m_eventEditWindow->close();
+    });
+}
+
+void PlaylistOutlineView::copySelectedItems(const std::shared_ptr<Playlist>& target)
+{
+    const auto list = playlist();
+    if (!target || (list && list->playlistDocument()))
+        return;
+    const std::optional<ItemList> items = selectedItems();
+    if (!items || items->empty())
+        return;
+    ItemList copies;
+    for (const auto& item : *items) {
+        if (auto copy = item->duplicate(true)) {
+            copy->setPlaylist(target);
+            copies.push_back(copy);
+        }
+    }
+    target->shouldSave = false;
+    for (const auto& copy : copies)
+        target->addHighlights(copy, -1, true);
+    target->shouldSave = true;
+    target->scheduleSave(true);
+    const QString title = items->size() == 1
+        ? localized("Added %@ to %@",
+            "Added a highlight to a playlust notification banner, args = highlight name, playlist name",
+            items->front()->name(), target->name())
+        : localized("Added %@ highlights to %@",
+            "Added x amount of highlights to a playlist, args = count of highlights, playlist name",
+            QString::number(items->size()), target->name());
+    UserNotifications::post(title);
+}
+
+void PlaylistOutlineView::mousePressEvent(QMouseEvent* event)
+{
+    QTreeView::mousePressEvent(event);
+    if (!indexAt(event->position().toPoint()).isValid())
+        clearSelection();
+}
+
+void PlaylistOutlineView::keyPressEvent(QKeyEvent* event)
+{
+    if (m_controller && m_controller->handleKey(*event))
+        return;
+    if (event->matches(QKeySequence::Copy) && m_controller) {
+        m_controller->copy();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste) && m_controller) {
+        m_controller->paste();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+// --- drags
+
+void PlaylistOutlineView::startDrag(Qt::DropActions)
+{
+    const std::optional<ItemList> items = selectedItems();
+    if (!items || !m_controller)
+        return;
+    auto* data = new QMimeData;
+    if (!m_controller->writeItems(*items, *data)) {
+        delete data;
+        return;
+    }
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+PlaylistOutlineView::DropPlace PlaylistOutlineView::dropPlace(const QPoint& point) const
+{
+    DropPlace place;
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid()) {
+        // Below the last row: the end of the top level.
+        const QModelIndex last = outlineModel() && outlineModel()->rowCount() > 0
+            ? outlineModel()->index(outlineModel()->rowCount() - 1, 0)
+            : QModelIndex();
+        const QRect rect = last.isValid() ? visualRect(last) : QRect();
+        place.indicator = QRect(0, rect.isValid() ? rect.bottom() : 0, viewport()->width(), 2);
+        return place;
+    }
+    PlaylistHighlight* item = PlaylistOutlineModel::itemAt(index);
+    const QRect rect = visualRect(index);
+    const bool group = item->type == PlaylistHighlightItemType::Header;
+    const int y = point.y() - rect.top();
+    const int edge = group ? rect.height() / 4 : rect.height() / 2;
+    const auto parentItem = index.parent().isValid() ? PlaylistOutlineModel::itemAt(index.parent())->shared_from_this()
+                                                     : std::shared_ptr<PlaylistHighlight>();
+    if (group && y >= edge && y < rect.height() - edge) {
+        place.parent = item->shared_from_this();
+        place.index = -1;
+        place.indicator = QRect(0, rect.top(), viewport()->width(), rect.height());
+        return place;
+    }
+    place.parent = parentItem;
+    place.index = index.row() + (y < edge ? 0 : 1);
+    place.indicator = QRect(rect.left(), y < edge ? rect.top() : rect.bottom(), viewport()->width(), 2);
+    return place;
+}
+
+Qt::DropAction PlaylistOutlineView::dropAction(QDropEvent* event, const DropPlace& place) const
+{
+    if (!m_controller)
+        return Qt::IgnoreAction;
+    const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+    return m_controller->validateDrop(*event->mimeData(), event->source(), place.parent, place.onItem, alt);
+}
+
+void PlaylistOutlineView::dragEnterEvent(QDragEnterEvent* event)
+{
+    const Qt::DropAction action = dropAction(event, dropPlace(event->position().toPoint()));
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void PlaylistOutlineView::dragMoveEvent(QDragMoveEvent* event)
+{
+    const DropPlace place = dropPlace(event->position().toPoint());
+    const Qt::DropAction action = dropAction(event, place);
+    m_dropIndicator = action == Qt::IgnoreAction ? QRect() : place.indicator;
+    viewport()->update();
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void PlaylistOutlineView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    m_dropIndicator = QRect();
+    viewport()->update();
+    QTreeView::dragLeaveEvent(event);
+}
+
+void PlaylistOutlineView::dropEvent(QDropEvent* event)
+{
+    m_dropIndicator = QRect();
+    viewport()->update();
+    const DropPlace place = dropPlace(event->position().toPoint());
+    const Qt::DropAction action = dropAction(event, place);
+    if (action == Qt::IgnoreAction || !m_controller) {
+        event->ignore();
+        return;
+    }
+    const bool taken = m_controller->acceptDrop(*event->mimeData(), event->source(), place.parent, place.index,
+        action == Qt::CopyAction && event->source() == this);
+    if (!taken) {
+        event->ignore();
+        return;
+    }
+    // The items moved themselves: nothing for the source to remove.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void PlaylistOutlineView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (m_dropIndicator.isNull())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().highlight().color(), 2));
+    painter.setBrush(Qt::NoBrush);
+    if (m_dropIndicator.height() > 2)
+        painter.drawRect(m_dropIndicator.adjusted(1, 1, -1, -1));
+    else
+        painter.drawLine(m_dropIndicator.topLeft(), m_dropIndicator.topRight());
+}

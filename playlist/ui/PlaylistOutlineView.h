@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QPointer>
+#include <QTreeView>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class EditEvents;
+class Playlist;
+class PlaylistHighlight;
+class PlaylistOutlineModel;
+class PlaylistViewController;
+class QMenu;
+
+// The outline that lists a playlist's items: groups with their children, highlights, images and title slides. Its
+// controller is its model's owner and takes its drags, drops and keys. It builds the context menu by the selection
+// and runs its "Remove" and "Copy to"; the other entries wait for their edits and are shown disabled. A click
+// outside every row deselects all. Main thread only.
+class PlaylistOutlineView : public QTreeView {
+    Q_OBJECT
+public:
+    using ItemList = std::vector<std::shared_ptr<PlaylistHighlight>>;
+
+    explicit PlaylistOutlineView(QWidget* parent = nullptr);
+
+    std::shared_ptr<Playlist> playlist() const { return m_playlist.lock(); }
+    void setPlaylist(const std::shared_ptr<Playlist>& playlist) { m_playlist = playlist; }
+    bool isFiltered() const { return m_isFiltered; }
+    void setFiltered(bool filtered) { m_isFiltered = filtered; }
+    void setController(PlaylistViewController* controller) { m_controller = controller; }
+    PlaylistOutlineModel* outlineModel() const;
+
+    // The items of the selected rows in row order, topmost only; nothing when no item is selected.
+    std::optional<ItemList> selectedItems() const;
+    // Rows showing the items (valid indexes only); empty when none is shown.
+    QModelIndexList rowIndexes(const ItemList& items) const;
+    void reloadRows(const ItemList& items);
+
+    // The context menu for these items (count and kinds decide the entries); null without items.
+    std::unique_ptr<QMenu> menuForItems(const ItemList& items);
+    // The right-click at `point` (viewport coordinates): selects as the click asks and shows the menu's items.
+    std::optional<ItemList> itemsForMenuAt(const QPoint& point, Qt::KeyboardModifiers modifiers);
+
+    // "Remove": a lone group with children asks first (Yes, No: move to parent, Cancel).
+    void removeItems(const ItemList& items);
+    // The answer to the group question (ModalResponse codes).
+    void removeGroup(const std::shared_ptr<PlaylistHighlight>& group, int answer);
+    // "Edit events": the event sheet for the items on the project's window; afterwards the playlist saves and the
+    // rows show the new events. The sheet is kept until the next one.
+    void editEvents(const ItemList& items);
+    EditEvents* eventEditWindow() const { return m_eventEditWindow.get(); }
+    // "Copy to": duplicates of the selected highlights at the end of `target`, with the banner.
+    void copySelectedItems(const std::shared_ptr<Playlist>& target);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Where a drop at `point` goes: the parent group (none: the top level) and the child index (-1: on the group
+    // or at the end); the line or frame that shows it.
+    struct DropPlace {
+        std::shared_ptr<PlaylistHighlight> parent;
+        int index = -1;
+        // A non-group item proposed as parent (refused).
+        bool onItem = false;
+        QRect indicator;
+    };
+    DropPlace dropPlace(const QPoint& point) const;
+    Qt::DropAction dropAction(QDropEvent* event, const DropPlace& place) const;
+
+    std::weak_ptr<Playlist> m_playlist;
+    bool m_isFiltered = false;
+    QPointer<PlaylistViewController> m_controller;
+    QRect m_dropIndicator;
+    std::shared_ptr<EditEvents> m_eventEditWindow;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "playlist/ui/PlaylistViewController.h"
+
+class QLineEdit;
+class QToolButton;
+
+// The playlist tab of the project window's tool pane: the outline with a quick-filter field and the filter
+// indicator, taking highlights dragged from the project's timeline, pictures, and items dragged inside the outline.
+class ToolViewPlaylistViewController : public PlaylistViewController {
+    Q_OBJECT
+public:
+    explicit ToolViewPlaylistViewController(QWidget* parent = nullptr);
+
+    void setPlaylist(const std::shared_ptr<Playlist>& playlist) override;
+    QToolButton* filterButton() const { return m_filterButton; }
+    QLineEdit* quickFilterField() const { return m_quickFilterField; }
+
+    bool acceptDrop(const QMimeData& data, QObject* source, const std::shared_ptr<PlaylistHighlight>& parent, int index,
+        bool copyOnly) override;
+    // Highlights of the timeline's drag (a count, then one keyed archive per highlight) as new items under `parent`
+    // at `index` (-1: the end), in order; false without a project playlist.
+    bool importTimelineHighlights(
+        const QByteArray& data, const std::shared_ptr<PlaylistHighlight>& parent, int index);
+
+protected:
+    void filterActivated() override;
+    void filterDeactivated() override;
+
+private:
+    QToolButton* m_filterButton = nullptr;
+    QLineEdit* m_quickFilterField = nullptr;
+};
