@@ -183,8 +183,9 @@ TEST(TimelineSnapshotCache, ASnapshotFromThePreviousCopiesEqualsOneMadeWhole)
 
         each.edit(model);
         EXPECT_EQ(content(cache.take(*model.timeline)), wholeContent(*model.timeline));
-        if (std::string_view(each.name) != "nothing")
+        if (std::string_view(each.name) != "nothing") {
             EXPECT_NE(wholeContent(*model.timeline), before) << "the case edits nothing that is saved";
+        }
 
         // An edit made after that: the copies of a snapshot that shared copies are as good as the first ones.
         model.attack->highlights()[10]->storeComment(QStringLiteral("later"));
