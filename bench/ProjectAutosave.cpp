@@ -1,8 +1,10 @@
 #include "bench/common/BenchmarkReport.h"
 #include "project/ProjectDocument.h"
+#include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "timeline/TimelineJsonFile.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -17,8 +19,10 @@
 
 // The main-thread share of one autosave of a project whose timeline holds 10,000, 50,000 or 100,000 highlights:
 // the save call and the turn of the main loop that takes the snapshot (settings refresh, timeline copy), as p50,
-// p99 and the worst of single saves. Encoding and writing run on the project's queue and are timed apart, end to
-// end.
+// p99 and the worst of single saves, after each of three kinds of edit: a tag added at the end of a row, a comment
+// edited in the middle of one, an event renamed in place (after which every event is looked at). The whole copy of
+// the timeline that every save made before is timed apart (BM_WholeSnapshot). Encoding and writing run on the
+// project's queue and are timed apart, end to end.
 namespace {
 
 constexpr int rowCount = 4;
@@ -50,11 +54,27 @@ struct Project {
         while (!done)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
-    // A tag, as the analyst makes them while the project autosaves.
-    void edit()
+    enum class Edit { tag, comment, eventInPlace };
+    // A tag, as the analyst makes them while the project autosaves, or an edit of what is there.
+    void edit(Edit kind = Edit::tag)
     {
-        const double start = 1e6 + double(edits++) * 10;
-        row->addHighlight(std::make_shared<Highlight>(row, start, start + 5), { .quiet = true, .plain = true });
+        const long long count = edits++;
+        const auto& list = row->highlights();
+        switch (kind) {
+        case Edit::tag: {
+            const double start = 1e6 + double(count) * 10;
+            row->addHighlight(std::make_shared<Highlight>(row, start, start + 5), { .quiet = true, .plain = true });
+            break;
+        }
+        case Edit::comment:
+            list[(list.size() / 2 + std::size_t(count) * 7) % list.size()]->editComment(
+                QStringLiteral("edited %1").arg(count));
+            break;
+        case Edit::eventInPlace:
+            list[(list.size() / 3 + std::size_t(count) * 7) % list.size()]->events().front()->setName(
+                QStringLiteral("Renamed %1").arg(count));
+            break;
+        }
         QCoreApplication::processEvents(); // the edit's change mark
     }
 
@@ -87,10 +107,11 @@ Project& project(int highlights)
 void BM_AutosaveMainThread(benchmark::State& state)
 {
     Project& large = project(static_cast<int>(state.range(0)));
+    const auto kind = static_cast<Project::Edit>(state.range(1));
     std::vector<double> milliseconds;
     for (auto _ : state) {
         state.PauseTiming();
-        large.edit();
+        large.edit(kind);
         bool done = false;
         state.ResumeTiming();
 
@@ -107,9 +128,33 @@ void BM_AutosaveMainThread(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["highlights"] = double(state.range(0));
+    state.counters["edit"] = double(state.range(1));
     reportPercentiles(state, milliseconds);
 }
-BENCHMARK(BM_AutosaveMainThread)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutosaveMainThread)
+    ->ArgNames({ "highlights", "edit" })
+    ->Args({ 10000, 0 })
+    ->Args({ 50000, 0 })
+    ->Args({ 100000, 0 })
+    ->Args({ 100000, 1 })
+    ->Args({ 100000, 2 })
+    // Each save's write is waited for untimed: a time goal would run thousands of them.
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+
+// The copy of the whole timeline, as every autosave made it on the main thread before it kept its copies.
+void BM_WholeSnapshot(benchmark::State& state)
+{
+    Project& large = project(static_cast<int>(state.range(0)));
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(TimelineJsonFile::snapshot(*large.document.timeline(), false, false));
+        milliseconds.push_back(millisecondsSince(begin));
+    }
+    reportPercentiles(state, milliseconds);
+}
+BENCHMARK(BM_WholeSnapshot)->Arg(10000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_AutosaveEndToEnd(benchmark::State& state)
 {

@@ -28,6 +28,7 @@
 #include "timeline/TimelineJsonFile.h"
 #include "timeline/TimelineLoadingState.h"
 #include "timeline/TimelineSearchReplace.h"
+#include "timeline/TimelineSnapshotCache.h"
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
 #include "video/MainVideo.h"

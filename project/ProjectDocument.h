@@ -40,6 +40,7 @@ class SerialQueue;
 class Timeline;
 struct TimelineChange;
 class TimelineLoadingState;
+class TimelineSnapshotCache;
 class TimelinePane;
 class VideoPane;
 enum class TimelineMode : int;
@@ -460,4 +461,6 @@ private:
     std::deque<std::function<void()>> m_pendingSnapshots;
     // Encodes and writes packages, one save after the other.
     std::unique_ptr<SerialQueue> m_writeQueue;
+    // The previous save's copy of the timeline, of which a save copies again only what changed.
+    std::unique_ptr<TimelineSnapshotCache> m_snapshotCache;
 };

@@ -15,6 +15,7 @@
 #include "services/Logging.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
+#include "timeline/TimelineSnapshotCache.h"
 #include "video/Angles.h"
 
 #include <QDir>
@@ -139,7 +140,9 @@ void ProjectDocument::takeSnapshotAndWrite(
     contents.timelineFileName = timelinePath.isEmpty()
         ? QString::fromLatin1(defaultTimelineName) + QString::fromLatin1(timelineExtension)
         : QFileInfo(timelinePath).fileName();
-    auto snapshot = std::make_shared<TimelineJsonSnapshot>(TimelineJsonFile::snapshot(*m_timeline, false, false));
+    if (!m_snapshotCache)
+        m_snapshotCache = std::make_unique<TimelineSnapshotCache>();
+    auto snapshot = std::make_shared<TimelineJsonSnapshot>(m_snapshotCache->take(*m_timeline));
     snapshot->fileRecord.insert(QStringLiteral("fileVersion"), contents.settings.value(QStringLiteral("fileVersion")).toLongLong());
     contents.encodeTimeline = [snapshot] { return TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*snapshot)); };
     const quint64 token = changeCountToken();

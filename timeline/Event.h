@@ -1,11 +1,13 @@
 #pragma once
 
 #include "timeline/EventProtocol.h"
+#include "timeline/TimelineRevision.h"
 
 #include <QString>
 #include <QUuid>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,9 +34,19 @@ public:
     QVariantMap dictionary() const;
 
     const QString& name() const { return m_name; }
-    void setName(const QString& name) { m_name = name; }
+    void setName(const QString& name)
+    {
+        m_name = name;
+        edited();
+    }
     const std::optional<double>& time() const { return m_time; }
-    void setTime(std::optional<double> time) { m_time = time; }
+    void setTime(std::optional<double> time)
+    {
+        m_time = time;
+        edited();
+    }
+    // The count of the last edit in place (0 for none since it was made); see TimelineRevision.
+    std::uint64_t revision() const { return m_revision; }
     bool isSelected() const { return selected; }
 
     QString eventName() const override { return m_name; }
@@ -47,6 +59,13 @@ public:
     std::weak_ptr<Highlight> highlight;
 
 private:
+    void edited()
+    {
+        m_revision = TimelineRevision::next();
+        TimelineRevision::noteEventEdited(m_revision);
+    }
+
     QString m_name;
     std::optional<double> m_time;
+    std::uint64_t m_revision = 0;
 };

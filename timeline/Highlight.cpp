@@ -11,6 +11,7 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineMode.h"
+#include "timeline/TimelineRevision.h"
 #include "video/AngleLayouts.h"
 
 #include <QUrl>
@@ -42,8 +43,13 @@ Highlight::Highlight(const std::shared_ptr<Row>& row, double start, double end, 
     , m_row(row)
     , m_start(std::min(start, end))
     , m_end(std::max(start, end))
+    , m_revision(TimelineRevision::next())
 {
     remoteDispatchEnabled = true;
+    if (row) {
+        row->raiseRevision(m_revision);
+        m_rowRaisedAt = m_revision;
+    }
 }
 
 Highlight::~Highlight() = default;
@@ -197,6 +203,27 @@ std::shared_ptr<Highlight> Highlight::fromDictionary(const QVariantMap& dictiona
 
 // --- links and derived values
 
+void Highlight::setRow(const std::weak_ptr<Row>& row)
+{
+    // The row it leaves looks again too: its list may still hold this highlight.
+    if (auto previous = m_row.lock())
+        previous->raiseRevision(TimelineRevision::next());
+    m_row = row;
+    m_rowRaisedAt = 0;
+    touch();
+}
+
+void Highlight::touch()
+{
+    m_revision = TimelineRevision::next();
+    if (m_rowRaisedAt > TimelineRevision::lastSnapshot())
+        return;
+    if (auto owner = m_row.lock()) {
+        owner->raiseRevision(m_revision);
+        m_rowRaisedAt = m_revision;
+    }
+}
+
 std::shared_ptr<Timeline> Highlight::timeline() const
 {
     if (auto owner = m_row.lock())
@@ -214,12 +241,14 @@ TimelineHost* Highlight::document() const
 void Highlight::setEvents(EventList events)
 {
     m_events = std::move(events);
+    touch();
     reportEventsStored();
 }
 
 void Highlight::modifyEvents(const std::function<void(EventList&)>& change)
 {
     change(m_events);
+    touch();
     reportEventsStored();
 }
 
@@ -365,6 +394,7 @@ QString Highlight::debugDescription() const
 void Highlight::setStillFramesInAngle(StillFramesInAngle stillFrames)
 {
     m_stillFramesInAngle = std::move(stillFrames);
+    touch();
     updateAngleLayout();
     saveDocument();
 }
@@ -372,6 +402,7 @@ void Highlight::setStillFramesInAngle(StillFramesInAngle stillFrames)
 void Highlight::modifyStillFramesInAngle(const std::function<void(StillFramesInAngle&)>& change)
 {
     change(m_stillFramesInAngle);
+    touch();
     updateAngleLayout();
     saveDocument();
 }
@@ -379,12 +410,14 @@ void Highlight::modifyStillFramesInAngle(const std::function<void(StillFramesInA
 void Highlight::setAnimatedDrawingInAngle(std::optional<AnimatedDrawingInAngle> drawings)
 {
     m_animatedDrawingInAngle = std::move(drawings);
+    touch();
     updateAngleLayout();
 }
 
 void Highlight::modifyAnimatedDrawingInAngle(const std::function<void(std::optional<AnimatedDrawingInAngle>&)>& change)
 {
     change(m_animatedDrawingInAngle);
+    touch();
     updateAngleLayout();
 }
 
@@ -393,12 +426,17 @@ void Highlight::updateAngleLayout()
     if (stillFramesInCurrentAngle().empty()) {
         auto drawing = animatedDrawingInCurrentAngle();
         if (!drawing || drawing->objects.empty()) {
-            m_angleLayout = nullptr;
+            if (m_angleLayout) {
+                m_angleLayout = nullptr;
+                touch();
+            }
             return;
         }
     }
-    if (!m_angleLayout)
+    if (!m_angleLayout) {
         m_angleLayout = angleLayout();
+        touch();
+    }
 }
 
 void Highlight::selectAngleLayout(const std::shared_ptr<AngleLayout>& layout)
@@ -406,6 +444,7 @@ void Highlight::selectAngleLayout(const std::shared_ptr<AngleLayout>& layout)
     if (TimelineHost* project = document())
         project->setCurrentSubVideoAngleLayout(layout);
     m_angleLayout = nullptr;
+    touch();
 }
 
 void Highlight::saveDocument()
@@ -474,6 +513,7 @@ void Highlight::registerEventsUndo(EventList before, const QString& actionName)
 
 void Highlight::timesChanged()
 {
+    touch();
     // The row keeps its order and overlaps from its own edits; a change from here tells it to look again.
     if (auto owner = m_row.lock())
         owner->highlightTimesChanged();
@@ -565,8 +605,8 @@ void Highlight::growShrink(double startOffset, double endOffset)
     if (UndoManager* manager = undoManager()) {
         if (auto self = weak_from_this().lock()) {
             manager->registerUndo(this, [self, capturedStart, capturedEnd, startOffset, endOffset] {
-                self->m_start = capturedStart;
-                self->m_end = capturedEnd;
+                self->storeStart(capturedStart);
+                self->storeEnd(capturedEnd);
                 self->growShrink(startOffset, endOffset);
             });
             manager->setActionName(localized("grow/shrink highlights", "grow/shrink highlights"));
@@ -609,8 +649,8 @@ void Highlight::setStartEnd()
     if (UndoManager* manager = undoManager()) {
         if (auto self = weak_from_this().lock()) {
             manager->registerUndo(this, [self, previousStart = oldStart, previousEnd = oldEnd] {
-                self->m_start = previousStart;
-                self->m_end = previousEnd;
+                self->storeStart(previousStart);
+                self->storeEnd(previousEnd);
                 self->setStartEnd();
             });
             manager->setActionName(localized("change highlight", "Change highlight start/end"));
@@ -635,6 +675,7 @@ void Highlight::editComment(const std::optional<QString>& comment)
         m_comment = comment;
     else
         m_comment.reset();
+    touch();
     report(before);
 }
 

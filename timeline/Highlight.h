@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,9 @@ class UndoManager;
 // - Storing the still frames updates the pinned layout and saves the document; storing the drawings updates the
 //   pinned layout; storing the events (setEvents, modifyEvents) reports the highlight to remote clients. The
 //   initialisers, `duplicate` and the `mutable…` / `store…` accessors have no side effects.
+// - Every write of what a save holds (times, comment, the event list, annotation tables, pinned layout, row link),
+//   the direct stores and the `mutable…` accessors included, takes a new `revision` and raises the row's: the
+//   autosave copies again only highlights whose revision moved (TimelineSnapshotCache).
 class Highlight : public HighlightProtocol, public std::enable_shared_from_this<Highlight> {
 public:
     using EventList = std::vector<std::shared_ptr<Event>>;
@@ -72,13 +76,32 @@ public:
     double start() const override { return m_start; }
     double end() const override { return m_end; }
     // Direct stores (timeline drags, bulk edits, readers): no undo, no ordering.
-    void storeStart(double start) { m_start = start; }
-    void storeEnd(double end) { m_end = end; }
+    void storeStart(double start)
+    {
+        m_start = start;
+        touch();
+    }
+    void storeEnd(double end)
+    {
+        m_end = end;
+        touch();
+    }
     std::optional<QString> comment() const override { return m_comment; }
-    void storeComment(std::optional<QString> comment) { m_comment = std::move(comment); }
+    void storeComment(std::optional<QString> comment)
+    {
+        m_comment = std::move(comment);
+        touch();
+    }
 
     std::shared_ptr<Row> row() const { return m_row.lock(); }
-    void setRow(const std::weak_ptr<Row>& row) { m_row = row; }
+    void setRow(const std::weak_ptr<Row>& row);
+    // Whether `row` is the row this highlight names (compared without locking either).
+    bool namesRow(const std::weak_ptr<const Row>& row) const
+    {
+        return !m_row.owner_before(row) && !row.owner_before(m_row);
+    }
+    // The count of the last write of what a save holds; see TimelineRevision.
+    std::uint64_t revision() const { return m_revision; }
     std::shared_ptr<Timeline> timeline() const;
     TimelineHost* document() const;
 
@@ -87,10 +110,18 @@ public:
     void setEvents(EventList events);
     void modifyEvents(const std::function<void(EventList&)>& change);
     // Silent access for readers and row rules.
-    EventList& mutableEvents() { return m_events; }
+    EventList& mutableEvents()
+    {
+        touch();
+        return m_events;
+    }
 
     const std::shared_ptr<AngleLayout>& pinnedAngleLayout() const { return m_angleLayout; }
-    void setPinnedAngleLayout(std::shared_ptr<AngleLayout> layout) { m_angleLayout = std::move(layout); }
+    void setPinnedAngleLayout(std::shared_ptr<AngleLayout> layout)
+    {
+        m_angleLayout = std::move(layout);
+        touch();
+    }
 
     // --- derived values
     HighlightProtocol::Kind highlightKind() const override { return Kind::highlight; }
@@ -113,7 +144,11 @@ public:
     const StillFramesInAngle& stillFramesInAngle() const override { return m_stillFramesInAngle; }
     void setStillFramesInAngle(StillFramesInAngle stillFrames) override;
     void modifyStillFramesInAngle(const std::function<void(StillFramesInAngle&)>& change) override;
-    StillFramesInAngle& mutableStillFramesInAngle() { return m_stillFramesInAngle; }
+    StillFramesInAngle& mutableStillFramesInAngle()
+    {
+        touch();
+        return m_stillFramesInAngle;
+    }
     const std::optional<AnimatedDrawingInAngle>& animatedDrawingInAngle() const override
     {
         return m_animatedDrawingInAngle;
@@ -121,7 +156,11 @@ public:
     void setAnimatedDrawingInAngle(std::optional<AnimatedDrawingInAngle> drawings) override;
     void modifyAnimatedDrawingInAngle(
         const std::function<void(std::optional<AnimatedDrawingInAngle>&)>& change) override;
-    std::optional<AnimatedDrawingInAngle>& mutableAnimatedDrawingInAngle() { return m_animatedDrawingInAngle; }
+    std::optional<AnimatedDrawingInAngle>& mutableAnimatedDrawingInAngle()
+    {
+        touch();
+        return m_animatedDrawingInAngle;
+    }
 
     // Pins the effective layout while there are annotations under it, unpins when there are none.
     void updateAngleLayout();
@@ -167,6 +206,8 @@ public:
     void addClipTimedEvent(const QString& name, double relativeTime) override;
 
 private:
+    // A new revision, raised into the row's (see revision()).
+    void touch();
     void timesChanged();
     UndoManager* undoManager() const;
     bool isUndoing() const;
@@ -195,4 +236,8 @@ private:
     std::shared_ptr<AngleLayout> m_angleLayout;
     std::optional<AnimatedDrawingInAngle> m_animatedDrawingInAngle;
     StillFramesInAngle m_stillFramesInAngle;
+    std::uint64_t m_revision = 0;
+    // The revision last raised into the row: while no snapshot has read the count since, the row's is larger than
+    // any snapshot knows and need not be raised again (one lock of the row link per highlight between saves).
+    std::uint64_t m_rowRaisedAt = 0;
 };

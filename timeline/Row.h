@@ -2,11 +2,13 @@
 
 #include "services/ReadWriteLock.h"
 #include "timeline/TimelineChange.h"
+#include "timeline/TimelineRevision.h"
 
 #include <QColor>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,6 +52,9 @@ struct RowRemoveOptions {
 // - Still-frame files of a removed highlight stay on disk while its removal can be undone.
 // - `readWriteLock` guards `highlights` during insertions and the row-wide merge and split. It is not re-entrant: the
 //   overlap rules and `removeHighlight` run inside its write and never take it.
+// - `revision` is at least that of the latest write of any highlight naming this row and of the latest list change
+//   made through `mutableHighlights`, `setHighlights` or `highlightTimesChanged` (TimelineRevision): a snapshot that
+//   finds it unmoved and the list the same takes the row's copy whole.
 class Row : public std::enable_shared_from_this<Row> {
 public:
     using HighlightList = std::vector<std::shared_ptr<Highlight>>;
@@ -96,11 +101,15 @@ public:
         m_knownSorted = false;
         m_knownClean = false;
         ++m_layoutGeneration;
+        raiseRevision(TimelineRevision::next());
     }
     // Counts the changes of the list or its times made from outside (highlightTimesChanged): views that index the
     // row by time make their index again when it moves.
     std::uint64_t layoutGeneration() const { return m_layoutGeneration; }
     bool contains(const Highlight* highlight) const;
+    std::uint64_t revision() const { return m_revision.load(std::memory_order_relaxed); }
+    // Any thread (a highlight's write raises its row's).
+    void raiseRevision(std::uint64_t revision) { TimelineRevision::raise(m_revision, revision); }
 
     // Drawing caches, recomputed from `color`.
     const QColor& colorCache() const { return m_colorCache; }
@@ -187,4 +196,5 @@ private:
     bool m_knownSorted = true;
     bool m_knownClean = true;
     std::uint64_t m_layoutGeneration = 0;
+    std::atomic<std::uint64_t> m_revision { TimelineRevision::next() };
 };

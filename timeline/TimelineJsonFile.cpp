@@ -98,20 +98,6 @@ void snapshotAngleData(const Highlight& highlight, TimelineJsonSnapshot::Highlig
         out.angleLayout = uuidText(pinned->uuid);
 }
 
-TimelineJsonSnapshot::Highlight snapshotHighlight(const Highlight& highlight, bool withoutAngleData)
-{
-    TimelineJsonSnapshot::Highlight out;
-    out.start = highlight.start();
-    out.end = highlight.end();
-    out.events.reserve(highlight.events().size());
-    for (const auto& event : highlight.events())
-        out.events.push_back({ event->name(), event->time() });
-    if (highlight.hasAngleAnnotations() && !withoutAngleData)
-        snapshotAngleData(highlight, out);
-    out.comment = highlight.comment();
-    return out;
-}
-
 QJsonObject highlightObject(const TimelineJsonSnapshot::Highlight& highlight)
 {
     QJsonArray events;
@@ -559,6 +545,20 @@ bool isNewerDocument(const QJsonObject& document)
 
 // ---------------------------------------------------------------- writing
 
+TimelineJsonSnapshot::Highlight TimelineJsonFile::snapshotHighlight(const Highlight& highlight, bool withoutAngleData)
+{
+    TimelineJsonSnapshot::Highlight out;
+    out.start = highlight.start();
+    out.end = highlight.end();
+    out.events.reserve(highlight.events().size());
+    for (const auto& event : highlight.events())
+        out.events.push_back({ event->name(), event->time() });
+    if (highlight.hasAngleAnnotations() && !withoutAngleData)
+        snapshotAngleData(highlight, out);
+    out.comment = highlight.comment();
+    return out;
+}
+
 TimelineJsonSnapshot TimelineJsonFile::snapshot(Timeline& timeline, bool selectedOnly, bool withoutAngleData)
 {
     TimelineJsonSnapshot result;
@@ -573,16 +573,18 @@ TimelineJsonSnapshot TimelineJsonFile::snapshot(Timeline& timeline, bool selecte
     result.rows.reserve(timeline.storedRows().size());
     for (const auto& row : timeline.storedRows()) {
         TimelineJsonSnapshot::Row out { row->name(), colorText(row->color()), {} };
+        auto run = std::make_shared<TimelineJsonSnapshot::HighlightRun>();
         row->readWriteLock().read([&] {
-            out.highlights.reserve(row->highlights().size());
+            run->reserve(row->highlights().size());
             for (const auto& highlight : row->highlights()) {
                 if (selectedOnly && !row->selected && !highlight->selected)
                     continue;
-                out.highlights.push_back(snapshotHighlight(*highlight, withoutAngleData));
+                run->push_back(snapshotHighlight(*highlight, withoutAngleData));
             }
         });
-        if (selectedOnly && out.highlights.empty())
+        if (selectedOnly && run->empty())
             continue;
+        out.runs.push_back(std::move(run));
         result.rows.push_back(std::move(out));
     }
     return result;
@@ -597,8 +599,10 @@ QJsonObject TimelineJsonFile::exportJSON(const TimelineJsonSnapshot& snapshot)
     QJsonArray rows;
     for (const auto& row : snapshot.rows) {
         QJsonArray highlights;
-        for (const auto& highlight : row.highlights)
-            highlights.append(highlightObject(highlight));
+        for (const auto& run : row.runs) {
+            for (const auto& highlight : *run)
+                highlights.append(highlightObject(highlight));
+        }
         rows.append(QJsonObject {
             { key("name"), row.name },
             { key("color"), row.color },

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class Highlight;
 class Timeline;
 
 // How a timeline document is merged into a timeline.
@@ -51,10 +52,13 @@ struct TimelineJsonSnapshot {
         std::vector<std::pair<QString, QVariantList>> animatedDrawingInAngle;
         std::optional<QVariantList> animatedDrawing;
     };
+    // A row's highlights in file order, in runs: the autosave shares the runs that did not change with the
+    // previous snapshot (TimelineSnapshotCache).
+    using HighlightRun = std::vector<Highlight>;
     struct Row {
         QString name;
         QString color;
-        std::vector<Highlight> highlights;
+        std::vector<std::shared_ptr<const HighlightRun>> runs;
     };
     struct Marker {
         QString name;
@@ -83,6 +87,8 @@ public:
     // (rows left without highlights are left out); with `withoutAngleData` no still frames, drawings or pinned
     // layouts.
     static TimelineJsonSnapshot snapshot(Timeline& timeline, bool selectedOnly, bool withoutAngleData);
+    // One highlight's part of a snapshot.
+    static TimelineJsonSnapshot::Highlight snapshotHighlight(const Highlight& highlight, bool withoutAngleData);
     static QJsonObject exportJSON(const TimelineJsonSnapshot& snapshot);
     static QJsonObject exportJSON(Timeline& timeline, bool selectedOnly, bool withoutAngleData);
     // {"creationDate": "yyyy-MM-dd HH.mm.ss" (local time), "creationTimeintervalSince1970": seconds}; empty without

@@ -502,6 +502,42 @@ TEST_F(ProjectPackage, ASaveHoldsTheTimelineOfTheMomentItWasAskedFor)
     EXPECT_TRUE(document->isDocumentEdited());
 }
 
+// Saves one after the other, with edits the change signal does not announce before and after each is asked for
+// (times and comments stored directly, events renamed and moved in place, a highlight listed directly): though each
+// save copies again only what changed since the one before, each file holds exactly the timeline of its moment.
+TEST_F(ProjectPackage, SavesOneAfterTheOtherEachHoldTheirMoment)
+{
+    auto document = savedProject(QStringLiteral("Rounds.Qorlproject"), 3000);
+    document->undoManager()->setGroupsByEvent(false);
+    const auto& shot = document->timeline()->storedRows().front();
+    const auto& goal = document->timeline()->storedRows().back();
+    const auto unannounced = [&](int round, int place) {
+        const auto& highlight = shot->highlights()[static_cast<std::size_t>(place)];
+        highlight->storeStart(highlight->start() + 0.25);
+        highlight->storeComment(QStringLiteral("round %1 at %2").arg(round).arg(place));
+        highlight->events().front()->setName(QStringLiteral("Renamed %1").arg(round));
+        // Every third highlight holds a timed event, the last of its list.
+        const auto& timed = goal->highlights()[static_cast<std::size_t>(place / 3 * 3)]->events().back();
+        timed->setTime(*timed->time() + 0.5);
+        goal->mutableHighlights().push_back(
+            std::make_shared<Highlight>(goal, 50000.0 + round * 10 + place, 50001.0 + round * 10 + place));
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        unannounced(round, 100 + round);
+        const QJsonObject asked = TimelineJsonFile::exportJSON(*document->timeline(), false, false);
+        bool done = false;
+        document->saveDocument([&](const std::optional<Error>&) { done = true; });
+        QCoreApplication::processEvents();
+        unannounced(round, 2000 + round);
+        unannounced(round, 100 + round);
+        ASSERT_TRUE(waitUntil([&] { return done; }, 30000));
+        const QJsonObject saved
+            = QJsonDocument::fromJson(bytes(document->fileUrl() + QStringLiteral("/timeline.json"))).object();
+        EXPECT_EQ(saved.value("rows"), asked.value("rows"));
+    }
+}
+
 TEST_F(ProjectPackage, TimelineNamesNeverLeadOutsideThePackage)
 {
     auto document = savedProject(QStringLiteral("Inside.Qorlproject"));
