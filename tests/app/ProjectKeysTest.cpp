@@ -4,6 +4,7 @@
 #include "media/Player.h"
 #include "platform/KeyCodes.h"
 #include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
@@ -82,6 +83,9 @@ struct ProjectKeys : ::testing::Test {
         if (!MediaFixtures::ffmpegAvailable())
             GTEST_SKIP() << "the ffmpeg program is missing";
         ASSERT_TRUE(folder.isValid());
+        // Settings of its own: what earlier test programs left in the shared test settings must not steer the keys.
+        UserDefaults::setStandardForTesting(std::make_shared<UserDefaults>(folder.filePath(QStringLiteral("defaults"))));
+        Preferences::registerDefaults();
         Preferences::set(QString::fromLatin1(P::General::moveOrCopyVideo), QStringLiteral("Copy video to project"));
         Preferences::set(QString::fromLatin1(P::General::showVideoControls), QStringLiteral("Never"));
         Preferences::set(QString::fromLatin1(P::Playback::videoFastForwardSeconds), 0.5);
@@ -124,7 +128,7 @@ struct ProjectKeys : ::testing::Test {
         spinEventLoop(20);
         document.reset();
         spinEventLoop(20);
-        Preferences::remove(QString::fromLatin1(P::Playback::videoFastForwardSeconds));
+        UserDefaults::setStandardForTesting(nullptr);
     }
 
     MainWindowController* controller() const { return SkinnedProjectWindows::mainWindowController(*document); }
