@@ -368,7 +368,8 @@ void VideoViewController::reloadPlayerItem()
     std::shared_ptr<Composition> composition = layout ? layout->composition() : nullptr;
     if (!composition)
         return;
-    auto item = PlayerItem::create(*composition);
+    // Every angle of the layout through the compositor, decoded in step by the one player.
+    auto item = PlayerItem::create(*composition, layout->videoComposition(composition));
 
     Player* before = mainPlayer();
     std::optional<MediaTime> rememberedTime;
