@@ -69,8 +69,8 @@ QImage RenderContext::newPixelBuffer()
         ++m_pool->allocated;
     }
     auto* info = new PooledBuffer { m_pool, data };
-    return QImage(data, m_pixelSize.width(), m_pixelSize.height(), m_pixelSize.width() * 4,
-        QImage::Format_ARGB32_Premultiplied, &returnPooledBuffer, info);
+    return QImage(data, m_pixelSize.width(), m_pixelSize.height(), m_pixelSize.width() * 4, QImage::Format_RGB32,
+        &returnPooledBuffer, info);
 }
 
 static void returnPooledBuffer(void* info)

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-// Where a compositor's output pictures come from: ARGB32 images of the render size times the render scale,
+// Where a compositor's output pictures come from: opaque RGB32 images of the render size times the render scale,
 // taken from a pool and given back to it when the last copy of the picture is released, so that playback does
 // not allocate a large picture per frame. Any thread.
 class RenderContext {

@@ -9,12 +9,14 @@
 #include "video/AngleLayoutCompositionInstruction.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <atomic>
 #include <cmath>
 #include <mutex>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -30,6 +32,31 @@ QTransform toPixels(double height, double scaleX, double scaleY)
 QTransform fromPictureRows(double height)
 {
     return QTransform(1, 0, 0, -1, 0, height);
+}
+
+// Opaque black wherever no opaque, upright picture will cover every pixel: filling the whole frame first would write
+// each covered pixel twice.
+void clearUncovered(QImage& output, const std::vector<std::pair<const QImage*, QTransform>>& draws)
+{
+    QRegion black(output.rect());
+    for (const auto& [image, transform] : draws) {
+        if (image->hasAlphaChannel() || transform.m12() != 0 || transform.m21() != 0
+            || transform.type() == QTransform::TxProject)
+            continue;
+        const QRectF mapped = transform.mapRect(QRectF(image->rect()));
+        // Only pixels wholly inside the picture count; those its edges cut go over black.
+        const QRect inner(QPoint(int(std::ceil(mapped.left())), int(std::ceil(mapped.top()))),
+            QPoint(int(std::floor(mapped.right())) - 1, int(std::floor(mapped.bottom())) - 1));
+        if (inner.isValid())
+            black -= inner;
+    }
+    for (const QRect& rect : black) {
+        const QRect clipped = rect & output.rect();
+        for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(output.scanLine(y)) + clipped.left();
+            std::fill(row, row + clipped.width(), qRgb(0, 0, 0));
+        }
+    }
 }
 
 } // namespace
@@ -187,17 +214,16 @@ AngleLayoutVideoCompositor::Renderer::RenderResult AngleLayoutVideoCompositor::R
         return AngleLayoutVideoCompositorFailure(AngleLayoutVideoCompositorError::NoRenderContext);
     }
     m_outputColors = {};
-    output.fill(Qt::black);
-    if (instruction->doNotRender)
+    if (instruction->doNotRender) {
+        output.fill(Qt::black);
         return output; // black frames in an export
+    }
 
     const QSizeF master = instruction->masterSize;
     if (master.width() <= 0 || master.height() <= 0)
         return std::monostate {};
     const QTransform pixels
         = toPixels(master.height(), output.width() / master.width(), output.height() / master.height());
-    QPainter painter(&output);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
     const MediaTime now = request.compositionTime();
     for (const auto& still : instruction->stillFrames) {
@@ -226,6 +252,9 @@ AngleLayoutVideoCompositor::Renderer::RenderResult AngleLayoutVideoCompositor::R
                 place *= QTransform::fromTranslate((master.width() - width) * 0.5, (master.height() - height) * 0.5);
             if (m_lastAttachments)
                 applyAttachments(*m_lastAttachments);
+            output.fill(Qt::black);
+            QPainter painter(&output);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.setTransform(fromPictureRows(h) * place * pixels);
             painter.drawImage(QPointF(0, 0), *picture);
             painter.end();
@@ -240,7 +269,8 @@ AngleLayoutVideoCompositor::Renderer::RenderResult AngleLayoutVideoCompositor::R
     if (!layout || placed.empty())
         return std::monostate {};
     bool attachmentsTaken = false;
-    bool drewAngle = false;
+    // Last position first, so that the first ends up on top.
+    std::vector<std::pair<const QImage*, QTransform>> draws;
     const double cw = instruction->singleVideoSize.width();
     const double ch = instruction->singleVideoSize.height();
     const double lw = instruction->layoutSize.width();
@@ -268,12 +298,17 @@ AngleLayoutVideoCompositor::Renderer::RenderResult AngleLayoutVideoCompositor::R
         QTransform transform = scaling * placement * instruction->masterTransform;
         if (angle.hasAngle && angle.rotateAngle != 0)
             transform = QTransform().rotateRadians(angle.rotateAngle) * QTransform::fromTranslate(w, h) * transform;
-        painter.setTransform(fromPictureRows(h) * transform * pixels);
-        painter.drawImage(QPointF(0, 0), source->image);
-        drewAngle = true;
+        draws.emplace_back(&source->image, fromPictureRows(h) * transform * pixels);
+    }
+    if (draws.empty())
+        return std::monostate {};
+    clearUncovered(output, draws);
+    QPainter painter(&output);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const auto& [image, transform] : draws) {
+        painter.setTransform(transform);
+        painter.drawImage(QPointF(0, 0), *image);
     }
     painter.end();
-    if (!drewAngle)
-        return std::monostate {};
     return output;
 }
