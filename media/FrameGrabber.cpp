@@ -420,7 +420,10 @@ struct FrameGrabber::Private {
             : decoded.frame->pkt_duration > 0              ? decoded.frame->pkt_duration
                                                            : frameTicks;
         currentPts = decoded.pts;
-        return VideoFrame { std::move(*image), timeOf(decoded.pts), timeOf(duration) };
+        const AVFrame* source = decoded.frame.get();
+        VideoColorDescription colors { int(source->color_primaries), int(source->color_trc), int(source->colorspace),
+            source->interlaced_frame ? 2 : 1 };
+        return VideoFrame { std::move(*image), timeOf(decoded.pts), timeOf(duration), colors };
     }
 
     FrameGrabber::Result failure() const { return MediaError(MediaErrorCode::NoFrame, path); }
@@ -650,9 +653,8 @@ FrameGrabber::Result FrameGrabber::nearestKeptFrame(const MediaTime& time)
         return d->failure();
     int64_t ticks = time.ticksInTimeBase(
         d->stream->time_base.num, d->stream->time_base.den, MediaTime::Rounding::TowardNegativeInfinity);
-    auto nearest = std::min_element(d->ring.begin(), d->ring.end(), [ticks](const auto& a, const auto& b) {
-        return std::abs(a.pts - ticks) < std::abs(b.pts - ticks);
-    });
+    auto nearest = std::min_element(d->ring.begin(), d->ring.end(),
+        [ticks](const auto& a, const auto& b) { return std::abs(a.pts - ticks) < std::abs(b.pts - ticks); });
     if (std::abs(nearest->pts - ticks) > 2 * d->secondTicks())
         return d->failure();
     int64_t current = d->currentPts;

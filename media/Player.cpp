@@ -1,7 +1,11 @@
 #include "media/Player.h"
 
 #include "media/AudioOutput.h"
+#include "media/CompositionRequest.h"
 #include "media/FrameGrabber.h"
+#include "media/RenderContext.h"
+#include "media/VideoComposition.h"
+#include "media/VideoCompositor.h"
 #include "platform/Dispatch.h"
 #include "platform/MemoryTrim.h"
 #include "platform/SerialQueue.h"
@@ -9,6 +13,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <deque>
@@ -28,7 +33,9 @@ const MediaTime aheadGiveUpLag(1, 2);
 constexpr double audioDriftSeconds = 0.04;
 const MediaTime justBefore(1, 1000000);
 
-// The worker's side: the item's video segments and a grabber per file, opened lazily, used only there.
+// The worker's side: the item's video segments and a grabber per file, opened lazily, used only there. With a
+// video composition it holds one such decoder per video track instead and has the compositor draw their frames,
+// at the composition's frame starts, into one picture.
 struct Decoder {
     std::vector<CompositionSegment> segments;
     MediaTime duration;
@@ -42,6 +49,13 @@ struct Decoder {
     MediaTime lastTime; // and in the composition
     std::optional<VideoFrame> aheadLast; // the span of the frame last decoded ahead (no picture)
     std::optional<VideoFrame> position; // the span of the frame the last seek or step landed on
+
+    std::shared_ptr<const VideoComposition> composition;
+    std::vector<std::pair<std::int32_t, std::unique_ptr<Decoder>>> sourceTracks;
+    std::shared_ptr<VideoCompositor> compositor;
+    std::shared_ptr<RenderContext> renderContext;
+    // A source track of a composition: where it has no media it has no frame (not a black one).
+    bool isSourceTrack = false;
 
     FrameGrabber::Result land(FrameGrabber::Result frame)
     {
@@ -89,6 +103,8 @@ struct Decoder {
     {
         for (auto& [path, grabber] : grabbers)
             grabber->releaseMemory();
+        for (auto& [trackID, track] : sourceTracks)
+            track->releaseMemory();
         aheadLast.reset();
         releaseFreeMemoryToSystem();
     }
@@ -98,6 +114,74 @@ struct Decoder {
         maximumSize = size;
         for (auto& [path, grabber] : grabbers)
             grabber->setMaximumSize(size);
+        if (composition)
+            fitComposition();
+    }
+
+    // Composed pictures no larger than the maximum size: the render context is scaled down, and each source is
+    // decoded at most at its natural size times that scale (the compositor scales by what it is given).
+    void fitComposition()
+    {
+        const QSize render = composition->renderSize;
+        double scale = composition->renderScale;
+        if (!maximumSize.isEmpty() && !render.isEmpty()) {
+            scale = std::min(scale,
+                std::min(double(maximumSize.width()) / render.width(), double(maximumSize.height()) / render.height()));
+        }
+        if (!renderContext || renderContext->renderScale() != scale || renderContext->renderSize() != render) {
+            renderContext = std::make_shared<RenderContext>(render, scale);
+            if (compositor)
+                compositor->renderContextChanged(renderContext);
+        }
+        for (auto& [trackID, track] : sourceTracks) {
+            QSize source;
+            if (scale < 1 && !track->naturalSize.isEmpty())
+                source = QSize(std::max(2, int(std::ceil(track->naturalSize.width() * scale))),
+                    std::max(2, int(std::ceil(track->naturalSize.height() * scale))));
+            track->setMaximumSize(source);
+        }
+    }
+
+    // The picture the compositor draws for the output frame that shows `requested`; `keptOnly` takes the sources'
+    // kept frames without decoding (a stand-in while dragging).
+    FrameGrabber::Result composedFrameAt(const MediaTime& requested, bool keptOnly = false)
+    {
+        if (!compositor || !renderContext || !duration.isNumeric() || duration <= MediaTime::zero())
+            return MediaError(MediaErrorCode::NoFrame);
+        const MediaTime last = duration - justBefore;
+        const MediaTime start
+            = composition->frameStart(MediaTime::minimum(MediaTime::maximum(requested, MediaTime::zero()), last));
+        auto instruction = composition->instructionAt(start);
+        if (!instruction)
+            return MediaError(MediaErrorCode::NoFrame);
+        const auto required = instruction->requiredSourceTrackIDs();
+        std::map<std::int32_t, CompositionRequest::SourceFrame> sources;
+        for (auto& [trackID, track] : sourceTracks) {
+            if (required && std::find(required->begin(), required->end(), trackID) == required->end())
+                continue;
+            auto frame = keptOnly ? track->nearestDecoded(start) : track->frameAt(start);
+            if (frame) {
+                sources.emplace(trackID, CompositionRequest::SourceFrame { frame->image, frame->colorDescription });
+                continue;
+            }
+            const MediaErrorCode code = frame.error().code();
+            if (code == MediaErrorCode::FileNotFound || code == MediaErrorCode::EmptyFile
+                || code == MediaErrorCode::UnreadableFile)
+                return frame.error();
+        }
+        if (keptOnly && sources.empty())
+            return MediaError(MediaErrorCode::NoFrame);
+        auto request = std::make_shared<CompositionRequest>(start, instruction, std::move(sources));
+        compositor->startRequest(request);
+        const auto outcome = request->waitForOutcome();
+        const MediaTime end = MediaTime::minimum(start + composition->frameDuration, duration);
+        const MediaTime length = end > start ? end - start : MediaTime(1, 1000000);
+        if (const auto* rendered = std::get_if<CompositionRequest::Rendered>(&outcome))
+            return VideoFrame { rendered->image, start, length, rendered->colorDescription };
+        if (const auto* error = std::get_if<Error>(&outcome))
+            return MediaError(MediaErrorCode::NoFrame, QString(), error->localizedDescription());
+        // Cancelled: the output frame's time passes without a new picture.
+        return VideoFrame { QImage(), start, length, {} };
     }
 
     int segmentIndexAt(const MediaTime& time) const
@@ -134,6 +218,8 @@ struct Decoder {
     FrameGrabber::Result gapFrame(int index)
     {
         lastSegment = -1;
+        if (isSourceTrack)
+            return MediaError(MediaErrorCode::NoFrame);
         QSize size = naturalSize.isEmpty() ? QSize(16, 9) : naturalSize;
         if (!maximumSize.isEmpty() && (size.width() > maximumSize.width() || size.height() > maximumSize.height()))
             size = size.scaled(maximumSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
@@ -145,8 +231,10 @@ struct Decoder {
 
     FrameGrabber::Result frameAt(const MediaTime& requested)
     {
+        if (composition)
+            return composedFrameAt(requested);
         int index = segmentIndexAt(requested);
-        if (index < 0)
+        if (index < 0 || (isSourceTrack && requested >= segments.back().targetRange.end()))
             return MediaError(MediaErrorCode::NoFrame);
         const CompositionSegment& segment = segments[index];
         if (segment.isEmpty())
@@ -167,6 +255,8 @@ struct Decoder {
     // none is near.
     FrameGrabber::Result nearestDecoded(const MediaTime& requested)
     {
+        if (composition)
+            return composedFrameAt(requested, true);
         int index = segmentIndexAt(requested);
         if (index < 0 || segments[index].isEmpty())
             return MediaError(MediaErrorCode::NoFrame);
@@ -210,6 +300,8 @@ struct Decoder {
             return frameAt(now);
         if (shown->time <= MediaTime::zero())
             return frameAt(MediaTime::zero());
+        if (composition)
+            return frameAt(shown->time - justBefore);
         int index = segmentIndexAt(shown->time);
         // Only while the grabber's position is the frame shown (not one decoded ahead of it).
         if (index >= 0 && index == lastSegment && lastTime == shown->time && !segments[index].isEmpty()) {
@@ -348,9 +440,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     // from `next`'s duration.
     void showPlaying(VideoFrame frame)
     {
-        MediaTime from = accountedUntil.isNumeric() ? accountedUntil
-            : shownFrame                            ? shownFrame->end()
-                                                    : frame.time;
+        MediaTime from = accountedUntil.isNumeric() ? accountedUntil : shownFrame ? shownFrame->end() : frame.time;
         if (frame.time > from && frame.duration > MediaTime::zero())
             statistics.framesDropped += std::lround((frame.time - from).seconds() / frame.duration.seconds());
         ++statistics.framesShown;
@@ -358,10 +448,11 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         show(std::move(frame));
     }
 
+    // A frame without a picture (a composed frame the compositor cancelled) keeps the picture shown.
     void show(VideoFrame frame)
     {
         shownFrame = std::move(frame);
-        if (frameHandler)
+        if (frameHandler && !shownFrame->image.isNull())
             frameHandler(*shownFrame);
     }
 
@@ -671,6 +762,25 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             decoder->naturalSize = item->naturalSize();
             decoder->maximumSize = maximumFrameSize;
             decoder->budget = budget;
+            if (const auto& composition = item->videoComposition(); composition && composition->makeCompositor) {
+                decoder->composition = composition;
+                decoder->compositor = composition->makeCompositor();
+                for (const auto& track : item->videoTracks()) {
+                    auto source = std::make_unique<Decoder>();
+                    source->segments = track.segments;
+                    source->duration = item->duration();
+                    source->budget = budget;
+                    source->isSourceTrack = true;
+                    for (const auto& segment : track.segments)
+                        if (segment.asset) {
+                            if (const MediaTrack* video = segment.asset->preferredTrack(MediaTrack::Kind::Video))
+                                source->naturalSize = video->displaySize();
+                            break;
+                        }
+                    decoder->sourceTracks.emplace_back(track.trackID, std::move(source));
+                }
+                decoder->fitComposition();
+            }
             worker = std::make_unique<SerialQueue>("media.player.decode");
             if (item->hasAudio())
                 audio = AudioOutput::create(item->audioSegments());

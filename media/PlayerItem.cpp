@@ -1,9 +1,10 @@
 #include "media/PlayerItem.h"
 
 #include "media/Composition.h"
+#include "media/FrameStepping.h"
+#include "media/VideoComposition.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -30,12 +31,20 @@ std::shared_ptr<PlayerItem> PlayerItem::create(const QString& path)
     return item;
 }
 
-std::shared_ptr<PlayerItem> PlayerItem::create(const Composition& composition)
+std::shared_ptr<PlayerItem> PlayerItem::create(
+    const Composition& composition, std::shared_ptr<const VideoComposition> videoComposition)
 {
     std::shared_ptr<PlayerItem> item(new PlayerItem(QString()));
     auto videoTracks = composition.tracks(MediaTrack::Kind::Video);
     auto audioTracks = composition.tracks(MediaTrack::Kind::Audio);
-    item->m_videoSegments = segmentsWithMedia(videoTracks.empty() ? nullptr : videoTracks.front());
+    for (const auto& track : videoTracks) {
+        auto segments = segmentsWithMedia(track);
+        if (!segments.empty())
+            item->m_videoTracks.push_back({ track->trackID(), std::move(segments) });
+    }
+    if (!item->m_videoTracks.empty())
+        item->m_videoSegments = item->m_videoTracks.front().segments;
+    item->m_videoComposition = std::move(videoComposition);
     item->m_audioSegments = segmentsWithMedia(audioTracks.empty() ? nullptr : audioTracks.front());
     for (const auto& segment : item->m_videoSegments) {
         if (segment.asset) {
@@ -50,9 +59,10 @@ std::shared_ptr<PlayerItem> PlayerItem::create(const Composition& composition)
     }
     item->m_duration = composition.duration();
     const MediaTrack* track = item->m_asset->preferredTrack(MediaTrack::Kind::Video);
-    item->m_naturalSize = !composition.naturalSize().isEmpty() ? composition.naturalSize()
-        : track                                                ? track->displaySize()
-                                                               : QSize();
+    item->m_naturalSize = item->m_videoComposition ? item->m_videoComposition->renderSize
+        : !composition.naturalSize().isEmpty()     ? composition.naturalSize()
+        : track                                    ? track->displaySize()
+                                                   : QSize();
     item->finish(Status::ReadyToPlay);
     return item;
 }
@@ -64,19 +74,27 @@ MediaTime PlayerItem::duration() const
 
 MediaTime PlayerItem::frameDuration() const
 {
+    if (m_videoComposition && m_videoComposition->frameDuration.isNumeric()
+        && m_videoComposition->frameDuration > MediaTime::zero())
+        return m_videoComposition->frameDuration;
     MediaTime shortest = MediaTime::invalid();
     auto consider = [&](const MediaAsset& asset) {
         for (const MediaTrack& track : asset.tracks(MediaTrack::Kind::Video)) {
-            if (!(track.nominalFrameRate > 24 && track.nominalFrameRate < 120))
+            if (!(track.nominalFrameRate > 0))
                 continue;
-            MediaTime frame(100, int32_t(std::trunc(track.nominalFrameRate * 100)));
+            MediaTime frame = frameDurationForFrameRate(track.nominalFrameRate);
             if (!shortest.isValid() || frame < shortest)
                 shortest = frame;
         }
     };
-    for (const auto& segment : m_videoSegments)
-        if (segment.asset)
-            consider(*segment.asset);
+    if (m_videoTracks.empty())
+        for (const auto& segment : m_videoSegments)
+            if (segment.asset)
+                consider(*segment.asset);
+    for (const auto& track : m_videoTracks)
+        for (const auto& segment : track.segments)
+            if (segment.asset)
+                consider(*segment.asset);
     if (!shortest.isNumeric() || shortest <= MediaTime::zero())
         return MediaTime(1, 25);
     return shortest;
@@ -90,8 +108,9 @@ void PlayerItem::finishLoading(MediaAsset::Result result)
             m_duration = m_asset->duration();
             m_naturalSize = m_asset->preferredTrack(MediaTrack::Kind::Video)->displaySize();
             TimeRange whole(MediaTime::zero(), m_duration);
-            m_videoSegments.push_back(
-                { m_asset, m_asset->preferredTrack(MediaTrack::Kind::Video)->trackID, whole, whole });
+            const int trackID = m_asset->preferredTrack(MediaTrack::Kind::Video)->trackID;
+            m_videoSegments.push_back({ m_asset, trackID, whole, whole });
+            m_videoTracks.push_back({ trackID, m_videoSegments });
             if (const MediaTrack* audio = m_asset->preferredTrack(MediaTrack::Kind::Audio))
                 m_audioSegments.push_back({ m_asset, audio->trackID, whole, whole });
             finish(Status::ReadyToPlay);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MediaTime.h"
+#include "media/VideoColorDescription.h"
 
 #include <QImage>
 
@@ -9,6 +10,7 @@ struct VideoFrame {
     QImage image; // QImage::Format_RGB32
     MediaTime time; // presentation time
     MediaTime duration; // until the next frame (for the last frame, as the file says)
+    VideoColorDescription colorDescription; // of the source the picture was decoded from
 
     MediaTime end() const { return time + duration; }
 };

@@ -16,6 +16,7 @@
 #include "timeline/Timeline.h"
 #include "video/MainVideo.h"
 #include "video/TimelinePane.h"
+#include "video/VideoPane.h"
 
 #include <QKeyEvent>
 #include <QPointer>
@@ -311,7 +312,9 @@ bool ProjectDocument::handleKeyDown(QKeyEvent& event)
         addGlobalMarker();
         return true;
     }
-    // Angle layouts get hot keys of their own with the angle editor.
+    // A layout's hot key comes before the tagging board's.
+    if (VideoPane* pane = videoPane(); pane && pane->selectAngleLayout(event))
+        return true;
     ProjectWindows* windows = ProjectWindows::shared();
     if (ToolPane* tools = windows ? windows->toolPane(*this) : nullptr)
         return tools->handleKeyDown(event);

@@ -1,9 +1,16 @@
 #include "video/AngleLayout.h"
 
 #include "media/Composition.h"
+#include "media/FrameStepping.h"
+#include "media/MediaAsset.h"
+#include "media/VideoComposition.h"
+#include "platform/Dispatch.h"
 #include "platform/Localized.h"
+#include "services/Functions.h"
 #include "services/Logging.h"
 #include "video/Angle.h"
+#include "video/AngleLayoutCompositionInstruction.h"
+#include "video/AngleLayoutVideoCompositor.h"
 #include "video/AngleVideo.h"
 
 #include <QRectF>
@@ -107,6 +114,64 @@ std::shared_ptr<Composition> AngleLayout::composition() const
             copyTrack(*result, *audioTracks.front(), position.audioTrackID);
     }
     result->setNaturalSize(renderSize());
+    return result;
+}
+
+namespace {
+
+// The nominal rate of the first media of a track; 0 when it has none.
+double firstNominalFrameRate(const CompositionTrack& track)
+{
+    for (const auto& segment : track.segments()) {
+        if (!segment.asset)
+            continue;
+        if (const MediaTrack* source = segment.asset->track(segment.sourceTrackID))
+            return source->nominalFrameRate;
+        if (const MediaTrack* video = segment.asset->preferredTrack(MediaTrack::Kind::Video))
+            return video->nominalFrameRate;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::shared_ptr<VideoComposition> AngleLayout::videoComposition(std::shared_ptr<Composition> composition) const
+{
+    if (!composition)
+        composition = this->composition();
+    if (!composition)
+        return nullptr;
+    const auto videoTracks = composition->tracks(MediaTrack::Kind::Video);
+    if (videoTracks.empty())
+        return nullptr;
+    // The renderer keeps the layout it was given, whatever happens to this object afterwards.
+    std::shared_ptr<const AngleLayout> self = weak_from_this().lock();
+    if (!self)
+        self = std::make_shared<AngleLayout>(*this);
+
+    QSize size = renderSize();
+    auto instruction
+        = std::make_shared<AngleLayoutCompositionInstruction>(TimeRange(MediaTime::zero(), composition->duration()),
+            self, true, StillFrameList {}, 0, QSizeF(size), QSizeF(size), QSizeF(width, height));
+
+    auto result = std::make_shared<VideoComposition>();
+    result->makeCompositor = [] { return AngleLayoutVideoCompositor::create(); };
+    if (size.width() == 0 || size.height() == 0) {
+        const QString message = localized("The video has an incorrect render size of %@px by %@px. The playback of "
+                                          "the video might not work as expected. Please check the video file and try "
+                                          "again.",
+            "issue loading file, render size incorrect. args = width, height of video",
+            QString::number(double(size.width())), QString::number(double(size.height())));
+        // Shown later on the main thread: a builder on another thread must never wait for the analyst.
+        runOnMain([message] {
+            Functions::showAlertWithButtons(
+                message, { localized("Ok", "default ok button") }, AlertStyle::critical, nullptr);
+        });
+        size = QSize(1920, 1080);
+    }
+    result->renderSize = size;
+    result->frameDuration = frameDurationForFrameRate(firstNominalFrameRate(*videoTracks.front()));
+    result->instructions = { instruction };
     return result;
 }
 

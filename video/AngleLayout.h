@@ -15,12 +15,13 @@
 #include <vector>
 
 class Composition;
+struct VideoComposition;
 
 // An arrangement of angles in one picture: a grid of `width` x `height` cells of `videoSize` each, with the
 // angles placed at their positions (index 0 is drawn on top). Highlights, still frames and drawings refer
 // to a layout by `uuid`. Built on the main thread; treated as immutable once made (the angle model builds a
 // new list whenever angles or presets change).
-class AngleLayout {
+class AngleLayout : public std::enable_shared_from_this<AngleLayout> {
 public:
     explicit AngleLayout(const QUuid& uuid = QUuid::createUuid())
         : uuid(uuid)
@@ -56,6 +57,13 @@ public:
     // anew on each call from the angles' cached compositions; nothing without positions. A position whose
     // angle is gone or has no video contributes no track.
     std::shared_ptr<Composition> composition() const;
+
+    // How the main player and the project's exports draw `composition` (this layout's own, built anew when none is
+    // given): one instruction over its whole duration drawn by the layout compositor at the render size, with the
+    // positions' own track IDs, at the frame rate of its first video track. Nothing when the composition is absent
+    // or has no video track. A zero render size is reported to the analyst later on the main thread (the caller
+    // never waits for it) and replaced by 1920 x 1080.
+    std::shared_ptr<VideoComposition> videoComposition(std::shared_ptr<Composition> composition = nullptr) const;
 
     // The field colour at the middle of `start`..`end` of the angle placed under `point` (layout fractions, y
     // from the top; the first position containing it wins, a single position takes every point); nothing when

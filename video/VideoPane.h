@@ -3,6 +3,7 @@
 #include <memory>
 
 class HighlightButton;
+class QKeyEvent;
 class Player;
 
 // What the transport state of a project window (MainVideo) asks of the window's video pane. The pane
@@ -28,6 +29,14 @@ public:
     // labels yet.
     virtual void addActiveHighlightButton(const std::shared_ptr<HighlightButton>& button) { (void)button; }
     virtual void removeActiveHighlightButton(const std::shared_ptr<HighlightButton>& button) { (void)button; }
+    // Picks the angle layout whose hot key the event is; false when none is.
+    virtual bool selectAngleLayout(const QKeyEvent& event)
+    {
+        (void)event;
+        return false;
+    }
+    // Picks the layout after the current one, the first after the last.
+    virtual void selectNextAngleLayout() { }
     // The pane's player, or null while it has none.
     virtual Player* mainPlayer() const = 0;
 };

@@ -20,6 +20,19 @@ inline void reportPercentiles(benchmark::State& state, std::vector<double>& mill
     state.counters[prefix + "max_ms"] = milliseconds.back();
 }
 
+// The p50, p95 and worst of single runs, in milliseconds.
+inline void reportP95(benchmark::State& state, std::vector<double>& milliseconds, const std::string& prefix = {})
+{
+    if (milliseconds.empty())
+        return;
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const auto at
+        = [&](double q) { return milliseconds[static_cast<std::size_t>(q * double(milliseconds.size() - 1))]; };
+    state.counters[prefix + "p50_ms"] = at(0.5);
+    state.counters[prefix + "p95_ms"] = at(0.95);
+    state.counters[prefix + "max_ms"] = milliseconds.back();
+}
+
 inline double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

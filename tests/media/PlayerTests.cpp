@@ -276,7 +276,7 @@ TEST(Player, PlaysACompositionOfSeveralPieces)
     auto item = PlayerItem::create(composition);
     ASSERT_EQ(item->status(), PlayerItem::Status::ReadyToPlay);
     EXPECT_EQ(item->duration(), MediaTime(2, 1));
-    EXPECT_EQ(item->frameDuration(), MediaTime(1, 25)); // 24 fps is not above 24
+    EXPECT_EQ(item->frameDuration(), MediaTime(100, 2400)); // a 24p video steps by its own frames
 
     Player player(item);
     EXPECT_EQ(shownAfter(player, [&] { player.seek(MediaTime(5, 24)); }), 29);

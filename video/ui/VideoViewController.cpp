@@ -3,6 +3,7 @@
 #include "media/Composition.h"
 #include "media/Player.h"
 #include "platform/Dispatch.h"
+#include "platform/KeyCodes.h"
 #include "platform/Localized.h"
 #include "platform/NotificationName.h"
 #include "project/ProjectAngles.h"
@@ -17,6 +18,7 @@
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
 #include "video/MainVideo.h"
+#include "video/ui/MultiAngleButton.h"
 #include "video/ui/PlayerViewCustom.h"
 
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSlider>
 #include <QStyle>
@@ -55,6 +58,39 @@ float storedFloat(const char* key, float fallback)
     bool ok = false;
     float number = value.toFloat(&ok);
     return value.isValid() && ok && value.typeId() != QMetaType::QString ? number : fallback;
+}
+
+// A stored value of another type than the registered double counts as 0.
+double storedRewindSeconds()
+{
+    const double seconds = Preferences::getDouble(QString::fromLatin1(P::Playback::videoAngleSwitchRewindTime), 0);
+    return std::isfinite(seconds) ? seconds : 0;
+}
+
+// A stored value that is not an integer counts as 0 (no dots).
+int storedDotsMode()
+{
+    return int(Preferences::getInt(QString::fromLatin1(P::Playback::showMultiAngleDots), 0));
+}
+
+// The dots: a ring, and for the current layout a ring round a filled circle; white unless the layout has a colour.
+QIcon angleDotImage(bool current, const std::optional<QColor>& tint)
+{
+    QPixmap picture(28, 28);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor color = tint ? *tint : QColor(Qt::white);
+    painter.setPen(QPen(color, 2.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(2, 2, 24, 24));
+    if (current) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QRectF(7.5, 7.5, 13, 13));
+    }
+    painter.end();
+    return QIcon(picture);
 }
 
 } // namespace
@@ -161,6 +197,15 @@ void VideoViewController::buildInterface()
     connect(m_rateControl, &QComboBox::textActivated, this, [this](const QString& text) { setPlaybackRate(text); });
     bar->addWidget(m_rateControl);
 
+    m_angleSelector = new QComboBox(m_videoControls);
+    m_angleSelector->setObjectName(QStringLiteral("angleSelector"));
+    m_angleSelector->setFocusPolicy(Qt::NoFocus);
+    m_angleSelector->addItem(localized("Angles", "title item of the main video's angle layout menu"));
+    m_angleSelector->setToolTip(localized("Angle layout", "tooltip of the main video's angle layout menu"));
+    m_angleSelector->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_angleSelector, &QComboBox::activated, this, &VideoViewController::angleSelectorActivated);
+    bar->addWidget(m_angleSelector);
+
     m_fullscreenButton = new QToolButton(m_videoControls);
     m_fullscreenButton->setObjectName(QStringLiteral("fullscreenButton"));
     m_fullscreenButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
@@ -171,6 +216,14 @@ void VideoViewController::buildInterface()
 
     layout->addWidget(m_videoControls);
     m_volumeBox->setVisible(m_hasAudio);
+
+    // The dots float over the bottom of the picture.
+    m_multiAngleStackView = new QWidget(m_mainVideoPlayer);
+    m_multiAngleStackView->setObjectName(QStringLiteral("multiAngleStackView"));
+    auto* dots = new QHBoxLayout(m_multiAngleStackView);
+    dots->setContentsMargins(4, 2, 4, 2);
+    dots->setSpacing(2);
+    m_multiAngleStackView->hide();
     changeSkin();
 }
 
@@ -185,10 +238,16 @@ void VideoViewController::viewDidLoad()
             if (self)
                 self->changeSkin();
         }));
+    m_notificationTokens.push_back(
+        center.addObserver(QString::fromLatin1(NotificationName::angleLayoutPresetUpdatePresets), nullptr,
+            [self](const Notification& notification) {
+                if (self)
+                    self->reloadAngles(notification);
+            }));
     m_notificationTokens.push_back(center.addObserver(
-        QString::fromLatin1(NotificationName::angleLayoutPresetUpdatePresets), nullptr, [self](const Notification&) {
+        QString::fromLatin1(NotificationName::toggleAngleLayoutDots), nullptr, [self](const Notification&) {
             if (self)
-                self->reloadPlayerItemAsync();
+                self->rebuildAngleDots();
         }));
     if (!m_videoControlsObservation) {
         m_videoControlsObservation = UserDefaults::standard().observe(
@@ -301,6 +360,7 @@ void VideoViewController::reloadPlayerItemAsync()
 
 void VideoViewController::installPlayerItem(std::shared_ptr<PlayerItem> item)
 {
+    rebuildAngleDots();
     m_hasAudio = item && item->hasAudio();
     m_volumeBox->setVisible(m_hasAudio);
     Player* existing = mainPlayer();
@@ -362,13 +422,15 @@ void VideoViewController::reloadPlayerItem()
         }
         m_document->clearStartTime();
     }
+    refillAngleSelector();
     if (m_captureMode)
         return;
     std::shared_ptr<AngleLayout> layout = m_document->currentAngleLayout();
     std::shared_ptr<Composition> composition = layout ? layout->composition() : nullptr;
     if (!composition)
         return;
-    auto item = PlayerItem::create(*composition);
+    // Every angle of the layout through the compositor, decoded in step by the one player.
+    auto item = PlayerItem::create(*composition, layout->videoComposition(composition));
 
     Player* before = mainPlayer();
     std::optional<MediaTime> rememberedTime;
@@ -634,6 +696,8 @@ void VideoViewController::mouseReleaseEvent(QMouseEvent* event)
 
 bool VideoViewController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_mainVideoPlayer && event->type() == QEvent::Resize)
+        placeAngleDots();
     // Clicks on the picture reach the pane (the player view itself takes no input but the wheel).
     if (watched == m_mainVideoPlayer && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -673,4 +737,203 @@ void VideoViewController::tearDown()
     }
     leaveFullScreen();
     removePlayer();
+}
+
+void VideoViewController::refillAngleSelector()
+{
+    const QString title = m_angleSelector->itemText(0);
+    m_angleSelector->clear();
+    m_angleSelector->addItem(title);
+    rebuildAngleDots();
+    if (!m_document)
+        return;
+    const auto& angles = m_document->projectAngles().angles();
+    const auto& layouts
+        = angles && angles->layouts() ? angles->layouts()->items : std::vector<std::shared_ptr<AngleLayout>> {};
+    if (!angles || angles->items.empty() || layouts.empty())
+        return;
+    for (const auto& layout : layouts) {
+        m_angleSelector->addItem(layout->title);
+        if (layout->hotkey && !layout->hotkey->displayString().isEmpty()) {
+            const bool shift = layout->hotkey->modifierFlags() & KeyCodes::Flag::Shift;
+            const QString key
+                = shift ? layout->hotkey->displayString().toUpper() : layout->hotkey->displayString().toLower();
+            m_angleSelector->setItemData(m_angleSelector->count() - 1, key, Qt::ToolTipRole);
+        }
+    }
+    if (const auto& current = m_document->currentAngleLayout()) {
+        for (size_t i = 0; i < layouts.size(); ++i) {
+            if (layouts[i]->uuid == current->uuid) {
+                m_angleSelector->setCurrentIndex(int(i) + 1);
+                break;
+            }
+        }
+    }
+}
+
+void VideoViewController::angleSelectorActivated(int index)
+{
+    if (!m_document || !m_document->projectAngles().angles() || !m_document->projectAngles().angles()->layouts())
+        return;
+    const auto& layouts = m_document->projectAngles().angles()->layouts()->items;
+    const int layoutIndex = index - 1;
+    if (layoutIndex < 0 || layoutIndex >= int(layouts.size()))
+        return;
+    const auto& layout = layouts[size_t(layoutIndex)];
+    if (m_document->currentAngleLayout() && m_document->currentAngleLayout()->uuid == layout->uuid)
+        return;
+    m_angleSelector->setCurrentIndex(index);
+    switchToAngleLayout(layout);
+}
+
+void VideoViewController::switchToAngleLayout(const std::shared_ptr<AngleLayout>& layout)
+{
+    if (!m_document || !layout || !m_document->projectAngles().angles()
+        || !m_document->projectAngles().angles()->layouts())
+        return;
+    const auto& layouts = m_document->projectAngles().angles()->layouts()->items;
+    auto found
+        = std::find_if(layouts.begin(), layouts.end(), [&](const auto& each) { return each->uuid == layout->uuid; });
+    if (found == layouts.end())
+        return;
+    m_document->setCurrentAngleLayout(*found);
+    m_document->storeCurrentAngleLayout(); // queues the rebuild of the player item, which keeps time and rate
+    const double rewind = storedRewindSeconds();
+    if (rewind == 0)
+        return;
+    Player* player = mainPlayer();
+    const double rate = player ? player->rate() : 0;
+    if (player)
+        player->setRate(0);
+    const double now = player ? player->currentTime().seconds()
+                              : (m_document->mainVideo() ? m_document->mainVideo()->currentTime() : 0);
+    const double target = std::max(0.0, now - rewind);
+    if (MainVideo* mainVideo = m_document->mainVideo())
+        mainVideo->setCurrentTime(target, false);
+    if (ProjectWindows* windows = ProjectWindows::shared())
+        if (ToolPane* tools = windows->toolPane(*m_document))
+            tools->cancelAfterClickButtons();
+    if (player) {
+        m_mainVideoPlayer->seekToSeconds(target);
+        // Asked during the seek, the rate applies once it lands; the rebuild then finds it.
+        player->setRate(rate);
+    }
+}
+
+bool VideoViewController::selectAngleLayout(const QKeyEvent& event)
+{
+    if (!m_document || !m_document->projectAngles().angles() || !m_document->projectAngles().angles()->layouts())
+        return false;
+    const auto& layouts = m_document->projectAngles().angles()->layouts()->items;
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        if (!layouts[i]->hotkey || !layouts[i]->hotkey->matches(event))
+            continue;
+        // The layout itself, by its place: titles may repeat.
+        angleSelectorActivated(int(i) + 1);
+        return true;
+    }
+    return false;
+}
+
+void VideoViewController::selectNextAngleLayout()
+{
+    if (!m_document || !m_document->currentAngleLayout() || !m_document->projectAngles().angles()
+        || !m_document->projectAngles().angles()->layouts())
+        return;
+    const auto& layouts = m_document->projectAngles().angles()->layouts()->items;
+    const QUuid current = m_document->currentAngleLayout()->uuid;
+    auto found = std::find_if(layouts.begin(), layouts.end(), [&](const auto& each) { return each->uuid == current; });
+    if (found == layouts.end())
+        return;
+    const size_t next = size_t(found - layouts.begin()) + 1;
+    const size_t index = next < layouts.size() ? next : 0;
+    m_angleSelector->setCurrentIndex(int(index) + 1);
+    switchToAngleLayout(layouts[index]);
+}
+
+void VideoViewController::switchAngle(int tag)
+{
+    if (!m_document || !m_document->projectAngles().angles() || !m_document->projectAngles().angles()->layouts())
+        return;
+    const auto& layouts = m_document->projectAngles().angles()->layouts()->items;
+    if (tag >= 0 && tag < int(layouts.size()))
+        switchToAngleLayout(layouts[size_t(tag)]);
+}
+
+std::vector<MultiAngleButton*> VideoViewController::angleDots() const
+{
+    std::vector<MultiAngleButton*> dots;
+    for (auto* dot : m_multiAngleStackView->findChildren<MultiAngleButton*>(Qt::FindDirectChildrenOnly))
+        dots.push_back(dot);
+    return dots;
+}
+
+void VideoViewController::rebuildAngleDots()
+{
+    for (auto* dot : angleDots())
+        delete dot;
+    m_multiAngleStackView->hide();
+    if (!m_document)
+        return;
+    // Capture mode's preview angles come with the start of capture; until then its dots stay away.
+    if (m_captureMode)
+        return;
+    const auto& angles = m_document->projectAngles().angles();
+    if (!angles || angles->items.size() < 2 || !angles->layouts())
+        return;
+    const int mode = storedDotsMode();
+    if (mode != 1 && mode != 2 && mode != 3)
+        return;
+    const auto& current = m_document->currentAngleLayout();
+    const auto& layouts = angles->layouts()->items;
+    auto* row = static_cast<QHBoxLayout*>(m_multiAngleStackView->layout());
+    QPointer<VideoViewController> self(this);
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        const auto& layout = layouts[i];
+        if ((mode == 2 && !layout->systemLayout) || (mode == 3 && layout->systemLayout))
+            continue;
+        const bool isCurrent = current && current->uuid == layout->uuid;
+        auto* dot = new MultiAngleButton(
+            angleDotImage(isCurrent, layout->color),
+            [self](MultiAngleButton& button) {
+                if (self)
+                    self->switchAngle(button.tag);
+            },
+            m_multiAngleStackView);
+        dot->tag = int(i);
+        dot->popupText
+            = localized("Switch to %@", "Switch to an other angle with name. param = angle name", layout->title);
+        row->addWidget(dot, 0, Qt::AlignCenter);
+    }
+    if (angleDots().empty())
+        return;
+    m_multiAngleStackView->adjustSize();
+    placeAngleDots();
+    m_multiAngleStackView->show();
+    m_multiAngleStackView->raise();
+}
+
+void VideoViewController::placeAngleDots()
+{
+    if (!m_multiAngleStackView || !m_mainVideoPlayer)
+        return;
+    const QSize size = m_multiAngleStackView->sizeHint();
+    m_multiAngleStackView->setGeometry((m_mainVideoPlayer->width() - size.width()) / 2,
+        m_mainVideoPlayer->height() - size.height() - 8, size.width(), size.height());
+}
+
+void VideoViewController::reloadAngles(const Notification& notification)
+{
+    QPointer<VideoViewController> self(this);
+    const void* object = notification.object;
+    runOnMain([self, object] {
+        if (!self || !self->m_document)
+            return;
+        const auto& angles = self->m_document->projectAngles().angles();
+        if (object != angles.get())
+            return; // another project's layouts
+        if (!self->m_captureMode)
+            self->reloadPlayerItemAsync();
+        self->m_document->selectAngleLayout(self->m_angleSelector->currentIndex() - 1);
+    });
 }

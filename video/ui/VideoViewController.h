@@ -20,6 +20,9 @@ class Player;
 class FrameMemoryBudget;
 class PlayerItem;
 class PlayerViewCustom;
+class AngleLayout;
+class MultiAngleButton;
+struct Notification;
 
 // The video pane of a project window: the player of the current angle layout in a player view, with a control
 // bar (play, time slider, played and remaining time, volume, rate, full screen). It owns the window's one
@@ -44,6 +47,20 @@ public:
     void stopRecording() override;
     Player* mainPlayer() const override;
     void reloadPlayerItemAsync() override;
+    bool selectAngleLayout(const QKeyEvent& event) override;
+    void selectNextAngleLayout() override;
+
+    // Layout choice: the angle selector (item 0 is its fixed title, item k + 1 layout k), the dots over the video
+    // (a dot's tag is its layout's index) and the switch they all lead to, which keeps play head and rate and
+    // first rewinds by "videoAngleSwitchRewindTime".
+    void refillAngleSelector();
+    void angleSelectorActivated(int index);
+    void switchToAngleLayout(const std::shared_ptr<AngleLayout>& layout);
+    void switchAngle(int tag);
+    void rebuildAngleDots();
+    QComboBox* angleSelector() const { return m_angleSelector; }
+    QWidget* multiAngleStackView() const { return m_multiAngleStackView; }
+    std::vector<MultiAngleButton*> angleDots() const;
 
     void installPlayerItem(std::shared_ptr<PlayerItem> item);
     void removePlayer();
@@ -98,6 +115,8 @@ private:
     void showUnreadableVideo();
     void showPlaybackFailure(const QString& error);
     void leaveFullScreen();
+    void reloadAngles(const Notification& notification);
+    void placeAngleDots();
 
     QPointer<ProjectDocument> m_document;
     PlayerViewCustom* m_mainVideoPlayer = nullptr;
@@ -110,6 +129,8 @@ private:
     QSlider* m_volumeSlider = nullptr;
     QComboBox* m_rateControl = nullptr;
     QToolButton* m_fullscreenButton = nullptr;
+    QComboBox* m_angleSelector = nullptr;
+    QWidget* m_multiAngleStackView = nullptr;
 
     std::optional<float> m_oldRate;
     int m_sliderSkipNextUpdate = 0;

@@ -1,0 +1,42 @@
+#include "video/ui/MultiAngleButton.h"
+
+#include "video/ui/MultiAnglePopover.h"
+
+#include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
+
+MultiAngleButton::MultiAngleButton(const QIcon& image, std::function<void(MultiAngleButton&)> action, QWidget* parent)
+    : QPushButton(parent)
+{
+    setIcon(image);
+    setIconSize(QSize(14, 14));
+    setFlat(true);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 2px; }"));
+    // Translucent like the rest of the controls over the picture.
+    auto* opacity = new QGraphicsOpacityEffect(this);
+    opacity->setOpacity(0.7);
+    setGraphicsEffect(opacity);
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QPushButton::clicked, this, [this, action = std::move(action)] {
+        if (action)
+            action(*this);
+    });
+}
+
+void MultiAngleButton::enterEvent(QEnterEvent* event)
+{
+    QPushButton::enterEvent(event);
+    if (popupText && window()->isActiveWindow())
+        MultiAnglePopover::shared().show(*popupText, rect(), this, Qt::LeftEdge, this);
+}
+
+void MultiAngleButton::leaveEvent(QEvent* event)
+{
+    QPushButton::leaveEvent(event);
+    MultiAnglePopover& popover = MultiAnglePopover::shared();
+    // Moving straight onto the next dot may bring its enter before this exit: the popover is then its own.
+    if (popover.connectedObject() == this)
+        popover.close();
+}
