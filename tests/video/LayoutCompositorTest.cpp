@@ -127,8 +127,9 @@ TEST(LayoutInstructionGeometry, FitsTheLayoutIntoTheOutputFrame)
         EXPECT_EQ(instruction.singleVideoSize, QSizeF(1920, 1080));
         EXPECT_EQ(instruction.masterTransform,
             QTransform::fromScale(c.scale, c.scale) * QTransform::fromTranslate(c.layoutRect.x(), c.layoutRect.y()));
-        if (c.master == c.layout)
+        if (c.master == c.layout) {
             EXPECT_TRUE(instruction.masterTransform.isIdentity());
+        }
     }
     // Without a layout a cell is the whole output; highlight tracks count from 6000.
     AngleLayoutCompositionInstruction still(
