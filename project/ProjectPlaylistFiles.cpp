@@ -137,15 +137,12 @@ void ProjectDocument::savePlaylist(const std::shared_ptr<Playlist>& playlist)
     if (!playlist || fileUrl().isEmpty() || !shouldSave())
         return;
     const QString folder = packageEntryPath(QString::fromLatin1(playlistsFolderName));
-    QString name = QFileInfo(playlist->filename).fileName(); // a plain name inside "playlists"
-    if (name.isEmpty() || !QFileInfo::exists(QDir(folder).filePath(name))) {
-        const auto created = name.isEmpty() ? std::nullopt : createPlaylistFile(name, name);
-        if (!created) {
-            showPlaylistAlert(localized("Error saving the playlist!", "save playlist"), AlertStyle::critical);
-            return;
-        }
-        playlist->filename = *created;
-        name = *created;
+    const QString name = QFileInfo(playlist->filename).fileName(); // a plain name inside "playlists"
+    // A missing file is made again by the write below. Made here on the main thread, it would race with a
+    // write of the same file still queued, which could land in between and make this save fail.
+    if (name.isEmpty() || (!QFileInfo::exists(folder) && !QDir().mkpath(folder))) {
+        showPlaylistAlert(localized("Error saving the playlist!", "save playlist"), AlertStyle::critical);
+        return;
     }
     // Serialised now, so the file holds the playlist as it is; written in order with the package's other writes.
     const QByteArray data = QJsonDocument(playlist->jsonRecord(false)).toJson(QJsonDocument::Compact);
