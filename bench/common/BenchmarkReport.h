@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-// The p50, p99 and worst of single runs, in milliseconds, as counters of the benchmark (their names after `prefix`).
-inline void reportPercentiles(benchmark::State& state, std::vector<double>& milliseconds, const std::string& prefix = {})
+// The p50, an upper quantile (`upper`, named `upperName`) and the worst of single runs, in milliseconds, as
+// counters of the benchmark (their names after `prefix`).
+inline void reportQuantiles(benchmark::State& state, std::vector<double>& milliseconds, double upper,
+    const std::string& upperName, const std::string& prefix)
 {
     if (milliseconds.empty())
         return;
@@ -16,21 +18,20 @@ inline void reportPercentiles(benchmark::State& state, std::vector<double>& mill
     const auto at
         = [&](double q) { return milliseconds[static_cast<std::size_t>(q * double(milliseconds.size() - 1))]; };
     state.counters[prefix + "p50_ms"] = at(0.5);
-    state.counters[prefix + "p99_ms"] = at(0.99);
+    state.counters[prefix + upperName] = at(upper);
     state.counters[prefix + "max_ms"] = milliseconds.back();
 }
 
-// The p50, p95 and worst of single runs, in milliseconds.
+// The p50, p99 and worst of single runs.
+inline void reportPercentiles(benchmark::State& state, std::vector<double>& milliseconds, const std::string& prefix = {})
+{
+    reportQuantiles(state, milliseconds, 0.99, "p99_ms", prefix);
+}
+
+// The p50, p95 and worst of single runs.
 inline void reportP95(benchmark::State& state, std::vector<double>& milliseconds, const std::string& prefix = {})
 {
-    if (milliseconds.empty())
-        return;
-    std::sort(milliseconds.begin(), milliseconds.end());
-    const auto at
-        = [&](double q) { return milliseconds[static_cast<std::size_t>(q * double(milliseconds.size() - 1))]; };
-    state.counters[prefix + "p50_ms"] = at(0.5);
-    state.counters[prefix + "p95_ms"] = at(0.95);
-    state.counters[prefix + "max_ms"] = milliseconds.back();
+    reportQuantiles(state, milliseconds, 0.95, "p95_ms", prefix);
 }
 
 inline double millisecondsSince(std::chrono::steady_clock::time_point start)

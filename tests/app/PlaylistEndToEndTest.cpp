@@ -61,12 +61,7 @@ TEST(PlaylistEndToEnd, highlightsDraggedFromTheTimelineComeBackInTheirOrder)
         QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
     });
     auto document = std::make_shared<ProjectDocument>();
-    bool saved = false;
-    document->saveAs(folder.filePath(QStringLiteral("Match.Qorlproject")), [&](const std::optional<Error>& error) {
-        EXPECT_FALSE(error);
-        saved = true;
-    });
-    ASSERT_TRUE(waitUntil([&] { return saved; }));
+    ASSERT_FALSE(projecttest::saveAs(*document, folder.filePath(QStringLiteral("Match.Qorlproject"))).has_value());
     document->makeWindowControllers();
     document->showWindows();
     const auto content = [&] { return SkinnedProjectWindows::mainWindowController(*document)->contentViewController(); };
@@ -141,12 +136,7 @@ TEST(PlaylistEndToEnd, highlightsDraggedFromTheTimelineComeBackInTheirOrder)
         EXPECT_TRUE(window->grab().save(QDir(shots).filePath(QStringLiteral("playlist-outline.png"))));
     }
 
-    saved = false;
-    document->saveDocument([&](const std::optional<Error>& error) {
-        EXPECT_FALSE(error);
-        saved = true;
-    });
-    ASSERT_TRUE(waitUntil([&] { return saved; }, 20000));
+    ASSERT_FALSE(projecttest::save(*document).has_value());
     const QString package = document->fileUrl();
     document->close();
     document.reset();

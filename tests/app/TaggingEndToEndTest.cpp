@@ -68,12 +68,7 @@ struct TaggingEndToEnd : ::testing::Test {
         keyMonitor = std::make_unique<KeyMonitor>();
 
         document = std::make_shared<ProjectDocument>();
-        bool saved = false;
-        document->saveAs(folder.filePath(QStringLiteral("Match.Qorlproject")), [&](const std::optional<Error>& error) {
-            EXPECT_FALSE(error);
-            saved = true;
-        });
-        ASSERT_TRUE(waitUntil([&] { return saved; }));
+        ASSERT_FALSE(projecttest::saveAs(*document, folder.filePath(QStringLiteral("Match.Qorlproject"))).has_value());
         document->makeWindowControllers();
         document->showWindows();
         ASSERT_TRUE(waitUntil([&] { return window() && window()->isVisible(); }));
@@ -196,12 +191,7 @@ TEST_F(TaggingEndToEnd, aClickAndAHotKeyTagAtThePlayersTimesAndTheHighlightsAreS
     check(*document->timeline());
 
     // Saved and opened again, the highlights are in their rows and the tab comes back.
-    bool saved = false;
-    document->saveDocument([&](const std::optional<Error>& error) {
-        EXPECT_FALSE(error);
-        saved = true;
-    });
-    ASSERT_TRUE(waitUntil([&] { return saved; }, 20000));
+    ASSERT_FALSE(projecttest::save(*document).has_value());
     const QString package = document->fileUrl();
     document->close();
     document.reset();
