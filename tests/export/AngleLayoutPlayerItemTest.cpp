@@ -1,8 +1,10 @@
 #include "export/AngleLayoutPlayerItem.h"
 #include "media/Composition.h"
 #include "media/MediaAsset.h"
+#include "media/Player.h"
 #include "media/PlayerItem.h"
 #include "media/VideoComposition.h"
+#include "media/VideoFrame.h"
 #include "platform/UserDefaults.h"
 #include "playlist/PlaylistHighlight.h"
 #include "project/ProjectDocument.h"
@@ -290,4 +292,106 @@ TEST_F(AngleLayoutPlayerItemTest, LoadWaitsUntilTheRecordingCoversTheEntries)
         EXPECT_EQ(built, nullptr);
     });
     EXPECT_TRUE(called);
+}
+
+namespace {
+
+// The picture the player shows at `time` after an exact seek there; a null image when none came.
+QImage shownAt(Player& player, const MediaTime& time)
+{
+    QImage last;
+    bool done = false;
+    player.setFrameHandler([&](const VideoFrame& frame) { last = frame.image; });
+    player.seek(time, [&](bool) { done = true; });
+    if (!waitUntil([&] { return done && !last.isNull(); }, 10000))
+        last = QImage();
+    spinEventLoop(30); // the exact frame may follow the nearest one shown first
+    player.setFrameHandler({});
+    return last;
+}
+
+// The frame index of each half of a side-by-side picture (read across the upper half of each).
+std::pair<int, int> indicesOfHalves(const QImage& image)
+{
+    const int half = image.width() / 2;
+    return { MediaFixtures::frameIndex(image.copy(0, 0, half, image.height() / 2)),
+        MediaFixtures::frameIndex(image.copy(half, 0, half, image.height() / 2)) };
+}
+
+} // namespace
+
+TEST_F(AngleLayoutPlayerItemTest, PlaysEachEntryFromItsSourceTimesInBothAngles)
+{
+    const auto& side = angles->layouts()->items.at(2);
+    ASSERT_EQ(side->positions.size(), 2u);
+    // Source times on frame boundaries of the 24 fps angles; B runs 0.5 s (12 frames) behind A.
+    struct Clip {
+        int firstFrame, endFrame;
+    };
+    const Clip clips[] = { { 15, 24 }, { 30, 42 }, { 18, 27 } };
+    std::vector<std::shared_ptr<HighlightProtocol>> highlights;
+    for (const Clip& c : clips)
+        highlights.push_back(clip(c.firstFrame / 24.0, c.endFrame / 24.0, side));
+    const auto entries = SubVideoHighlight::wrap(highlights);
+    AngleLayoutPlayerItem item(std::vector<std::shared_ptr<HighlightProtocol>>(entries.begin(), entries.end()));
+    auto playerItem = item.makeComposition(false);
+    ASSERT_EQ(playerItem->status(), PlayerItem::Status::ReadyToPlay);
+    Player player(playerItem);
+    player.setMaximumFrameSize(QSize(640, 180));
+
+    int at = 0; // composition frames before the entry
+    for (const Clip& c : clips) {
+        SCOPED_TRACE(testing::Message() << "clip from frame " << c.firstFrame);
+        const int length = c.endFrame - c.firstFrame;
+        const QImage first = shownAt(player, MediaTime(at * 2 + 1, 48)); // half a frame in
+        ASSERT_FALSE(first.isNull());
+        EXPECT_EQ(indicesOfHalves(first), std::make_pair(c.firstFrame, c.firstFrame - 12));
+        const QImage last = shownAt(player, MediaTime((at + length) * 2 - 1, 48)); // half a frame before the end
+        ASSERT_FALSE(last.isNull());
+        EXPECT_EQ(indicesOfHalves(last), std::make_pair(c.endFrame - 1, c.endFrame - 13));
+        at += length;
+    }
+}
+
+TEST_F(AngleLayoutPlayerItemTest, AStillFrameHoldsOnePictureOverSilence)
+{
+    addVideoFile(MediaFixtures::mp4WithAudio(), QStringLiteral("audio.mp4"));
+    auto sound = Angles::create(false);
+    auto video = AngleVideo::open(QDir(videos).filePath(QStringLiteral("audio.mp4")), 0, 0, 0, true);
+    ASSERT_NE(video, nullptr);
+    auto camera = Angle::create(videos, QStringLiteral("Sound"), QUuid::createUuid(), { video });
+    sound->append(camera);
+    auto layout = layoutOf({ at(camera, true) }, 1, 1, QSize(320, 180));
+    auto highlight = clip(0.5, 1.5, layout);
+    // Held from 0.25 s into the clip; its range starts one frame before. Without a saved picture the compositor
+    // keeps the frame it showed when the range began: frame 16 (0.6667 s) of the file.
+    highlight->setStillFramesInAngle({ { layout->uuid, { stillAt(0.25, 3) } } });
+    AngleLayoutPlayerItem item({ highlight });
+    auto playerItem = item.makeComposition(false);
+    EXPECT_EQ(item.composition->duration(), itemTime(4));
+    Player player(playerItem);
+    player.setMaximumFrameSize(QSize(320, 180));
+
+    QImage held;
+    for (double offset : { 0.3, 1.5, 3.2 }) {
+        SCOPED_TRACE(offset);
+        // From outside the hold each time: a seek that stays on the picture shown brings no new frame.
+        (void)shownAt(player, itemTime(0.1));
+        const QImage shown = shownAt(player, itemTime(offset));
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(MediaFixtures::frameIndex(shown), 16);
+        if (held.isNull())
+            held = shown;
+        else
+            EXPECT_EQ(shown, held); // the very same picture
+        const CompositionSegment* audio = item.composition->track(7000)->segmentAt(itemTime(offset));
+        ASSERT_NE(audio, nullptr);
+        ASSERT_NE(audio->asset, nullptr);
+        EXPECT_EQ(QFileInfo(audio->asset->path()).fileName(), QStringLiteral("silent.mp3"));
+    }
+    // Before and after the hold the clip plays on, with the angle's sound.
+    EXPECT_EQ(MediaFixtures::frameIndex(shownAt(player, itemTime(0.1))), 14);
+    EXPECT_EQ(MediaFixtures::frameIndex(shownAt(player, itemTime(3.5))), 25); // 1.0417 s of the file
+    EXPECT_EQ(QFileInfo(item.composition->track(7000)->segmentAt(itemTime(3.5))->asset->path()).fileName(),
+        QStringLiteral("audio.mp4"));
 }
