@@ -6,6 +6,7 @@
 #include "media/MediaAsset.h"
 #include "media/PlayerItem.h"
 #include "media/VideoComposition.h"
+#include "platform/Dispatch.h"
 #include "playlist/PlaylistHighlight.h"
 #include "services/Bundle.h"
 #include "services/Logging.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -160,6 +162,8 @@ std::shared_ptr<const MediaAsset> AngleLayoutPlayerItem::getSilentAudio()
 
 std::shared_ptr<PlayerItem> AngleLayoutPlayerItem::makeComposition(bool resizing)
 {
+    // The highlights, their layouts and the angles change on the main thread only.
+    assertMainThread("AngleLayoutPlayerItem::makeComposition");
     auto built = std::make_shared<Composition>();
     Composition& composition = *built;
 
@@ -218,6 +222,7 @@ std::shared_ptr<PlayerItem> AngleLayoutPlayerItem::makeComposition(bool resizing
 
     // --- one stretch per highlight
     std::vector<std::shared_ptr<const VideoCompositionInstruction>> instructions;
+    std::map<const AngleLayout*, std::shared_ptr<Composition>> layoutCompositions;
     for (size_t index = 0; index < highlights.size(); ++index) {
         const auto& highlight = highlights[index];
         const MediaTime t0 = composition.duration();
@@ -240,7 +245,14 @@ std::shared_ptr<PlayerItem> AngleLayoutPlayerItem::makeComposition(bool resizing
         }
 
         auto layout = highlight->angleLayout();
-        auto layoutComposition = layout ? layout->composition() : nullptr;
+        std::shared_ptr<Composition> layoutComposition;
+        if (layout) {
+            // Assembled once per layout and build: highlights of one layout share its tracks.
+            auto& cached = layoutCompositions[layout.get()];
+            if (!cached)
+                cached = layout->composition();
+            layoutComposition = cached;
+        }
         if (!layout || !layoutComposition) {
             if (!item || item->type != PlaylistHighlightItemType::Highlight)
                 continue;
