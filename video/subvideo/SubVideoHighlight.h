@@ -62,6 +62,8 @@ public:
     // The timeline highlight just before the wrapped one in its row; nothing for the first and other kinds.
     std::shared_ptr<Highlight> previousHighlightInRow() const;
     std::shared_ptr<AnimatedDrawing> animatedDrawing() const { return animatedDrawingInCurrentAngle(); }
+    // The events of a wrapped timeline highlight or playlist item in their stored order; none for other kinds.
+    std::vector<std::shared_ptr<const EventProtocol>> events() const { return allEvents(); }
 
     // --- the clip interface, handed on
     Kind highlightKind() const override { return Kind::subVideoHighlight; }

@@ -138,7 +138,7 @@ TEST_F(SubVideoHighlightTest, DerivedValuesFollowTheWrappedKind)
 {
     auto clip = highlight(corner, 10, 14, { QStringLiteral("Goal") }, { QStringLiteral("Pass") });
     SubVideoHighlight entry(clip, 0);
-    EXPECT_EQ(entry.allEvents().size(), 2u);
+    EXPECT_EQ(entry.events().size(), 2u);
     EXPECT_EQ(entry.angles(), document->angles());
     EXPECT_EQ(entry.documentURL(), std::nullopt); // never saved
     EXPECT_EQ(entry.overlayTitle(), QStringLiteral("#1. Corner"));
@@ -148,7 +148,7 @@ TEST_F(SubVideoHighlightTest, DerivedValuesFollowTheWrappedKind)
     auto reportClip = std::make_shared<ReportClip>(corner, 10, 14);
     reportClip->mutableEvents().push_back(std::make_shared<Event>(QStringLiteral("Goal"), reportClip));
     const SubVideoHighlight fromReport(reportClip, 0);
-    EXPECT_TRUE(fromReport.allEvents().empty());
+    EXPECT_TRUE(fromReport.events().empty());
     EXPECT_EQ(fromReport.angles(), nullptr);
     EXPECT_EQ(fromReport.previousHighlightInRow(), nullptr);
 }
