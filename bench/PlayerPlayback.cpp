@@ -46,6 +46,32 @@ QString sourceFile(int source)
     return realBenchmarkVideo(source == 1 ? RealVideo::HighProfile1080p : RealVideo::UltraHd4K, fileSeconds);
 }
 
+// A match's length of 1080p30 with sound, made quickly: a 4 s piece at a small bit rate, its packets repeated to
+// 90 minutes (the decoded frames, the demuxer's index and the timeline's length are those of a whole match).
+QString matchLengthVideo()
+{
+    static QTemporaryDir folder;
+    static const QString file = [] {
+        const QString piece = folder.filePath(QStringLiteral("match-piece.mp4"));
+        const QString whole = folder.filePath(QStringLiteral("match-1080p30-90min.mp4"));
+        const QList<QStringList> steps {
+            { "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=4", "-f", "lavfi", "-i",
+                "sine=frequency=440:sample_rate=48000:d=4", "-c:v", "libx264", "-preset", "veryfast", "-b:v", "2M",
+                "-pix_fmt", "yuv420p", "-g", "60", "-keyint_min", "60", "-sc_threshold", "0", "-c:a", "aac", "-ac", "2",
+                "-shortest", piece },
+            { "-stream_loop", "1349", "-i", piece, "-c", "copy", "-t", "5400", whole },
+        };
+        for (const QStringList& arguments : steps) {
+            QProcess ffmpeg;
+            ffmpeg.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments);
+            if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
+                return QString();
+        }
+        return whole;
+    }();
+    return file;
+}
+
 // Runs the event loop for `ms`, sleeping between events as the application's own loop does.
 void spin(int ms)
 {
@@ -266,12 +292,12 @@ double residentMegabytes()
     return -1;
 }
 
-// The process's resident size with a project of 50,000 highlights and a 1080p video in a 1280-px pane:
-// before playing, after 30 s of playing and after 10 s of pause.
+// The process's resident size with a project of 50,000 highlights and a 90-minute 1080p video in a 1280-px
+// pane: before playing, after 30 s of playing and after 10 s of pause.
 void BM_ResidentMemoryAfterPause(benchmark::State& state)
 {
     startNullAudioSink();
-    const QString file = sourceFile(1);
+    const QString file = matchLengthVideo();
     if (file.isEmpty()) {
         state.SkipWithError("no benchmark file (is ffmpeg installed?)");
         return;
