@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/prctl.h>
+
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -56,6 +59,8 @@ inline bool startNullAudioSink()
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), daemon->folder.path());
         daemon->process.setProcessEnvironment(environment);
         daemon->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // A benchmark stopped from outside takes its daemon with it.
+        daemon->process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         daemon->process.start(program,
             { "--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
                 "--log-level=error",
