@@ -34,7 +34,10 @@ namespace {
 constexpr QSize pane(1280, 720);
 constexpr int pictureCount = 6;
 
-QSize sourceSize(int64_t source) { return source == 0 ? QSize(1920, 1080) : QSize(3840, 2160); }
+QSize sourceSize(int64_t source)
+{
+    return source == 0 ? QSize(1920, 1080) : QSize(3840, 2160);
+}
 
 // `pictureCount` planar 4:2:0 pictures of noisy test video, made once per size.
 const std::vector<QByteArray>& pictures(int64_t source)
@@ -76,7 +79,39 @@ void reportCpu(benchmark::State& state, double cpuStart)
     state.counters["cpu_ms_per_picture"] = perPicture * 1000;
 }
 
-// Threaded swscale into the pane's size, set up as the player sets it up (bilinear, RGB32, BT.709).
+using ScaleContext = std::unique_ptr<SwsContext, decltype(&sws_freeContext)>;
+using Frame = std::unique_ptr<AVFrame, void (*)(AVFrame*)>;
+
+Frame makeFrame(QSize size, AVPixelFormat format)
+{
+    Frame frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+    frame->width = size.width();
+    frame->height = size.height();
+    frame->format = format;
+    return frame;
+}
+
+ScaleContext makeScaler(QSize from, AVPixelFormat fromFormat, QSize to, AVPixelFormat toFormat, int64_t threads)
+{
+    ScaleContext context(sws_alloc_context(), &sws_freeContext);
+    av_opt_set_int(context.get(), "srcw", from.width(), 0);
+    av_opt_set_int(context.get(), "srch", from.height(), 0);
+    av_opt_set_int(context.get(), "src_format", fromFormat, 0);
+    av_opt_set_int(context.get(), "dstw", to.width(), 0);
+    av_opt_set_int(context.get(), "dsth", to.height(), 0);
+    av_opt_set_int(context.get(), "dst_format", toFormat, 0);
+    av_opt_set_int(context.get(), "sws_flags", SWS_BILINEAR, 0);
+    av_opt_set_int(context.get(), "threads", threads, 0);
+    if (sws_init_context(context.get(), nullptr, nullptr) < 0)
+        context.reset();
+    else if (toFormat == AV_PIX_FMT_RGB32)
+        sws_setColorspaceDetails(context.get(), sws_getCoefficients(SWS_CS_ITU709), 0,
+            sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    return context;
+}
+
+// Threaded swscale into the pane's size, set up as the player sets it up (bilinear, RGB32, BT.709), in one step
+// or in two: scaled in YUV, then converted at the pane's size (swscale's SIMD converter without scaling).
 void BM_SwscaleToPane(benchmark::State& state)
 {
     const auto& source = pictures(state.range(0));
@@ -85,41 +120,40 @@ void BM_SwscaleToPane(benchmark::State& state)
         return;
     }
     const QSize size = sourceSize(state.range(0));
-    std::unique_ptr<SwsContext, decltype(&sws_freeContext)> context(sws_alloc_context(), &sws_freeContext);
-    av_opt_set_int(context.get(), "srcw", size.width(), 0);
-    av_opt_set_int(context.get(), "srch", size.height(), 0);
-    av_opt_set_int(context.get(), "src_format", AV_PIX_FMT_YUV420P, 0);
-    av_opt_set_int(context.get(), "dstw", pane.width(), 0);
-    av_opt_set_int(context.get(), "dsth", pane.height(), 0);
-    av_opt_set_int(context.get(), "dst_format", AV_PIX_FMT_RGB32, 0);
-    av_opt_set_int(context.get(), "sws_flags", SWS_BILINEAR, 0);
-    av_opt_set_int(context.get(), "threads", state.range(1), 0);
-    if (sws_init_context(context.get(), nullptr, nullptr) < 0) {
+    const bool twoSteps = state.range(2) == 2;
+    ScaleContext first
+        = makeScaler(size, AV_PIX_FMT_YUV420P, pane, twoSteps ? AV_PIX_FMT_YUV420P : AV_PIX_FMT_RGB32, state.range(1));
+    ScaleContext second = twoSteps ? makeScaler(pane, AV_PIX_FMT_YUV420P, pane, AV_PIX_FMT_RGB32, state.range(1))
+                                   : ScaleContext(nullptr, &sws_freeContext);
+    if (!first || (twoSteps && !second)) {
         state.SkipWithError("no swscale context");
         return;
     }
-    sws_setColorspaceDetails(context.get(), sws_getCoefficients(SWS_CS_ITU709), 0,
-        sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    std::unique_ptr<AVFrame, void (*)(AVFrame*)> in(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
-    std::unique_ptr<AVFrame, void (*)(AVFrame*)> out(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
-    out->width = pane.width();
-    out->height = pane.height();
-    out->format = AV_PIX_FMT_RGB32;
+    Frame in = makeFrame(size, AV_PIX_FMT_YUV420P);
+    Frame between = makeFrame(pane, AV_PIX_FMT_YUV420P);
+    Frame out = makeFrame(pane, AV_PIX_FMT_RGB32);
+    av_frame_get_buffer(between.get(), 64);
     av_frame_get_buffer(out.get(), 64);
-    in->width = size.width();
-    in->height = size.height();
-    in->format = AV_PIX_FMT_YUV420P;
     const double cpuStart = processCpuSeconds();
     int index = 0;
     for (auto _ : state) {
         auto* data = reinterpret_cast<const uint8_t*>(source[std::size_t(index++ % pictureCount)].constData());
         av_image_fill_arrays(in->data, in->linesize, data, AV_PIX_FMT_YUV420P, size.width(), size.height(), 1);
-        sws_scale_frame(context.get(), out.get(), in.get());
+        if (twoSteps) {
+            sws_scale_frame(first.get(), between.get(), in.get());
+            sws_scale_frame(second.get(), out.get(), between.get());
+        } else {
+            sws_scale_frame(first.get(), out.get(), in.get());
+        }
         benchmark::DoNotOptimize(out->data[0][0]);
     }
     reportCpu(state, cpuStart);
 }
-BENCHMARK(BM_SwscaleToPane)->ArgsProduct({ { 0, 1 }, { 1, 2, 4 } })->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwscaleToPane)
+    ->ArgNames({ "source", "threads", "steps" })
+    ->ArgsProduct({ { 0, 1 }, { 1, 2, 4 }, { 1, 2 } })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 const char* vertexShader = R"(#version 130
 in vec2 position;

@@ -87,6 +87,14 @@ private:
     std::vector<double> m_milliseconds;
 };
 
+// 0: the fast synthetic encode, 1: 12 Mbit/s High-profile 1080p with grain, 2: 4K.
+QString sourceFile(int source)
+{
+    if (source == 0)
+        return benchmarkFile();
+    return realBenchmarkVideo(source == 1 ? RealVideo::HighProfile1080p : RealVideo::UltraHd4K, seconds);
+}
+
 std::unique_ptr<FrameGrabber> openGrabber(benchmark::State& state, const FrameGrabber::Options& options = {})
 {
     if (benchmarkFile().isEmpty()) {
@@ -176,13 +184,24 @@ private:
     ScaleContextPointer m_scaler;
 };
 
-// Both ways over the same targets, alternating, so that load on the machine hits both alike.
+// Both ways over the same targets, alternating, so that load on the machine hits both alike: what the grabber
+// adds to the plain loop (its kept frames, its conversion) against what decoding itself costs.
 // The reported time is the grabber's; the counters give both and their p95 ratio.
 void BM_ExactSeekVersusNaiveLoop(benchmark::State& state)
 {
-    auto grabber = openGrabber(state);
+    const QString file = sourceFile(int(state.range(0)));
+    if (file.isEmpty()) {
+        state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+        return;
+    }
+    auto opened = FrameGrabber::open(file);
+    if (!opened) {
+        state.SkipWithError(opened.error().what());
+        return;
+    }
+    auto grabber = std::move(opened).value();
     NaiveSeeker naive;
-    if (!grabber || !naive.open(benchmarkFile(), int(state.range(0)))) {
+    if (!naive.open(file, int(state.range(1)))) {
         if (grabber)
             state.SkipWithError("the plain loop cannot open the file");
         return;
@@ -287,11 +306,7 @@ void BM_StepBackwardAfterJump(benchmark::State& state)
 // width, as the player asks).
 void BM_ExactSeek(benchmark::State& state)
 {
-    const int source = int(state.range(0));
-    const QString file = source == 0 ? benchmarkFile()
-                                     : realBenchmarkVideo(source == 1 ? RealVideo::HighProfile1080p
-                                                                      : RealVideo::UltraHd4K,
-                                         seconds);
+    const QString file = sourceFile(int(state.range(0)));
     if (file.isEmpty()) {
         state.SkipWithError("no benchmark file (is ffmpeg installed?)");
         return;
@@ -327,13 +342,16 @@ BENCHMARK(BM_ExactSeek)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 
-// Argument: the plain loop's decoder threads (1: FFmpeg's default; 0: one per core, like the grabber).
+// Arguments: the file (as for BM_ExactSeek) and the plain loop's decoder threads (1: FFmpeg's default; 0: one
+// per core, like the grabber).
 BENCHMARK(BM_ExactSeekVersusNaiveLoop)
-    ->ArgName("naive_threads")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({ "file", "naive_threads" })
+    ->Args({ 0, 1 })
+    ->Args({ 0, 0 })
+    ->Args({ 1, 0 })
+    ->Args({ 2, 0 })
     ->UseManualTime()
-    ->Iterations(300)
+    ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepForward)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepBackward)

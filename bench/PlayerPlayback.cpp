@@ -1,9 +1,10 @@
 // 1x playback through Player into the main video view (offscreen) for 60 s, as a user meets it: the file's
-// sound decoded, and optionally a project of 100,000 highlights on the timeline, its play head following the
-// player, a tag added every 200 ms and an autosave every 10 s. Counts the frames the player itself reports
-// as dropped, and the process's CPU time against `ffmpeg -threads 2 -i file -vf scale=<pane> -f null -` on
-// the same file. Run it on two cores (taskset -c 0,1) for the goals' setting. The files are made with the
-// ffmpeg program in a temporary folder.
+// sound decoded and played (to a null sink where the machine has no sound device), and optionally a project
+// of 100,000 highlights on the timeline, its play head following the player, a tag added every 200 ms and an
+// autosave every 10 s. Counts the frames the player itself reports as dropped (and of those, the ones decoding
+// brought too late), the main thread's stalls and the busy project's main-thread work, and the process's CPU
+// time against `ffmpeg -threads 2 -i file -vf scale=<pane> -f null -` on the same file. Run it on two cores
+// (taskset -c 0,1) for the goals' setting. The files are made with the ffmpeg program in a temporary folder.
 #include "media/Player.h"
 #include "project/ProjectDocument.h"
 #include "timeline/Highlight.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchmarkVideo.h"
+#include "bench/common/NullAudioSink.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -26,6 +28,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -40,6 +44,32 @@ QString sourceFile(int source)
         return synthetic;
     }
     return realBenchmarkVideo(source == 1 ? RealVideo::HighProfile1080p : RealVideo::UltraHd4K, fileSeconds);
+}
+
+// A match's length of 1080p30 with sound, made quickly: a 4 s piece at a small bit rate, its packets repeated to
+// 90 minutes (the decoded frames, the demuxer's index and the timeline's length are those of a whole match).
+QString matchLengthVideo()
+{
+    static QTemporaryDir folder;
+    static const QString file = [] {
+        const QString piece = folder.filePath(QStringLiteral("match-piece.mp4"));
+        const QString whole = folder.filePath(QStringLiteral("match-1080p30-90min.mp4"));
+        const QList<QStringList> steps {
+            { "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=4", "-f", "lavfi", "-i",
+                "sine=frequency=440:sample_rate=48000:d=4", "-c:v", "libx264", "-preset", "veryfast", "-b:v", "2M",
+                "-pix_fmt", "yuv420p", "-g", "60", "-keyint_min", "60", "-sc_threshold", "0", "-c:a", "aac", "-ac", "2",
+                "-shortest", piece },
+            { "-stream_loop", "1349", "-i", piece, "-c", "copy", "-t", "5400", whole },
+        };
+        for (const QStringList& arguments : steps) {
+            QProcess ffmpeg;
+            ffmpeg.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments);
+            if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0)
+                return QString();
+        }
+        return whole;
+    }();
+    return file;
 }
 
 // Runs the event loop for `ms`, sleeping between events as the application's own loop does.
@@ -57,6 +87,56 @@ double cpuSeconds(int who)
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+using SteadyClock = std::chrono::steady_clock;
+
+double millisecondsBetween(SteadyClock::time_point from, SteadyClock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// How long the main thread was kept from its event loop: a fine timer that notes each late turn.
+struct MainThreadStalls {
+    static constexpr int tickMs = 4;
+    static constexpr double stallMs = 33; // a frame's time at 30 fps
+    MainThreadStalls()
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const auto now = SteadyClock::now();
+            const double gap = millisecondsBetween(last, now) - tickMs;
+            last = now;
+            if (gap > stallMs) {
+                ++stalls;
+                stalledMs += gap;
+            }
+            longestMs = std::max(longestMs, gap);
+        });
+    }
+    void start()
+    {
+        last = SteadyClock::now();
+        timer.start(tickMs);
+    }
+    void stop() { timer.stop(); }
+    QTimer timer;
+    SteadyClock::time_point last;
+    int stalls = 0;
+    double stalledMs = 0, longestMs = 0;
+};
+
+// The main thread's time in one kind of work: its total and its longest single run.
+struct WorkTime {
+    template <typename Work> void measure(Work&& work)
+    {
+        const auto begin = SteadyClock::now();
+        work();
+        const double ms = millisecondsBetween(begin, SteadyClock::now());
+        totalMs += ms;
+        longestMs = std::max(longestMs, ms);
+    }
+    double totalMs = 0, longestMs = 0;
+};
 
 // CPU seconds of ffmpeg decoding `seconds` of the file and scaling it to `width` (0: no scaling).
 double ffmpegCpuSeconds(const QString& file, int width, int seconds)
@@ -99,11 +179,15 @@ struct BusyProject {
         timeline->setTimelineExtent(5400, 5400);
         QObject::connect(&tagging, &QTimer::timeout, [this] {
             const double start = 6000 + double(edits++);
-            row->addHighlight(std::make_shared<Highlight>(row, start, start + 5), { .quiet = true, .plain = true });
+            taggingTime.measure([&] {
+                row->addHighlight(std::make_shared<Highlight>(row, start, start + 5), { .quiet = true, .plain = true });
+            });
         });
         QObject::connect(&autosave, &QTimer::timeout, [this] {
-            document.saveTo(document.fileUrl(), document.fileType(), Document::SaveOperation::autosaveInPlace,
-                [](const std::optional<Error>&) {});
+            autosaveTime.measure([&] {
+                document.saveTo(document.fileUrl(), document.fileType(), Document::SaveOperation::autosaveInPlace,
+                    [](const std::optional<Error>&) {});
+            });
         });
     }
     void start()
@@ -123,12 +207,14 @@ struct BusyProject {
     std::unique_ptr<TimelineViewController> timeline;
     QTimer tagging, autosave;
     long long edits = 0;
+    WorkTime taggingTime, autosaveTime, playHeadTime;
 };
 
 // Arguments: the file (0: the fast synthetic 1080p encode, 1: 12 Mbit/s High-profile 1080p with grain, 2: 4K),
 // the pane's width (0: the video's own size) and whether a large project is edited meanwhile.
 void BM_PlaybackDroppedFrames(benchmark::State& state)
 {
+    const bool sound = startNullAudioSink();
     const QString file = sourceFile(int(state.range(0)));
     if (file.isEmpty()) {
         state.SkipWithError("no benchmark file (is ffmpeg installed?)");
@@ -147,8 +233,10 @@ void BM_PlaybackDroppedFrames(benchmark::State& state)
         view.setPlayer(player);
         if (project)
             player->addPeriodicTimeObserver(MediaTime(1, 30), [&](const MediaTime& time) {
-                project->document.mainVideo()->setCurrentTime(time.seconds(), true);
+                project->playHeadTime.measure(
+                    [&] { project->document.mainVideo()->setCurrentTime(time.seconds(), true); });
             });
+        MainThreadStalls stalls;
         std::optional<bool> ready;
         player->seek(MediaTime::zero(), [&](bool finished) { ready = finished; });
         while (!ready)
@@ -158,11 +246,13 @@ void BM_PlaybackDroppedFrames(benchmark::State& state)
         if (project)
             project->start();
         const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        stalls.start();
         player->play();
         spin(1000);
         const bool audioClock = player->isAudioClockActive();
         spin(playSeconds * 1000 - 1000);
         player->pause();
+        stalls.stop();
         const double cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
         if (project)
             project->stop();
@@ -170,8 +260,20 @@ void BM_PlaybackDroppedFrames(benchmark::State& state)
         const double played = player->currentTime().seconds();
         state.counters["frames_shown"] = double(after.framesShown - before.framesShown);
         state.counters["frames_dropped"] = double(after.framesDropped - before.framesDropped);
+        state.counters["dropped_decoding"] = double(after.framesDroppedDecoding - before.framesDroppedDecoding);
         state.counters["played_s"] = played;
+        state.counters["sound"] = sound ? 1 : 0;
         state.counters["audio_clock"] = audioClock ? 1 : 0;
+        state.counters["stalls"] = stalls.stalls;
+        state.counters["stalled_ms"] = stalls.stalledMs;
+        state.counters["longest_stall_ms"] = stalls.longestMs;
+        if (project) {
+            state.counters["autosave_ms"] = project->autosaveTime.totalMs;
+            state.counters["autosave_max_ms"] = project->autosaveTime.longestMs;
+            state.counters["playhead_ms"] = project->playHeadTime.totalMs;
+            state.counters["playhead_max_ms"] = project->playHeadTime.longestMs;
+            state.counters["tagging_ms"] = project->taggingTime.totalMs;
+        }
         state.counters["cpu_s"] = cpu;
         const double reference = ffmpegCpuSeconds(file, width, int(played));
         state.counters["ffmpeg_cpu_s"] = reference;
@@ -190,11 +292,12 @@ double residentMegabytes()
     return -1;
 }
 
-// The process's resident size with a project of 50,000 highlights and a 1080p video in a 1280-px pane:
-// before playing, after 30 s of playing and after 10 s of pause.
+// The process's resident size with a project of 50,000 highlights and a 90-minute 1080p video in a 1280-px
+// pane: before playing, after 30 s of playing and after 10 s of pause.
 void BM_ResidentMemoryAfterPause(benchmark::State& state)
 {
-    const QString file = sourceFile(1);
+    startNullAudioSink();
+    const QString file = matchLengthVideo();
     if (file.isEmpty()) {
         state.SkipWithError("no benchmark file (is ffmpeg installed?)");
         return;

@@ -61,6 +61,8 @@ struct FrameGrabber::Private {
     FramePointer scratch;
     const AVCodec* decoder = nullptr;
     ScaleContextPointer scaler;
+    ScaleContextPointer shrinker; // with `shrunk`, its picture: a smaller picture is scaled in YUV first
+    FramePointer shrunk;
     ConversionSetup scalerSetup;
     // Buffers of converted pictures, reused once their pictures are gone: a new 8 MB buffer a frame would
     // fault its pages in every time.
@@ -125,6 +127,8 @@ struct FrameGrabber::Private {
         trimRing();
         scratch.reset(av_frame_alloc());
         scaler.reset();
+        shrinker.reset();
+        shrunk.reset();
         scalerSetup = {};
         pictures.reset();
         openDecoder();
@@ -335,8 +339,29 @@ struct FrameGrabber::Private {
         return natural.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
     }
 
-    // A conversion context for `frame` into `size`, made again only when the setup changes. It converts in
-    // slices on several threads.
+    // A scaling context from `from` (pixels of `format`) into `to` in `toFormat`, converting in slices on several
+    // threads; null when swscale takes neither.
+    ScaleContextPointer makeScaler(QSize from, AVPixelFormat format, QSize to, AVPixelFormat toFormat) const
+    {
+        ScaleContextPointer context(sws_alloc_context());
+        if (!context)
+            return nullptr;
+        av_opt_set_int(context.get(), "srcw", from.width(), 0);
+        av_opt_set_int(context.get(), "srch", from.height(), 0);
+        av_opt_set_int(context.get(), "src_format", format, 0);
+        av_opt_set_int(context.get(), "dstw", to.width(), 0);
+        av_opt_set_int(context.get(), "dsth", to.height(), 0);
+        av_opt_set_int(context.get(), "dst_format", toFormat, 0);
+        av_opt_set_int(context.get(), "sws_flags", SWS_BILINEAR, 0);
+        av_opt_set_int(context.get(), "threads", options.conversionThreads, 0);
+        if (sws_init_context(context.get(), nullptr, nullptr) < 0)
+            return nullptr;
+        return context;
+    }
+
+    // The conversion context for `frame` into `size`, made again only when the setup changes. 4:2:0 pictures
+    // shown smaller are scaled in YUV first (`shrinker`), then converted at the picture's size by swscale's SIMD
+    // converter: about a third less work than scaling straight into RGB, whose scaler has little SIMD.
     SwsContext* scalerFor(const AVFrame* frame, QSize size)
     {
         auto pixelFormat = static_cast<AVPixelFormat>(frame->format);
@@ -349,27 +374,30 @@ struct FrameGrabber::Private {
             colorspace * 2 + (fullRange ? 1 : 0) };
         if (scaler && setup == scalerSetup)
             return scaler.get();
-        scaler.reset(sws_alloc_context());
         scalerSetup = {};
-        SwsContext* context = scaler.get();
-        if (!context)
-            return nullptr;
-        av_opt_set_int(context, "srcw", frame->width, 0);
-        av_opt_set_int(context, "srch", frame->height, 0);
-        av_opt_set_int(context, "src_format", pixelFormat, 0);
-        av_opt_set_int(context, "dstw", size.width(), 0);
-        av_opt_set_int(context, "dsth", size.height(), 0);
-        av_opt_set_int(context, "dst_format", AV_PIX_FMT_RGB32, 0);
-        av_opt_set_int(context, "sws_flags", SWS_BILINEAR, 0);
-        av_opt_set_int(context, "threads", options.conversionThreads, 0);
-        if (sws_init_context(context, nullptr, nullptr) < 0) {
-            scaler.reset();
-            return nullptr;
+        shrinker.reset();
+        shrunk.reset();
+        const QSize natural(frame->width, frame->height);
+        const bool scalesInYuv
+            = (pixelFormat == AV_PIX_FMT_YUV420P || pixelFormat == AV_PIX_FMT_YUVJ420P) && size != natural;
+        if (scalesInYuv) {
+            shrinker = makeScaler(natural, pixelFormat, size, pixelFormat);
+            shrunk.reset(av_frame_alloc());
+            if (!shrinker || !shrunk)
+                return nullptr;
+            shrunk->width = size.width();
+            shrunk->height = size.height();
+            shrunk->format = pixelFormat;
+            if (av_frame_get_buffer(shrunk.get(), 64) < 0)
+                return nullptr;
         }
-        sws_setColorspaceDetails(context, sws_getCoefficients(colorspace), fullRange ? 1 : 0,
+        scaler = makeScaler(scalesInYuv ? size : natural, pixelFormat, size, AV_PIX_FMT_RGB32);
+        if (!scaler)
+            return nullptr;
+        sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colorspace), fullRange ? 1 : 0,
             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
         scalerSetup = setup;
-        return context;
+        return scaler.get();
     }
 
     // Scaled and converted once, straight into the size asked for; the picture owns the converted
@@ -399,7 +427,12 @@ struct FrameGrabber::Private {
             return MediaError(MediaErrorCode::DecodingFailed, path, QStringLiteral("out of memory"));
         converted->data[0] = converted->buf[0]->data;
         converted->linesize[0] = stride;
-        int result = sws_scale_frame(context, converted.get(), frame);
+        if (shrinker) {
+            int result = sws_scale_frame(shrinker.get(), shrunk.get(), frame);
+            if (result < 0)
+                return MediaError(MediaErrorCode::DecodingFailed, path, ffmpegErrorText(result));
+        }
+        int result = sws_scale_frame(context, converted.get(), shrinker ? shrunk.get() : frame);
         if (result < 0)
             return MediaError(MediaErrorCode::DecodingFailed, path, ffmpegErrorText(result));
         AVFrame* owned = converted.release();

@@ -1,5 +1,6 @@
 #include "media/Player.h"
 
+#include "media/AudioClockFollower.h"
 #include "media/AudioOutput.h"
 #include "media/CompositionRequest.h"
 #include "media/FrameGrabber.h"
@@ -29,8 +30,6 @@ constexpr size_t framesDecodedAhead = 8;
 constexpr size_t framesDecodedAheadPaused = 3;
 // Decoding that lags the clock by more than this (a fast rate) starts again at the clock.
 const MediaTime aheadGiveUpLag(1, 2);
-// The system clock follows the sound once they drift further apart than this.
-constexpr double audioDriftSeconds = 0.04;
 const MediaTime justBefore(1, 1000000);
 
 // The worker's side: the item's video segments and a grabber per file, opened lazily, used only there. With a
@@ -330,6 +329,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     std::shared_ptr<Decoder> decoder;
     std::unique_ptr<AudioOutput> audio;
     double audioRate = 0;
+    AudioClockFollower audioFollower;
     float volume = 1;
     bool muted = false;
     QSize maximumFrameSize;
@@ -340,6 +340,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
 
     std::optional<VideoFrame> shownFrame;
     bool frameRequestInFlight = false;
+    MediaClock::Clock::time_point lastDecodedAt; // when the worker finished the result being handed over
     // The frames after shownFrame, decoded while playing so each is ready when the clock reaches it.
     std::deque<VideoFrame> upcoming;
     int aheadRequests = 0; // on the worker's queue
@@ -426,6 +427,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             if (audio && (!audio->isActive() || audioRate != requestedRate)) {
                 audio->start(clampedTime(), requestedRate);
                 audioRate = requestedRate;
+                audioFollower.reset();
             }
         } else {
             playbackTimer.stop();
@@ -441,8 +443,11 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     void showPlaying(VideoFrame frame)
     {
         MediaTime from = accountedUntil.isNumeric() ? accountedUntil : shownFrame ? shownFrame->end() : frame.time;
-        if (frame.time > from && frame.duration > MediaTime::zero())
-            statistics.framesDropped += std::lround((frame.time - from).seconds() / frame.duration.seconds());
+        if (frame.time > from && frame.duration > MediaTime::zero()) {
+            const int64_t missed = std::lround((frame.time - from).seconds() / frame.duration.seconds());
+            statistics.framesDropped += missed;
+            statistics.framesDroppedDecoding += missed;
+        }
         ++statistics.framesShown;
         accountedUntil = frame.end();
         show(std::move(frame));
@@ -467,10 +472,12 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         uint64_t generation = itemGeneration;
         worker->async([weak, decoderRef, generation, work = std::move(work), done = std::move(done)]() mutable {
             auto result = std::make_shared<FrameGrabber::Result>(work(*decoderRef));
-            runOnMain([weak, generation, result, done = std::move(done)] {
+            const auto decodedAt = MediaClock::Clock::now();
+            runOnMain([weak, generation, result, decodedAt, done = std::move(done)] {
                 auto self = weak.lock();
                 if (!self || self->itemGeneration != generation || self->failedForGood(*result))
                     return;
+                self->lastDecodedAt = decodedAt;
                 done(std::move(*result));
             });
         });
@@ -542,6 +549,10 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
                         aheadReachedEnd = true;
                         return;
                     }
+                    // Too late already when the worker had it (not just when the main thread took it): the
+                    // next tick skips it.
+                    if (clock.rate() > 0 && result->end() <= clock.timeAt(lastDecodedAt))
+                        ++statistics.framesDroppedDecoding;
                     upcoming.push_back(std::move(*result));
                     decodeAhead();
                 });
@@ -567,8 +578,11 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         if (!audio || !audio->isActive())
             return;
         MediaTime heard = audio->playedTime();
-        if (heard.isNumeric() && std::abs((heard - clock.time()).seconds()) > audioDriftSeconds)
-            clock.setTime(heard);
+        if (!heard.isNumeric())
+            return;
+        const double move = audioFollower.correction((heard - clock.time()).seconds());
+        if (move != 0)
+            clock.setTime(clock.time() + MediaTime::fromSeconds(move, 1000000));
     }
 
     void tick()

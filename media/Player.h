@@ -73,6 +73,9 @@ public:
     struct Statistics {
         int64_t framesShown = 0;
         int64_t framesDropped = 0;
+        // Of those, the frames decoding brought after their time or never; the others were decoded in
+        // time but their time passed before the main thread could show them.
+        int64_t framesDroppedDecoding = 0;
         int memoryReleases = 0; // how often a pause gave the frames back
     };
     Statistics statistics() const;

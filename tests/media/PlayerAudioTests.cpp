@@ -1,7 +1,9 @@
 #include "MediaFixtures.h"
+#include "media/AudioClockFollower.h"
 #include "media/AudioDecoder.h"
 #include "media/MediaAsset.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -79,4 +81,37 @@ TEST(PlayerAudio, GapsAndUnreadablePiecesPlaySilence)
     Decoded rest = decodeAll(decoder);
     EXPECT_NEAR(rest.seconds + double(first.size()) / (44100 * 4), 2.5, 0.03);
     EXPECT_GT(rest.peak, 0.05);
+}
+
+// The clock follows the sound's average, not each step of its bursts: ticks every 5 ms whose heard time jumps
+// back and forth by up to 50 ms around the clock's never move it; a steady lag is followed within a few
+// tenths of a second, with small moves; a lag far beyond the bursts is followed at the first tick.
+TEST(PlayerAudio, ClockFollowsTheAverageDriftOfTheSound)
+{
+    struct Case {
+        const char* name;
+        double offset; // the sound's mean lead over the clock
+        double burst; // the steps either way
+        int ticks;
+        double movedAtLeast, movedAtMost, largestMoveAtMost;
+    };
+    for (Case c : { Case { "bursts around the clock", 0, 0.05, 2000, 0, 0, 0 },
+             Case { "a steady lag of 100 ms", -0.1, 0.03, 200, -0.12, -0.08, 0.045 },
+             Case { "a stall of the sound", -0.6, 0, 1, -0.6, -0.6, 0.6 } }) {
+        SCOPED_TRACE(c.name);
+        AudioClockFollower follower;
+        follower.correction(0); // in step so far
+        double clock = 0, moved = 0, largest = 0;
+        for (int tick = 0; tick < c.ticks; ++tick) {
+            // The heard time runs with the clock plus the offset, in bursts of three ticks up and three down.
+            const double heard = c.offset + ((tick / 3) % 2 == 0 ? c.burst : -c.burst);
+            const double move = follower.correction(heard - clock);
+            clock += move;
+            moved += move;
+            largest = std::max(largest, std::abs(move));
+        }
+        EXPECT_GE(moved, c.movedAtLeast - 1e-9);
+        EXPECT_LE(moved, c.movedAtMost + 1e-9);
+        EXPECT_LE(largest, c.largestMoveAtMost + 1e-9);
+    }
 }
