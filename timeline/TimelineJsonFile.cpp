@@ -19,6 +19,7 @@
 #include "video/AngleLayouts.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -450,74 +451,161 @@ void transferContent(const Highlight& from, const std::shared_ptr<Highlight>& to
     to->updateAngleLayout();
 }
 
-// Main thread, inside a change batch of the timeline: puts what was read into the live timeline.
-void mergeModel(Timeline& timeline, ReadModel& model, bool clean, bool isImport)
-{
-    if (clean)
-        timeline.removeAll();
-
-    QHash<QString, std::shared_ptr<Row>> existing;
-    for (const auto& row : timeline.storedRows()) {
-        if (!existing.contains(row->name()))
-            existing.insert(row->name(), row);
+// Main thread, inside a change batch of the timeline: puts what was read into the live timeline, in steps. A step
+// ends once `budgetMs` has passed (looked at after each row taken over whole and every 256 highlights moved), so
+// that a large merge leaves the main loop turning; without a budget it runs to the end. The timeline's rows are
+// read again at each step and stored at its end, so that a row added between two steps is kept.
+class ModelMerge {
+public:
+    ModelMerge(ReadModel model, bool clean, bool isImport)
+        : m_model(std::move(model))
+        , m_clean(clean)
+        , m_isImport(isImport)
+    {
     }
-    Timeline::RowList rows = timeline.storedRows();
-    std::vector<std::shared_ptr<Row>> touched;
 
-    for (const auto& read : model.rows) {
-        std::shared_ptr<Row> live = existing.value(read->name());
-        if (!live && isImport) {
-            // A new row as the file has it: its highlights are already in order.
-            read->setTimeline(timeline.weak_from_this());
-            rows.push_back(read);
-            existing.insert(read->name(), read);
-            touched.push_back(read);
-            continue;
+    // True when everything is in.
+    bool step(Timeline& timeline, std::optional<double> budgetMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const auto spent = [&] { return budgetMs && static_cast<double>(clock.nsecsElapsed()) / 1e6 >= *budgetMs; };
+        if (!m_started) {
+            m_started = true;
+            if (m_clean)
+                timeline.removeAll();
         }
-        if (!live) {
-            timeline.setRows(rows);
-            live = timeline.addRow(read->name(), read->color(), false);
-            rows = timeline.storedRows();
-            if (!live)
-                continue;
-            existing.insert(live->name(), live);
+        QHash<QString, std::shared_ptr<Row>> existing;
+        for (const auto& row : timeline.storedRows()) {
+            if (!existing.contains(row->name()))
+                existing.insert(row->name(), row);
         }
-        if (isImport) {
-            live->readWriteLock().write([&] {
-                auto& list = live->mutableHighlights();
-                for (const auto& highlight : read->highlights()) {
-                    highlight->setRow(live);
-                    list.push_back(highlight);
-                }
-                sortHighlightsByStart(list);
-            });
-        } else {
-            for (const auto& highlight : read->highlights()) {
-                auto bare = std::make_shared<Highlight>(live, highlight->start(), highlight->end());
-                if (auto held = live->addHighlight(bare, { .quiet = true, .plain = false, .allowOverlap = true }))
-                    transferContent(*highlight, held);
+        Timeline::RowList rows = timeline.storedRows();
+        bool done = true;
+        // Every step takes at least one row or one run of highlights, so that the merge always gets on.
+        bool first = true;
+        while (m_nextRow < m_model.rows.size()) {
+            if (!first && spent()) {
+                done = false;
+                break;
             }
+            first = false;
+            const auto& read = m_model.rows[m_nextRow];
+            std::shared_ptr<Row> live = existing.value(read->name());
+            if (!live && m_isImport) {
+                // A new row as the file has it: its highlights are already in order.
+                read->setTimeline(timeline.weak_from_this());
+                rows.push_back(read);
+                existing.insert(read->name(), read);
+                m_touched.push_back(read);
+                ++m_nextRow;
+                continue;
+            }
+            if (!live) {
+                timeline.setRows(rows);
+                live = timeline.addRow(read->name(), read->color(), false);
+                rows = timeline.storedRows();
+                if (!live) {
+                    ++m_nextRow;
+                    continue;
+                }
+                existing.insert(live->name(), live);
+            }
+            if (!moveHighlights(*read, live, spent)) {
+                done = false;
+                break;
+            }
+            m_touched.push_back(live);
+            m_nextHighlight = 0;
+            ++m_nextRow;
         }
-        touched.push_back(live);
-    }
-    timeline.setRows(std::move(rows));
+        timeline.setRows(std::move(rows));
+        if (!done)
+            return false;
 
-    // Markers at a time already taken are left out, as Timeline::addGlobalMarker does, in one pass.
-    Timeline::MarkerList markers = timeline.storedGlobalMarkers();
-    QSet<double> taken;
-    for (const auto& marker : markers)
-        taken.insert(marker->time);
-    for (const auto& [name, time] : model.markers) {
-        if (taken.contains(time))
-            continue;
-        taken.insert(time);
-        markers.push_back(std::make_shared<GlobalMarker>(name, time, timeline.weak_from_this()));
-    }
-    timeline.setGlobalMarkers(std::move(markers));
+        // Markers at a time already taken are left out, as Timeline::addGlobalMarker does, in one pass.
+        Timeline::MarkerList markers = timeline.storedGlobalMarkers();
+        QSet<double> taken;
+        for (const auto& marker : markers)
+            taken.insert(marker->time);
+        for (const auto& [name, time] : m_model.markers) {
+            if (taken.contains(time))
+                continue;
+            taken.insert(time);
+            markers.push_back(std::make_shared<GlobalMarker>(name, time, timeline.weak_from_this()));
+        }
+        timeline.setGlobalMarkers(std::move(markers));
 
-    timeline.setChanged(true);
-    for (const auto& row : touched)
-        timeline.notifySubscriptions(*row);
+        timeline.setChanged(true);
+        for (const auto& row : m_touched)
+            timeline.notifySubscriptions(*row);
+        return true;
+    }
+
+private:
+    // The read row's highlights from m_nextHighlight on into `live`; false when the budget ran out first.
+    template <typename Spent> bool moveHighlights(const Row& read, const std::shared_ptr<Row>& live, Spent spent)
+    {
+        static constexpr std::size_t checkEvery = 256;
+        const auto& highlights = read.highlights();
+        bool moved = false;
+        while (m_nextHighlight < highlights.size()) {
+            if (moved && spent())
+                return false;
+            moved = true;
+            const std::size_t end = std::min(highlights.size(), m_nextHighlight + checkEvery);
+            if (m_isImport) {
+                live->readWriteLock().write([&] {
+                    auto& list = live->mutableHighlights();
+                    for (std::size_t index = m_nextHighlight; index < end; ++index) {
+                        highlights[index]->setRow(live);
+                        list.push_back(highlights[index]);
+                    }
+                    // Sorted once, when the last of them is in (the timeline is not drawn meanwhile).
+                    if (end == highlights.size())
+                        sortHighlightsByStart(list);
+                });
+            } else {
+                for (std::size_t index = m_nextHighlight; index < end; ++index) {
+                    const auto& highlight = highlights[index];
+                    auto bare = std::make_shared<Highlight>(live, highlight->start(), highlight->end());
+                    if (auto held = live->addHighlight(bare, { .quiet = true, .plain = false, .allowOverlap = true }))
+                        transferContent(*highlight, held);
+                }
+            }
+            m_nextHighlight = end;
+        }
+        return true;
+    }
+
+    ReadModel m_model;
+    bool m_clean = false;
+    bool m_isImport = true;
+    bool m_started = false;
+    std::size_t m_nextRow = 0;
+    std::size_t m_nextHighlight = 0;
+    std::vector<std::shared_ptr<Row>> m_touched;
+};
+
+// One step of the merge per turn of the main loop until it is done or fails.
+void mergeInTurns(const std::shared_ptr<Timeline>& timeline, const std::shared_ptr<ModelMerge>& merge, double turnMs,
+    const std::function<void(const std::optional<QString>& failure)>& end)
+{
+    bool done = false;
+    try {
+        done = merge->step(*timeline, turnMs);
+    } catch (const std::exception& exception) {
+        end(QString::fromUtf8(exception.what()));
+        return;
+    } catch (...) {
+        end(QString());
+        return;
+    }
+    if (done) {
+        end(std::nullopt);
+        return;
+    }
+    runOnMain([timeline, merge, turnMs, end] { mergeInTurns(timeline, merge, turnMs, end); });
 }
 
 void showImportFailure(const QString& reason)
@@ -680,7 +768,7 @@ void TimelineJsonFile::readInto(Timeline& target, const QJsonObject& document, c
 {
     ReadModel model;
     readModel(model, document, context);
-    mergeModel(target, model, false, true);
+    ModelMerge(std::move(model), false, true).step(target, std::nullopt);
 }
 
 void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, const QJsonObject& document,
@@ -752,29 +840,28 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, con
             }
             runOnMain([timeline, options, project, result, finish] {
                 // A read that failed part-way leaves the timeline as it was: with a clean load, the part read would
-                // otherwise be saved later under the name of the timeline it replaced. The merge is one batch: undo
-                // registration is off, and the observers hear one summary instead of every edit; it is no edit of
-                // the analyst's.
+                // otherwise be saved later under the name of the timeline it replaced. The merge is one batch over
+                // as many turns of the main loop as it needs: undo registration is off, the timeline is importing
+                // (neither drawn nor saved), and the observers hear one summary at the end instead of every edit;
+                // it is no edit of the analyst's.
                 timeline->beginChangeBatch();
-                if (!result->failure) {
-                    try {
-                        mergeModel(*timeline, result->model, options.clean, options.isImport);
-                    } catch (const std::exception& exception) {
-                        result->failure = QString::fromUtf8(exception.what());
-                    } catch (...) {
-                        result->failure = QString();
+                const auto end = [timeline, project, finish](const std::optional<QString>& failure) {
+                    if (failure)
+                        showImportFailure(*failure);
+                    timeline->setImporting(false);
+                    timeline->endChangeBatch(true);
+                    if (project) {
+                        project->timelineLoadingState().timelineLoadingFinished();
+                        project->undoManager()->enableUndoRegistration();
                     }
+                    finish(!failure);
+                };
+                if (result->failure) {
+                    end(result->failure);
+                    return;
                 }
-                const bool merged = !result->failure;
-                if (result->failure)
-                    showImportFailure(*result->failure);
-                timeline->setImporting(false);
-                timeline->endChangeBatch(true);
-                if (project) {
-                    project->timelineLoadingState().timelineLoadingFinished();
-                    project->undoManager()->enableUndoRegistration();
-                }
-                finish(merged);
+                auto merge = std::make_shared<ModelMerge>(std::move(result->model), options.clean, options.isImport);
+                mergeInTurns(timeline, merge, options.mergeTurnMs, end);
             });
         });
 }
