@@ -29,13 +29,17 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 
 namespace {
 
@@ -357,20 +361,68 @@ struct ReadResult {
     std::optional<QString> failure; // set when the reading stopped on an exception (empty text: no reason)
 };
 
+// Runs work(index) for every index below `count`, each once, on this thread and on up to `helpers` threads of the
+// global pool that are idle now; returns when every index is done. A pool thread that is not free is not waited
+// for, so a busy pool only makes it slower. The first exception is thrown again here.
+void shareOut(std::size_t count, std::size_t helpers, const std::function<void(std::size_t index)>& work)
+{
+    std::atomic<std::size_t> next { 0 };
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t running = 0;
+    std::exception_ptr failure;
+    const auto drain = [&] {
+        for (std::size_t index = next.fetch_add(1); index < count; index = next.fetch_add(1)) {
+            try {
+                work(index);
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+    };
+    for (std::size_t started = 0; started < std::min(helpers, count > 0 ? count - 1 : 0); ++started) {
+        {
+            const std::lock_guard lock(mutex);
+            ++running;
+        }
+        const bool taken = QThreadPool::globalInstance()->tryStart([&] {
+            drain();
+            const std::lock_guard lock(mutex);
+            --running;
+            finished.notify_all();
+        });
+        if (!taken) {
+            const std::lock_guard lock(mutex);
+            --running;
+            break;
+        }
+    }
+    drain();
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return running == 0; });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void readModel(ReadModel& model, const QJsonObject& document, const TimelineJsonFile::ReadContext& context)
 {
     const QJsonValue rowsValue = document.value(QLatin1String("rows"));
     if (isArrayOfObjects(rowsValue)) {
         const QJsonArray rows = rowsValue.toArray();
-        QHash<QString, std::shared_ptr<Row>> byName;
-        // Rows of one name share one list, filled in file order and given to its row sorted once at the end.
-        std::vector<Row::HighlightList> lists;
-        QHash<const Row*, std::size_t> listOf;
-        const qsizetype count = rows.size();
-        for (qsizetype index = 0; index < count; ++index) {
-            if (context.progress)
-                context.progress(static_cast<double>(index) / static_cast<double>(count) * 100.0);
-            const QJsonObject row = rows.at(index).toObject();
+        // The file's rows by name, in the order their names first appear: rows of one name go into one row, their
+        // highlights in file order, sorted once at the end.
+        struct Named {
+            std::shared_ptr<Row> row;
+            std::vector<QJsonArray> parts;
+            std::size_t size = 0;
+            Row::HighlightList list;
+        };
+        std::vector<Named> named;
+        QHash<QString, std::size_t> byName;
+        for (const QJsonValueConstRef value : rows) {
+            const QJsonObject row = value.toObject();
             const QJsonValue nameValue = row.value(QLatin1String("name"));
             const QJsonValue colorValue = row.value(QLatin1String("color"));
             if (!nameValue.isString() || !colorValue.isString())
@@ -378,39 +430,58 @@ void readModel(ReadModel& model, const QJsonObject& document, const TimelineJson
             const QString name = cleanedName(nameValue.toString());
             if (name.isEmpty())
                 continue;
-            std::shared_ptr<Row>& target = byName[name];
-            if (!target) {
+            auto found = byName.find(name);
+            if (found == byName.end()) {
                 const QColor color = fromHex(colorValue.toString()).value_or(fromRGB(0.6, 0.6, 0.6));
-                target = Row::create(name, color);
-                model.rows.push_back(target);
-                listOf.insert(target.get(), lists.size());
-                lists.emplace_back();
+                found = byName.insert(name, named.size());
+                named.push_back({ Row::create(name, color), {}, 0, {} });
             }
             const QJsonValue highlightsValue = row.value(QLatin1String("highlights"));
             if (!isArrayOfObjects(highlightsValue))
                 continue;
-            const QJsonArray highlights = highlightsValue.toArray();
-            Row::HighlightList& list = lists[listOf.value(target.get())];
-            // Reserving the exact size again for every row of one name would copy the list each time.
-            if (list.empty())
-                list.reserve(static_cast<std::size_t>(highlights.size()));
-            for (const QJsonValueConstRef value : highlights) {
-                const QJsonObject object = value.toObject();
-                const auto start = timeValue(object.value(QLatin1String("start")), context.offset);
-                const auto end = timeValue(object.value(QLatin1String("end")), context.offset);
-                if (!start || !end)
-                    continue;
-                auto highlight = std::make_shared<Highlight>(target, *start, *end);
-                highlight->remoteDispatchEnabled = false;
-                readHighlightContent(highlight, object, context);
-                highlight->remoteDispatchEnabled = true;
-                list.push_back(std::move(highlight));
-            }
+            Named& target = named[*found];
+            target.parts.push_back(highlightsValue.toArray());
+            target.size += static_cast<std::size_t>(target.parts.back().size());
         }
-        // Appended in file order, then ordered by start once (equal starts keep their order).
-        for (std::size_t index = 0; index < model.rows.size(); ++index) {
-            sortHighlightsByStart(lists[index]);
-            model.rows[index]->setHighlights(std::move(lists[index]));
+
+        // Each named row is built by one thread (its row and highlights are touched by no other), the rows shared
+        // out among this thread and idle ones of the pool: building the model takes about as long as the parse.
+        std::mutex progressMutex;
+        std::size_t done = 0;
+        std::size_t total = 0;
+        for (const auto& each : named)
+            total += each.size;
+        if (context.progress)
+            context.progress(0);
+        const std::size_t helpers = static_cast<std::size_t>(std::max(0, std::min(3, QThread::idealThreadCount() - 1)));
+        shareOut(named.size(), helpers, [&](std::size_t index) {
+            Named& target = named[index];
+            target.list.reserve(target.size);
+            for (const QJsonArray& part : std::as_const(target.parts)) {
+                for (const QJsonValueConstRef value : part) {
+                    const QJsonObject object = value.toObject();
+                    const auto start = timeValue(object.value(QLatin1String("start")), context.offset);
+                    const auto end = timeValue(object.value(QLatin1String("end")), context.offset);
+                    if (!start || !end)
+                        continue;
+                    auto highlight = std::make_shared<Highlight>(target.row, *start, *end);
+                    highlight->remoteDispatchEnabled = false;
+                    readHighlightContent(highlight, object, context);
+                    highlight->remoteDispatchEnabled = true;
+                    target.list.push_back(std::move(highlight));
+                }
+            }
+            // Appended in file order, then ordered by start once (equal starts keep their order).
+            sortHighlightsByStart(target.list);
+            if (context.progress && total > 0) {
+                const std::lock_guard lock(progressMutex);
+                done += target.size;
+                context.progress(static_cast<double>(done) / static_cast<double>(total) * 100.0);
+            }
+        });
+        for (auto& each : named) {
+            each.row->setHighlights(std::move(each.list));
+            model.rows.push_back(std::move(each.row));
         }
     }
 
