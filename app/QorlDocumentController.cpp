@@ -407,16 +407,17 @@ Expected<std::shared_ptr<Document>> QorlDocumentController::duplicateDocumentTo(
     if (typeName.isEmpty())
         return Error(DocumentFailure(DocumentError::CanNotCreateFile));
 
-    std::shared_ptr<Document> opened;
-    std::optional<Error> failure;
-    DocumentController::openDocument(
-        target, false, [&](std::shared_ptr<Document> document, bool, const std::optional<Error>& error) {
-            opened = std::move(document);
-            failure = error;
-        });
-    if (failure)
-        return *failure;
-    if (!opened || !qobject_cast<ProjectDocument*>(opened.get()))
+    // Read at once: the caller gets the copy's document, not one still reading.
+    std::shared_ptr<Document> opened = documentForUrl(target);
+    if (!opened) {
+        auto made = makeDocumentWithContentsOfUrl(target, typeName);
+        if (!made)
+            return made.error();
+        opened = *made;
+        addDocument(opened);
+        noteNewRecentDocumentUrl(opened->fileUrl());
+    }
+    if (!qobject_cast<ProjectDocument*>(opened.get()))
         return Error(DocumentFailure(DocumentError::CanNotCreateFile));
     opened->makeWindowControllers();
     opened->showWindows();

@@ -20,12 +20,12 @@
 #include <memory>
 #include <vector>
 
-// Opening a project whose timeline holds 100,000 or 200,000 highlights (reading the package, parsing the timeline
-// file and building the model), against the bare parse of the same file with QJsonDocument, in one run. Counters:
-// the longest turn of the main loop while opening, the median open, its synchronous call and the parse, and the
-// ratio of open to parse. The parse
-// and the open take turns going first after the last document is freed, so that neither always meets the
-// allocator in the state a freed model leaves it in.
+// Opening a project whose timeline holds 100,000 or 200,000 highlights as the menu command opens it (the package's
+// settings at once; the timeline file read and parsed on a worker, read into a model of its own and merged into the
+// project's timeline in turns of the main loop), against the bare parse of the same file with QJsonDocument, in one
+// run. Counters: the longest turn of the main loop while opening, the median open, its opening call and the parse,
+// and the ratio of open to parse. The parse and the open take turns going first after the last document is freed,
+// so that neither always meets the allocator in the state a freed model leaves it in.
 namespace {
 
 constexpr int rowCount = 10;
@@ -141,18 +141,29 @@ void BM_ProjectOpen(benchmark::State& state)
 
         const auto begin = std::chrono::steady_clock::now();
         watch.start();
-        auto made = DocumentController::shared().makeDocumentWithContentsOfUrl(
-            large.path, QString::fromLatin1(ProjectDocument::typeName));
-        if (!made) {
+        // Opened as the menu command opens it: the document comes at once, its timeline file is read later.
+        std::shared_ptr<ProjectDocument> document;
+        bool ended = false;
+        DocumentController::shared().openDocument(
+            large.path, false, [&](std::shared_ptr<Document> opened, bool, const std::optional<Error>&) {
+                document = std::static_pointer_cast<ProjectDocument>(opened);
+                ended = true;
+            });
+        openCalls.push_back(millisecondsSince(begin));
+        const auto& open = DocumentController::shared().documents();
+        auto* opening = open.empty() ? nullptr : qobject_cast<ProjectDocument*>(open.back().get());
+        if (!opening) {
             state.SkipWithError("the package did not open");
             return;
         }
-        openCalls.push_back(millisecondsSince(begin));
-        auto document = std::static_pointer_cast<ProjectDocument>(*made);
         bool loaded = false;
-        QObject::connect(document.get(), &ProjectDocument::timelineLoadFinished, [&](bool) { loaded = true; });
-        while (!loaded)
+        QObject::connect(opening, &ProjectDocument::timelineLoadFinished, [&](bool) { loaded = true; });
+        while (!loaded || !ended)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (!document) {
+            state.SkipWithError("the package did not open");
+            return;
+        }
         longestTurns.push_back(watch.stop());
         opens.push_back(millisecondsSince(begin));
         benchmark::DoNotOptimize(document->timeline()->storedRows().size());
@@ -171,7 +182,7 @@ void BM_ProjectOpen(benchmark::State& state)
     state.counters["open_ms"] = median(opens);
     state.counters["ratio"] = median(opens) / median(parses);
     state.counters["longest_turn_ms"] = *std::max_element(longestTurns.begin(), longestTurns.end());
-    // The synchronous reading of the package, one turn of its own (the menu command's).
+    // The opening call itself, one turn of its own (the menu command's): the package's settings.
     state.counters["open_call_ms"] = median(openCalls);
 }
 BENCHMARK(BM_ProjectOpen)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(6);

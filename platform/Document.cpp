@@ -157,6 +157,13 @@ std::optional<Error> Document::readFromUrl(const QString& path, const QString&)
         "Error when a document type has no reader", QFileInfo(path).fileName()));
 }
 
+void Document::readFromUrlInBackground(const QString& path, const QString& typeName, ReadCompletion completion)
+{
+    const std::optional<Error> error = readFromUrl(path, typeName);
+    if (completion)
+        completion(error);
+}
+
 std::optional<Error> Document::writeToUrl(const QString&, const QString&)
 {
     return Error(localized("The document “%@” could not be saved because this kind of document cannot be written.",

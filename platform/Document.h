@@ -64,6 +64,11 @@ public:
     // Loads the contents at `path` (a file, or the folder of a package type). The controller calls it
     // on a new document with undo registration off and marks the document unedited afterwards.
     virtual std::optional<Error> readFromUrl(const QString& path, const QString& typeName);
+    // The same for a reader that may end later (opening from the controller): `completion` runs exactly once on the
+    // main thread, before this returns or in a later turn, with the reading's error or nothing. A document still
+    // reading may already be shown and may be closed meanwhile. The base calls readFromUrl.
+    using ReadCompletion = std::function<void(const std::optional<Error>& error)>;
+    virtual void readFromUrlInBackground(const QString& path, const QString& typeName, ReadCompletion completion);
 
     // Writing contract: for a file type `path` is a new temporary file beside the destination, which
     // saveTo renames over the destination only when this returns no error, so a failed write leaves

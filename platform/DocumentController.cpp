@@ -2,6 +2,7 @@
 
 #include "platform/CanonicalPath.h"
 #include "platform/Document.h"
+#include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
@@ -172,8 +173,7 @@ Expected<std::shared_ptr<Document>> DocumentController::openUntitledDocument(boo
     return made;
 }
 
-Expected<std::shared_ptr<Document>> DocumentController::makeDocumentWithContentsOfUrl(
-    const QString& path, const QString& typeName)
+Expected<std::shared_ptr<Document>> DocumentController::makeDocumentToRead(const QString& path, const QString& typeName)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -186,19 +186,25 @@ Expected<std::shared_ptr<Document>> DocumentController::makeDocumentWithContents
     if (type && type->storage == Storage::file && info.isDir())
         return Error(localized("The document “%@” could not be opened because it is a folder.",
             "Error when a plain document is a folder", fileName(path)));
+    return makeUntitledDocument(typeName);
+}
 
-    auto made = makeUntitledDocument(typeName);
+Expected<std::shared_ptr<Document>> DocumentController::makeDocumentWithContentsOfUrl(
+    const QString& path, const QString& typeName)
+{
+    auto made = makeDocumentToRead(path, typeName);
     if (!made)
         return made;
     const std::shared_ptr<Document>& document = *made;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
     // What reading sets up is the document's starting point, neither undoable nor an edit.
     UndoManager* undo = document->undoManager();
     undo->disableUndoRegistration();
-    std::optional<Error> error = document->readFromUrl(info.absoluteFilePath(), typeName);
+    std::optional<Error> error = document->readFromUrl(absolute, typeName);
     undo->enableUndoRegistration();
     if (error)
         return *error;
-    document->setFileUrl(info.absoluteFilePath());
+    document->setFileUrl(absolute);
     document->updateChangeCount(Document::ChangeType::changeCleared);
     return made;
 }
@@ -244,26 +250,86 @@ void DocumentController::openContents(
             return;
         }
     }
-    auto made = makeDocumentWithContentsOfUrl(contentsPath, *type);
+    auto made = makeDocumentToRead(contentsPath, *type);
     if (!made) {
         finish(nullptr, false, made.error());
         return;
     }
     std::shared_ptr<Document> document = *made;
-    const bool ownContents = canonicalPath(path) == canonicalPath(contentsPath);
-    if (!ownContents) {
-        // Contents kept elsewhere (an autosaved copy) are changes the document's own file lacks.
-        document->setFileUrl(path);
-        document->updateChangeCount(Document::ChangeType::changeDone);
+    Opening opening { path, QFileInfo(contentsPath).absoluteFilePath(),
+        canonicalPath(path) == canonicalPath(contentsPath), display, completion };
+    // A reader that ends later leaves the document open meanwhile (shown with its progress, closed by a quit);
+    // one that ends before returning is handled once the undo registration is back on, as a plain read.
+    struct Progress {
+        bool returned = false;
+        std::optional<std::optional<Error>> endedEarly;
+    };
+    auto progress = std::make_shared<Progress>();
+    QPointer<DocumentController> self(this);
+    std::weak_ptr<Document> weak = document;
+    UndoManager* undo = document->undoManager();
+    undo->disableUndoRegistration();
+    document->readFromUrlInBackground(
+        opening.contentsPath, *type, [self, weak, progress, opening](const std::optional<Error>& error) {
+            if (!progress->returned) {
+                progress->endedEarly = error;
+                return;
+            }
+            if (self)
+                self->endOpening(weak.lock(), opening, true, error);
+        });
+    undo->enableUndoRegistration();
+    progress->returned = true;
+    if (progress->endedEarly) {
+        endOpening(document, opening, false, *progress->endedEarly);
+        return;
     }
     addDocument(document);
-    if (ownContents)
-        noteNewRecentDocumentUrl(document->fileUrl());
     if (display) {
         document->makeWindowControllers();
         document->showWindows();
     }
-    finish(document, false, std::nullopt);
+}
+
+void DocumentController::endOpening(
+    std::shared_ptr<Document> document, const Opening& opening, bool added, const std::optional<Error>& error)
+{
+    const auto finish = [&](std::shared_ptr<Document> opened, const std::optional<Error>& failure) {
+        if (opening.completion)
+            opening.completion(std::move(opened), false, failure);
+    };
+    if (!document) {
+        // Closed while it read: nothing to tell the analyst.
+        DocumentFailure cancelled(DocumentError::Cancelled);
+        cancelled.markShown();
+        finish(nullptr, error ? error : std::optional<Error>(cancelled));
+        return;
+    }
+    if (error) {
+        if (added) {
+            if (!document->isClosed())
+                document->close();
+            removeDocument(document.get());
+        }
+        finish(nullptr, error);
+        return;
+    }
+    document->setFileUrl(opening.contentsPath);
+    document->updateChangeCount(Document::ChangeType::changeCleared);
+    if (!opening.ownContents) {
+        // Contents kept elsewhere (an autosaved copy) are changes the document's own file lacks.
+        document->setFileUrl(opening.path);
+        document->updateChangeCount(Document::ChangeType::changeDone);
+    }
+    if (!added)
+        addDocument(document);
+    if (opening.ownContents)
+        noteNewRecentDocumentUrl(document->fileUrl());
+    if (opening.display && !added) {
+        document->makeWindowControllers();
+        document->showWindows();
+    }
+    finish(document, std::nullopt);
 }
 
 Expected<std::shared_ptr<Document>> DocumentController::duplicateDocument(

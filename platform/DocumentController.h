@@ -74,7 +74,9 @@ public:
     virtual Expected<std::shared_ptr<Document>> makeDocumentWithContentsOfUrl(
         const QString& path, const QString& typeName);
     // The open document of that file (alreadyOpen true), or a new one that is added and noted as
-    // recent. `display` makes and shows its windows. The base calls `completion` before it returns.
+    // recent. `display` makes and shows its windows. The document reads through readFromUrlInBackground:
+    // `completion` runs before this returns when the reading ends at once; otherwise the document is added (and
+    // shown) while it reads, and `completion` runs when the reading ends, after a failed one has closed it.
     virtual void openDocument(const QString& path, bool display, OpenCompletion completion);
     // As openDocument, but reads `contentsPath` (an autosaved copy, say) as the document of `path`, which
     // may be empty for an untitled one; contents from elsewhere leave the document edited.
@@ -111,6 +113,18 @@ signals:
 
 private:
     void openContents(const QString& path, const QString& contentsPath, bool display, const OpenCompletion& completion);
+    // The checks of makeDocumentWithContentsOfUrl and the new document, not read yet.
+    Expected<std::shared_ptr<Document>> makeDocumentToRead(const QString& path, const QString& typeName);
+    struct Opening {
+        QString path;
+        QString contentsPath; // absolute
+        bool ownContents = true;
+        bool display = false;
+        OpenCompletion completion;
+    };
+    // After the document's reading ended; `added` when it was added (and shown) while it read.
+    void endOpening(
+        std::shared_ptr<Document> document, const Opening& opening, bool added, const std::optional<Error>& error);
     void closeNext(std::vector<std::weak_ptr<Document>> remaining, std::function<void(bool)> completion);
 
     std::vector<DocumentType> m_types;

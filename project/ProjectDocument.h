@@ -321,6 +321,9 @@ public:
     // Reads the package: settings, timeline files, newer-version question, sorting, variables, play position,
     // sport; starts the load of the current timeline and returns before it ends.
     std::optional<Error> readFromUrl(const QString& path, const QString& typeName) override;
+    // The same with the current timeline's file read and parsed on a worker: the project shows its loading state
+    // meanwhile, and a file that does not parse closes it and fails the reading.
+    void readFromUrlInBackground(const QString& path, const QString& typeName, ReadCompletion completion) override;
     // The one entry of every write (see the contract above). A save-as writes the whole package to the new
     // place first and switches the document to it only when it is complete; saving onto the package itself
     // as a new place is refused.
@@ -387,7 +390,15 @@ private:
     // Cleaning at close: still-frame pictures that no highlight, item, timeline or playlist file names any more.
     void trashUnusedStillFrames();
     void finishFirstTimelineLoad(bool ok);
-    std::optional<Error> readPackage(const QString& path, const QString& typeName);
+    // Reads the package up to its current timeline's file, which is read and parsed off the main thread when
+    // `inBackground`; `completion` gets the outcome once that file has parsed (or failed to).
+    void readPackage(const QString& path, const QString& typeName, bool inBackground, ReadCompletion completion);
+    struct TimelineFileCheck {
+        QString packageName;
+        qint64 settingsGeneration = 0;
+        bool checkVersion = true;
+    };
+    std::optional<Error> readCurrentTimeline(const Expected<QJsonObject>& timeline, const TimelineFileCheck& check);
     void closeLater();
     void reportFailedWrite(const Error& error) const;
     void takePendingSnapshot();

@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace {
 
@@ -83,20 +85,37 @@ std::optional<Error> ProjectDocument::readFromUrl(const QString& path, const QSt
 {
     setFileUrl(path);
     m_readFromUrl = fileUrl();
-    return readPackage(fileUrl(), typeName);
+    std::optional<Error> outcome;
+    readPackage(fileUrl(), typeName, false, [&](const std::optional<Error>& error) { outcome = error; });
+    return outcome;
 }
 
-std::optional<Error> ProjectDocument::readPackage(const QString& package, const QString& typeName)
+void ProjectDocument::readFromUrlInBackground(const QString& path, const QString& typeName, ReadCompletion completion)
 {
-    const auto fail = [](DocumentError code) { return std::optional<Error>(DocumentFailure(code)); };
+    setFileUrl(path);
+    m_readFromUrl = fileUrl();
+    readPackage(fileUrl(), typeName, true, std::move(completion));
+}
+
+void ProjectDocument::readPackage(
+    const QString& package, const QString& typeName, bool inBackground, ReadCompletion completion)
+{
+    const auto end = [&](std::optional<Error> error) {
+        if (completion)
+            completion(error);
+    };
+    const auto fail = [&](DocumentError code) { end(DocumentFailure(code)); };
 
     if (typeName != QLatin1String(ProjectDocument::typeName)) {
         closeLater();
-        return shownReadingError(DocumentError::UnknownFileType, package);
+        end(shownReadingError(DocumentError::UnknownFileType, package));
+        return;
     }
     const QFileInfo packageInfo(package);
-    if (!packageInfo.isDir())
-        return fail(DocumentError::FileIsNotADirectory);
+    if (!packageInfo.isDir()) {
+        fail(DocumentError::FileIsNotADirectory);
+        return;
+    }
 
     UndoManager* undo = undoManager();
     undo->removeAllActions();
@@ -105,7 +124,8 @@ std::optional<Error> ProjectDocument::readPackage(const QString& package, const 
     const QString settingsPath = package + '/' + QString::fromLatin1(settingsFileName);
     if (!QFileInfo(settingsPath).isFile()) {
         close();
-        return shownReadingError(DocumentError::ProjectCorrupt, package);
+        end(shownReadingError(DocumentError::ProjectCorrupt, package));
+        return;
     }
 
     QStringList timelines = TimelineFiles::listTimelineFiles(package);
@@ -118,15 +138,19 @@ std::optional<Error> ProjectDocument::readPackage(const QString& package, const 
     QFile settingsFile(settingsPath);
     if (settingsFile.size() == 0) {
         closeLater();
-        return fail(DocumentError::ProjectCorrupt);
+        fail(DocumentError::ProjectCorrupt);
+        return;
     }
     PropertyList::Format format = PropertyList::Format::Xml;
     const Expected<QVariant> parsed = PropertyList::readFile(settingsPath, &format);
-    if (!parsed)
-        return parsed.error();
+    if (!parsed) {
+        end(parsed.error());
+        return;
+    }
     if (parsed->typeId() != QMetaType::QVariantMap) {
         closeLater();
-        return fail(DocumentError::ProjectCorrupt);
+        fail(DocumentError::ProjectCorrupt);
+        return;
     }
     const QVariantMap stored = parsed->toMap();
 
@@ -140,7 +164,8 @@ std::optional<Error> ProjectDocument::readPackage(const QString& package, const 
                 "project open"));
         if (!open) {
             close();
-            return fail(DocumentError::Cancelled);
+            fail(DocumentError::Cancelled);
+            return;
         }
         userAgreedToNewerVersion = true;
     }
@@ -158,7 +183,8 @@ std::optional<Error> ProjectDocument::readPackage(const QString& package, const 
     m_projectAngles->loadAngles();
     if (m_projectAngles->cancelledLoadingDueToMissingFiles()) {
         closeLater();
-        return fail(DocumentError::ProjectCorrupt);
+        fail(DocumentError::ProjectCorrupt);
+        return;
     }
 
     const QVariant sortingValue = stored.value(QStringLiteral("sorting"));
@@ -190,33 +216,9 @@ std::optional<Error> ProjectDocument::readPackage(const QString& package, const 
         m_currentTimeline = m_timelineFiles.value(0);
     if (!m_currentTimeline) {
         close();
-        return shownReadingError(DocumentError::TimelineDoesNotExists, package);
+        end(shownReadingError(DocumentError::TimelineDoesNotExists, package));
+        return;
     }
-    // A timeline that does not parse fails the opening itself with the reader's message, before anything of
-    // the package is used or written (its full reading into the model runs later, in the background).
-    const auto timeline = TimelineJsonFile::readFile(TimelineFiles::timelineFilePath(package, *m_currentTimeline));
-    if (!timeline) {
-        close();
-        return Error(localized("The project “%@” could not be opened. %@", "Error when a project's timeline is damaged",
-            packageInfo.completeBaseName(), timeline.error().localizedDescription()));
-    }
-    // A save cut short after its timeline left the settings one generation behind: the next save goes past both.
-    const qint64 timelineGeneration
-        = timeline->value(QLatin1String("file")).toArray().first().toObject().value(QLatin1String("fileVersion")).toInteger(0);
-    if (timelineGeneration > stored.value(QStringLiteral("fileVersion")).toLongLong()) {
-        logInternal(QStringLiteral("ProjectDocument"),
-            QStringLiteral("the settings are older than the timeline (generation %1); the last save was cut short")
-                .arg(timelineGeneration));
-        changeSettings([&](QVariantMap& settings) { settings.insert(QStringLiteral("fileVersion"), timelineGeneration); });
-    }
-    // The document parsed above is the one read into the model: the file is not parsed twice on the main thread.
-    TimelineFiles::loadTimeline(
-        *this, *m_currentTimeline, !userAgreedToNewerVersion, false,
-        [document = QPointer<ProjectDocument>(this)](bool loaded) {
-            if (document)
-                document->finishFirstTimelineLoad(loaded);
-        },
-        *timeline);
 
     if (!m_isLoadingForExternalUse) {
         const QVariant currentTime = stored.value(QStringLiteral("currentTime"));
@@ -233,6 +235,67 @@ std::optional<Error> ProjectDocument::readPackage(const QString& package, const 
             && sportConfidence.toDouble() > 0)
             setDetectedSport(*storedSport, static_cast<int>(sportVersion.toLongLong()), sportConfidence.toDouble());
     }
+
+    // A timeline that does not parse fails the opening itself with the reader's message, before anything of
+    // the package is used or written (its full reading into the model runs later, in the background).
+    const QString timelinePath = TimelineFiles::timelineFilePath(package, *m_currentTimeline);
+    const TimelineFileCheck check { packageInfo.completeBaseName(),
+        stored.value(QStringLiteral("fileVersion")).toLongLong(), !userAgreedToNewerVersion };
+    if (!inBackground) {
+        end(readCurrentTimeline(TimelineJsonFile::readFile(timelinePath), check));
+        return;
+    }
+    // A large file takes longer to read and parse than a frame: a worker does it, with the timeline in its
+    // loading state meanwhile, neither drawn nor saved.
+    m_timeline->setImporting(true);
+    m_timelineLoadingState->setTimelineIsLoading();
+    QPointer<ProjectDocument> guarded(this);
+    QThreadPool::globalInstance()->start([timelinePath, guarded, check, completion = std::move(completion)] {
+        auto timeline = std::make_shared<Expected<QJsonObject>>(TimelineJsonFile::readFile(timelinePath));
+        runOnMain([guarded, timeline, check, completion] {
+            if (!guarded || guarded->isClosed()) {
+                // Closed while the file was read: nothing to tell the analyst.
+                DocumentFailure cancelled(DocumentError::Cancelled);
+                cancelled.markShown();
+                if (completion)
+                    completion(cancelled);
+                return;
+            }
+            guarded->m_timeline->setImporting(false);
+            const std::optional<Error> error = guarded->readCurrentTimeline(*timeline, check);
+            if (error)
+                guarded->m_timelineLoadingState->timelineLoadingFinished();
+            if (completion)
+                completion(error);
+        });
+    });
+}
+
+std::optional<Error> ProjectDocument::readCurrentTimeline(
+    const Expected<QJsonObject>& timeline, const TimelineFileCheck& check)
+{
+    if (!timeline) {
+        close();
+        return Error(localized("The project “%@” could not be opened. %@", "Error when a project's timeline is damaged",
+            check.packageName, timeline.error().localizedDescription()));
+    }
+    // A save cut short after its timeline left the settings one generation behind: the next save goes past both.
+    const qint64 timelineGeneration
+        = timeline->value(QLatin1String("file")).toArray().first().toObject().value(QLatin1String("fileVersion")).toInteger(0);
+    if (timelineGeneration > check.settingsGeneration) {
+        logInternal(QStringLiteral("ProjectDocument"),
+            QStringLiteral("the settings are older than the timeline (generation %1); the last save was cut short")
+                .arg(timelineGeneration));
+        changeSettings([&](QVariantMap& settings) { settings.insert(QStringLiteral("fileVersion"), timelineGeneration); });
+    }
+    // The document parsed above is the one read into the model: the file is not parsed twice on the main thread.
+    TimelineFiles::loadTimeline(
+        *this, *m_currentTimeline, check.checkVersion, false,
+        [document = QPointer<ProjectDocument>(this)](bool loaded) {
+            if (document)
+                document->finishFirstTimelineLoad(loaded);
+        },
+        *timeline);
     readPlaylists();
     // Saving stays off until the first timeline has loaded: a save before would write a timeline that is
     // still being read.

@@ -19,6 +19,7 @@
 #include "video/AngleLayouts.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -28,13 +29,17 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
+#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 
 namespace {
 
@@ -356,20 +361,68 @@ struct ReadResult {
     std::optional<QString> failure; // set when the reading stopped on an exception (empty text: no reason)
 };
 
+// Runs work(index) for every index below `count`, each once, on this thread and on up to `helpers` threads of the
+// global pool that are idle now; returns when every index is done. A pool thread that is not free is not waited
+// for, so a busy pool only makes it slower. The first exception is thrown again here.
+void shareOut(std::size_t count, std::size_t helpers, const std::function<void(std::size_t index)>& work)
+{
+    std::atomic<std::size_t> next { 0 };
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t running = 0;
+    std::exception_ptr failure;
+    const auto drain = [&] {
+        for (std::size_t index = next.fetch_add(1); index < count; index = next.fetch_add(1)) {
+            try {
+                work(index);
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+    };
+    for (std::size_t started = 0; started < std::min(helpers, count > 0 ? count - 1 : 0); ++started) {
+        {
+            const std::lock_guard lock(mutex);
+            ++running;
+        }
+        const bool taken = QThreadPool::globalInstance()->tryStart([&] {
+            drain();
+            const std::lock_guard lock(mutex);
+            --running;
+            finished.notify_all();
+        });
+        if (!taken) {
+            const std::lock_guard lock(mutex);
+            --running;
+            break;
+        }
+    }
+    drain();
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return running == 0; });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void readModel(ReadModel& model, const QJsonObject& document, const TimelineJsonFile::ReadContext& context)
 {
     const QJsonValue rowsValue = document.value(QLatin1String("rows"));
     if (isArrayOfObjects(rowsValue)) {
         const QJsonArray rows = rowsValue.toArray();
-        QHash<QString, std::shared_ptr<Row>> byName;
-        // Rows of one name share one list, filled in file order and given to its row sorted once at the end.
-        std::vector<Row::HighlightList> lists;
-        QHash<const Row*, std::size_t> listOf;
-        const qsizetype count = rows.size();
-        for (qsizetype index = 0; index < count; ++index) {
-            if (context.progress)
-                context.progress(static_cast<double>(index) / static_cast<double>(count) * 100.0);
-            const QJsonObject row = rows.at(index).toObject();
+        // The file's rows by name, in the order their names first appear: rows of one name go into one row, their
+        // highlights in file order, sorted once at the end.
+        struct Named {
+            std::shared_ptr<Row> row;
+            std::vector<QJsonArray> parts;
+            std::size_t size = 0;
+            Row::HighlightList list;
+        };
+        std::vector<Named> named;
+        QHash<QString, std::size_t> byName;
+        for (const QJsonValueConstRef value : rows) {
+            const QJsonObject row = value.toObject();
             const QJsonValue nameValue = row.value(QLatin1String("name"));
             const QJsonValue colorValue = row.value(QLatin1String("color"));
             if (!nameValue.isString() || !colorValue.isString())
@@ -377,39 +430,58 @@ void readModel(ReadModel& model, const QJsonObject& document, const TimelineJson
             const QString name = cleanedName(nameValue.toString());
             if (name.isEmpty())
                 continue;
-            std::shared_ptr<Row>& target = byName[name];
-            if (!target) {
+            auto found = byName.find(name);
+            if (found == byName.end()) {
                 const QColor color = fromHex(colorValue.toString()).value_or(fromRGB(0.6, 0.6, 0.6));
-                target = Row::create(name, color);
-                model.rows.push_back(target);
-                listOf.insert(target.get(), lists.size());
-                lists.emplace_back();
+                found = byName.insert(name, named.size());
+                named.push_back({ Row::create(name, color), {}, 0, {} });
             }
             const QJsonValue highlightsValue = row.value(QLatin1String("highlights"));
             if (!isArrayOfObjects(highlightsValue))
                 continue;
-            const QJsonArray highlights = highlightsValue.toArray();
-            Row::HighlightList& list = lists[listOf.value(target.get())];
-            // Reserving the exact size again for every row of one name would copy the list each time.
-            if (list.empty())
-                list.reserve(static_cast<std::size_t>(highlights.size()));
-            for (const QJsonValueConstRef value : highlights) {
-                const QJsonObject object = value.toObject();
-                const auto start = timeValue(object.value(QLatin1String("start")), context.offset);
-                const auto end = timeValue(object.value(QLatin1String("end")), context.offset);
-                if (!start || !end)
-                    continue;
-                auto highlight = std::make_shared<Highlight>(target, *start, *end);
-                highlight->remoteDispatchEnabled = false;
-                readHighlightContent(highlight, object, context);
-                highlight->remoteDispatchEnabled = true;
-                list.push_back(std::move(highlight));
-            }
+            Named& target = named[*found];
+            target.parts.push_back(highlightsValue.toArray());
+            target.size += static_cast<std::size_t>(target.parts.back().size());
         }
-        // Appended in file order, then ordered by start once (equal starts keep their order).
-        for (std::size_t index = 0; index < model.rows.size(); ++index) {
-            sortHighlightsByStart(lists[index]);
-            model.rows[index]->setHighlights(std::move(lists[index]));
+
+        // Each named row is built by one thread (its row and highlights are touched by no other), the rows shared
+        // out among this thread and idle ones of the pool: building the model takes about as long as the parse.
+        std::mutex progressMutex;
+        std::size_t done = 0;
+        std::size_t total = 0;
+        for (const auto& each : named)
+            total += each.size;
+        if (context.progress)
+            context.progress(0);
+        const std::size_t helpers = static_cast<std::size_t>(std::max(0, std::min(3, QThread::idealThreadCount() - 1)));
+        shareOut(named.size(), helpers, [&](std::size_t index) {
+            Named& target = named[index];
+            target.list.reserve(target.size);
+            for (const QJsonArray& part : std::as_const(target.parts)) {
+                for (const QJsonValueConstRef value : part) {
+                    const QJsonObject object = value.toObject();
+                    const auto start = timeValue(object.value(QLatin1String("start")), context.offset);
+                    const auto end = timeValue(object.value(QLatin1String("end")), context.offset);
+                    if (!start || !end)
+                        continue;
+                    auto highlight = std::make_shared<Highlight>(target.row, *start, *end);
+                    highlight->remoteDispatchEnabled = false;
+                    readHighlightContent(highlight, object, context);
+                    highlight->remoteDispatchEnabled = true;
+                    target.list.push_back(std::move(highlight));
+                }
+            }
+            // Appended in file order, then ordered by start once (equal starts keep their order).
+            sortHighlightsByStart(target.list);
+            if (context.progress && total > 0) {
+                const std::lock_guard lock(progressMutex);
+                done += target.size;
+                context.progress(static_cast<double>(done) / static_cast<double>(total) * 100.0);
+            }
+        });
+        for (auto& each : named) {
+            each.row->setHighlights(std::move(each.list));
+            model.rows.push_back(std::move(each.row));
         }
     }
 
@@ -450,74 +522,161 @@ void transferContent(const Highlight& from, const std::shared_ptr<Highlight>& to
     to->updateAngleLayout();
 }
 
-// Main thread, inside a change batch of the timeline: puts what was read into the live timeline.
-void mergeModel(Timeline& timeline, ReadModel& model, bool clean, bool isImport)
-{
-    if (clean)
-        timeline.removeAll();
-
-    QHash<QString, std::shared_ptr<Row>> existing;
-    for (const auto& row : timeline.storedRows()) {
-        if (!existing.contains(row->name()))
-            existing.insert(row->name(), row);
+// Main thread, inside a change batch of the timeline: puts what was read into the live timeline, in steps. A step
+// ends once `budgetMs` has passed (looked at after each row taken over whole and every 256 highlights moved), so
+// that a large merge leaves the main loop turning; without a budget it runs to the end. The timeline's rows are
+// read again at each step and stored at its end, so that a row added between two steps is kept.
+class ModelMerge {
+public:
+    ModelMerge(ReadModel model, bool clean, bool isImport)
+        : m_model(std::move(model))
+        , m_clean(clean)
+        , m_isImport(isImport)
+    {
     }
-    Timeline::RowList rows = timeline.storedRows();
-    std::vector<std::shared_ptr<Row>> touched;
 
-    for (const auto& read : model.rows) {
-        std::shared_ptr<Row> live = existing.value(read->name());
-        if (!live && isImport) {
-            // A new row as the file has it: its highlights are already in order.
-            read->setTimeline(timeline.weak_from_this());
-            rows.push_back(read);
-            existing.insert(read->name(), read);
-            touched.push_back(read);
-            continue;
+    // True when everything is in.
+    bool step(Timeline& timeline, std::optional<double> budgetMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const auto spent = [&] { return budgetMs && static_cast<double>(clock.nsecsElapsed()) / 1e6 >= *budgetMs; };
+        if (!m_started) {
+            m_started = true;
+            if (m_clean)
+                timeline.removeAll();
         }
-        if (!live) {
-            timeline.setRows(rows);
-            live = timeline.addRow(read->name(), read->color(), false);
-            rows = timeline.storedRows();
-            if (!live)
-                continue;
-            existing.insert(live->name(), live);
+        QHash<QString, std::shared_ptr<Row>> existing;
+        for (const auto& row : timeline.storedRows()) {
+            if (!existing.contains(row->name()))
+                existing.insert(row->name(), row);
         }
-        if (isImport) {
-            live->readWriteLock().write([&] {
-                auto& list = live->mutableHighlights();
-                for (const auto& highlight : read->highlights()) {
-                    highlight->setRow(live);
-                    list.push_back(highlight);
-                }
-                sortHighlightsByStart(list);
-            });
-        } else {
-            for (const auto& highlight : read->highlights()) {
-                auto bare = std::make_shared<Highlight>(live, highlight->start(), highlight->end());
-                if (auto held = live->addHighlight(bare, { .quiet = true, .plain = false, .allowOverlap = true }))
-                    transferContent(*highlight, held);
+        Timeline::RowList rows = timeline.storedRows();
+        bool done = true;
+        // Every step takes at least one row or one run of highlights, so that the merge always gets on.
+        bool first = true;
+        while (m_nextRow < m_model.rows.size()) {
+            if (!first && spent()) {
+                done = false;
+                break;
             }
+            first = false;
+            const auto& read = m_model.rows[m_nextRow];
+            std::shared_ptr<Row> live = existing.value(read->name());
+            if (!live && m_isImport) {
+                // A new row as the file has it: its highlights are already in order.
+                read->setTimeline(timeline.weak_from_this());
+                rows.push_back(read);
+                existing.insert(read->name(), read);
+                m_touched.push_back(read);
+                ++m_nextRow;
+                continue;
+            }
+            if (!live) {
+                timeline.setRows(rows);
+                live = timeline.addRow(read->name(), read->color(), false);
+                rows = timeline.storedRows();
+                if (!live) {
+                    ++m_nextRow;
+                    continue;
+                }
+                existing.insert(live->name(), live);
+            }
+            if (!moveHighlights(*read, live, spent)) {
+                done = false;
+                break;
+            }
+            m_touched.push_back(live);
+            m_nextHighlight = 0;
+            ++m_nextRow;
         }
-        touched.push_back(live);
-    }
-    timeline.setRows(std::move(rows));
+        timeline.setRows(std::move(rows));
+        if (!done)
+            return false;
 
-    // Markers at a time already taken are left out, as Timeline::addGlobalMarker does, in one pass.
-    Timeline::MarkerList markers = timeline.storedGlobalMarkers();
-    QSet<double> taken;
-    for (const auto& marker : markers)
-        taken.insert(marker->time);
-    for (const auto& [name, time] : model.markers) {
-        if (taken.contains(time))
-            continue;
-        taken.insert(time);
-        markers.push_back(std::make_shared<GlobalMarker>(name, time, timeline.weak_from_this()));
-    }
-    timeline.setGlobalMarkers(std::move(markers));
+        // Markers at a time already taken are left out, as Timeline::addGlobalMarker does, in one pass.
+        Timeline::MarkerList markers = timeline.storedGlobalMarkers();
+        QSet<double> taken;
+        for (const auto& marker : markers)
+            taken.insert(marker->time);
+        for (const auto& [name, time] : m_model.markers) {
+            if (taken.contains(time))
+                continue;
+            taken.insert(time);
+            markers.push_back(std::make_shared<GlobalMarker>(name, time, timeline.weak_from_this()));
+        }
+        timeline.setGlobalMarkers(std::move(markers));
 
-    timeline.setChanged(true);
-    for (const auto& row : touched)
-        timeline.notifySubscriptions(*row);
+        timeline.setChanged(true);
+        for (const auto& row : m_touched)
+            timeline.notifySubscriptions(*row);
+        return true;
+    }
+
+private:
+    // The read row's highlights from m_nextHighlight on into `live`; false when the budget ran out first.
+    template <typename Spent> bool moveHighlights(const Row& read, const std::shared_ptr<Row>& live, Spent spent)
+    {
+        static constexpr std::size_t checkEvery = 256;
+        const auto& highlights = read.highlights();
+        bool moved = false;
+        while (m_nextHighlight < highlights.size()) {
+            if (moved && spent())
+                return false;
+            moved = true;
+            const std::size_t end = std::min(highlights.size(), m_nextHighlight + checkEvery);
+            if (m_isImport) {
+                live->readWriteLock().write([&] {
+                    auto& list = live->mutableHighlights();
+                    for (std::size_t index = m_nextHighlight; index < end; ++index) {
+                        highlights[index]->setRow(live);
+                        list.push_back(highlights[index]);
+                    }
+                    // Sorted once, when the last of them is in (the timeline is not drawn meanwhile).
+                    if (end == highlights.size())
+                        sortHighlightsByStart(list);
+                });
+            } else {
+                for (std::size_t index = m_nextHighlight; index < end; ++index) {
+                    const auto& highlight = highlights[index];
+                    auto bare = std::make_shared<Highlight>(live, highlight->start(), highlight->end());
+                    if (auto held = live->addHighlight(bare, { .quiet = true, .plain = false, .allowOverlap = true }))
+                        transferContent(*highlight, held);
+                }
+            }
+            m_nextHighlight = end;
+        }
+        return true;
+    }
+
+    ReadModel m_model;
+    bool m_clean = false;
+    bool m_isImport = true;
+    bool m_started = false;
+    std::size_t m_nextRow = 0;
+    std::size_t m_nextHighlight = 0;
+    std::vector<std::shared_ptr<Row>> m_touched;
+};
+
+// One step of the merge per turn of the main loop until it is done or fails.
+void mergeInTurns(const std::shared_ptr<Timeline>& timeline, const std::shared_ptr<ModelMerge>& merge, double turnMs,
+    const std::function<void(const std::optional<QString>& failure)>& end)
+{
+    bool done = false;
+    try {
+        done = merge->step(*timeline, turnMs);
+    } catch (const std::exception& exception) {
+        end(QString::fromUtf8(exception.what()));
+        return;
+    } catch (...) {
+        end(QString());
+        return;
+    }
+    if (done) {
+        end(std::nullopt);
+        return;
+    }
+    runOnMain([timeline, merge, turnMs, end] { mergeInTurns(timeline, merge, turnMs, end); });
 }
 
 void showImportFailure(const QString& reason)
@@ -680,7 +839,7 @@ void TimelineJsonFile::readInto(Timeline& target, const QJsonObject& document, c
 {
     ReadModel model;
     readModel(model, document, context);
-    mergeModel(target, model, false, true);
+    ModelMerge(std::move(model), false, true).step(target, std::nullopt);
 }
 
 void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, const QJsonObject& document,
@@ -752,29 +911,28 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, con
             }
             runOnMain([timeline, options, project, result, finish] {
                 // A read that failed part-way leaves the timeline as it was: with a clean load, the part read would
-                // otherwise be saved later under the name of the timeline it replaced. The merge is one batch: undo
-                // registration is off, and the observers hear one summary instead of every edit; it is no edit of
-                // the analyst's.
+                // otherwise be saved later under the name of the timeline it replaced. The merge is one batch over
+                // as many turns of the main loop as it needs: undo registration is off, the timeline is importing
+                // (neither drawn nor saved), and the observers hear one summary at the end instead of every edit;
+                // it is no edit of the analyst's.
                 timeline->beginChangeBatch();
-                if (!result->failure) {
-                    try {
-                        mergeModel(*timeline, result->model, options.clean, options.isImport);
-                    } catch (const std::exception& exception) {
-                        result->failure = QString::fromUtf8(exception.what());
-                    } catch (...) {
-                        result->failure = QString();
+                const auto end = [timeline, project, finish](const std::optional<QString>& failure) {
+                    if (failure)
+                        showImportFailure(*failure);
+                    timeline->setImporting(false);
+                    timeline->endChangeBatch(true);
+                    if (project) {
+                        project->timelineLoadingState().timelineLoadingFinished();
+                        project->undoManager()->enableUndoRegistration();
                     }
+                    finish(!failure);
+                };
+                if (result->failure) {
+                    end(result->failure);
+                    return;
                 }
-                const bool merged = !result->failure;
-                if (result->failure)
-                    showImportFailure(*result->failure);
-                timeline->setImporting(false);
-                timeline->endChangeBatch(true);
-                if (project) {
-                    project->timelineLoadingState().timelineLoadingFinished();
-                    project->undoManager()->enableUndoRegistration();
-                }
-                finish(merged);
+                auto merge = std::make_shared<ModelMerge>(std::move(result->model), options.clean, options.isImport);
+                mergeInTurns(timeline, merge, options.mergeTurnMs, end);
             });
         });
 }

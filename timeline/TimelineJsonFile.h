@@ -30,6 +30,9 @@ struct TimelineJsonReadOptions {
     bool isImport = true;
     // Ask before reading a document written by a newer version of the application.
     bool checkVersion = false;
+    // A main-loop turn of the merge into the timeline ends after this many milliseconds, so that merging a large
+    // document never stalls the windows; 0 makes every turn as short as it can be.
+    double mergeTurnMs = 8;
 };
 
 // What the writer needs of a timeline, copied on the main thread so that building the JSON and encoding it can run
@@ -110,7 +113,8 @@ public:
 
     // Returns at once. The version question (when asked for) and the undo preparation run here, on the main thread;
     // the document is then read on a background queue into a model of its own, which has no link to any project,
-    // and that model is handed to the main thread and merged into `timeline` there. While it runs the project
+    // and that model is handed to the main thread and merged into `timeline` there, over as many turns of the main
+    // loop as `options.mergeTurnMs` asks for. While it runs the project
     // shows its loading state and `timeline->isImporting()` is true. The undo stack of the project is emptied and
     // registration stays off until the end. `callback` runs later on the main thread, exactly once: true when the
     // reading finished, false when the newer-version question was declined or the reading failed.

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,21 @@ public:
     void canClose(std::function<void(bool)> completion) override { completion(!refuseClose); }
 };
 
+// A note whose reading ends on a later turn of the event loop, as a project's timeline file does.
+class LateNoteDocument : public NoteDocument {
+public:
+    void readFromUrlInBackground(const QString& path, const QString& typeName, ReadCompletion completion) override
+    {
+        setFileUrl(path);
+        QTimer::singleShot(0, [self = QPointer<LateNoteDocument>(this), path, typeName, completion] {
+            if (!self || self->isClosed())
+                completion(Error("Closed while reading."));
+            else
+                completion(self->readFromUrl(path, typeName));
+        });
+    }
+};
+
 struct DocumentControllerTest : ::testing::Test {
     QTemporaryDir temporary;
     std::shared_ptr<UserDefaults> defaults = std::make_shared<UserDefaults>(temporary.filePath("defaults.plist"));
@@ -84,6 +101,8 @@ struct DocumentControllerTest : ::testing::Test {
         controller.registerDocumentType({ "Note", { "note" }, DocumentController::Storage::file, factory });
         controller.registerDocumentType(
             { "Note package", { "notepkg" }, DocumentController::Storage::package, factory });
+        controller.registerDocumentType({ "Late note", { "latenote" }, DocumentController::Storage::file,
+            [] { return std::make_shared<LateNoteDocument>(); } });
     }
     void TearDown() override { UserDefaults::setStandardForTesting(nullptr); }
 
@@ -168,6 +187,60 @@ TEST_F(DocumentControllerTest, openingFailsWithAMessageNamingTheFile)
     }
     EXPECT_TRUE(controller.documents().empty());
     EXPECT_TRUE(controller.recentDocumentUrls().isEmpty());
+}
+
+// A reading that ends later: the document is open and shown while it reads (a quit closes it), and the completion
+// comes when it ends. One that fails closes the document and is not noted as recent.
+TEST_F(DocumentControllerTest, aReadingThatEndsLaterKeepsTheDocumentOpenMeanwhile)
+{
+    struct Ended {
+        bool called = false;
+        std::shared_ptr<Document> document;
+        std::optional<Error> error;
+    };
+    const auto openLate = [&](const QString& path, Ended& ended) {
+        controller.openDocument(path, true, [&ended](std::shared_ptr<Document> document, bool, auto error) {
+            ended = { true, std::move(document), error };
+        });
+    };
+
+    const QString path = makeNote("Derby.latenote");
+    Ended ended;
+    openLate(path, ended);
+    EXPECT_FALSE(ended.called);
+    ASSERT_EQ(controller.documents().size(), 1u);
+    const auto reading = std::dynamic_pointer_cast<NoteDocument>(controller.documents().front());
+    EXPECT_EQ(reading->windowsShown, 1);
+    EXPECT_EQ(controller.documentForUrl(path), reading) << "a second open finds it";
+    ASSERT_TRUE(waitUntil([&] { return ended.called; }));
+    EXPECT_EQ(ended.document, reading);
+    EXPECT_FALSE(ended.error);
+    EXPECT_EQ(reading->text, "kick-off");
+    EXPECT_EQ(reading->windowsShown, 1) << "shown once";
+    EXPECT_FALSE(reading->isDocumentEdited());
+    EXPECT_EQ(controller.recentDocumentUrls(), QStringList { path });
+    reading->close();
+
+    // The file is gone by the time it is read.
+    const QString gone = makeNote("Gone.latenote");
+    Ended failed;
+    openLate(gone, failed);
+    QFile::remove(gone);
+    ASSERT_TRUE(waitUntil([&] { return failed.called; }));
+    EXPECT_FALSE(failed.document);
+    ASSERT_TRUE(failed.error);
+    EXPECT_EQ(failed.error->localizedDescription(), "The note has no content.");
+    EXPECT_TRUE(controller.documents().empty());
+
+    // Closed while it reads (a quit).
+    Ended closed;
+    openLate(makeNote("Closed.latenote"), closed);
+    controller.closeAllDocuments();
+    EXPECT_TRUE(controller.documents().empty());
+    ASSERT_TRUE(waitUntil([&] { return closed.called; }));
+    EXPECT_FALSE(closed.document);
+    EXPECT_TRUE(closed.error);
+    EXPECT_EQ(controller.recentDocumentUrls(), QStringList { path });
 }
 
 TEST_F(DocumentControllerTest, reopenReadsAnotherCopyAsTheDocumentOfItsFile)

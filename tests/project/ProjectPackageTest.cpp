@@ -341,8 +341,15 @@ TEST_F(ProjectPackage, ADamagedTimelineFailsTheOpeningWithTheReadersMessageAndLe
             failure = error;
             done = true;
         });
+    // The file is parsed off the main thread: the project is open meanwhile, in its loading state.
+    EXPECT_FALSE(done);
+    ASSERT_EQ(DocumentController::shared().documents().size(), 1u);
+    auto* reading = qobject_cast<ProjectDocument*>(DocumentController::shared().documents().front().get());
+    ASSERT_TRUE(reading);
+    EXPECT_TRUE(reading->timelineIsLoading());
     ASSERT_TRUE(waitUntil([&] { return done; }));
     ASSERT_TRUE(failure);
+    EXPECT_TRUE(DocumentController::shared().documents().empty());
     const QString expected = TimelineJsonFile::readFile(timeline).error().localizedDescription();
     EXPECT_TRUE(failure->localizedDescription().contains(expected)) << failure->localizedDescription().toStdString();
     spinEventLoop(200);

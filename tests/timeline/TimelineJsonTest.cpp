@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -394,6 +396,75 @@ TEST_F(TimelineJson, handlesHugeCountsWithoutQuadraticWork)
     ASSERT_EQ(same.size(), 100000u);
     EXPECT_EQ(same.front()->start(), 1);
     EXPECT_EQ(same.back()->start(), 100000);
+}
+
+// Merged in the shortest turns the main loop allows, a document gives the model the one-step merge gives: a clean
+// open (the same as the reader without a project), a merge into rows that exist, and the folding of overlaps. The
+// loop turns while it merges, and the timeline is importing until the end.
+TEST_F(TimelineJson, mergesInSlicesIntoTheModelTheOneStepMergeGives)
+{
+    QJsonArray rows;
+    for (int rowIndex = 0; rowIndex < 12; ++rowIndex) {
+        QJsonArray highlights;
+        for (int index = 700; index > 0; --index) {
+            QJsonObject highlight { { "start", index * 3 + rowIndex }, { "end", index * 3 + rowIndex + 4 } };
+            if (index % 7 == 0)
+                highlight["events"] = QJsonArray { QJsonObject { { "name", "Pass" }, { "time", index * 3 + 1 } } };
+            if (index % 11 == 0)
+                highlight["comment"] = QStringLiteral("c%1").arg(index);
+            highlights.append(highlight);
+        }
+        // "R2" comes twice: its two parts go into one row.
+        const QString name = QStringLiteral("R%1").arg(rowIndex == 9 ? 2 : rowIndex);
+        rows.append(QJsonObject { { "name", name }, { "color", "3366CC" }, { "highlights", highlights } });
+    }
+    const QJsonObject json { { "rows", rows },
+        { "globalMarkers", QJsonArray { QJsonObject { { "name", "Kick-off" }, { "time", 0 } } } } };
+
+    struct Case {
+        const char* name;
+        bool clean;
+        bool isImport;
+    };
+    for (const Case& each : { Case { "clean open", true, true }, Case { "into existing rows", false, true },
+             Case { "folding overlaps", false, false } }) {
+        SCOPED_TRACE(each.name);
+        const auto merged = [&](double turnMs, int* turnsSeen) {
+            auto project = readerProject();
+            const auto target = project->timeline();
+            const auto existing = target->addRow(QStringLiteral("R1"), QColor(Qt::blue), false);
+            add(existing, 1, 2)->storeComment(QStringLiteral("kept"));
+            target->addGlobalMarker(QStringLiteral("Old"), 0);
+            QTimer watch;
+            std::set<std::size_t> counts;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!target->isImporting())
+                    return;
+                std::size_t count = target->storedRows().size();
+                for (const auto& row : target->storedRows())
+                    count += row->highlights().size();
+                counts.insert(count);
+            });
+            watch.start(0);
+            EXPECT_EQ(import(target, json, { .clean = each.clean, .isImport = each.isImport, .mergeTurnMs = turnMs }),
+                true);
+            EXPECT_FALSE(target->isImporting());
+            if (turnsSeen)
+                *turnsSeen = static_cast<int>(counts.size());
+            return describe(*target);
+        };
+        int turns = 0;
+        const QStringList sliced = merged(0, &turns);
+        EXPECT_EQ(sliced, merged(1e9, nullptr));
+        EXPECT_GT(turns, 3) << "the loop turned while the rows went in";
+        if (each.clean) {
+            auto plain = Timeline::create(nullptr);
+            TimelineJsonFile::readInto(*plain, json, {});
+            EXPECT_EQ(sliced, describe(*plain));
+        } else {
+            EXPECT_TRUE(sliced.contains("  1-2 comment=kept pinned=-"));
+        }
+    }
 }
 
 TEST_F(TimelineJson, readsLegacyAnnotationKeysOnlyWithoutTheirPerLayoutForm)

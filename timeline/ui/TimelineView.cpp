@@ -367,6 +367,53 @@ void TimelineView::reloadAppearance()
     m_rowBorderColor = appearance.color(QStringLiteral("rowBorder"));
 }
 
+EventLocationList TimelineView::hitsIn(const QRectF& area)
+{
+    // Inclusive, so that a zero-width bar on the area's edge is taken.
+    const auto meets = [&area](const QRectF& r) {
+        return r.left() <= area.right() && r.right() >= area.left() && r.top() <= area.bottom()
+            && r.bottom() >= area.top();
+    };
+    EventLocationList hits;
+    hits.reserve(m_eventLocations.size());
+    const double pixelsPerSecond
+        = parentWidget() && m_timelineTime > 0 ? parentWidget()->width() * zoom() / m_timelineTime : 0;
+    const bool byTime = pixelsPerSecond > 0 && std::isfinite(pixelsPerSecond);
+    for (const auto& location : m_eventLocations) {
+        if (!meets(location.position))
+            continue;
+        hits.push_back(location);
+        // The bars of a row band come right after its entry, in the row's order, as they are drawn.
+        if (location.eventContent.type != EventContentType::row)
+            continue;
+        const auto row = location.eventContent.objectAs<Row>();
+        if (!row)
+            continue;
+        const double top = location.position.top() + barInset;
+        // The times a pixel beyond either side (the canvas pins times beyond its ends to them).
+        const double from = byTime ? (area.left() - 1) / pixelsPerSecond : -std::numeric_limits<double>::infinity();
+        const double to = byTime ? (area.right() + 1) / pixelsPerSecond : std::numeric_limits<double>::infinity();
+        row->readWriteLock().read([&] {
+            const auto& list = row->highlights();
+            for (const std::uint32_t position : m_rowIndex.candidates(row, from, to)) {
+                const auto& highlight = list[position];
+                if (!highlight->isVisible)
+                    continue;
+                const double x1 = xForTime(highlight->start());
+                const QRectF bar(x1, top, xForTime(highlight->end()) - x1, barHeight);
+                if (meets(bar))
+                    hits.push_back({ bar, EventContent(EventContentType::highlight, highlight) });
+            }
+        });
+    }
+    return hits;
+}
+
+EventLocationList TimelineView::hitsAt(const QPointF& point)
+{
+    return hitsIn(QRectF(point, QSizeF(0, 0)));
+}
+
 void TimelineView::releaseModel()
 {
     m_rowIndex.follow(nullptr);
@@ -547,8 +594,9 @@ void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>
             // Cheap rejection before the bar's own test, so a small redraw of a long row stays cheap.
             if (x1 > right || x2 < left)
                 return;
+            // Found through the row index when hit (hitsIn), not recorded.
             drawHighlightBar(pass, number, barFill, barText, EventContent(EventContentType::highlight, highlight), x1,
-                x2 - x1, rowSelected || highlight->selected);
+                x2 - x1, rowSelected || highlight->selected, false);
         };
         if (pass.searching || !(pass.pixelsPerSecond > 0) || !std::isfinite(pass.pixelsPerSecond)) {
             // A search decides visibility afresh on every look at the rows: the numbers are counted here.
@@ -564,10 +612,24 @@ void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>
                 = left <= 0 ? -std::numeric_limits<double>::infinity() : (left - 1) / pass.pixelsPerSecond;
             const double to
                 = right >= pass.width ? std::numeric_limits<double>::infinity() : (right + 1) / pass.pixelsPerSecond;
+            // Narrow bars go straight into the band's pixel spans: no number, no shape of their own.
+            const QColor& outline = pass.inColor ? barText : m_rowBorderColor;
             for (const std::uint32_t position : m_rowIndex.candidates(row, from, to)) {
                 const auto& highlight = list[position];
-                if (highlight->isVisible)
-                    draw(highlight, static_cast<int>(m_rowIndex.visibleBefore(*row, position)) + 1);
+                if (!highlight->isVisible)
+                    continue;
+                const double x1 = pass.x(highlight->start());
+                const double x2 = pass.x(highlight->end());
+                if (x1 > right || x2 < left)
+                    continue;
+                if (x2 - x1 < roundedBarWidth && !rowSelected && !highlight->selected && std::isfinite(x1 - x2)) {
+                    // Most of a packed run lies within the span gathered so far, which it leaves as it is.
+                    if (pass.span && x1 >= pass.span->left && x1 < pass.span->right && x2 <= pass.span->right)
+                        continue;
+                    mergeNarrowBar(pass, x1, x2 - x1, barFill, outline);
+                    continue;
+                }
+                draw(highlight, static_cast<int>(m_rowIndex.visibleBefore(*row, position)) + 1);
             }
         }
         finishBand(pass);
@@ -731,7 +793,7 @@ void TimelineView::drawRowBackground(Pass& pass, const std::shared_ptr<Row>& row
 }
 
 void TimelineView::drawHighlightBar(Pass& pass, int number, const QColor& fill, const QColor& textColor,
-    EventContent content, double x, double width, bool selected)
+    EventContent content, double x, double width, bool selected, bool record)
 {
     if (!std::isfinite(x) || !std::isfinite(pass.y) || !std::isfinite(width))
         return;
@@ -745,7 +807,7 @@ void TimelineView::drawHighlightBar(Pass& pass, int number, const QColor& fill, 
     };
     if (!meets(pass.rect.adjusted(-paintMargin, -paintMargin, paintMargin, paintMargin)))
         return;
-    if (!m_isZooming && meets(pass.rect))
+    if (record && !m_isZooming && meets(pass.rect))
         m_eventLocations.push_back({ bar, std::move(content) });
 
     if (selected) {
@@ -757,7 +819,11 @@ void TimelineView::drawHighlightBar(Pass& pass, int number, const QColor& fill, 
         paintBar(pass, number, fill, textColor, x, width, pass.y, false);
         return;
     }
-    const QColor& outline = pass.inColor ? textColor : m_rowBorderColor;
+    mergeNarrowBar(pass, x, width, fill, pass.inColor ? textColor : m_rowBorderColor);
+}
+
+void TimelineView::mergeNarrowBar(Pass& pass, double x, double width, const QColor& fill, const QColor& outline)
+{
     const auto [left, right, top] = pixelSpan(pass, x, width, pass.y);
     if (pass.span) {
         Span& span = *pass.span;

@@ -86,7 +86,17 @@ public:
     bool showsRowInColor() const { return m_appearanceShowRowInColor; }
 
     // --- hit entries and the edit state
-    const EventLocationList& eventLocations() const { return m_eventLocations; }
+    // What was drawn where, meeting `area` (edges included), in the order drawn: the entries recorded by the paints
+    // (rows, markers, events) and the bars of the rows in highlight mode, found through the row index as the rows
+    // are now.
+    EventLocationList hitsIn(const QRectF& area);
+    EventLocationList hitsAt(const QPointF& point);
+    // Every entry drawn: hitsIn over the whole canvas, valid until the next call.
+    const EventLocationList& eventLocations()
+    {
+        m_allHits = hitsIn(QRectF(rect()));
+        return m_allHits;
+    }
     // The project is closing: the canvas lets go of every model object.
     void releaseModel();
     const std::optional<SelectionRect>& selectionBox() const { return m_selectionBox; }
@@ -126,8 +136,11 @@ private:
     void drawEventMode(Pass& pass);
     bool bandIsDrawn(const Pass& pass) const;
     void drawRowBackground(Pass& pass, const std::shared_ptr<Row>& row, const QColor& fill);
+    // `record`: the bar goes into the hit entries (bars of the rows in highlight mode are found through the index).
     void drawHighlightBar(Pass& pass, int number, const QColor& fill, const QColor& textColor, EventContent content,
-        double x, double width, bool selected);
+        double x, double width, bool selected, bool record = true);
+    // A narrow unselected bar, gathered into the band's span of touching bars.
+    void mergeNarrowBar(Pass& pass, double x, double width, const QColor& fill, const QColor& outline);
     struct PixelSpan {
         int left, right, top;
     };
@@ -174,6 +187,7 @@ private:
     std::optional<QPointF> m_mouseDownEventPos;
     std::optional<SelectionRect> m_selectionBox;
     EventLocationList m_eventLocations;
+    EventLocationList m_allHits;
     std::shared_ptr<Highlight> m_editHighlight;
     std::optional<QString> m_editSide;
     std::shared_ptr<Highlight> m_tempHighlightOnDrag;

@@ -107,8 +107,9 @@ void TimelineView::press(QMouseEvent* event, int clickCount)
         = { EventContentType::globalMarker, EventContentType::highlight, EventContentType::highlightEventRow,
               EventContentType::event, EventContentType::timedEvent };
 
+    const EventLocationList hits = hitsAt(point);
     const auto firstHighlight = [&](std::initializer_list<EventContentType> kinds) -> std::shared_ptr<Highlight> {
-        for (const auto& location : m_eventLocations) {
+        for (const auto& location : hits) {
             if (!location.isOneOf(kinds) || !location.contains(point))
                 continue;
             if (auto highlight = location.eventContent.objectAs<Highlight>())
@@ -140,7 +141,7 @@ void TimelineView::press(QMouseEvent* event, int clickCount)
         current->deselectAll();
 
     if (clickCount == 2) {
-        for (const auto& location : m_eventLocations) {
+        for (const auto& location : hits) {
             if (!location.isOneOf(clickKinds) || !location.contains(point))
                 continue;
             const auto& content = location.eventContent;
@@ -165,7 +166,7 @@ void TimelineView::press(QMouseEvent* event, int clickCount)
             }
         }
     } else {
-        for (const auto& location : m_eventLocations) {
+        for (const auto& location : hits) {
             if (!location.isOneOf(clickKinds) || !location.contains(point))
                 continue;
             const auto& content = location.eventContent;
@@ -260,6 +261,18 @@ void TimelineView::dragResize(double time)
             highlight->storeEnd(std::min(time, upper));
         }
     };
+    // Where the bar is drawn before it changes: found among the drawn entries, or in its row's band.
+    std::optional<QRectF> drawnAt;
+    for (const auto& location : m_eventLocations) {
+        const bool own = location.eventContent.objectAs<Highlight>() == highlight;
+        if (own || (row && location.eventContent.type == EventContentType::row
+                && location.eventContent.objectAs<Row>() == row)) {
+            const double x1 = xForTime(highlight->start());
+            drawnAt = own ? location.position : QRectF(x1, location.position.top(), xForTime(highlight->end()) - x1, 0);
+            if (own)
+                break;
+        }
+    }
     // Times of a row's highlights change under its lock, like every other edit of its list.
     if (row)
         row->readWriteLock().write(apply);
@@ -272,15 +285,12 @@ void TimelineView::dragResize(double time)
     trackPlayhead = false;
     // Only the bar changes: the span it was last drawn over and the one it covers now, with what reaches beyond a
     // bar (the halo, the pixel columns that join narrow neighbours).
-    const auto entry
-        = std::find_if(m_eventLocations.begin(), m_eventLocations.end(), [&highlight](const EventLocation& location) {
-              return location.eventContent.objectAs<Highlight>() == highlight;
-          });
-    if (entry != m_eventLocations.end()) {
-        const double left = std::min(entry->position.left(), xForTime(highlight->start())) - paintMargin - 1;
-        const double right = std::max(entry->position.right(), xForTime(highlight->end())) + paintMargin + 1;
+    if (drawnAt) {
+        const double left = std::min(drawnAt->left(), xForTime(highlight->start())) - paintMargin - 1;
+        const double right = std::max(drawnAt->right(), xForTime(highlight->end())) + paintMargin + 1;
         const int x = static_cast<int>(std::floor(left));
-        update(QRect(x, static_cast<int>(entry->position.top()) - 4, static_cast<int>(std::ceil(right)) - x,
+        // A bar's entry starts at its inset below the band's top, a band's at the top itself: both within -4.
+        update(QRect(x, static_cast<int>(drawnAt->top()) - 4, static_cast<int>(std::ceil(right)) - x,
             static_cast<int>(rowHeight) + 6));
     } else {
         update();
@@ -395,7 +405,8 @@ void TimelineView::startDragOut()
 {
     if (!timeline())
         return;
-    if (const auto* hit = findEventLocation(m_eventLocations, *m_mouseDownEventPos, { EventContentType::highlight })) {
+    const EventLocationList hits = hitsAt(*m_mouseDownEventPos);
+    if (const auto* hit = findEventLocation(hits, *m_mouseDownEventPos, { EventContentType::highlight })) {
         if (const auto highlight = hit->eventContent.objectAs<Highlight>()) {
             const auto row = highlight->row();
             if (!highlight->selected && !(row && row->selected)) {
@@ -469,7 +480,7 @@ void TimelineView::release(QMouseEvent* event)
         if (!shiftHeld(event->modifiers()) && current)
             current->deselectAll();
         const QRectF band = m_selectionBox->rect();
-        for (const auto& location : m_eventLocations) {
+        for (const auto& location : hitsIn(band)) {
             const QRectF& r = location.position;
             // Inclusive, so thin bars and markers on the band's edge are taken.
             if (r.left() > band.right() || r.right() < band.left() || r.top() > band.bottom()

@@ -162,17 +162,16 @@ TEST_F(TimelineViewEditing, RubberBandSelectsWhatItTouchesAndShiftAdds)
     EXPECT_FALSE(far->selected);
 }
 
-TEST_F(TimelineViewEditing, ClickOnARemovedHighlightsEntryIsHarmless)
+TEST_F(TimelineViewEditing, ClickWhereARemovedHighlightWasSelectsNothing)
 {
     const auto a = row(QStringLiteral("A"));
     const auto gone = highlight(a, 10, 20);
     paintAll();
     a->mutableHighlights().clear();
-    // The entry still holds the highlight: the click selects an object no row shows, and nothing breaks.
+    // Bars are looked up in the rows as they are: the removed one is not hit, even before the next paint.
     press(QPointF(xOf(15), 15));
     release(QPointF(xOf(15), 15));
-    EXPECT_TRUE(gone->selected);
-    paintAll();
+    EXPECT_FALSE(gone->selected);
     EXPECT_EQ(findEventLocation(view()->eventLocations(), QPointF(xOf(15), 15), { EventContentType::highlight }),
         nullptr);
 }

@@ -71,7 +71,8 @@ TEST_F(TimelineViewPainting, BarsThinnerThanAPixelStayVisibleAndSelectedOnesStan
     EXPECT_EQ(at(image, 250), QColor(Qt::lightGray));
     EXPECT_NE(at(image, 250, 1), at(image, 350, 1)) << "no halo above the selected bar";
     // Every bar has its hit entry, however thin.
-    const auto entries = std::count_if(view()->eventLocations().begin(), view()->eventLocations().end(),
+    const EventLocationList hits = view()->eventLocations();
+    const auto entries = std::count_if(hits.begin(), hits.end(),
         [](const EventLocation& location) { return location.eventContent.type == EventContentType::highlight; });
     EXPECT_EQ(entries, static_cast<long>(bars.size()));
     const auto* hit
@@ -223,7 +224,8 @@ TEST_F(TimelineViewPainting, BarsFollowTheEditsMadeSinceTheLastPaint)
     EXPECT_EQ(at(image, 555), barColor);
 
     // Every visible bar still has its hit entry, and nothing else does.
-    const auto entries = std::count_if(view()->eventLocations().begin(), view()->eventLocations().end(),
+    const EventLocationList hits = view()->eventLocations();
+    const auto entries = std::count_if(hits.begin(), hits.end(),
         [](const EventLocation& location) { return location.eventContent.type == EventContentType::highlight; });
     EXPECT_EQ(entries, static_cast<long>(bars->highlights().size()));
 }

@@ -47,7 +47,7 @@ TEST_F(TimelineViewGeometry, PinchStaysWithinOneAndTwenty)
     EXPECT_TRUE(view()->trackPlayhead);
 }
 
-TEST_F(TimelineViewGeometry, ZoomingDropsBarEntriesUntilItSettles)
+TEST_F(TimelineViewGeometry, WhileZoomingBarsAreFoundWhereTheyAreNow)
 {
     const auto a = row(QStringLiteral("A"));
     highlight(a, 10, 20);
@@ -57,8 +57,9 @@ TEST_F(TimelineViewGeometry, ZoomingDropsBarEntriesUntilItSettles)
     view()->setZoom(2);
     EXPECT_TRUE(view()->isZooming());
     paintAll();
-    // Rows are still recorded, bars are not.
-    EXPECT_EQ(countOf(view()->eventLocations(), EventContentType::highlight), 0);
+    const auto* bar = findEventLocation(view()->eventLocations(), QPointF(xOf(15), 15), { EventContentType::highlight });
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->position.left(), xOf(10));
     EXPECT_EQ(countOf(view()->eventLocations(), EventContentType::row), 1);
 
     ASSERT_TRUE(waitUntil([this] { return !view()->isZooming(); }, 2000));
@@ -106,24 +107,31 @@ TEST_F(TimelineViewDrawing, RecordsRowsBarsAndMarkersWhereTheyAreDrawn)
     EXPECT_EQ(first->eventContent.objectAs<Row>(), a);
 }
 
-TEST_F(TimelineViewDrawing, PartialRedrawsPruneOnlyTheirArea)
+TEST_F(TimelineViewDrawing, PartialRedrawsPruneOnlyTheirAreaAndBarsFollowTheRows)
 {
     const auto a = row(QStringLiteral("A"));
-    const auto left = highlight(a, 10, 20);
-    const auto right = highlight(a, 400, 420);
+    highlight(a, 10, 20);
+    timeline->addGlobalMarker(QStringLiteral("Early"), 15);
+    timeline->addGlobalMarker(QStringLiteral("Late"), 410);
+    const auto late = timeline->storedGlobalMarkers().back();
     paintAll();
     a->mutableHighlights().clear();
+    for (const auto& marker : timeline->storedGlobalMarkers())
+        marker->isVisible = false;
 
-    // Only the left part is drawn again: the right bar's stale entry survives, still holding its object.
+    // Only the left part is drawn again: the right marker's stale entry survives, still holding its object.
     view()->repaint(QRect(0, 0, static_cast<int>(xOf(100)), 30));
-    const auto* stale = findEventLocation(view()->eventLocations(), QPointF(xOf(410), 15), { EventContentType::highlight });
+    const auto* stale
+        = findEventLocation(view()->eventLocations(), QPointF(xOf(410), 15), { EventContentType::globalMarker });
     ASSERT_NE(stale, nullptr);
-    EXPECT_EQ(stale->eventContent.objectAs<Highlight>(), right);
-    EXPECT_EQ(findEventLocation(view()->eventLocations(), QPointF(xOf(15), 15), { EventContentType::highlight }),
+    EXPECT_EQ(stale->eventContent.objectAs<GlobalMarker>(), late);
+    EXPECT_EQ(findEventLocation(view()->eventLocations(), QPointF(xOf(15), 15), { EventContentType::globalMarker }),
         nullptr);
+    // Bars are found in the rows as they are now, drawn again or not.
+    EXPECT_EQ(countOf(view()->eventLocations(), EventContentType::highlight), 0);
 
     paintAll();
-    EXPECT_EQ(countOf(view()->eventLocations(), EventContentType::highlight), 0);
+    EXPECT_EQ(countOf(view()->eventLocations(), EventContentType::globalMarker), 0);
 }
 
 TEST_F(TimelineViewDrawing, OpenRowsTakeOneBandPerEventNameAndTheTitlesFollow)
