@@ -3,7 +3,7 @@
 #include "export/VideoCompilation.h"
 
 #include "app/QorlDocumentController.h"
-#include "app/SerialGroup.h"
+#include "services/SerialGroup.h"
 #include "app/ui/GeneralConditionsViewController.h"
 #include "app/ui/PreferencesWindowController.h"
 #include "app/ui/SkinnedAlerts.h"
