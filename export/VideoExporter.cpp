@@ -434,6 +434,8 @@ std::shared_ptr<VideoComposition> VideoExporter::makeVideoComposition(
     if (m_videoComposition) {
         // The player item's layouts, drawn for the file: the rendering skips nothing it skips on screen.
         auto copy = std::make_shared<VideoComposition>(*m_videoComposition);
+        // A file gets the whole render size, whatever size the player showed it at.
+        copy->renderScale = 1.0;
         for (auto& instruction : copy->instructions) {
             if (const auto* layout = dynamic_cast<const AngleLayoutCompositionInstruction*>(instruction.get())) {
                 auto marked = std::make_shared<AngleLayoutCompositionInstruction>(*layout);

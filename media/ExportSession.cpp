@@ -470,6 +470,9 @@ std::optional<MediaError> ExportSession::remux()
         avcodec_parameters_copy(stream->codecpar, source->codecpar);
         stream->codecpar->codec_tag = 0;
         stream->time_base = source->time_base;
+        // The time-code track counts frames at this rate.
+        stream->avg_frame_rate = source->avg_frame_rate;
+        stream->r_frame_rate = source->r_frame_rate;
         av_dict_copy(&stream->metadata, source->metadata, 0);
         av_dict_set(&stream->metadata, "timecode", nullptr, 0);
         sources.push_back(std::make_unique<ExportPacketSource>(track, stream));
@@ -734,7 +737,7 @@ std::optional<MediaError> ExportSession::transcode()
     if (video.stream) {
         const QSize render = videoComposition->renderSize;
         const double scale = std::min(1.0, double(size.width()) / render.width());
-        renderContext = std::make_shared<RenderContext>(render, scale * videoComposition->renderScale, 4);
+        renderContext = std::make_shared<RenderContext>(render, scale, 4);
         compositor = videoComposition->makeCompositor ? videoComposition->makeCompositor()
                                                       : std::make_shared<TransformVideoCompositor>();
         compositor->renderContextChanged(renderContext);

@@ -217,16 +217,61 @@ TEST_F(VideoExporterTest, FramesFollowTheCompositionAndSizesFollowThePreset)
     struct Case {
         const char* preset;
         int width, height;
+        const char* codec;
+        const char* tag;
     };
-    for (const Case& c : { Case { "HD 720", 320, 240 }, Case { "Low", 170, 128 } }) {
+    for (const Case& c : { Case { "HD 720", 320, 240, "h264", "avc1" }, Case { "Low", 170, 128, "h264", "avc1" },
+             Case { "HD 1080 (H.265/HEVC)", 320, 240, "hevc", "hvc1" } }) {
         auto sized = VideoExporter::initWithComposition(exportedCompositionOf(MediaFixtures::indexedMp4()));
-        const QString path = target(QStringLiteral("%1.mp4").arg(QString::fromLatin1(c.preset)));
+        const QString path = target(QStringLiteral("%1-%2.mp4").arg(c.width).arg(QLatin1String(c.codec)));
         reports = exportAndWait(sized, path, QString::fromLatin1(c.preset));
         ASSERT_EQ(reports->error(), nullptr) << c.preset;
         const auto video = streamsOf(probe(path), QStringLiteral("video"));
         ASSERT_EQ(video.size(), 1u);
         EXPECT_EQ(video.front().value(QStringLiteral("width")).toInt(), c.width) << c.preset;
         EXPECT_EQ(video.front().value(QStringLiteral("height")).toInt(), c.height) << c.preset;
+        EXPECT_EQ(video.front().value(QStringLiteral("codec_name")).toString(), QLatin1String(c.codec));
+        EXPECT_EQ(video.front().value(QStringLiteral("codec_tag_string")).toString(), QLatin1String(c.tag));
+    }
+}
+
+TEST_F(VideoExporterTest, StreamingCopiesAtOnceOutsideTheQueuesWithTheTimeCode)
+{
+    auto composition = exportedCompositionOf(MediaFixtures::mp4WithAudio());
+    auto timecode = composition->addTrack(MediaTrack::Kind::Timecode);
+    ASSERT_FALSE(timecode->insertEmptyTimeRange(TimeRange(MediaTime::zero(), composition->duration())));
+    const QString path = target(QStringLiteral("stream.mov"));
+    {
+        QFile stale(path);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("an earlier part");
+    }
+    auto exporter = VideoExporter::initWithComposition(composition);
+    auto reports = watch(*exporter);
+    exporter->exportForStreaming(path);
+    ASSERT_TRUE(waitUntil([&] { return reports->ended(); }, 30000));
+    EXPECT_EQ(reports->error(), nullptr);
+    EXPECT_EQ(exporter->preset(), QLatin1String(ExportSession::presetPassthrough));
+    EXPECT_EQ(exportSerialGroup().count(), 0u);
+    const QJsonObject probed = probe(path);
+    EXPECT_EQ(streamsOf(probed, QStringLiteral("video")).size(), 1u);
+    EXPECT_EQ(streamsOf(probed, QStringLiteral("audio")).size(), 1u);
+    const auto data = streamsOf(probed, QStringLiteral("data"));
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_EQ(data.front().value(QStringLiteral("codec_tag_string")).toString(), QStringLiteral("tmcd"));
+    EXPECT_EQ(frameIndices(path), range(0, 48));
+
+    // Re-encoded, the time-code track drives the frames and is written too; without one there is none.
+    for (const bool withTimecode : { true, false }) {
+        auto encoded = exportedCompositionOf(MediaFixtures::indexedMp4());
+        if (withTimecode) {
+            ASSERT_FALSE(encoded->addTrack(MediaTrack::Kind::Timecode)
+                             ->insertEmptyTimeRange(TimeRange(MediaTime::zero(), encoded->duration())));
+        }
+        const QString file = target(withTimecode ? QStringLiteral("timed.mov") : QStringLiteral("untimed.mov"));
+        reports = exportAndWait(VideoExporter::initWithComposition(encoded), file, QStringLiteral("Low"));
+        ASSERT_EQ(reports->error(), nullptr);
+        EXPECT_EQ(streamsOf(probe(file), QStringLiteral("data")).size(), withTimecode ? 1u : 0u);
     }
 }
 
