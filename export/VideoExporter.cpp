@@ -171,7 +171,6 @@ void VideoExporter::exportTo(const QString& path, bool overwrite, const std::opt
     }
     if (!removeExistingTarget())
         return;
-    m_queued = true;
     group().add(shared_from_this());
 }
 

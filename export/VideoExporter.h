@@ -122,7 +122,6 @@ private:
     std::optional<QString> m_givenPreset;
     std::optional<QString> m_basedOn;
     bool m_finished = true;
-    bool m_queued = false;
     std::atomic<float> m_progress { 0 };
     std::optional<float> m_lastProgress;
     std::shared_ptr<ExportSession> m_exportSession;
