@@ -1,5 +1,6 @@
 #include "export/VideoExporter.h"
 
+#include "export/AngleLayoutPlayerItem.h"
 #include "export/DockProgress.h"
 #include "export/ExportSerialGroups.h"
 #include "export/VideoCompositionFrameTiming.h"
@@ -7,6 +8,7 @@
 #include "export/VideoExporterError.h"
 #include "media/Composition.h"
 #include "media/MediaAsset.h"
+#include "media/PlayerItem.h"
 #include "media/TransformCompositionInstruction.h"
 #include "media/TransformVideoCompositor.h"
 #include "media/VideoComposition.h"
@@ -88,6 +90,17 @@ std::shared_ptr<VideoExporter> VideoExporter::initWithVideoComposition(
 {
     auto exporter = initWithComposition(std::move(composition));
     exporter->m_videoComposition = std::move(videoComposition);
+    return exporter;
+}
+
+std::shared_ptr<VideoExporter> VideoExporter::initWithPlayerItem(
+    std::shared_ptr<PlayerItem> playerItem, const AngleLayoutPlayerItem& source)
+{
+    auto exporter = initWithComposition(source.composition);
+    if (playerItem)
+        exporter->m_videoComposition = playerItem->videoComposition();
+    exporter->m_playerItem = std::move(playerItem);
+    exporter->m_highlights = SubVideoHighlight::wrap(source.highlights);
     return exporter;
 }
 

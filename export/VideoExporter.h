@@ -4,6 +4,7 @@
 #include "media/MediaTime.h"
 #include "platform/Error.h"
 #include "services/SerialGroupElement.h"
+#include "video/subvideo/SubVideoHighlight.h"
 
 #include <QSize>
 #include <QString>
@@ -13,7 +14,9 @@
 #include <optional>
 #include <vector>
 
+class AngleLayoutPlayerItem;
 class Composition;
+class PlayerItem;
 class QImage;
 class QTimer;
 class SerialGroup;
@@ -44,6 +47,10 @@ public:
     // A player item's composition with its video composition (the compositor's layouts).
     static std::shared_ptr<VideoExporter> initWithVideoComposition(
         std::shared_ptr<Composition> composition, std::shared_ptr<const VideoComposition> videoComposition);
+    // The player item of a highlight list, as `source` built it: its composition, the layouts' video composition,
+    // and the entries whose overlays and drawings are laid over the video.
+    static std::shared_ptr<VideoExporter> initWithPlayerItem(
+        std::shared_ptr<PlayerItem> playerItem, const AngleLayoutPlayerItem& source);
     ~VideoExporter() override;
 
     // Options; unset ones read the preference of the same name.
@@ -75,7 +82,9 @@ public:
 
     // The render size of the video composition, else the composition's natural size.
     QSize renderSize() const;
-    bool hasHighlights() const { return false; }
+    bool hasHighlights() const { return !m_highlights.empty(); }
+    const SubVideoHighlight::List& highlights() const { return m_highlights; }
+    const std::shared_ptr<PlayerItem>& playerItem() const { return m_playerItem; }
     // The video composition written into the file; see the .cpp. `frameDuration` none keeps a player item's own.
     std::shared_ptr<VideoComposition> makeVideoComposition(const std::optional<MediaTime>& frameDuration) const;
     // The composition without its audio: every video track (and time code) kept with its track ID.
@@ -117,6 +126,8 @@ private:
 
     std::shared_ptr<Composition> m_composition;
     std::shared_ptr<const VideoComposition> m_videoComposition;
+    std::shared_ptr<PlayerItem> m_playerItem;
+    SubVideoHighlight::List m_highlights;
     QString m_url;
     QString m_preset = QString::fromLatin1(ExportSession::presetPassthrough);
     std::optional<QString> m_givenPreset;

@@ -1,10 +1,12 @@
 #include "export/VideoExporter.h"
+#include "export/AngleLayoutPlayerItem.h"
 #include "export/DockProgress.h"
 #include "export/ExportSerialGroups.h"
 #include "export/VideoExporterError.h"
 #include "media/Composition.h"
 #include "media/FrameGrabber.h"
 #include "media/MediaAsset.h"
+#include "media/PlayerItem.h"
 #include "platform/DocumentError.h"
 #include "platform/UserDefaults.h"
 #include "services/PreferenceIdentifier.h"
@@ -12,10 +14,13 @@
 #include "services/SerialGroup.h"
 #include "tests/common/TestSupport.h"
 #include "tests/video/VideoTestSupport.h"
+#include "timeline/Highlight.h"
 #include "video/Angle.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
+#include "video/AngleVideo.h"
 #include "video/Angles.h"
+#include "video/subvideo/SubVideoHighlight.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -324,6 +329,71 @@ TEST_F(VideoExporterTest, TwoAngleLayoutKeepsEveryAngleWithoutSound)
         EXPECT_GT(rightColour.blue(), 200);
         EXPECT_LT(rightColour.red(), 60);
     }
+}
+
+TEST_F(VideoExporterTest, HighlightsOfAPlayerItemExportOverTheirLayout)
+{
+    addVideoFile(MediaFixtures::indexedMp4(), QStringLiteral("indexed.mp4"));
+    addVideoFile(colouredVideo(QStringLiteral("blue")), QStringLiteral("blue.mp4"));
+    auto angles = Angles::create(false);
+    std::vector<std::shared_ptr<Angle>> cameras;
+    for (const char* name : { "indexed.mp4", "blue.mp4" }) {
+        auto video = AngleVideo::open(QDir(videos).filePath(QString::fromLatin1(name)), 0, 0, 0, true);
+        ASSERT_NE(video, nullptr);
+        cameras.push_back(Angle::create(videos, QStringLiteral("Angle"), QUuid::createUuid(), { video }));
+        angles->append(cameras.back());
+    }
+    auto layout = std::make_shared<AngleLayout>(QStringLiteral("side by side"),
+        std::vector<AnglePosition> { AnglePosition::withNewTrackIDs(cameras[0], 0, 0, false),
+            AnglePosition::withNewTrackIDs(cameras[1], 0.5, 0, true) });
+    layout->videoSize = QSize(320, 240);
+    layout->width = 2;
+    layout->height = 1;
+    std::vector<std::shared_ptr<HighlightProtocol>> clips;
+    for (const auto& [start, end] : { std::pair { 0.5, 1.0 }, std::pair { 1.5, 1.75 } }) {
+        auto clip = std::make_shared<Highlight>(nullptr, start, end);
+        clip->setPinnedAngleLayout(layout);
+        clips.push_back(clip);
+    }
+    AngleLayoutPlayerItem source(clips);
+    auto playerItem = source.makeComposition(false);
+    ASSERT_NE(playerItem, nullptr);
+    ASSERT_NE(playerItem->videoComposition(), nullptr);
+    auto exporter = VideoExporter::initWithPlayerItem(playerItem, source);
+    EXPECT_TRUE(exporter->hasHighlights());
+    EXPECT_EQ(exporter->highlights().size(), 2u);
+    EXPECT_EQ(exporter->renderSize(), playerItem->videoComposition()->renderSize);
+    const QString path = target(QStringLiteral("highlights.mp4"));
+    auto reports = exportAndWait(exporter, path, QStringLiteral("HD 720"));
+    ASSERT_EQ(reports->error(), nullptr);
+
+    const auto video = streamsOf(probe(path), QStringLiteral("video"));
+    ASSERT_EQ(video.size(), 1u);
+    const QSize render = playerItem->videoComposition()->renderSize;
+    EXPECT_EQ(QSize(video.front().value(QStringLiteral("width")).toInt(),
+                  video.front().value(QStringLiteral("height")).toInt()),
+        ExportSession::outputSize(QString::fromLatin1(ExportSession::preset1280x720), render));
+    // The left angle shows the clips' frames one after the other, the right one stays blue.
+    auto grabber = FrameGrabber::open(path);
+    ASSERT_TRUE(bool(grabber));
+    std::vector<int> shown;
+    auto frame = (*grabber)->frameAt(MediaTime::zero());
+    MediaTime last = MediaTime::invalid();
+    while (frame && frame->time != last) {
+        const QImage& picture = frame->image;
+        const int index = MediaFixtures::frameIndex(picture.copy(0, 0, picture.width() / 2, picture.height()));
+        if (index >= 0 && (shown.empty() || shown.back() != index))
+            shown.push_back(index);
+        const QColor right = picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2);
+        EXPECT_GT(right.blue(), 200);
+        EXPECT_LT(right.red(), 60);
+        last = frame->time;
+        frame = (*grabber)->nextFrame();
+    }
+    std::vector<int> expected = range(12, 24);
+    const auto second = range(36, 42);
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(shown, expected);
 }
 
 TEST_F(VideoExporterTest, RefusedJobsEndAtOnceWithTheirError)
