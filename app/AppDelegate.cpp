@@ -3,13 +3,13 @@
 #include "export/VideoCompilation.h"
 
 #include "app/QorlDocumentController.h"
-#include "app/SerialGroup.h"
 #include "app/ui/GeneralConditionsViewController.h"
 #include "app/ui/PreferencesWindowController.h"
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "app/ui/SplashWindowController.h"
 #include "capture/NetworkCameraConnection.h"
+#include "export/ExportSerialGroups.h"
 #include "export/VideoCompilation.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
@@ -22,6 +22,7 @@
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "services/SerialGroup.h"
 #include "video/MainVideo.h"
 #include "widgets/KeyMonitor.h"
 
@@ -51,6 +52,9 @@ AppDelegate::AppDelegate()
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
     // Before any angle is played.
     VideoCompilation::installAngleCompositionBuilder();
+    // Quitting asks about, and cancels, the queued exports.
+    setTransferQueue(TransferQueue::normalExport, &exportSerialGroup());
+    setTransferQueue(TransferQueue::standaloneExport, &standaloneExportSerialGroup());
     logStep(QStringLiteral("init() :: KeyMonitor"));
     m_keyMonitor = std::make_unique<KeyMonitor>();
     // First, so that it is the shared controller of the process.

@@ -35,6 +35,12 @@ QString localizedDescription(MediaErrorCode code)
         return localized("The video file is cut short: it ends before its last frame, perhaps because copying or "
                          "recording it did not finish.",
             "media error");
+    case MediaErrorCode::EncoderNotFound:
+        return localized("The video cannot be written in this format: its encoder is missing.", "media error");
+    case MediaErrorCode::EncodingFailed:
+        return localized("The video could not be encoded.", "media error");
+    case MediaErrorCode::WritingFailed:
+        return localized("The video file could not be written.", "media error");
     }
     return localized("The video could not be read.", "media error");
 }

@@ -16,6 +16,9 @@ enum class MediaErrorCode {
     NoFrame, // no frame could be decoded at the time asked
     InvalidTimeRange, // a range that is not valid or lies outside its media
     FileCutShort, // the container's index names data past the end of the file
+    EncoderNotFound, // no encoder for the output's codec
+    EncodingFailed, // the encoder refused the pictures or sound
+    WritingFailed, // the output file could not be created or written
 };
 
 QString localizedDescription(MediaErrorCode code);

@@ -3,8 +3,10 @@
 #include "media/MediaTime.h"
 #include "media/VideoCompositionInstruction.h"
 
+#include <QImage>
 #include <QSize>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,6 +23,11 @@ struct VideoComposition {
     double renderScale = 1.0;
     std::vector<std::shared_ptr<const VideoCompositionInstruction>> instructions;
     std::function<std::shared_ptr<VideoCompositor>()> makeCompositor;
+    // The composition track whose timing drives the frames (a time-code track, written as "tmcd"); 0: none.
+    std::int32_t sourceTrackIDForFrameTiming = 0;
+    // Drawn over every composed picture of an export (overlay texts, drawings), at the frame's composition time;
+    // empty: nothing is laid over. Called on the exporter's thread.
+    std::function<void(QImage& picture, const MediaTime& time)> animationTool;
 
     // The instruction whose range holds `time` (start included, end excluded; the last one also at its end).
     std::shared_ptr<const VideoCompositionInstruction> instructionAt(const MediaTime& time) const;

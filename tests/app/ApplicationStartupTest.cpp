@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/QorlDocumentController.h"
-#include "app/SerialGroup.h"
+#include "services/SerialGroup.h"
 #include "app/ui/GeneralConditionsViewController.h"
 #include "app/ui/PreferencesGeneralViewController.h"
 #include "app/ui/PreferencesWindowController.h"

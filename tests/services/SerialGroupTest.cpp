@@ -1,4 +1,4 @@
-#include "app/SerialGroup.h"
+#include "services/SerialGroup.h"
 #include "platform/Dispatch.h"
 #include "tests/common/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "app/SerialGroup.h"
+#include "services/SerialGroup.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SerialGroupElement.h"
+#include "services/SerialGroupElement.h"
 #include "platform/SerialQueue.h"
 
 #include <cstddef>

@@ -1,0 +1,162 @@
+// Exports of 60 s of 1080p30 against the ffmpeg program doing the same on the same input in the same run: "HD 720"
+// of one file, "HD 720" of a two-angle layout (ffmpeg: hstack + scale), and the pass-through of one file
+// (ffmpeg: -c copy). Each reports both wall times and their ratio.
+#include "bench/common/BenchmarkVideo.h"
+#include "export/VideoExporter.h"
+#include "media/Composition.h"
+#include "media/MediaAsset.h"
+#include "media/VideoComposition.h"
+#include "video/AngleLayout.h"
+#include "video/AngleLayoutCompositionInstruction.h"
+#include "video/AngleLayoutVideoCompositor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+constexpr int fileSeconds = 60;
+
+const QString& firstVideo()
+{
+    static const QString path = realBenchmarkVideo(RealVideo::HighProfile1080p, fileSeconds);
+    return path;
+}
+
+const QString& secondVideo()
+{
+    static const QString path = benchmarkVideo(QStringLiteral("1080p30-export.mp4"), 30, fileSeconds);
+    return path;
+}
+
+std::shared_ptr<Composition> compositionOf(const QStringList& files)
+{
+    auto composition = std::make_shared<Composition>();
+    for (int i = 0; i < files.size(); ++i) {
+        auto asset = MediaAsset::load(files[i]);
+        if (!asset)
+            return nullptr;
+        for (const MediaTrack& track : (*asset)->tracks()) {
+            if (!track.isVideo() && !(track.isAudio() && i == 0))
+                continue;
+            auto added = composition->addTrack(track.kind, track.isVideo() ? 1001 + i : 2001);
+            if (added->insertTimeRange(
+                    TimeRange(MediaTime::zero(), (*asset)->duration()), *asset, track.trackID, MediaTime::zero()))
+                return nullptr;
+        }
+    }
+    return composition;
+}
+
+std::shared_ptr<VideoComposition> twoAngleLayout(const Composition& composition)
+{
+    auto layout = std::make_shared<AngleLayout>();
+    layout->title = QStringLiteral("2 angles horizontal");
+    layout->videoSize = QSize(1920, 1080);
+    layout->width = 2;
+    layout->positions = { AnglePosition(1001), AnglePosition(1002) };
+    layout->positions[1].x = 0.5;
+    auto videoComposition = std::make_shared<VideoComposition>();
+    videoComposition->renderSize = layout->renderSize();
+    videoComposition->frameDuration = MediaTime(100, 3000);
+    videoComposition->makeCompositor = [] { return AngleLayoutVideoCompositor::create(); };
+    videoComposition->instructions = { std::make_shared<AngleLayoutCompositionInstruction>(
+        TimeRange(MediaTime::zero(), composition.duration()), layout, true, StillFrameList {}, 0,
+        QSizeF(layout->renderSize()), QSizeF(layout->renderSize()), QSizeF(2, 1)) };
+    return videoComposition;
+}
+
+// Wall seconds of one job, or a negative number when it failed.
+double exportSeconds(const std::shared_ptr<VideoExporter>& exporter, const QString& path, const QString& preset)
+{
+    QFile::remove(path);
+    exporter->exportWithAudio = true;
+    bool ended = false;
+    bool failed = false;
+    exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
+        if (error || progress == 1.0f) {
+            ended = true;
+            failed = bool(error);
+        }
+    };
+    QElapsedTimer timer;
+    timer.start();
+    exporter->exportTo(path, true, preset);
+    while (!ended) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return failed ? -1 : timer.elapsed() / 1000.0;
+}
+
+double ffmpegSeconds(const QStringList& arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        return -1;
+    return timer.elapsed() / 1000.0;
+}
+
+// Our export of the composition with `preset` against ffmpeg with `arguments` (the output path follows them).
+void compare(benchmark::State& state, const std::function<std::shared_ptr<VideoExporter>()>& makeExporter,
+    const QString& preset, const QStringList& arguments)
+{
+    if (firstVideo().isEmpty() || secondVideo().isEmpty()) {
+        state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+        return;
+    }
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        const double ours = exportSeconds(makeExporter(), folder.filePath(QStringLiteral("ours.mp4")), preset);
+        const double theirs = ffmpegSeconds(arguments + QStringList { folder.filePath(QStringLiteral("ffmpeg.mp4")) });
+        if (ours < 0 || theirs < 0) {
+            state.SkipWithError("an export failed");
+            return;
+        }
+        state.counters["export_s"] = ours;
+        state.counters["ffmpeg_s"] = theirs;
+        state.counters["ratio"] = ours / theirs;
+    }
+}
+
+void BM_ExportHd720(benchmark::State& state)
+{
+    compare(state, [] { return VideoExporter::initWithComposition(compositionOf({ firstVideo() })); },
+        QStringLiteral("HD 720"),
+        { "-i", firstVideo(), "-vf", "scale=1280:720", "-c:v", "libx264", "-b:v", "4000k", "-c:a", "aac" });
+}
+BENCHMARK(BM_ExportHd720)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_ExportTwoAngleLayoutHd720(benchmark::State& state)
+{
+    compare(state,
+        [] {
+            auto composition = compositionOf({ firstVideo(), secondVideo() });
+            return VideoExporter::initWithVideoComposition(composition, twoAngleLayout(*composition));
+        },
+        QStringLiteral("HD 720"),
+        { "-i", firstVideo(), "-i", secondVideo(), "-filter_complex", "[0:v][1:v]hstack=inputs=2,scale=1280:360[v]",
+            "-map", "[v]", "-map", "0:a", "-c:v", "libx264", "-b:v", "4000k", "-c:a", "aac" });
+}
+BENCHMARK(BM_ExportTwoAngleLayoutHd720)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_ExportPassThrough(benchmark::State& state)
+{
+    compare(state, [] { return VideoExporter::initWithComposition(compositionOf({ firstVideo() })); },
+        QStringLiteral("No compression (Pass through)"), { "-i", firstVideo(), "-c", "copy" });
+}
+BENCHMARK(BM_ExportPassThrough)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace

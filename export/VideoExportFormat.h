@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// One export format of the export pane: `setting` is the export session preset it writes with; `localizedName`
+// is the menu title, which the "exportQuality" setting stores.
+class VideoExportFormat {
+public:
+    VideoExportFormat(QString name, QString setting, QString localizedName)
+        : name(std::move(name))
+        , setting(std::move(setting))
+        , localizedName(std::move(localizedName))
+    {
+    }
+
+    const QString name;
+    const QString setting;
+    const QString localizedName;
+};
+
+// The fixed list of export formats; the first one copies the video as it is.
+class VideoExportFormats {
+public:
+    VideoExportFormats() = delete;
+
+    // A new list of the shared entries, in menu order.
+    static std::vector<std::shared_ptr<const VideoExportFormat>> all();
+    // The first format whose name or localized name is `text` exactly; null when none is.
+    static std::shared_ptr<const VideoExportFormat> find(const QString& text);
+};

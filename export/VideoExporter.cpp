@@ -1,0 +1,501 @@
+#include "export/VideoExporter.h"
+
+#include "export/AngleLayoutPlayerItem.h"
+#include "export/DockProgress.h"
+#include "export/ExportSerialGroups.h"
+#include "export/VideoCompositionFrameTiming.h"
+#include "export/VideoExportFormat.h"
+#include "export/VideoExporterError.h"
+#include "media/Composition.h"
+#include "media/MediaAsset.h"
+#include "media/PlayerItem.h"
+#include "media/TransformCompositionInstruction.h"
+#include "media/TransformVideoCompositor.h"
+#include "media/VideoComposition.h"
+#include "platform/Dispatch.h"
+#include "platform/DocumentError.h"
+#include "platform/Localized.h"
+#include "services/Logging.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "services/SerialGroup.h"
+#include "services/SystemInformation.h"
+#include "video/AngleLayoutCompositionInstruction.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+VideoExporter::StuckCheckScheduler& stuckCheckScheduler()
+{
+    static VideoExporter::StuckCheckScheduler scheduler;
+    return scheduler;
+}
+
+QString customPresetName()
+{
+    return localized("Custom", "custom video preset item");
+}
+
+VideoExporter::ErrorPointer documentError(DocumentError code)
+{
+    return std::make_shared<DocumentFailure>(code);
+}
+
+float reportedProgress(float progress)
+{
+    return progress == 1.0f ? 0.999f : progress;
+}
+
+QString statusText(ExportSession::Status status)
+{
+    const int value = int(status);
+    switch (status) {
+    case ExportSession::Status::Completed:
+        return QStringLiteral("%1 Completed").arg(value);
+    case ExportSession::Status::Cancelled:
+        return QStringLiteral("%1 Cancelled").arg(value);
+    case ExportSession::Status::Failed:
+        return QStringLiteral("%1 Failed").arg(value);
+    default:
+        return QStringLiteral("%1 Unknown status").arg(value);
+    }
+}
+
+QSize firstVideoSize(const Composition& composition)
+{
+    for (const auto& track : composition.tracks(MediaTrack::Kind::Video))
+        for (const auto& segment : track->segments())
+            if (segment.asset)
+                if (const MediaTrack* source = segment.asset->track(segment.sourceTrackID))
+                    return source->displaySize();
+    return {};
+}
+
+} // namespace
+
+std::shared_ptr<VideoExporter> VideoExporter::initWithComposition(std::shared_ptr<Composition> composition)
+{
+    std::shared_ptr<VideoExporter> exporter(new VideoExporter);
+    exporter->m_composition = std::move(composition);
+    return exporter;
+}
+
+std::shared_ptr<VideoExporter> VideoExporter::initWithVideoComposition(
+    std::shared_ptr<Composition> composition, std::shared_ptr<const VideoComposition> videoComposition)
+{
+    auto exporter = initWithComposition(std::move(composition));
+    exporter->m_videoComposition = std::move(videoComposition);
+    return exporter;
+}
+
+std::shared_ptr<VideoExporter> VideoExporter::initWithPlayerItem(
+    std::shared_ptr<PlayerItem> playerItem, const AngleLayoutPlayerItem& source)
+{
+    auto exporter = initWithComposition(source.composition);
+    if (playerItem)
+        exporter->m_videoComposition = playerItem->videoComposition();
+    exporter->m_playerItem = std::move(playerItem);
+    exporter->m_highlights = SubVideoHighlight::wrap(source.highlights);
+    return exporter;
+}
+
+VideoExporter::~VideoExporter()
+{
+    // A job released elsewhere than on the main thread hands its timers back there.
+    if (m_progressTimer)
+        m_progressTimer.release()->deleteLater();
+    if (m_stuckTimer)
+        m_stuckTimer.release()->deleteLater();
+}
+
+bool VideoExporter::effectiveExportWithOverlay() const
+{
+    return exportWithOverlay.value_or(Preferences::getBool(PreferenceIdentifier::Export::exportWithOverlay, false));
+}
+
+bool VideoExporter::effectiveExportWithDrawings() const
+{
+    return exportWithDrawings.value_or(Preferences::getBool(PreferenceIdentifier::Export::exportWithDrawings, false));
+}
+
+bool VideoExporter::effectiveExportWithAudio() const
+{
+    return exportWithAudio.value_or(Preferences::getBool(PreferenceIdentifier::Export::exportWithAudio, false));
+}
+
+QSize VideoExporter::renderSize() const
+{
+    if (m_videoComposition)
+        return m_videoComposition->renderSize;
+    if (!m_composition)
+        return {};
+    const QSize natural = m_composition->naturalSize();
+    return natural.isEmpty() ? firstVideoSize(*m_composition) : natural;
+}
+
+bool VideoExporter::hasValidRenderSize() const
+{
+    const QSize size = renderSize();
+    return size.width() > 0 && size.height() > 0;
+}
+
+bool VideoExporter::prepare(const QString& path)
+{
+    // A refused job still ends through the end handling, so its handler hears of it.
+    m_finished = false;
+    if (!hasValidRenderSize()) {
+        finish(documentError(DocumentError::VideoFileNotValid), Status::Failed, 0);
+        return false;
+    }
+    m_url = path;
+    return true;
+}
+
+bool VideoExporter::removeExistingTarget()
+{
+    if (!QFileInfo::exists(m_url))
+        return true;
+    QFile file(m_url);
+    if (file.remove())
+        return true;
+    finish(std::make_shared<Error>(file.errorString()), Status::Failed, 0);
+    return false;
+}
+
+void VideoExporter::exportTo(const QString& path, bool overwrite, const std::optional<QString>& preset,
+    const std::optional<QString>& basedOn, std::optional<bool> exportAudio)
+{
+    logInternalParts(
+        { className(), preset, basedOn }, QStringLiteral("export(to:overwrite:preset:basedOn:exportAudio:)"));
+    if (!prepare(path))
+        return;
+    m_givenPreset = preset;
+    m_basedOn = basedOn;
+    if (exportAudio)
+        exportWithAudio = exportAudio;
+    if (QFileInfo::exists(path) && !overwrite) {
+        finish(documentError(DocumentError::UnableToSaveBecauseFileExists), Status::Failed, 0);
+        return;
+    }
+    if (!removeExistingTarget())
+        return;
+    group().add(shared_from_this());
+}
+
+void VideoExporter::exportForStreaming(const QString& path)
+{
+    if (!prepare(path))
+        return;
+    m_givenPreset = QString::fromLatin1(ExportSession::presetPassthrough);
+    if (!removeExistingTarget())
+        return;
+    start();
+}
+
+SerialGroup& VideoExporter::group() const
+{
+    return serialGroupType == SerialGroupType::standalone ? standaloneExportSerialGroup() : exportSerialGroup();
+}
+
+void VideoExporter::start()
+{
+    // The queue starts jobs on its own thread; the composition and the timers live on the main thread.
+    std::weak_ptr<VideoExporter> weak = weak_from_this();
+    runOnMain([weak] {
+        if (auto self = weak.lock())
+            self->startOnMain();
+    });
+}
+
+void VideoExporter::startOnMain()
+{
+    if (m_url.isEmpty() || m_finished)
+        return;
+    const QString presetName = m_givenPreset.value_or(
+        Preferences::getString(PreferenceIdentifier::Export::exportQuality, QStringLiteral("HD 720")));
+    logInternal(className(), QStringLiteral("Start export with ") + presetName);
+    if (presetName == QLatin1String("FixAngleVideo") || presetName == customPresetName()) {
+        m_preset = QString::fromLatin1(ExportSession::presetHighestQuality);
+        if (presetName == customPresetName() && !effectiveExportWithAudio())
+            removeAudio();
+        // The reader and writer road of custom settings and repairs is not part of this version.
+        finish(std::make_shared<Error>(localized("Exports with custom settings are not available yet.",
+                   "export with the custom preset or a video repair, which cannot be done")),
+            Status::Failed, 0);
+        return;
+    }
+    // A given preset may name a session preset or, like the setting, a format.
+    if (m_givenPreset && ExportSession::isKnownPreset(*m_givenPreset)) {
+        m_preset = *m_givenPreset;
+    } else if (auto format = VideoExportFormats::find(presetName)) {
+        m_preset = format->setting;
+    } else {
+        m_preset = QString::fromLatin1(ExportSession::presetPassthrough);
+    }
+    startPresetPath();
+}
+
+void VideoExporter::startPresetPath()
+{
+    if (!effectiveExportWithAudio())
+        removeAudio();
+    m_exportSession = m_composition ? ExportSession::create(*m_composition, m_preset) : nullptr;
+    if (!m_exportSession) {
+        finish(documentError(DocumentError::CanNotCreateFile), Status::Failed, 0);
+        return;
+    }
+    m_exportSession->setVideoComposition(makeVideoComposition(std::nullopt));
+    m_exportSession->setOutputPath(m_url);
+    m_exportSession->setOutputFileType(QFileInfo(m_url).suffix().compare(QLatin1String("mp4"), Qt::CaseInsensitive) == 0
+            ? ExportSession::FileType::Mpeg4
+            : ExportSession::FileType::QuickTimeMovie);
+    m_exportSession->setAudioMix({});
+    m_exportSession->setShouldOptimizeForNetworkUse(true);
+    if (progressHandler)
+        startProgressTimer();
+    if (!title)
+        title = QFileInfo(m_url).completeBaseName();
+    m_exportSession->setMetadata(metadataItems(title));
+    startStuckCheck();
+    std::weak_ptr<VideoExporter> weak = weak_from_this();
+    m_exportSession->exportAsynchronously([weak] {
+        if (auto self = weak.lock())
+            self->sessionDidFinish();
+    });
+}
+
+void VideoExporter::startProgressTimer()
+{
+    m_progressTimer = std::make_unique<QTimer>();
+    m_progressTimer->setInterval(int(std::lround(timeInterval * 1000)));
+    std::weak_ptr<VideoExporter> weak = weak_from_this();
+    QObject::connect(m_progressTimer.get(), &QTimer::timeout, [weak] {
+        if (auto self = weak.lock())
+            self->reportSessionProgress();
+    });
+    m_progressTimer->start();
+}
+
+void VideoExporter::reportSessionProgress()
+{
+    if (m_givenPreset == customPresetName() || !m_exportSession || m_finished)
+        return;
+    ErrorPointer error;
+    if (auto sessionError = m_exportSession->error())
+        error = std::make_shared<MediaError>(*sessionError);
+    if (m_exportSession->status() == Status::Completed) {
+        auto handler = std::move(progressHandler);
+        progressHandler = nullptr;
+        if (handler)
+            handler(error, 1.0f);
+        return;
+    }
+    const float progress = m_exportSession->progress();
+    m_progress = progress;
+    if (progressHandler)
+        progressHandler(error, reportedProgress(progress));
+}
+
+void VideoExporter::sessionDidFinish()
+{
+    // Without the reader and writer road there is nothing to fall back to: a failed session ends the job.
+    const Status status = m_exportSession->status();
+    ErrorPointer error;
+    if (auto sessionError = m_exportSession->error()) {
+        error = std::make_shared<MediaError>(*sessionError);
+        logInternal(className(), sessionError->localizedDescription());
+    } else if (status == Status::Failed) {
+        error = documentError(DocumentError::CanNotCreateFile);
+    }
+    finish(error, status, m_exportSession->progress());
+}
+
+void VideoExporter::cancel()
+{
+    if (m_exportSession)
+        m_exportSession->cancelExport();
+    finish(documentError(DocumentError::Cancelled), Status::Cancelled, 1.0f);
+}
+
+void VideoExporter::finish(ErrorPointer error, Status status, float progress)
+{
+    m_progress = progress;
+    auto self = shared_from_this();
+    runOnMain(
+        [self, error = std::move(error), status, progress] { self->handleExportStatus(error, status, progress); });
+}
+
+void VideoExporter::handleExportStatus(ErrorPointer error, Status status, float progress)
+{
+    if (m_finished)
+        return;
+    const bool ends = status == Status::Completed || status == Status::Failed || status == Status::Cancelled;
+    if (!ends && !error) {
+        if (progressHandler)
+            progressHandler(nullptr, reportedProgress(progress));
+        return;
+    }
+    logInternal(className(), error ? error->localizedDescription() : statusText(status));
+    m_finished = true;
+    leaveSerialGroup();
+    if (m_progressTimer) {
+        m_progressTimer->stop();
+        m_progressTimer.reset();
+    }
+    auto handler = std::move(progressHandler);
+    progressHandler = nullptr;
+    if (handler) {
+        if (status == Status::Completed)
+            handler(error, 1.0f);
+        else if (status == Status::Cancelled)
+            handler(documentError(DocumentError::Cancelled), progress);
+        else
+            handler(error, progress);
+    }
+    ++m_stuckCheckGeneration;
+    if (m_stuckTimer) {
+        m_stuckTimer->stop();
+        m_stuckTimer.reset();
+    }
+}
+
+void VideoExporter::leaveSerialGroup()
+{
+    SerialGroup& queue = group();
+    if (queue.activeElement().get() == this) {
+        DockProgress::exportProgress = 0;
+        const double last = DockProgress::lastExportProgress;
+        if (last == 0 || std::abs(last) > 0.01) {
+            DockProgress::lastExportProgress = 0;
+            DockProgress::redraw();
+        }
+    }
+    queue.finish(this);
+}
+
+void VideoExporter::startStuckCheck()
+{
+    m_lastProgress.reset();
+    m_progress = 0;
+    const int generation = ++m_stuckCheckGeneration;
+    std::weak_ptr<VideoExporter> weak = weak_from_this();
+    auto tick = [weak, generation] {
+        auto self = weak.lock();
+        if (self && self->m_stuckCheckGeneration == generation)
+            self->checkStuck();
+    };
+    if (m_stuckTimer) {
+        m_stuckTimer->stop();
+        m_stuckTimer.reset();
+    }
+    if (const auto& scheduler = stuckCheckScheduler()) {
+        scheduler(tick);
+        return;
+    }
+    m_stuckTimer = std::make_unique<QTimer>();
+    m_stuckTimer->setInterval(stuckCheckIntervalMs);
+    QObject::connect(m_stuckTimer.get(), &QTimer::timeout, tick);
+    m_stuckTimer->start();
+}
+
+void VideoExporter::checkStuck()
+{
+    const float progress = m_progress;
+    if (!m_lastProgress) {
+        m_lastProgress = progress;
+        return;
+    }
+    if (*m_lastProgress != progress) {
+        m_lastProgress = progress;
+        return;
+    }
+    ++m_stuckCheckGeneration;
+    if (m_stuckTimer) {
+        m_stuckTimer->stop();
+        m_stuckTimer.reset();
+    }
+    // A stuck session would go on writing beside the next job: it stops before the job leaves its queue.
+    if (m_exportSession)
+        m_exportSession->cancelExport();
+    finish(std::make_shared<VideoExporterFailure>(VideoExporterError::ExporterStuck), Status::Failed, 0);
+}
+
+void VideoExporter::setStuckCheckSchedulerForTesting(StuckCheckScheduler scheduler)
+{
+    stuckCheckScheduler() = std::move(scheduler);
+}
+
+std::vector<ExportSession::MetadataItem> VideoExporter::metadataItems(const std::optional<QString>& title)
+{
+    using Key = ExportSession::MetadataItem::Key;
+    const QString software = QStringLiteral("Quorlane ") + appVersionString();
+    std::vector<ExportSession::MetadataItem> items { { Key::Description, software }, { Key::Software, software } };
+    if (title)
+        items.push_back({ Key::Title, *title });
+    return items;
+}
+
+std::shared_ptr<VideoComposition> VideoExporter::makeVideoComposition(
+    const std::optional<MediaTime>& frameDuration) const
+{
+    if (m_videoComposition) {
+        // The player item's layouts, drawn for the file: the rendering skips nothing it skips on screen.
+        auto copy = std::make_shared<VideoComposition>(*m_videoComposition);
+        // A file gets the whole render size, whatever size the player showed it at.
+        copy->renderScale = 1.0;
+        for (auto& instruction : copy->instructions) {
+            if (const auto* layout = dynamic_cast<const AngleLayoutCompositionInstruction*>(instruction.get())) {
+                auto marked = std::make_shared<AngleLayoutCompositionInstruction>(*layout);
+                marked->renderForExport = true;
+                instruction = marked;
+            }
+        }
+        copy->animationTool = createAnimationTool();
+        if (frameDuration)
+            applyFrameTiming(m_composition.get(), *frameDuration, false, *copy);
+        return copy;
+    }
+    auto result = std::make_shared<VideoComposition>();
+    if (!m_composition)
+        return result;
+    result->renderSize = renderSize();
+    const auto videoTracks = m_composition->tracks(MediaTrack::Kind::Video);
+    if (!videoTracks.empty()) {
+        const auto& track = videoTracks.front();
+        result->instructions = { TransformCompositionInstruction::scalingSegments(
+            TimeRange(MediaTime::zero(), m_composition->duration()), track->trackID(), track->segments(),
+            result->renderSize) };
+        result->makeCompositor = [] { return std::make_shared<TransformVideoCompositor>(); };
+    }
+    result->animationTool = createAnimationTool();
+    applyFrameTiming(m_composition.get(), frameDuration.value_or(MediaTime::invalid()), !frameDuration, *result);
+    return result;
+}
+
+void VideoExporter::removeAudio()
+{
+    if (!m_composition)
+        return;
+    const auto videoTracks = m_composition->tracks(MediaTrack::Kind::Video);
+    if (videoTracks.empty())
+        return;
+    auto silent = std::make_shared<Composition>();
+    for (const auto& track : m_composition->tracks()) {
+        if (track->kind() != MediaTrack::Kind::Video && track->kind() != MediaTrack::Kind::Timecode)
+            continue;
+        auto copy = silent->addTrack(track->kind(), track->trackID());
+        if (!copy || copy->trackID() != track->trackID())
+            return;
+        const TimeRange whole(MediaTime::zero(), track->duration());
+        if (whole.duration() > MediaTime::zero())
+            if (copy->insertTimeRange(*track, whole, MediaTime::zero()))
+                return;
+    }
+    silent->setNaturalSize(m_composition->naturalSize());
+    m_composition = silent;
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "media/ExportSession.h"
+#include "media/MediaTime.h"
+#include "platform/Error.h"
+#include "services/SerialGroupElement.h"
+#include "video/subvideo/SubVideoHighlight.h"
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class AngleLayoutPlayerItem;
+class Composition;
+class PlayerItem;
+class QImage;
+class QTimer;
+class SerialGroup;
+struct VideoComposition;
+
+// Which queue a job waits in (see ExportSerialGroups).
+enum class SerialGroupType { normal, standalone };
+
+// One export of a composition (with the video composition of a player item, when it has one) into a movie file.
+// `exportTo` checks the job and queues it; when its turn comes it writes the file with the export session of its
+// preset. Progress and the one end report reach `progressHandler` on the main thread: while running no error and
+// a progress below 1; at the end completed (1.0), cancelled (a `Cancelled` error and the last progress) or
+// failed (the error and the last progress). Then the handler is released and the job leaves its queue, so the
+// next one starts. A job is used once.
+//
+// Main thread, except `finish` and `cancel`, which any thread may call.
+class VideoExporter : public SerialGroupElement, public std::enable_shared_from_this<VideoExporter> {
+public:
+    using Status = ExportSession::Status;
+    using ErrorPointer = std::shared_ptr<const Error>;
+    using ProgressHandler = std::function<void(const ErrorPointer& error, float progress)>;
+    // Installs a repeating tick in place of the stuck check's ten-minute timer; tests tick it themselves.
+    using StuckCheckScheduler = std::function<void(std::function<void()> tick)>;
+
+    static constexpr int stuckCheckIntervalMs = 600 * 1000;
+
+    static std::shared_ptr<VideoExporter> initWithComposition(std::shared_ptr<Composition> composition);
+    // A player item's composition with its video composition (the compositor's layouts).
+    static std::shared_ptr<VideoExporter> initWithVideoComposition(
+        std::shared_ptr<Composition> composition, std::shared_ptr<const VideoComposition> videoComposition);
+    // The player item of a highlight list, as `source` built it: its composition, the layouts' video composition,
+    // and the entries whose overlays and drawings are laid over the video.
+    static std::shared_ptr<VideoExporter> initWithPlayerItem(
+        std::shared_ptr<PlayerItem> playerItem, const AngleLayoutPlayerItem& source);
+    ~VideoExporter() override;
+
+    // Options; unset ones read the preference of the same name.
+    std::optional<bool> exportWithOverlay;
+    std::optional<bool> exportWithDrawings;
+    std::optional<bool> exportWithAudio;
+    std::optional<QString> title;
+    SerialGroupType serialGroupType = SerialGroupType::normal;
+    ProgressHandler progressHandler;
+    double timeInterval = 0.1;
+
+    bool effectiveExportWithOverlay() const;
+    bool effectiveExportWithDrawings() const;
+    bool effectiveExportWithAudio() const;
+
+    // Validates the job, prepares the target and queues it; every result arrives through `progressHandler`.
+    void exportTo(const QString& path, bool overwrite, const std::optional<QString>& preset = std::nullopt,
+        const std::optional<QString>& basedOn = std::nullopt, std::optional<bool> exportAudio = std::nullopt);
+    // The same checks, then at once with the pass-through preset, outside the queues (an existing target goes).
+    void exportForStreaming(const QString& path);
+
+    // Any thread: stores the progress and hands the rest to the end handling on the main thread. Other code stops a
+    // job with status cancelled, a `Cancelled` error and 1.0.
+    void finish(ErrorPointer error, Status status, float progress);
+
+    // Called by the queue.
+    void start() override;
+    void cancel() override;
+
+    // The render size of the video composition, else the composition's natural size.
+    QSize renderSize() const;
+    bool hasHighlights() const { return !m_highlights.empty(); }
+    const SubVideoHighlight::List& highlights() const { return m_highlights; }
+    const std::shared_ptr<PlayerItem>& playerItem() const { return m_playerItem; }
+    // The video composition written into the file; see the .cpp. `frameDuration` none keeps a player item's own.
+    std::shared_ptr<VideoComposition> makeVideoComposition(const std::optional<MediaTime>& frameDuration) const;
+    // The composition without its audio: every video track (and time code) kept with its track ID.
+    void removeAudio();
+    // What the overlay texts and drawings lay over each picture; empty while there is nothing to show.
+    std::function<void(QImage&, const MediaTime&)> createAnimationTool() const { return {}; }
+
+    // Description and software "Quorlane <version> (<build>)", and the title when one is given.
+    static std::vector<ExportSession::MetadataItem> metadataItems(const std::optional<QString>& title);
+
+    static void setStuckCheckSchedulerForTesting(StuckCheckScheduler scheduler);
+
+    const std::shared_ptr<Composition>& composition() const { return m_composition; }
+    const QString& url() const { return m_url; }
+    const QString& preset() const { return m_preset; }
+    bool isFinished() const { return m_finished; }
+    float progress() const { return m_progress.load(); }
+    const std::shared_ptr<ExportSession>& exportSession() const { return m_exportSession; }
+
+private:
+    VideoExporter() = default;
+    bool hasValidRenderSize() const;
+    // Checks the render size and takes the target; false when the job ended at once.
+    bool prepare(const QString& path);
+    // False when a file at the target could not be removed (the job ended).
+    bool removeExistingTarget();
+    void startOnMain();
+    void startPresetPath();
+    void startProgressTimer();
+    void reportSessionProgress();
+    void sessionDidFinish();
+    void handleExportStatus(ErrorPointer error, Status status, float progress);
+    void leaveSerialGroup();
+    void startStuckCheck();
+    void checkStuck();
+    void stopTimers();
+    SerialGroup& group() const;
+    QString className() const { return QStringLiteral("VideoExporter"); }
+
+    std::shared_ptr<Composition> m_composition;
+    std::shared_ptr<const VideoComposition> m_videoComposition;
+    std::shared_ptr<PlayerItem> m_playerItem;
+    SubVideoHighlight::List m_highlights;
+    QString m_url;
+    QString m_preset = QString::fromLatin1(ExportSession::presetPassthrough);
+    std::optional<QString> m_givenPreset;
+    std::optional<QString> m_basedOn;
+    bool m_finished = true;
+    std::atomic<float> m_progress { 0 };
+    std::optional<float> m_lastProgress;
+    std::shared_ptr<ExportSession> m_exportSession;
+    std::unique_ptr<QTimer> m_progressTimer;
+    std::unique_ptr<QTimer> m_stuckTimer;
+    // Ticks of an earlier stuck check are ignored.
+    int m_stuckCheckGeneration = 0;
+};

@@ -1,0 +1,887 @@
+#include "media/ExportSession.h"
+
+#include "media/AudioDecoder.h"
+#include "media/Composition.h"
+#include "media/CompositionRequest.h"
+#include "media/FFmpegPointers.h"
+#include "media/FormatContext.h"
+#include "media/FrameGrabber.h"
+#include "media/MediaAsset.h"
+#include "media/RenderContext.h"
+#include "media/TransformCompositionInstruction.h"
+#include "media/TransformVideoCompositor.h"
+#include "media/VideoComposition.h"
+#include "media/VideoCompositor.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+
+namespace {
+
+struct ExportPresetEncoding {
+    const char* preset;
+    const char* encoder;
+    QSize box; // empty: the render size
+    int64_t videoBitRate;
+    const char* profile; // x264 profile, or null
+    int audioSampleRate;
+    int64_t audioBitRate;
+};
+
+// The writer settings of the presets (the bit rates are multiples of 1024 bit/s).
+const ExportPresetEncoding exportPresetEncodings[] = {
+    { ExportSession::presetHEVC3840x2160, "libx265", QSize(3840, 2160), 17500 * 1024, nullptr, 44100, 98304 },
+    { ExportSession::presetHEVC1920x1080, "libx265", QSize(1920, 1080), 4000 * 1024, nullptr, 44100, 98304 },
+    { ExportSession::preset1920x1080, "libx264", QSize(1920, 1080), 6000 * 1024, "high", 44100, 98304 },
+    { ExportSession::preset1280x720, "libx264", QSize(1280, 720), 4000 * 1024, "main", 44100, 98304 },
+    { ExportSession::presetHighestQuality, "libx264", QSize(), 6000 * 1024, "high", 44100, 98304 },
+    { ExportSession::presetMediumQuality, "libx264", QSize(568, 320), 900 * 1024, "main", 32000, 256000 },
+    { ExportSession::presetLowQuality, "libx264", QSize(224, 128), 200 * 1024, "baseline", 24000, 32000 },
+};
+
+const ExportPresetEncoding* exportEncodingOf(const QString& preset)
+{
+    for (const auto& encoding : exportPresetEncodings)
+        if (preset == QLatin1String(encoding.preset))
+            return &encoding;
+    return nullptr;
+}
+
+int exportEvenDown(double value)
+{
+    return std::max(2, int(std::floor(value / 2)) * 2);
+}
+
+// Asset ticks of a stream for an asset time (asset time 0 is the file's earliest presentation time).
+int64_t exportFileTicks(const AVFormatContext* format, const AVStream* stream, const MediaTime& assetTime)
+{
+    const int64_t origin = format->start_time == AV_NOPTS_VALUE
+        ? 0
+        : av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
+    return assetTime.ticksInTimeBase(stream->time_base.num, stream->time_base.den) + origin;
+}
+
+// The packets of one composition track's segments, one after another, stamped on the composition's time line.
+class ExportPacketSource {
+public:
+    ExportPacketSource(const ExportSession::Track& track, AVStream* output)
+        : m_segments(track.segments)
+        , m_output(output)
+    {
+    }
+
+    // The next packet in the output stream's time base; null at the end, an error when a file cannot be read.
+    Expected<AVPacket*, MediaError> next()
+    {
+        while (m_index < m_segments.size()) {
+            const CompositionSegment& segment = m_segments[m_index];
+            if (segment.isEmpty()) {
+                ++m_index;
+                continue;
+            }
+            if (!m_segmentOpen) {
+                if (auto error = openSegment(segment))
+                    return *error;
+            }
+            AVStream* input = m_format->streams[segment.sourceTrackID];
+            while (true) {
+                av_packet_unref(m_packet.get());
+                const int result = av_read_frame(m_format.get(), m_packet.get());
+                if (result < 0)
+                    break;
+                if (m_packet->stream_index != segment.sourceTrackID)
+                    continue;
+                const int64_t dts = m_packet->dts != AV_NOPTS_VALUE ? m_packet->dts : m_packet->pts;
+                if (dts == AV_NOPTS_VALUE)
+                    continue;
+                if (dts >= m_endTicks)
+                    break;
+                if (m_firstPacket) {
+                    // The segment starts at the key frame at or before its start: later segments move on so
+                    // that time never runs back.
+                    m_firstPacket = false;
+                    const int64_t pts = m_packet->pts != AV_NOPTS_VALUE ? m_packet->pts : dts;
+                    const MediaTime target = segment.targetRange.start();
+                    int64_t offset = target.ticksInTimeBase(m_output->time_base.num, m_output->time_base.den)
+                        - av_rescale_q(pts, input->time_base, m_output->time_base);
+                    const int64_t outDts = av_rescale_q(dts, input->time_base, m_output->time_base) + offset;
+                    if (m_lastDts != std::numeric_limits<int64_t>::min() && outDts <= m_lastDts)
+                        offset += m_lastDts + 1 - outDts;
+                    m_offset = offset;
+                }
+                av_packet_rescale_ts(m_packet.get(), input->time_base, m_output->time_base);
+                if (m_packet->pts != AV_NOPTS_VALUE)
+                    m_packet->pts += m_offset;
+                if (m_packet->dts != AV_NOPTS_VALUE)
+                    m_packet->dts += m_offset;
+                if (m_packet->dts != AV_NOPTS_VALUE && m_lastDts != std::numeric_limits<int64_t>::min()
+                    && m_packet->dts <= m_lastDts)
+                    m_packet->dts = m_lastDts + 1;
+                if (m_packet->pts != AV_NOPTS_VALUE && m_packet->dts != AV_NOPTS_VALUE && m_packet->pts < m_packet->dts)
+                    m_packet->pts = m_packet->dts;
+                if (m_packet->duration <= 0)
+                    m_packet->duration = 1;
+                m_lastDts = m_packet->dts != AV_NOPTS_VALUE ? m_packet->dts : m_lastDts;
+                m_packet->stream_index = m_output->index;
+                m_packet->pos = -1;
+                return m_packet.get();
+            }
+            m_segmentOpen = false;
+            ++m_index;
+        }
+        return nullptr;
+    }
+
+    // Seconds of the packet last handed out; 0 before the first.
+    double lastSeconds() const
+    {
+        if (m_lastDts == std::numeric_limits<int64_t>::min())
+            return 0;
+        return double(m_lastDts) * m_output->time_base.num / m_output->time_base.den;
+    }
+
+private:
+    std::optional<MediaError> openSegment(const CompositionSegment& segment)
+    {
+        const QString path = segment.asset->path();
+        if (!m_format || m_path != path) {
+            auto opened = openFormatContext(path);
+            if (!opened)
+                return opened.error();
+            m_format = std::move(*opened);
+            m_path = path;
+        }
+        if (segment.sourceTrackID < 0 || segment.sourceTrackID >= int(m_format->nb_streams))
+            return MediaError(MediaErrorCode::NoMediaTracks, path);
+        AVStream* input = m_format->streams[segment.sourceTrackID];
+        const int64_t startTicks = exportFileTicks(m_format.get(), input, segment.sourceRange.start());
+        m_endTicks = exportFileTicks(m_format.get(), input, segment.sourceRange.end());
+        av_seek_frame(m_format.get(), segment.sourceTrackID, startTicks, AVSEEK_FLAG_BACKWARD);
+        m_segmentOpen = true;
+        m_firstPacket = true;
+        return std::nullopt;
+    }
+
+    std::vector<CompositionSegment> m_segments;
+    AVStream* m_output;
+    size_t m_index = 0;
+    FormatContextPointer m_format;
+    QString m_path;
+    PacketPointer m_packet { av_packet_alloc() };
+    bool m_segmentOpen = false;
+    bool m_firstPacket = true;
+    int64_t m_endTicks = 0;
+    int64_t m_offset = 0;
+    int64_t m_lastDts = std::numeric_limits<int64_t>::min();
+};
+
+// The frames of one composition video track at composition times, decoded from its segments' files.
+class ExportTrackFrames {
+public:
+    ExportTrackFrames(std::int32_t trackID, std::vector<CompositionSegment> segments, QSize maximumSize)
+        : trackID(trackID)
+        , m_segments(std::move(segments))
+        , m_maximumSize(maximumSize)
+    {
+    }
+
+    // Nothing in a gap or past the end; an error when the file cannot be read.
+    Expected<std::optional<VideoFrame>, MediaError> frameAt(const MediaTime& time)
+    {
+        const CompositionSegment* segment = nullptr;
+        for (const auto& candidate : m_segments)
+            if (candidate.targetRange.containsTime(time)) {
+                segment = &candidate;
+                break;
+            }
+        if (!segment || segment->isEmpty())
+            return std::optional<VideoFrame>();
+        const QString path = segment->asset->path();
+        auto found = m_grabbers.find(path);
+        if (found == m_grabbers.end()) {
+            FrameGrabber::Options options;
+            options.maximumSize = m_maximumSize;
+            options.cacheBytes = int64_t(32) << 20;
+            auto opened = FrameGrabber::open(path, options);
+            if (!opened)
+                return opened.error();
+            found = m_grabbers.emplace(path, std::move(*opened)).first;
+        }
+        auto frame = found->second->frameAt(segment->sourceTime(time));
+        if (!frame)
+            return frame.error();
+        return std::optional<VideoFrame>(std::move(*frame));
+    }
+
+    std::int32_t trackID;
+
+private:
+    std::vector<CompositionSegment> m_segments;
+    QSize m_maximumSize;
+    std::map<QString, std::unique_ptr<FrameGrabber>> m_grabbers;
+};
+
+struct ExportCodecContext {
+    CodecContextPointer context;
+    AVStream* stream = nullptr;
+};
+
+} // namespace
+
+namespace {
+
+struct ExportOutput {
+    AVFormatContext* format = nullptr;
+    bool headerWritten = false;
+    bool fileOpened = false;
+
+    ~ExportOutput()
+    {
+        if (!format)
+            return;
+        if (fileOpened)
+            avio_closep(&format->pb);
+        avformat_free_context(format);
+    }
+};
+
+} // namespace
+
+bool ExportSession::Track::hasMedia() const
+{
+    return std::any_of(segments.begin(), segments.end(), [](const auto& segment) { return !segment.isEmpty(); });
+}
+
+bool ExportSession::isKnownPreset(const QString& preset)
+{
+    return preset == QLatin1String(presetPassthrough) || exportEncodingOf(preset);
+}
+
+std::shared_ptr<ExportSession> ExportSession::create(const Composition& composition, const QString& preset)
+{
+    if (!isKnownPreset(preset))
+        return nullptr;
+    // The encoders report their statistics at the information level, a page per export.
+    static std::once_flag quietEncoders;
+    std::call_once(quietEncoders, [] {
+        if (av_log_get_level() > AV_LOG_WARNING)
+            av_log_set_level(AV_LOG_WARNING);
+    });
+    std::shared_ptr<ExportSession> session(new ExportSession);
+    session->m_preset = preset;
+    for (const auto& track : composition.tracks()) {
+        Track copy { track->trackID(), track->kind(), track->segments() };
+        if (copy.kind == MediaTrack::Kind::Timecode || copy.hasMedia())
+            session->m_tracks.push_back(std::move(copy));
+    }
+    if (std::none_of(session->m_tracks.begin(), session->m_tracks.end(), [](const Track& track) {
+            return track.kind == MediaTrack::Kind::Video || track.kind == MediaTrack::Kind::Audio;
+        }))
+        return nullptr;
+    session->m_duration = composition.duration();
+    session->m_naturalSize = composition.naturalSize();
+    if (session->m_naturalSize.isEmpty())
+        for (const auto& track : session->m_tracks)
+            if (track.kind == MediaTrack::Kind::Video)
+                for (const auto& segment : track.segments)
+                    if (segment.asset && session->m_naturalSize.isEmpty())
+                        if (const MediaTrack* source = segment.asset->track(segment.sourceTrackID))
+                            session->m_naturalSize = source->displaySize();
+    return session;
+}
+
+ExportSession::~ExportSession() = default;
+
+void ExportSession::setVideoComposition(std::shared_ptr<const VideoComposition> composition)
+{
+    m_videoComposition = std::move(composition);
+}
+
+std::optional<MediaError> ExportSession::error() const
+{
+    std::lock_guard lock(m_errorMutex);
+    return m_error;
+}
+
+void ExportSession::fail(MediaError error)
+{
+    std::lock_guard lock(m_errorMutex);
+    if (!m_error)
+        m_error = std::move(error);
+}
+
+QSize ExportSession::outputSize(const QString& preset, const QSize& renderSize)
+{
+    if (renderSize.isEmpty())
+        return renderSize;
+    const ExportPresetEncoding* encoding = exportEncodingOf(preset);
+    if (!encoding)
+        return renderSize;
+    double scale = 1;
+    if (!encoding->box.isEmpty())
+        scale = std::min({ 1.0, double(encoding->box.width()) / renderSize.width(),
+            double(encoding->box.height()) / renderSize.height() });
+    return QSize(exportEvenDown(renderSize.width() * scale), exportEvenDown(renderSize.height() * scale));
+}
+
+void ExportSession::exportAsynchronously(std::function<void()> completion)
+{
+    if (m_started.exchange(true))
+        return;
+    m_completion = std::move(completion);
+    m_status = Status::Waiting;
+    std::thread([self = shared_from_this()] { self->run(); }).detach();
+}
+
+void ExportSession::cancelExport()
+{
+    m_cancelled = true;
+}
+
+void ExportSession::run()
+{
+    m_status = Status::Exporting;
+    std::optional<MediaError> failure;
+    if (m_outputPath.isEmpty())
+        failure = MediaError(MediaErrorCode::WritingFailed);
+    else if (!isCancelled())
+        failure = m_preset == QLatin1String(presetPassthrough) ? remux() : transcode();
+    if (isCancelled() || failure) {
+        QFile::remove(m_outputPath);
+        if (failure && !isCancelled())
+            fail(*failure);
+        m_status = isCancelled() ? Status::Cancelled : Status::Failed;
+    } else {
+        m_progress = 1;
+        m_status = Status::Completed;
+    }
+    auto completion = std::move(m_completion);
+    m_completion = nullptr;
+    if (completion)
+        completion();
+}
+
+namespace {
+
+std::optional<MediaError> exportFailure(MediaErrorCode code, const QString& path, int result)
+{
+    return MediaError(code, path, ffmpegErrorText(result));
+}
+
+} // namespace
+
+namespace {
+
+std::optional<MediaError> openExportOutput(AVFormatContext*& format, const QString& path, bool mpeg4)
+{
+    const int result
+        = avformat_alloc_output_context2(&format, nullptr, mpeg4 ? "mp4" : "mov", path.toUtf8().constData());
+    if (result < 0 || !format)
+        return exportFailure(MediaErrorCode::WritingFailed, path, result);
+    return std::nullopt;
+}
+
+void setExportMetadata(AVFormatContext* format, const std::vector<ExportSession::MetadataItem>& items)
+{
+    for (const auto& item : items) {
+        const QByteArray value = item.value.toUtf8();
+        switch (item.key) {
+        case ExportSession::MetadataItem::Key::Title:
+            av_dict_set(&format->metadata, "title", value.constData(), 0);
+            break;
+        case ExportSession::MetadataItem::Key::Description:
+            av_dict_set(&format->metadata, "description", value.constData(), 0);
+            break;
+        case ExportSession::MetadataItem::Key::Software:
+            // MPEG-4 files take the tool's name from "encoding_tool", QuickTime movies from "encoder".
+            av_dict_set(&format->metadata, "encoder", value.constData(), 0);
+            av_dict_set(&format->metadata, "encoding_tool", value.constData(), 0);
+            break;
+        }
+    }
+}
+
+// Opens the file, sets the container's tags and writes its header. The software tag is set again after the
+// header: the muxer puts its own name there when it starts, and writes the tags only at the end.
+std::optional<MediaError> writeExportHeader(
+    ExportOutput& output, const QString& path, bool faststart, const std::vector<ExportSession::MetadataItem>& metadata)
+{
+    AVFormatContext* format = output.format;
+    if (!(format->oformat->flags & AVFMT_NOFILE)) {
+        const int opened = avio_open(&format->pb, path.toUtf8().constData(), AVIO_FLAG_WRITE);
+        if (opened < 0)
+            return exportFailure(MediaErrorCode::WritingFailed, path, opened);
+        output.fileOpened = true;
+    }
+    setExportMetadata(format, metadata);
+    AVDictionary* options = nullptr;
+    // A QuickTime movie keeps a description only among its metadata keys.
+    QByteArray flags = std::strcmp(format->oformat->name, "mov") == 0 ? "+use_metadata_tags" : "";
+    if (faststart)
+        flags += "+faststart";
+    if (!flags.isEmpty())
+        av_dict_set(&options, "movflags", flags.constData(), 0);
+    const int result = avformat_write_header(format, &options);
+    av_dict_free(&options);
+    if (result < 0)
+        return exportFailure(MediaErrorCode::WritingFailed, path, result);
+    output.headerWritten = true;
+    setExportMetadata(format, metadata);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<MediaError> ExportSession::remux()
+{
+    ExportOutput output;
+    if (auto error = openExportOutput(output.format, m_outputPath, m_fileType == FileType::Mpeg4))
+        return error;
+    std::vector<std::unique_ptr<ExportPacketSource>> sources;
+    bool hasTimecode = false;
+    for (const Track& track : m_tracks) {
+        if (track.kind == MediaTrack::Kind::Timecode) {
+            hasTimecode = true;
+            continue;
+        }
+        if ((track.kind != MediaTrack::Kind::Video && track.kind != MediaTrack::Kind::Audio) || !track.hasMedia())
+            continue;
+        const auto first = std::find_if(
+            track.segments.begin(), track.segments.end(), [](const auto& segment) { return !segment.isEmpty(); });
+        auto input = openFormatContext(first->asset->path());
+        if (!input)
+            return input.error();
+        if (first->sourceTrackID < 0 || first->sourceTrackID >= int((*input)->nb_streams))
+            return MediaError(MediaErrorCode::NoMediaTracks, first->asset->path());
+        const AVStream* source = (*input)->streams[first->sourceTrackID];
+        AVStream* stream = avformat_new_stream(output.format, nullptr);
+        if (!stream)
+            return MediaError(MediaErrorCode::WritingFailed, m_outputPath);
+        avcodec_parameters_copy(stream->codecpar, source->codecpar);
+        stream->codecpar->codec_tag = 0;
+        stream->time_base = source->time_base;
+        // The time-code track counts frames at this rate.
+        stream->avg_frame_rate = source->avg_frame_rate;
+        stream->r_frame_rate = source->r_frame_rate;
+        av_dict_copy(&stream->metadata, source->metadata, 0);
+        av_dict_set(&stream->metadata, "timecode", nullptr, 0);
+        sources.push_back(std::make_unique<ExportPacketSource>(track, stream));
+    }
+    if (hasTimecode)
+        for (unsigned i = 0; i < output.format->nb_streams; ++i)
+            if (output.format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+                av_dict_set(&output.format->streams[i]->metadata, "timecode", "00:00:00:00", 0);
+                break;
+            }
+    if (auto error = writeExportHeader(output, m_outputPath, m_optimizeForNetworkUse, m_metadata))
+        return error;
+    // The stream time bases may have been changed by the muxer; the sources read them from their streams.
+    struct Pending {
+        ExportPacketSource* source;
+        AVPacket* packet = nullptr;
+        bool ended = false;
+    };
+    std::vector<Pending> pending;
+    for (auto& source : sources)
+        pending.push_back({ source.get() });
+    const double total = std::max(0.001, m_duration.seconds());
+    while (!isCancelled()) {
+        // The packet that comes first in time goes next, so the muxer never holds much.
+        Pending* earliest = nullptr;
+        double earliestSeconds = 0;
+        for (auto& entry : pending) {
+            if (entry.ended)
+                continue;
+            if (!entry.packet) {
+                auto next = entry.source->next();
+                if (!next)
+                    return next.error();
+                entry.packet = *next;
+                if (!entry.packet) {
+                    entry.ended = true;
+                    continue;
+                }
+            }
+            const AVStream* stream = output.format->streams[entry.packet->stream_index];
+            const int64_t dts = entry.packet->dts != AV_NOPTS_VALUE ? entry.packet->dts : entry.packet->pts;
+            const double seconds = double(dts) * stream->time_base.num / stream->time_base.den;
+            if (!earliest || seconds < earliestSeconds) {
+                earliest = &entry;
+                earliestSeconds = seconds;
+            }
+        }
+        if (!earliest)
+            break;
+        const int written = av_interleaved_write_frame(output.format, earliest->packet);
+        earliest->packet = nullptr;
+        if (written < 0)
+            return exportFailure(MediaErrorCode::WritingFailed, m_outputPath, written);
+        m_progress = float(std::clamp(earliestSeconds / total, 0.0, 0.999));
+    }
+    if (isCancelled())
+        return std::nullopt;
+    const int ended = av_write_trailer(output.format);
+    if (ended < 0)
+        return exportFailure(MediaErrorCode::WritingFailed, m_outputPath, ended);
+    return std::nullopt;
+}
+
+namespace {
+
+// Sound of the composition's audio tracks summed into stereo, handed out in encoder frames.
+class ExportAudioMixer {
+public:
+    ExportAudioMixer(
+        const std::vector<const ExportSession::Track*>& tracks, const ExportSession::AudioMix& mix, int rate)
+    {
+        for (const auto* track : tracks) {
+            Input input;
+            input.decoder = std::make_unique<AudioDecoder>(track->segments, AudioDecoder::Format { rate, 2 });
+            input.decoder->start(MediaTime::zero(), 1.0);
+            const auto volume = mix.volumes.find(track->trackID);
+            input.volume = volume == mix.volumes.end() ? 1.0f : volume->second;
+            m_inputs.push_back(std::move(input));
+        }
+    }
+
+    // `frames` stereo frames, interleaved; silence where a track has ended.
+    std::vector<float> read(int frames)
+    {
+        std::vector<float> mixed(size_t(frames) * 2, 0.0f);
+        for (auto& input : m_inputs) {
+            while (!input.ended && input.pending.size() < mixed.size()) {
+                const QByteArray chunk = input.decoder->read();
+                if (chunk.isEmpty()) {
+                    input.ended = true;
+                    break;
+                }
+                const auto* samples = reinterpret_cast<const float*>(chunk.constData());
+                input.pending.insert(input.pending.end(), samples, samples + chunk.size() / int(sizeof(float)));
+            }
+            const size_t available = std::min(input.pending.size(), mixed.size());
+            for (size_t i = 0; i < available; ++i)
+                mixed[i] += input.pending[i] * input.volume;
+            input.pending.erase(input.pending.begin(), input.pending.begin() + std::ptrdiff_t(available));
+        }
+        for (float& sample : mixed)
+            sample = std::clamp(sample, -1.0f, 1.0f);
+        return mixed;
+    }
+
+private:
+    struct Input {
+        std::unique_ptr<AudioDecoder> decoder;
+        std::vector<float> pending;
+        float volume = 1;
+        bool ended = false;
+    };
+    std::vector<Input> m_inputs;
+};
+
+std::optional<MediaError> exportSendAndWrite(AVCodecContext* codec, AVFrame* frame, AVFormatContext* format,
+    AVStream* stream, AVPacket* packet, const QString& path)
+{
+    int result = avcodec_send_frame(codec, frame);
+    if (result < 0 && result != AVERROR_EOF)
+        return exportFailure(MediaErrorCode::EncodingFailed, path, result);
+    while (true) {
+        result = avcodec_receive_packet(codec, packet);
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            return std::nullopt;
+        if (result < 0)
+            return exportFailure(MediaErrorCode::EncodingFailed, path, result);
+        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        result = av_interleaved_write_frame(format, packet);
+        if (result < 0)
+            return exportFailure(MediaErrorCode::WritingFailed, path, result);
+    }
+}
+
+} // namespace
+
+std::optional<MediaError> ExportSession::transcode()
+{
+    const ExportPresetEncoding* encoding = exportEncodingOf(m_preset);
+    if (!encoding)
+        return MediaError(MediaErrorCode::EncoderNotFound);
+    ExportOutput output;
+    if (auto error = openExportOutput(output.format, m_outputPath, m_fileType == FileType::Mpeg4))
+        return error;
+    const bool globalHeader = output.format->oformat->flags & AVFMT_GLOBALHEADER;
+
+    std::vector<const Track*> videoTracks;
+    std::vector<const Track*> audioTracks;
+    const Track* timecodeTrack = nullptr;
+    for (const Track& track : m_tracks) {
+        if (track.kind == MediaTrack::Kind::Video && track.hasMedia())
+            videoTracks.push_back(&track);
+        else if (track.kind == MediaTrack::Kind::Audio && track.hasMedia())
+            audioTracks.push_back(&track);
+        else if (track.kind == MediaTrack::Kind::Timecode && !timecodeTrack)
+            timecodeTrack = &track;
+    }
+
+    // The video composition: the given one, or the first video track filling the render size.
+    std::shared_ptr<const VideoComposition> videoComposition = m_videoComposition;
+    if (!videoComposition && !videoTracks.empty()) {
+        auto plain = std::make_shared<VideoComposition>();
+        plain->renderSize = m_naturalSize;
+        for (const auto& segment : videoTracks.front()->segments)
+            if (segment.asset) {
+                plain->frameDuration = segment.asset->frameDuration();
+                break;
+            }
+        plain->instructions
+            = { TransformCompositionInstruction::scalingSegments(TimeRange(MediaTime::zero(), m_duration),
+                videoTracks.front()->trackID, videoTracks.front()->segments, plain->renderSize) };
+        plain->makeCompositor = [] { return std::make_shared<TransformVideoCompositor>(); };
+        videoComposition = plain;
+    }
+    const bool hasVideo = videoComposition && !videoTracks.empty() && !videoComposition->renderSize.isEmpty();
+
+    ExportCodecContext video;
+    MediaTime frameDuration = MediaTime(1, 25);
+    QSize size;
+    if (hasVideo) {
+        frameDuration = videoComposition->frameDuration;
+        if (!frameDuration.isNumeric() || frameDuration <= MediaTime::zero() || frameDuration.value() > INT32_MAX)
+            frameDuration = MediaTime(1, 25);
+        size = outputSize(m_preset, videoComposition->renderSize);
+        const AVCodec* codec = avcodec_find_encoder_by_name(encoding->encoder);
+        if (!codec)
+            return MediaError(MediaErrorCode::EncoderNotFound, QString(), QString::fromLatin1(encoding->encoder));
+        video.context.reset(avcodec_alloc_context3(codec));
+        AVCodecContext* context = video.context.get();
+        context->width = size.width();
+        context->height = size.height();
+        context->pix_fmt = AV_PIX_FMT_YUV420P;
+        context->time_base = AVRational { int(frameDuration.value()), frameDuration.timescale() };
+        context->framerate = AVRational { frameDuration.timescale(), int(frameDuration.value()) };
+        context->bit_rate = encoding->videoBitRate;
+        context->gop_size = std::max(1, int(std::lround(2.0 / frameDuration.seconds())));
+        context->colorspace = AVCOL_SPC_BT709;
+        context->color_primaries = AVCOL_PRI_BT709;
+        context->color_trc = AVCOL_TRC_BT709;
+        context->color_range = AVCOL_RANGE_MPEG;
+        if (encoding->profile)
+            av_opt_set(context->priv_data, "profile", encoding->profile, 0);
+        if (QLatin1String(encoding->encoder) == QLatin1String("libx265"))
+            av_opt_set(context->priv_data, "x265-params", "log-level=error", 0);
+        if (globalHeader)
+            context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        const int opened = avcodec_open2(context, codec, nullptr);
+        if (opened < 0)
+            return exportFailure(MediaErrorCode::EncoderNotFound, QString(), opened);
+        video.stream = avformat_new_stream(output.format, nullptr);
+        if (!video.stream)
+            return MediaError(MediaErrorCode::WritingFailed, m_outputPath);
+        avcodec_parameters_from_context(video.stream->codecpar, context);
+        if (QLatin1String(encoding->encoder) == QLatin1String("libx265"))
+            video.stream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+        video.stream->time_base = context->time_base;
+        video.stream->avg_frame_rate = context->framerate;
+        const bool timed = videoComposition->sourceTrackIDForFrameTiming != 0 && timecodeTrack
+            && timecodeTrack->trackID == videoComposition->sourceTrackIDForFrameTiming;
+        if (timed)
+            av_dict_set(&video.stream->metadata, "timecode", "00:00:00:00", 0);
+    }
+
+    ExportCodecContext audio;
+    if (!audioTracks.empty()) {
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!codec)
+            return MediaError(MediaErrorCode::EncoderNotFound, QString(), QStringLiteral("aac"));
+        audio.context.reset(avcodec_alloc_context3(codec));
+        AVCodecContext* context = audio.context.get();
+        context->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        context->sample_rate = encoding->audioSampleRate;
+        av_channel_layout_default(&context->ch_layout, 2);
+        context->bit_rate = encoding->audioBitRate;
+        context->time_base = AVRational { 1, context->sample_rate };
+        if (globalHeader)
+            context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        const int opened = avcodec_open2(context, codec, nullptr);
+        if (opened < 0)
+            return exportFailure(MediaErrorCode::EncoderNotFound, QString(), opened);
+        audio.stream = avformat_new_stream(output.format, nullptr);
+        if (!audio.stream)
+            return MediaError(MediaErrorCode::WritingFailed, m_outputPath);
+        avcodec_parameters_from_context(audio.stream->codecpar, context);
+        audio.stream->time_base = context->time_base;
+    }
+    if (!video.stream && !audio.stream)
+        return MediaError(MediaErrorCode::NoMediaTracks);
+    if (auto error = writeExportHeader(output, m_outputPath, m_optimizeForNetworkUse, m_metadata))
+        return error;
+
+    PacketPointer packet(av_packet_alloc());
+    const double total = std::max(0.001, m_duration.seconds());
+
+    // Video: frame k shows composition time k x frame duration.
+    std::vector<std::unique_ptr<ExportTrackFrames>> sources;
+    std::shared_ptr<VideoCompositor> compositor;
+    std::shared_ptr<RenderContext> renderContext;
+    ScaleContextPointer scaler;
+    FramePointer picture;
+    if (video.stream) {
+        const QSize render = videoComposition->renderSize;
+        const double scale = std::min(1.0, double(size.width()) / render.width());
+        renderContext = std::make_shared<RenderContext>(render, scale, 4);
+        compositor = videoComposition->makeCompositor ? videoComposition->makeCompositor()
+                                                      : std::make_shared<TransformVideoCompositor>();
+        compositor->renderContextChanged(renderContext);
+        for (const Track* track : videoTracks) {
+            QSize natural;
+            for (const auto& segment : track->segments)
+                if (segment.asset && natural.isEmpty())
+                    if (const MediaTrack* source = segment.asset->track(segment.sourceTrackID))
+                        natural = source->displaySize();
+            QSize maximum;
+            if (scale < 1 && !natural.isEmpty())
+                maximum = QSize(std::max(2, int(std::ceil(natural.width() * scale))),
+                    std::max(2, int(std::ceil(natural.height() * scale))));
+            sources.push_back(std::make_unique<ExportTrackFrames>(track->trackID, track->segments, maximum));
+        }
+        picture.reset(av_frame_alloc());
+        picture->format = AV_PIX_FMT_YUV420P;
+        picture->width = size.width();
+        picture->height = size.height();
+        if (av_frame_get_buffer(picture.get(), 0) < 0)
+            return MediaError(MediaErrorCode::EncodingFailed, m_outputPath);
+    }
+
+    std::unique_ptr<ExportAudioMixer> mixer;
+    FramePointer sound;
+    int64_t audioSamples = 0;
+    const int64_t audioTotal
+        = audio.stream ? int64_t(std::llround(m_duration.seconds() * audio.context->sample_rate)) : 0;
+    if (audio.stream) {
+        mixer = std::make_unique<ExportAudioMixer>(audioTracks, m_audioMix, audio.context->sample_rate);
+        sound.reset(av_frame_alloc());
+        sound->format = AV_SAMPLE_FMT_FLTP;
+        sound->sample_rate = audio.context->sample_rate;
+        sound->nb_samples = audio.context->frame_size > 0 ? audio.context->frame_size : 1024;
+        av_channel_layout_copy(&sound->ch_layout, &audio.context->ch_layout);
+        if (av_frame_get_buffer(sound.get(), 0) < 0)
+            return MediaError(MediaErrorCode::EncodingFailed, m_outputPath);
+    }
+    // Sound up to `until` samples, in whole encoder frames (the last one cut to the end).
+    auto writeAudio = [&](int64_t until) -> std::optional<MediaError> {
+        until = std::min(until, audioTotal);
+        while (audio.stream && audioSamples < until && !isCancelled()) {
+            const int frames = int(std::min<int64_t>(sound->nb_samples, audioTotal - audioSamples));
+            if (av_frame_make_writable(sound.get()) < 0)
+                return MediaError(MediaErrorCode::EncodingFailed, m_outputPath);
+            const std::vector<float> mixed = mixer->read(frames);
+            auto* left = reinterpret_cast<float*>(sound->data[0]);
+            auto* right = reinterpret_cast<float*>(sound->data[1]);
+            for (int i = 0; i < frames; ++i) {
+                left[i] = mixed[size_t(i) * 2];
+                right[i] = mixed[size_t(i) * 2 + 1];
+            }
+            for (int i = frames; i < sound->nb_samples; ++i)
+                left[i] = right[i] = 0;
+            const int keep = sound->nb_samples;
+            sound->nb_samples = frames;
+            sound->pts = audioSamples;
+            auto error = exportSendAndWrite(
+                audio.context.get(), sound.get(), output.format, audio.stream, packet.get(), m_outputPath);
+            sound->nb_samples = keep;
+            if (error)
+                return error;
+            audioSamples += frames;
+        }
+        return std::nullopt;
+    };
+
+    if (video.stream) {
+        for (int64_t index = 0; !isCancelled(); ++index) {
+            const MediaTime time(index * frameDuration.value(), frameDuration.timescale());
+            if (time >= m_duration)
+                break;
+            auto instruction = videoComposition->instructionAt(time);
+            std::map<std::int32_t, CompositionRequest::SourceFrame> frames;
+            const auto required = instruction ? instruction->requiredSourceTrackIDs() : std::nullopt;
+            for (auto& source : sources) {
+                if (required && std::find(required->begin(), required->end(), source->trackID) == required->end())
+                    continue;
+                auto frame = source->frameAt(time);
+                if (!frame)
+                    return frame.error();
+                if (*frame)
+                    frames.emplace(source->trackID,
+                        CompositionRequest::SourceFrame { (*frame)->image, (*frame)->colorDescription });
+            }
+            QImage composed;
+            if (instruction) {
+                auto request = std::make_shared<CompositionRequest>(time, instruction, std::move(frames));
+                compositor->startRequest(request);
+                const auto outcome = request->waitForOutcome();
+                if (const auto* rendered = std::get_if<CompositionRequest::Rendered>(&outcome))
+                    composed = rendered->image;
+                else if (const auto* failed = std::get_if<Error>(&outcome))
+                    return MediaError(MediaErrorCode::EncodingFailed, m_outputPath, failed->localizedDescription());
+            }
+            if (composed.isNull()) {
+                composed = QImage(renderContext->pixelSize(), QImage::Format_RGB32);
+                composed.fill(Qt::black);
+            }
+            if (videoComposition->animationTool) {
+                composed.detach();
+                videoComposition->animationTool(composed, time);
+            }
+            if (composed.format() != QImage::Format_RGB32 && composed.format() != QImage::Format_ARGB32
+                && composed.format() != QImage::Format_ARGB32_Premultiplied)
+                composed = composed.convertToFormat(QImage::Format_RGB32);
+            scaler.reset(sws_getCachedContext(scaler.release(), composed.width(), composed.height(), AV_PIX_FMT_BGRA,
+                size.width(), size.height(), AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+            if (!scaler)
+                return MediaError(MediaErrorCode::EncodingFailed, m_outputPath);
+            sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(SWS_CS_ITU709), 1,
+                sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+            if (av_frame_make_writable(picture.get()) < 0)
+                return MediaError(MediaErrorCode::EncodingFailed, m_outputPath);
+            const uint8_t* planes[] = { composed.constBits() };
+            const int strides[] = { int(composed.bytesPerLine()) };
+            sws_scale(scaler.get(), planes, strides, 0, composed.height(), picture->data, picture->linesize);
+            picture->pts = index;
+            if (auto error = exportSendAndWrite(
+                    video.context.get(), picture.get(), output.format, video.stream, packet.get(), m_outputPath))
+                return error;
+            const MediaTime next = time + frameDuration;
+            if (audio.stream)
+                if (auto error = writeAudio(int64_t(std::llround(next.seconds() * audio.context->sample_rate))))
+                    return error;
+            m_progress = float(std::clamp(time.seconds() / total, 0.0, 0.999));
+        }
+        if (compositor)
+            compositor->cancelAllPendingRequests();
+    }
+    if (auto error = writeAudio(audioTotal))
+        return error;
+    if (isCancelled())
+        return std::nullopt;
+    if (video.stream)
+        if (auto error
+            = exportSendAndWrite(video.context.get(), nullptr, output.format, video.stream, packet.get(), m_outputPath))
+            return error;
+    if (audio.stream)
+        if (auto error
+            = exportSendAndWrite(audio.context.get(), nullptr, output.format, audio.stream, packet.get(), m_outputPath))
+            return error;
+    const int ended = av_write_trailer(output.format);
+    if (ended < 0)
+        return exportFailure(MediaErrorCode::WritingFailed, m_outputPath, ended);
+    return std::nullopt;
+}
