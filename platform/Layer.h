@@ -55,6 +55,10 @@ public:
     double beginTime = 0;
     double speed = 1;
     double timeOffset = 0;
+    // How long the layer is active from its begin time, in its own time; 0: for ever. Outside its active time a
+    // layer (with its sublayers) is not drawn.
+    double duration = 0;
+    bool isActive(double parentTime) const;
     // This layer's time at the given time of its superlayer.
     double localTime(double parentTime) const { return (parentTime - beginTime) * speed + timeOffset; }
 

@@ -147,7 +147,7 @@ void paintOffscreen(QPainter& painter, const QRect& area, double opacity, const 
 
 void paintLayer(QPainter& painter, const Layer& layer, double parentTime, LayerPaintOptions options)
 {
-    if (layer.hidden)
+    if (layer.hidden || !layer.isActive(parentTime))
         return;
     const double time = layer.localTime(parentTime);
     const double opacity = painter.opacity() * layer.presentationValue(rendererOpacityKey, layer.opacity, time);
