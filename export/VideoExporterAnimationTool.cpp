@@ -89,6 +89,8 @@ std::pair<std::shared_ptr<Layer>, double> VideoExporter::overlayTextLayer(const 
     box->setFrame(QRectF(2 * unit, offset + 2 * unit, boxWidth, height));
     box->backgroundColor = withAlpha(backgroundColor, 0.3);
     box->addSublayer(label);
+    // The text never changes: it is laid out and its shadow blurred once.
+    box->shouldRasterize = true;
     box->beginTime = beginOrAtZero(begin);
     box->addAnimation(makeHideAnimation(hideAt), hideAnimationKey);
     return { box, height };

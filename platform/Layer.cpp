@@ -27,8 +27,7 @@ bool Layer::isActive(double parentTime) const
 {
     if (beginTime == 0 && duration <= 0)
         return true;
-    const double begin = beginTime == LayerAnimation::beginTimeAtZero ? 0 : beginTime;
-    const double elapsed = parentTime - begin;
+    const double elapsed = parentTime - effectiveBeginTime();
     if (elapsed < 0)
         return false;
     return duration <= 0 || elapsed * speed < duration;
