@@ -2,6 +2,7 @@
 #include "export/OverlaySettings.h"
 #include "export/VideoExporter.h"
 #include "media/Composition.h"
+#include "media/MediaTime.h"
 #include "media/VideoComposition.h"
 #include "media/VideoCompositionCoreAnimationTool.h"
 #include "platform/BasicAnimation.h"
@@ -10,6 +11,10 @@
 #include "platform/TextLayer.h"
 #include "platform/UserDefaults.h"
 #include "playlist/PlaylistHighlight.h"
+#include "playlist/PlaylistTitleSlideData.h"
+#include "playlist/PlaylistTitleSlidePreset.h"
+#include "playlist/PlaylistTitleSlideStyle.h"
+#include "services/CoreDataController.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "timeline/Event.h"
@@ -300,4 +305,43 @@ TEST_F(OverlayTextLayersTest, WhenAToolIsMadeAndWhatItHolds)
         EXPECT_EQ(fixed[2]->opacity, field ? 1.0 : 0.0);
         EXPECT_EQ(made->animationLayer()->backgroundColor, QColor(Qt::black));
     }
+}
+
+TEST_F(OverlayTextLayersTest, ATitleSlideShowsForItsDurationAndEveryOverlaySwitchOffStillMakesATool)
+{
+    QTemporaryDir documents;
+    CoreDataController::setShared(std::make_shared<CoreDataController>(documents.path(), 10));
+    const auto style = std::make_shared<PlaylistTitleSlideConfiguration>(PlaylistTitleSlideStyle::makeDefault());
+    const auto layouts = PlaylistTitleSlidePreset::builtInLayouts(style);
+    ASSERT_FALSE(layouts.empty());
+    PlaylistTitleSlideData data;
+    data.title = QStringLiteral("Second half");
+    auto slide
+        = PlaylistHighlight::initTitleSlide(QStringLiteral("Second half"), layouts.front(), data, Qt::red, nullptr, 4);
+    auto exporter = exporterOf({ slide }, 640);
+    exporter->exportWithOverlay = false;
+    exporter->exportWithDrawings = false;
+    auto tool = toolOf(*exporter);
+    ASSERT_NE(tool, nullptr);
+    QImage grey(640, 360, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    for (const auto& [seconds, shown] :
+        { std::pair { 0.0, true }, std::pair { 3.9, true }, std::pair { 4.1, false } }) {
+        SCOPED_TRACE(seconds);
+        QImage picture = grey.copy();
+        tool->render(picture, MediaTime::fromSeconds(seconds, 600000));
+        EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32) != grey, shown);
+    }
+    CoreDataController::setShared(nullptr);
+
+    // The overlay option with every box switched off: a tool without boxes.
+    for (const char* key : { OverlayKeys::Comment::overlayCommentEnabled, OverlayKeys::Event::overlayEventEnabled,
+             OverlayKeys::Highlight::overlayHighlightEnabled })
+        Preferences::set(key, false);
+    auto plain = exporterOf({ clip(0, 1, QStringLiteral("Comment"), { "Pass" }) });
+    plain->exportWithOverlay = true;
+    plain->exportWithDrawings = false;
+    auto boxless = toolOf(*plain);
+    ASSERT_NE(boxless, nullptr);
+    EXPECT_TRUE(overlayBoxesOf(*boxless).empty());
 }
