@@ -12,6 +12,7 @@
 #include "media/TransformCompositionInstruction.h"
 #include "media/TransformVideoCompositor.h"
 #include "media/VideoComposition.h"
+#include "media/VideoCompositionCoreAnimationTool.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
@@ -74,6 +75,13 @@ QSize firstVideoSize(const Composition& composition)
                 if (const MediaTrack* source = segment.asset->track(segment.sourceTrackID))
                     return source->displaySize();
     return {};
+}
+
+void setAnimationTool(VideoComposition& videoComposition, std::shared_ptr<VideoCompositionCoreAnimationTool> tool)
+{
+    if (!tool)
+        return;
+    videoComposition.animationTool = [tool](QImage& picture, const MediaTime& time) { tool->render(picture, time); };
 }
 
 } // namespace
@@ -455,7 +463,7 @@ std::shared_ptr<VideoComposition> VideoExporter::makeVideoComposition(
                 instruction = marked;
             }
         }
-        copy->animationTool = createAnimationTool();
+        setAnimationTool(*copy, createAnimationTool(*copy));
         if (frameDuration)
             applyFrameTiming(m_composition.get(), *frameDuration, false, *copy);
         return copy;
@@ -472,7 +480,7 @@ std::shared_ptr<VideoComposition> VideoExporter::makeVideoComposition(
             result->renderSize) };
         result->makeCompositor = [] { return std::make_shared<TransformVideoCompositor>(); };
     }
-    result->animationTool = createAnimationTool();
+    setAnimationTool(*result, createAnimationTool(*result));
     applyFrameTiming(m_composition.get(), frameDuration.value_or(MediaTime::invalid()), !frameDuration, *result);
     return result;
 }

@@ -6,20 +6,25 @@
 #include "services/SerialGroupElement.h"
 #include "video/subvideo/SubVideoHighlight.h"
 
+#include <QColor>
 #include <QSize>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class AngleLayoutPlayerItem;
+class BasicAnimation;
 class Composition;
+class Layer;
 class PlayerItem;
 class QImage;
 class QTimer;
 class SerialGroup;
+class VideoCompositionCoreAnimationTool;
 struct VideoComposition;
 
 // Which queue a job waits in (see ExportSerialGroups).
@@ -89,8 +94,21 @@ public:
     std::shared_ptr<VideoComposition> makeVideoComposition(const std::optional<MediaTime>& frameDuration) const;
     // The composition without its audio: every video track (and time code) kept with its track ID.
     void removeAudio();
-    // What the overlay texts and drawings lay over each picture; empty while there is nothing to show.
-    std::function<void(QImage&, const MediaTime&)> createAnimationTool() const { return {}; }
+    // The layer tree laid over each picture of the file (overlay boxes, image items, title slides), or nothing
+    // when there is nothing to show: no highlights, the pass-through preset, or neither the overlay option nor an
+    // image or title-slide item. Switches the post-processing of `videoComposition`'s layout instructions on where
+    // the tree needs it. Main thread (title slides render there). See VideoExporterAnimationTool.cpp.
+    std::shared_ptr<VideoCompositionCoreAnimationTool> createAnimationTool(VideoComposition& videoComposition) const;
+    // Keeps a layer invisible from `at` of its own time on.
+    static std::shared_ptr<BasicAnimation> makeHideAnimation(double at);
+    // One overlay box over the picture, `offset` above the lowest box place, shown from `begin` (composition time)
+    // for `hideAt` seconds; with its height. In the render size's pixels, origin at the bottom left.
+    std::pair<std::shared_ptr<Layer>, double> overlayTextLayer(const QString& text, const QColor& backgroundColor,
+        const QColor& textColor, double offset, double begin, double hideAt) const;
+    // The overlay text size, fixed at its first use for the exporter's lifetime.
+    double fontSize() const;
+    // The session preset the job exports with; set when its turn comes, from the preset it was given.
+    void setPreset(const QString& preset) { m_preset = preset; }
 
     // Description and software "Quorlane <version> (<build>)", and the title when one is given.
     static std::vector<ExportSession::MetadataItem> metadataItems(const std::optional<QString>& title);
@@ -140,4 +158,5 @@ private:
     std::unique_ptr<QTimer> m_stuckTimer;
     // Ticks of an earlier stuck check are ignored.
     int m_stuckCheckGeneration = 0;
+    mutable std::optional<double> m_fontSize;
 };

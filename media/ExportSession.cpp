@@ -837,7 +837,8 @@ std::optional<MediaError> ExportSession::transcode()
                 composed = QImage(renderContext->pixelSize(), QImage::Format_RGB32);
                 composed.fill(Qt::black);
             }
-            if (videoComposition->animationTool) {
+            // As on the platform, only the ranges whose instruction asks for it are post-processed.
+            if (videoComposition->animationTool && (!instruction || instruction->enablePostProcessing())) {
                 composed.detach();
                 videoComposition->animationTool(composed, time);
             }

@@ -23,6 +23,16 @@ void Layer::setFrame(const QRectF& frame)
     m_bounds.setSize(frame.size());
 }
 
+bool Layer::isActive(double parentTime) const
+{
+    if (beginTime == 0 && duration <= 0)
+        return true;
+    const double elapsed = parentTime - effectiveBeginTime();
+    if (elapsed < 0)
+        return false;
+    return duration <= 0 || elapsed * speed < duration;
+}
+
 void Layer::addSublayer(const std::shared_ptr<Layer>& layer)
 {
     insertSublayerAbove(layer, nullptr);

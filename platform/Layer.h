@@ -3,6 +3,7 @@
 #include "platform/LayerAnimation.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -50,13 +51,23 @@ public:
     QPointF shadowOffset { 0, -3 };
     // Only the alpha of the mask's rendering counts; it is drawn in this layer's bounds space.
     std::shared_ptr<Layer> mask;
+    // Painted once into a picture (shadows included) and copied from it while the painter's transform, device and
+    // opacity stay the same. Only while nothing below it animates or has times of its own; otherwise it is
+    // painted as any layer.
+    bool shouldRasterize = false;
 
     // --- time
     double beginTime = 0;
     double speed = 1;
     double timeOffset = 0;
+    // How long the layer is active from its begin time, in its own time; 0: for ever. Outside its active time a
+    // layer (with its sublayers) is not drawn.
+    double duration = 0;
+    bool isActive(double parentTime) const;
     // This layer's time at the given time of its superlayer.
-    double localTime(double parentTime) const { return (parentTime - beginTime) * speed + timeOffset; }
+    double localTime(double parentTime) const { return (parentTime - effectiveBeginTime()) * speed + timeOffset; }
+    // The begin time, with the stand-in for the time line's start read as 0.
+    double effectiveBeginTime() const { return beginTime == LayerAnimation::beginTimeAtZero ? 0 : beginTime; }
 
     // --- tree
     const std::vector<std::shared_ptr<Layer>>& sublayers() const { return m_sublayers; }
@@ -89,7 +100,18 @@ public:
     // True when the content is one filled or stroked outline that can be painted with another brush (masks).
     virtual bool paintsSingleOutline() const { return false; }
 
+    // The renderer's picture of a rasterized layer.
+    struct RasterCache {
+        QImage image;
+        QPoint origin;
+        QTransform transform;
+        QSize deviceSize;
+        double opacity = -1;
+    };
+    RasterCache& rasterCache() const { return m_rasterCache; }
+
 private:
+    mutable RasterCache m_rasterCache;
     std::vector<std::shared_ptr<Layer>> m_sublayers;
     Layer* m_superlayer = nullptr;
     QRectF m_bounds;

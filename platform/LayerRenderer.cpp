@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -18,6 +19,7 @@ const QString rendererOpacityKey = QStringLiteral("opacity");
 struct LayerPaintOptions {
     bool withMask = true;
     bool withShadow = true;
+    bool withRaster = true;
 };
 
 void paintLayer(QPainter& painter, const Layer& layer, double parentTime, LayerPaintOptions options = {});
@@ -145,14 +147,71 @@ void paintOffscreen(QPainter& painter, const QRect& area, double opacity, const 
     painter.restore();
 }
 
+// A picture of the layer stays right while nothing below it moves in time: no animation (its own opacity aside)
+// and no sublayer with times of its own.
+bool isStill(const Layer& layer, bool root)
+{
+    for (const QString& key : layer.animationKeys())
+        if (!root || layer.animation(key)->keyPath != rendererOpacityKey)
+            return false;
+    if (!root && (layer.beginTime != 0 || layer.duration > 0 || layer.speed != 1 || layer.timeOffset != 0))
+        return false;
+    if (layer.mask && !isStill(*layer.mask, false))
+        return false;
+    return std::all_of(layer.sublayers().begin(), layer.sublayers().end(),
+        [](const auto& sublayer) { return isStill(*sublayer, false); });
+}
+
+void paintRasterized(QPainter& painter, const Layer& layer, double parentTime, double opacity)
+{
+    Layer::RasterCache& cache = layer.rasterCache();
+    const QSize deviceSize(painter.device()->width(), painter.device()->height());
+    if (cache.image.isNull() || cache.transform != painter.transform() || cache.deviceSize != deviceSize
+        || cache.opacity != opacity) {
+        painter.save();
+        enterLayer(painter, layer);
+        const double scale = std::max(std::abs(painter.transform().m11()), std::abs(painter.transform().m22()));
+        const double shadow = layer.shadowOpacity > 0 ? 3 * std::max(0.0, layer.shadowRadius)
+                + std::abs(layer.shadowOffset.x()) + std::abs(layer.shadowOffset.y())
+                                                      : 0;
+        const QRect area = deviceExtent(painter, fullExtent(layer), shadow * scale + 2);
+        painter.restore();
+        cache.transform = painter.transform();
+        cache.deviceSize = deviceSize;
+        cache.opacity = opacity;
+        cache.origin = area.topLeft();
+        cache.image = area.isEmpty() ? QImage() : transparentOffscreenImage(area);
+        if (cache.image.isNull())
+            return;
+        QPainter inner(&cache.image);
+        inner.setRenderHints(painter.renderHints());
+        inner.setTransform(painter.transform() * QTransform::fromTranslate(-area.x(), -area.y()));
+        inner.setOpacity(painter.opacity());
+        LayerPaintOptions once;
+        once.withRaster = false;
+        paintLayer(inner, layer, parentTime, once);
+    }
+    if (cache.image.isNull())
+        return;
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(1);
+    painter.drawImage(cache.origin, cache.image);
+    painter.restore();
+}
+
 void paintLayer(QPainter& painter, const Layer& layer, double parentTime, LayerPaintOptions options)
 {
-    if (layer.hidden)
+    if (layer.hidden || !layer.isActive(parentTime))
         return;
     const double time = layer.localTime(parentTime);
     const double opacity = painter.opacity() * layer.presentationValue(rendererOpacityKey, layer.opacity, time);
     if (opacity <= 0)
         return;
+    if (options.withRaster && layer.shouldRasterize && isStill(layer, true)) {
+        paintRasterized(painter, layer, parentTime, opacity);
+        return;
+    }
     painter.save();
     enterLayer(painter, layer);
     painter.setOpacity(opacity);

@@ -4,6 +4,13 @@
 
 #include <algorithm>
 
+QFont TextLayer::drawnFont() const
+{
+    QFont drawn = font;
+    drawn.setPixelSize(std::max(1, qRound(fontSize)));
+    return drawn;
+}
+
 void TextLayer::paintContent(QPainter& painter, double) const
 {
     if (string.isEmpty() || !foregroundColor.isValid() || fontSize <= 0)
@@ -13,9 +20,7 @@ void TextLayer::paintContent(QPainter& painter, double) const
     // Glyphs are drawn y-down: mirror the box onto itself.
     painter.translate(0, box.top() + box.bottom());
     painter.scale(1, -1);
-    QFont drawn = font;
-    drawn.setPixelSize(std::max(1, qRound(fontSize)));
-    painter.setFont(drawn);
+    painter.setFont(drawnFont());
     painter.setPen(foregroundColor);
     int flags = static_cast<int>(alignment) | Qt::AlignTop;
     if (wrapped)

@@ -18,5 +18,7 @@ public:
     Qt::Alignment alignment = Qt::AlignLeft;
     bool wrapped = false;
 
+    // `font` at the size the layer draws it, for measuring what it will show.
+    QFont drawnFont() const;
     void paintContent(QPainter& painter, double localTime) const override;
 };

@@ -209,3 +209,72 @@ TEST(LayerRenderer, aShadowIsABlurredCopyAtItsOffset)
     EXPECT_GT(edge, 20);
     EXPECT_LT(edge, 235);
 }
+
+TEST(LayerRenderer, aLayerIsDrawnOnlyWithinItsActiveTime)
+{
+    // A box that begins at 2 s, hidden by a kept opacity animation from 3 s of its own time on.
+    auto box = Layer::make();
+    box->setFrame(QRectF(0, 50, 100, 50));
+    box->backgroundColor = Qt::red;
+    box->beginTime = 2;
+    auto hide = BasicAnimation::make(QStringLiteral("opacity"), 0.0, 0.0, 0);
+    hide->beginTime = 3;
+    hide->fillMode = LayerAnimation::FillMode::forwards;
+    hide->removedOnCompletion = false;
+    box->addAnimation(hide, QStringLiteral("hide"));
+    // One at the time line's start, active for 1.5 s.
+    auto first = Layer::make();
+    first->setFrame(QRectF(0, 0, 10, 10));
+    first->backgroundColor = Qt::blue;
+    first->beginTime = LayerAnimation::beginTimeAtZero;
+    first->duration = 1.5;
+    auto root = rootOf(QSize(100, 100), box);
+    root->addSublayer(first);
+    // Nested in a root that also starts with the time line.
+    root->beginTime = LayerAnimation::beginTimeAtZero;
+    const struct {
+        double time;
+        bool box;
+        bool first;
+    } cases[] = { { 0, false, true }, { 1.49, false, true }, { 1.5, false, false }, { 2, true, false },
+        { 4.9, true, false }, { 5, false, false }, { 60, false, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        const QImage image = LayerRenderer::renderImage(*root, QSize(100, 100), c.time);
+        EXPECT_EQ(painted(image, 50, 25), c.box);
+        EXPECT_EQ(painted(image, 5, 95), c.first);
+    }
+}
+
+TEST(LayerRenderer, aRasterizedLayerLooksTheSameAndFollowsWhatMovesBelowIt)
+{
+    auto makeBox = [](bool rasterized) {
+        auto box = Layer::make();
+        box->setFrame(QRectF(10, 10, 60, 30));
+        box->backgroundColor = QColor(255, 0, 0, 80);
+        auto text = TextLayer::make();
+        text->setFrame(QRectF(4, -4, 52, 30));
+        text->string = QStringLiteral("Pass, Goal");
+        text->fontSize = 12;
+        text->shadowOpacity = 1;
+        text->shadowOffset = QPointF(0, -2);
+        box->addSublayer(text);
+        box->shouldRasterize = rasterized;
+        return box;
+    };
+    auto plain = rootOf(QSize(100, 60), makeBox(false));
+    auto rasterized = rootOf(QSize(100, 60), makeBox(true));
+    const QImage expected = LayerRenderer::renderImage(*plain, QSize(100, 60), 0);
+    EXPECT_EQ(LayerRenderer::renderImage(*rasterized, QSize(100, 60), 0), expected);
+    EXPECT_EQ(LayerRenderer::renderImage(*rasterized, QSize(100, 60), 1), expected); // from the picture kept
+
+    // A sublayer that animates is painted anew each time.
+    auto fade = BasicAnimation::make(QStringLiteral("opacity"), 1.0, 0.0, 1.0);
+    fade->removedOnCompletion = false;
+    fade->fillMode = LayerAnimation::FillMode::forwards;
+    rasterized->sublayers()[0]->sublayers()[0]->addAnimation(fade, QStringLiteral("fade"));
+    const QImage faded = LayerRenderer::renderImage(*rasterized, QSize(100, 60), 2);
+    EXPECT_NE(faded, expected);
+    plain->sublayers()[0]->sublayers()[0]->addAnimation(fade, QStringLiteral("fade"));
+    EXPECT_EQ(faded, LayerRenderer::renderImage(*plain, QSize(100, 60), 2));
+}

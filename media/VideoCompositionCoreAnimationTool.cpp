@@ -1,0 +1,82 @@
+#include "media/VideoCompositionCoreAnimationTool.h"
+
+#include "media/MediaTime.h"
+#include "platform/ImageLayer.h"
+#include "platform/Layer.h"
+#include "platform/LayerRenderer.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+const QString toolOpacityKey = QStringLiteral("opacity");
+
+// A video layer that hides everything below it: the picture itself, opaque, over the whole root.
+bool coversRoot(const Layer& layer, const Layer& root, double rootTime)
+{
+    if (layer.hidden || !layer.isActive(rootTime) || layer.mask || !layer.transform.isIdentity())
+        return false;
+    if (layer.presentationValue(toolOpacityKey, layer.opacity, layer.localTime(rootTime)) < 1)
+        return false;
+    return layer.frame() == root.bounds() && layer.bounds().topLeft() == QPointF(0, 0);
+}
+
+} // namespace
+
+VideoCompositionCoreAnimationTool::VideoCompositionCoreAnimationTool(
+    std::shared_ptr<Layer> animationLayer, std::vector<std::shared_ptr<ImageLayer>> videoLayers)
+    : m_animationLayer(std::move(animationLayer))
+    , m_videoLayers(std::move(videoLayers))
+{
+}
+
+void VideoCompositionCoreAnimationTool::render(QImage& picture, const MediaTime& mediaTime)
+{
+    if (!m_animationLayer || picture.isNull())
+        return;
+    const Layer& root = *m_animationLayer;
+    const double time = mediaTime.seconds();
+    const double height = picture.height();
+    const double rootTime = root.localTime(time);
+
+    // Most trees have the picture at the bottom, covering the whole frame: then what lies above it is painted
+    // straight onto the picture, with no copy of it.
+    const bool plainRoot = root.isActive(time) && !root.hidden && !root.mask && root.transform.isIdentity()
+        && root.presentationValue(toolOpacityKey, root.opacity, rootTime) >= 1
+        && root.frame() == QRectF(QPointF(0, 0), picture.size()) && root.bounds().topLeft() == QPointF(0, 0);
+    const auto& sublayers = root.sublayers();
+    auto cover = sublayers.end();
+    const bool unsorted = std::adjacent_find(sublayers.begin(), sublayers.end(), [](const auto& a, const auto& b) {
+        return b->zPosition < a->zPosition;
+    }) != sublayers.end();
+    if (plainRoot && !unsorted) {
+        for (auto it = sublayers.begin(); it != sublayers.end(); ++it) {
+            const bool isVideo = std::any_of(m_videoLayers.begin(), m_videoLayers.end(),
+                [&](const auto& video) { return video.get() == it->get(); });
+            if (isVideo && coversRoot(**it, root, rootTime) && (*it)->sublayers().empty())
+                cover = it;
+        }
+    }
+    if (cover != sublayers.end()) {
+        if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32_Premultiplied)
+            picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&picture);
+        for (auto it = cover + 1; it != sublayers.end(); ++it)
+            LayerRenderer::render(painter, **it, rootTime, height);
+        return;
+    }
+
+    for (const auto& video : m_videoLayers)
+        video->contents = picture;
+    QImage drawn(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        LayerRenderer::render(painter, root, time, height);
+    }
+    for (const auto& video : m_videoLayers)
+        video->contents = QImage();
+    picture = drawn;
+}
