@@ -94,8 +94,8 @@ DisplayLink::~DisplayLink()
         std::lock_guard lock(d->mutex);
         d->callback = nullptr;
     }
+    // Deleted on its own thread, which stops it; the last owner may be a queue's job.
     if (d->timer) {
-        d->timer->stop();
         d->timer->deleteLater();
         d->timer = nullptr;
     }
