@@ -7,6 +7,7 @@
 #include "media/RenderContext.h"
 #include "media/VideoComposition.h"
 #include "media/VideoCompositor.h"
+#include "media/VideoOutput.h"
 #include "platform/Dispatch.h"
 #include "platform/MemoryTrim.h"
 #include "platform/SerialQueue.h"
@@ -457,7 +458,12 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     void show(VideoFrame frame)
     {
         shownFrame = std::move(frame);
-        if (frameHandler && !shownFrame->image.isNull())
+        if (shownFrame->image.isNull())
+            return;
+        if (item)
+            for (const auto& output : std::vector(item->outputs())) // a handler may remove its output
+                output->push(*shownFrame);
+        if (frameHandler)
             frameHandler(*shownFrame);
     }
 

@@ -3,6 +3,7 @@
 #include "media/Composition.h"
 #include "media/FrameStepping.h"
 #include "media/VideoComposition.h"
+#include "media/VideoOutput.h"
 
 #include <algorithm>
 
@@ -127,6 +128,17 @@ void PlayerItem::failAfterLoading(MediaError error)
 {
     m_error = std::move(error);
     finish(Status::Failed);
+}
+
+void PlayerItem::addOutput(std::shared_ptr<VideoOutput> output)
+{
+    if (output && std::find(m_outputs.begin(), m_outputs.end(), output) == m_outputs.end())
+        m_outputs.push_back(std::move(output));
+}
+
+void PlayerItem::removeOutput(const std::shared_ptr<VideoOutput>& output)
+{
+    std::erase(m_outputs, output);
 }
 
 void PlayerItem::finish(Status status)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class Composition;
+class VideoOutput;
 struct VideoComposition;
 
 // What a player plays: a file, whose asset loads in the background, or a composition, of which the item
@@ -58,6 +59,11 @@ public:
     // After loading: a file of the item can no longer be read (removed or replaced while it played).
     void failAfterLoading(MediaError error);
 
+    // The outputs that get every picture a player shows of this item; each is listed once.
+    void addOutput(std::shared_ptr<VideoOutput> output);
+    void removeOutput(const std::shared_ptr<VideoOutput>& output);
+    const std::vector<std::shared_ptr<VideoOutput>>& outputs() const { return m_outputs; }
+
 private:
     explicit PlayerItem(QString path)
         : m_path(std::move(path))
@@ -77,4 +83,5 @@ private:
     std::shared_ptr<const VideoComposition> m_videoComposition;
     std::vector<CompositionSegment> m_audioSegments;
     std::vector<std::function<void(Status)>> m_handlers;
+    std::vector<std::shared_ptr<VideoOutput>> m_outputs;
 };

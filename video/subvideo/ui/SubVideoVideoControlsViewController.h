@@ -1,0 +1,74 @@
+#pragma once
+
+#include "widgets/QorlViewController.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class AngleLayout;
+class AngleLayouts;
+class NSSliderCellSubVideo;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+// The control bar under the player of a sub-video window: play/pause, the position slider with the entries'
+// starts as tick marks and the still-frame and drawing marks, the played and remaining time, and the angle-layout
+// menu. The player view tells it what to show through the operations below, which may be called from any thread:
+// each runs later on the main thread and is dropped when the bar is gone. The bar tells the view of the user's
+// moves by its signals.
+class SubVideoVideoControlsViewController : public QorlViewController {
+    Q_OBJECT
+public:
+    explicit SubVideoVideoControlsViewController(QWidget* parent = nullptr);
+    ~SubVideoVideoControlsViewController() override;
+
+    void updatePlayPauseButton(bool playing);
+    // A composition time in seconds (from the range's minimum while resizing).
+    void updatePosition(double seconds);
+    void setResizeRange(double minimum, double maximum, double start, double end);
+    void setTickMarks(std::vector<double> tickMarks, double duration);
+    void setStillFrameMarks(std::vector<std::pair<double, double>> fractions);
+    void setAnimatedDrawingMarks(std::vector<double> starts, std::vector<double> ends);
+    void updateLayoutMenu(std::vector<std::shared_ptr<AngleLayout>> layouts, std::shared_ptr<AngleLayout> current);
+
+    // Main thread, at once: the selected range of a resize, (start, end) in seconds.
+    std::pair<double, double> rangeSelection() const;
+    // While a range handle is active, the other one becomes active and playback moves there.
+    void toggleActiveRangeHandle();
+
+    bool resizingMode() const { return m_resizingMode; }
+    NSSliderCellSubVideo* slider() const { return m_slider; }
+    QToolButton* playPauseButton() const { return m_playPauseButton; }
+    QToolButton* angleLayoutSelectorButton() const { return m_angleLayoutSelectorButton; }
+    QLabel* playedTimeLabel() const { return m_playedTimeLabel; }
+    QLabel* unplayedTimeLabel() const { return m_unplayedTimeLabel; }
+
+signals:
+    void playPauseClicked();
+    // The user moved the slider to a composition time.
+    void positionChosen(double seconds);
+
+private:
+    void onMain(std::function<void(SubVideoVideoControlsViewController&)> work);
+    void sliderChanged(int milliseconds);
+    void updateTimeLabels();
+    double sliderSeconds() const;
+
+    QToolButton* m_playPauseButton = nullptr;
+    QLabel* m_playedTimeLabel = nullptr;
+    NSSliderCellSubVideo* m_slider = nullptr;
+    QLabel* m_unplayedTimeLabel = nullptr;
+    QToolButton* m_angleLayoutSelectorButton = nullptr;
+    QMenu* m_angleLayoutMenu = nullptr;
+    bool m_resizingMode = false;
+    int m_previousSliderValue = -1;
+    // Resizing: the range in seconds and the selected fractions; the active handle (0 start, 1 end, 2 none).
+    double m_rangeMinimum = 0;
+    double m_rangeMaximum = 0;
+    double m_selectionStart = 0;
+    double m_selectionEnd = 1;
+    int m_activeRangeHandle = 2;
+    bool m_updatingSlider = false;
+};
