@@ -2,6 +2,8 @@
 
 #include "media/MediaAsset.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isEditableRange(const TimeRange& range)
@@ -16,18 +18,34 @@ MediaTime CompositionTrack::duration() const
     return m_segments.empty() ? MediaTime::zero() : m_segments.back().targetRange.end();
 }
 
+size_t CompositionTrack::firstSegmentEndingAfter(const MediaTime& time) const
+{
+    // The segments lie end to end from 0, so their ends ascend.
+    const auto found = std::partition_point(m_segments.begin(), m_segments.end(),
+        [&](const CompositionSegment& segment) { return segment.targetRange.end() <= time; });
+    return size_t(found - m_segments.begin());
+}
+
 const CompositionSegment* CompositionTrack::segmentAt(const MediaTime& time) const
 {
-    for (const CompositionSegment& segment : m_segments)
+    for (size_t i = firstSegmentEndingAfter(time); i < m_segments.size(); ++i) {
+        const CompositionSegment& segment = m_segments[i];
         if (segment.targetRange.containsTime(time))
             return &segment;
+        if (segment.targetRange.start() > time)
+            break;
+    }
     return nullptr;
 }
 
-void CompositionTrack::layOut()
+void CompositionTrack::layOut(size_t from)
 {
-    MediaTime start = MediaTime::zero();
-    for (CompositionSegment& segment : m_segments) {
+    MediaTime start
+        = from == 0 || from > m_segments.size() ? MediaTime::zero() : m_segments[from - 1].targetRange.end();
+    if (from > m_segments.size())
+        from = 0;
+    for (size_t i = from; i < m_segments.size(); ++i) {
+        CompositionSegment& segment = m_segments[i];
         segment.targetRange = TimeRange(start, segment.targetRange.duration());
         start = segment.targetRange.end();
     }
@@ -35,7 +53,12 @@ void CompositionTrack::layOut()
 
 size_t CompositionTrack::splitAt(const MediaTime& time)
 {
-    for (size_t i = 0; i < m_segments.size(); ++i) {
+    // Empty segments ending at `time` come before the one that begins there.
+    size_t from = firstSegmentEndingAfter(time);
+    while (
+        from > 0 && m_segments[from - 1].targetRange.end() == time && m_segments[from - 1].targetRange.start() == time)
+        --from;
+    for (size_t i = from; i < m_segments.size(); ++i) {
         const CompositionSegment& segment = m_segments[i];
         if (segment.targetRange.start() == time)
             return i;
@@ -67,7 +90,7 @@ void CompositionTrack::insertSegment(CompositionSegment segment, const MediaTime
     }
     size_t index = splitAt(at);
     m_segments.insert(m_segments.begin() + index, std::move(segment));
-    layOut();
+    layOut(index);
 }
 
 std::optional<MediaError> CompositionTrack::insertTimeRange(
@@ -111,7 +134,8 @@ std::optional<MediaError> CompositionTrack::insertTimeRange(const CompositionTra
         piece.sourceTrackID = segment.sourceTrackID;
         piece.targetRange = TimeRange(MediaTime::zero(), part.duration());
         if (!segment.isEmpty())
-            piece.sourceRange = TimeRange::fromStartEnd(segment.sourceTime(part.start()), segment.sourceTime(part.end()));
+            piece.sourceRange
+                = TimeRange::fromStartEnd(segment.sourceTime(part.start()), segment.sourceTime(part.end()));
         pieces.push_back(std::move(piece));
         covered = covered + part.duration();
     }
@@ -158,7 +182,7 @@ std::optional<MediaError> CompositionTrack::removeTimeRange(const TimeRange& ran
     size_t first = splitAt(range.start());
     size_t last = splitAt(end);
     m_segments.erase(m_segments.begin() + first, m_segments.begin() + last);
-    layOut();
+    layOut(first);
     return std::nullopt;
 }
 
@@ -182,6 +206,6 @@ std::optional<MediaError> CompositionTrack::scaleTimeRange(const TimeRange& rang
         placed = placed + scaled;
         segment.targetRange = TimeRange(segment.targetRange.start(), scaled);
     }
-    layOut();
+    layOut(first);
     return std::nullopt;
 }

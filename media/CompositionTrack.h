@@ -33,8 +33,8 @@ public:
     // Places what `source` (a track of another composition, of the same kind) shows over `range` at `at`, as
     // one piece of `range`'s length (or stretched to `duration` when one is given): its media segments and gaps,
     // and a gap for the part past its end.
-    std::optional<MediaError> insertTimeRange(const CompositionTrack& source, const TimeRange& range, const MediaTime& at,
-        const std::optional<MediaTime>& duration = std::nullopt);
+    std::optional<MediaError> insertTimeRange(const CompositionTrack& source, const TimeRange& range,
+        const MediaTime& at, const std::optional<MediaTime>& duration = std::nullopt);
     // Inserts a gap of `range`'s length at its start.
     std::optional<MediaError> insertEmptyTimeRange(const TimeRange& range);
     // Removes `range`; what follows moves earlier.
@@ -47,7 +47,10 @@ private:
     // segment (segments().size() when `time` is the end).
     size_t splitAt(const MediaTime& time);
     void insertSegment(CompositionSegment segment, const MediaTime& at);
-    void layOut();
+    // Places the segments from `from` on end to end after the one before it.
+    void layOut(size_t from = 0);
+    // The index of the first segment that ends after `time` (segments().size() when none does).
+    size_t firstSegmentEndingAfter(const MediaTime& time) const;
 
     int m_trackID;
     MediaTrack::Kind m_kind;

@@ -164,7 +164,6 @@ public:
     double durationIncludingStillFrames() const override { return totalDuration(); }
     std::shared_ptr<const PlayerTrackingSettings> playerTrackingSettings() const override;
     void selectAngleLayout(const std::shared_ptr<AngleLayout>& layout) override { setAngleLayout(layout); }
-    TimeRange timeRange() const override { return timeRange(false); }
     void editComment(const std::optional<QString>& comment) override { setComment(comment); }
     void setStartAndEnd(double start, double end) override { resize(start, end); }
     void saveDocument() override { savePlaylist(); }
@@ -216,7 +215,7 @@ public:
     // Parent name and " - ", the number and ". " (not for images), the name.
     QString displayTitle() const;
     // Parent name and ": " ("overlayShowParentName"), "#" number ". " ("playlistDisplayIndex"), the name.
-    QString overlayTitle() const;
+    QString overlayTitle() const override;
 
     // --- timing
     // The stand-alone video's length, computed on first use and kept (also when absent).
@@ -225,7 +224,7 @@ public:
     // The clip plus the still frames of the current layout.
     double totalDuration() const;
     // At timescale 600000; a stand-alone item's range lies in its own video, trimmed unless `ignoreTrim`.
-    TimeRange timeRange(bool ignoreTrim) const;
+    TimeRange timeRange(bool ignoreTrim) const override;
 
     // --- dictionary form
     // `reduced` (the cloud upload) leaves out pictures, presentation keys and annotations; `embedImages` writes an

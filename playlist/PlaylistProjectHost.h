@@ -13,6 +13,7 @@ class Playlist;
 class QObject;
 class RemoteDispatch;
 class UndoManager;
+class Angles;
 
 // What playlists and their items need of the project that holds them. The project implements it and is held
 // weakly (`WeakHost`); without it an edit registers no undo, tells no companion app and stores nothing. Main
@@ -40,6 +41,8 @@ public:
 
     // The transport state of the main video (its length bounds items); never null while the host exists.
     virtual MainVideo* mainVideo() const = 0;
+    // The project's camera angles; null for a host without any.
+    virtual const std::shared_ptr<Angles>& angles() const;
 
     // Writes the playlist's record into its file of the package.
     virtual void savePlaylist(const std::shared_ptr<Playlist>& playlist) = 0;

@@ -196,7 +196,7 @@ public:
 
     // --- videos and angles (the angles model and its bookkeeping live in ProjectAngles)
     ProjectAngles& projectAngles() const { return *m_projectAngles; }
-    const std::shared_ptr<Angles>& angles() const;
+    const std::shared_ptr<Angles>& angles() const override;
 
     // --- work and state flags
     // Saving and writing are allowed. Any thread.

@@ -326,8 +326,9 @@ double Highlight::durationIncludingStillFrames() const
     return total;
 }
 
-TimeRange Highlight::timeRange() const
+TimeRange Highlight::timeRange(bool resizing) const
 {
+    Q_UNUSED(resizing)
     return TimeRange::fromStartEnd(
         MediaTime::fromSeconds(m_start, highlightTimescale), MediaTime::fromSeconds(m_end, highlightTimescale));
 }

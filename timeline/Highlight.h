@@ -133,7 +133,7 @@ public:
     QString numberedName() const override;
     bool isSelectedInRow() const;
     double durationIncludingStillFrames() const override;
-    TimeRange timeRange() const override;
+    TimeRange timeRange(bool resizing) const override;
     std::shared_ptr<AngleLayouts> angleLayouts() const override;
     std::shared_ptr<const PlayerTrackingSettings> playerTrackingSettings() const override;
     std::shared_ptr<AngleLayout> angleLayout() const override;

@@ -37,6 +37,9 @@ public:
     virtual QString rowName() const = 0;
     virtual QString name() const = 0;
     virtual QString numberedName() const = 0;
+    // The title shown over the video and the numbered title of lists.
+    virtual QString overlayTitle() const { return name(); }
+    virtual QString listTitle() const { return numberedName(); }
     virtual std::optional<QString> comment() const = 0;
 
     virtual const StillFramesInAngle& stillFramesInAngle() const = 0;
@@ -53,7 +56,9 @@ public:
     // The tracking numbers of the clip's sport; never null.
     virtual std::shared_ptr<const PlayerTrackingSettings> playerTrackingSettings() const = 0;
     virtual void selectAngleLayout(const std::shared_ptr<AngleLayout>& layout) = 0;
-    virtual TimeRange timeRange() const = 0;
+    // The clip's range in its source media at timescale 600000; `resizing` asks for the range a resize may
+    // reach (a sub-video entry widens by its resize rooms, a stand-alone playlist item leaves its trims off).
+    virtual TimeRange timeRange(bool resizing) const = 0;
     virtual void editComment(const std::optional<QString>& comment) = 0;
     virtual void setStartAndEnd(double start, double end) = 0;
     virtual void saveDocument() = 0;

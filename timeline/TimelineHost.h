@@ -15,6 +15,7 @@ class AngleLayouts;
 class QObject;
 class TimelineLoadingState;
 class UndoManager;
+class Angles;
 enum class TimelineMode : int;
 
 // What a timeline, its rows and highlights need of the project that owns them. The project implements it;
@@ -57,4 +58,6 @@ public:
 
     virtual SportDetectorType detectedSport() const = 0;
     virtual int detectedSportVersion() const = 0;
+    // The project's camera angles; null for a host without any.
+    virtual const std::shared_ptr<Angles>& angles() const;
 };

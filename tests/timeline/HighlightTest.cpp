@@ -99,8 +99,8 @@ TEST_F(HighlightModelTest, DurationIncludesTheStillFramesOfTheCurrentLayout)
     clip->mutableStillFramesInAngle()[layout->uuid] = { stillFrame(12, 2.5), stillFrame(15, 1.5) };
     clip->mutableStillFramesInAngle()[QUuid::createUuid()] = { stillFrame(11, 100) };
     EXPECT_DOUBLE_EQ(clip->durationIncludingStillFrames(), 14.0);
-    EXPECT_EQ(clip->timeRange().start(), MediaTime(6000000, 600000));
-    EXPECT_EQ(clip->timeRange().duration(), MediaTime(6000000, 600000));
+    EXPECT_EQ(clip->timeRange(false).start(), MediaTime(6000000, 600000));
+    EXPECT_EQ(clip->timeRange(false).duration(), MediaTime(6000000, 600000));
 }
 
 TEST_F(HighlightModelTest, CopyForTheRowSharesEventsDuplicateRebuildsThem)
