@@ -9,6 +9,7 @@
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "app/ui/SplashWindowController.h"
+#include "app/ui/SubVideoWindowController.h"
 #include "capture/NetworkCameraConnection.h"
 #include "export/VideoCompilation.h"
 #include "platform/Dispatch.h"
@@ -49,6 +50,7 @@ AppDelegate::AppDelegate()
     Alerts::install(std::make_unique<SkinnedAlerts>());
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
+    SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
     // Before any angle is played.
     VideoCompilation::installAngleCompositionBuilder();
     logStep(QStringLiteral("init() :: KeyMonitor"));

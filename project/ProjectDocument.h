@@ -37,6 +37,8 @@ class QTimer;
 class QWidget;
 class RemoteDispatch;
 class SerialQueue;
+class SubVideo;
+class SubVideoWindow;
 class Timeline;
 struct TimelineChange;
 class TimelineLoadingState;
@@ -359,6 +361,15 @@ public:
     // Sorts the rows by `sorting` and refreshes; does nothing at all for the manual order.
     void applySorting() override;
 
+    // --- sub-video windows (ProjectSubVideos.cpp)
+    // The open sub-video windows of the project, kept until they close.
+    const std::vector<std::shared_ptr<SubVideo>>& subVideos() const { return m_subVideos; }
+    // Drops every sub-video whose window is `window` (a null window matches those without one).
+    void removeSubVideos(const SubVideoWindow* window);
+    // "Play selected highlights": the selected highlights (rows, highlights, untimed events; in the event mode the
+    // event rows' selection) in play order, in a sub-video window of their own.
+    void playSelectedHighlights(bool fromReport);
+
 signals:
     // After the package has been read and the first timeline load has ended.
     void timelineLoadFinished(bool ok);
@@ -438,6 +449,7 @@ private:
     QStringList m_playlistFileOrder;
 
     std::shared_ptr<ProjectAngles> m_projectAngles;
+    std::vector<std::shared_ptr<SubVideo>> m_subVideos;
     QString m_observedFileUrl;
     // The package last read; an untitled copy's first save carries its videos and other files from there.
     QString m_readFromUrl;

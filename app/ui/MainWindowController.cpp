@@ -472,6 +472,12 @@ void MainWindowController::buildMainMenu()
     QAction* play = video->addAction(localized("Play or Pause", "Menu item"));
     play->setObjectName(QStringLiteral("playButton"));
     connect(play, &QAction::triggered, this, &MainWindowController::playButton);
+    QAction* playSelected = video->addAction(localized("Play selected highlights", "Menu item"));
+    playSelected->setObjectName(QStringLiteral("playSelectedHighlights"));
+    connect(playSelected, &QAction::triggered, this, [this] {
+        if (ProjectDocument* document = project())
+            document->playSelectedHighlights(false);
+    });
     // Capture comes with the capture engine; the item is here so the project can retitle it.
     QAction* capture = taggedAction(video, localized("Capture mode", "Menu item"), captureModeMenuTag);
     capture->setEnabled(false);

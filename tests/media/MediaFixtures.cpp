@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -95,10 +95,19 @@ QString MediaFixtures::indexedMp4()
     return make(QStringLiteral("indexed.mp4"), QStringList { "-f", "lavfi", "-i", source, "-vf", stripes } + h264());
 }
 
+QString MediaFixtures::indexedMp4(int seconds, const QSize& size)
+{
+    const QString frames
+        = QStringLiteral("nullsrc=s=%1x%2:r=24:d=%3").arg(size.width()).arg(size.height()).arg(seconds);
+    return make(QStringLiteral("indexed-%1s-%2x%3.mp4").arg(seconds).arg(size.width()).arg(size.height()),
+        QStringList { "-f", "lavfi", "-i", frames, "-vf", stripes } + h264());
+}
+
 QString MediaFixtures::cutShortMp4()
 {
     const QString whole = make(QStringLiteral("streamable.mp4"),
-        QStringList { "-f", "lavfi", "-i", source, "-vf", stripes } + h264() + QStringList { "-movflags", "+faststart" });
+        QStringList { "-f", "lavfi", "-i", source, "-vf", stripes } + h264()
+            + QStringList { "-movflags", "+faststart" });
     if (whole.isEmpty())
         return {};
     const QString cut = QFileInfo(whole).absolutePath() + QStringLiteral("/cut-short-") + QFileInfo(whole).fileName();
@@ -114,7 +123,8 @@ QString MediaFixtures::cutShortMp4()
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes.left(bytes.size() * 6 / 10)) <= 0)
         return {};
     out.close();
-    return std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(cut).constData()) == 0 ? cut : QString();
+    return std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(cut).constData()) == 0 ? cut
+                                                                                                        : QString();
 }
 
 QString MediaFixtures::indexedTransportStream()
@@ -161,16 +171,16 @@ QString MediaFixtures::indexed4kMp4()
 {
     return make(QStringLiteral("indexed-4k.mp4"),
         QStringList { "-f", "lavfi", "-i", QStringLiteral("nullsrc=s=320x240:r=24:d=1"), "-vf",
-            stripes + ",scale=3840:2160:flags=neighbor,setsar=1", "-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-g",
-            "12" });
+            stripes + ",scale=3840:2160:flags=neighbor,setsar=1", "-c:v", "libx264", "-preset", "ultrafast", "-bf", "2",
+            "-g", "12" });
 }
 
 QString MediaFixtures::keyFramesMp4(int seconds, int keyFrameInterval)
 {
     return make(QStringLiteral("keyframes-%1s-%2.mp4").arg(seconds).arg(keyFrameInterval),
-        { "-f", "lavfi", "-i", QStringLiteral("testsrc=s=160x120:r=24:d=%1").arg(seconds), "-c:v", "libx264",
-            "-preset", "ultrafast", "-g", QString::number(keyFrameInterval), "-keyint_min",
-            QString::number(keyFrameInterval), "-sc_threshold", "0", "-pix_fmt", "yuv420p" });
+        { "-f", "lavfi", "-i", QStringLiteral("testsrc=s=160x120:r=24:d=%1").arg(seconds), "-c:v", "libx264", "-preset",
+            "ultrafast", "-g", QString::number(keyFrameInterval), "-keyint_min", QString::number(keyFrameInterval),
+            "-sc_threshold", "0", "-pix_fmt", "yuv420p" });
 }
 
 QString MediaFixtures::unreadableFile()

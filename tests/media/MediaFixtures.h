@@ -3,6 +3,7 @@
 #include "media/MediaTime.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,8 @@ public:
     // 48 frames: 0-23 every 1/24 s, 24-47 every 1/12 s (see variableFrameTime).
     static QString variableFrameRateMp4();
     static MediaTime variableFrameTime(int index);
+    // `seconds` of indexed frames at 24 fps and `size` (the index counts modulo 256).
+    static QString indexedMp4(int seconds, const QSize& size);
     // indexedMp4 plus 2 s of stereo AAC at 48 kHz.
     static QString mp4WithAudio();
     // indexedMp4 shown turned a quarter.

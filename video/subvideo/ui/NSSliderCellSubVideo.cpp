@@ -1,4 +1,4 @@
-#include "video/ui/NSSliderCellSubVideo.h"
+#include "video/subvideo/ui/NSSliderCellSubVideo.h"
 
 #include <QPainter>
 #include <QStyleOptionSlider>

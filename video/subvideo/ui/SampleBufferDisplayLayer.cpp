@@ -1,4 +1,4 @@
-#include "video/ui/SampleBufferDisplayLayer.h"
+#include "video/subvideo/ui/SampleBufferDisplayLayer.h"
 
 #include "platform/ImageLayer.h"
 

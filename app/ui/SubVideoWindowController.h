@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/ui/SkinnedWindowController.h"
+#include "project/SubVideoWindow.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class SubVideoVideoControlsViewController;
+class SubVideoView;
+class SubVideoViewController;
+
+// The window of a sub-video: the video pane above its control bar. Closing it tears the view down (which saves the
+// owner) and detaches the sub-video from its project. Main thread only.
+class SubVideoWindowController : public SkinnedWindowController, public SubVideoWindow {
+    Q_OBJECT
+public:
+    explicit SubVideoWindowController(QObject* parent = nullptr);
+    ~SubVideoWindowController() override;
+
+    SubVideoViewController* subVideoViewController() const;
+    SubVideoVideoControlsViewController* videoControls() const;
+    SubVideoView* subVideoView() const;
+    std::shared_ptr<SubVideo> subvideo() const { return m_subvideo.lock(); }
+
+    // SubVideoWindow
+    void setOwner(ProjectDocument* project, std::weak_ptr<SubVideo> subvideo) override;
+    void updateToolbarVisibility() override { } // the window has no toolbar
+    void switchDrawingToolOff() override;
+    void showWindow() override;
+    bool isVisible() const override;
+    void close() override;
+    void setTitles(const QString& viewTitle, const QString& windowTitle) override;
+    bool hasVideoPane() const override;
+    void install(std::shared_ptr<PlayerItem> item, const std::vector<std::shared_ptr<SubVideoHighlight>>& entries,
+        const QSizeF& angleSize) override;
+    void showMessageAndClose(const QString& message) override;
+
+protected:
+    void windowWillClose() override;
+
+private:
+    QPointer<SubVideoViewController> m_subVideoViewController;
+    QPointer<SubVideoVideoControlsViewController> m_videoControls;
+    std::weak_ptr<SubVideo> m_subvideo;
+    bool m_closed = false;
+};

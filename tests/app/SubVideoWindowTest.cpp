@@ -1,0 +1,214 @@
+#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SubVideoWindowController.h"
+#include "media/Player.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
+#include "project/AddVideoFiles.h"
+#include "project/ProjectAngles.h"
+#include "project/ProjectDocument.h"
+#include "project/SubVideo.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "tests/common/TestSupport.h"
+#include "tests/media/MediaFixtures.h"
+#include "tests/project/ProjectPackageSupport.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "video/AngleLayout.h"
+#include "video/AngleLayouts.h"
+#include "video/Angles.h"
+#include "video/MainVideo.h"
+#include "video/VideoPane.h"
+#include "video/subvideo/SubVideoHighlight.h"
+#include "video/subvideo/ui/SampleBufferDisplayLayer.h"
+#include "video/subvideo/ui/SubVideoView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using P = PreferenceIdentifier;
+
+QString indexed16s()
+{
+    return MediaFixtures::indexedMp4(16, QSize(320, 180));
+}
+
+// A saved project in its real window with two angles of the indexed video and the rows Goal, Goal's twin and Shot.
+struct SubVideoWindows : ::testing::Test {
+    QTemporaryDir folder;
+    std::shared_ptr<ProjectDocument> document;
+    std::shared_ptr<Row> goal, shot;
+
+    void SetUp() override
+    {
+        SKIP_WITHOUT_FFMPEG();
+        ASSERT_FALSE(indexed16s().isEmpty());
+        Preferences::set(QString::fromLatin1(P::General::moveOrCopyVideo), QStringLiteral("Copy video to project"));
+        Preferences::remove(QString::fromLatin1(P::Playback::Sub::subVideoAutoPlay));
+        Preferences::remove(QString::fromLatin1(P::Playback::Sub::subVideoOrderPlay));
+        document = std::make_shared<ProjectDocument>();
+        ASSERT_FALSE(projecttest::saveAs(*document, folder.filePath(QStringLiteral("Match.Qorlproject"))).has_value());
+        document->makeWindowControllers();
+        document->showWindows();
+        for (const char* name : { "wide.mp4", "close.mp4" }) {
+            const QString video = folder.filePath(QString::fromLatin1(name));
+            ASSERT_TRUE(QFile::copy(indexed16s(), video));
+            std::optional<bool> imported;
+            ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
+                [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
+            ASSERT_TRUE(waitUntil([&] { return imported.has_value(); }, 20000));
+            ASSERT_TRUE(*imported);
+        }
+        ASSERT_EQ(document->projectAngles().angles()->items.size(), 2u);
+        goal = document->timeline()->addRow(QStringLiteral("Goal"), QColor(220, 60, 60), false);
+        shot = document->timeline()->addRow(QStringLiteral("Shot"), QColor(60, 120, 220), false);
+    }
+    void TearDown() override
+    {
+        if (document) {
+            document->close();
+            document.reset();
+        }
+        spinEventLoop(50);
+    }
+
+    std::shared_ptr<Highlight> tag(const std::shared_ptr<Row>& row, double start, double end)
+    {
+        auto added = row->addHighlight(std::make_shared<Highlight>(row, start, end));
+        added->selected = true;
+        return added;
+    }
+    std::shared_ptr<AngleLayout> sideBySide() const
+    {
+        for (const auto& layout : document->projectAngles().angles()->layouts()->items)
+            if (layout->positions.size() == 2 && layout->width == 2)
+                return layout;
+        return nullptr;
+    }
+    static SubVideoWindowController* windowOf(const SubVideo& subVideo)
+    {
+        return dynamic_cast<SubVideoWindowController*>(subVideo.windowController());
+    }
+    static QString titleOf(const SubVideo& subVideo) { return windowOf(subVideo)->window()->windowTitle(); }
+};
+
+// The index in one half of a side-by-side picture.
+int indexIn(const QImage& picture, int half)
+{
+    const int width = picture.width() / 2;
+    return MediaFixtures::frameIndex(picture.copy(half * width, 0, width, picture.height()));
+}
+
+} // namespace
+
+TEST_F(SubVideoWindows, TheSelectedHighlightsPlayInAWindowOfTheirOwn)
+{
+    Preferences::set(QString::fromLatin1(P::Playback::Sub::subVideoAutoPlay), false);
+    // The main video plays: opening pauses it.
+    document->mainVideo()->resumePlayback();
+    ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->playing(); }));
+
+    auto five = tag(goal, 1, 6);
+    auto empty = tag(goal, 0, 0); // ends at 0: left out, but counted
+    tag(shot, 8, 9)->selected = false;
+    document->playSelectedHighlights(false);
+    ASSERT_EQ(document->subVideos().size(), 1u);
+    const auto first = document->subVideos().front();
+    EXPECT_EQ(titleOf(*first), QStringLiteral("Goal (2)"));
+    EXPECT_TRUE(waitUntil([&] { return !document->mainVideo()->playing(); }));
+    SubVideoView* view = windowOf(*first)->subVideoView();
+    ASSERT_EQ(view->highlights().size(), 1u);
+
+    // A second window for another selection, row by row: Goal (5 s, 7 s) and Shot make a compilation.
+    empty->selected = false;
+    tag(goal, 7, 14);
+    tag(shot, 1.5, 3.5);
+    document->playSelectedHighlights(false);
+    ASSERT_EQ(document->subVideos().size(), 2u);
+    const auto compilation = document->subVideos().back();
+    EXPECT_EQ(titleOf(*compilation), QStringLiteral("Compilation (3)"));
+    SubVideoView* playing = windowOf(*compilation)->subVideoView();
+    ASSERT_EQ(playing->highlights().size(), 3u);
+    const double expected[] = { 0, 5.001, 12.002 };
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(playing->highlights()[i]->start(), expected[i], 1e-9) << i;
+    EXPECT_EQ(playing->highlights()[0]->highlight(), five);
+
+    // Closing the first keeps the second in the project's list; the closed view ignores the dots' notification.
+    windowOf(*first)->window()->close();
+    ASSERT_TRUE(waitUntil([&] { return document->subVideos().size() == 1; }));
+    EXPECT_EQ(document->subVideos().front(), compilation);
+    EXPECT_TRUE(view->isTornDown());
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::toggleAngleLayoutDots));
+    spinEventLoop(50);
+    EXPECT_TRUE(windowOf(*compilation)->isVisible());
+}
+
+TEST_F(SubVideoWindows, EveryPositionShowsTheFramesOfTheHighlightsSourceTimes)
+{
+    Preferences::set(QString::fromLatin1(P::Playback::Sub::subVideoAutoPlay), false);
+    const auto layout = sideBySide();
+    ASSERT_TRUE(layout);
+    document->setCurrentSubVideoAngleLayout(layout);
+    for (auto [row, start, end] :
+        { std::tuple { goal, 1.0, 4.0 }, std::tuple { goal, 6.0, 8.5 }, std::tuple { shot, 2.5, 5.0 } })
+        tag(row, start, end);
+    document->playSelectedHighlights(false);
+    ASSERT_EQ(document->subVideos().size(), 1u);
+    SubVideoView* view = windowOf(*document->subVideos().front())->subVideoView();
+    ASSERT_EQ(view->highlights().size(), 3u);
+    ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay() && view->playerLayersReadyToPlay(); }, 10000));
+
+    const auto expectedAt = [&](double time) {
+        for (const auto& entry : view->highlights()) {
+            if (time >= entry->start() && time < entry->start() + entry->playbackDuration()) {
+                const double source = entry->highlight()->start() + (time - entry->start());
+                return int(std::floor(source * 24 + 1e-6)) % 256;
+            }
+        }
+        return -1;
+    };
+    std::vector<double> positions;
+    for (const auto& entry : view->highlights())
+        positions.push_back(entry->start());
+    std::mt19937 random(32);
+    std::uniform_real_distribution<double> anywhere(0, view->duration() - 0.05);
+    for (int i = 0; i < 20; ++i)
+        positions.push_back(anywhere(random));
+    for (double time : positions) {
+        const int expected = expectedAt(time);
+        if (expected < 0)
+            continue; // in a gap between two entries
+        SCOPED_TRACE(testing::Message() << "at " << time << " expecting frame " << expected);
+        view->setPosition(time);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const QImage& shown = view->customVideoLayer()->image();
+                return !shown.isNull() && indexIn(shown, 0) == expected && indexIn(shown, 1) == expected;
+            },
+            5000))
+            << "shown " << indexIn(view->customVideoLayer()->image(), 0) << " / "
+            << indexIn(view->customVideoLayer()->image(), 1);
+    }
+
+    // With QUORLANE_SCREENSHOT_DIR set, the playing window is written there as "sub-video-window.png".
+    if (const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QWidget* window = windowOf(*document->subVideos().front())->window();
+        window->resize(1000, 420);
+        view->setPosition(5.5);
+        view->togglePlayback();
+        spinEventLoop(1500);
+        QDir().mkpath(shots);
+        EXPECT_TRUE(window->grab().save(QDir(shots).filePath(QStringLiteral("sub-video-window.png"))));
+        view->togglePlayback();
+    }
+}

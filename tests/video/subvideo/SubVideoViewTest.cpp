@@ -1,0 +1,296 @@
+#include "video/subvideo/ui/SubVideoView.h"
+#include "drawing/DrawingToolObjectTracking.h"
+#include "media/Player.h"
+#include "media/PlayerItem.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
+#include "platform/UserDefaults.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "tests/common/TestSupport.h"
+#include "tests/media/MediaFixtures.h"
+#include "timeline/Highlight.h"
+#include "video/Angle.h"
+#include "video/AngleLayout.h"
+#include "video/AngleVideo.h"
+#include "video/AngleVideoFieldColor.h"
+#include "video/subvideo/DisplayLink.h"
+#include "video/subvideo/SubVideoHighlight.h"
+#include "video/subvideo/ui/SampleBufferDisplayLayer.h"
+#include "video/subvideo/ui/SubVideoVideoControlsViewController.h"
+#include "video/subvideo/ui/SubVideoViewController.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using P = PreferenceIdentifier;
+
+QString indexed30s()
+{
+    return MediaFixtures::indexedMp4(30, QSize(160, 120));
+}
+
+SubVideoView::Entries entriesOf(std::initializer_list<std::pair<double, double>> ranges)
+{
+    SubVideoView::Entries entries;
+    for (auto [start, end] : ranges)
+        entries.push_back(std::make_shared<SubVideoHighlight>(std::make_shared<Highlight>(nullptr, start, end), 0));
+    return entries;
+}
+
+// A view and its control bar in a window, with settings of their own.
+struct SubVideoViewFixture : ::testing::Test {
+    QTemporaryDir settings;
+    std::unique_ptr<QWidget> window;
+    SubVideoView* view = nullptr;
+    SubVideoVideoControlsViewController* controls = nullptr;
+
+    void SetUp() override
+    {
+        UserDefaults::setStandardForTesting(
+            std::make_shared<UserDefaults>(QDir(settings.path()).filePath(QStringLiteral("Quorlane.defaults"))));
+        Preferences::registerDefaults();
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        view = new SubVideoView(window.get());
+        controls = new SubVideoVideoControlsViewController(window.get());
+        layout->addWidget(view, 1);
+        layout->addWidget(controls);
+        view->setDelegate(controls);
+        window->resize(640, 420);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        UserDefaults::setStandardForTesting(nullptr);
+    }
+
+    bool playerTimeIs(double seconds)
+    {
+        return waitUntil(
+            [&] { return view->player() && std::abs(view->player()->currentTime().seconds() - seconds) < 1e-3; });
+    }
+};
+
+} // namespace
+
+TEST(SubVideoTimeline, EntriesLieEndToEndAThousandthApart)
+{
+    auto entries = entriesOf({ { 100, 110 }, { 40, 45 }, { 200, 208 } });
+    const auto starts = SubVideoView::layOut(entries);
+    ASSERT_EQ(starts.size(), 4u);
+    const double expected[] = { 0, 10.001, 15.002, 23.003 };
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(starts[i], expected[i], 1e-9) << i;
+    EXPECT_NEAR(entries[1]->start(), 10.001, 1e-9);
+    EXPECT_NEAR(entries[2]->start(), 15.002, 1e-9);
+    // A highlight that starts before its video counts with its end.
+    auto early = entriesOf({ { -2, 5 }, { 10, 12 } });
+    EXPECT_NEAR(SubVideoView::layOut(early)[1], 5.001, 1e-9);
+}
+
+TEST_F(SubVideoViewFixture, FollowsThePlayHeadAndAnswersThePreviousHighlight)
+{
+    SKIP_WITHOUT_FFMPEG();
+    Preferences::set(P::Playback::Sub::subVideoAutoPlay, false);
+    auto entries = entriesOf({ { 100, 110 }, { 40, 45 }, { 200, 208 } });
+    view->setHighlights(entries, PlayerItem::create(indexed30s()));
+    ASSERT_EQ(view->highlights().size(), 3u);
+    EXPECT_EQ(view->currentHighlight(), entries[0]);
+
+    // In the gap between the first two nothing changes; inside the second it becomes current.
+    view->updateTime(10.0005, false);
+    EXPECT_EQ(view->currentHighlight(), entries[0]);
+    view->updateTime(10.2, false);
+    EXPECT_EQ(view->currentHighlight(), entries[1]);
+
+    view->setPosition(10.501);
+    ASSERT_TRUE(playerTimeIs(10.501));
+    EXPECT_EQ(view->previousHighlight(), entries[0]);
+    view->setPosition(13.001);
+    ASSERT_TRUE(playerTimeIs(13.001));
+    EXPECT_EQ(view->previousHighlight(), entries[1]); // back to its own start first
+    view->setPosition(0.5);
+    ASSERT_TRUE(playerTimeIs(0.5));
+    EXPECT_EQ(view->currentHighlight(), entries[0]);
+    EXPECT_EQ(view->previousHighlight(), entries[0]);
+}
+
+TEST_F(SubVideoViewFixture, DrawsTheFramesItselfAndSuspendsWhenNoneCome)
+{
+    SKIP_WITHOUT_FFMPEG();
+    Preferences::set(P::Playback::Sub::subVideoAutoPlay, false);
+    view->setHighlights(entriesOf({ { 0, 20 } }), PlayerItem::create(indexed30s()));
+    ASSERT_TRUE(view->didSetupDisplayLink());
+    ASSERT_TRUE(waitUntil([&] { return !view->customVideoLayer()->image().isNull(); }));
+    EXPECT_EQ(MediaFixtures::frameIndex(view->customVideoLayer()->image()), 0);
+    ASSERT_TRUE(waitUntil([&] { return view->spinner()->isHidden(); }));
+    EXPECT_TRUE(view->playerReadyToPlay());
+    EXPECT_TRUE(view->playerLayersReadyToPlay());
+    EXPECT_EQ(view->readinessScheduledCount(), 1);
+    EXPECT_EQ(view->player()->rate(), 0); // no autoplay
+    // Paused: the link stops itself, and a move brings the new frame.
+    ASSERT_TRUE(waitUntil([&] { return !view->displayLink()->isRunning(); }, 3000));
+    view->setPosition(5);
+    ASSERT_TRUE(waitUntil([&] { return MediaFixtures::frameIndex(view->customVideoLayer()->image()) == 120; }));
+
+    // Playing starts the link again; the controls show it.
+    view->togglePlayback();
+    ASSERT_TRUE(waitUntil([&] { return view->player()->rate() > 0 && view->displayLink()->isRunning(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return controls->playPauseButton()->property("imageName") == QStringLiteral("pause.fill"); }));
+    view->togglePlayback();
+    EXPECT_EQ(view->player()->rate(), 0);
+}
+
+TEST_F(SubVideoViewFixture, ReadinessIsScheduledOnceInEitherOrder)
+{
+    view->setPlayerReadyToPlay(true);
+    view->setPlayerReadyToPlay(true);
+    EXPECT_EQ(view->readinessScheduledCount(), 0);
+    view->setPlayerLayersReadyToPlay(true);
+    view->setPlayerLayersReadyToPlay(true);
+    EXPECT_EQ(view->readinessScheduledCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return view->spinner()->isHidden(); }));
+
+    SubVideoView other;
+    other.setPlayerLayersReadyToPlay(true);
+    EXPECT_EQ(other.readinessScheduledCount(), 0);
+    other.setPlayerReadyToPlay(true);
+    other.setPlayerReadyToPlay(false);
+    other.setPlayerReadyToPlay(true); // false to true again: once more
+    EXPECT_EQ(other.readinessScheduledCount(), 2);
+}
+
+TEST_F(SubVideoViewFixture, AnUnloadedStillSeeksTwoFramesBeforeItFirst)
+{
+    SKIP_WITHOUT_FFMPEG();
+    Preferences::set(P::Playback::Sub::subVideoAutoPlay, false);
+    auto highlight = std::make_shared<Highlight>(nullptr, 2, 12);
+    // A still 3 s long at 4 s into the clip, whose picture file does not exist.
+    auto still = std::make_shared<StillFrameTimeRange>(MediaTime(4, 1), MediaTime(3, 1), QUuid::createUuid(),
+        settings.filePath(QStringLiteral("missing.qorlproject")));
+    highlight->setStillFramesInAngle({ { QUuid::createUuid(), { still } } });
+    SubVideoView::Entries entries { std::make_shared<SubVideoHighlight>(highlight, 0) };
+    view->setHighlights(entries, PlayerItem::create(indexed30s()));
+    ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay(); }));
+    std::vector<double> shown;
+    Player* player = view->player();
+    const int token = player->addPeriodicTimeObserver(
+        MediaTime(1, 100), [&](const MediaTime& time) { shown.push_back(time.seconds()); });
+    view->setPosition(5.5);
+    EXPECT_EQ(view->sliderSkipNextUpdate(), 2);
+    const bool arrived = playerTimeIs(5.5);
+    player->removeTimeObserver(token);
+    ASSERT_TRUE(arrived);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NEAR(shown.front(), 4 - 2.0 / 24, 1e-3);
+}
+
+TEST_F(SubVideoViewFixture, TransportRules)
+{
+    // A seek without an item uses the timescale 2500.
+    EXPECT_EQ(view->seekTarget(1.5).timescale(), 2500);
+    EXPECT_EQ(view->seekTarget(1.5), MediaTime(3750, 2500));
+
+    // A rate notice without both values does nothing.
+    SKIP_WITHOUT_FFMPEG();
+    Preferences::set(P::Playback::Sub::subVideoAutoPlay, false);
+    view->setHighlights(entriesOf({ { 0, 20 } }), PlayerItem::create(indexed30s()));
+    ASSERT_TRUE(waitUntil([&] { return !view->displayLink()->isRunning(); }, 3000));
+    const int started = view->displayLink()->timesStarted();
+    view->rateDidChange(std::nullopt, 1);
+    view->rateDidChange(1, std::nullopt);
+    view->rateDidChange(1, 1);
+    EXPECT_EQ(view->displayLink()->timesStarted(), started);
+    view->rateDidChange(0, 1);
+    EXPECT_EQ(view->displayLink()->timesStarted(), started + 1);
+
+    // Toggling while a tracking job runs only cancels the job.
+    auto job = std::make_shared<DrawingToolObjectTracking>();
+    view->setDrawingToolObjectTracking(job);
+    view->togglePlayback();
+    EXPECT_TRUE(job->cancelRequested);
+    EXPECT_FALSE(view->drawingToolObjectTracking());
+    EXPECT_EQ(view->player()->rate(), 0);
+    view->togglePlayback();
+    EXPECT_TRUE(waitUntil([&] { return view->player()->rate() > 0; }));
+}
+
+TEST_F(SubVideoViewFixture, TearDownLetsGoOfEverything)
+{
+    SKIP_WITHOUT_FFMPEG();
+    view->setHighlights(entriesOf({ { 0, 5 }, { 7, 9 } }), PlayerItem::create(indexed30s()));
+    ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay(); }));
+    DisplayLink* link = view->displayLink();
+    view->tearDown();
+    EXPECT_TRUE(view->highlights().empty());
+    EXPECT_FALSE(view->currentHighlight());
+    EXPECT_FALSE(view->player());
+    EXPECT_FALSE(view->didSetupDisplayLink());
+    const int shown = view->customVideoLayer()->enqueuedCount();
+    link->tick();
+    link->start();
+    spinEventLoop(50);
+    EXPECT_EQ(view->customVideoLayer()->enqueuedCount(), shown);
+    // A notification for the dots reaches a closed view and does nothing.
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::toggleAngleLayoutDots));
+    spinEventLoop(20);
+    EXPECT_FALSE(view->currentHighlight());
+}
+
+TEST_F(SubVideoViewFixture, DrawingUnderIsMeasuredOnceForTheLayout)
+{
+    SKIP_WITHOUT_FFMPEG();
+    Preferences::set(P::Playback::Sub::subVideoAutoPlay, false);
+    // One angle whose field is green: the test pattern shows little of it in the band (a black frame would count).
+    auto video = AngleVideo::placeholder(0, 60, 0, 0);
+    video->fieldColor = std::make_shared<AngleVideoFieldColor>();
+    video->fieldColor->items = { { 5, { QColor(40, 140, 50) } } };
+    auto angle = Angle::create(QStringLiteral("/videos"), QStringLiteral("A"), QUuid::createUuid(), { video });
+    angle->detectFieldColorsAsync();
+    ASSERT_TRUE(waitUntil([&] { return !angle->colorCubes().empty(); }));
+    auto layout = std::make_shared<AngleLayout>(
+        QStringLiteral("A"), std::vector { AnglePosition::withNewTrackIDs(angle, 0, 0, true) });
+    auto highlight = std::make_shared<Highlight>(nullptr, 0, 20);
+    // A still at the end keeps the layout pinned to the highlight.
+    highlight->setStillFramesInAngle({ { layout->uuid,
+        { std::make_shared<StillFrameTimeRange>(MediaTime(20, 1), MediaTime(1, 1), std::nullopt, QString()) } } });
+    highlight->setPinnedAngleLayout(layout);
+
+    SubVideoViewController pane;
+    SubVideoView* inPane = pane.subVideoView();
+    pane.resize(480, 270);
+    pane.show();
+    QSignalSpy warnings(inPane, &SubVideoView::fieldColourWarningChanged);
+    inPane->setHighlights(
+        { std::make_shared<SubVideoHighlight>(highlight, 0) }, PlayerItem::create(MediaFixtures::keyFramesMp4(30, 24)));
+    ASSERT_TRUE(waitUntil([&] { return inPane->drawingUnderAvailable().has_value(); }));
+    EXPECT_FALSE(*inPane->drawingUnderAvailable());
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.front().front().toBool());
+    EXPECT_TRUE(waitUntil([&] { return pane.fieldColourWarningView()->isVisible(); }));
+    // Measured once: later frames do not ask again.
+    inPane->setPosition(3);
+    spinEventLoop(300);
+    EXPECT_EQ(warnings.size(), 1);
+    // The warning is about the drawing tool: off, it goes.
+    pane.setDrawingToolEnabled(false);
+    EXPECT_FALSE(pane.fieldColourWarningView()->isVisible());
+
+    // Space toggles playback.
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(&pane, &space);
+    EXPECT_TRUE(waitUntil([&] { return inPane->player()->rate() > 0; }));
+}

@@ -1,0 +1,895 @@
+#include "video/subvideo/ui/SubVideoView.h"
+
+#include "drawing/AnimatedDrawing.h"
+#include "drawing/AnimatedDrawingObject.h"
+#include "drawing/DrawingObject.h"
+#include "drawing/DrawingTool.h"
+#include "drawing/DrawingToolObjectTracking.h"
+#include "drawing/ui/DrawingView.h"
+#include "media/Player.h"
+#include "media/PlayerItem.h"
+#include "media/VideoOutput.h"
+#include "platform/Dispatch.h"
+#include "platform/ImageLayer.h"
+#include "platform/Layer.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
+#include "platform/SerialQueue.h"
+#include "playlist/PlaylistHighlight.h"
+#include "project/ProjectDocument.h"
+#include "project/SubVideo.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "video/AngleLayout.h"
+#include "video/AngleLayouts.h"
+#include "video/subvideo/DisplayLink.h"
+#include "video/subvideo/SubVideoFieldMask.h"
+#include "video/subvideo/SubVideoHighlight.h"
+#include "video/subvideo/ui/SampleBufferDisplayLayer.h"
+#include "video/subvideo/ui/SubVideoVideoControlsViewController.h"
+#include "video/ui/PlayerViewCustom.h"
+#include "video/ui/VideoScrollView.h"
+#include "video/ui/ZoomIndicatorButton.h"
+
+#include <QProgressBar>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+using P = PreferenceIdentifier;
+
+// Seconds of a steady clock: the host time frames are stamped with.
+double hostTimeSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+constexpr double displayLinkIdleSeconds = 0.5;
+constexpr double mediaDataAdvanceSeconds = 0.1;
+constexpr double entryGapSeconds = 0.001;
+
+bool isPictureItem(const HighlightProtocol& highlight)
+{
+    const auto* item = dynamic_cast<const PlaylistHighlight*>(&highlight);
+    return item
+        && (item->type == PlaylistHighlightItemType::Image || item->type == PlaylistHighlightItemType::TitleSlide);
+}
+
+} // namespace
+
+struct SubVideoView::Shared {
+    std::atomic<double> lastDisplayLinkUpdate { hostTimeSeconds() };
+    std::mutex mutex;
+    std::weak_ptr<DisplayLink> displayLink;
+
+    void mediaDataWillChange()
+    {
+        lastDisplayLinkUpdate = hostTimeSeconds();
+        std::shared_ptr<DisplayLink> link;
+        {
+            std::lock_guard lock(mutex);
+            link = displayLink.lock();
+        }
+        if (link)
+            link->start();
+    }
+};
+
+// The drawing tool's delegate: the view's marks and overlay follow the drawings.
+class SubVideoView::DrawingsDelegate : public DrawingToolDelegate {
+public:
+    explicit DrawingsDelegate(SubVideoView* view)
+        : m_view(view)
+    {
+    }
+    void drawingsDidChange() override
+    {
+        if (!m_view)
+            return;
+        m_view->updateStillFrameMarks();
+        m_view->updateAnimatedDrawingMarks();
+        m_view->refreshCustomVideoLayer();
+    }
+
+private:
+    QPointer<SubVideoView> m_view;
+};
+
+SubVideoView::SubVideoView(QWidget* parent)
+    : QWidget(parent)
+    , m_videoOutput(std::make_shared<VideoOutput>())
+    , m_videoOutputQueue(std::make_shared<SerialQueue>("com.Quorlane.videoOutputQueue"))
+    , m_shared(std::make_shared<Shared>())
+{
+    setObjectName(QStringLiteral("SubVideoView"));
+    m_drawingsDelegate = std::make_shared<DrawingsDelegate>(this);
+    buildInterface();
+    awakeFromNib();
+}
+
+SubVideoView::~SubVideoView()
+{
+    if (!m_tornDown)
+        tearDown();
+    m_videoOutput->setDelegate({}, nullptr);
+}
+
+void SubVideoView::buildInterface()
+{
+    m_subVideoPlayerScrollView = new VideoScrollView(this);
+    m_subVideoPlayerScrollViewLayerView = new QWidget;
+    m_subVideoPlayerScrollViewLayerView->setObjectName(QStringLiteral("subVideoPlayerScrollViewLayerView"));
+    m_subVideoPlayerScrollView->setDocumentView(m_subVideoPlayerScrollViewLayerView);
+
+    m_subVideoPlayer = new PlayerViewCustom(m_subVideoPlayerScrollViewLayerView);
+    m_subVideoPlayer->setObjectName(QStringLiteral("subVideoPlayer"));
+    m_customVideoLayer = new SampleBufferDisplayLayer(m_subVideoPlayerScrollViewLayerView);
+    m_customVideoLayer->setObjectName(QStringLiteral("customVideoLayer"));
+    m_customVideoLayer->hide();
+    m_customVideoLayerOverlay = ImageLayer::make();
+    m_customVideoLayerOverlay->contentsGravity = ImageLayer::Gravity::resizeAspect;
+    m_customVideoLayerOverlay->hidden = true;
+
+    m_drawingView = new DrawingView(m_subVideoPlayerScrollViewLayerView);
+    m_drawingView->setSubVideoView(m_drawingsDelegate);
+
+    m_zoomIndicatorButton = new ZoomIndicatorButton(this);
+    m_spinner = new QProgressBar(this);
+    m_spinner->setObjectName(QStringLiteral("spinner"));
+    m_spinner->setRange(0, 0); // indeterminate
+    m_spinner->setTextVisible(false);
+    m_spinner->setFixedSize(120, 8);
+    m_trackingView = new QWidget(this);
+    m_trackingView->setObjectName(QStringLiteral("trackingView"));
+    m_trackingProgress = new QProgressBar(m_trackingView);
+    m_trackingProgress->setObjectName(QStringLiteral("trackingProgress"));
+    m_trackingProgress->setRange(0, 1000);
+    m_trackingProgress->setFixedSize(160, 10);
+    m_trackingView->setFixedSize(160, 10);
+    m_trackingView->hide();
+    setMinimumSize(320, 180);
+}
+
+void SubVideoView::awakeFromNib()
+{
+    QPointer<SubVideoView> self(this);
+    // Held weakly, left in place at teardown: once the view is gone or torn down these do nothing.
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::toggleAngleLayoutDots), nullptr, [self](const Notification&) {
+            if (self && self->m_currentHighlight)
+                self->updateControlsForHighlight(self->m_currentHighlight);
+        });
+    connect(m_subVideoPlayerScrollView, &VideoScrollView::boundsChanged, this, [this] { layoutVideoLayers(); });
+    m_zoomIndicatorButton->reset();
+    m_zoomIndicatorButton->attach(m_subVideoPlayerScrollView);
+    showLoading();
+}
+
+void SubVideoView::setDelegate(SubVideoVideoControlsViewController* controls)
+{
+    if (m_delegate)
+        disconnect(m_delegate, nullptr, this, nullptr);
+    m_delegate = controls;
+    if (!controls)
+        return;
+    connect(controls, &SubVideoVideoControlsViewController::playPauseClicked, this, &SubVideoView::togglePlayback);
+    connect(controls, &SubVideoVideoControlsViewController::positionChosen, this, &SubVideoView::setPosition);
+}
+
+void SubVideoView::setMainDocument(ProjectDocument* document)
+{
+    m_mainDocument = document;
+}
+
+ProjectDocument* SubVideoView::mainDocument() const
+{
+    return m_mainDocument;
+}
+
+SubVideoVideoControlsViewController* SubVideoView::delegate() const
+{
+    return m_delegate;
+}
+
+DrawingView* SubVideoView::drawingView() const
+{
+    return m_drawingView;
+}
+
+Player* SubVideoView::player() const
+{
+    return m_player.get();
+}
+
+bool SubVideoView::isCapturing() const
+{
+    if (!m_isCapturing)
+        m_isCapturing = m_mainDocument && m_mainDocument->captureMode();
+    return *m_isCapturing;
+}
+
+bool SubVideoView::enabledOverlay() const
+{
+    if (!m_enabledOverlay) {
+        const QVariant stored = Preferences::get(P::Playback::enableDrawingToolFieldOverlay, QVariant());
+        m_enabledOverlay = stored.typeId() == QMetaType::Bool ? stored.toBool() : false;
+    }
+    return *m_enabledOverlay;
+}
+
+void SubVideoView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_subVideoPlayerScrollView->setGeometry(rect());
+    m_spinner->move((width() - m_spinner->width()) / 2, (height() - m_spinner->height()) / 2);
+    m_trackingView->move((width() - m_trackingView->width()) / 2, height() - m_trackingView->height() - 12);
+    m_zoomIndicatorButton->move(width() - m_zoomIndicatorButton->width() - 8, 8);
+    layoutVideoLayers();
+}
+
+void SubVideoView::layoutVideoLayers()
+{
+    const QRect bounds = m_subVideoPlayerScrollViewLayerView->rect();
+    for (QWidget* layer : { static_cast<QWidget*>(m_subVideoPlayer), static_cast<QWidget*>(m_customVideoLayer),
+             static_cast<QWidget*>(m_drawingView.data()) })
+        if (layer)
+            layer->setGeometry(bounds);
+    // The player view is hidden on the custom path, so its own resize does not size the decoded frames.
+    if (m_player && m_didSetupDisplayLink)
+        m_player->setMaximumFrameSize(bounds.size() * devicePixelRatioF());
+    if (m_drawingView)
+        m_drawingView->updateVideoRect();
+}
+
+// --- readiness
+
+void SubVideoView::setPlayerReadyToPlay(bool ready)
+{
+    const bool becomes = ready && !m_playerReadyToPlay;
+    m_playerReadyToPlay = ready;
+    if (becomes && m_playerLayersReadyToPlay)
+        scheduleReadiness();
+}
+
+void SubVideoView::setPlayerLayersReadyToPlay(bool ready)
+{
+    const bool becomes = ready && !m_playerLayersReadyToPlay;
+    m_playerLayersReadyToPlay = ready;
+    if (becomes && m_playerReadyToPlay)
+        scheduleReadiness();
+}
+
+void SubVideoView::scheduleReadiness()
+{
+    ++m_readinessScheduled;
+    QPointer<SubVideoView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || self->m_tornDown)
+            return;
+        self->hideLoading();
+        if (self->m_isResizing || !Preferences::getBool(P::Playback::Sub::subVideoAutoPlay, true))
+            return;
+        self->m_subVideoPlayer->play();
+        if (self->m_delegate)
+            self->m_delegate->updatePlayPauseButton(true);
+    });
+}
+
+// --- the timeline of the entries
+
+std::vector<double> SubVideoView::layOut(const Entries& entries)
+{
+    std::vector<double> starts { 0 };
+    double running = 0;
+    for (const auto& entry : entries) {
+        entry->setStart(running);
+        running += entry->playbackDuration() + entryGapSeconds;
+        starts.push_back(running);
+    }
+    return starts;
+}
+
+void SubVideoView::setHighlights(const Entries& entries, std::shared_ptr<PlayerItem> playerItem)
+{
+    if (entries.empty())
+        return;
+    m_highlights.clear();
+    if (entries.size() == 1 && entries.front()->resizeStart && entries.front()->resizeEnd) {
+        const auto& entry = entries.front();
+        m_isResizing = true;
+        m_highlights = entries;
+        const HighlightProtocol& wrapped = *entry->highlight();
+        const double clampedStart = std::max(0.0, wrapped.start());
+        const double end = wrapped.end();
+        const double minimum = clampedStart - *entry->resizeStart;
+        const double maximum = end + *entry->resizeEnd;
+        double rangeStart = clampedStart;
+        double rangeEnd = end;
+        const auto* item = dynamic_cast<const PlaylistHighlight*>(&wrapped);
+        if (item && item->standaloneAngles && item->playlistDocument()) {
+            rangeStart = clampedStart + (end - wrapped.start()) * item->trimmed.start;
+            rangeEnd = clampedStart + (end - wrapped.start()) * item->trimmed.end;
+        }
+        if (m_delegate)
+            m_delegate->setResizeRange(minimum, maximum, rangeStart, rangeEnd);
+        if (m_drawingView)
+            m_drawingView->hide();
+        loadPlayerItem(std::move(playerItem), std::vector<double> { 0 });
+        setPosition(rangeStart - minimum);
+        return;
+    }
+    m_highlights = entries;
+    const std::shared_ptr<DrawingTool> tool = m_drawingView ? m_drawingView->drawingTool() : nullptr;
+    for (const auto& entry : m_highlights)
+        entry->drawingTool = tool;
+    loadPlayerItem(std::move(playerItem), layOut(m_highlights));
+}
+
+MediaTime SubVideoView::frameDuration() const
+{
+    auto item = m_player ? m_player->currentItem() : nullptr;
+    return item ? item->frameDuration() : MediaTime(1, 25);
+}
+
+void SubVideoView::updateTime(double seconds, bool fromPlayer)
+{
+    if (m_isResizing || !m_player)
+        return;
+    m_customVideoLayer->flush();
+    const double time = fromPlayer ? m_player->currentTime().seconds() : seconds;
+    // The step two frames before an entry's end (repeat or pause of a playlist item) belongs to the presentation
+    // settings of playlist items, which this window does not offer: playback goes on into the next entry.
+    for (const auto& entry : m_highlights) {
+        const double start = entry->start();
+        if (start <= time && time <= start + entry->playbackDuration() && entry != m_currentHighlight) {
+            setCurrentHighlight(entry);
+            break;
+        }
+    }
+    const auto& current = m_currentHighlight;
+    if (current && current->start() <= time && time <= current->start() + current->playbackDuration() && m_drawingView
+        && m_drawingView->isVisible()) {
+        auto tool = m_drawingView->drawingTool();
+        tool->currentTime = time - current->start();
+        tool->refreshBackground();
+        m_drawingView->update();
+    }
+}
+
+void SubVideoView::setPosition(double seconds)
+{
+    m_sliderSkipNextUpdate = 1;
+    updateTime(seconds, false);
+    if (!m_currentHighlight) {
+        seek(seconds);
+        return;
+    }
+    const double relative = seconds - m_currentHighlight->start();
+    double shift = 0;
+    for (const auto& still : m_currentHighlight->stillFrames()) {
+        const double stillStart = still->start.seconds();
+        const double stillDuration = still->durationSeconds();
+        if (relative > stillStart + shift && relative < stillStart + stillDuration + shift) {
+            if (still->image()) {
+                seek(seconds);
+                return;
+            }
+            // The still's picture comes from the frame before it: show that first, then the pause.
+            m_sliderSkipNextUpdate = 2;
+            const double before = m_player ? 2 * frameDuration().seconds() : 0.1;
+            QPointer<SubVideoView> self(this);
+            seek(m_currentHighlight->start() + stillStart + shift - before, [self, seconds](bool) {
+                if (!self)
+                    return;
+                self->m_sliderSkipNextUpdate = 2;
+                self->seek(seconds);
+            });
+            return;
+        }
+        shift += stillDuration;
+    }
+    seek(seconds);
+}
+
+std::shared_ptr<SubVideoHighlight> SubVideoView::previousHighlight() const
+{
+    if (m_highlights.empty())
+        return nullptr;
+    if (!m_currentHighlight)
+        return m_highlights.front();
+    if (m_highlights.size() == 1)
+        return m_currentHighlight;
+    const double now = m_player ? m_player->currentTime().seconds() : 0;
+    if (now > m_currentHighlight->start() + 1)
+        return m_currentHighlight;
+    for (size_t i = 0; i < m_highlights.size(); ++i) {
+        if (m_highlights[i]->start() == m_currentHighlight->start())
+            return i == 0 ? m_highlights.front() : m_highlights[i - 1];
+    }
+    return nullptr;
+}
+
+void SubVideoView::setCurrentHighlight(const std::shared_ptr<SubVideoHighlight>& entry)
+{
+    if (entry == m_currentHighlight)
+        return;
+    m_currentHighlight = entry;
+    propagateCurrentHighlight();
+    QPointer<SubVideoView> self(this);
+    QTimer::singleShot(0, this, [self, entry] {
+        if (self && !self->m_tornDown)
+            self->updateControlsForHighlight(entry);
+    });
+}
+
+void SubVideoView::propagateCurrentHighlight()
+{
+    if (m_drawingView)
+        m_drawingView->drawingTool()->setCurrentHighlight(m_currentHighlight);
+}
+
+void SubVideoView::updateControlsForHighlight(const std::shared_ptr<SubVideoHighlight>& entry)
+{
+    std::shared_ptr<AngleLayout> layout = entry ? entry->angleLayout() : nullptr;
+    if (m_delegate && entry) {
+        auto layouts = entry->angleLayouts();
+        m_delegate->updateLayoutMenu(layouts ? layouts->items : std::vector<std::shared_ptr<AngleLayout>> {}, layout);
+    }
+    if (!m_drawingView)
+        return;
+    layout = m_currentHighlight ? m_currentHighlight->angleLayout() : nullptr;
+    m_drawingView->setVideoSize(layout ? QSizeF(layout->renderSize()) : QSizeF());
+    m_drawingView->updateVideoRectAsync();
+}
+
+void SubVideoView::periodicTimeUpdate(const MediaTime& time)
+{
+    if (m_sliderSkipNextUpdate < 1) {
+        updateTime(time.seconds(), false);
+        if (m_delegate)
+            m_delegate->updatePosition(time.seconds());
+    } else {
+        --m_sliderSkipNextUpdate;
+    }
+}
+
+void SubVideoView::statusDidChange(int status)
+{
+    if (!m_playerReadyToPlay && PlayerItem::Status(status) == PlayerItem::Status::ReadyToPlay)
+        setPlayerReadyToPlay(true);
+}
+
+void SubVideoView::rateDidChange(std::optional<double> oldRate, std::optional<double> newRate)
+{
+    if (!oldRate || !newRate || *oldRate == *newRate)
+        return;
+    if (m_drawingView)
+        m_drawingView->applyCleanOnPlay();
+    if (*newRate > 0) {
+        m_shared->lastDisplayLinkUpdate = hostTimeSeconds();
+        if (m_displayLink)
+            m_displayLink->start();
+    }
+    if (m_delegate)
+        m_delegate->updatePlayPauseButton(*newRate > 0);
+}
+
+// --- playback and rendering
+
+void SubVideoView::removeTimeObserver()
+{
+    if (!m_periodicTimeObserver || !m_player)
+        return;
+    m_player->setRateHandler({});
+    m_player->replaceCurrentItem(nullptr);
+    m_player->removeTimeObserver(*m_periodicTimeObserver);
+    m_periodicTimeObserver.reset();
+}
+
+void SubVideoView::loadPlayerItem(std::shared_ptr<PlayerItem> item, std::optional<std::vector<double>> starts)
+{
+    removeTimeObserver();
+    m_player = std::make_shared<Player>(item);
+    if (m_highlights.empty()) {
+        emit closeRequested();
+        return;
+    }
+    if (m_isResizing || isCapturing()) {
+        setPlayerLayersReadyToPlay(true);
+    } else {
+        if (!m_didSetupDisplayLink) {
+            setUpCustomVideoLayers();
+            QPointer<SubVideoView> self(this);
+            m_displayLink = std::make_shared<DisplayLink>(nullptr, [self] {
+                if (self)
+                    self->displayLinkTick();
+            });
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->displayLink = m_displayLink;
+        }
+        listenToVideoOutput();
+    }
+    if (item)
+        item->addOutput(m_videoOutput);
+    layOut(m_highlights);
+    m_duration = item && item->duration().isNumeric() ? item->duration().seconds() : 0;
+    if (!m_isResizing) {
+        if (starts && m_delegate)
+            m_delegate->setTickMarks(*starts, m_duration);
+        updateStillFrameMarks();
+        updateAnimatedDrawingMarks();
+    }
+    QPointer<SubVideoView> self(this);
+    m_periodicTimeObserver = m_player->addPeriodicTimeObserver(MediaTime(1, 100), [self](const MediaTime& time) {
+        if (self)
+            self->periodicTimeUpdate(time);
+    });
+    bool isNumber = false;
+    const float volume = Preferences::get(P::Playback::Sub::volumeSubVideo, QVariant()).toFloat(&isNumber);
+    m_player->setVolume(isNumber ? volume : 0);
+    m_subVideoPlayer->setPlayer(m_player);
+    if (m_didSetupDisplayLink)
+        m_player->setMaximumFrameSize(m_subVideoPlayerScrollViewLayerView->size() * devicePixelRatioF());
+    m_lastRate = m_player->rate();
+    m_player->setRateHandler([self](double rate) {
+        if (!self)
+            return;
+        const std::optional<double> old = self->m_lastRate;
+        self->m_lastRate = rate;
+        self->rateDidChange(old, rate);
+    });
+    if (item) {
+        std::weak_ptr<PlayerItem> observed = item;
+        item->whenLoaded([self, observed](PlayerItem::Status status) {
+            // Only the item still shown counts.
+            if (self && self->m_player && self->m_player->currentItem() == observed.lock())
+                self->statusDidChange(int(status));
+        });
+    }
+    if (!m_currentHighlight) {
+        setCurrentHighlight(m_highlights.front());
+        if (isPictureItem(*m_highlights.front()->highlight())) {
+            setPlayerLayersReadyToPlay(true);
+            m_customVideoLayerOverlay->hidden = true;
+        }
+    }
+    m_subVideoPlayer->seekToSeconds(0);
+}
+
+void SubVideoView::setUpCustomVideoLayers()
+{
+    m_subVideoPlayer->hide();
+    m_customVideoLayer->setBlackBackground(true);
+    m_customVideoLayer->show();
+    m_customVideoLayer->lower();
+    if (m_drawingView) {
+        m_drawingView->drawingTool()->attachLayer(m_customVideoLayerOverlay);
+        m_drawingView->raise();
+    }
+    m_didSetupDisplayLink = true;
+    layoutVideoLayers();
+}
+
+void SubVideoView::listenToVideoOutput()
+{
+    // The output's queue reaches only the shared part, never the view.
+    std::weak_ptr<Shared> shared = m_shared;
+    m_videoOutput->setDelegate(
+        [shared] {
+            if (auto alive = shared.lock())
+                alive->mediaDataWillChange();
+        },
+        m_videoOutputQueue);
+    m_videoOutput->requestNotificationOfMediaDataChange(mediaDataAdvanceSeconds);
+}
+
+void SubVideoView::attachVideoOutput()
+{
+    if (isCapturing() || !m_didSetupDisplayLink)
+        return;
+    auto item = m_player ? m_player->currentItem() : nullptr;
+    if (item)
+        item->removeOutput(m_videoOutput);
+    m_shared->lastDisplayLinkUpdate = hostTimeSeconds();
+    m_videoOutput->setDelegate({}, nullptr);
+    m_videoOutput = std::make_shared<VideoOutput>();
+    listenToVideoOutput();
+    if (item)
+        item->addOutput(m_videoOutput);
+    if (m_displayLink)
+        m_displayLink->start();
+}
+
+void SubVideoView::displayLinkTick()
+{
+    if (!m_player)
+        return;
+    const MediaTime now = m_player->currentTime();
+    if (m_videoOutput->hasNewFrame(now)) {
+        m_shared->lastDisplayLinkUpdate = hostTimeSeconds();
+        renderCurrentFrame(now, false);
+    } else if (hostTimeSeconds() - m_shared->lastDisplayLinkUpdate > displayLinkIdleSeconds) {
+        // Nothing new for a while (paused): stop ticking until new media data or playback.
+        m_videoOutput->requestNotificationOfMediaDataChange(mediaDataAdvanceSeconds);
+        if (m_displayLink)
+            m_displayLink->stop();
+    }
+}
+
+std::optional<QImage> SubVideoView::fieldMask(const QImage& frame, bool force) const
+{
+    if (!force) {
+        if (!Preferences::getBool(P::Playback::enableDrawingToolFieldOverlay, true))
+            return std::nullopt;
+        if (!m_drawingView || m_drawingView->drawingTool()->objects().empty() || m_drawingView->isTracking())
+            return std::nullopt;
+    }
+    if (!m_currentHighlight)
+        return std::nullopt;
+    auto layout = m_currentHighlight->angleLayout();
+    if (!layout)
+        return std::nullopt;
+    // The cubes are on the project's time axis: the middle of the wrapped highlight.
+    const auto& wrapped = m_currentHighlight->highlight();
+    return SubVideoFieldMask::make(frame, *layout, wrapped->start(), wrapped->end());
+}
+
+std::optional<QImage> SubVideoView::frameForCurrentTime()
+{
+    if (!m_player)
+        return std::nullopt;
+    auto frame = m_videoOutput->copyFrame(m_player->currentTime());
+    if (!frame)
+        return std::nullopt;
+    return frame->image;
+}
+
+bool SubVideoView::regionShowsField(const QRectF& region, bool acceptBlack)
+{
+    if (!m_player || region.isEmpty())
+        return false;
+    auto frame = frameForCurrentTime();
+    if (!frame)
+        return false;
+    auto mask = fieldMask(*frame, true);
+    return mask && SubVideoFieldMask::regionShowsField(*mask, region, acceptBlack);
+}
+
+void SubVideoView::updateDrawingUnderAvailability()
+{
+    // The warning says drawings cannot go under the players: only where the view keys the picture itself.
+    if (isCapturing() || !enabledOverlay()) {
+        emit fieldColourWarningChanged(false);
+        return;
+    }
+    const bool toolEnabled = m_drawingView && m_drawingView->drawingTool()->isEnabled();
+    emit fieldColourWarningChanged(m_drawingUnderAvailable == false && toolEnabled);
+}
+
+void SubVideoView::renderCurrentFrame(const MediaTime& itemTime, bool displayImmediately)
+{
+    (void)displayImmediately; // every picture shows at once here
+    if (!m_currentHighlight)
+        return;
+    auto frame = m_videoOutput->copyFrame(itemTime);
+    if (!frame)
+        return;
+    const QImage& image = frame->image;
+    if (!m_drawingUnderAvailable) {
+        auto layout = m_currentHighlight->angleLayout();
+        m_drawingUnderAvailable
+            = SubVideoFieldMask::drawingUnderAvailable(layout.get(), [&](const QRectF& band, bool acceptBlack) {
+                  auto mask = fieldMask(image, true);
+                  return mask && SubVideoFieldMask::regionShowsField(*mask, band, acceptBlack);
+              });
+        updateDrawingUnderAvailability();
+    }
+    if (m_customVideoLayer->isReadyForMoreMediaData() && image.size().isValid())
+        m_customVideoLayer->enqueue(image);
+    const bool tracking = m_drawingView && m_drawingView->isTracking();
+    std::optional<QImage> mask = enabledOverlay() && !tracking ? fieldMask(image, false) : std::nullopt;
+    if (!mask) {
+        setPlayerLayersReadyToPlay(true);
+        if (!m_customVideoLayerOverlay->hidden || !m_customVideoLayerOverlay->contents.isNull()) {
+            m_customVideoLayerOverlay->hidden = true;
+            m_customVideoLayerOverlay->contents = QImage();
+            if (m_drawingView)
+                m_drawingView->update();
+        }
+        return;
+    }
+    m_customVideoLayerOverlay->contents = *mask;
+    m_customVideoLayerOverlay->hidden = false;
+    if (m_drawingView)
+        m_drawingView->update();
+    setPlayerLayersReadyToPlay(true);
+}
+
+void SubVideoView::refreshCustomVideoLayer()
+{
+    if (isCapturing() || !m_didSetupDisplayLink || !m_player)
+        return;
+    renderCurrentFrame(m_player->currentTime(), true);
+}
+
+void SubVideoView::showLoading()
+{
+    m_spinner->show();
+    m_spinner->raise();
+    if (m_drawingView)
+        m_drawingView->hide();
+    m_customVideoLayer->hide();
+    m_customVideoLayerOverlay->hidden = true;
+}
+
+void SubVideoView::hideLoading()
+{
+    if (m_didSetupDisplayLink)
+        m_customVideoLayer->show();
+    else
+        m_subVideoPlayer->show();
+    if (m_drawingView && !m_isResizing) {
+        m_drawingView->show();
+        m_drawingView->raise();
+    }
+    m_spinner->hide();
+}
+
+void SubVideoView::updateStillFrameMarks()
+{
+    if (m_duration == 0)
+        return;
+    std::vector<std::pair<double, double>> marks;
+    for (const auto& entry : m_highlights) {
+        if (!entry->hasDrawings())
+            continue;
+        double passed = 0;
+        for (const auto& still : entry->stillFrames()) {
+            const double from = (still->start.seconds() + entry->start() + passed) / m_duration;
+            marks.emplace_back(from, from + still->durationSeconds() / m_duration);
+            passed += still->durationSeconds();
+        }
+    }
+    if (m_delegate)
+        m_delegate->setStillFrameMarks(std::move(marks));
+}
+
+void SubVideoView::updateAnimatedDrawingMarks()
+{
+    if (m_duration == 0 || m_highlights.empty())
+        return;
+    std::vector<double> starts, ends;
+    for (const auto& entry : m_highlights) {
+        if (!entry->hasDrawings())
+            continue;
+        auto drawing = entry->animatedDrawing();
+        if (!drawing)
+            continue;
+        for (const auto& object : drawing->objects) {
+            if (object->objects.empty() || object->objects.front()->type() == DrawingObjectType::spotlightConnector)
+                continue;
+            starts.push_back((object->start + entry->start()) / m_duration);
+            ends.push_back((object->end + entry->start()) / m_duration);
+        }
+    }
+    if (m_delegate)
+        m_delegate->setAnimatedDrawingMarks(std::move(starts), std::move(ends));
+}
+
+MediaTime SubVideoView::seekTarget(double seconds) const
+{
+    auto item = m_player ? m_player->currentItem() : nullptr;
+    const std::int32_t timescale = item ? 100 * item->frameDuration().timescale() : 2500;
+    return MediaTime::fromSeconds(seconds, timescale);
+}
+
+void SubVideoView::seek(double seconds, std::function<void(bool finished)> completion)
+{
+    if (!m_player)
+        return;
+    m_player->seek(seekTarget(seconds), std::move(completion));
+}
+
+void SubVideoView::seekInHighlight(double offset)
+{
+    if (!m_currentHighlight)
+        return;
+    seek(m_currentHighlight->start() + offset);
+    QPointer<SubVideoView> self(this);
+    runOnMain([self, offset] {
+        if (self)
+            self->setTrackingProgress(offset);
+    });
+}
+
+void SubVideoView::togglePlayback()
+{
+    if (m_drawingToolObjectTracking) {
+        m_drawingToolObjectTracking->cancelRequested = true;
+        m_drawingToolObjectTracking.reset();
+        return;
+    }
+    if (m_player && m_player->rate() > 0) {
+        m_subVideoPlayer->setPlayWhenReady(false);
+        m_player->pause();
+        if (m_delegate)
+            m_delegate->updatePlayPauseButton(false);
+        return;
+    }
+    m_subVideoPlayer->play();
+    if (m_delegate)
+        m_delegate->updatePlayPauseButton(true);
+}
+
+void SubVideoView::setTrackingProgress(double value)
+{
+    m_trackingProgress->setValue(int(std::lround(value * 1000)));
+}
+
+void SubVideoView::setDrawingToolObjectTracking(std::shared_ptr<DrawingToolObjectTracking> job)
+{
+    m_drawingToolObjectTracking = std::move(job);
+}
+
+void SubVideoView::tearDown()
+{
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    // 1-2: stop the link and the player, hide.
+    if (m_displayLink)
+        m_displayLink->invalidate();
+    m_subVideoPlayer->setPlayWhenReady(false);
+    if (m_player)
+        m_player->pause();
+    if (m_delegate)
+        m_delegate->updatePlayPauseButton(false);
+    if (QWidget* top = window(); top && top != this)
+        top->hide();
+    // 4: zoom indicator, time observer and item.
+    disconnect(m_subVideoPlayerScrollView, nullptr, this, nullptr);
+    m_zoomIndicatorButton->reset();
+    auto item = m_player ? m_player->currentItem() : nullptr;
+    removeTimeObserver();
+    // 5: the owner keeps what was drawn.
+    if (auto owner = m_subvideo.lock(); owner && !m_isResizing)
+        owner->save();
+    // 7: the drawing tool lets go of this view.
+    if (m_drawingView) {
+        auto tool = m_drawingView->drawingTool();
+        tool->setCurrentHighlight(nullptr);
+        tool->delegate.reset();
+        tool->setupLayers();
+        m_drawingView->setSubVideoView(nullptr);
+    }
+    // 8-9: the output and the custom path.
+    if (item)
+        item->removeOutput(m_videoOutput);
+    m_subVideoPlayer->setPlayer(nullptr);
+    if (!isCapturing() && m_didSetupDisplayLink) {
+        m_shared->lastDisplayLinkUpdate = hostTimeSeconds();
+        m_videoOutput->setDelegate({}, nullptr);
+        m_didSetupDisplayLink = false;
+    }
+    // 10: empty drawings are not kept.
+    for (const auto& entry : m_highlights) {
+        if (!entry->hasDrawings() && entry->animatedDrawing())
+            entry->highlight()->setAnimatedDrawingInCurrentAngle(nullptr);
+        entry->drawingTool.reset();
+    }
+    m_highlights.clear();
+    // 11-12.
+    m_subvideo.reset();
+    if (m_currentHighlight)
+        m_currentHighlight->drawingTool.reset();
+    m_currentHighlight.reset();
+    propagateCurrentHighlight();
+    m_drawingToolObjectTracking.reset();
+    m_player.reset();
+}

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "drawing/DrawingToolDelegate.h"
+#include "media/MediaTime.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class DisplayLink;
+class DrawingToolObjectTracking;
+class DrawingView;
+class Player;
+class PlayerItem;
+class PlayerViewCustom;
+class ProjectDocument;
+class QLabel;
+class QProgressBar;
+class SampleBufferDisplayLayer;
+class SerialQueue;
+class SubVideo;
+class SubVideoHighlight;
+class SubVideoVideoControlsViewController;
+class VideoOutput;
+class VideoScrollView;
+class ZoomIndicatorButton;
+class ImageLayer;
+
+// The player view of a sub-video window. It plays the window's entries as one composition, the entries end to end
+// 0.001 s apart, follows the play head (the current entry, the drawing tool's time), and draws the picture itself:
+// a display link pulls the frame of the current item time from a video output and shows it, and, when drawings
+// exist, the players keyed out of the frame by their angles' field colours go into the drawing tool's tree above
+// the drawings that lie under the players. The link suspends after half a second without a new frame; new media
+// data or playback starts it again. In resizing and capture mode the player view shows the picture itself. Main
+// thread only, except the video output's notices.
+class SubVideoView : public QWidget {
+    Q_OBJECT
+public:
+    using Entries = std::vector<std::shared_ptr<SubVideoHighlight>>;
+
+    explicit SubVideoView(QWidget* parent = nullptr);
+    ~SubVideoView() override;
+
+    // --- owners and outlets
+    void setDelegate(SubVideoVideoControlsViewController* controls);
+    SubVideoVideoControlsViewController* delegate() const;
+    void setMainDocument(ProjectDocument* document);
+    ProjectDocument* mainDocument() const;
+    void setSubvideo(std::weak_ptr<SubVideo> subvideo) { m_subvideo = std::move(subvideo); }
+    std::shared_ptr<SubVideo> subvideo() const { return m_subvideo.lock(); }
+    // The window's title for its entries (also the name of a dragged-out movie).
+    QString title;
+
+    PlayerViewCustom* subVideoPlayer() const { return m_subVideoPlayer; }
+    DrawingView* drawingView() const;
+    VideoScrollView* subVideoPlayerScrollView() const { return m_subVideoPlayerScrollView; }
+    ZoomIndicatorButton* zoomIndicatorButton() const { return m_zoomIndicatorButton; }
+    QProgressBar* spinner() const { return m_spinner; }
+    SampleBufferDisplayLayer* customVideoLayer() const { return m_customVideoLayer; }
+    const std::shared_ptr<ImageLayer>& customVideoLayerOverlay() const { return m_customVideoLayerOverlay; }
+    Player* player() const;
+
+    // --- state
+    bool isCapturing() const;
+    bool isResizing() const { return m_isResizing; }
+    bool enabledOverlay() const;
+    double duration() const { return m_duration; }
+    const Entries& highlights() const { return m_highlights; }
+    const std::shared_ptr<SubVideoHighlight>& currentHighlight() const { return m_currentHighlight; }
+    bool didSetupDisplayLink() const { return m_didSetupDisplayLink; }
+    DisplayLink* displayLink() const { return m_displayLink.get(); }
+    const std::shared_ptr<VideoOutput>& videoOutput() const { return m_videoOutput; }
+    std::optional<bool> drawingUnderAvailable() const { return m_drawingUnderAvailable; }
+    int sliderSkipNextUpdate() const { return m_sliderSkipNextUpdate; }
+    bool isTornDown() const { return m_tornDown; }
+
+    bool playerReadyToPlay() const { return m_playerReadyToPlay; }
+    bool playerLayersReadyToPlay() const { return m_playerLayersReadyToPlay; }
+    // Either becoming true while the other already is ends the loading state (once) and may start playback.
+    void setPlayerReadyToPlay(bool ready);
+    void setPlayerLayersReadyToPlay(bool ready);
+    // How often the end of the loading state was scheduled.
+    int readinessScheduledCount() const { return m_readinessScheduled; }
+
+    // --- the timeline of the entries
+    // Lays the entries end to end (or opens the one entry with resize rooms for resizing) and takes the item over.
+    void setHighlights(const Entries& entries, std::shared_ptr<PlayerItem> playerItem);
+    // The entries' composition starts, then the end of the composition.
+    static std::vector<double> layOut(const Entries& entries);
+    void updateTime(double seconds, bool fromPlayer);
+    // Moves playback to a composition time; a position inside a still frame whose picture is missing seeks two
+    // frames before that still first.
+    void setPosition(double seconds);
+    std::shared_ptr<SubVideoHighlight> previousHighlight() const;
+    void setCurrentHighlight(const std::shared_ptr<SubVideoHighlight>& entry);
+    void propagateCurrentHighlight();
+    void updateControlsForHighlight(const std::shared_ptr<SubVideoHighlight>& entry);
+
+    // --- playback and rendering
+    void loadPlayerItem(std::shared_ptr<PlayerItem> item, std::optional<std::vector<double>> starts);
+    void removeTimeObserver();
+    void attachVideoOutput();
+    void displayLinkTick();
+    void renderCurrentFrame(const MediaTime& itemTime, bool displayImmediately);
+    void refreshCustomVideoLayer();
+    // The frame image with its players cut out, for the current entry's layout; unless forced nothing while the
+    // setting is off, the drawing tool has no drawings or tracking runs.
+    std::optional<QImage> fieldMask(const QImage& frame, bool force) const;
+    // `region` in fractions of the frame, origin bottom left.
+    bool regionShowsField(const QRectF& region, bool acceptBlack);
+    void updateDrawingUnderAvailability();
+    void showLoading();
+    void hideLoading();
+    void updateStillFrameMarks();
+    void updateAnimatedDrawingMarks();
+    void seek(double seconds, std::function<void(bool finished)> completion = {});
+    // The exact time a seek to `seconds` goes to: 100 × the item's frame-duration timescale, 2500 without an item.
+    MediaTime seekTarget(double seconds) const;
+    void togglePlayback();
+    void setTrackingProgress(double value);
+    // The tracking job running in this window, which a toggle cancels.
+    void setDrawingToolObjectTracking(std::shared_ptr<DrawingToolObjectTracking> job);
+    const std::shared_ptr<DrawingToolObjectTracking>& drawingToolObjectTracking() const
+    {
+        return m_drawingToolObjectTracking;
+    }
+    // The player's rate observation; a notice without both values, or with equal ones, is ignored.
+    void rateDidChange(std::optional<double> oldRate, std::optional<double> newRate);
+    // Seeks into the current entry, `offset` seconds after its start, and shows the offset in the tracking bar.
+    void seekInHighlight(double offset);
+
+    // When the window closes: stops the link and the player, saves the owner, lets go of the entries and the
+    // observers. Afterwards notifications reaching the view do nothing.
+    void tearDown();
+
+signals:
+    void fieldColourWarningChanged(bool visible);
+    // The view has nothing to play and asks its window to close.
+    void closeRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Shared;
+    class DrawingsDelegate;
+
+    void buildInterface();
+    void awakeFromNib();
+    void setUpCustomVideoLayers();
+    void listenToVideoOutput();
+    void layoutVideoLayers();
+    void scheduleReadiness();
+    void statusDidChange(int status);
+    void periodicTimeUpdate(const MediaTime& time);
+    MediaTime frameDuration() const;
+    std::optional<QImage> frameForCurrentTime();
+
+    // Outlets.
+    QPointer<SubVideoVideoControlsViewController> m_delegate;
+    VideoScrollView* m_subVideoPlayerScrollView = nullptr;
+    QWidget* m_subVideoPlayerScrollViewLayerView = nullptr;
+    PlayerViewCustom* m_subVideoPlayer = nullptr;
+    QPointer<DrawingView> m_drawingView;
+    ZoomIndicatorButton* m_zoomIndicatorButton = nullptr;
+    QProgressBar* m_spinner = nullptr;
+    QWidget* m_trackingView = nullptr;
+    QProgressBar* m_trackingProgress = nullptr;
+
+    QPointer<ProjectDocument> m_mainDocument;
+    mutable std::optional<bool> m_isCapturing;
+    std::weak_ptr<SubVideo> m_subvideo;
+    std::shared_ptr<SubVideoHighlight> m_currentHighlight;
+    Entries m_highlights;
+    std::shared_ptr<DrawingToolObjectTracking> m_drawingToolObjectTracking;
+    double m_duration = 0;
+    std::shared_ptr<DisplayLink> m_displayLink;
+    std::shared_ptr<VideoOutput> m_videoOutput;
+    int m_sliderSkipNextUpdate = 0;
+    SampleBufferDisplayLayer* m_customVideoLayer = nullptr;
+    std::shared_ptr<ImageLayer> m_customVideoLayerOverlay;
+    bool m_didSetupDisplayLink = false;
+    std::optional<bool> m_drawingUnderAvailable;
+    mutable std::optional<bool> m_enabledOverlay;
+    bool m_playerReadyToPlay = false;
+    bool m_playerLayersReadyToPlay = false;
+    int m_readinessScheduled = 0;
+    std::optional<int> m_periodicTimeObserver;
+    std::optional<double> m_lastRate;
+    bool m_isResizing = false;
+    bool m_tornDown = false;
+    std::shared_ptr<SerialQueue> m_videoOutputQueue;
+    // What the output's queue may touch: the time of the last frame and the link, held by the view.
+    std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<DrawingsDelegate> m_drawingsDelegate;
+    std::shared_ptr<Player> m_player;
+};

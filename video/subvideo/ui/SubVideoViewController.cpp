@@ -1,0 +1,70 @@
+#include "video/subvideo/ui/SubVideoViewController.h"
+
+#include "drawing/DrawingTool.h"
+#include "drawing/ui/DrawingView.h"
+#include "platform/Localized.h"
+#include "video/subvideo/ui/SubVideoView.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+SubVideoViewController::SubVideoViewController(QWidget* parent)
+    : QorlViewController(parent)
+{
+    setObjectName(QStringLiteral("SubVideoViewController"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_subVideoView = new SubVideoView(this);
+    layout->addWidget(m_subVideoView, 1);
+
+    m_fieldColourWarningView
+        = new QLabel(localized("Drawing under players is not available: the field colours of this video are not known.",
+                         "warning over the sub video when drawings cannot be placed under the players"),
+            this);
+    m_fieldColourWarningView->setObjectName(QStringLiteral("fieldColourWarningView"));
+    m_fieldColourWarningView->setStyleSheet(
+        QStringLiteral("QLabel { background: rgba(0, 0, 0, 160); color: white; padding: 4px; }"));
+    m_fieldColourWarningView->setWordWrap(true);
+    m_fieldColourWarningView->hide();
+    connect(m_subVideoView, &SubVideoView::fieldColourWarningChanged, m_fieldColourWarningView, [this](bool visible) {
+        m_fieldColourWarningView->setVisible(visible);
+        if (visible)
+            placeWarning();
+    });
+}
+
+void SubVideoViewController::setDrawingToolEnabled(bool enabled)
+{
+    if (!m_subVideoView)
+        return;
+    if (DrawingView* drawingView = m_subVideoView->drawingView())
+        drawingView->drawingTool()->setEnabled(enabled);
+    m_subVideoView->updateDrawingUnderAvailability();
+}
+
+void SubVideoViewController::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && m_subVideoView) {
+        m_subVideoView->togglePlayback();
+        event->accept();
+        return;
+    }
+    QorlViewController::keyPressEvent(event);
+}
+
+void SubVideoViewController::resizeEvent(QResizeEvent* event)
+{
+    QorlViewController::resizeEvent(event);
+    placeWarning();
+}
+
+void SubVideoViewController::placeWarning()
+{
+    const int width = std::min(this->width() - 16, 420);
+    m_fieldColourWarningView->setFixedWidth(std::max(width, 100));
+    m_fieldColourWarningView->adjustSize();
+    m_fieldColourWarningView->move(8, 8);
+    m_fieldColourWarningView->raise();
+}

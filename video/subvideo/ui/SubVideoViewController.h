@@ -1,0 +1,32 @@
+#pragma once
+
+#include "widgets/QorlViewController.h"
+
+#include <QPointer>
+
+class QLabel;
+class SubVideoView;
+
+// The video pane of a sub-video window: the player view with the field-colour warning over it. Space toggles
+// playback.
+class SubVideoViewController : public QorlViewController {
+    Q_OBJECT
+public:
+    explicit SubVideoViewController(QWidget* parent = nullptr);
+
+    SubVideoView* subVideoView() const { return m_subVideoView; }
+    QLabel* fieldColourWarningView() const { return m_fieldColourWarningView; }
+
+    // Switches the window's drawing tool to `enabled` (not a toggle) and shows or hides the warning for it.
+    void setDrawingToolEnabled(bool enabled);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeWarning();
+
+    QPointer<SubVideoView> m_subVideoView;
+    QLabel* m_fieldColourWarningView = nullptr;
+};
