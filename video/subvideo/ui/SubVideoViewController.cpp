@@ -72,6 +72,10 @@ void SubVideoViewController::placeWarning()
     const int width = std::min(this->width() - 16, 420);
     m_fieldColourWarningView->setFixedWidth(std::max(width, 100));
     m_fieldColourWarningView->adjustSize();
-    m_fieldColourWarningView->move(8, 8);
+    // Below the drawing toolbar when it shows.
+    const int top = m_drawingToolMainToolbar && m_drawingToolMainToolbar->isVisible()
+        ? m_drawingToolMainToolbar->geometry().bottom() + 1
+        : 0;
+    m_fieldColourWarningView->move(8, top + 8);
     m_fieldColourWarningView->raise();
 }
