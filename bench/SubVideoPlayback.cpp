@@ -1,0 +1,166 @@
+// A sub-video window over a two-angle 1080p project ("2 angles horizontal"): the time from "Play selected
+// highlights" for 100 highlights to the first frame drawn, and 60 s of 1x playback of three 20 s highlights in a
+// 1280-px window (frames dropped, as the player counts them, and the time a tick takes to bring the current frame
+// on screen).
+#include "app/ui/SubVideoWindowController.h"
+#include "bench/common/BenchmarkReport.h"
+#include "bench/common/BenchmarkVideo.h"
+#include "export/VideoCompilation.h"
+#include "media/Player.h"
+#include "project/ProjectAngles.h"
+#include "project/ProjectDocument.h"
+#include "project/SubVideo.h"
+#include "project/SubVideoWindow.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "video/Angle.h"
+#include "video/AngleLayout.h"
+#include "video/AngleLayouts.h"
+#include "video/Angles.h"
+#include "video/subvideo/ui/SampleBufferDisplayLayer.h"
+#include "video/subvideo/ui/SubVideoView.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+using P = PreferenceIdentifier;
+constexpr int fileSeconds = 64;
+
+void spinLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A project of two 1080p30 angles in a temporary package, with one row.
+struct TwoAngleProject {
+    QTemporaryDir folder;
+    std::unique_ptr<ProjectDocument> document;
+    std::shared_ptr<Row> row;
+
+    bool make()
+    {
+        static const QString first = realBenchmarkVideo(RealVideo::HighProfile1080p, fileSeconds);
+        static const QString second = benchmarkVideo(QStringLiteral("1080p30-long.mp4"), 30, fileSeconds);
+        if (first.isEmpty() || second.isEmpty())
+            return false;
+        const QString videos = folder.filePath(QStringLiteral("Match.Qorlproject/videos"));
+        QDir().mkpath(videos);
+        document = std::make_unique<ProjectDocument>();
+        const auto& angles = document->projectAngles().angles();
+        int index = 0;
+        for (const QString& file : { first, second }) {
+            const QString name = QStringLiteral("angle%1.mp4").arg(++index);
+            if (!QFile::link(file, QDir(videos).filePath(name)))
+                return false;
+            auto angle = Angle::create(videos, name, QUuid::createUuid());
+            if (!angle->appendVideoFile(name))
+                return false;
+            angles->append(angle);
+        }
+        row = document->timeline()->addRow(QStringLiteral("Attack"), Qt::red, false);
+        return true;
+    }
+    std::shared_ptr<AngleLayout> sideBySide() const
+    {
+        for (const auto& layout : document->projectAngles().angles()->layouts()->items)
+            if (layout->positions.size() == 2 && layout->width == 2)
+                return layout;
+        return nullptr;
+    }
+    SubVideoView* open(int highlights, double length)
+    {
+        const double step = double(fileSeconds - 2) / highlights;
+        document->setCurrentSubVideoAngleLayout(sideBySide());
+        for (int i = 0; i < highlights; ++i) {
+            auto highlight = row->addHighlight(std::make_shared<Highlight>(row, i * step, i * step + length));
+            highlight->selected = true;
+        }
+        document->playSelectedHighlights(false);
+        if (document->subVideos().empty())
+            return nullptr;
+        auto* window = dynamic_cast<SubVideoWindowController*>(document->subVideos().back()->windowController());
+        window->window()->resize(1280, 420);
+        return window->subVideoView();
+    }
+};
+
+void installWindows()
+{
+    VideoCompilation::installAngleCompositionBuilder();
+    SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
+    Preferences::set(P::Playback::Sub::subVideoAutoPlay, false);
+}
+
+void BM_SubVideoOpenFirstFrame(benchmark::State& state)
+{
+    installWindows();
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        TwoAngleProject project;
+        if (!project.make()) {
+            state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+            return;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        SubVideoView* view = project.open(100, 0.5);
+        while (view && view->customVideoLayer()->image().isNull() && timer.elapsed() < 20000)
+            spinLoop(1);
+        milliseconds.push_back(double(timer.nsecsElapsed()) / 1e6);
+        project.document->close();
+    }
+    reportP95(state, milliseconds);
+}
+BENCHMARK(BM_SubVideoOpenFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_SubVideoPlayback(benchmark::State& state)
+{
+    installWindows();
+    for (auto _ : state) {
+        TwoAngleProject project;
+        if (!project.make()) {
+            state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+            return;
+        }
+        SubVideoView* view = project.open(3, 20);
+        while (view && !(view->playerReadyToPlay() && view->playerLayersReadyToPlay()))
+            spinLoop(1);
+        spinLoop(500);
+        const Player::Statistics before = view->player()->statistics();
+        view->togglePlayback();
+        // Every 100 ms the current frame is brought on screen at once, as a tick does, and timed.
+        std::vector<double> tickToScreen;
+        QElapsedTimer played;
+        played.start();
+        while (played.elapsed() < 60000) {
+            spinLoop(100);
+            QElapsedTimer tick;
+            tick.start();
+            view->refreshCustomVideoLayer();
+            view->customVideoLayer()->repaint();
+            tickToScreen.push_back(double(tick.nsecsElapsed()) / 1e6);
+        }
+        view->togglePlayback();
+        const Player::Statistics after = view->player()->statistics();
+        state.counters["frames_shown"] = double(after.framesShown - before.framesShown);
+        state.counters["frames_dropped"] = double(after.framesDropped - before.framesDropped);
+        reportP95(state, tickToScreen, "tick_to_screen_");
+        project.document->close();
+    }
+}
+BENCHMARK(BM_SubVideoPlayback)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
