@@ -24,6 +24,8 @@ public:
 
     // A colour picked: given in sRGB to the callback while the target lives; otherwise the callback is dropped.
     void setColor(const QColor& color);
+    // Shows the colour without feeding the callback (a tool's stored colour coming into view).
+    void showColor(const QColor& color) { m_color = color; }
 
 private:
     QorlColorPanel() = default;

@@ -1,25 +1,107 @@
 #include "drawing/ui/DrawingView.h"
 
+#include "drawing/AnimatedDrawing.h"
+#include "drawing/DrawingObject.h"
+#include "drawing/DrawingObjectLine.h"
+#include "drawing/DrawingObjectShape.h"
 #include "drawing/DrawingTool.h"
+#include "drawing/DrawingToolSubToolbarPreferences.h"
+#include "drawing/QorlColorPanel.h"
+#include "drawing/ui/DrawingToolMainToolbar.h"
+#include "drawing/ui/DrawingViewHost.h"
+#include "platform/AlertStyle.h"
 #include "platform/ImageLayer.h"
 #include "platform/Layer.h"
 #include "platform/LayerRenderer.h"
+#include "platform/Localized.h"
 #include "platform/MediaClock.h"
+#include "platform/ShapeLayer.h"
+#include "playlist/PlaylistHighlight.h"
+#include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "video/subvideo/SubVideoHighlight.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Command is Ctrl here, Control is Meta.
+constexpr Qt::KeyboardModifier controlModifier = Qt::MetaModifier;
+constexpr Qt::KeyboardModifier commandModifier = Qt::ControlModifier;
+
+bool overlayNumbersDiffer(double a, double b)
+{
+    return !(a == b);
+}
+
+QRectF sizeFittedInto(const QSizeF& size, const QRectF& box)
+{
+    return ImageLayer::aspectFitted(size, box);
+}
+
+bool isZeroSize(const QSizeF& size)
+{
+    return size.width() == 0 && size.height() == 0;
+}
+
+// A box handle's drag: the handle's edges follow the pointer (y up, so N is the top edge).
+void resizeByHandle(DrawingObject& object, BoundingBoxAnchor anchor, double dx, double dy)
+{
+    switch (anchor) {
+    case BoundingBoxAnchor::N:
+        object.move(0, 0, 0, dy, std::nullopt);
+        break;
+    case BoundingBoxAnchor::S:
+        object.move(0, dy, 0, -dy, std::nullopt);
+        break;
+    case BoundingBoxAnchor::E:
+        object.move(0, 0, dx, 0, std::nullopt);
+        break;
+    case BoundingBoxAnchor::W:
+        object.move(dx, 0, -dx, 0, std::nullopt);
+        break;
+    case BoundingBoxAnchor::NE:
+        object.move(0, 0, dx, dy, std::nullopt);
+        break;
+    case BoundingBoxAnchor::NW:
+        object.move(dx, 0, -dx, dy, std::nullopt);
+        break;
+    case BoundingBoxAnchor::SW:
+        object.move(dx, dy, -dx, -dy, std::nullopt);
+        break;
+    case BoundingBoxAnchor::SE:
+        object.move(0, dy, dx, -dy, std::nullopt);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
 
 DrawingView::DrawingView(QWidget* parent)
     : QWidget(parent)
     , m_drawingTool(DrawingTool::make())
 {
     setObjectName(QStringLiteral("DrawingView"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    QorlColorPanel& panel = QorlColorPanel::shared();
+    panel.setTarget(this);
+    QPointer<DrawingView> self(this);
+    panel.setCallback([self](const QColor& color) {
+        if (self)
+            self->applyPickedColor(color);
+    });
 }
 
 DrawingView::~DrawingView() = default;
@@ -31,9 +113,22 @@ bool DrawingView::isTracking() const
 
 void DrawingView::updateVideoRect()
 {
-    const QRectF bounds(QPointF(0, 0), QSizeF(size()));
-    m_videoRect = m_videoSize.isEmpty() ? bounds : ImageLayer::aspectFitted(m_videoSize, bounds);
-    m_drawingTool->setVideoRect(m_videoRect);
+    QRectF frame(QPointF(0, 0), QSizeF(size()));
+    if (m_subVideoView) {
+        QWidget* player = m_subVideoView->playerView();
+        if (!player)
+            return;
+        const QPoint origin = mapFromGlobal(player->mapToGlobal(QPoint(0, 0)));
+        // The tree is y up: the player's frame measured from this view's bottom.
+        frame = QRectF(origin.x(), height() - (origin.y() + player->height()), player->width(), player->height());
+    }
+    QRectF canvas;
+    if (isZeroSize(m_videoSize) || isZeroSize(m_angleSize))
+        canvas = sizeFittedInto(QSizeF(1920, 1080), frame);
+    else
+        canvas = sizeFittedInto(m_videoSize, sizeFittedInto(m_angleSize, frame));
+    m_videoRect = canvas;
+    m_drawingTool->setVideoRect(canvas);
     update();
 }
 
@@ -46,22 +141,521 @@ void DrawingView::updateVideoRectAsync()
     });
 }
 
-void DrawingView::setSubVideoView(const std::shared_ptr<DrawingToolDelegate>& view)
+void DrawingView::setSubVideoView(const std::shared_ptr<DrawingViewHost>& view)
 {
+    m_subVideoView = view;
     m_drawingTool->delegate = view;
 }
 
-void DrawingView::applyCleanOnPlay()
+void DrawingView::setDrawingToolMainToolbar(DrawingToolMainToolbar* toolbar)
 {
-    if (Preferences::getBool(PreferenceIdentifier::DrawingTool::DrawingToolCleanOnPlay, false))
-        m_drawingTool->cleanOnPlay();
+    m_drawingToolMainToolbar = toolbar;
 }
+
+DrawingToolMainToolbar* DrawingView::drawingToolMainToolbar() const
+{
+    return m_drawingToolMainToolbar;
+}
+
+void DrawingView::playbackRateChanged()
+{
+    if (!m_drawingToolMainToolbar || !m_drawingToolMainToolbar->cleanOnPlayChecked())
+        return;
+    m_drawingTool->cleanOnPlay();
+    presentationRefresh();
+    update();
+}
+
+QPointF DrawingView::toolPoint(const QPointF& viewPoint) const
+{
+    const QRectF frame = m_drawingTool->layer()->frame();
+    return QPointF(viewPoint.x() - frame.x() - 2, (height() - viewPoint.y()) - frame.y() + 2);
+}
+
+std::shared_ptr<DrawingObject> DrawingView::firstSelectedObject() const
+{
+    for (const auto& object : m_drawingTool->objects()) {
+        if (object->isSelected)
+            return object;
+    }
+    return nullptr;
+}
+
+// --- colours
+
+void DrawingView::applyPickedColor(const QColor& picked)
+{
+    const double alpha = picked.alphaF();
+    QColor opaque = picked;
+    opaque.setAlphaF(1);
+    if (m_drawingToolMainToolbar)
+        m_drawingToolMainToolbar->storeToolColor(opaque, alpha);
+    const auto selected = firstSelectedObject();
+    if (!selected)
+        return;
+    const auto editable = m_drawingTool->editableObject(selected);
+    if (overlayNumbersDiffer(editable->alpha, alpha)) {
+        editable->alpha = alpha;
+        editable->updateLayers(true);
+    }
+    if (editable->color != opaque) {
+        editable->color = opaque;
+        editable->updateLayers(true);
+    }
+    if (editable->usesVideoFilter())
+        frameRerender();
+    presentationRefresh();
+    if (!m_mouseIsDown)
+        drawingsEdited();
+    else
+        m_gestureEdited = true;
+    update();
+}
+
+void DrawingView::syncToolColor(const QColor& color)
+{
+    // The panel feeds its callback, which repaints the first selected drawing with the colour it already has.
+    QorlColorPanel& panel = QorlColorPanel::shared();
+    panel.setTarget(this);
+    QPointer<DrawingView> self(this);
+    panel.setCallback([self](const QColor& picked) {
+        if (self)
+            self->applyPickedColor(picked);
+    });
+    panel.setColor(color);
+    if (m_drawingToolMainToolbar) {
+        QColor opaque = color;
+        opaque.setAlphaF(1);
+        m_drawingToolMainToolbar->storeToolColor(opaque, color.alphaF());
+    }
+}
+
+namespace {
+
+QColor colorAtAlpha(const DrawingObject& object)
+{
+    QColor color = object.color;
+    const double alpha = object.alpha;
+    color.setAlphaF(std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0);
+    return color;
+}
+
+} // namespace
+
+// --- the order under or above the players
+
+void DrawingView::applyAutoOrder(DrawingObject& object, const QRectF& rect)
+{
+    const bool raised = m_subVideoView ? !m_subVideoView->averageColor(false, rect) : false;
+    const bool changed = object.preferredSortingOrderAutoSet != raised;
+    object.preferredSortingOrderAutoSet = raised;
+    if (changed) {
+        if (const auto tool = object.drawingTool())
+            tool->placeLayers(object);
+    }
+}
+
+void DrawingView::syncConnectorSortingOrder()
+{
+    // Connectors follow their spotlights; neither kind is drawn yet, so no object here is a connector.
+    for (const auto& object : m_drawingTool->objects()) {
+        if (object->type() != DrawingObjectType::spotlightConnector)
+            continue;
+        if (object->preferredSortingOrderAutoSet) {
+            object->preferredSortingOrderAutoSet = false;
+            m_drawingTool->placeLayers(*object);
+        }
+    }
+}
+
+void DrawingView::drawingsEdited()
+{
+    m_gestureEdited = false;
+    if (m_subVideoView)
+        m_subVideoView->drawingsEdited();
+}
+
+bool DrawingView::fieldOverlayEnabled() const
+{
+    const QVariant stored
+        = Preferences::get(QString::fromLatin1(PreferenceIdentifier::Playback::enableDrawingToolFieldOverlay), {});
+    return stored.typeId() == QMetaType::Bool && stored.toBool();
+}
+
+void DrawingView::refreshFieldOverlayIfNeeded(bool wasInactive)
+{
+    if (wasInactive && fieldOverlayEnabled() && !m_drawingTool->objects().empty() && m_subVideoView)
+        m_subVideoView->refreshCustomVideoLayer();
+}
+
+void DrawingView::frameRerender()
+{
+    if (m_subVideoView)
+        m_subVideoView->renderCurrentFrame();
+}
+
+void DrawingView::presentationRefresh()
+{
+    if (m_subVideoView)
+        m_subVideoView->presentationRefresh();
+}
+
+void DrawingView::selectNoTool()
+{
+    if (m_drawingToolMainToolbar)
+        m_drawingToolMainToolbar->updateButtons(DrawingObjectType::none);
+}
+
+bool DrawingView::refusesDrawing() const
+{
+    const auto entry = m_subVideoView ? m_subVideoView->currentEntry() : nullptr;
+    const auto* item = entry ? dynamic_cast<const PlaylistHighlight*>(entry->highlight().get()) : nullptr;
+    return item
+        && (item->type == PlaylistHighlightItemType::Image || item->type == PlaylistHighlightItemType::TitleSlide);
+}
+
+// --- the mouse
+
+void DrawingView::passToPlayer(QEvent* event)
+{
+    QWidget* player = m_subVideoView ? m_subVideoView->playerView() : nullptr;
+    if (!player || player == this) {
+        event->ignore();
+        return;
+    }
+    if (event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        QWheelEvent copy(player->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(), wheel->pixelDelta(),
+            wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted());
+        QApplication::sendEvent(player, &copy);
+        return;
+    }
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    QMouseEvent copy(mouse->type(), player->mapFromGlobal(mouse->globalPosition()), mouse->globalPosition(),
+        mouse->button(), mouse->buttons(), mouse->modifiers());
+    QApplication::sendEvent(player, &copy);
+}
+
+void DrawingView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    mouseDown(event, 1);
+}
+
+void DrawingView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    mouseDown(event, 2);
+}
+
+void DrawingView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_mouseIsDown || (event->buttons() & Qt::LeftButton))
+        mouseDragged(event);
+    else
+        mouseMoved(event);
+}
+
+void DrawingView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    mouseUp(event);
+}
+
+void DrawingView::wheelEvent(QWheelEvent* event)
+{
+    // Scrubbing is the player's, also over the overlay.
+    passToPlayer(event);
+}
+
+void DrawingView::mouseMoved(QMouseEvent* event)
+{
+    if (!m_drawingTool->isEnabled()) {
+        passToPlayer(event);
+        return;
+    }
+    const QPointF p = toolPoint(event->position());
+    for (const BoundingBox& handle : m_drawingTool->boundingBoxes) {
+        QPainterPath bounds = handle.bounds;
+        bounds.setFillRule(Qt::WindingFill);
+        if (bounds.contains(p)) {
+            setCursor(handle.cursor);
+            return;
+        }
+    }
+    setCursor(Qt::ArrowCursor);
+}
+
+void DrawingView::mouseDown(QMouseEvent* event, int clickCount)
+{
+    if (!m_drawingTool->isEnabled()) {
+        passToPlayer(event);
+        return;
+    }
+    m_mouseIsDown = true;
+    m_gestureEdited = false;
+    if (refusesDrawing()) {
+        Functions::showMessage(localized("Drawing is not supported on images and title slides!",
+                                   "You can not draw on an image in a playlist"),
+            AlertStyle::informational, window());
+        selectNoTool();
+        return;
+    }
+    const bool wasInactive = !(fieldOverlayEnabled() && !m_drawingTool->objects().empty());
+    const QPointF p = toolPoint(event->position());
+    const bool control = event->modifiers() & controlModifier;
+
+    // A handle of the selected drawing.
+    m_boundingBox.reset();
+    if (firstSelectedObject() && !control) {
+        for (const BoundingBox& handle : m_drawingTool->boundingBoxes) {
+            QPainterPath bounds = handle.bounds;
+            bounds.setFillRule(Qt::WindingFill);
+            if (bounds.contains(p)) {
+                m_boundingBox = handle;
+                m_startPosition = p;
+                refreshFieldOverlayIfNeeded(wasInactive);
+                return;
+            }
+        }
+    }
+
+    // The drawing under the pointer.
+    if (const auto hit = m_drawingTool->select(p); hit && !control) {
+        m_startPosition = p;
+        if (m_drawingToolMainToolbar)
+            m_drawingToolMainToolbar->selectTool(*hit);
+        syncToolColor(colorAtAlpha(*hit));
+        (void)clickCount; // the double-click editors come with the kinds that have them
+        refreshFieldOverlayIfNeeded(wasInactive);
+        update();
+        return;
+    }
+
+    // A new drawing.
+    m_startPosition = p;
+    m_clickToDraw = true;
+    m_drawingTool->deselectAll();
+    if (m_subVideoView)
+        m_subVideoView->pausePlayback();
+    m_isCreatingNewObject = true;
+    createObject(p);
+    if (m_tmpDrawingObject)
+        syncToolColor(colorAtAlpha(*m_tmpDrawingObject));
+    refreshFieldOverlayIfNeeded(wasInactive);
+    update();
+}
+
+void DrawingView::createObject(const QPointF& p)
+{
+    const DrawingObjectType kind
+        = m_drawingToolMainToolbar ? m_drawingToolMainToolbar->selectedType() : DrawingObjectType::none;
+    // The other kinds are drawn once they exist; their tools stay disabled until then.
+    if (kind != DrawingObjectType::line)
+        return;
+    const auto line = DrawingObjectLine::make(m_drawingTool, p, p);
+    m_drawingTool->add(line, false);
+    const DrawingToolSubToolbarPreferencesLine stored;
+    const auto lineType = stored.lineType();
+    const auto arrowType = stored.arrowType();
+    const bool changed = line->lineType() != lineType || line->arrowType != arrowType;
+    line->setLineType(lineType);
+    line->arrowType = arrowType;
+    if (changed) {
+        line->resetLayers();
+        line->updateLayers(true);
+    }
+    line->isSelected = true;
+    m_drawingTool->updateSelection(false);
+    if (m_drawingToolMainToolbar)
+        m_drawingToolMainToolbar->selectTool(*line);
+    m_tmpDrawingObject = line;
+    m_gestureEdited = true;
+}
+
+void DrawingView::mouseDragged(QMouseEvent* event)
+{
+    if (!m_drawingTool->isEnabled()) {
+        passToPlayer(event);
+        return;
+    }
+    const auto selected = firstSelectedObject();
+    if (!selected) {
+        presentationRefresh();
+        m_shouldReset = false;
+        return;
+    }
+    const auto e = m_drawingTool->editableObject(selected);
+    const QPointF p = toolPoint(event->position());
+    const QPointF delta = p - m_startPosition;
+    const double dx = delta.x();
+    const double dy = delta.y();
+    const double width = m_drawingTool->canvasWidth();
+    const double height = m_drawingTool->canvasHeight();
+    auto* line = e->type() == DrawingObjectType::line ? dynamic_cast<DrawingObjectLine*>(e.get()) : nullptr;
+    const auto setLinePoint = [&](QPointF DrawingObjectLine::*point) {
+        if (!line || !line->drawingTool())
+            return;
+        line->*point = QPointF(p.x() / width, p.y() / height);
+        m_drawingTool->updateSelection(true);
+    };
+
+    if (m_tmpDrawingObject && *m_tmpDrawingObject == *e) {
+        if (!m_boundingBox) {
+            if (std::abs(dx) < 10 && std::abs(dy) < 10)
+                return;
+            std::optional<BoundingBoxAnchor> corner;
+            if (dx > 0 && dy > 0)
+                corner = BoundingBoxAnchor::NE;
+            else if (dx < 0 && dy > 0)
+                corner = BoundingBoxAnchor::NW;
+            else if (dx > 0 && dy < 0)
+                corner = BoundingBoxAnchor::SE;
+            else if (dx < 0 && dy < 0)
+                corner = BoundingBoxAnchor::SW;
+            if (corner)
+                m_boundingBox = BoundingBox(QRectF(), *corner, 0);
+        }
+        m_startPosition = p;
+        if (line) {
+            setLinePoint(&DrawingObjectLine::endPoint);
+        } else if (m_boundingBox) {
+            resizeByHandle(*e, m_boundingBox->anchor, dx, dy);
+        }
+    } else {
+        m_startPosition = p;
+        if (!m_boundingBox) {
+            e->move(dx, dy, 0, 0, p);
+        } else {
+            switch (m_boundingBox->anchor) {
+            case BoundingBoxAnchor::N:
+            case BoundingBoxAnchor::S:
+            case BoundingBoxAnchor::E:
+            case BoundingBoxAnchor::W:
+            case BoundingBoxAnchor::NE:
+            case BoundingBoxAnchor::NW:
+            case BoundingBoxAnchor::SW:
+            case BoundingBoxAnchor::SE:
+                resizeByHandle(*e, m_boundingBox->anchor, dx, dy);
+                break;
+            case BoundingBoxAnchor::startPoint:
+                setLinePoint(&DrawingObjectLine::startPoint);
+                break;
+            case BoundingBoxAnchor::endPoint:
+                setLinePoint(&DrawingObjectLine::endPoint);
+                break;
+            case BoundingBoxAnchor::controlPoint:
+                if (line)
+                    line->moveControlPoint(p);
+                break;
+            case BoundingBoxAnchor::threeD: {
+                if (e->isThreeD()) {
+                    const double tilt = e->threeDPerspective() + dy / -10;
+                    if (0.9 < tilt && tilt < 1.5)
+                        e->setThreeDPerspective(tilt);
+                }
+                if (event->modifiers() & commandModifier) {
+                    const double value = e->threeDPerspective();
+                    const auto listed = m_drawingTool->objects();
+                    for (const auto& object : listed)
+                        object->setThreeDPerspective(value);
+                }
+                break;
+            }
+            case BoundingBoxAnchor::movePlayer:
+                break; // the move-player arrow comes with its kind
+            }
+        }
+    }
+    m_gestureEdited = true;
+    if (e->defaultZPosition() < 100 && !e->pathBounds().isNull()) {
+        applyAutoOrder(*e, e->pathBounds());
+        syncConnectorSortingOrder();
+    }
+    if (e->usesVideoFilter())
+        frameRerender();
+    presentationRefresh();
+    m_shouldReset = false;
+    update();
+}
+
+void DrawingView::mouseUp(QMouseEvent* event)
+{
+    m_shouldReset = true;
+    if (!m_drawingTool->isEnabled()) {
+        passToPlayer(event);
+        return;
+    }
+    if (!m_mouseIsDown)
+        return; // a press refused or begun elsewhere
+    m_mouseIsDown = false;
+    const QPointF releasePoint = toolPoint(event->position());
+    bool skipToReleaseOrder = false;
+    if (m_tmpDrawingObject && m_tmpDrawingObject->createsWithDefaultSize()) {
+        const QRectF bounds = m_tmpDrawingObject->rectBounds();
+        if (bounds.width() < 5 && bounds.height() < 5) {
+            if (m_tmpDrawingObject->type() == DrawingObjectType::zoom)
+                m_tmpDrawingObject->move(-100, -100, 200, 200, std::nullopt);
+            else if (m_tmpDrawingObject->type() == DrawingObjectType::text)
+                m_tmpDrawingObject->move(0, 0, 150, 40, std::nullopt);
+            else
+                m_tmpDrawingObject->move(-50, -50, 100, 100, std::nullopt);
+            if (m_tmpDrawingObject->usesVideoFilter())
+                frameRerender();
+            m_gestureEdited = true;
+            skipToReleaseOrder = true;
+        }
+    }
+    if (!skipToReleaseOrder && releasePoint == m_startPosition && !m_boundingBox) {
+        if (m_tmpDrawingObject) {
+            const auto selected = firstSelectedObject();
+            if (selected && *selected == *m_tmpDrawingObject) {
+                // A click draws nothing: the new drawing goes again.
+                m_tmpDrawingObject->deleteObject();
+                selectNoTool();
+                m_tmpDrawingObject.reset();
+                m_gestureEdited = false;
+            }
+        }
+    }
+    if (m_tmpDrawingObject && m_tmpDrawingObject->defaultZPosition() < 100 && !m_tmpDrawingObject->rect().isNull())
+        applyAutoOrder(*m_tmpDrawingObject, m_tmpDrawingObject->rect());
+    m_tmpDrawingObject.reset();
+
+    m_boundingBox.reset();
+    m_startPosition = QPointF(0, 0);
+    if (m_isCreatingNewObject && m_drawingToolMainToolbar && m_drawingToolMainToolbar->cleanOnPlayChecked()) {
+        if (const auto selected = firstSelectedObject()) {
+            selected->isSelected = false;
+            if (const auto tool = selected->drawingTool())
+                tool->updateSelection(false);
+        }
+    }
+    m_isCreatingNewObject = false;
+    presentationRefresh();
+    if (m_gestureEdited)
+        drawingsEdited();
+    update();
+}
+
+// --- display
 
 void DrawingView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    // The tree is laid out in the view's coordinates (its canvas is the video rectangle), y up.
-    LayerRenderer::render(painter, *m_drawingTool->layer(), currentMediaTime(), height());
+    // The tree is laid out in the view's coordinates (its canvas is the video rectangle), y up; the handles on top.
+    const double now = currentMediaTime();
+    LayerRenderer::render(painter, *m_drawingTool->layer(), now, height());
+    LayerRenderer::render(painter, *m_drawingTool->boundingBoxLayer(), now, height());
 }
 
 void DrawingView::resizeEvent(QResizeEvent* event)

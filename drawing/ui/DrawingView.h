@@ -1,17 +1,28 @@
 #pragma once
 
+#include "drawing/BoundingBox.h"
+
+#include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
+class DrawingObject;
 class DrawingTool;
-class DrawingToolDelegate;
+class DrawingToolMainToolbar;
+class DrawingViewHost;
+class QMouseEvent;
 
-// The overlay over a video that shows a drawing tool's layer tree inside the rectangle the video takes in the
-// view (the layout's render size fitted into the view, aspect kept). Mouse editing comes with the drawing overlay;
-// this view only shows and places. Main thread only.
+// The transparent overlay over a sub-video window's picture. It owns the window's drawing tool, keeps the tool's
+// canvas on the picture (the layout's picture fitted into the composed one, fitted into the player view), and
+// turns the mouse into drawing work: a press creates with the toolbar's tool, selects the drawing under it or
+// grabs one of its handles, a drag draws, moves or reshapes at the current time, a release finishes. Positions are
+// tool points: the view point, y up, relative to the canvas, offset by (−2, +2). While the tool is disabled the
+// mouse goes to the player view underneath. Main thread only.
 class DrawingView : public QWidget {
     Q_OBJECT
 public:
@@ -21,30 +32,85 @@ public:
     const std::shared_ptr<DrawingTool>& drawingTool() const { return m_drawingTool; }
     bool isTracking() const;
 
-    // The render size of the shown layout; empty when unknown (then the whole view is the video).
+    // The render size of the shown layout; zero when unknown.
     QSizeF videoSize() const { return m_videoSize; }
     void setVideoSize(const QSizeF& size) { m_videoSize = size; }
-    // The size of one angle's cell in the shown layout.
+    // The size of the composed picture the player shows; zero when unknown.
     QSizeF angleSize() const { return m_angleSize; }
     void setAngleSize(const QSizeF& size) { m_angleSize = size; }
 
+    // The canvas in this view's coordinates, y up.
     QRectF videoRect() const { return m_videoRect; }
-    // Places the tool's canvas on the video's rectangle inside the view.
+    // Places the tool's canvas on the picture inside the player view (the whole view without one).
     void updateVideoRect();
     void updateVideoRectAsync();
 
-    // The view whose drawings the tool shows becomes the tool's delegate (weakly); none clears it.
-    void setSubVideoView(const std::shared_ptr<DrawingToolDelegate>& view);
-    // When the clean-on-play setting is on: the drawings that are not animated leave as playback starts.
-    void applyCleanOnPlay();
+    // The sub-video view under the overlay; it also becomes the tool's delegate. None clears both.
+    void setSubVideoView(const std::shared_ptr<DrawingViewHost>& view);
+    const std::shared_ptr<DrawingViewHost>& subVideoView() const { return m_subVideoView; }
+    void setDrawingToolMainToolbar(DrawingToolMainToolbar* toolbar);
+    DrawingToolMainToolbar* drawingToolMainToolbar() const;
+
+    // When the toolbar's clean-on-play box is on: the drawings that are not animated leave as playback changes.
+    void playbackRateChanged();
+    // Shorter name kept for the sub-video view.
+    void applyCleanOnPlay() { playbackRateChanged(); }
+
+    // A view point (Qt's, y down) as a tool point.
+    QPointF toolPoint(const QPointF& viewPoint) const;
+    std::shared_ptr<DrawingObject> firstSelectedObject() const;
+    // The colour panel's callback: the active tool's default and the first selected drawing's colour.
+    void applyPickedColor(const QColor& color);
+    // Shows the colour in the panel (which feeds applyPickedColor) and stores it as the tool's default.
+    void syncToolColor(const QColor& color);
+    // Raises a drawing whose default place is under the players above them when the ground under `rect` is no
+    // field.
+    void applyAutoOrder(DrawingObject& object, const QRectF& rect);
+    void syncConnectorSortingOrder();
+    // The owner counts an edit and the second screen follows.
+    void drawingsEdited();
+
+    const std::shared_ptr<DrawingObject>& tmpDrawingObject() const { return m_tmpDrawingObject; }
+    const std::optional<BoundingBox>& boundingBox() const { return m_boundingBox; }
+    bool isCreatingNewObject() const { return m_isCreatingNewObject; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void mouseDown(QMouseEvent* event, int clickCount);
+    void mouseDragged(QMouseEvent* event);
+    void mouseUp(QMouseEvent* event);
+    void mouseMoved(QMouseEvent* event);
+    // Hands the event to the player view, at the same place on screen.
+    void passToPlayer(QEvent* event);
+    bool refusesDrawing() const;
+    void createObject(const QPointF& point);
+    void refreshFieldOverlayIfNeeded(bool wasInactive);
+    bool fieldOverlayEnabled() const;
+    void frameRerender();
+    void presentationRefresh();
+    void selectNoTool();
+
     std::shared_ptr<DrawingTool> m_drawingTool;
+    std::shared_ptr<DrawingViewHost> m_subVideoView;
+    QPointer<DrawingToolMainToolbar> m_drawingToolMainToolbar;
     QSizeF m_videoSize;
     QSizeF m_angleSize;
     QRectF m_videoRect;
+    std::shared_ptr<DrawingObject> m_tmpDrawingObject;
+    bool m_clickToDraw = true;
+    bool m_isCreatingNewObject = false;
+    std::optional<BoundingBox> m_boundingBox;
+    QPointF m_startPosition;
+    bool m_shouldReset = true;
+    bool m_mouseIsDown = false;
+    // Whether the gesture changed a drawing, for the owner's edit count at its end.
+    bool m_gestureEdited = false;
 };

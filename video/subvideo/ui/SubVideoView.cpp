@@ -6,6 +6,7 @@
 #include "drawing/DrawingTool.h"
 #include "drawing/DrawingToolObjectTracking.h"
 #include "drawing/ui/DrawingView.h"
+#include "drawing/ui/DrawingViewHost.h"
 #include "media/Player.h"
 #include "media/PlayerItem.h"
 #include "media/VideoOutput.h"
@@ -81,8 +82,9 @@ struct SubVideoView::Shared {
     }
 };
 
-// The drawing tool's delegate: the view's marks and overlay follow the drawings.
-class SubVideoView::DrawingsDelegate : public DrawingToolDelegate {
+// The drawing tool's delegate and the drawing overlay's link to the view: the view's marks and overlay follow the
+// drawings, and the overlay reaches the player, the current entry and the frame through it.
+class SubVideoView::DrawingsDelegate : public DrawingViewHost {
 public:
     explicit DrawingsDelegate(SubVideoView* view)
         : m_view(view)
@@ -95,6 +97,49 @@ public:
         m_view->updateStillFrameMarks();
         m_view->updateAnimatedDrawingMarks();
         m_view->refreshCustomVideoLayer();
+    }
+    std::shared_ptr<SubVideoHighlight> currentEntry() const override
+    {
+        return m_view ? m_view->m_currentHighlight : nullptr;
+    }
+    QWidget* playerView() const override { return m_view ? m_view->m_subVideoPlayer : nullptr; }
+    void pausePlayback() override
+    {
+        if (!m_view)
+            return;
+        m_view->m_subVideoPlayer->setPlayWhenReady(false);
+        if (m_view->m_player)
+            m_view->m_player->pause();
+        if (m_view->m_delegate)
+            m_view->m_delegate->updatePlayPauseButton(false);
+    }
+    bool averageColor(bool acceptBlack, const QRectF& rect) override
+    {
+        return m_view && m_view->regionShowsField(rect, acceptBlack);
+    }
+    void renderCurrentFrame() override
+    {
+        if (m_view && m_view->m_player)
+            m_view->renderCurrentFrame(m_view->m_player->currentTime(), true);
+    }
+    void refreshCustomVideoLayer() override
+    {
+        if (m_view)
+            m_view->refreshCustomVideoLayer();
+    }
+    // The second screen's overlay follows once the presentation shows sub-video drawings.
+    void presentationRefresh() override { }
+    void drawingsEdited() override
+    {
+        if (!m_view || !m_view->m_currentHighlight)
+            return;
+        const auto& wrapped = m_view->m_currentHighlight->highlight();
+        // The drawing changed inside its objects: the highlight counts a change, so the next save writes it.
+        wrapped->modifyAnimatedDrawingInAngle([](std::optional<AnimatedDrawingInAngle>&) {});
+        if (dynamic_cast<const PlaylistHighlight*>(wrapped.get()))
+            wrapped->saveDocument();
+        else if (m_view->m_mainDocument)
+            m_view->m_mainDocument->updateChangeCount(Document::ChangeType::changeDone);
     }
 
 private:

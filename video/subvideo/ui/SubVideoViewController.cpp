@@ -1,6 +1,7 @@
 #include "video/subvideo/ui/SubVideoViewController.h"
 
 #include "drawing/DrawingTool.h"
+#include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingView.h"
 #include "platform/Localized.h"
 #include "video/subvideo/ui/SubVideoView.h"
@@ -17,6 +18,10 @@ SubVideoViewController::SubVideoViewController(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_subVideoView = new SubVideoView(this);
+    // The drawing toolbar over the picture it draws on.
+    m_drawingToolMainToolbar = new DrawingToolMainToolbar(this);
+    m_drawingToolMainToolbar->setDrawingView(m_subVideoView->drawingView());
+    layout->addWidget(m_drawingToolMainToolbar);
     layout->addWidget(m_subVideoView, 1);
 
     m_fieldColourWarningView
@@ -39,8 +44,10 @@ void SubVideoViewController::setDrawingToolEnabled(bool enabled)
 {
     if (!m_subVideoView)
         return;
-    if (DrawingView* drawingView = m_subVideoView->drawingView())
+    if (DrawingView* drawingView = m_subVideoView->drawingView()) {
         drawingView->drawingTool()->setEnabled(enabled);
+        m_drawingToolMainToolbar->setVisible(enabled && !drawingView->isTracking());
+    }
     m_subVideoView->updateDrawingUnderAvailability();
 }
 
@@ -65,6 +72,10 @@ void SubVideoViewController::placeWarning()
     const int width = std::min(this->width() - 16, 420);
     m_fieldColourWarningView->setFixedWidth(std::max(width, 100));
     m_fieldColourWarningView->adjustSize();
-    m_fieldColourWarningView->move(8, 8);
+    // Below the drawing toolbar when it shows.
+    const int top = m_drawingToolMainToolbar && m_drawingToolMainToolbar->isVisible()
+        ? m_drawingToolMainToolbar->geometry().bottom() + 1
+        : 0;
+    m_fieldColourWarningView->move(8, top + 8);
     m_fieldColourWarningView->raise();
 }

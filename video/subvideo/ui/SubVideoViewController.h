@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+class DrawingToolMainToolbar;
 class QLabel;
 class SubVideoView;
 
@@ -16,6 +17,7 @@ public:
 
     SubVideoView* subVideoView() const { return m_subVideoView; }
     QLabel* fieldColourWarningView() const { return m_fieldColourWarningView; }
+    DrawingToolMainToolbar* drawingToolMainToolbar() const { return m_drawingToolMainToolbar; }
 
     // Switches the window's drawing tool to `enabled` (not a toggle) and shows or hides the warning for it.
     void setDrawingToolEnabled(bool enabled);
@@ -29,4 +31,5 @@ private:
 
     QPointer<SubVideoView> m_subVideoView;
     QLabel* m_fieldColourWarningView = nullptr;
+    DrawingToolMainToolbar* m_drawingToolMainToolbar = nullptr;
 };

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "drawing/DrawingObjectSortingOrder.h"
+#include "drawing/DrawingObjectType.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class DrawingObject;
+class DrawingTool;
+class DrawingView;
+class QCheckBox;
+class QToolButton;
+
+// The bar of drawing tools above a sub-video window's drawing overlay: fourteen tool buttons (pressing the active
+// one returns to the cursor), the still-frame, under, above and remove actions and the clean-on-play box. It keeps
+// the active tool kind, shows that tool's stored colour in the colour panel and stores a picked colour as the
+// tool's default. The tools whose drawing kinds do not exist yet stay disabled. Main thread only.
+class DrawingToolMainToolbar : public QWidget {
+    Q_OBJECT
+public:
+    explicit DrawingToolMainToolbar(QWidget* parent = nullptr);
+
+    DrawingObjectType selectedType() const { return m_selectedType; }
+    void setDrawingView(DrawingView* view);
+    DrawingView* drawingView() const { return m_drawingView; }
+
+    // The tool buttons in their fixed order: cursor, line, oval, rect, area, freehand, spotlight, spotlight
+    // connector, move player, callout player, pointer, text, zoom, quadrant.
+    std::vector<QToolButton*> toolButtons() const;
+    QToolButton* buttonForType(DrawingObjectType type) const;
+    QToolButton* stillFrameButton() const { return m_stillFrame; }
+    QToolButton* moveUnderButton() const { return m_moveUnder; }
+    QToolButton* moveAboveButton() const { return m_moveAbove; }
+    QToolButton* removeButton() const { return m_remove; }
+    QCheckBox* cleanOnPlayBox() const { return m_cleanOnPlay; }
+
+    // A tool button's handler, after the press toggled it: on makes its tool the only one active (deselecting the
+    // first selected drawing when asked), off returns to the cursor.
+    void selectToolButton(QToolButton* button, DrawingObjectType type, bool deselectObjects);
+    // The drawing's tool becomes active; the selection stays.
+    void selectTool(const DrawingObject& object);
+    // Only `type`'s button on; the first selected drawing is deselected.
+    void updateButtons(DrawingObjectType type);
+    // The active tool's stored colour and alpha into the colour panel, without feeding its callback.
+    void showToolColor();
+    // Stores the colour (opaque) and alpha as the active tool's defaults.
+    void storeToolColor(const QColor& color, double alpha);
+    // The selected drawing (all of them after a question, when none is selected) under or above the player mask.
+    void moveDrawings(DrawingObjectSortingOrder order);
+    // The selected drawing deletes itself; without one, all visible drawings go after a question.
+    void remove();
+    bool cleanOnPlayChecked() const;
+
+private:
+    void addToolButton(QToolButton*& slot, DrawingObjectType type, const QString& title, const QString& toolTip);
+    std::shared_ptr<DrawingTool> tool() const;
+    void deselectFirstSelected();
+    void cleanOnPlayToggled(bool on);
+
+    DrawingObjectType m_selectedType = DrawingObjectType::none;
+    QPointer<DrawingView> m_drawingView;
+    QToolButton* m_cursor = nullptr;
+    QToolButton* m_line = nullptr;
+    QToolButton* m_oval = nullptr;
+    QToolButton* m_rect = nullptr;
+    QToolButton* m_area = nullptr;
+    QToolButton* m_freehand = nullptr;
+    QToolButton* m_spotlight = nullptr;
+    QToolButton* m_spotlightConnector = nullptr;
+    QToolButton* m_movePlayer = nullptr;
+    QToolButton* m_calloutPlayer = nullptr;
+    QToolButton* m_pointer = nullptr;
+    QToolButton* m_text = nullptr;
+    QToolButton* m_zoom = nullptr;
+    QToolButton* m_quadrant = nullptr;
+    QToolButton* m_stillFrame = nullptr;
+    QToolButton* m_moveUnder = nullptr;
+    QToolButton* m_moveAbove = nullptr;
+    QToolButton* m_remove = nullptr;
+    QCheckBox* m_cleanOnPlay = nullptr;
+};

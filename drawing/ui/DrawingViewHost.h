@@ -1,0 +1,31 @@
+#pragma once
+
+#include "drawing/DrawingToolDelegate.h"
+
+#include <QRectF>
+
+#include <memory>
+
+class QWidget;
+class SubVideoHighlight;
+
+// What the drawing overlay asks of the sub-video view under it; the view implements it and hands it to the
+// overlay, which also makes it its tool's delegate. Main thread only.
+class DrawingViewHost : public DrawingToolDelegate {
+public:
+    // The entry shown now, or nothing between entries.
+    virtual std::shared_ptr<SubVideoHighlight> currentEntry() const = 0;
+    // The player view whose frame the picture fills; a disabled tool hands it the mouse.
+    virtual QWidget* playerView() const = 0;
+    // A new drawing begins: playback stops and the controls show the pause.
+    virtual void pausePlayback() = 0;
+    // Whether the current frame shows field over `rect` (canvas fractions, y up); false without a frame.
+    virtual bool averageColor(bool acceptBlack, const QRectF& rect) = 0;
+    // Renders the frame at the player's time again, with the drawings painted into the picture, shown at once.
+    virtual void renderCurrentFrame() = 0;
+    virtual void refreshCustomVideoLayer() = 0;
+    // The second screen shows the drawings again.
+    virtual void presentationRefresh() = 0;
+    // A drawing of the current entry changed: its owner counts an edit, so autosave keeps it.
+    virtual void drawingsEdited() = 0;
+};
