@@ -1,0 +1,37 @@
+#pragma once
+
+#include "media/ExportSession.h"
+#include "media/MediaError.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+
+// The movie file an export writes: its container context, opened file and header. Shared by the export session
+// and the asset writer.
+struct ExportOutput {
+    AVFormatContext* format = nullptr;
+    bool headerWritten = false;
+    bool fileOpened = false;
+
+    ExportOutput() = default;
+    ExportOutput(const ExportOutput&) = delete;
+    ExportOutput& operator=(const ExportOutput&) = delete;
+    ~ExportOutput();
+};
+
+std::optional<MediaError> exportFailure(MediaErrorCode code, const QString& path, int result);
+std::optional<MediaError> openExportOutput(AVFormatContext*& format, const QString& path, bool mpeg4);
+// Opens the file, sets the container's tags and writes its header.
+std::optional<MediaError> writeExportHeader(
+    ExportOutput& output, const QString& path, bool faststart, const std::vector<ExportSession::MetadataItem>& metadata);
+// Sends one frame (null: the end) and writes every packet the encoder gives back.
+std::optional<MediaError> exportSendAndWrite(AVCodecContext* codec, AVFrame* frame, AVFormatContext* format,
+    AVStream* stream, AVPacket* packet, const QString& path);
