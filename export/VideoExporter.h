@@ -6,6 +6,7 @@
 #include "services/SerialGroupElement.h"
 #include "video/subvideo/SubVideoHighlight.h"
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 class AngleLayoutPlayerItem;
+class AssetReader;
+class AssetWriter;
 class Composition;
 class PlayerItem;
 class QImage;
@@ -103,6 +106,21 @@ public:
     bool isFinished() const { return m_finished; }
     float progress() const { return m_progress.load(); }
     const std::shared_ptr<ExportSession>& exportSession() const { return m_exportSession; }
+    const std::shared_ptr<AssetWriter>& assetWriter() const { return m_assetWriter; }
+
+    // The reader and writer road (VideoExporterPipeline.cpp): the composition drawn frame by frame through the
+    // video composition and encoded with the settings of `basedOn` (none: the user's custom settings). Errors,
+    // progress and the end go through `finish`; `completion` runs once the written file passed its checks.
+    void compressFile(const QString& outputPath, const std::optional<QString>& basedOn, std::function<void()> completion);
+    // A picture moved onto the output grid: presentation time `time`, a key frame on each second of output.
+    struct RetimedPicture {
+        QImage image;
+        MediaTime presentationTime;
+        MediaTime duration;
+        bool forceKeyFrame = false;
+    };
+    static std::pair<RetimedPicture, MediaTime> retimedSample(
+        const QImage& image, const MediaTime& time, const MediaTime& duration, std::int64_t index);
 
 private:
     VideoExporter() = default;
@@ -138,6 +156,18 @@ private:
     std::shared_ptr<ExportSession> m_exportSession;
     std::unique_ptr<QTimer> m_progressTimer;
     std::unique_ptr<QTimer> m_stuckTimer;
+    struct PipelineRun;
+    void startPipeline(const std::optional<QString>& basedOn);
+    void appendVideoSamples(const std::shared_ptr<PipelineRun>& run);
+    void appendAudioSamples(const std::shared_ptr<PipelineRun>& run);
+    void fillStepFailed(const std::shared_ptr<PipelineRun>& run, bool video, const QString& reason);
+    void inputDone(const std::shared_ptr<PipelineRun>& run, bool video);
+    void finishWritingIfDone(const std::shared_ptr<PipelineRun>& run);
+    void checkWrittenFile(const std::shared_ptr<PipelineRun>& run);
+    void reportPipelineProgress(const std::shared_ptr<PipelineRun>& run, const MediaTime& time);
+    std::shared_ptr<AssetReader> m_assetReader;
+    std::shared_ptr<AssetWriter> m_assetWriter;
+    std::shared_ptr<PipelineRun> m_pipeline;
     // Ticks of an earlier stuck check are ignored.
     int m_stuckCheckGeneration = 0;
 };

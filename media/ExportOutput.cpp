@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <mutex>
 
 ExportOutput::~ExportOutput()
 {
@@ -16,6 +17,16 @@ ExportOutput::~ExportOutput()
     if (fileOpened)
         avio_closep(&format->pb);
     avformat_free_context(format);
+}
+
+void quietExportEncoders()
+{
+    // The encoders report their statistics at the information level, a page per export.
+    static std::once_flag quietEncoders;
+    std::call_once(quietEncoders, [] {
+        if (av_log_get_level() > AV_LOG_WARNING)
+            av_log_set_level(AV_LOG_WARNING);
+    });
 }
 
 std::optional<MediaError> exportFailure(MediaErrorCode code, const QString& path, int result)
@@ -54,8 +65,9 @@ static void setExportMetadata(AVFormatContext* format, const std::vector<ExportS
 
 // Opens the file, sets the container's tags and writes its header. The software tag is set again after the
 // header: the muxer puts its own name there when it starts, and writes the tags only at the end.
-std::optional<MediaError> writeExportHeader(
-    ExportOutput& output, const QString& path, bool faststart, const std::vector<ExportSession::MetadataItem>& metadata)
+std::optional<MediaError> writeExportHeader(ExportOutput& output, const QString& path, bool faststart,
+    const std::vector<ExportSession::MetadataItem>& metadata,
+    const std::vector<std::pair<QByteArray, QByteArray>>& muxerOptions)
 {
     AVFormatContext* format = output.format;
     if (!(format->oformat->flags & AVFMT_NOFILE)) {
@@ -72,6 +84,8 @@ std::optional<MediaError> writeExportHeader(
         flags += "+faststart";
     if (!flags.isEmpty())
         av_dict_set(&options, "movflags", flags.constData(), 0);
+    for (const auto& [name, value] : muxerOptions)
+        av_dict_set(&options, name.constData(), value.constData(), 0);
     const int result = avformat_write_header(format, &options);
     av_dict_free(&options);
     if (result < 0)

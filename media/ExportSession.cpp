@@ -214,12 +214,7 @@ std::shared_ptr<ExportSession> ExportSession::create(const Composition& composit
 {
     if (!isKnownPreset(preset))
         return nullptr;
-    // The encoders report their statistics at the information level, a page per export.
-    static std::once_flag quietEncoders;
-    std::call_once(quietEncoders, [] {
-        if (av_log_get_level() > AV_LOG_WARNING)
-            av_log_set_level(AV_LOG_WARNING);
-    });
+    quietExportEncoders();
     std::shared_ptr<ExportSession> session(new ExportSession);
     session->m_preset = preset;
     for (const auto& track : composition.tracks()) {
@@ -291,11 +286,24 @@ void ExportSession::cancelExport()
     m_cancelled = true;
 }
 
+namespace {
+
+std::atomic<bool> exportSessionFailNext { false };
+
+} // namespace
+
+void ExportSession::failNextExportForTesting()
+{
+    exportSessionFailNext = true;
+}
+
 void ExportSession::run()
 {
     m_status = Status::Exporting;
     std::optional<MediaError> failure;
-    if (m_outputPath.isEmpty())
+    if (exportSessionFailNext.exchange(false))
+        failure = MediaError(MediaErrorCode::EncodingFailed, m_outputPath);
+    else if (m_outputPath.isEmpty())
         failure = MediaError(MediaErrorCode::WritingFailed);
     else if (!isCancelled())
         failure = m_preset == QLatin1String(presetPassthrough) ? remux() : transcode();
