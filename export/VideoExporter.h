@@ -30,7 +30,7 @@ enum class SerialGroupType { normal, standalone };
 
 // One export of a composition (with the video composition of a player item, when it has one) into a movie file.
 // `exportTo` checks the job and queues it; when its turn comes it writes the file with the export session of its
-// preset. Progress and the one end report reach `progressHandler` on the main thread: while running no error and
+// preset, or, for custom settings, repairs, uploads and after a failed session, through its own reader and writer. Progress and the one end report reach `progressHandler` on the main thread: while running no error and
 // a progress below 1; at the end completed (1.0), cancelled (a `Cancelled` error and the last progress) or
 // failed (the error and the last progress). Then the handler is released and the job leaves its queue, so the
 // next one starts. A job is used once.

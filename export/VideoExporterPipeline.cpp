@@ -1,3 +1,4 @@
+#include "export/AudioExportCodec.h"
 #include "export/ExportSettings.h"
 #include "export/VideoCompositionFrameTiming.h"
 #include "export/VideoExporter.h"
@@ -126,6 +127,8 @@ void VideoExporter::compressFile(
         return;
     }
 
+    if (audioSettings && *audioSettings->formatID != AudioExportCodecs::formatMPEG4AAC)
+        logInternal(className(), QStringLiteral("The low-delay AAC variants cannot be encoded here: writing AAC-LC"));
     auto videoComposition = makeVideoComposition(run->frameDuration);
     if (!run->reader->addVideoOutput(videoComposition, videoSettings.width)) {
         cannotCreate();
