@@ -195,6 +195,13 @@ void VideoExporter::appendVideoSamples(const std::shared_ptr<PipelineRun>& run)
         std::int64_t frameCounter = 0;
         std::int64_t appended = 0;
         while (!run->stopped && writer.status() != AssetWriter::Status::Cancelled) {
+            if (run->outputFrameDuration && frameCounter % 2 == 1) {
+                // Every second rendered frame is dropped unseen, so it need not be drawn.
+                ++frameCounter;
+                if (!run->reader->skipNextVideoSample())
+                    break;
+                continue;
+            }
             auto sample = run->reader->copyNextVideoSample();
             if (!sample)
                 break;
@@ -208,9 +215,7 @@ void VideoExporter::appendVideoSamples(const std::shared_ptr<PipelineRun>& run)
             const MediaTime& step = *run->outputFrameDuration;
             if (time == MediaTime::zero())
                 time = presentation;
-            // Every second rendered frame is kept.
-            if (frameCounter++ % 2 == 1)
-                continue;
+            ++frameCounter;
             auto [picture, next] = retimedSample(sample->image, time, step, appended);
             time = next;
             reportPipelineProgress(run, time);

@@ -122,15 +122,33 @@ void AssetReader::outputEnded()
     }
 }
 
+bool AssetReader::skipNextVideoSample()
+{
+    if (m_videoEnded || m_status != Status::Reading)
+        return false;
+    const MediaTime time(m_frameIndex * m_frameDuration.value(), m_frameDuration.timescale());
+    if (time >= m_videoEnd) {
+        endVideo();
+        return false;
+    }
+    ++m_frameIndex;
+    return true;
+}
+
+void AssetReader::endVideo()
+{
+    m_videoEnded = true;
+    m_renderer->cancelPending();
+    outputEnded();
+}
+
 std::optional<AssetReader::VideoSample> AssetReader::copyNextVideoSample()
 {
     if (m_videoEnded || m_status != Status::Reading)
         return std::nullopt;
     const MediaTime time(m_frameIndex * m_frameDuration.value(), m_frameDuration.timescale());
     if (time >= m_videoEnd) {
-        m_videoEnded = true;
-        m_renderer->cancelPending();
-        outputEnded();
+        endVideo();
         return std::nullopt;
     }
     auto picture = m_renderer->render(time);

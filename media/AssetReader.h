@@ -52,6 +52,8 @@ public:
     // Nothing when the output has ended, failed or is not there.
     std::optional<VideoSample> copyNextVideoSample();
     std::optional<AudioSample> copyNextAudioSample();
+    // Passes over the next picture without drawing it; false when the output has ended.
+    bool skipNextVideoSample();
 
     Status status() const { return m_status.load(); }
     std::optional<MediaError> error() const;
@@ -60,6 +62,7 @@ public:
 private:
     void fail(MediaError error);
     void outputEnded();
+    void endVideo();
 
     struct Track {
         std::int32_t trackID = 0;
