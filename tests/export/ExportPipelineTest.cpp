@@ -338,6 +338,23 @@ TEST_F(ExportPipelineTest, AFailedSessionGoesOnThroughTheWriterAsTheActiveJob)
     EXPECT_EQ(size, QByteArray("170,128"));
 }
 
+TEST_F(ExportPipelineTest, CancelStopsTheWriterAndLeavesNoFile)
+{
+    const QString path = target(QStringLiteral("cancelled.mov"));
+    auto exporter = VideoExporter::initWithComposition(pipelineComposition(pipelineSource(30, 2)));
+    auto reports = watch(*exporter);
+    exporter->exportTo(path, false, custom());
+    ASSERT_TRUE(waitUntil([&] { return !reports->calls.empty(); }, 30000));
+    exporter->cancel();
+    ASSERT_TRUE(waitUntil([&] { return reports->ends > 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return exportSerialGroup().count() == 0; }, 10000));
+    spinEventLoop(200);
+    EXPECT_EQ(reports->ends, 1);
+    EXPECT_EQ(pipelineCodeOf<DocumentError>(reports->calls.back().first), DocumentError::Cancelled);
+    EXPECT_EQ(exporter->assetWriter()->status(), AssetWriter::Status::Cancelled);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 TEST_F(ExportPipelineTest, SettingsThatCannotBeUsedAsTheyStand)
 {
     // A frame rate of 0 keeps the composition's own timing.
