@@ -1,11 +1,16 @@
 // Exports of 60 s of 1080p30 against the ffmpeg program doing the same on the same input in the same run: "HD 720"
 // of one file, "HD 720" of a two-angle layout (ffmpeg: hstack + scale), and the pass-through of one file
-// (ffmpeg: -c copy). Each reports both wall times and their ratio.
+// (ffmpeg: -c copy), and a custom export at 1280 x 720, 25 fps with a key frame every second (ffmpeg: fps and
+// scale filters, -g 25). Each reports both wall times and their ratio.
 #include "bench/common/BenchmarkVideo.h"
 #include "export/VideoExporter.h"
 #include "media/Composition.h"
 #include "media/MediaAsset.h"
 #include "media/VideoComposition.h"
+#include "platform/Localized.h"
+#include "platform/UserDefaults.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayoutCompositionInstruction.h"
 #include "video/AngleLayoutVideoCompositor.h"
@@ -158,5 +163,26 @@ void BM_ExportPassThrough(benchmark::State& state)
         QStringLiteral("No compression (Pass through)"), { "-i", firstVideo(), "-c", "copy" });
 }
 BENCHMARK(BM_ExportPassThrough)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_ExportCustom720p25(benchmark::State& state)
+{
+    // The custom settings live in a store of their own, never in the user's.
+    QTemporaryDir store;
+    auto defaults = std::make_shared<UserDefaults>(store.filePath(QStringLiteral("Quorlane.defaults")));
+    UserDefaults::setStandardForTesting(defaults);
+    Preferences::registerDefaults();
+    using V = PreferenceIdentifier::Export::Video;
+    Preferences::set(V::videoExportSize, true);
+    Preferences::set(V::videoExportFrameRate, true);
+    Preferences::set(V::videoExportFrameRateFps, qlonglong(25));
+    Preferences::set(V::videoExportDataRate, true);
+    Preferences::set(V::videoExportDataRateKbps, qlonglong(2500));
+    compare(state, [] { return VideoExporter::initWithComposition(compositionOf({ firstVideo() })); },
+        localized("Custom", "custom video preset item"),
+        { "-i", firstVideo(), "-vf", "fps=25,scale=1280:720", "-c:v", "libx264", "-b:v", "2500k", "-g", "25", "-c:a",
+            "aac" });
+    UserDefaults::setStandardForTesting(nullptr);
+}
+BENCHMARK(BM_ExportCustom720p25)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace

@@ -11,7 +11,8 @@ namespace {
 
 constexpr double highestTimedFrameRate = 120;
 
-// The nominal rate of the first media of the first video track; 0 without one.
+} // namespace
+
 double firstVideoFrameRate(const Composition& composition)
 {
     const auto tracks = composition.tracks(MediaTrack::Kind::Video);
@@ -26,8 +27,6 @@ double firstVideoFrameRate(const Composition& composition)
     }
     return 0;
 }
-
-} // namespace
 
 void applyFrameTiming(
     const Composition* composition, const MediaTime& requested, bool fromVideoTrack, VideoComposition& videoComposition)

@@ -12,3 +12,5 @@ struct VideoComposition;
 // the composition drives the frames; without one, none does (0).
 void applyFrameTiming(const Composition* composition, const MediaTime& requested, bool fromVideoTrack,
     VideoComposition& videoComposition);
+// The nominal rate of the first media of the first video track; 0 without one.
+double firstVideoFrameRate(const Composition& composition);

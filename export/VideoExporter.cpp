@@ -6,6 +6,8 @@
 #include "export/VideoCompositionFrameTiming.h"
 #include "export/VideoExportFormat.h"
 #include "export/VideoExporterError.h"
+#include "media/AssetReader.h"
+#include "media/AssetWriter.h"
 #include "media/Composition.h"
 #include "media/MediaAsset.h"
 #include "media/PlayerItem.h"
@@ -231,10 +233,7 @@ void VideoExporter::startOnMain()
         m_preset = QString::fromLatin1(ExportSession::presetHighestQuality);
         if (presetName == customPresetName() && !effectiveExportWithAudio())
             removeAudio();
-        // The reader and writer road of custom settings and repairs is not part of this version.
-        finish(std::make_shared<Error>(localized("Exports with custom settings are not available yet.",
-                   "export with the custom preset or a video repair, which cannot be done")),
-            Status::Failed, 0);
+        startPipeline(presetName == QLatin1String("FixAngleVideo") ? std::optional<QString>(presetName) : m_basedOn);
         return;
     }
     // A given preset may name a session preset or, like the setting, a format.
@@ -311,22 +310,49 @@ void VideoExporter::reportSessionProgress()
 
 void VideoExporter::sessionDidFinish()
 {
-    // Without the reader and writer road there is nothing to fall back to: a failed session ends the job.
     const Status status = m_exportSession->status();
     ErrorPointer error;
     if (auto sessionError = m_exportSession->error()) {
         error = std::make_shared<MediaError>(*sessionError);
         logInternal(className(), sessionError->localizedDescription());
-    } else if (status == Status::Failed) {
-        error = documentError(DocumentError::CanNotCreateFile);
+    }
+    if (status == Status::Failed) {
+        // A failed session gets a second try through the reader and writer, with its preset's fixed settings;
+        // the job stays the active one of its group meanwhile.
+        std::weak_ptr<VideoExporter> weak = weak_from_this();
+        runOnMain([weak] {
+            auto self = weak.lock();
+            if (!self || self->m_finished)
+                return;
+            if (self->m_progressTimer) {
+                self->m_progressTimer->stop();
+                self->m_progressTimer.reset();
+            }
+            self->finish(nullptr, Status::Exporting, 0);
+            self->startPipeline(self->m_preset);
+        });
+        return;
     }
     finish(error, status, m_exportSession->progress());
+}
+
+void VideoExporter::startPipeline(const std::optional<QString>& basedOn)
+{
+    std::weak_ptr<VideoExporter> weak = weak_from_this();
+    compressFile(m_url, basedOn, [weak] {
+        if (auto self = weak.lock())
+            self->finish(nullptr, Status::Completed, 1.0f);
+    });
 }
 
 void VideoExporter::cancel()
 {
     if (m_exportSession)
         m_exportSession->cancelExport();
+    if (m_assetWriter)
+        m_assetWriter->cancelWriting();
+    if (m_assetReader)
+        m_assetReader->cancelReading();
     finish(documentError(DocumentError::Cancelled), Status::Cancelled, 1.0f);
 }
 
@@ -430,6 +456,8 @@ void VideoExporter::checkStuck()
     // A stuck session would go on writing beside the next job: it stops before the job leaves its queue.
     if (m_exportSession)
         m_exportSession->cancelExport();
+    if (m_assetWriter)
+        m_assetWriter->cancelWriting();
     finish(std::make_shared<VideoExporterFailure>(VideoExporterError::ExporterStuck), Status::Failed, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "video/subvideo/SubVideoHighlight.h"
 
 #include <QColor>
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 class AngleLayoutPlayerItem;
+class AssetReader;
+class AssetWriter;
 class BasicAnimation;
 class Composition;
 class Layer;
@@ -32,7 +35,7 @@ enum class SerialGroupType { normal, standalone };
 
 // One export of a composition (with the video composition of a player item, when it has one) into a movie file.
 // `exportTo` checks the job and queues it; when its turn comes it writes the file with the export session of its
-// preset. Progress and the one end report reach `progressHandler` on the main thread: while running no error and
+// preset, or, for custom settings, repairs, uploads and after a failed session, through its own reader and writer. Progress and the one end report reach `progressHandler` on the main thread: while running no error and
 // a progress below 1; at the end completed (1.0), cancelled (a `Cancelled` error and the last progress) or
 // failed (the error and the last progress). Then the handler is released and the job leaves its queue, so the
 // next one starts. A job is used once.
@@ -121,6 +124,21 @@ public:
     bool isFinished() const { return m_finished; }
     float progress() const { return m_progress.load(); }
     const std::shared_ptr<ExportSession>& exportSession() const { return m_exportSession; }
+    const std::shared_ptr<AssetWriter>& assetWriter() const { return m_assetWriter; }
+
+    // The reader and writer road (VideoExporterPipeline.cpp): the composition drawn frame by frame through the
+    // video composition and encoded with the settings of `basedOn` (none: the user's custom settings). Errors,
+    // progress and the end go through `finish`; `completion` runs once the written file passed its checks.
+    void compressFile(const QString& outputPath, const std::optional<QString>& basedOn, std::function<void()> completion);
+    // A picture moved onto the output grid: presentation time `time`, a key frame on each second of output.
+    struct RetimedPicture {
+        QImage image;
+        MediaTime presentationTime;
+        MediaTime duration;
+        bool forceKeyFrame = false;
+    };
+    static std::pair<RetimedPicture, MediaTime> retimedSample(
+        const QImage& image, const MediaTime& time, const MediaTime& duration, std::int64_t index);
 
 private:
     VideoExporter() = default;
@@ -156,6 +174,18 @@ private:
     std::shared_ptr<ExportSession> m_exportSession;
     std::unique_ptr<QTimer> m_progressTimer;
     std::unique_ptr<QTimer> m_stuckTimer;
+    struct PipelineRun;
+    void startPipeline(const std::optional<QString>& basedOn);
+    void appendVideoSamples(const std::shared_ptr<PipelineRun>& run);
+    void appendAudioSamples(const std::shared_ptr<PipelineRun>& run);
+    void fillStepFailed(const std::shared_ptr<PipelineRun>& run, bool video, const QString& reason);
+    void inputDone(const std::shared_ptr<PipelineRun>& run, bool video);
+    void finishWritingIfDone(const std::shared_ptr<PipelineRun>& run);
+    void checkWrittenFile(const std::shared_ptr<PipelineRun>& run);
+    void reportPipelineProgress(const std::shared_ptr<PipelineRun>& run, const MediaTime& time);
+    std::shared_ptr<AssetReader> m_assetReader;
+    std::shared_ptr<AssetWriter> m_assetWriter;
+    std::shared_ptr<PipelineRun> m_pipeline;
     // Ticks of an earlier stuck check are ignored.
     int m_stuckCheckGeneration = 0;
     mutable std::optional<double> m_fontSize;

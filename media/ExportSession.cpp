@@ -1,6 +1,8 @@
 #include "media/ExportSession.h"
 
-#include "media/AudioDecoder.h"
+#include "media/CompositionAudioMixer.h"
+#include "media/CompositionVideoRenderer.h"
+#include "media/ExportOutput.h"
 #include "media/Composition.h"
 #include "media/CompositionRequest.h"
 #include "media/FFmpegPointers.h"
@@ -185,51 +187,6 @@ private:
     int64_t m_lastDts = std::numeric_limits<int64_t>::min();
 };
 
-// The frames of one composition video track at composition times, decoded from its segments' files.
-class ExportTrackFrames {
-public:
-    ExportTrackFrames(std::int32_t trackID, std::vector<CompositionSegment> segments, QSize maximumSize)
-        : trackID(trackID)
-        , m_segments(std::move(segments))
-        , m_maximumSize(maximumSize)
-    {
-    }
-
-    // Nothing in a gap or past the end; an error when the file cannot be read.
-    Expected<std::optional<VideoFrame>, MediaError> frameAt(const MediaTime& time)
-    {
-        const CompositionSegment* segment = nullptr;
-        for (const auto& candidate : m_segments)
-            if (candidate.targetRange.containsTime(time)) {
-                segment = &candidate;
-                break;
-            }
-        if (!segment || segment->isEmpty())
-            return std::optional<VideoFrame>();
-        const QString path = segment->asset->path();
-        auto found = m_grabbers.find(path);
-        if (found == m_grabbers.end()) {
-            FrameGrabber::Options options;
-            options.maximumSize = m_maximumSize;
-            options.cacheBytes = int64_t(32) << 20;
-            auto opened = FrameGrabber::open(path, options);
-            if (!opened)
-                return opened.error();
-            found = m_grabbers.emplace(path, std::move(*opened)).first;
-        }
-        auto frame = found->second->frameAt(segment->sourceTime(time));
-        if (!frame)
-            return frame.error();
-        return std::optional<VideoFrame>(std::move(*frame));
-    }
-
-    std::int32_t trackID;
-
-private:
-    std::vector<CompositionSegment> m_segments;
-    QSize m_maximumSize;
-    std::map<QString, std::unique_ptr<FrameGrabber>> m_grabbers;
-};
 
 struct ExportCodecContext {
     CodecContextPointer context;
@@ -240,20 +197,6 @@ struct ExportCodecContext {
 
 namespace {
 
-struct ExportOutput {
-    AVFormatContext* format = nullptr;
-    bool headerWritten = false;
-    bool fileOpened = false;
-
-    ~ExportOutput()
-    {
-        if (!format)
-            return;
-        if (fileOpened)
-            avio_closep(&format->pb);
-        avformat_free_context(format);
-    }
-};
 
 } // namespace
 
@@ -271,12 +214,7 @@ std::shared_ptr<ExportSession> ExportSession::create(const Composition& composit
 {
     if (!isKnownPreset(preset))
         return nullptr;
-    // The encoders report their statistics at the information level, a page per export.
-    static std::once_flag quietEncoders;
-    std::call_once(quietEncoders, [] {
-        if (av_log_get_level() > AV_LOG_WARNING)
-            av_log_set_level(AV_LOG_WARNING);
-    });
+    quietExportEncoders();
     std::shared_ptr<ExportSession> session(new ExportSession);
     session->m_preset = preset;
     for (const auto& track : composition.tracks()) {
@@ -348,11 +286,24 @@ void ExportSession::cancelExport()
     m_cancelled = true;
 }
 
+namespace {
+
+std::atomic<bool> exportSessionFailNext { false };
+
+} // namespace
+
+void ExportSession::failNextExportForTesting()
+{
+    exportSessionFailNext = true;
+}
+
 void ExportSession::run()
 {
     m_status = Status::Exporting;
     std::optional<MediaError> failure;
-    if (m_outputPath.isEmpty())
+    if (exportSessionFailNext.exchange(false))
+        failure = MediaError(MediaErrorCode::EncodingFailed, m_outputPath);
+    else if (m_outputPath.isEmpty())
         failure = MediaError(MediaErrorCode::WritingFailed);
     else if (!isCancelled())
         failure = m_preset == QLatin1String(presetPassthrough) ? remux() : transcode();
@@ -373,72 +324,13 @@ void ExportSession::run()
 
 namespace {
 
-std::optional<MediaError> exportFailure(MediaErrorCode code, const QString& path, int result)
-{
-    return MediaError(code, path, ffmpegErrorText(result));
-}
 
 } // namespace
 
 namespace {
 
-std::optional<MediaError> openExportOutput(AVFormatContext*& format, const QString& path, bool mpeg4)
-{
-    const int result
-        = avformat_alloc_output_context2(&format, nullptr, mpeg4 ? "mp4" : "mov", path.toUtf8().constData());
-    if (result < 0 || !format)
-        return exportFailure(MediaErrorCode::WritingFailed, path, result);
-    return std::nullopt;
-}
 
-void setExportMetadata(AVFormatContext* format, const std::vector<ExportSession::MetadataItem>& items)
-{
-    for (const auto& item : items) {
-        const QByteArray value = item.value.toUtf8();
-        switch (item.key) {
-        case ExportSession::MetadataItem::Key::Title:
-            av_dict_set(&format->metadata, "title", value.constData(), 0);
-            break;
-        case ExportSession::MetadataItem::Key::Description:
-            av_dict_set(&format->metadata, "description", value.constData(), 0);
-            break;
-        case ExportSession::MetadataItem::Key::Software:
-            // MPEG-4 files take the tool's name from "encoding_tool", QuickTime movies from "encoder".
-            av_dict_set(&format->metadata, "encoder", value.constData(), 0);
-            av_dict_set(&format->metadata, "encoding_tool", value.constData(), 0);
-            break;
-        }
-    }
-}
 
-// Opens the file, sets the container's tags and writes its header. The software tag is set again after the
-// header: the muxer puts its own name there when it starts, and writes the tags only at the end.
-std::optional<MediaError> writeExportHeader(
-    ExportOutput& output, const QString& path, bool faststart, const std::vector<ExportSession::MetadataItem>& metadata)
-{
-    AVFormatContext* format = output.format;
-    if (!(format->oformat->flags & AVFMT_NOFILE)) {
-        const int opened = avio_open(&format->pb, path.toUtf8().constData(), AVIO_FLAG_WRITE);
-        if (opened < 0)
-            return exportFailure(MediaErrorCode::WritingFailed, path, opened);
-        output.fileOpened = true;
-    }
-    setExportMetadata(format, metadata);
-    AVDictionary* options = nullptr;
-    // A QuickTime movie keeps a description only among its metadata keys.
-    QByteArray flags = std::strcmp(format->oformat->name, "mov") == 0 ? "+use_metadata_tags" : "";
-    if (faststart)
-        flags += "+faststart";
-    if (!flags.isEmpty())
-        av_dict_set(&options, "movflags", flags.constData(), 0);
-    const int result = avformat_write_header(format, &options);
-    av_dict_free(&options);
-    if (result < 0)
-        return exportFailure(MediaErrorCode::WritingFailed, path, result);
-    output.headerWritten = true;
-    setExportMetadata(format, metadata);
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -538,75 +430,7 @@ std::optional<MediaError> ExportSession::remux()
 
 namespace {
 
-// Sound of the composition's audio tracks summed into stereo, handed out in encoder frames.
-class ExportAudioMixer {
-public:
-    ExportAudioMixer(
-        const std::vector<const ExportSession::Track*>& tracks, const ExportSession::AudioMix& mix, int rate)
-    {
-        for (const auto* track : tracks) {
-            Input input;
-            input.decoder = std::make_unique<AudioDecoder>(track->segments, AudioDecoder::Format { rate, 2 });
-            input.decoder->start(MediaTime::zero(), 1.0);
-            const auto volume = mix.volumes.find(track->trackID);
-            input.volume = volume == mix.volumes.end() ? 1.0f : volume->second;
-            m_inputs.push_back(std::move(input));
-        }
-    }
 
-    // `frames` stereo frames, interleaved; silence where a track has ended.
-    std::vector<float> read(int frames)
-    {
-        std::vector<float> mixed(size_t(frames) * 2, 0.0f);
-        for (auto& input : m_inputs) {
-            while (!input.ended && input.pending.size() < mixed.size()) {
-                const QByteArray chunk = input.decoder->read();
-                if (chunk.isEmpty()) {
-                    input.ended = true;
-                    break;
-                }
-                const auto* samples = reinterpret_cast<const float*>(chunk.constData());
-                input.pending.insert(input.pending.end(), samples, samples + chunk.size() / int(sizeof(float)));
-            }
-            const size_t available = std::min(input.pending.size(), mixed.size());
-            for (size_t i = 0; i < available; ++i)
-                mixed[i] += input.pending[i] * input.volume;
-            input.pending.erase(input.pending.begin(), input.pending.begin() + std::ptrdiff_t(available));
-        }
-        for (float& sample : mixed)
-            sample = std::clamp(sample, -1.0f, 1.0f);
-        return mixed;
-    }
-
-private:
-    struct Input {
-        std::unique_ptr<AudioDecoder> decoder;
-        std::vector<float> pending;
-        float volume = 1;
-        bool ended = false;
-    };
-    std::vector<Input> m_inputs;
-};
-
-std::optional<MediaError> exportSendAndWrite(AVCodecContext* codec, AVFrame* frame, AVFormatContext* format,
-    AVStream* stream, AVPacket* packet, const QString& path)
-{
-    int result = avcodec_send_frame(codec, frame);
-    if (result < 0 && result != AVERROR_EOF)
-        return exportFailure(MediaErrorCode::EncodingFailed, path, result);
-    while (true) {
-        result = avcodec_receive_packet(codec, packet);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
-            return std::nullopt;
-        if (result < 0)
-            return exportFailure(MediaErrorCode::EncodingFailed, path, result);
-        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-        packet->stream_index = stream->index;
-        result = av_interleaved_write_frame(format, packet);
-        if (result < 0)
-            return exportFailure(MediaErrorCode::WritingFailed, path, result);
-    }
-}
 
 } // namespace
 
@@ -729,30 +553,14 @@ std::optional<MediaError> ExportSession::transcode()
     const double total = std::max(0.001, m_duration.seconds());
 
     // Video: frame k shows composition time k x frame duration.
-    std::vector<std::unique_ptr<ExportTrackFrames>> sources;
-    std::shared_ptr<VideoCompositor> compositor;
-    std::shared_ptr<RenderContext> renderContext;
+    std::unique_ptr<CompositionVideoRenderer> renderer;
     ScaleContextPointer scaler;
     FramePointer picture;
     if (video.stream) {
-        const QSize render = videoComposition->renderSize;
-        const double scale = std::min(1.0, double(size.width()) / render.width());
-        renderContext = std::make_shared<RenderContext>(render, scale, 4);
-        compositor = videoComposition->makeCompositor ? videoComposition->makeCompositor()
-                                                      : std::make_shared<TransformVideoCompositor>();
-        compositor->renderContextChanged(renderContext);
-        for (const Track* track : videoTracks) {
-            QSize natural;
-            for (const auto& segment : track->segments)
-                if (segment.asset && natural.isEmpty())
-                    if (const MediaTrack* source = segment.asset->track(segment.sourceTrackID))
-                        natural = source->displaySize();
-            QSize maximum;
-            if (scale < 1 && !natural.isEmpty())
-                maximum = QSize(std::max(2, int(std::ceil(natural.width() * scale))),
-                    std::max(2, int(std::ceil(natural.height() * scale))));
-            sources.push_back(std::make_unique<ExportTrackFrames>(track->trackID, track->segments, maximum));
-        }
+        std::vector<CompositionVideoRenderer::Source> sources;
+        for (const Track* track : videoTracks)
+            sources.push_back({ track->trackID, track->segments });
+        renderer = std::make_unique<CompositionVideoRenderer>(videoComposition, sources, size.width());
         picture.reset(av_frame_alloc());
         picture->format = AV_PIX_FMT_YUV420P;
         picture->width = size.width();
@@ -761,13 +569,16 @@ std::optional<MediaError> ExportSession::transcode()
             return MediaError(MediaErrorCode::EncodingFailed, m_outputPath);
     }
 
-    std::unique_ptr<ExportAudioMixer> mixer;
+    std::unique_ptr<CompositionAudioMixer> mixer;
     FramePointer sound;
     int64_t audioSamples = 0;
     const int64_t audioTotal
         = audio.stream ? int64_t(std::llround(m_duration.seconds() * audio.context->sample_rate)) : 0;
     if (audio.stream) {
-        mixer = std::make_unique<ExportAudioMixer>(audioTracks, m_audioMix, audio.context->sample_rate);
+        std::vector<CompositionAudioMixer::Source> sources;
+        for (const Track* track : audioTracks)
+            sources.push_back({ track->trackID, track->segments });
+        mixer = std::make_unique<CompositionAudioMixer>(sources, m_audioMix.volumes, audio.context->sample_rate);
         sound.reset(av_frame_alloc());
         sound->format = AV_SAMPLE_FMT_FLTP;
         sound->sample_rate = audio.context->sample_rate;
@@ -810,41 +621,10 @@ std::optional<MediaError> ExportSession::transcode()
             const MediaTime time(index * frameDuration.value(), frameDuration.timescale());
             if (time >= m_duration)
                 break;
-            auto instruction = videoComposition->instructionAt(time);
-            std::map<std::int32_t, CompositionRequest::SourceFrame> frames;
-            const auto required = instruction ? instruction->requiredSourceTrackIDs() : std::nullopt;
-            for (auto& source : sources) {
-                if (required && std::find(required->begin(), required->end(), source->trackID) == required->end())
-                    continue;
-                auto frame = source->frameAt(time);
-                if (!frame)
-                    return frame.error();
-                if (*frame)
-                    frames.emplace(source->trackID,
-                        CompositionRequest::SourceFrame { (*frame)->image, (*frame)->colorDescription });
-            }
-            QImage composed;
-            if (instruction) {
-                auto request = std::make_shared<CompositionRequest>(time, instruction, std::move(frames));
-                compositor->startRequest(request);
-                const auto outcome = request->waitForOutcome();
-                if (const auto* rendered = std::get_if<CompositionRequest::Rendered>(&outcome))
-                    composed = rendered->image;
-                else if (const auto* failed = std::get_if<Error>(&outcome))
-                    return MediaError(MediaErrorCode::EncodingFailed, m_outputPath, failed->localizedDescription());
-            }
-            if (composed.isNull()) {
-                composed = QImage(renderContext->pixelSize(), QImage::Format_RGB32);
-                composed.fill(Qt::black);
-            }
-            // As on the platform, only the ranges whose instruction asks for it are post-processed.
-            if (videoComposition->animationTool && (!instruction || instruction->enablePostProcessing())) {
-                composed.detach();
-                videoComposition->animationTool(composed, time);
-            }
-            if (composed.format() != QImage::Format_RGB32 && composed.format() != QImage::Format_ARGB32
-                && composed.format() != QImage::Format_ARGB32_Premultiplied)
-                composed = composed.convertToFormat(QImage::Format_RGB32);
+            auto rendered = renderer->render(time);
+            if (!rendered)
+                return rendered.error();
+            const QImage composed = std::move(*rendered);
             scaler.reset(sws_getCachedContext(scaler.release(), composed.width(), composed.height(), AV_PIX_FMT_BGRA,
                 size.width(), size.height(), AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
             if (!scaler)
@@ -866,8 +646,7 @@ std::optional<MediaError> ExportSession::transcode()
                     return error;
             m_progress = float(std::clamp(time.seconds() / total, 0.0, 0.999));
         }
-        if (compositor)
-            compositor->cancelAllPendingRequests();
+        renderer->cancelPending();
     }
     if (auto error = writeAudio(audioTotal))
         return error;

@@ -84,6 +84,9 @@ public:
     // sides (4:2:0 pictures); the pass-through preset keeps the size.
     static QSize outputSize(const QString& preset, const QSize& renderSize);
 
+    // The next export fails as an encoder failure would, before it writes anything.
+    static void failNextExportForTesting();
+
     struct Track {
         std::int32_t trackID = 0;
         MediaTrack::Kind kind = MediaTrack::Kind::Video;

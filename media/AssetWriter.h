@@ -1,0 +1,96 @@
+#pragma once
+
+#include "media/AssetWriterSettings.h"
+#include "media/ExportSession.h"
+#include "media/MediaError.h"
+#include "media/MediaTime.h"
+
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+struct ExportOutput;
+
+// Refused data while appending: the encoder or the file would not take it. The writer keeps what it has, so it
+// can still finish the file.
+class AssetWriterAppendError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes a movie from pictures and sound handed to it: a video input and an optional audio input configured by
+// their settings (H.264 or HEVC; AAC), encoded as they are appended. Configure on one thread, then append video and
+// audio, each from one thread (the two may differ); an append returns once the encoder took the data.
+class AssetWriter : public std::enable_shared_from_this<AssetWriter> {
+public:
+    enum class Status { Unknown, Writing, Completed, Failed, Cancelled };
+    using FileType = ExportSession::FileType;
+
+    AssetWriter(QString path, FileType fileType);
+    ~AssetWriter();
+    AssetWriter(const AssetWriter&) = delete;
+    AssetWriter& operator=(const AssetWriter&) = delete;
+
+    const QString& outputPath() const { return m_path; }
+    // The movie's own time scale; 0 leaves it to the muxer.
+    void setMovieTimescale(int timescale) { m_movieTimescale = timescale; }
+    void setShouldOptimizeForNetworkUse(bool optimize) { m_optimizeForNetworkUse = optimize; }
+    void setMetadata(std::vector<ExportSession::MetadataItem> items) { m_metadata = std::move(items); }
+
+    // `mediaTimescale` is the track's time scale; `frameDuration` the expected spacing of the pictures, for the
+    // encoder's rate control. False for an unknown codec, a size of 0 or less, or a second input.
+    bool canAddVideoInput(const VideoWriterSettings& settings) const;
+    bool addVideoInput(const VideoWriterSettings& settings, int mediaTimescale, const MediaTime& frameDuration);
+    // False without a format the writer can encode, or for a second input.
+    bool canAddAudioInput(const AudioWriterSettings& settings) const;
+    bool addAudioInput(const AudioWriterSettings& settings);
+
+    // Opens the encoders and the file; false (with the error) when one cannot be.
+    bool startWriting();
+
+    // Throw AssetWriterAppendError when the data is refused; false when the writer is not writing.
+    bool appendVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame);
+    // Interleaved stereo float samples at the input's rate; `trimAtStart` of the buffer's beginning is dropped.
+    bool appendAudio(const std::vector<float>& samples, const MediaTime& presentationTime,
+        const MediaTime& trimAtStart = MediaTime::zero());
+    void markVideoFinished();
+    void markAudioFinished();
+
+    // Drains the encoders and closes the file on a thread of its own, which then runs `completion`.
+    void finishWriting(std::function<void()> completion);
+    // Stops writing and removes the file.
+    void cancelWriting();
+
+    Status status() const { return m_status.load(); }
+    std::optional<MediaError> error() const;
+
+    // The encoder refuses the picture appended after `pictures` were taken; -1 never.
+    static void setVideoFailureAfterForTesting(int pictures);
+
+private:
+    struct Input;
+    void fail(MediaError error);
+    bool isWriting() const { return m_status == Status::Writing; }
+    void drain(Input& input);
+    void writeAudioFrames(bool flushAll);
+
+    QString m_path;
+    FileType m_fileType;
+    int m_movieTimescale = 0;
+    bool m_optimizeForNetworkUse = false;
+    std::vector<ExportSession::MetadataItem> m_metadata;
+    std::unique_ptr<ExportOutput> m_output;
+    std::unique_ptr<Input> m_video;
+    std::unique_ptr<Input> m_audio;
+    std::mutex m_muxMutex;
+    std::atomic<Status> m_status { Status::Unknown };
+    mutable std::mutex m_errorMutex;
+    std::optional<MediaError> m_error;
+};

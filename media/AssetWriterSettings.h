@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// How an `AssetWriter` encodes its video input. The codec is the four-character type: "avc1" (H.264) or "hvc1"
+// (HEVC). Unset compression fields leave the choice to the encoder.
+struct VideoWriterSettings {
+    int width = 0;
+    int height = 0;
+    QString codec;
+    std::optional<QString> profileLevel; // H.264 only, see VideoExportCodec
+    std::optional<std::int64_t> averageBitRate; // bit/s
+    std::optional<int> maxKeyFrameInterval; // frames
+
+    bool operator==(const VideoWriterSettings&) const = default;
+};
+
+// How an `AssetWriter` encodes its audio input. Without a format the input cannot be configured.
+struct AudioWriterSettings {
+    enum class ChannelLayout { unspecified, stereo };
+
+    std::optional<std::uint32_t> formatID; // four-character code, see AudioExportCodecs
+    double sampleRate = 44100;
+    std::optional<std::int32_t> bitRate; // bit/s; unset lets the encoder choose
+    int channels = 2;
+    ChannelLayout channelLayout = ChannelLayout::stereo;
+
+    bool operator==(const AudioWriterSettings&) const = default;
+};
