@@ -63,9 +63,7 @@ struct AngleLayoutPlayerItemTest : PackageFixture {
     {
         PackageFixture::SetUp();
         SKIP_WITHOUT_FFMPEG();
-        defaults = std::make_shared<UserDefaults>(root.filePath(QStringLiteral("Quorlane.defaults")));
-        UserDefaults::setStandardForTesting(defaults);
-        Preferences::registerDefaults();
+        defaults = useOwnDefaults();
         addVideoFile(MediaFixtures::indexedMp4(), QStringLiteral("indexed.mp4"));
         angles = Angles::create(false);
         cameraA = angleWith(angles, 0);

@@ -95,9 +95,7 @@ struct ExportOverlayGoldenFrameTest : PackageFixture {
     {
         PackageFixture::SetUp();
         SKIP_WITHOUT_FFMPEG();
-        defaults = std::make_shared<UserDefaults>(root.filePath(QStringLiteral("Quorlane.defaults")));
-        UserDefaults::setStandardForTesting(defaults);
-        Preferences::registerDefaults();
+        defaults = useOwnDefaults();
     }
     void TearDown() override
     {

@@ -158,9 +158,7 @@ struct ExportPipelineTest : PackageFixture {
     {
         PackageFixture::SetUp();
         SKIP_WITHOUT_FFMPEG();
-        defaults = std::make_shared<UserDefaults>(root.filePath(QStringLiteral("Quorlane.defaults")));
-        UserDefaults::setStandardForTesting(defaults);
-        Preferences::registerDefaults();
+        defaults = useOwnDefaults();
         auto answering = std::make_unique<PipelineAnsweringAlerts>();
         alerts = answering.get();
         Alerts::install(std::move(answering));

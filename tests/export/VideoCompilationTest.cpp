@@ -84,9 +84,7 @@ struct VideoCompilationTest : PackageFixture {
     {
         PackageFixture::SetUp();
         SKIP_WITHOUT_FFMPEG();
-        defaults = std::make_shared<UserDefaults>(root.filePath(QStringLiteral("Quorlane.defaults")));
-        UserDefaults::setStandardForTesting(defaults);
-        Preferences::registerDefaults();
+        defaults = useOwnDefaults();
         SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
             alerts.append(alert.text());
             failIfLeftOpen(alert);

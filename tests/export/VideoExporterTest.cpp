@@ -128,9 +128,7 @@ struct VideoExporterTest : PackageFixture {
     {
         PackageFixture::SetUp();
         SKIP_WITHOUT_FFMPEG();
-        defaults = std::make_shared<UserDefaults>(root.filePath(QStringLiteral("Quorlane.defaults")));
-        UserDefaults::setStandardForTesting(defaults);
-        Preferences::registerDefaults();
+        defaults = useOwnDefaults();
         VideoExporter::setStuckCheckSchedulerForTesting(
             [this](std::function<void()> tick) { stuckTicks.push_back(std::move(tick)); });
     }

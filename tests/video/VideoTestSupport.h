@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/UserDefaults.h"
 #include "services/CoreDataController.h"
+#include "services/Preferences.h"
 #include "tests/media/MediaFixtures.h"
 
 #include <QDir>
@@ -37,5 +39,14 @@ struct PackageFixture : ::testing::Test {
         QFile::remove(target);
         EXPECT_TRUE(QFile::copy(source, target)) << source.toStdString();
         return target;
+    }
+
+    // Settings of the test's own with the registered defaults, so what other test programs stored stays out.
+    std::shared_ptr<UserDefaults> useOwnDefaults()
+    {
+        auto defaults = std::make_shared<UserDefaults>(root.filePath(QStringLiteral("Quorlane.defaults")));
+        UserDefaults::setStandardForTesting(defaults);
+        Preferences::registerDefaults();
+        return defaults;
     }
 };
