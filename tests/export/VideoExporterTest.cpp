@@ -7,6 +7,7 @@
 #include "media/FrameGrabber.h"
 #include "media/MediaAsset.h"
 #include "media/PlayerItem.h"
+#include "media/VideoComposition.h"
 #include "platform/DocumentError.h"
 #include "platform/UserDefaults.h"
 #include "services/PreferenceIdentifier.h"
