@@ -11,6 +11,7 @@
 #include "capture/NetworkCameraConnection.h"
 #include "export/ExportSerialGroups.h"
 #include "export/VideoCompilation.h"
+#include "export/ui/ExportWindowController.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"
@@ -50,6 +51,7 @@ AppDelegate::AppDelegate()
     Alerts::install(std::make_unique<SkinnedAlerts>());
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
+    ExportWindowController::install();
     // Before any angle is played.
     VideoCompilation::installAngleCompositionBuilder();
     // Quitting asks about, and cancels, the queued exports.

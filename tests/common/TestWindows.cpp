@@ -1,5 +1,6 @@
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
+#include "export/ui/ExportWindowController.h"
 #include "export/VideoCompilation.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "scheme/HighlightschemeWindows.h"
@@ -14,4 +15,5 @@ void installTestWindows()
     Alerts::install(std::make_unique<SkinnedAlerts>());
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
+    ExportWindowController::install();
 }
