@@ -10,6 +10,7 @@
 #include "services/UserNotifications.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 
 namespace {
 
@@ -39,6 +40,24 @@ std::shared_ptr<QorlExportRow> QorlExportRow::create(const QString& url, std::sh
     row->url = url;
     if (ExportRowDisplay* display = ExportRowDisplay::shared())
         display->showAndAddRow(row);
+    return row;
+}
+
+std::shared_ptr<QorlExportRow> QorlExportRow::enqueueAngleLayoutExport(
+    const std::vector<std::shared_ptr<HighlightProtocol>>& highlights, const QString& url)
+{
+    auto source = std::make_shared<AngleLayoutPlayerItem>(highlights);
+    std::shared_ptr<PlayerItem> item = source->makeComposition(false);
+    auto row = create(url, std::move(item), source);
+    QThreadPool::globalInstance()->start([row] { row->start(); });
+    return row;
+}
+
+std::shared_ptr<QorlExportRow> QorlExportRow::enqueueRowExport(
+    std::shared_ptr<PlayerItem> playerItem, std::shared_ptr<Composition> composition, const QString& url)
+{
+    auto row = create(url, std::move(playerItem), nullptr, std::move(composition));
+    QThreadPool::globalInstance()->start([row] { row->start(); });
     return row;
 }
 

@@ -3,9 +3,11 @@
 #include "export/ExportRow.h"
 
 #include <memory>
+#include <vector>
 
 class AngleLayoutPlayerItem;
 class Composition;
+class HighlightProtocol;
 class PlayerItem;
 
 // The row of one video export: it keeps what is exported until the export ends, creates the exporter when started
@@ -17,6 +19,14 @@ public:
     // is exported as it is.
     static std::shared_ptr<QorlExportRow> create(const QString& url, std::shared_ptr<PlayerItem> playerItem,
         std::shared_ptr<AngleLayoutPlayerItem> source, std::shared_ptr<Composition> composition = nullptr);
+
+    // Builds the export composition of the highlights and queues one row for `url`; the row starts on a
+    // background thread. The export options are read now: store them first.
+    static std::shared_ptr<QorlExportRow> enqueueAngleLayoutExport(
+        const std::vector<std::shared_ptr<HighlightProtocol>>& highlights, const QString& url);
+    // The same for a ready player item over `composition`, without highlights.
+    static std::shared_ptr<QorlExportRow> enqueueRowExport(
+        std::shared_ptr<PlayerItem> playerItem, std::shared_ptr<Composition> composition, const QString& url);
 
     QString name() const override;
     QString icon() const override;
