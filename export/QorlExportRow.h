@@ -7,6 +7,7 @@
 
 class AngleLayoutPlayerItem;
 class Composition;
+class Error;
 class HighlightProtocol;
 class PlayerItem;
 
