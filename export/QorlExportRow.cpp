@@ -83,6 +83,14 @@ void QorlExportRow::releaseExporter()
 
 void QorlExportRow::run()
 {
+    // The checks, the exporter and the media it reads belong to the main thread, where the window reads the row.
+    runOnMain([row = std::static_pointer_cast<QorlExportRow>(shared_from_this())] { row->exportOnMain(); });
+}
+
+void QorlExportRow::exportOnMain()
+{
+    if (isCancelled)
+        return;
     if (!url) {
         error = true;
         reload(QStringLiteral("button"));
@@ -98,14 +106,6 @@ void QorlExportRow::run()
     error = false;
     reload(QStringLiteral("button"));
     setStatus(rowStatus("Waiting to export"));
-    // The exporter and the media it reads belong to the main thread.
-    runOnMain([row = std::static_pointer_cast<QorlExportRow>(shared_from_this())] { row->exportOnMain(); });
-}
-
-void QorlExportRow::exportOnMain()
-{
-    if (!playerItem || isCancelled)
-        return;
     std::shared_ptr<VideoExporter> exporter = highlights
         ? VideoExporter::initWithPlayerItem(playerItem, *highlights)
         : VideoExporter::initWithVideoComposition(composition, playerItem->videoComposition());

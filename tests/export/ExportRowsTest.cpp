@@ -215,13 +215,30 @@ TEST_F(ExportRowsTest, PauseButtonFollowsTheRowAndIgnoresRowsThatCannotPause)
     EXPECT_EQ(controller.rows().size(), 1u);
 }
 
+TEST_F(ExportRowsTest, RowWithoutPlayerItemFailsAtOnceAndKeepsItsHoldUntilRemoved)
+{
+    ASSERT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }, 3000));
+    auto row = QorlExportRow::create(root.filePath("Match 12.mov"), nullptr, nullptr);
+    EXPECT_EQ(row->name(), "Match 12");
+    EXPECT_EQ(row->icon(), "film");
+    row->start();
+    EXPECT_TRUE(waitUntil([&] { return row->error; }));
+    EXPECT_EQ(row->status(), "No player item");
+    EXPECT_EQ(PowerManager::holdCount(), 1);
+    row->cancel();
+    EXPECT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }, 3000));
+    EXPECT_TRUE(window().rows().empty());
+}
+
 std::shared_ptr<Composition> compositionOf(const QString& path)
 {
     auto asset = MediaAsset::load(path);
     EXPECT_TRUE(bool(asset));
     auto composition = std::make_shared<Composition>();
-    if (asset)
-        EXPECT_FALSE(composition->insertTimeRange(TimeRange(MediaTime::zero(), (*asset)->duration()), *asset, MediaTime::zero()));
+    if (asset) {
+        EXPECT_FALSE(composition->insertTimeRange(
+            TimeRange(MediaTime::zero(), (*asset)->duration()), *asset, MediaTime::zero()));
+    }
     return composition;
 }
 
