@@ -30,6 +30,8 @@ namespace {
 std::mutex badgeMutex;
 std::optional<QString> badge;
 std::atomic<int> redraws { 0 };
+std::atomic<int> draws { 0 };
+std::atomic<bool> redrawPending { false };
 QImage shownPicture;
 
 constexpr int dockIconSize = 128;
@@ -110,8 +112,12 @@ void DockProgress::update()
 
 void DockProgress::redraw()
 {
+    ++redraws;
+    // Asks that arrive before the drawing runs share it: it reads the values as they are then.
+    if (redrawPending.exchange(true))
+        return;
     runOnMain([] {
-        ++redraws;
+        redrawPending = false;
         const double exportValue = exportProgress.load();
         shownPicture = image(exportValue, uploadProgress.load(), downloadProgress.load(), applicationIcon());
         const std::optional<QString> label = badgeLabel();
@@ -120,7 +126,13 @@ void DockProgress::redraw()
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(shownPicture)));
         sendLauncherEntry(exportValue, label);
+        ++draws;
     });
+}
+
+int DockProgress::drawCount()
+{
+    return draws.load();
 }
 
 QImage DockProgress::applicationIcon()

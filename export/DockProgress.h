@@ -29,8 +29,9 @@ public:
     static void update();
     // Draws the bars again on the main thread.
     static void redraw();
-    // Redraws asked for so far.
+    // Redraws asked for so far, and the drawings made for them (asks close together share one).
     static int redrawCount();
+    static int drawCount();
 
     // The application's own icon, the source of every picture (a plain one when the application has none).
     static QImage applicationIcon();

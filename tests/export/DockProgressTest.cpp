@@ -64,8 +64,8 @@ TEST(DockProgressImage, BadgeCountsQueuedExportsAndShowsOnTheWindowIcon)
     ASSERT_TRUE(waitUntil([&] { return group.count() == 3; }));
     DockProgress::update();
     EXPECT_EQ(DockProgress::badgeLabel(), QString("+3"));
-    const int before = DockProgress::redrawCount();
-    ASSERT_TRUE(waitUntil([&] { return DockProgress::redrawCount() > before; }));
+    const int before = DockProgress::drawCount();
+    ASSERT_TRUE(waitUntil([&] { return DockProgress::drawCount() > before; }));
     const QImage shown = DockProgress::shownImage();
     const QImage plain = DockProgress::applicationIcon();
     ASSERT_EQ(shown.size(), plain.size());
