@@ -12,6 +12,7 @@
 #include "capture/NetworkCameraConnection.h"
 #include "export/ExportSerialGroups.h"
 #include "export/VideoCompilation.h"
+#include "export/ui/ExportWindowController.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"
@@ -52,6 +53,7 @@ AppDelegate::AppDelegate()
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
     SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
+    ExportWindowController::install();
     // Before any angle is played.
     VideoCompilation::installAngleCompositionBuilder();
     // Quitting asks about, and cancels, the queued exports.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 #include <atomic>
@@ -28,6 +29,17 @@ public:
     static void update();
     // Draws the bars again on the main thread.
     static void redraw();
-    // Redraws asked for so far (the drawing itself comes with the icon's bars).
+    // Redraws asked for so far, and the drawings made for them (asks close together share one).
     static int redrawCount();
+    static int drawCount();
+
+    // The application's own icon, the source of every picture (a plain one when the application has none).
+    static QImage applicationIcon();
+    // The icon with the export, upload and download bars over it, or the plain icon when no job runs (all values
+    // 0, or all 1) or a value lies outside 0 ... 1.
+    static QImage image(double exportValue, double uploadValue, double downloadValue, const QImage& icon);
+    // The badge drawn in the top right corner, as the window icon has no badge of its own.
+    static QImage badged(const QImage& picture, const QString& label);
+    // The picture the last redraw put on the window icon and sent to the desktop's dock.
+    static QImage shownImage();
 };

@@ -1,6 +1,7 @@
 #include "app/ui/MainWindowController.h"
 
 #include "app/ui/AnalyserViewController.h"
+#include "export/ui/ExportPanels.h"
 #include "detection/SportDetectorType.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
@@ -10,6 +11,7 @@
 #include "platform/UndoActionBinding.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
+#include "project/ProjectExports.h"
 #include "project/TimelineSorting.h"
 #include "scheme/ui/ToolView.h"
 #include "services/Functions.h"
@@ -380,6 +382,39 @@ void MainWindowController::buildMainMenu()
     close->setObjectName(QStringLiteral("performClose"));
     close->setShortcut(QKeySequence::Close);
     connect(close, &QAction::triggered, this, &MainWindowController::closeTabOrWindow);
+    file->addSeparator();
+    QAction* exportVideo = file->addAction(localized("Export video…", "Menu item"));
+    exportVideo->setObjectName(QStringLiteral("exportVideo"));
+    connect(exportVideo, &QAction::triggered, this, [this, window] {
+        ProjectDocument* document = project();
+        if (!document)
+            return;
+        const auto highlights = ProjectExports::highlightsSelectedForExport(*document);
+        if (!highlights.empty()) {
+            ExportPanels::exportHighlightsAsVideo(highlights, std::nullopt, window);
+        } else if (document->captureMode()) {
+            Functions::showAlertWithButtons(
+                localized("Unable to export the main video while in capture mode!", "export video from project"),
+                { localized("Ok", "default ok button") }, AlertStyle::warning, window);
+        } else if (auto video = ProjectExports::mainVideo(*document)) {
+            ExportPanels::exportVideoSavePanel(
+                video->playerItem, video->composition, ProjectExports::movieFileName(*document), window);
+        }
+    });
+    QAction* exportParts = file->addAction(localized("Export video parts…", "Menu item"));
+    exportParts->setObjectName(QStringLiteral("exportVideoParts"));
+    connect(exportParts, &QAction::triggered, this, [this, window] {
+        ProjectDocument* document = project();
+        if (!document)
+            return;
+        const auto highlights = ProjectExports::highlightsSelectedForExport(*document);
+        if (highlights.empty())
+            Functions::showMessage(localized("You need to select items in the timeline to export as parts.",
+                                       "export video from project"),
+                AlertStyle::informational, window);
+        else
+            ExportPanels::exportHighlightsAsVideoParts(highlights, window);
+    });
     file->addSeparator();
     QAction* quit = file->addAction(localized("&Quit Quorlane", "Menu item that quits the application"));
     quit->setObjectName(QStringLiteral("terminate"));

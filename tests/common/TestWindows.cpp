@@ -1,6 +1,7 @@
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "app/ui/SubVideoWindowController.h"
+#include "export/ui/ExportWindowController.h"
 #include "export/VideoCompilation.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "scheme/HighlightschemeWindows.h"
@@ -16,4 +17,5 @@ void installTestWindows()
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
     SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
+    ExportWindowController::install();
 }

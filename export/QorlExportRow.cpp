@@ -1,0 +1,159 @@
+#include "export/QorlExportRow.h"
+
+#include "export/AngleLayoutPlayerItem.h"
+#include "export/VideoExporter.h"
+#include "media/PlayerItem.h"
+#include "platform/Dispatch.h"
+#include "platform/DocumentError.h"
+#include "services/LocalizedString.h"
+#include "services/Preferences.h"
+#include "services/UserNotifications.h"
+
+#include <QFileInfo>
+#include <QThreadPool>
+
+namespace {
+
+QString rowStatus(const char* key)
+{
+    return localizedString(key, "Status for Qorl export row (progress)");
+}
+
+bool isCancellation(const std::shared_ptr<const Error>& error)
+{
+    const auto* failure = dynamic_cast<const DocumentFailure*>(error.get());
+    return failure && failure->code() == DocumentError::Cancelled;
+}
+
+} // namespace
+
+std::shared_ptr<QorlExportRow> QorlExportRow::create(const QString& url, std::shared_ptr<PlayerItem> playerItem,
+    std::shared_ptr<AngleLayoutPlayerItem> source, std::shared_ptr<Composition> composition)
+{
+    std::shared_ptr<QorlExportRow> row(new QorlExportRow);
+    row->playerItem = std::move(playerItem);
+    row->highlights = std::move(source);
+    row->composition = composition ? std::move(composition) : row->highlights ? row->highlights->composition : nullptr;
+    row->exportWithOverlay = Preferences::getBool(QStringLiteral("exportWithOverlay"), false);
+    row->exportWithDrawings = Preferences::getBool(QStringLiteral("exportWithDrawings"), false);
+    row->exportWithAudio = Preferences::getBool(QStringLiteral("exportWithAudio"), false);
+    row->url = url;
+    if (ExportRowDisplay* display = ExportRowDisplay::shared())
+        display->showAndAddRow(row);
+    return row;
+}
+
+std::shared_ptr<QorlExportRow> QorlExportRow::enqueueAngleLayoutExport(
+    const std::vector<std::shared_ptr<HighlightProtocol>>& highlights, const QString& url)
+{
+    auto source = std::make_shared<AngleLayoutPlayerItem>(highlights);
+    std::shared_ptr<PlayerItem> item = source->makeComposition(false);
+    auto row = create(url, std::move(item), source);
+    QThreadPool::globalInstance()->start([row] { row->start(); });
+    return row;
+}
+
+std::shared_ptr<QorlExportRow> QorlExportRow::enqueueRowExport(
+    std::shared_ptr<PlayerItem> playerItem, std::shared_ptr<Composition> composition, const QString& url)
+{
+    auto row = create(url, std::move(playerItem), nullptr, std::move(composition));
+    QThreadPool::globalInstance()->start([row] { row->start(); });
+    return row;
+}
+
+QString QorlExportRow::name() const
+{
+    if (!url)
+        return localizedString("Unknown", "unknown file");
+    return QFileInfo(*url).completeBaseName();
+}
+
+QString QorlExportRow::icon() const
+{
+    return QStringLiteral("film");
+}
+
+void QorlExportRow::releaseExporter()
+{
+    ExportRow::releaseExporter();
+    playerItem.reset();
+    highlights.reset();
+    composition.reset();
+}
+
+void QorlExportRow::run()
+{
+    // The checks, the exporter and the media it reads belong to the main thread, where the window reads the row.
+    runOnMain([row = std::static_pointer_cast<QorlExportRow>(shared_from_this())] { row->exportOnMain(); });
+}
+
+void QorlExportRow::exportOnMain()
+{
+    if (isCancelled)
+        return;
+    if (!url) {
+        error = true;
+        reload(QStringLiteral("button"));
+        setStatus(rowStatus("No url set"));
+        return;
+    }
+    if (!playerItem || !composition) {
+        error = true;
+        reload(QStringLiteral("button"));
+        setStatus(rowStatus("No player item"));
+        return;
+    }
+    error = false;
+    reload(QStringLiteral("button"));
+    setStatus(rowStatus("Waiting to export"));
+    std::shared_ptr<VideoExporter> exporter = highlights
+        ? VideoExporter::initWithPlayerItem(playerItem, *highlights)
+        : VideoExporter::initWithVideoComposition(composition, playerItem->videoComposition());
+    auto self = std::static_pointer_cast<QorlExportRow>(shared_from_this());
+    exporter->progressHandler = [self](const VideoExporter::ErrorPointer& error, float progress) {
+        self->handleReport(error, progress);
+    };
+    videoExporter = exporter;
+    exporter->exportWithDrawings = exportWithDrawings;
+    exporter->exportWithOverlay = exportWithOverlay;
+    exporter->exportWithAudio = exportWithAudio;
+    exporter->exportTo(*url, true);
+}
+
+void QorlExportRow::handleReport(const std::shared_ptr<const Error>& failure, float value)
+{
+    if (isCancellation(failure)) {
+        setStatus(rowStatus("Cancelled"));
+        return;
+    }
+    if (failure) {
+        error = true;
+        reload(QStringLiteral("button"));
+        setStatus(failure->localizedDescription());
+        UserNotifications::post(localizedString("Error exporting", "Notification during video export"),
+            localizedString("Could not export: %@", "error text on notification during video export with name",
+                FormatArgument(name())));
+        cleanUp();
+        return;
+    }
+    if (value != 1) {
+        setStatus(rowStatus("Exporting"));
+        setProgress(value);
+        return;
+    }
+    done = true;
+    reload(QStringLiteral("button"));
+    setStatus(rowStatus("Done"));
+    setProgress(1);
+    UserNotifications::postOpenURL(localizedString("Finished exporting", "Notification during video export"), *url);
+    cleanUp();
+}
+
+void QorlExportRow::cleanUp()
+{
+    giveBackSleepHold();
+    videoExporter.reset();
+    playerItem.reset();
+    highlights.reset();
+    composition.reset();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "export/ExportRow.h"
+
+#include <memory>
+#include <vector>
+
+class AngleLayoutPlayerItem;
+class Composition;
+class Error;
+class HighlightProtocol;
+class PlayerItem;
+
+// The row of one video export: it keeps what is exported until the export ends, creates the exporter when started
+// and turns its reports into the row's status, progress and banners.
+class QorlExportRow : public ExportRow {
+public:
+    // Made on the main thread; shows the row in the export-queue window at once. `source` is the highlight list
+    // behind the item (its overlays and drawings go into the file); without one, `composition` (the item's own)
+    // is exported as it is.
+    static std::shared_ptr<QorlExportRow> create(const QString& url, std::shared_ptr<PlayerItem> playerItem,
+        std::shared_ptr<AngleLayoutPlayerItem> source, std::shared_ptr<Composition> composition = nullptr);
+
+    // Builds the export composition of the highlights and queues one row for `url`; the row starts on a
+    // background thread. The export options are read now: store them first.
+    static std::shared_ptr<QorlExportRow> enqueueAngleLayoutExport(
+        const std::vector<std::shared_ptr<HighlightProtocol>>& highlights, const QString& url);
+    // The same for a ready player item over `composition`, without highlights.
+    static std::shared_ptr<QorlExportRow> enqueueRowExport(
+        std::shared_ptr<PlayerItem> playerItem, std::shared_ptr<Composition> composition, const QString& url);
+
+    QString name() const override;
+    QString icon() const override;
+    void releaseExporter() override;
+
+    std::shared_ptr<PlayerItem> playerItem;
+    std::shared_ptr<AngleLayoutPlayerItem> highlights;
+    std::shared_ptr<Composition> composition;
+    bool exportWithOverlay = true;
+    bool exportWithDrawings = true;
+    bool exportWithAudio = true;
+
+protected:
+    void run() override;
+
+private:
+    QorlExportRow() = default;
+    void exportOnMain();
+    void handleReport(const std::shared_ptr<const Error>& error, float progress);
+    void cleanUp();
+};

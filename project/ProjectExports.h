@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Composition;
+class HighlightProtocol;
+class PlayerItem;
+class ProjectDocument;
+
+// What the project's export commands take out of the project.
+class ProjectExports {
+public:
+    ProjectExports() = delete;
+
+    // Visible highlights of visible rows that are selected, lie in a selected row or have a selected event without
+    // a time; in row order, or by start time when the play order says so.
+    static std::vector<std::shared_ptr<HighlightProtocol>> highlightsSelectedForExport(ProjectDocument& project);
+    // "<project file name>.mov", or "export.mov" for a project never saved.
+    static QString movieFileName(const ProjectDocument& project);
+
+    struct MainVideo {
+        std::shared_ptr<PlayerItem> playerItem;
+        std::shared_ptr<Composition> composition;
+    };
+    // The main video in the current layout; none without a layout or its compositions.
+    static std::optional<MainVideo> mainVideo(const ProjectDocument& project);
+};

@@ -1,0 +1,10 @@
+#include "services/ui/CallbackPopUpButton.h"
+
+CallbackPopUpButton::CallbackPopUpButton(QWidget* parent)
+    : QComboBox(parent)
+{
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (callback)
+            callback(*this);
+    });
+}
