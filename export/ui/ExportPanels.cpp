@@ -228,6 +228,17 @@ void ExportPanels::exportHighlightsAsVideoParts(
         });
 }
 
+std::vector<std::pair<std::shared_ptr<Row>, QString>> ExportPanels::rowFiles(
+    const std::vector<std::shared_ptr<Row>>& rows, const QString& folder)
+{
+    std::vector<std::pair<std::shared_ptr<Row>, QString>> files;
+    std::set<QString> taken;
+    for (const auto& row : rows)
+        if (!row->highlights().empty())
+            files.emplace_back(row, freshPath(folder, safeFileName(row->name()) + QStringLiteral(".mov"), taken));
+    return files;
+}
+
 void ExportPanels::exportRowVideos(const std::vector<std::shared_ptr<Row>>& rows, QWidget* parent)
 {
     if (rows.empty())
@@ -247,14 +258,10 @@ void ExportPanels::exportRowVideos(const std::vector<std::shared_ptr<Row>>& rows
             const QString folder = chosen.isEmpty() ? panel.directory().absolutePath() : chosen.constFirst();
             if (folder.isEmpty() || !accessory.apply())
                 return;
-            std::set<QString> taken;
-            for (const auto& row : rows) {
-                if (row->highlights().empty())
-                    continue;
+            for (const auto& [row, file] : rowFiles(rows, folder)) {
                 std::vector<std::shared_ptr<HighlightProtocol>> highlights(
                     row->highlights().begin(), row->highlights().end());
-                QorlExportRow::enqueueAngleLayoutExport(
-                    highlights, freshPath(folder, safeFileName(row->name()) + QStringLiteral(".mov"), taken));
+                QorlExportRow::enqueueAngleLayoutExport(highlights, file);
             }
         });
 }

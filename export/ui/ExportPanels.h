@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CallbackPopUpButton;
@@ -56,6 +57,10 @@ public:
     // an earlier file of the same list, get "-1", "-2", ...
     static std::vector<QString> partFiles(
         const std::vector<std::shared_ptr<HighlightProtocol>>& highlights, const QString& folder);
+    // The file of each row that has highlights, named after the row, in `folder`, taken names avoided as for
+    // parts; a row without highlights gets none.
+    static std::vector<std::pair<std::shared_ptr<Row>, QString>> rowFiles(
+        const std::vector<std::shared_ptr<Row>>& rows, const QString& folder);
     // A file name that stays inside its folder ("export" when nothing of the name is left).
     static QString safeFileName(const QString& name);
 };

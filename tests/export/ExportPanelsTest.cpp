@@ -145,4 +145,22 @@ TEST_F(ExportPanelsTest, PartFilesAreNumberedStayInTheFolderAndNeverReplaceAFile
     EXPECT_EQ(ExportPanels::safeFileName("../../etc/passwd"), "-..-etc-passwd");
 }
 
+TEST_F(ExportPanelsTest, RowFilesSkipEmptyRowsAndKeepRowsOfOneNameApart)
+{
+    auto attack = std::make_shared<Row>("Attack", Qt::red);
+    auto empty = std::make_shared<Row>("Empty", Qt::gray);
+    auto again = std::make_shared<Row>("Attack", Qt::blue);
+    attack->addHighlight(std::make_shared<Highlight>(attack, 0, 5));
+    again->addHighlight(std::make_shared<Highlight>(again, 10, 15));
+    const QString folder = root.filePath("rows");
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    const auto files = ExportPanels::rowFiles({ attack, empty, again }, folder);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].first, attack);
+    EXPECT_EQ(files[1].first, again);
+    EXPECT_EQ(QFileInfo(files[0].second).fileName(), "Attack.mov");
+    EXPECT_EQ(QFileInfo(files[1].second).fileName(), "Attack-1.mov");
+}
+
 } // namespace
