@@ -157,6 +157,17 @@ TEST(ExportEndToEnd, selectedHighlightsExportThroughThePanelAndTheQueueWindow)
     auto asset = MediaAsset::load(target);
     ASSERT_TRUE(bool(asset));
     EXPECT_NEAR((*asset)->duration().seconds(), 2.0, 0.15);
+    auto grabber = FrameGrabber::open(target);
+    ASSERT_TRUE(bool(grabber));
+    for (double at : { 0.5, 1.5 }) {
+        auto frame = (*grabber)->frameAt(MediaTime::fromSeconds(at, 600000));
+        ASSERT_TRUE(bool(frame)) << at;
+        const QImage& picture = frame->image;
+        const QColor left = picture.pixelColor(picture.width() / 4, picture.height() / 2);
+        const QColor right = picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2);
+        EXPECT_TRUE(left.red() > 150 && left.blue() < 80) << at << " left " << left.name().toStdString();
+        EXPECT_TRUE(right.blue() > 150 && right.red() < 80) << at << " right " << right.name().toStdString();
+    }
     ASSERT_TRUE(waitUntil([&] { return !bus.notifications.received.empty(); }));
     EXPECT_EQ(bus.notifications.received.back().title, "Finished exporting");
     EXPECT_EQ(bus.notifications.received.back().body, "To: Attacks.mp4");
