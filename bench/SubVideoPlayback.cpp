@@ -20,8 +20,8 @@
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
-#include "video/subvideo/ui/SampleBufferDisplayLayer.h"
-#include "video/subvideo/ui/SubVideoView.h"
+#include "subvideo/ui/SampleBufferDisplayLayer.h"
+#include "subvideo/ui/SubVideoView.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,20 +1,10 @@
 # The sources of one layer (main.cpp excepted): a source folder without its ui/ subfolder, or for "ui" every
 # folder's ui/ and thumbnails/. Globbing keeps folder lists out of the build files; CONFIGURE_DEPENDS picks up new
 # files.
-# The folder of a layer: its name, but for layers that sit in a folder of another one.
-function(quorlane_layer_folder layer result)
-  if(layer STREQUAL "subvideo")
-    set(${result} video/subvideo PARENT_SCOPE)
-  else()
-    set(${result} ${layer} PARENT_SCOPE)
-  endif()
-endfunction()
-
 function(quorlane_layer_sources layer result)
   if(layer STREQUAL "ui")
     set(sources "")
-    foreach(folder_layer IN LISTS QUORLANE_LAYERS)
-      quorlane_layer_folder(${folder_layer} folder)
+    foreach(folder IN LISTS QUORLANE_LAYERS)
       file(GLOB_RECURSE found CONFIGURE_DEPENDS
         ${CMAKE_SOURCE_DIR}/${folder}/ui/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/ui/*.h)
       list(APPEND sources ${found})
@@ -22,14 +12,10 @@ function(quorlane_layer_sources layer result)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/thumbnails/*.cpp ${CMAKE_SOURCE_DIR}/thumbnails/*.h)
     list(APPEND sources ${found})
   else()
-    quorlane_layer_folder(${layer} folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-      ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
-    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${folder}/ui/")
-    list(FILTER sources EXCLUDE REGEX "/${folder}/main\\.cpp$")
-    if(layer STREQUAL "video")
-      list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/video/subvideo/")
-    endif()
+      ${CMAKE_SOURCE_DIR}/${layer}/*.cpp ${CMAKE_SOURCE_DIR}/${layer}/*.h)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${layer}/ui/")
+    list(FILTER sources EXCLUDE REGEX "/${layer}/main\\.cpp$")
   endif()
   set(${result} ${sources} PARENT_SCOPE)
 endfunction()

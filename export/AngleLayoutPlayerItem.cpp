@@ -18,7 +18,7 @@
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
 #include "video/MainVideoHost.h"
-#include "video/subvideo/SubVideoHighlight.h"
+#include "subvideo/SubVideoHighlight.h"
 
 #include <QCoreApplication>
 #include <QPointer>

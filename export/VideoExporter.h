@@ -4,7 +4,7 @@
 #include "media/MediaTime.h"
 #include "platform/Error.h"
 #include "services/SerialGroupElement.h"
-#include "video/subvideo/SubVideoHighlight.h"
+#include "subvideo/SubVideoHighlight.h"
 
 #include <QColor>
 #include <QImage>

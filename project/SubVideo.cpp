@@ -13,7 +13,7 @@
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
 #include "video/MainVideo.h"
-#include "video/subvideo/SubVideoHighlight.h"
+#include "subvideo/SubVideoHighlight.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 #include "platform/AlertStyle.h"
 #include "project/SubVideo.h"
 #include "services/Functions.h"
-#include "video/subvideo/ui/SubVideoVideoControlsViewController.h"
-#include "video/subvideo/ui/SubVideoView.h"
-#include "video/subvideo/ui/SubVideoViewController.h"
+#include "subvideo/ui/SubVideoVideoControlsViewController.h"
+#include "subvideo/ui/SubVideoView.h"
+#include "subvideo/ui/SubVideoViewController.h"
 
 #include <QPointer>
 #include <QTimer>

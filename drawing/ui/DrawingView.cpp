@@ -20,7 +20,7 @@
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
-#include "video/subvideo/SubVideoHighlight.h"
+#include "subvideo/SubVideoHighlight.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -14,7 +14,7 @@
 #include "timeline/Timeline.h"
 #include "timeline/TimelineHost.h"
 #include "video/AngleLayout.h"
-#include "video/subvideo/SubVideoHighlight.h"
+#include "subvideo/SubVideoHighlight.h"
 
 #include <QCheckBox>
 #include <QDir>

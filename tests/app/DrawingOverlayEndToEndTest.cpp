@@ -18,9 +18,9 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "video/Angles.h"
-#include "video/subvideo/SubVideoHighlight.h"
-#include "video/subvideo/ui/SubVideoView.h"
-#include "video/subvideo/ui/SubVideoViewController.h"
+#include "subvideo/SubVideoHighlight.h"
+#include "subvideo/ui/SubVideoView.h"
+#include "subvideo/ui/SubVideoViewController.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -20,9 +20,9 @@
 #include "video/Angles.h"
 #include "video/MainVideo.h"
 #include "video/VideoPane.h"
-#include "video/subvideo/SubVideoHighlight.h"
-#include "video/subvideo/ui/SampleBufferDisplayLayer.h"
-#include "video/subvideo/ui/SubVideoView.h"
+#include "subvideo/SubVideoHighlight.h"
+#include "subvideo/ui/SampleBufferDisplayLayer.h"
+#include "subvideo/ui/SubVideoView.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,7 +12,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "tests/common/DrawingTestSupport.h"
 #include "tests/services/PreferencesTestSupport.h"
-#include "video/subvideo/SubVideoHighlight.h"
+#include "subvideo/SubVideoHighlight.h"
 
 #include <QCheckBox>
 #include <QTest>

@@ -21,7 +21,7 @@
 #include "video/AngleLayouts.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
-#include "video/subvideo/SubVideoHighlight.h"
+#include "subvideo/SubVideoHighlight.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "video/subvideo/DisplayLink.h"
+#include "subvideo/DisplayLink.h"
 #include "platform/SerialQueue.h"
 #include "tests/common/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "video/subvideo/SubVideoFieldMask.h"
+#include "subvideo/SubVideoFieldMask.h"
 #include "tests/common/TestSupport.h"
 #include "video/Angle.h"
 #include "video/AngleLayout.h"

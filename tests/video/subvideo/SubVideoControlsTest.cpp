@@ -1,8 +1,8 @@
 #include "services/Functions.h"
 #include "tests/common/TestSupport.h"
 #include "video/AngleLayout.h"
-#include "video/subvideo/ui/NSSliderCellSubVideo.h"
-#include "video/subvideo/ui/SubVideoVideoControlsViewController.h"
+#include "subvideo/ui/NSSliderCellSubVideo.h"
+#include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "video/ui/VideoScrollView.h"
 #include "video/ui/ZoomIndicatorButton.h"
 

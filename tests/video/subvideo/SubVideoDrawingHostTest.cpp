@@ -5,8 +5,8 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
-#include "video/subvideo/SubVideoHighlight.h"
-#include "video/subvideo/ui/SubVideoView.h"
+#include "subvideo/SubVideoHighlight.h"
+#include "subvideo/ui/SubVideoView.h"
 #include "video/ui/PlayerViewCustom.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tests/timeline/TimelineModelFixture.h"
 
 #include "video/AngleLayout.h"
-#include "video/subvideo/SubVideoHighlight.h"
+#include "subvideo/SubVideoHighlight.h"
 
 #include <QUuid>
 

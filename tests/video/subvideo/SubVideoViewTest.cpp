@@ -1,4 +1,4 @@
-#include "video/subvideo/ui/SubVideoView.h"
+#include "subvideo/ui/SubVideoView.h"
 #include "drawing/DrawingToolObjectTracking.h"
 #include "media/Player.h"
 #include "media/PlayerItem.h"
@@ -14,11 +14,11 @@
 #include "video/AngleLayout.h"
 #include "video/AngleVideo.h"
 #include "video/AngleVideoFieldColor.h"
-#include "video/subvideo/DisplayLink.h"
-#include "video/subvideo/SubVideoHighlight.h"
-#include "video/subvideo/ui/SampleBufferDisplayLayer.h"
-#include "video/subvideo/ui/SubVideoVideoControlsViewController.h"
-#include "video/subvideo/ui/SubVideoViewController.h"
+#include "subvideo/DisplayLink.h"
+#include "subvideo/SubVideoHighlight.h"
+#include "subvideo/ui/SampleBufferDisplayLayer.h"
+#include "subvideo/ui/SubVideoVideoControlsViewController.h"
+#include "subvideo/ui/SubVideoViewController.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
-#include "video/subvideo/ui/SubVideoVideoControlsViewController.h"
+#include "subvideo/ui/SubVideoVideoControlsViewController.h"
 
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "services/Functions.h"
 #include "video/AngleLayout.h"
-#include "video/subvideo/ui/NSSliderCellSubVideo.h"
+#include "subvideo/ui/NSSliderCellSubVideo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "video/subvideo/ui/NSSliderCellSubVideo.h"
+#include "subvideo/ui/NSSliderCellSubVideo.h"
 
 #include <QPainter>
 #include <QStyleOptionSlider>

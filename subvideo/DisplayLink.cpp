@@ -1,4 +1,4 @@
-#include "video/subvideo/DisplayLink.h"
+#include "subvideo/DisplayLink.h"
 
 #include "platform/Dispatch.h"
 #include "platform/SerialQueue.h"

@@ -1,10 +1,10 @@
-#include "video/subvideo/ui/SubVideoViewController.h"
+#include "subvideo/ui/SubVideoViewController.h"
 
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingView.h"
 #include "platform/Localized.h"
-#include "video/subvideo/ui/SubVideoView.h"
+#include "subvideo/ui/SubVideoView.h"
 
 #include <QKeyEvent>
 #include <QLabel>

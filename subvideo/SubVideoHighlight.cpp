@@ -1,4 +1,4 @@
-#include "video/subvideo/SubVideoHighlight.h"
+#include "subvideo/SubVideoHighlight.h"
 
 #include "drawing/DrawingTool.h"
 #include "playlist/PlaylistHighlight.h"

@@ -1,4 +1,4 @@
-#include "video/subvideo/ui/SampleBufferDisplayLayer.h"
+#include "subvideo/ui/SampleBufferDisplayLayer.h"
 
 #include "platform/ImageLayer.h"
 
