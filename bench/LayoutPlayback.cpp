@@ -2,14 +2,12 @@
 // 1280-px pane: frames dropped over 60 s at 1x, and exact seeks against the same seeks of one angle alone.
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
+#include "bench/common/TwoAngleLayout.h"
 #include "media/Composition.h"
 #include "media/MediaAsset.h"
 #include "media/Player.h"
 #include "media/PlayerItem.h"
 #include "media/VideoComposition.h"
-#include "video/AngleLayout.h"
-#include "video/AngleLayoutCompositionInstruction.h"
-#include "video/AngleLayoutVideoCompositor.h"
 #include "video/ui/PlayerViewCustom.h"
 
 #include <benchmark/benchmark.h>
@@ -51,20 +49,7 @@ std::shared_ptr<PlayerItem> layoutItem(int angles)
     }
     if (angles == 1)
         return PlayerItem::create(*composition);
-    auto layout = std::make_shared<AngleLayout>();
-    layout->title = QStringLiteral("2 angles horizontal");
-    layout->videoSize = QSize(1920, 1080);
-    layout->width = 2;
-    layout->positions = { AnglePosition(1001), AnglePosition(1002) };
-    layout->positions[1].x = 0.5;
-    auto videoComposition = std::make_shared<VideoComposition>();
-    videoComposition->renderSize = layout->renderSize();
-    videoComposition->frameDuration = MediaTime(100, 3000);
-    videoComposition->makeCompositor = [] { return AngleLayoutVideoCompositor::create(); };
-    videoComposition->instructions = { std::make_shared<AngleLayoutCompositionInstruction>(
-        TimeRange(MediaTime::zero(), composition->duration()), layout, true, StillFrameList {}, 0,
-        QSizeF(layout->renderSize()), QSizeF(layout->renderSize()), QSizeF(2, 1)) };
-    return PlayerItem::create(*composition, videoComposition);
+    return PlayerItem::create(*composition, twoAngleLayout(composition->duration()));
 }
 
 bool seekAndWait(Player& player, const MediaTime& time)

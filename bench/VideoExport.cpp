@@ -3,6 +3,7 @@
 // (ffmpeg: -c copy), and a custom export at 1280 x 720, 25 fps with a key frame every second (ffmpeg: fps and
 // scale filters, -g 25). Each reports both wall times and their ratio.
 #include "bench/common/BenchmarkVideo.h"
+#include "bench/common/TwoAngleLayout.h"
 #include "export/VideoExporter.h"
 #include "media/Composition.h"
 #include "media/MediaAsset.h"
@@ -11,9 +12,6 @@
 #include "platform/UserDefaults.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
-#include "video/AngleLayout.h"
-#include "video/AngleLayoutCompositionInstruction.h"
-#include "video/AngleLayoutVideoCompositor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,24 +58,6 @@ std::shared_ptr<Composition> compositionOf(const QStringList& files)
         }
     }
     return composition;
-}
-
-std::shared_ptr<VideoComposition> twoAngleLayout(const Composition& composition)
-{
-    auto layout = std::make_shared<AngleLayout>();
-    layout->title = QStringLiteral("2 angles horizontal");
-    layout->videoSize = QSize(1920, 1080);
-    layout->width = 2;
-    layout->positions = { AnglePosition(1001), AnglePosition(1002) };
-    layout->positions[1].x = 0.5;
-    auto videoComposition = std::make_shared<VideoComposition>();
-    videoComposition->renderSize = layout->renderSize();
-    videoComposition->frameDuration = MediaTime(100, 3000);
-    videoComposition->makeCompositor = [] { return AngleLayoutVideoCompositor::create(); };
-    videoComposition->instructions = { std::make_shared<AngleLayoutCompositionInstruction>(
-        TimeRange(MediaTime::zero(), composition.duration()), layout, true, StillFrameList {}, 0,
-        QSizeF(layout->renderSize()), QSizeF(layout->renderSize()), QSizeF(2, 1)) };
-    return videoComposition;
 }
 
 // Wall seconds of one job, or a negative number when it failed.
@@ -149,7 +129,7 @@ void BM_ExportTwoAngleLayoutHd720(benchmark::State& state)
     compare(state,
         [] {
             auto composition = compositionOf({ firstVideo(), secondVideo() });
-            return VideoExporter::initWithVideoComposition(composition, twoAngleLayout(*composition));
+            return VideoExporter::initWithVideoComposition(composition, twoAngleLayout(composition->duration()));
         },
         QStringLiteral("HD 720"),
         { "-i", firstVideo(), "-i", secondVideo(), "-filter_complex", "[0:v][1:v]hstack=inputs=2,scale=1280:360[v]",
