@@ -9,7 +9,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -32,12 +34,31 @@ void prepareTestEnvironment()
     QCoreApplication::setApplicationName(QStringLiteral("QuorlaneTests"));
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+double testTimeScale()
 {
-    QDeadlineTimer deadline(timeoutMs);
+    static const double scale = [] {
+        bool ok = false;
+        const double value = qEnvironmentVariable("QUORLANE_TEST_TIME_SCALE").toDouble(&ok);
+        return ok && value >= 1 ? value : 1.0;
+    }();
+    return scale;
+}
+
+int scaledMs(int ms)
+{
+    return static_cast<int>(std::min(ms * testTimeScale(), double(std::numeric_limits<int>::max())));
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs, std::source_location where)
+{
+    const int limit = scaledMs(timeoutMs);
+    QDeadlineTimer deadline(limit);
     while (!condition()) {
-        if (deadline.hasExpired())
+        if (deadline.hasExpired()) {
+            std::fprintf(stderr, "%s:%u: waited %d ms for the condition, in vain\n", where.file_name(), where.line(),
+                limit);
             return false;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }

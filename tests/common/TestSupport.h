@@ -1,15 +1,27 @@
 #pragma once
 
 #include <functional>
+#include <source_location>
 
 // Before the application object: headless unless the caller chose a platform, a private runtime folder, and
 // settings and data apart from the user's own.
 void prepareTestEnvironment();
 
-// Runs the main event loop until `condition` holds; false when `timeoutMs` passed first.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// How much longer than on a quiet machine a test may wait: QUORLANE_TEST_TIME_SCALE (1 when unset), which the
+// sanitizer scripts and scripts/test-under-load raise. Every deadline of a test is multiplied by it.
+double testTimeScale();
 
-// Runs the main event loop for `ms` milliseconds.
+// `ms` times testTimeScale(), for deadlines handed to Qt or to the code under test.
+int scaledMs(int ms);
+
+// Runs the main event loop until `condition` holds. The deadline (times testTimeScale()) only bounds a failing
+// test, so it is long: a passing test returns as soon as the condition holds. When it runs out, the place that
+// waited is printed and the answer is false.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000,
+    std::source_location where = std::source_location::current());
+
+// Runs the main event loop for `ms` milliseconds, not scaled: only for letting queued work run before a check that
+// nothing (more) happened, never before a check that something did (waitUntil is for that).
 void spinEventLoop(int ms);
 
 // Ends the shared document controller, if any. A plain one that an earlier test of the same program
