@@ -8,11 +8,8 @@
 
 #include "tests/common/TestSupport.h"
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 namespace {
 
@@ -149,26 +146,6 @@ TEST_F(RemoteHighlights, ABatchCleansUpAHugeRowWithoutQuadraticWork)
     EXPECT_EQ(list[4]->start(), 40);
     EXPECT_EQ(list[4]->end(), 47);
     EXPECT_EQ(list.back()->start(), 999990);
-}
-
-TEST_F(RemoteHighlights, ABatchWaitsForAReaderOfTheRow)
-{
-    const auto shot = row("Shot");
-    std::atomic<bool> reading = false;
-    std::atomic<bool> released = false;
-    std::thread reader([&] {
-        shot->readWriteLock().read([&] {
-            reading = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            released = true;
-        });
-    });
-    while (!reading)
-        std::this_thread::yield();
-    timeline->addRemoteHighlights({ received("Shot", 1, 2) });
-    EXPECT_TRUE(released); // the batch's write waited for the read to end
-    reader.join();
-    EXPECT_EQ(shot->highlights().size(), 1u);
 }
 
 TEST_F(RemoteHighlights, RemovalTakesTheOneClosestMatchAndAlwaysRefreshes)

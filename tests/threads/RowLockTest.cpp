@@ -1,6 +1,14 @@
-#include "tests/timeline/RowTestSupport.h"
+#include "remote/RemoteHighlight.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -39,6 +47,29 @@ TEST(RowLock, InsertionsFromSeveralThreadsAreSerialised)
     ASSERT_EQ(highlights.size(), static_cast<std::size_t>(threads * perThread));
     EXPECT_TRUE(std::is_sorted(
         highlights.begin(), highlights.end(), [](const auto& a, const auto& b) { return a->start() < b->start(); }));
+}
+
+// A batch from the companion apps writes a row only once a reader of it is done.
+TEST(RowLock, ARemoteBatchWaitsForAReaderOfTheRow)
+{
+    const auto timeline = Timeline::create(nullptr);
+    const auto shot = timeline->addRow(QStringLiteral("Shot"), Qt::red, false);
+    std::atomic<bool> reading = false;
+    std::atomic<bool> released = false;
+    std::thread reader([&] {
+        shot->readWriteLock().read([&] {
+            reading = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            released = true;
+        });
+    });
+    while (!reading)
+        std::this_thread::yield();
+    timeline->addRemoteHighlights(
+        { RemoteHighlight { QStringLiteral("Shot"), QColor(Qt::darkGreen), 1, 2, std::nullopt, {} } });
+    EXPECT_TRUE(released); // the batch's write waited for the read to end
+    reader.join();
+    EXPECT_EQ(shot->highlights().size(), 1u);
 }
 
 } // namespace

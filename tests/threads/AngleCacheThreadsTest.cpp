@@ -23,6 +23,8 @@ using AngleCacheThreads = PackageFixture;
 TEST_F(AngleCacheThreads, ARenderingWorkerSharesTheCacheAndTheCubesWithTheMainThread)
 {
     SKIP_WITHOUT_FFMPEG();
+    // Angles compile their compositions as at start-up.
+    VideoCompilation::installAngleCompositionBuilder();
     addVideoFile(MediaFixtures::indexedMp4(), QStringLiteral("indexed.mp4"));
     auto angles = Angles::create(false);
     auto angle = Angle::create(videos, QStringLiteral("A"), QUuid::createUuid());

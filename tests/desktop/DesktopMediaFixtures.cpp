@@ -1,2 +1,0 @@
-// The generated test videos, built into this test program too.
-#include "tests/media/MediaFixtures.cpp"
