@@ -383,14 +383,17 @@ TEST_F(Launch, quittingWhileRecordingAsksOnlyAboutTheCaptureAndWaitsForItToEnd)
 
     replies.clear();
     alertTexts.clear();
+    bool stopAnswered = false;
     answer = [&](SkinnedAlert& alert) {
         alert.pressButton(0);
-        // The capture engine reports the end of the recording a little later.
-        QTimer::singleShot(200, project.get(), [project] { project->mainVideo()->didStopRecording(); });
+        stopAnswered = true;
     };
     delegate.applicationShouldTerminate();
+    ASSERT_TRUE(waitUntil([&] { return stopAnswered; }));
     spinEventLoop(100);
     EXPECT_TRUE(replies.empty()); // still finishing the recording
+    // The capture engine reports the end of the recording later.
+    project->mainVideo()->didStopRecording();
     ASSERT_TRUE(waitUntil([&] { return !replies.empty(); }));
     EXPECT_EQ(replies, std::vector<bool>({ true }));
     EXPECT_EQ(alertTexts.size(), 1);

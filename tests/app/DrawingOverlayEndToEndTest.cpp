@@ -87,7 +87,7 @@ TEST(DrawingOverlayEndToEnd, ArrowsDrawnInASubVideoWindowAreKeptInTheTimelineFil
         std::optional<bool> imported;
         ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
             [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
-        ASSERT_TRUE(waitUntil([&] { return imported.has_value(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return imported.has_value(); }));
         ASSERT_TRUE(*imported);
         auto goal = document->timeline()->addRow(QStringLiteral("Goal"), QColor(220, 60, 60), false);
         auto tagged = goal->addHighlight(std::make_shared<Highlight>(goal, 2, 10));
@@ -103,13 +103,13 @@ TEST(DrawingOverlayEndToEnd, ArrowsDrawnInASubVideoWindowAreKeptInTheTimelineFil
         DrawingView* overlay = view->drawingView();
         DrawingToolMainToolbar* toolbar = windowController->subVideoViewController()->drawingToolMainToolbar();
         ASSERT_TRUE(overlay && toolbar);
-        ASSERT_TRUE(waitUntil([&] { return overlay->isVisible() && view->currentHighlight(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return overlay->isVisible() && view->currentHighlight(); }));
         ASSERT_TRUE(toolbar->isVisible());
         auto tool = overlay->drawingTool();
 
         const auto drawAt = [&](double seconds, const QPointF& from, const QPointF& to) {
             view->setPosition(view->currentHighlight()->start() + seconds);
-            ASSERT_TRUE(waitUntil([&] { return std::abs(tool->currentTime - seconds) < 0.05; }, 10000));
+            ASSERT_TRUE(waitUntil([&] { return std::abs(tool->currentTime - seconds) < 0.05; }));
             if (toolbar->selectedType() != DrawingObjectType::line)
                 QTest::mouseClick(toolbar->buttonForType(DrawingObjectType::line), Qt::LeftButton);
             dragOn(overlay, overlayPoint(*overlay, from), overlayPoint(*overlay, to));
@@ -134,10 +134,10 @@ TEST(DrawingOverlayEndToEnd, ArrowsDrawnInASubVideoWindowAreKeptInTheTimelineFil
 
         // Closing the window saves the project.
         windowController->close();
-        ASSERT_TRUE(waitUntil([&] { return document->subVideos().empty() && !document->isDocumentEdited(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return document->subVideos().empty() && !document->isDocumentEdited(); }));
         document->close();
     }
-    spinEventLoop(50);
+    ASSERT_TRUE(waitUntil([&] { return timelineText(package).contains(QStringLiteral("animatedDrawingInAngle")); }));
 
     const QString stored = timelineText(package);
     EXPECT_TRUE(stored.contains(QStringLiteral("animatedDrawingInAngle")));

@@ -1,5 +1,6 @@
 #include "widgets/HotKeyField.h"
 #include "platform/KeyCodes.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,7 +33,7 @@ protected:
         field->setHotKeyDelegate(&delegate);
         window.show();
         QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, scaledMs(30000)));
         field->setFocus();
     }
 

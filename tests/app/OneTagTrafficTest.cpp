@@ -105,7 +105,8 @@ TEST(OneTagTraffic, closingAPressReachesTheTimelineCanvasInFewQueuedCalls)
     {
         Traffic traffic(pane->timelineView());
         QTest::mouseClick(board, Qt::LeftButton, {}, QPoint(50, 30));
-        spinEventLoop(1500);
+        ASSERT_TRUE(waitUntil([&] { return traffic.canvasPaints > 0 && !button->active(); }));
+        spinEventLoop(300); // the loop goes idle: what more comes is counted too
         queuedCalls = traffic.queuedCalls;
         notifications = traffic.notifications;
         canvasPaints = traffic.canvasPaints;

@@ -75,7 +75,7 @@ TEST(PlaylistEndToEnd, highlightsDraggedFromTheTimelineComeBackInTheirOrder)
     bool imported = false;
     ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
         [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
-    ASSERT_TRUE(waitUntil([&] { return imported; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return imported; }));
 
     // Three tagged highlights: two attacks and a corner.
     auto timeline = document->timeline();
@@ -151,7 +151,7 @@ TEST(PlaylistEndToEnd, highlightsDraggedFromTheTimelineComeBackInTheirOrder)
         ToolView* view = tools();
         tab = view ? view->playlistTab(view->tabView()->currentIndex()) : nullptr;
         return tab && tab->playlist() && tab->outlineView()->model()->rowCount() == 2;
-    }, 10000));
+    }));
     EXPECT_EQ(tab->playlist()->name(), "Playlist");
     EXPECT_EQ(itemNames(*tab->playlist()), QStringList({ "Corner 0.6", "Attack 1" }));
     EXPECT_TRUE(alerts.isEmpty() || alerts == QStringList { "Please fill in the name for the new playlist." })

@@ -110,8 +110,8 @@ struct ProjectKeys : ::testing::Test {
                 EXPECT_TRUE(success);
                 imported = true;
             }));
-        ASSERT_TRUE(waitUntil([&] { return imported; }, 20000));
-        ASSERT_TRUE(waitUntil([&] { return !videoPane()->mainVideoPlayer()->currentImage().isNull(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return imported; }));
+        ASSERT_TRUE(waitUntil([&] { return !videoPane()->mainVideoPlayer()->currentImage().isNull(); }));
         ASSERT_TRUE(waitUntil([&] { return mainVideo().maxVideoTime() > 1.9; }));
 
         auto row = document->timeline()->addRow(QStringLiteral("Goal"), Qt::red, false);
@@ -208,26 +208,24 @@ TEST_F(ProjectKeys, theKeyTableWorksWhereverTheFocusIsButNotInATextField)
         press(place.widget, Qt::Key_Space);
         ASSERT_TRUE(waitUntil([&] { return !mainVideo().playing(); }));
 
-        // A step waits for its decode, which a loaded machine slows.
-        constexpr int stepWait = 20000;
         // The arrows step a frame; with Shift they jump the fast-forward seconds, not below 0 nor past the end.
         seekTo(1.0);
         press(place.widget, Qt::Key_Right);
-        EXPECT_TRUE(waitUntil([&] { return mainVideo().currentTime() > 1.02; }, stepWait));
+        EXPECT_TRUE(waitUntil([&] { return mainVideo().currentTime() > 1.02; }));
         EXPECT_LT(mainVideo().currentTime(), 1.1) << "one frame";
         seekTo(1.0);
         press(place.widget, Qt::Key_Left);
-        EXPECT_TRUE(waitUntil([&] { return mainVideo().currentTime() < 0.98; }, stepWait));
+        EXPECT_TRUE(waitUntil([&] { return mainVideo().currentTime() < 0.98; }));
         EXPECT_GT(mainVideo().currentTime(), 0.9);
         seekTo(1.0);
         press(place.widget, Qt::Key_Right, Qt::ShiftModifier);
-        EXPECT_TRUE(waitUntil([&] { return std::abs(mainVideo().currentTime() - 1.5) < 0.01; }, stepWait));
+        EXPECT_TRUE(waitUntil([&] { return std::abs(mainVideo().currentTime() - 1.5) < 0.01; }));
         seekTo(0.2);
         press(place.widget, Qt::Key_Left, Qt::ShiftModifier);
-        EXPECT_TRUE(waitUntil([&] { return mainVideo().currentTime() < 0.01; }, stepWait));
+        EXPECT_TRUE(waitUntil([&] { return mainVideo().currentTime() < 0.01; }));
         seekTo(mainVideo().maxVideoTime() - 0.1);
         press(place.widget, Qt::Key_Right, Qt::ShiftModifier);
-        EXPECT_TRUE(waitUntil([&] { return std::abs(mainVideo().currentTime() - mainVideo().maxVideoTime()) < 0.01; }, stepWait));
+        EXPECT_TRUE(waitUntil([&] { return std::abs(mainVideo().currentTime() - mainVideo().maxVideoTime()) < 0.01; }));
 
         // Backspace and Delete remove the selected highlight, as one undo step.
         for (Qt::Key key : { Qt::Key_Backspace, Qt::Key_Delete }) {
@@ -482,7 +480,8 @@ TEST_F(ProjectKeys, aClickOnTheRulerResumesAtTheRateTheVideoHadBefore)
     ASSERT_TRUE(ruler->isVisible());
     const QPoint middle(ruler->width() / 2, ruler->height() - 4);
     QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, middle);
-    spinEventLoop(200);
+    ASSERT_TRUE(waitUntil([&] { return mainVideo().currentTime() > 0.1; }));
+    spinEventLoop(50);
     EXPECT_FALSE(mainVideo().playing()) << "paused stays paused";
     EXPECT_GT(mainVideo().currentTime(), 0.1);
 

@@ -377,8 +377,8 @@ TEST_F(ProjectWindow, dontSaveClosesWithoutWritingTheEditAndNothingSavesWhileItA
     editTimeline();
     answer = [](SkinnedAlert& alert) { QTimer::singleShot(300, &alert, [&alert] { alert.pressButton(1); }); };
     window()->close();
-    ASSERT_TRUE(waitUntil([&] { return document->isClosing(); }));
-    spinEventLoop(300);
+    ASSERT_TRUE(waitUntil([&] { return document->isClosing() && !(window() && window()->isVisible()); }));
+    spinEventLoop(300); // a second question or an autosave would be on its way
     EXPECT_EQ(alertTexts.size(), 1);
     EXPECT_EQ(contents().join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
     EXPECT_FALSE(window() && window()->isVisible());

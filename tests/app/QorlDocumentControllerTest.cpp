@@ -233,7 +233,7 @@ TEST_F(SharedController, aDamagedPackageOrABadVideoShowsItsErrorOnceWithTheFiles
         failure = error;
         done = true;
     });
-    ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->wasShown()) << "its callers do not show it again";
     spinEventLoop(50);

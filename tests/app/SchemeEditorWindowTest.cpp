@@ -137,8 +137,7 @@ TEST_F(SchemeEditorWindow, EditNameOfAnotherBoardLeavesTheSelectorAlone)
     EXPECT_EQ(controller(*first).btnInspector()->checkedId(), 3);
     NotificationCenter::defaultCenter().post(
         QString::fromLatin1(NotificationName::inspectorEditName), first->highlightscheme().get());
-    spinEventLoop(10);
-    EXPECT_EQ(controller(*first).btnInspector()->checkedId(), 0);
+    ASSERT_TRUE(waitUntil([&] { return controller(*first).btnInspector()->checkedId() == 0; }));
     first->close();
     second->close();
 }

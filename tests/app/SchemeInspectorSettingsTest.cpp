@@ -258,7 +258,7 @@ TEST_F(SchemeInspectorSettings, AHotKeyInUseAsksWhereItGoes)
     in.hotKeyDidChange(*in.outletHotkey(), q);
     ASSERT_TRUE(waitUntil([&] { return alertTexts.size() == 1; }));
     EXPECT_TRUE(alertTexts.front().contains(QStringLiteral("This hotkey is already in use by another button.")));
-    QTest::qWait(50);
+    spinEventLoop(50); // what the alert's answer does is on its way
     EXPECT_FALSE(other->hotKey());
     EXPECT_TRUE(holder->hotKey());
 

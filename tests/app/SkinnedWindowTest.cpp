@@ -134,6 +134,5 @@ TEST(SkinnedTableRowView, drawsItsOwnOrThePreferredBackgroundAndTheSelection)
 
     auto* button = new QPushButton("x", &row);
     button->move(20, 10);
-    spinEventLoop(10);
-    EXPECT_EQ(button->pos(), QPoint(25, 10));
+    ASSERT_TRUE(waitUntil([&] { return button->pos() == QPoint(25, 10); }));
 }

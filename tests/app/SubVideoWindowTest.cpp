@@ -65,7 +65,7 @@ struct SubVideoWindows : ::testing::Test {
             std::optional<bool> imported;
             ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
                 [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
-            ASSERT_TRUE(waitUntil([&] { return imported.has_value(); }, 20000));
+            ASSERT_TRUE(waitUntil([&] { return imported.has_value(); }));
             ASSERT_TRUE(*imported);
         }
         ASSERT_EQ(document->projectAngles().angles()->items.size(), 2u);
@@ -166,7 +166,7 @@ TEST_F(SubVideoWindows, EveryPositionShowsTheFramesOfTheHighlightsSourceTimes)
     ASSERT_EQ(document->subVideos().size(), 1u);
     SubVideoView* view = windowOf(*document->subVideos().front())->subVideoView();
     ASSERT_EQ(view->highlights().size(), 3u);
-    ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay() && view->playerLayersReadyToPlay(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay() && view->playerLayersReadyToPlay(); }));
 
     const auto expectedAt = [&](double time) {
         for (const auto& entry : view->highlights()) {
@@ -194,8 +194,7 @@ TEST_F(SubVideoWindows, EveryPositionShowsTheFramesOfTheHighlightsSourceTimes)
             [&] {
                 const QImage& shown = view->customVideoLayer()->image();
                 return !shown.isNull() && indexIn(shown, 0) == expected && indexIn(shown, 1) == expected;
-            },
-            5000))
+            }))
             << "shown " << indexIn(view->customVideoLayer()->image(), 0) << " / "
             << indexIn(view->customVideoLayer()->image(), 1);
     }

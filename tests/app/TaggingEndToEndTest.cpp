@@ -127,8 +127,8 @@ TEST_F(TaggingEndToEnd, aClickAndAHotKeyTagAtThePlayersTimesAndTheHighlightsAreS
             EXPECT_FALSE(error);
             imported = true;
         }));
-    ASSERT_TRUE(waitUntil([&] { return imported; }, 20000));
-    ASSERT_TRUE(waitUntil([&] { return !videoPane()->mainVideoPlayer()->currentImage().isNull(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return imported; }));
+    ASSERT_TRUE(waitUntil([&] { return !videoPane()->mainVideoPlayer()->currentImage().isNull(); }));
     ASSERT_TRUE(waitUntil([&] { return mainVideo().maxVideoTime() > 1.9; }));
 
     // The scheme opens as a tab; the sheet asks for its variable.

@@ -67,11 +67,12 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs, std::sourc
 
 void spinEventLoop(int ms)
 {
+    // At least one pass, even when a busy machine let the deadline pass before the first: the queued work runs.
     QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
+    do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
-    }
+    } while (!deadline.hasExpired());
 }
 
 void endSharedDocumentController()

@@ -87,7 +87,7 @@ TEST(ExportEndToEnd, selectedHighlightsExportThroughThePanelAndTheQueueWindow)
         bool imported = false;
         ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
             [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
-        ASSERT_TRUE(waitUntil([&] { return imported; }, 20000)) << colour;
+        ASSERT_TRUE(waitUntil([&] { return imported; })) << colour;
     }
     const auto& cameras = document->angles()->items;
     ASSERT_EQ(cameras.size(), 2u);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/common/TestSupport.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -39,7 +41,7 @@ public:
     bool start()
     {
         m_daemon.start(QStringLiteral("dbus-daemon"), { "--session", "--nofork", "--print-address=1" });
-        if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000))
+        if (!m_daemon.waitForStarted(scaledMs(5000)) || !m_daemon.waitForReadyRead(scaledMs(5000)))
             return false;
         const QByteArray address = m_daemon.readLine().trimmed();
         if (address.isEmpty())
@@ -61,7 +63,7 @@ public:
             QDBusConnection::disconnectFromBus(QStringLiteral("notification-server"));
         }
         m_daemon.kill();
-        m_daemon.waitForFinished(2000);
+        m_daemon.waitForFinished(scaledMs(2000));
     }
 
     QDBusConnection& server() { return *m_server; }

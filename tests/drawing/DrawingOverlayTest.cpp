@@ -11,6 +11,7 @@
 #include "playlist/PlaylistHighlight.h"
 #include "services/PreferenceIdentifier.h"
 #include "tests/common/DrawingTestSupport.h"
+#include "tests/common/TestSupport.h"
 #include "tests/services/PreferencesTestSupport.h"
 #include "subvideo/SubVideoHighlight.h"
 
@@ -335,7 +336,8 @@ TEST_F(DrawingOverlayTest, imagesAndTitleSlidesRefuseDrawing)
     });
     pressTool(DrawingObjectType::line);
     drag(QPoint(200, 600), QPoint(400, 400));
-    QTRY_COMPARE(shown, QStringList { QStringLiteral("Drawing is not supported on images and title slides!") });
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown, QStringList { QStringLiteral("Drawing is not supported on images and title slides!") });
     EXPECT_TRUE(lines().empty());
     EXPECT_EQ(toolbar->selectedType(), DrawingObjectType::none);
     EXPECT_EQ(host->pauses, 0);
@@ -402,7 +404,7 @@ TEST_F(DrawingOverlayTest, drawingsMoveUnderOrAboveThePlayerMask)
     });
     // Nothing drawn: nothing to ask.
     QTest::mouseClick(toolbar->moveAboveButton(), Qt::LeftButton);
-    QTest::qWait(20);
+    spinEventLoop(20);
     EXPECT_TRUE(asked.isEmpty());
 
     auto first = lineOnTool({ 0.1, 0.2 }, { 0.3, 0.2 });
@@ -419,13 +421,14 @@ TEST_F(DrawingOverlayTest, drawingsMoveUnderOrAboveThePlayerMask)
     second->isSelected = false;
     answer = false;
     QTest::mouseClick(toolbar->moveUnderButton(), Qt::LeftButton);
-    QTRY_COMPARE(asked.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(
         asked.front(), QStringLiteral("Do you want to move all drawings in this highlight under the player mask?"));
     EXPECT_EQ(first->sortingOrderPrefered(), DrawingObjectSortingOrder::undefined);
     answer = true;
     QTest::mouseClick(toolbar->moveUnderButton(), Qt::LeftButton);
-    QTRY_COMPARE(first->sortingOrderPrefered(), DrawingObjectSortingOrder::preferUnder);
+    ASSERT_TRUE(waitUntil([&] { return first->sortingOrderPrefered() == DrawingObjectSortingOrder::preferUnder; }));
     EXPECT_EQ(second->sortingOrderPrefered(), DrawingObjectSortingOrder::preferUnder);
     EXPECT_EQ(second->layers().front()->superlayer(), tool().layerUnder().get());
 }
@@ -447,12 +450,13 @@ TEST_F(DrawingOverlayTest, removeDeletesTheSelectedDrawingOrAllVisibleOnesAfterT
     EXPECT_EQ(highlight->drawing->objects.size(), 1u);
 
     QTest::mouseClick(toolbar->removeButton(), Qt::LeftButton); // "No"
-    QTRY_COMPARE(asked.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.front(), QStringLiteral("Do you want to remove all visible drawing elements?"));
     EXPECT_EQ(lines().size(), 1u);
     button = 0;
     QTest::mouseClick(toolbar->removeButton(), Qt::LeftButton);
-    QTRY_VERIFY(lines().empty());
+    ASSERT_TRUE(waitUntil([&] { return lines().empty(); }));
     EXPECT_TRUE(highlight->drawing->objects.empty());
 }
 

@@ -301,7 +301,7 @@ QImage shownAt(Player& player, const MediaTime& time)
     bool done = false;
     player.setFrameHandler([&](const VideoFrame& frame) { last = frame.image; });
     player.seek(time, [&](bool) { done = true; });
-    if (!waitUntil([&] { return done && !last.isNull(); }, 10000))
+    if (!waitUntil([&] { return done && !last.isNull(); }))
         last = QImage();
     spinEventLoop(30); // the exact frame may follow the nearest one shown first
     player.setFrameHandler({});

@@ -99,7 +99,7 @@ struct ExportOverlayGoldenFrameTest : PackageFixture {
     }
     void TearDown() override
     {
-        waitUntil([] { return exportSerialGroup().count() == 0; }, 30000);
+        waitUntil([] { return exportSerialGroup().count() == 0; });
         UserDefaults::setStandardForTesting(nullptr);
         PackageFixture::TearDown();
     }

@@ -83,7 +83,7 @@ QByteArray runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(scaledMs(60000)))
         return {};
     return process.readAllStandardOutput();
 }
@@ -342,10 +342,10 @@ TEST_F(ExportPipelineTest, CancelStopsTheWriterAndLeavesNoFile)
     auto exporter = VideoExporter::initWithComposition(pipelineComposition(pipelineSource(30, 2)));
     auto reports = watch(*exporter);
     exporter->exportTo(path, false, custom());
-    ASSERT_TRUE(waitUntil([&] { return !reports->calls.empty(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !reports->calls.empty(); }));
     exporter->cancel();
-    ASSERT_TRUE(waitUntil([&] { return reports->ends > 0; }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return exportSerialGroup().count() == 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return reports->ends > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return exportSerialGroup().count() == 0; }));
     spinEventLoop(200);
     EXPECT_EQ(reports->ends, 1);
     EXPECT_EQ(pipelineCodeOf<DocumentError>(reports->calls.back().first), DocumentError::Cancelled);

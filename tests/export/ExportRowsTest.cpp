@@ -60,7 +60,7 @@ struct ExportRowsTest : ::testing::Test {
     void TearDown() override
     {
         clearWindow();
-        waitUntil([] { return exportSerialGroup().count() == 0; }, 30000);
+        waitUntil([] { return exportSerialGroup().count() == 0; });
         UserDefaults::setStandardForTesting(nullptr);
     }
     static void clearWindow()
@@ -104,8 +104,7 @@ TEST_F(ExportRowsTest, PercentagesAndTheFinishedRowsProgress)
     }
     row->setProgress(std::numeric_limits<float>::infinity());
     EXPECT_EQ(row->progressPercentage(), 50);
-    spinEventLoop(10);
-    EXPECT_EQ(cellText(0, 4), "50%");
+    ASSERT_TRUE(waitUntil([&] { return cellText(0, 4) == "50%"; }));
     // A done row only ever goes to 1; that call updates nothing else.
     row->done = true;
     row->setProgress(0.3f);
@@ -120,12 +119,14 @@ TEST_F(ExportRowsTest, OneReloadPerChangeAndNoneForUnknownRowsOrColumns)
     const int before = cellReloads();
     row->setStatus("Exporting");
     row->setStatus("Exporting");
-    spinEventLoop(10);
+    ASSERT_TRUE(waitUntil([&] { return cellReloads() >= before + 1; }));
+    spinEventLoop(10); // and no second one
     EXPECT_EQ(cellReloads(), before + 1);
     // The same percentage twice reloads its cell once.
     row->setProgress(0.421f);
     row->setProgress(0.425f);
-    spinEventLoop(10);
+    ASSERT_TRUE(waitUntil([&] { return cellReloads() >= before + 2; }));
+    spinEventLoop(10); // and no second one
     EXPECT_EQ(cellReloads(), before + 2);
     RecordingRow stranger("stranger", nullptr);
     ExportWindowController::reloadRow(&stranger, "status");
@@ -141,17 +142,20 @@ TEST_F(ExportRowsTest, DockBarsRedrawOnlyForVisibleSteps)
     DockProgress::lastDownloadProgress = 0;
     spinEventLoop(10);
     int redraws = DockProgress::redrawCount();
+    // A redraw that is due comes (in its time); one that is not is not there once the queued work ran.
     auto redrawn = [&] {
-        spinEventLoop(10);
-        const int now = DockProgress::redrawCount();
-        const bool moved = now != redraws;
-        redraws = now;
+        const bool moved = waitUntil([&] { return DockProgress::redrawCount() != redraws; });
+        redraws = DockProgress::redrawCount();
         return moved;
+    };
+    auto notRedrawn = [&] {
+        spinEventLoop(10);
+        return DockProgress::redrawCount() == redraws;
     };
     row->setProgress(0.300f);
     EXPECT_TRUE(redrawn());
     row->setProgress(0.305f);
-    EXPECT_FALSE(redrawn());
+    EXPECT_TRUE(notRedrawn());
     row->setProgress(0.320f);
     EXPECT_TRUE(redrawn());
     row->setProgress(1.0f);
@@ -217,7 +221,7 @@ TEST_F(ExportRowsTest, PauseButtonFollowsTheRowAndIgnoresRowsThatCannotPause)
 
 TEST_F(ExportRowsTest, RowWithoutPlayerItemFailsAtOnceAndKeepsItsHoldUntilRemoved)
 {
-    ASSERT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }, 3000));
+    ASSERT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }));
     auto row = QorlExportRow::create(root.filePath("Match 12.mov"), nullptr, nullptr);
     EXPECT_EQ(row->name(), "Match 12");
     EXPECT_EQ(row->icon(), "film");
@@ -226,7 +230,7 @@ TEST_F(ExportRowsTest, RowWithoutPlayerItemFailsAtOnceAndKeepsItsHoldUntilRemove
     EXPECT_EQ(row->status(), "No player item");
     EXPECT_EQ(PowerManager::holdCount(), 1);
     row->cancel();
-    EXPECT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }, 3000));
+    EXPECT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }));
     EXPECT_TRUE(window().rows().empty());
 }
 
@@ -245,7 +249,7 @@ std::shared_ptr<Composition> compositionOf(const QString& path)
 TEST_F(ExportRowsTest, RealExportsEndDoneCancelledOrFailedWithOneSleepHoldEach)
 {
     SKIP_WITHOUT_FFMPEG();
-    ASSERT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }, 3000));
+    ASSERT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }));
     auto composition = compositionOf(MediaFixtures::mp4WithAudio());
     auto startRow = [&](const QString& path) {
         auto row = QorlExportRow::create(path, PlayerItem::create(*composition), nullptr, composition);
@@ -268,22 +272,22 @@ TEST_F(ExportRowsTest, RealExportsEndDoneCancelledOrFailedWithOneSleepHoldEach)
     auto cancelled = startRow(root.filePath("cancelled.mov"));
     spinEventLoop(50);
     cancelled->cancel();
-    EXPECT_TRUE(waitUntil([&] { return cancelled->status() == "Cancelled"; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return cancelled->status() == "Cancelled"; }));
     EXPECT_EQ(window().rows().size(), 1u);
     EXPECT_EQ(UserNotifications::lastTitle(), "marker");
 
     // Failed (no folder to write into): the error, the banner; removing it later gives back no second hold.
     auto failed = startRow(root.filePath("missing/folder/out.mov"));
-    EXPECT_TRUE(waitUntil([&] { return failed->error; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return failed->error; }));
     EXPECT_EQ(UserNotifications::lastTitle(), "Error exporting");
     EXPECT_EQ(UserNotifications::lastBody(), "Could not export: out");
-    EXPECT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }, 3000));
+    EXPECT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }));
     PowerManager::preventSleep();
     failed->cancel();
     spinEventLoop(1300);
     EXPECT_EQ(PowerManager::holdCount(), 1);
     PowerManager::allowSleep();
-    EXPECT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }, 3000));
+    EXPECT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }));
 }
 
 } // namespace

@@ -69,7 +69,7 @@ Shown shownAt(const std::shared_ptr<Composition>& composition, double time)
     player.setFrameHandler([&](const VideoFrame& frame) { last = frame.image; });
     bool done = false;
     player.seek(at(time), [&](bool) { done = true; });
-    if (!waitUntil([&] { return done && !last.isNull(); }, 10000))
+    if (!waitUntil([&] { return done && !last.isNull(); }))
         return {};
     spinEventLoop(30);
     player.setFrameHandler({});

@@ -62,7 +62,7 @@ QJsonObject probe(const QString& path)
 {
     QProcess process;
     process.start(QStringLiteral("ffprobe"), { "-v", "error", "-show_format", "-show_streams", "-of", "json", path });
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(scaledMs(30000)))
         return {};
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
 }
@@ -135,7 +135,7 @@ struct VideoExporterTest : PackageFixture {
     void TearDown() override
     {
         // Nothing of one test may still run in the next.
-        waitUntil([] { return exportSerialGroup().count() == 0 && standaloneExportSerialGroup().count() == 0; }, 30000);
+        waitUntil([] { return exportSerialGroup().count() == 0 && standaloneExportSerialGroup().count() == 0; });
         VideoExporter::setStuckCheckSchedulerForTesting({});
         UserDefaults::setStandardForTesting(nullptr);
         PackageFixture::TearDown();
@@ -253,7 +253,7 @@ TEST_F(VideoExporterTest, StreamingCopiesAtOnceOutsideTheQueuesWithTheTimeCode)
     auto exporter = VideoExporter::initWithComposition(composition);
     auto reports = watch(*exporter);
     exporter->exportForStreaming(path);
-    ASSERT_TRUE(waitUntil([&] { return reports->ended(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return reports->ended(); }));
     EXPECT_EQ(reports->error(), nullptr);
     EXPECT_EQ(exporter->preset(), QLatin1String(ExportSession::presetPassthrough));
     EXPECT_EQ(exportSerialGroup().count(), 0u);
@@ -456,16 +456,16 @@ TEST_F(VideoExporterTest, NormalJobsRunInTurnAndAStandaloneJobRunsBesideThem)
     beside->exportTo(target(QStringLiteral("beside.mov")), false, QStringLiteral("Highest"));
     // Both groups have a running job at once.
     EXPECT_TRUE(waitUntil(
-        [] { return exportSerialGroup().activeElement() && standaloneExportSerialGroup().activeElement(); }, 10000));
+        [] { return exportSerialGroup().activeElement() && standaloneExportSerialGroup().activeElement(); }));
     EXPECT_EQ(exportSerialGroup().count(), 2u);
-    EXPECT_TRUE(waitUntil([] { return DockProgress::badgeLabel() == QStringLiteral("+2"); }, 2000));
+    EXPECT_TRUE(waitUntil([] { return DockProgress::badgeLabel() == QStringLiteral("+2"); }));
     ASSERT_TRUE(
         waitUntil([&] { return firstReports->ended() && secondReports->ended() && besideReports->ended(); }, 120000));
     EXPECT_TRUE(firstEndedBeforeSecondStarted);
     EXPECT_EQ(firstReports->error(), nullptr);
     EXPECT_EQ(secondReports->error(), nullptr);
     EXPECT_EQ(besideReports->error(), nullptr);
-    EXPECT_TRUE(waitUntil([] { return exportSerialGroup().count() == 0; }, 2000));
+    EXPECT_TRUE(waitUntil([] { return exportSerialGroup().count() == 0; }));
     EXPECT_EQ(DockProgress::badgeLabel(), std::nullopt);
 }
 
@@ -474,12 +474,12 @@ TEST_F(VideoExporterTest, CancelAndTheStuckCheckStopTheSessionAndStartTheNextJob
     auto cancelled = VideoExporter::initWithComposition(exportedCompositionOf(MediaFixtures::indexedMp4(), 10));
     auto reports = watch(*cancelled);
     cancelled->exportTo(target(QStringLiteral("cancelled.mov")), false, QStringLiteral("Highest"));
-    ASSERT_TRUE(waitUntil([&] { return !reports->calls.empty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !reports->calls.empty(); }));
     cancelled->cancel();
-    ASSERT_TRUE(waitUntil([&] { return reports->ended(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return reports->ended(); }));
     EXPECT_EQ(codeOf<DocumentError>(reports->error()), DocumentError::Cancelled);
     ASSERT_TRUE(
-        waitUntil([&] { return cancelled->exportSession()->status() == ExportSession::Status::Cancelled; }, 10000));
+        waitUntil([&] { return cancelled->exportSession()->status() == ExportSession::Status::Cancelled; }));
     EXPECT_FALSE(QFile::exists(target(QStringLiteral("cancelled.mov"))));
 
     // A job whose progress stands still between two ticks of the check is stopped, and the next job runs.
@@ -490,16 +490,16 @@ TEST_F(VideoExporterTest, CancelAndTheStuckCheckStopTheSessionAndStartTheNextJob
     auto nextReports = watch(*next);
     stuck->exportTo(target(QStringLiteral("stuck.mov")), false, QStringLiteral("Highest"));
     next->exportTo(target(QStringLiteral("next.mov")), false, QStringLiteral("Low"));
-    ASSERT_TRUE(waitUntil([&] { return !stuckReports->calls.empty() && !stuckTicks.empty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !stuckReports->calls.empty() && !stuckTicks.empty(); }));
     // Two ticks with no progress report between them.
     stuckTicks.front()();
     EXPECT_FALSE(stuckReports->ended());
     stuckTicks.front()();
-    ASSERT_TRUE(waitUntil([&] { return stuckReports->ended(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return stuckReports->ended(); }));
     EXPECT_EQ(codeOf<VideoExporterError>(stuckReports->error()), VideoExporterError::ExporterStuck);
     EXPECT_EQ(stuckReports->calls.back().second, 0.0f);
     // The stuck session stops writing instead of running beside the next job.
-    EXPECT_TRUE(waitUntil([&] { return stuck->exportSession()->status() == ExportSession::Status::Cancelled; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return stuck->exportSession()->status() == ExportSession::Status::Cancelled; }));
     ASSERT_TRUE(waitUntil([&] { return nextReports->ended(); }, 60000));
     EXPECT_EQ(nextReports->error(), nullptr);
     // Later ticks of the ended job's check do nothing.

@@ -59,7 +59,7 @@ TEST(FrameDuration, AnExactSeekSupersededByALaterOneNeverCallsItsCompletion)
     int second = 0;
     seekExactly(player, MediaTime(1, 2), [&] { ++first; });
     seekExactly(player, MediaTime(3, 2), [&] { ++second; });
-    ASSERT_TRUE(waitUntil([&] { return second == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return second == 1; }));
     spinEventLoop(100);
     EXPECT_EQ(first, 0);
 }

@@ -1,4 +1,5 @@
 #include "tests/media/MediaFixtures.h"
+#include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -62,7 +63,8 @@ QString make(const QString& name, const QStringList& arguments)
         QProcess ffmpeg;
         ffmpeg.start(
             QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments + QStringList { partial });
-        if (ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0
+        if (ffmpeg.waitForFinished(scaledMs(60000)) && ffmpeg.exitStatus() == QProcess::NormalExit
+            && ffmpeg.exitCode() == 0
             && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0)
             result = path;
         else

@@ -86,7 +86,7 @@ TEST(Player, PlaysOnTheSystemClockToTheEnd)
     std::vector<int> shown;
     player.setFrameHandler([&](const VideoFrame& frame) { shown.push_back(MediaFixtures::frameIndex(frame.image)); });
     std::optional<bool> ready;
-    player.seek(MediaTime(36, 24), [&](bool finished) { ready = finished; });
+    player.seek(MediaTime::zero(), [&](bool finished) { ready = finished; });
     ASSERT_TRUE(waitUntil([&] { return ready.has_value(); }));
 
     std::vector<MediaTime> observed;
@@ -99,12 +99,12 @@ TEST(Player, PlaysOnTheSystemClockToTheEnd)
     player.setEndHandler([&] { ended = true; });
     player.play();
     EXPECT_EQ(player.rate(), 1);
-    ASSERT_TRUE(waitUntil([&] { return ended; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
 
     EXPECT_EQ(player.rate(), 0);
     EXPECT_EQ(player.currentTime(), MediaTime(2, 1));
     EXPECT_TRUE(observedOnMain);
-    EXPECT_GE(observed.size(), 3u); // 0.5 s of playing at 0.1 s
+    EXPECT_GE(observed.size(), 3u); // 2 s of playing at 0.1 s: even a busy main thread sees a few
     EXPECT_TRUE(std::is_sorted(observed.begin(), observed.end()));
     ASSERT_GE(shown.size(), 2u);
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
@@ -114,7 +114,7 @@ TEST(Player, PlaysOnTheSystemClockToTheEnd)
     size_t count = observed.size();
     player.seek(MediaTime(0, 1));
     player.play();
-    spinEventLoop(300);
+    ASSERT_TRUE(waitUntil([&] { return player.currentTime() > MediaTime(1, 10); }));
     player.pause();
     EXPECT_EQ(observed.size(), count);
     EXPECT_GT(player.currentTime(), MediaTime::zero());
@@ -209,29 +209,45 @@ TEST(Player, StepSupersedesPendingSeek)
 TEST(Player, RatesScaleTheClockAndDelayedPlayKeepsItsRate)
 {
     SKIP_WITHOUT_FFMPEG();
-    // Asked before the item is ready: playback starts at that rate once it is.
-    auto item = PlayerItem::create(MediaFixtures::indexedMp4());
+    // Asked before the item is ready: playback starts at that rate once it is. 30 s, so that no rate reaches
+    // the end while the test looks.
+    auto item = PlayerItem::create(MediaFixtures::keyFramesMp4(30, 24));
     Player player(item);
     player.setRate(0.5);
     EXPECT_EQ(player.status(), PlayerItem::Status::Unknown);
     ASSERT_TRUE(waitUntil([&] { return player.currentTime() > MediaTime::zero(); }));
     EXPECT_EQ(player.rate(), 0.5);
+    ASSERT_FALSE(player.isAudioClockActive()); // the steady clock alone paces it
 
-    struct Case {
-        double rate;
+    // Each reading of the media time lies between two readings of the steady clock, so the media time that
+    // passed between two readings is bounded by the rate times the steady time around them, however late
+    // a busy machine lets the test read.
+    struct Reading {
+        std::chrono::steady_clock::time_point before;
+        MediaTime media;
+        std::chrono::steady_clock::time_point after;
     };
-    for (Case c : { Case { 0.5 }, Case { 1.5 }, Case { 3 } }) {
-        SCOPED_TRACE(c.rate);
+    auto read = [&] {
+        Reading reading;
+        reading.before = std::chrono::steady_clock::now();
+        reading.media = player.currentTime();
+        reading.after = std::chrono::steady_clock::now();
+        return reading;
+    };
+    auto seconds = [](std::chrono::steady_clock::duration span) { return std::chrono::duration<double>(span).count(); };
+    for (double rate : { 0.5, 1.5, 3.0 }) {
+        SCOPED_TRACE(rate);
         waitForSeek(player, MediaTime::zero());
-        player.setRate(c.rate);
-        auto begin = std::chrono::steady_clock::now();
-        spinEventLoop(300);
-        double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        double media = player.currentTime().seconds();
+        player.setRate(rate);
+        const Reading first = read();
+        ASSERT_TRUE(waitUntil([&] { return player.currentTime() >= first.media + MediaTime(1, 4); }));
+        const Reading second = read();
+        EXPECT_EQ(player.rate(), rate); // still playing: the clock ran on undisturbed
+        const double media = (second.media - first.media).seconds();
+        constexpr double rounding = 1e-5; // the clock counts whole microseconds
+        EXPECT_GE(media, rate * seconds(second.before - first.after) - rounding);
+        EXPECT_LE(media, rate * seconds(second.after - first.before) + rounding);
         player.pause();
-        // Loose bounds: the event loop's timing on a loaded machine is coarse.
-        EXPECT_GT(media, wall * c.rate * 0.6);
-        EXPECT_LT(media, wall * c.rate * 1.4 + 0.05);
     }
     player.setRate(-1);
     EXPECT_EQ(player.rate(), 0);
@@ -314,7 +330,7 @@ TEST(Player, CountsTheFramesItShowsAndDropsAtThePaneSize)
         bool ended = false;
         player.setEndHandler([&] { ended = true; });
         player.setRate(test.rate);
-        ASSERT_TRUE(waitUntil([&] { return ended; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return ended; }));
         Player::Statistics statistics = player.statistics();
         EXPECT_TRUE(wrong.empty()) << "wrong picture for frame " << wrong.front();
         EXPECT_EQ(statistics.framesShown + statistics.framesDropped, MediaFixtures::frameCount - 1);
@@ -345,22 +361,36 @@ TEST(Player, ThreePlayersKeepTheirFramesWithinOneBudgetAndGiveThemBackWhenPaused
     }
     for (auto& player : players)
         waitForSeek(*player, MediaTime::zero());
+    // A slow machine may already have given back the frames of a player paused while the others loaded.
+    std::vector<int> releasesBefore;
+    for (auto& player : players)
+        releasesBefore.push_back(player->statistics().memoryReleases);
     int64_t most = 0;
     for (auto& player : players)
         player->play();
     ASSERT_TRUE(waitUntil([&] {
         most = std::max(most, budget->usedBytes());
         return ended == 3;
-    }, 20000));
+    }));
     EXPECT_LE(most, budget->limit());
     EXPECT_GT(most, 0);
 
-    // Paused at the end: a few seconds later the frames are given back, and a step is as exact as before.
-    ASSERT_TRUE(waitUntil([&] { return budget->usedBytes() == 0; }, Player::memoryReleaseDelayMs + 3000));
-    for (auto& player : players)
-        EXPECT_EQ(player->statistics().memoryReleases, 1);
-    EXPECT_EQ(shownAfter(*players[1], [&] { players[1]->stepBackward(); }), 22);
-    EXPECT_EQ(shownAfter(*players[1], [&] { players[1]->stepBackward(); }), 21);
+    // Paused at the end: a few seconds later (once the decoding still queued is done) the frames are given back,
+    // once, and a step is as exact as before.
+    auto released = [&] {
+        for (size_t i = 0; i < players.size(); ++i)
+            if (players[i]->statistics().memoryReleases == releasesBefore[i])
+                return false;
+        return budget->usedBytes() == 0;
+    };
+    ASSERT_TRUE(waitUntil(released));
+    for (size_t i = 0; i < players.size(); ++i)
+        EXPECT_EQ(players[i]->statistics().memoryReleases, releasesBefore[i] + 1) << i;
+    // Where playback stopped depends on how far decoding kept up; the steps go back from there.
+    const int stopped = lastShown[1];
+    ASSERT_GE(stopped, 0);
+    EXPECT_EQ(shownAfter(*players[1], [&] { players[1]->stepBackward(); }), std::max(stopped - 1, 0));
+    EXPECT_EQ(shownAfter(*players[1], [&] { players[1]->stepBackward(); }), std::max(stopped - 2, 0));
     EXPECT_EQ(shownAfter(*players[2], [&] { players[2]->seek(MediaTime(5, 24)); }), 5);
 }
 

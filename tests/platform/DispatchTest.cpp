@@ -120,7 +120,7 @@ TEST(DispatchGroup, notifiesOnMainOnlyAfterTheLastLeave)
             group.leave();
         });
     }
-    EXPECT_TRUE(group.wait(5000));
+    EXPECT_TRUE(group.wait(scaledMs(30000)));
     for (auto& thread : threads)
         thread.join();
     ASSERT_TRUE(waitUntil([&] { return notifications.load() == 1; }));

@@ -4,6 +4,7 @@
 #include "platform/KeyedDictionary.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PropertyList.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,7 +148,7 @@ protected:
         file.close();
         QProcess python;
         python.start("python3", { QUORLANE_SOURCE_DIR "/tests/platform/keyed_archive_reader.py", path });
-        if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        if (!python.waitForFinished(scaledMs(30000)) || python.exitCode() != 0) {
             ADD_FAILURE() << python.readAllStandardError().toStdString();
             return std::nullopt;
         }

@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         Preferences::set(PreferenceIdentifier::General::restorePlaylistGroupState, true);
-        ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending());
+        ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending({}, scaledMs(60000)));
     }
 
     std::shared_ptr<PlaylistHighlight> read(const QVariantMap& dictionary, bool trusted = false)
@@ -171,7 +171,7 @@ TEST_F(PlaylistHighlightDictionary, ImagePicturesComeFromTheirFileFirst)
     const auto embedded = read({ { "type", 2 }, { "duration", 5 }, { "image", *base64PNG(picture(Qt::blue)) } });
     ASSERT_TRUE(embedded && embedded->imageUUID);
     EXPECT_EQ(embedded->name(), "Image");
-    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending());
+    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending({}, scaledMs(60000)));
     EXPECT_TRUE(QFileInfo::exists(
         QDir(package).filePath("images/Match.Qorlplaylist/" + uuidText(*embedded->imageUUID) + ".png")));
 }

@@ -27,7 +27,7 @@ void touchFile(const QString& path, const QByteArray& bytes = "still")
 
 class PlaylistHighlightFiles : public PlaylistFixture {
 protected:
-    void TearDown() override { ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending()); }
+    void TearDown() override { ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending({}, scaledMs(60000))); }
 
     std::shared_ptr<PlaylistHighlight> imageItem(const std::shared_ptr<Playlist>& owner, const QColor& color)
     {
@@ -42,7 +42,7 @@ TEST_F(PlaylistHighlightFiles, ImagesLiveInTheirPlaylistsFolderOfAProjectAndInIm
     StandalonePackage standalone(other.path());
     const auto list = Playlist::initWithPlaylistDocument(other.path(), "Clips", &standalone);
     const auto loose = imageItem(list, Qt::blue);
-    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending());
+    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending({}, scaledMs(60000)));
     EXPECT_EQ(colorOf(QDir(package).filePath("images/Match.Qorlplaylist/" + uuidText(*item->imageUUID) + ".png")),
         QColor(Qt::red));
     EXPECT_EQ(colorOf(QDir(other.path()).filePath("images/" + uuidText(*loose->imageUUID) + ".png")), QColor(Qt::blue));
@@ -52,7 +52,7 @@ TEST_F(PlaylistHighlightFiles, AnImageWithoutPictureMovesItsFileToTheTrash)
 {
     const auto item = imageItem(playlist, Qt::red);
     const QString file = QDir(package).filePath("images/Match.Qorlplaylist/" + uuidText(*item->imageUUID) + ".png");
-    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending());
+    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending({}, scaledMs(60000)));
     ASSERT_TRUE(QFileInfo::exists(file));
     item->image.reset();
     item->writeImageFile();
@@ -68,7 +68,7 @@ TEST_F(PlaylistHighlightFiles, WritesToOneFileRunInOrder)
     const QString file = QDir(package).filePath("order.png");
     for (int round = 0; round < 10; ++round)
         PlaylistPictureWrites::shared().writePNG(picture(round % 2 ? Qt::blue : Qt::red, 256), file);
-    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending(package));
+    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending(package, scaledMs(60000)));
     EXPECT_EQ(colorOf(file), QColor(Qt::blue));
 }
 
@@ -81,7 +81,7 @@ TEST_F(PlaylistHighlightFiles, ImagesAreCopiedIntoAnotherPackagesImagesFolder)
     group->copyImagesFolder(target.path());
     const QString missing = QDir(target.path()).filePath("gone");
     group->copyImagesFolder(missing);
-    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending());
+    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending({}, scaledMs(60000)));
     EXPECT_EQ(colorOf(QDir(target.path()).filePath("images/" + uuidText(*item->imageUUID) + ".png")),
         QColor(Qt::green));
     EXPECT_FALSE(QFileInfo::exists(missing));
@@ -112,7 +112,7 @@ TEST_F(PlaylistHighlightFiles, TitleSlidePicturesAreCopiedButNeverOverwritten)
     QTemporaryDir second;
     empty->copyTitleSlideImages(package, second.path());
     slide->copyTitleSlideImages(package, target.path());
-    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending());
+    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending({}, scaledMs(60000)));
     EXPECT_EQ(colorOf(QDir(target.path()).filePath("titleSlides/" + digest + ".png")), QColor(Qt::blue));
     EXPECT_EQ(colorOf(QDir(target.path()).filePath("titleSlides/" + backgroundDigest + ".png")), QColor(Qt::yellow));
     EXPECT_EQ(slide->titleSlideData->image->pixelColor(0, 0), QColor(Qt::red));
@@ -126,7 +126,7 @@ TEST_F(PlaylistHighlightFiles, TheContentPictureIsStoredWithoutALayout)
     data.image = picture(Qt::magenta);
     const auto slide = PlaylistHighlight::initTitleSlide("Intro", nullptr, data, Qt::black, playlist, 3);
     slide->storeTitleSlideFiles();
-    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending());
+    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending({}, scaledMs(60000)));
     EXPECT_EQ(colorOf(QDir(package).filePath("titleSlides/" + *pictureDigest(*data.image) + ".png")),
         QColor(Qt::magenta));
 }

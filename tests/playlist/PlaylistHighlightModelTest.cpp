@@ -57,7 +57,7 @@ TEST_F(PlaylistHighlightModel, AnImageOfADocumentGetsAnIdentityAndItsFileOthersD
     ASSERT_TRUE(item->imageUUID);
     const QString file = QDir(package).filePath(
         "images/Match.Qorlplaylist/" + item->imageUUID->toString(QUuid::WithoutBraces).toUpper() + ".png");
-    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending(package));
+    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending(package, scaledMs(60000)));
     EXPECT_EQ(QImage(file).pixelColor(0, 0), QColor(Qt::green));
 
     const auto alone = Playlist::initWithDocument("Loose", "Loose", nullptr);

@@ -51,16 +51,20 @@ protected:
         return result;
     }
 
-    // Loads through `load` into a new playlist; the completion's answers, once it ends (or after a while).
+    // Loads through `load` into a new playlist; the completion's answers, once it ends (or, where none is to
+    // come, once the queued work ran).
     struct Loaded {
         std::shared_ptr<Playlist> playlist;
         std::optional<bool> ok;
     };
-    template <typename Load> Loaded loadWith(Load load, const QJsonObject& record, int waitMs = 3000)
+    template <typename Load> Loaded loadWith(Load load, const QJsonObject& record, bool answers = true)
     {
         Loaded loaded { Playlist::initWithDocument("Import.Qorlplaylist", "playlist", project.get()), std::nullopt };
         load(record, loaded.playlist, [&](bool ok) { loaded.ok = ok; });
-        waitUntil([&] { return loaded.ok.has_value(); }, waitMs);
+        if (answers)
+            waitUntil([&] { return loaded.ok.has_value(); });
+        else
+            spinEventLoop(200);
         return loaded;
     }
 
@@ -109,10 +113,10 @@ TEST_F(PlaylistLoading, ANewerMajorOrMinorVersionAsksFirst)
 
 TEST_F(PlaylistLoading, ARecordWithoutATextNameIsRefused)
 {
-    const auto imported = loadWith(&Playlist::loadForImport, record({ clip("A", 0, 1) }, std::nullopt, 12), 200);
+    const auto imported = loadWith(&Playlist::loadForImport, record({ clip("A", 0, 1) }, std::nullopt, 12));
     ASSERT_TRUE(imported.ok);
     EXPECT_FALSE(*imported.ok);
-    const auto opened = loadWith(&Playlist::loadForProjectOpen, record({ clip("A", 0, 1) }, std::nullopt, 12), 200);
+    const auto opened = loadWith(&Playlist::loadForProjectOpen, record({ clip("A", 0, 1) }, std::nullopt, 12), false);
     EXPECT_FALSE(opened.ok) << "project opening: nothing is called";
     EXPECT_EQ(opened.playlist->name(), "playlist");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/common/TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -21,7 +23,7 @@ inline QString blackVideo(int seconds)
     ffmpeg.start("ffmpeg",
         { "-v", "error", "-y", "-f", "lavfi", "-i", QStringLiteral("color=c=black:s=64x64:r=1:d=%1").arg(seconds),
             "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", partial });
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0 || !QFile::rename(partial, path))
+    if (!ffmpeg.waitForFinished(scaledMs(60000)) || ffmpeg.exitCode() != 0 || !QFile::rename(partial, path))
         return {};
     return path;
 }

@@ -43,7 +43,10 @@ protected:
         SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
             alertTexts << alert.text();
             failIfLeftOpen(alert);
-            QTimer::singleShot(0, &alert, [&alert, this] { alert.pressButton(answer); });
+            QTimer::singleShot(0, &alert, [&alert, this] {
+                alert.pressButton(answer);
+                ++answered;
+            });
         });
     }
     void TearDown() override
@@ -66,7 +69,6 @@ protected:
     {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
         QApplication::sendEvent(menu.outlineView(), &event);
-        spinEventLoop(50);
     }
     void selectRow(TitleSlidesMenuViewController& menu, int presetRow)
     {
@@ -78,6 +80,7 @@ protected:
     std::unique_ptr<TitleSlidesWindowController> controller;
     QStringList alertTexts;
     int answer = 0; // "Yes"
+    int answered = 0; // alerts whose button was pressed
 };
 
 TEST_F(TitleSlidesWindow, OpensWithTheFirstLayoutOfTheFirstPresetOnTheCanvas)
@@ -135,13 +138,16 @@ TEST_F(TitleSlidesWindow, OnlyDeleteKeysOnAPresetAskToRemoveIt)
     press(menu, Qt::Key_Delete);
     selectRow(menu, 0);
     press(menu, Qt::Key_D, "d");
+    spinEventLoop(50); // an alert would be on its way
     EXPECT_TRUE(alertTexts.isEmpty());
     EXPECT_EQ(shownPresets(menu), QStringList({ "Club", "Home" }));
 
     answer = 1; // "No"
     press(menu, Qt::Key_Backspace);
+    ASSERT_TRUE(waitUntil([&] { return answered == 1; }));
     ASSERT_EQ(alertTexts.size(), 1);
     EXPECT_EQ(alertTexts.front(), "Are you sure you want to remove the layout? This can not be undone!");
+    spinEventLoop(50); // what the answer does is on its way
     EXPECT_EQ(shownPresets(menu), QStringList({ "Club", "Home" }));
 
     answer = 0;
@@ -151,9 +157,8 @@ TEST_F(TitleSlidesWindow, OnlyDeleteKeysOnAPresetAskToRemoveIt)
     selectRow(menu, 0);
     press(menu, Qt::Key_Delete);
     // The last one gone, a new default takes its place.
-    ASSERT_TRUE(waitUntil([&] { return alertTexts.size() == 3; }));
-    spinEventLoop(50);
-    EXPECT_EQ(shownPresets(menu), QStringList({ "Default" }));
+    ASSERT_TRUE(waitUntil([&] { return answered == 3 && shownPresets(menu) == QStringList({ "Default" }); }));
+    EXPECT_EQ(alertTexts.size(), 3);
     EXPECT_EQ(PlaylistTitleSlidePreset::fetchAll().size(), 1u);
     ASSERT_TRUE(menu.model()->layoutAt(menu.outlineView()->currentIndex()));
     EXPECT_EQ(menu.mainView()->layout, menu.model()->layoutAt(menu.outlineView()->currentIndex()));

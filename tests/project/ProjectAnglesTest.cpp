@@ -107,7 +107,7 @@ struct ProjectAnglesTest : ::testing::Test {
             });
         if (immediate)
             return immediate;
-        EXPECT_TRUE(waitUntil([&] { return done; }, 20000));
+        EXPECT_TRUE(waitUntil([&] { return done; }));
         return failure;
     }
 };
@@ -256,7 +256,7 @@ TEST_F(ProjectAnglesTest, WithOneAngleTheUserChoosesHowTheVideoIsAdded)
         EXPECT_TRUE(success);
         done = true;
     });
-    ASSERT_TRUE(waitUntil([&] { return done; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(buttons, (QStringList { "Replace", "Append", "Add as new angle", "Cancel" }));
     EXPECT_EQ(angles().items.size(), 1u);
     EXPECT_EQ(angles().items[0]->videos().size(), 2u);
@@ -323,12 +323,12 @@ TEST_F(ProjectAnglesTest, RecordingsJoinTheirEngineAngleOrMakeANewOne)
     addFile(MediaFixtures::indexedMp4(), "capture-2.mov");
     addFile(MediaFixtures::indexedMp4(), "capture-3.mov");
     projectAngles().appendAngleAsync("capture-1.mov", std::nullopt, 0, 0);
-    ASSERT_TRUE(waitUntil([&] { return angles().items.size() == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return angles().items.size() == 1; }));
     EXPECT_EQ(angles().items[0]->title, "Angle 1");
     projectAngles().appendAngleAsync("capture-2.mov", QStringLiteral("Tribune"), 1, 0);
     projectAngles().appendAngleAsync("capture-3.mov", std::nullopt, 0, 0.5);
     ASSERT_TRUE(
-        waitUntil([&] { return angles().items.size() == 2 && angles().items[0]->videos().size() == 2; }, 20000));
+        waitUntil([&] { return angles().items.size() == 2 && angles().items[0]->videos().size() == 2; }));
     EXPECT_EQ(angles().items[1]->title, "Tribune");
     const auto& joined = angles().items[0]->videos()[1];
     EXPECT_EQ(joined->trimStart, 0.5); // the camera's offset

@@ -7,6 +7,7 @@
 #include "project/ProjectAngles.h"
 #include "services/CoreDataController.h"
 #include "video/Angles.h"
+#include "tests/common/TestSupport.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -39,7 +40,7 @@ struct ProjectClosing : ::testing::Test {
         ffmpeg.start(QStringLiteral("ffmpeg"),
             { "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=1:size=64x48:rate=24", "-c:v", "libx264",
                 "-pix_fmt", "yuv420p", clip });
-        if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0)
+        if (!ffmpeg.waitForFinished(scaledMs(30000)) || ffmpeg.exitCode() != 0)
             GTEST_SKIP() << "the ffmpeg program could not make a video";
     }
     void TearDown() override
@@ -63,7 +64,7 @@ struct ProjectClosing : ::testing::Test {
             const auto failure = AddVideoFiles::importVideoFile(document, imported, AddVideoFiles::Mode::newAngle,
                 [&](bool, const std::optional<DocumentFailure>&) { done = true; });
             EXPECT_FALSE(failure.has_value());
-            EXPECT_TRUE(waitUntil([&] { return done; }, 30000));
+            EXPECT_TRUE(waitUntil([&] { return done; }));
             EXPECT_FALSE(save(document).has_value());
             document.close();
         }
@@ -103,7 +104,10 @@ TEST_F(ProjectClosing, UnusedVideosGoToTheTrashAndUsedOnesStay)
     ASSERT_TRUE(QFile::copy(clip, videos + QStringLiteral("/leftovers/inner.mp4")));
     QDir().mkpath(document.fileUrl() + QStringLiteral("/segmentationData"));
 
-    spinEventLoop(1100); // the notice of the first project's close
+    // The notice of the first project's close comes a second after it: a timer due later fires after it.
+    bool firstNoticeDone = false;
+    QTimer::singleShot(1500, [&] { firstNoticeDone = true; });
+    ASSERT_TRUE(waitUntil([&] { return firstNoticeDone; }));
     int openDocumentsChanges = 0;
     const auto token
         = NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::openDocumentsChanges),
@@ -117,7 +121,7 @@ TEST_F(ProjectClosing, UnusedVideosGoToTheTrashAndUsedOnesStay)
     EXPECT_FALSE(QFileInfo::exists(videos + QStringLiteral("/leftovers"))) << "a folder goes as a whole";
     EXPECT_FALSE(QFileInfo::exists(document.fileUrl() + QStringLiteral("/segmentationData")));
     EXPECT_TRUE(QFileInfo(document.fileUrl() + QStringLiteral("/project.plist")).isFile());
-    EXPECT_TRUE(waitUntil([&] { return openDocumentsChanges == 1; }, 3000)) << "posted once, a second later";
+    EXPECT_TRUE(waitUntil([&] { return openDocumentsChanges == 1; })) << "posted once, a second later";
     spinEventLoop(1200);
     EXPECT_EQ(openDocumentsChanges, 1);
     NotificationCenter::defaultCenter().removeObserver(token);

@@ -1,6 +1,7 @@
 #include "tests/project/ProjectPackageSupport.h"
 
 #include "platform/PropertyList.h"
+#include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -115,13 +116,13 @@ TEST(ProjectCrash, APackageKilledWhileSavingReopensWhole)
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
             { QStringLiteral("--gtest_filter=ProjectCrashChild.SavesInALoop") });
-        ASSERT_TRUE(child.waitForStarted(10000));
+        ASSERT_TRUE(child.waitForStarted(scaledMs(10000)));
         // After a whole save, somewhere inside the next one: the delay is a share of a save's own time, so a
         // slow (sanitized, loaded) machine is killed as often inside a save as a fast one.
         QByteArray output;
         qsizetype line = -1;
         while ((line = output.indexOf("saved ")) < 0 || output.indexOf('\n', line) < 0) {
-            if (!child.waitForReadyRead(120000))
+            if (!child.waitForReadyRead(scaledMs(120000)))
                 break;
             output += child.readAllStandardOutput();
         }
@@ -130,7 +131,7 @@ TEST(ProjectCrash, APackageKilledWhileSavingReopensWhole)
         const int saveMs = fields.size() == 3 ? std::max(1, fields[2].toInt()) : 100;
         QThread::msleep(static_cast<unsigned long>(QRandomGenerator::global()->bounded(saveMs + 1)));
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-        ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_TRUE(child.waitForFinished(scaledMs(10000)));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
         latestGeneration = std::max(latestGeneration, expectWholePackage(package, kill));
     }

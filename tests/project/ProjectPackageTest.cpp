@@ -228,7 +228,7 @@ TEST_F(ProjectPackage, AnEditIsAutosavedIntoThePackage)
     document->timeline()->addRow(QStringLiteral("Corner"), Qt::green, false);
     ASSERT_TRUE(document->isDocumentEdited());
     const QString timelineFile = document->fileUrl() + QStringLiteral("/timeline.json");
-    EXPECT_TRUE(waitUntil([&] { return bytes(timelineFile).contains("Corner"); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return bytes(timelineFile).contains("Corner"); }));
     EXPECT_TRUE(waitUntil([&] { return !document->isDocumentEdited(); }));
 }
 
@@ -468,7 +468,7 @@ TEST_F(ProjectPackage, AnEditMadeWhileASaveRunsKeepsTheDocumentEdited)
     QCoreApplication::processEvents();
     ASSERT_FALSE(done);
     document->timeline()->addRow(QStringLiteral("Later edit"), Qt::yellow, false);
-    ASSERT_TRUE(waitUntil([&] { return done; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_FALSE(bytes(document->fileUrl() + QStringLiteral("/timeline.json")).contains("Later edit"));
     undo.undo();
@@ -500,7 +500,7 @@ TEST_F(ProjectPackage, ASaveHoldsTheTimelineOfTheMomentItWasAskedFor)
     const auto removed = row->highlights()[7];
     row->removeHighlight(removed, { .quiet = true });
     document->timeline()->addRow(QStringLiteral("Later row"), Qt::yellow, false);
-    ASSERT_TRUE(waitUntil([&] { return done; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
 
     const QJsonObject saved
         = QJsonDocument::fromJson(bytes(document->fileUrl() + QStringLiteral("/timeline.json"))).object();
@@ -538,7 +538,7 @@ TEST_F(ProjectPackage, SavesOneAfterTheOtherEachHoldTheirMoment)
         QCoreApplication::processEvents();
         unannounced(round, 2000 + round);
         unannounced(round, 100 + round);
-        ASSERT_TRUE(waitUntil([&] { return done; }, 30000));
+        ASSERT_TRUE(waitUntil([&] { return done; }));
         const QJsonObject saved
             = QJsonDocument::fromJson(bytes(document->fileUrl() + QStringLiteral("/timeline.json"))).object();
         EXPECT_EQ(saved.value("rows"), asked.value("rows"));
@@ -679,7 +679,7 @@ TEST_F(ProjectPackage, ADuplicateIsAnUntitledCopyWhoseFirstSaveCarriesThePackage
     auto duplicated = document->duplicate();
     ASSERT_TRUE(duplicated.hasValue()) << duplicated.error().localizedDescription().toStdString();
     auto copy = std::static_pointer_cast<ProjectDocument>(*duplicated);
-    ASSERT_TRUE(waitUntil([&] { return copy->shouldSave(); }, 10000)) << "its timeline loaded";
+    ASSERT_TRUE(waitUntil([&] { return copy->shouldSave(); })) << "its timeline loaded";
     EXPECT_TRUE(copy->fileUrl().isEmpty());
     EXPECT_EQ(copy->displayName(), "Original copy");
     EXPECT_TRUE(copy->isDocumentEdited());

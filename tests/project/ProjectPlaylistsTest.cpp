@@ -233,7 +233,7 @@ TEST_F(ProjectPlaylists, APlaylistSurvivesSavingClosingAndReopeningWithItsStillF
         bool done = false;
         ASSERT_FALSE(AddVideoFiles::importVideoFile(project, video, AddVideoFiles::Mode::newAngle,
             [&](bool, const std::optional<DocumentFailure>&) { done = true; }));
-        ASSERT_TRUE(waitUntil([&] { return done; }, 30000));
+        ASSERT_TRUE(waitUntil([&] { return done; }));
         ASSERT_NEAR(project.mainVideo()->maxVideoTime(), 20, 0.1);
 
         const auto row = project.timeline()->addRow("Attack", QColor(200, 40, 40), false);

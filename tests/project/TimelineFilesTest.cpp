@@ -92,7 +92,7 @@ struct TimelineFilesTest : ::testing::Test {
     {
         std::optional<bool> result;
         TimelineFiles::loadTimeline(*project, name, true, skipSaving, [&](bool ok) { result = ok; });
-        waitUntil([&] { return result.has_value(); }, 20000);
+        waitUntil([&] { return result.has_value(); });
         // The save after a switch, too.
         spinEventLoop(20);
         project->waitForPendingWrites();
@@ -104,7 +104,7 @@ struct TimelineFilesTest : ::testing::Test {
         std::optional<bool> result;
         const qsizetype alertsBefore = alerts.size();
         TimelineFiles::createTimeline(*project, name, [&](bool ok) { result = ok; });
-        waitUntil([&] { return result.has_value() || alerts.size() > alertsBefore; }, 20000);
+        waitUntil([&] { return result.has_value() || alerts.size() > alertsBefore; });
         spinEventLoop(20);
         project->waitForPendingWrites();
         return result;
@@ -280,7 +280,7 @@ TEST_F(TimelineFilesTest, aSwitchReadsTheFileOffTheMainThreadIntoTheSameModel)
     EXPECT_TRUE(project->timeline()->isImporting());
     EXPECT_TRUE(project->timelineLoadingState().timelineIsLoading());
     EXPECT_FALSE(result.has_value());
-    waitUntil([&] { return result.has_value(); }, 20000);
+    waitUntil([&] { return result.has_value(); });
     ASSERT_EQ(result, true);
     EXPECT_FALSE(project->timeline()->isImporting());
     const QString readOnWorker = describe(*project->timeline());
@@ -290,7 +290,7 @@ TEST_F(TimelineFilesTest, aSwitchReadsTheFileOffTheMainThreadIntoTheSameModel)
     ASSERT_TRUE(parsed.hasValue());
     TimelineFiles::readTimelineFile(
         *project, "Training", true, [&](bool ok) { result = ok; }, false, *parsed);
-    waitUntil([&] { return result.has_value(); }, 20000);
+    waitUntil([&] { return result.has_value(); });
     ASSERT_EQ(result, true);
     EXPECT_EQ(describe(*project->timeline()), readOnWorker);
     EXPECT_EQ(readOnWorker, "row Drill #3cb371\n  1-4 [Sprint] ");
@@ -300,10 +300,10 @@ TEST_F(TimelineFilesTest, aSwitchReadsTheFileOffTheMainThreadIntoTheSameModel)
     writeBytes(timelinePath("Broken"), "{\"rows\": [");
     TimelineFiles::readTimelineFile(
         *project, "Broken", true, [&](bool ok) { result = ok; }, false);
-    waitUntil([&] { return result.has_value(); }, 20000);
+    waitUntil([&] { return result.has_value(); });
     EXPECT_EQ(result, false);
     EXPECT_FALSE(project->timeline()->isImporting());
-    waitUntil([&] { return !project->timelineLoadingState().isShowingLoading(); }, 5000);
+    waitUntil([&] { return !project->timelineLoadingState().isShowingLoading(); });
     EXPECT_FALSE(project->timelineLoadingState().timelineIsLoading());
     EXPECT_EQ(describe(*project->timeline()), readOnWorker);
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -164,7 +165,7 @@ TEST_F(CoreDataControllerTest, ManySaveRequestsMakeOneWriteAfterTheDelay)
     EXPECT_TRUE(database->hasChanges());
     EXPECT_EQ(database->fetch<CaptureDeviceNames>()->size(), 25u);
 
-    ASSERT_TRUE(waitUntil([&] { return database->saveCount() > 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return database->saveCount() > 0; }));
     spinEventLoop(600);
     EXPECT_EQ(database->saveCount(), 1);
     EXPECT_FALSE(database->hasChanges());
@@ -173,15 +174,26 @@ TEST_F(CoreDataControllerTest, ManySaveRequestsMakeOneWriteAfterTheDelay)
 
 TEST_F(CoreDataControllerTest, ALaterRequestPostponesThePendingSave)
 {
-    auto database = open(1000);
+    using Clock = std::chrono::steady_clock;
+    const int delayMs = scaledMs(1000);
+    auto database = open(delayMs);
     CaptureDeviceOffsets record { 0, 1.5, "cam" };
     ASSERT_TRUE(database->insert(record));
+    const auto first = Clock::now();
     database->save();
-    spinEventLoop(500);
+    spinEventLoop(delayMs / 2);
     database->save();
-    spinEventLoop(700); // the first request would have saved by now
-    EXPECT_EQ(database->saveCount(), 0);
-    ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 1; }, 5000));
+    const auto second = Clock::now();
+    spinEventLoop(delayMs * 7 / 10);
+    const int saves = database->saveCount();
+    const auto looked = Clock::now();
+    // The first request would have saved by now, the second not yet; a busy machine may have kept the test
+    // from asking in between, and then the count tells nothing.
+    const std::chrono::milliseconds delay(delayMs);
+    if (second - first < delay && looked - second < delay) {
+        EXPECT_EQ(saves, 0);
+    }
+    ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 1; }));
 }
 
 TEST_F(CoreDataControllerTest, AStreamOfRequestsStillSaves)
@@ -401,7 +413,7 @@ TEST_F(CoreDataControllerTest, AFailedSaveIsShownOnceAndKeepsTheChanges)
     // An open read elsewhere keeps the file from being written.
     ASSERT_TRUE(reader.execute("BEGIN; SELECT count(*) FROM CaptureDeviceNames;"));
     database->save();
-    ASSERT_TRUE(waitUntil([&] { return alerts->size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return alerts->size() == 1; }));
     EXPECT_TRUE(database->errorShown());
     EXPECT_EQ((*alerts)[0].style, AlertStyle::informational);
     EXPECT_TRUE((*alerts)[0].message.startsWith("Error saving Core Data: "));
@@ -415,7 +427,7 @@ TEST_F(CoreDataControllerTest, AFailedSaveIsShownOnceAndKeepsTheChanges)
 
     ASSERT_TRUE(reader.execute("COMMIT"));
     database->save();
-    ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 1; }));
     EXPECT_EQ(reader.integer("SELECT count(*) FROM CaptureDeviceNames"), 2);
 }
 

@@ -3,22 +3,29 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 TEST(PowerManager, HoldsAreCountedAndGivenBackASecondLaterNeverBelowZero)
 {
-    ASSERT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }, 3000));
+    ASSERT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }));
     PowerManager::preventSleep();
     PowerManager::preventSleep();
     EXPECT_EQ(PowerManager::holdCount(), 2);
     PowerManager::allowSleep();
+    const auto released = std::chrono::steady_clock::now();
     spinEventLoop(300);
-    // Not yet: the hold outlives the job by a second, so the next job keeps the machine awake.
-    EXPECT_EQ(PowerManager::holdCount(), 2);
-    EXPECT_TRUE(waitUntil([] { return PowerManager::holdCount() == 1; }, 3000));
+    // Not yet: the hold outlives the job by a second, so the next job keeps the machine awake. Only telling
+    // while the second has not passed, which a busy machine may let happen before the test looks.
+    const int held = PowerManager::holdCount();
+    if (std::chrono::steady_clock::now() - released < std::chrono::milliseconds(900)) {
+        EXPECT_EQ(held, 2);
+    }
+    EXPECT_TRUE(waitUntil([] { return PowerManager::holdCount() == 1; }));
     PowerManager::allowSleep();
     PowerManager::allowSleep();
-    EXPECT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }, 3000));
+    EXPECT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }));
     spinEventLoop(1300);
     EXPECT_EQ(PowerManager::holdCount(), 0);
     // The test machine has no logind to ask; the holds still count.

@@ -6,14 +6,25 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 namespace {
-// Spins until `condition` holds or two seconds passed.
+// QUORLANE_TEST_TIME_SCALE as tests/common/TestSupport reads it, read here so that this file builds alone.
+double lockTestTimeScale()
+{
+    const char* text = std::getenv("QUORLANE_TEST_TIME_SCALE");
+    const double value = text ? std::strtod(text, nullptr) : 1.0;
+    return value >= 1 ? value : 1.0;
+}
+
+// Spins until `condition` holds or 30 s (times the time scale) passed: the deadline only bounds a failing test.
 template <typename Condition> bool eventually(Condition condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now()
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(30 * lockTestTimeScale()));
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

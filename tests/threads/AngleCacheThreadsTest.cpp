@@ -53,7 +53,7 @@ TEST_F(AngleCacheThreads, ARenderingWorkerSharesTheCacheAndTheCubesWithTheMainTh
         angle->detectFieldColorsAsync();
         spinEventLoop(5);
     }
-    ASSERT_TRUE(waitUntil([&] { return frames > 30; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return frames > 30; }));
     stop = true;
     renderer.join();
     EXPECT_EQ(missing, 0);

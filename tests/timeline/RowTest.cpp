@@ -315,17 +315,20 @@ TEST_F(RowFixture, RemoteClientsHearOfInsertionsAndRemovalsUnlessQuiet)
     add(10, 20); // folded into the first: no new highlight to tell
     row->removeHighlight(30, 40, { .quiet = true });
     row->removeHighlight(first);
-    spinEventLoop(20);
+    ASSERT_TRUE(waitUntil([&] { return !endpoint->added.empty() && !endpoint->deleted.empty(); }));
+    spinEventLoop(20); // nothing more is told
     ASSERT_EQ(endpoint->added.size(), 1u);
     EXPECT_EQ(endpoint->added[0], first);
     ASSERT_EQ(endpoint->deleted.size(), 1u);
     EXPECT_EQ(endpoint->deleted[0], first);
 
     ASSERT_TRUE(undoManager()->undo()); // the removal: the restored one is announced
+    ASSERT_TRUE(waitUntil([&] { return endpoint->added.size() >= 2; }));
     spinEventLoop(20);
     EXPECT_EQ(endpoint->added.size(), 2u);
     undoManager()->undo(); // the quiet removal
     undoManager()->undo(); // the folded insertion: all highlights are sent
+    ASSERT_TRUE(waitUntil([&] { return endpoint->allHighlights >= 1; }));
     spinEventLoop(20);
     EXPECT_EQ(endpoint->added.size(), 2u);
     EXPECT_EQ(endpoint->allHighlights, 1);

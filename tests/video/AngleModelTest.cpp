@@ -26,7 +26,7 @@ std::shared_ptr<AngleVideo> sampled(double start, AngleVideoFieldColor::Items it
 std::vector<std::shared_ptr<const AngleVideoFieldColorCube>> cubesOf(Angle& angle, size_t count)
 {
     angle.detectFieldColorsAsync();
-    EXPECT_TRUE(waitUntil([&] { return angle.colorCubes().size() == count; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return angle.colorCubes().size() == count; }));
     return angle.colorCubes();
 }
 

@@ -198,7 +198,7 @@ TEST_F(AnglesStoredForm, TheCheckRunsOnceAndItsVerdictIsKept)
     auto postedFor = [&](const void* video) {
         return std::count_if(posted.begin(), posted.end(), [video](const auto& post) { return post.second == video; });
     };
-    ASSERT_TRUE(waitUntil([&] { return postedFor(clean.get()) == 1 && postedFor(troubled.get()) == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return postedFor(clean.get()) == 1 && postedFor(troubled.get()) == 1; }));
     EXPECT_EQ(clean->videoSuccessfullyChecked, 1);
     EXPECT_FALSE(clean->needsConversion);
     EXPECT_TRUE(troubled->needsConversion);
@@ -241,7 +241,7 @@ TEST_F(AnglesStoredForm, TheAngleEditorsPlayerSeeksTheFileInProjectTime)
     AngleVideoPlayer player(video);
     bool done = false;
     player.seekToTime(MediaTime(11, 1), [&] { done = true; });
-    ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(player.player().currentTime(), MediaTime(3, 2)); // 11 - (10 - 0.5)
 }
 

@@ -105,7 +105,7 @@ TEST(AssetChecks, AFileThatIsGoneIsNotChecked)
         checkedAnything = issues.has_value();
         ++calls;
     });
-    ASSERT_TRUE(waitUntil([&] { return calls == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
     EXPECT_FALSE(checkedAnything);
 }
 

@@ -77,7 +77,7 @@ TEST(FieldColorDetection, SamplesNearBothEndsAndEveryFiveMinutesOfLongVideos)
         gotRecord = record != nullptr;
         ++calls;
     });
-    ASSERT_TRUE(waitUntil([&] { return calls == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
     EXPECT_FALSE(gotRecord);
 }
 
@@ -127,7 +127,7 @@ TEST_F(FieldColorsOfAngleVideos, ARestoredVideoIsDetectedStoredAndKeyedInTheBack
     auto angle = restore();
     ASSERT_NE(angle, nullptr);
     auto video = angle->videos().front();
-    ASSERT_TRUE(waitUntil([&] { return video->fieldColor != nullptr; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return video->fieldColor != nullptr; }));
     EXPECT_EQ(video->fieldColor->colorDetectionVersion, 1);
     EXPECT_FALSE(video->fieldColor->customColors);
     EXPECT_EQ(keys(*video->fieldColor), (std::vector<double> { 5, 7.9 }));
@@ -137,7 +137,7 @@ TEST_F(FieldColorsOfAngleVideos, ARestoredVideoIsDetectedStoredAndKeyedInTheBack
     EXPECT_EQ(stored->colorDetectionVersion, 1);
 
     // The angle's cube covers the samples on the project axis and keys the field of the video's own frames.
-    ASSERT_TRUE(waitUntil([&] { return !angle->colorCubes().empty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !angle->colorCubes().empty(); }));
     ASSERT_EQ(angle->colorCubes().size(), 1u);
     EXPECT_EQ(angle->colorCubes().front()->start, 105);
     EXPECT_NEAR(angle->colorCubes().front()->end, 107.9, 1e-9);

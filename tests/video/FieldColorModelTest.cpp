@@ -4,6 +4,7 @@
 #include "video/AngleVideoFieldColor.h"
 #include "video/AngleVideoFieldColorCube.h"
 #include "video/DeviceContext.h"
+#include "tests/common/TestSupport.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -277,7 +278,7 @@ TEST_F(FieldColorFiles, ARecordIsABinaryKeyedArchiveThatAnIndependentReaderReads
 
     QProcess python;
     python.start("python3", { QUORLANE_SOURCE_DIR "/tests/platform/keyed_archive_reader.py", path });
-    ASSERT_TRUE(python.waitForFinished(30000));
+    ASSERT_TRUE(python.waitForFinished(scaledMs(30000)));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QJsonObject root = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     EXPECT_EQ(root["$class"].toString(), "Quorlane.AngleVideoFieldColor");

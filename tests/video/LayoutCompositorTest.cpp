@@ -378,7 +378,7 @@ TEST_F(LayoutCompositor, BothAnglesShowTheSameFrameAtRandomExactSeeks)
         QImage shown;
         player.setFrameHandler([&](const VideoFrame& frame) { shown = frame.image; });
         player.seek(MediaTime(index * 100 + 50, 2400), [&](bool finished) { done = finished; });
-        ASSERT_TRUE(waitUntil([&] { return done.has_value(); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return done.has_value(); }));
         ASSERT_TRUE(*done);
         ASSERT_EQ(shown.size(), QSize(960, 270));
         EXPECT_EQ(indexIn(shown, QRect(0, 0, 480, 270)), index) << "seek " << i;

@@ -22,7 +22,7 @@ std::shared_ptr<Angle> angleWithField(const QString& name)
     video->fieldColor->items = { { 5, { pitch } } };
     auto angle = Angle::create(QStringLiteral("/videos"), name, QUuid::createUuid(), { video });
     angle->detectFieldColorsAsync();
-    EXPECT_TRUE(waitUntil([&] { return !angle->colorCubes().empty(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return !angle->colorCubes().empty(); }));
     return angle;
 }
 

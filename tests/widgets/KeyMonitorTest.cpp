@@ -1,5 +1,6 @@
 #include "widgets/KeyMonitor.h"
 #include "widgets/KeyDownHandler.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -63,7 +64,7 @@ template <typename Content> struct WindowFixture {
         window.setCentralWidget(content);
         window.show();
         QApplication::setActiveWindow(&window);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, scaledMs(30000)));
         taker->setFocus();
     }
 };

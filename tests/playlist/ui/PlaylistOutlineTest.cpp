@@ -179,14 +179,14 @@ TEST_F(PlaylistOutlineTest, QuickFilterShowsAFlatListAndItsResetTheStoredTree)
 
     // Capitals match names, titles, comments and event names in any case; collapsed children appear, groups not.
     controller->quickFilterField()->setText(QStringLiteral("CORNER"));
-    spinEventLoop(5);
+    const QStringList matches { "Corner kick", "Pass", "Slide", "Shot" };
+    ASSERT_TRUE(waitUntil([&] { return shownRows(outline()) == matches; }));
     EXPECT_TRUE(outline().isFiltered());
-    EXPECT_EQ(shownRows(outline()), QStringList({ "Corner kick", "Pass", "Slide", "Shot" }));
 
     controller->quickFilterField()->clear();
-    spinEventLoop(5);
+    const QStringList all { "Defence", "Attack", "  Pass", "  Cross", "Slide", "Shot" };
+    ASSERT_TRUE(waitUntil([&] { return shownRows(outline()) == all; }));
     EXPECT_FALSE(outline().isFiltered());
-    EXPECT_EQ(shownRows(outline()), QStringList({ "Defence", "Attack", "  Pass", "  Cross", "Slide", "Shot" }));
 }
 
 TEST_F(PlaylistOutlineTest, APredicateRunsTheHooksOnceAndAnEqualOneReloadsNothing)
@@ -197,8 +197,7 @@ TEST_F(PlaylistOutlineTest, APredicateRunsTheHooksOnceAndAnEqualOneReloadsNothin
     PlaylistPredicate predicate;
     predicate.conditions.push_back({ PlaylistPredicate::Key::start, PlaylistPredicate::Operator::greaterThan, 50.0 });
     controller->setPredicate(predicate);
-    spinEventLoop(5);
-    EXPECT_EQ(shownRows(outline()), QStringList({ "Late" }));
+    ASSERT_TRUE(waitUntil([&] { return shownRows(outline()) == QStringList({ "Late" }); }));
     EXPECT_FALSE(controller->filterButton()->toolTip().isEmpty());
     const int reloads = controller->reloadCount();
 
@@ -207,9 +206,8 @@ TEST_F(PlaylistOutlineTest, APredicateRunsTheHooksOnceAndAnEqualOneReloadsNothin
     EXPECT_EQ(controller->reloadCount(), reloads);
 
     controller->setPredicate(std::nullopt);
-    spinEventLoop(5);
+    ASSERT_TRUE(waitUntil([&] { return shownRows(outline()) == QStringList({ "Early", "Late" }); }));
     EXPECT_TRUE(controller->filterButton()->toolTip().isEmpty());
-    EXPECT_EQ(shownRows(outline()), QStringList({ "Early", "Late" }));
 }
 
 TEST_F(PlaylistOutlineTest, TheContextMenuFollowsTheSelection)
@@ -394,7 +392,8 @@ TEST_F(PlaylistOutlineTest, ASharedGroupMoveSendsItsRemovalsThenItsAdditions)
     spinEventLoop(10);
     server->log.clear();
     ASSERT_TRUE(controller->acceptItemDrop(nullptr, 0));
-    spinEventLoop(10);
+    ASSERT_TRUE(waitUntil([&] { return server->log.size() >= 6; }));
+    spinEventLoop(10); // nothing more is sent
     EXPECT_EQ(names(playlist->highlights()), QStringList({ "Group", "Other" }));
     EXPECT_EQ(server->log,
         QStringList({ "deleted Group", "deleted First", "deleted Second", "added Group", "added First",
@@ -602,8 +601,8 @@ TEST_F(PlaylistOutlineTest, RemovingASharedGroupWithYesAnnouncesEachItemOnce)
     spinEventLoop(10);
     server->log.clear();
     outline().removeItems({ group });
-    ASSERT_TRUE(waitUntil([&] { return playlist->highlights().empty(); }));
-    spinEventLoop(10);
+    ASSERT_TRUE(waitUntil([&] { return playlist->highlights().empty() && server->log.size() >= 4; }));
+    spinEventLoop(10); // nothing more is sent
     QStringList sorted = server->log;
     sorted.sort();
     EXPECT_EQ(sorted, QStringList({ "deleted Child", "deleted Deep", "deleted Group", "deleted Inner" }));
@@ -620,8 +619,8 @@ TEST_F(PlaylistOutlineTest, RemovingASharedGroupWithYesAnnouncesEachItemOnce)
     spinEventLoop(10);
     server->log.clear();
     outline().removeItems({ nested });
-    ASSERT_TRUE(waitUntil([&] { return outer->children().empty(); }));
-    spinEventLoop(10);
+    ASSERT_TRUE(waitUntil([&] { return outer->children().empty() && server->log.size() >= 2; }));
+    spinEventLoop(10); // nothing more is sent
     sorted = server->log;
     sorted.sort();
     EXPECT_EQ(sorted, QStringList({ "deleted Leaf", "deleted Nested" }));

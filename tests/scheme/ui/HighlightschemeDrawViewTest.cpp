@@ -195,7 +195,7 @@ TEST_F(DrawViewTest, AButtonWhoseLookChangedIsDrawnAgain)
 
     view.drawn.clear();
     right->setNeedsDisplay();
-    ASSERT_TRUE(waitUntil([&] { return !view.drawn.empty(); }, 1000)) << "the changed button is drawn again";
+    ASSERT_TRUE(waitUntil([&] { return !view.drawn.empty(); })) << "the changed button is drawn again";
     EXPECT_EQ(std::count(view.drawn.begin(), view.drawn.end(), left.get()), 0);
 
     // A view that shows another board no longer follows this one.

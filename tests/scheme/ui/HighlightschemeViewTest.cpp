@@ -526,15 +526,16 @@ TEST(SchemeEditorWindows, EachViewControllerFollowsOnlyItsOwnBoard)
     QSignalSpy twoRefreshed(&two, &HighlightschemeViewController::inspectorRefreshed);
     NotificationCenter::defaultCenter().post(
         QString::fromLatin1(NotificationName::updateInspectors), first.highlightscheme().get());
-    spinEventLoop(10);
+    ASSERT_TRUE(waitUntil([&] { return oneRefreshed.count() >= 1; }));
+    spinEventLoop(10); // and nothing more
     EXPECT_EQ(oneRefreshed.count(), 1);
     EXPECT_EQ(twoRefreshed.count(), 0);
     // Undo of the second document refreshes only the second.
     second.highlightscheme()->addNewButton(QStringLiteral("add button"), HighlightButtonType::Event, {}, {}, true);
     second.undoManager()->undo();
-    spinEventLoop(10);
+    ASSERT_TRUE(waitUntil([&] { return twoRefreshed.count() >= 1; }));
+    spinEventLoop(10); // and nothing for the first
     EXPECT_EQ(oneRefreshed.count(), 1);
-    EXPECT_GE(twoRefreshed.count(), 1);
     // Hidden, a controller follows nothing.
     one.hide();
     spinEventLoop(10);
@@ -585,7 +586,8 @@ TEST(CanvasRepaint, ADragStepPaintsOnlyWhatItMoved)
     spinEventLoop(20);
     canvas->drawn.clear();
     send(QEvent::MouseMove, { 60, 30 }, Qt::LeftButton);
-    spinEventLoop(20);
+    ASSERT_TRUE(waitUntil([&] { return !canvas->drawn.empty(); }));
+    spinEventLoop(20); // and nothing else
     EXPECT_EQ(canvas->drawn, std::vector<HighlightButton*> { moved.get() });
     send(QEvent::MouseButtonRelease, { 60, 30 }, {});
     EXPECT_EQ(moved->position(), QPointF(20, 20));

@@ -151,8 +151,7 @@ TEST_F(SchemeTab, theTickRepaintsOnlyTheRunningButtons)
     ASSERT_TRUE(goal->active());
     recorder.painted = QRegion();
     recorder.paints = 0;
-    spinEventLoop(300);
-    EXPECT_GE(recorder.paints, 2) << "the running button is repainted on every tick";
+    EXPECT_TRUE(waitUntil([&] { return recorder.paints >= 2; })) << "the running button is repainted on every tick";
     const QRect dirty = HighlightschemeDrawView::dirtyRect(*goal).toAlignedRect();
     EXPECT_TRUE(QRegion(dirty).united(recorder.painted) == QRegion(dirty)) << "only its dirty rectangle";
     board->removeEventFilter(&recorder);

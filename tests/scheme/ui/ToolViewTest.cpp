@@ -110,9 +110,7 @@ TEST_F(ToolViewTest, removingATabDropsItsPathAndDisposesOfItsScheme)
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(storedSchemes(), QStringList { second });
     EXPECT_EQ(tools->lastHighlightscheme(), nullptr);
-    spinEventLoop(50);
-    EXPECT_TRUE(scheme.expired());
-    EXPECT_TRUE(button.expired());
+    ASSERT_TRUE(waitUntil([&] { return scheme.expired() && button.expired(); }));
 
     tools->removeAllHighlightTabViewItem();
     EXPECT_EQ(count(), 1) << "the start tab stays";
@@ -208,8 +206,7 @@ TEST_F(ToolViewTest, closingTheProjectDismantlesEverySchemeButKeepsTheTabs)
     document->close();
     EXPECT_EQ(a->highlightscheme(), nullptr);
     EXPECT_EQ(a->highlightschemeView()->highlightscheme(), nullptr);
-    spinEventLoop(50);
-    EXPECT_TRUE(scheme.expired());
+    ASSERT_TRUE(waitUntil([&] { return scheme.expired(); }));
     EXPECT_EQ(count(), 2);
 }
 

@@ -62,7 +62,7 @@ TEST_F(TimelineViewGeometry, WhileZoomingBarsAreFoundWhereTheyAreNow)
     EXPECT_EQ(bar->position.left(), xOf(10));
     EXPECT_EQ(countOf(view()->eventLocations(), EventContentType::row), 1);
 
-    ASSERT_TRUE(waitUntil([this] { return !view()->isZooming(); }, 2000));
+    ASSERT_TRUE(waitUntil([this] { return !view()->isZooming(); }));
     paintAll();
     EXPECT_EQ(countOf(view()->eventLocations(), EventContentType::highlight), 1);
     EXPECT_EQ(view()->width(), static_cast<int>(std::ceil(visibleWidth() * 2)));
@@ -263,12 +263,10 @@ TEST_F(TimelinePaneSpan, SpanIsTheLongerOfVideoAndHighlights)
     const auto a = row(QStringLiteral("A"));
     document->mainVideo()->setMaxVideoTime(100);
     pane->updateTimeSpanAsync();
-    spinEventLoop(50);
-    EXPECT_EQ(view()->timelineTime(), 100);
+    ASSERT_TRUE(waitUntil([&] { return view()->timelineTime() == 100; }));
     highlight(a, 90, 130);
     pane->updateTimeSpanAsync();
-    spinEventLoop(50);
-    EXPECT_EQ(view()->timelineTime(), 130);
+    ASSERT_TRUE(waitUntil([&] { return view()->timelineTime() == 130; }));
     EXPECT_EQ(pane->timelineHeader()->maxVideoTime, 100);
 }
 

@@ -141,7 +141,7 @@ TEST_F(SubVideoViewFixture, DrawsTheFramesItselfAndSuspendsWhenNoneCome)
     EXPECT_EQ(view->readinessScheduledCount(), 1);
     EXPECT_EQ(view->player()->rate(), 0); // no autoplay
     // Paused: the link stops itself, and a move brings the new frame.
-    ASSERT_TRUE(waitUntil([&] { return !view->displayLink()->isRunning(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !view->displayLink()->isRunning(); }));
     view->setPosition(5);
     ASSERT_TRUE(waitUntil([&] { return MediaFixtures::frameIndex(view->customVideoLayer()->image()) == 120; }));
 
@@ -208,7 +208,7 @@ TEST_F(SubVideoViewFixture, TransportRules)
     SKIP_WITHOUT_FFMPEG();
     Preferences::set(P::Playback::Sub::subVideoAutoPlay, false);
     view->setHighlights(entriesOf({ { 0, 20 } }), PlayerItem::create(indexed30s()));
-    ASSERT_TRUE(waitUntil([&] { return !view->displayLink()->isRunning(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !view->displayLink()->isRunning(); }));
     const int started = view->displayLink()->timesStarted();
     view->rateDidChange(std::nullopt, 1);
     view->rateDidChange(1, std::nullopt);

@@ -94,7 +94,7 @@ struct VideoPane : PackageFixture {
     int shownIndex() { return MediaFixtures::frameIndex(pane->mainVideoPlayer()->currentImage()); }
     int waitForShown(int index)
     {
-        waitUntil([&] { return shownIndex() == index; }, 3000);
+        waitUntil([&] { return shownIndex() == index; });
         return shownIndex();
     }
 };
@@ -265,7 +265,7 @@ TEST_F(VideoPane, ScrollWheelScrubsAndResumesAfterTheWheelRests)
     ASSERT_TRUE(waitUntil([&] { return player().currentTime().seconds() < before - 0.4; }));
     EXPECT_NEAR(player().currentTime().seconds(), before - 0.5, 0.02);
     // Idle for 300 ms ends the gesture.
-    ASSERT_TRUE(waitUntil([&] { return player().rate() == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return player().rate() == 1; }));
     EXPECT_FALSE(view->oldRate());
 
     view->setCanScrub(false);
