@@ -14,6 +14,8 @@ struct VideoWriterSettings {
     std::optional<QString> profileLevel; // H.264 only, see VideoExportCodec
     std::optional<std::int64_t> averageBitRate; // bit/s
     std::optional<int> maxKeyFrameInterval; // frames
+    // False keeps the encoder from reordering frames (no B-frames); unset leaves it to the encoder.
+    std::optional<bool> allowFrameReordering;
 
     bool operator==(const VideoWriterSettings&) const = default;
 };
@@ -25,6 +27,7 @@ struct AudioWriterSettings {
     std::optional<std::uint32_t> formatID; // four-character code, see AudioExportCodecs
     double sampleRate = 44100;
     std::optional<std::int32_t> bitRate; // bit/s; unset lets the encoder choose
+    std::optional<std::int32_t> bitRatePerChannel; // bit/s of each channel, used when `bitRate` is unset
     int channels = 2;
     ChannelLayout channelLayout = ChannelLayout::stereo;
 
