@@ -159,7 +159,6 @@ struct CaptureSession::VideoStream {
     MediaTime waitingTime;
     std::int64_t waitingSequence = 0;
     bool readerDone = false;
-    std::atomic<std::int64_t> dropped { 0 };
 };
 
 struct CaptureSession::AudioStream {
@@ -273,8 +272,7 @@ bool CaptureSession::hasAudioOutput() const
 
 std::int64_t CaptureSession::droppedFrames() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_video ? m_video->dropped.load() : 0;
+    return m_droppedFrames.load();
 }
 
 CaptureSession::StartErrors CaptureSession::startRunning()
@@ -344,6 +342,7 @@ CaptureSession::StartErrors CaptureSession::startRunning()
 
     if (!m_video && !m_audio)
         return errors;
+    m_droppedFrames.store(0);
     m_running.store(true);
 
     if (m_video) {
@@ -386,7 +385,7 @@ CaptureSession::StartErrors CaptureSession::startRunning()
                     const MediaTime arrived = steadyNow();
                     std::unique_lock mailbox(video.mailboxMutex);
                     if (video.waiting)
-                        video.dropped.fetch_add(1);
+                        m_droppedFrames.fetch_add(1);
                     video.waiting.reset(av_frame_clone(frame.get()));
                     video.waitingTime = arrived;
                     video.waitingSequence = sequence++;
@@ -416,10 +415,11 @@ CaptureSession::StartErrors CaptureSession::startRunning()
                     time = video.waitingTime;
                     sequence = video.waitingSequence;
                 }
-                const std::int64_t dropped = video.dropped.load();
-                if (dropped != droppedReported && m_dropHandler) {
-                    droppedReported = dropped;
-                    m_dropHandler(dropped);
+                // One report per dropped frame, as the frames were lost.
+                for (const std::int64_t dropped = m_droppedFrames.load(); droppedReported < dropped;) {
+                    ++droppedReported;
+                    if (m_dropHandler)
+                        m_dropHandler(droppedReported);
                 }
                 scaler.reset(sws_getCachedContext(scaler.release(), frame->width, frame->height,
                     AVPixelFormat(frame->format), frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr,

@@ -22,6 +22,7 @@ class CaptureSession {
 public:
     using VideoOutput = std::function<void(const CaptureVideoSample&)>;
     using AudioOutput = std::function<void(const CaptureAudioSample&)>;
+    // Called once per dropped frame with the count since the start, on the delivering thread.
     using DropHandler = std::function<void(std::int64_t droppedFrames)>;
 
     // `label` names the threads that deliver the samples.
@@ -57,6 +58,7 @@ public:
     // Waits for the session's threads; no output is called after it returns.
     void stopRunning();
     bool isRunning() const { return m_running.load(); }
+    // Since the last start.
     std::int64_t droppedFrames() const;
 
 private:
@@ -73,4 +75,5 @@ private:
     std::unique_ptr<VideoStream> m_video;
     std::unique_ptr<AudioStream> m_audio;
     std::atomic<bool> m_running { false };
+    std::atomic<std::int64_t> m_droppedFrames { 0 };
 };
