@@ -56,6 +56,8 @@ std::shared_ptr<CameraEngine> CameraEngine::create(const QString& angleName, std
     std::shared_ptr<CameraEngine> engine(new CameraEngine(angleName, std::move(videoDevice), std::move(audioDevice),
         videoOutputSettings, audioOutputSettings, std::move(delegate), std::move(timelineDelegate), logging));
     engine->setupSession();
+    if (const auto video = engine->videoDevice(); video && video->deviceAV)
+        engine->m_lostConnectionVideoDevice = AVCaptureDeviceVideoReconnectSettings::from(*video->deviceAV);
     return engine;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/AVCaptureDeviceVideoReconnectSettings.h"
 #include "capture/CameraEngineDelegate.h"
 #include "capture/CameraEngineError.h"
 #include "capture/DeckLinkDeviceBrowser.h"
@@ -60,6 +61,11 @@ public:
     std::atomic<std::int32_t> droppedFrames { 0 };
 
     std::optional<double> frameRate() const;
+    // The attached camera's identity and format at construction, to recognise and restore it after a loss.
+    const std::optional<AVCaptureDeviceVideoReconnectSettings>& lostConnectionVideoDevice() const
+    {
+        return m_lostConnectionVideoDevice;
+    }
     std::shared_ptr<const OutputFormat> remoteOutput() const;
     void setRemoteOutput(std::shared_ptr<const OutputFormat> preset);
     std::optional<QString> filePath() const;
@@ -121,6 +127,7 @@ private:
     void recordVideoOnLockQueue(const CaptureVideoSample& sample);
 
     mutable std::mutex m_mutex;
+    std::optional<AVCaptureDeviceVideoReconnectSettings> m_lostConnectionVideoDevice;
     std::optional<double> m_frameRate;
     std::shared_ptr<const OutputFormat> m_remoteOutput;
     std::optional<QString> m_filePath;

@@ -58,11 +58,21 @@ struct CountingWriter final : CameraEngineRecordingWriter {
     void appendAudioSample(const CaptureAudioSample&) override { ++audio; }
 };
 
+// The stand-in camera, listed by a provider in place of the machine's cameras.
 std::shared_ptr<CaptureDevice> standInCamera()
 {
-    const auto description = CaptureDeviceDiscovery::filterGraphCamera(
-        QStringLiteral("Test pattern"), QStringLiteral("testsrc2=size=320x240:rate=30"), 320, 240, 30);
-    return CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description));
+    CaptureDeviceDiscovery::setProvider([](CaptureMediaType mediaType) {
+        std::vector<CaptureDeviceDescription> listed;
+        if (mediaType == CaptureMediaType::video) {
+            listed.push_back(CaptureDeviceDiscovery::filterGraphCamera(
+                QStringLiteral("Test pattern"), QStringLiteral("testsrc2=size=320x240:rate=30"), 320, 240, 30));
+        }
+        return listed;
+    });
+    const auto cameras = CaptureDeviceDiscovery::devices(CaptureMediaType::video);
+    CaptureDeviceDiscovery::setProvider({});
+    EXPECT_EQ(cameras.size(), 1u);
+    return cameras.empty() ? nullptr : CaptureDevice::initWithAVDevice(cameras[0]->localizedName(), cameras[0]);
 }
 
 const VideoWriterSettings hd720Settings = OutputFormats::find(QStringLiteral("HD 720"))->videoSettings(*OutputCodecs::all()[0]);
@@ -75,6 +85,9 @@ TEST(CameraEngineTest, everyFrameOfTheStandInReachesTheDelegateInOrder)
     auto engine = CameraEngine::create(QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt,
         delegate, nullptr, false);
     EXPECT_EQ(engine->frameRate(), 30);
+    ASSERT_TRUE(engine->lostConnectionVideoDevice());
+    EXPECT_EQ(engine->lostConnectionVideoDevice()->serialNumber, QStringLiteral("lavfi:testsrc2=size=320x240:rate=30"));
+    EXPECT_EQ(engine->lostConnectionVideoDevice()->activeFormat->width, 320);
     ASSERT_TRUE(engine->hasCaptureSession());
     engine->startSession();
     ASSERT_TRUE(engine->isSessionRunning());

@@ -3,6 +3,7 @@
 #include "capture/CaptureAudioLevels.h"
 #include "capture/CaptureDevice.h"
 #include "capture/OutputFormat.h"
+#include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureInputDevice.h"
 #include "tests/common/TestSupport.h"
 
@@ -143,19 +144,15 @@ TEST(CaptureAudioLevelsTest, toneIntoTheNullSinkReadsItsLevelOnBothChannels)
 {
     if (!startPrivateNullAudioSink())
         GTEST_SKIP() << "no pulseaudio program";
-    CaptureDeviceDescription description;
-    description.mediaType = CaptureMediaType::audio;
-    description.inputFormat = QStringLiteral("pulse");
-    description.url = QStringLiteral("benchmark.monitor");
-    description.name = QStringLiteral("Monitor of Null Output");
-    description.uniqueID = description.url;
-    CaptureDeviceFormat format;
-    format.mediaType = CaptureMediaType::audio;
-    format.channels = 2;
-    format.sampleRate = 48000;
-    description.formats = { format };
-    auto microphone
-        = CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description));
+    // The sound server's sources as the machine lists them: the sink's monitor is one.
+    std::shared_ptr<CaptureInputDevice> monitor;
+    for (const auto& source : CaptureDeviceDiscovery::devices(CaptureMediaType::audio)) {
+        if (source->description().url == QLatin1String("benchmark.monitor"))
+            monitor = source;
+    }
+    ASSERT_TRUE(monitor);
+    EXPECT_EQ(monitor->description().inputFormat, QStringLiteral("pulse"));
+    auto microphone = CaptureDevice::initWithAVDevice(monitor->localizedName(), monitor);
 
     auto delegate = std::make_shared<LevelDelegate>();
     const auto preset = OutputFormats::find(QStringLiteral("HD 720"));
