@@ -27,9 +27,9 @@ struct AudioWriterSettings {
     std::optional<std::uint32_t> formatID; // four-character code, see AudioExportCodecs
     double sampleRate = 44100;
     std::optional<std::int32_t> bitRate; // bit/s; unset lets the encoder choose
-    std::optional<std::int32_t> bitRatePerChannel; // bit/s of each channel, used when `bitRate` is unset
     int channels = 2;
     ChannelLayout channelLayout = ChannelLayout::stereo;
+    std::optional<std::int32_t> bitRatePerChannel; // bit/s of each channel, used when `bitRate` is unset
 
     bool operator==(const AudioWriterSettings&) const = default;
 };

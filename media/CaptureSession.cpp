@@ -123,6 +123,10 @@ FormatContextPointer openDevice(const CaptureInputDevice& device, std::atomic<bo
     }
     AVFormatContext* context = avformat_alloc_context();
     context->interrupt_callback = AVIOInterruptCB { &interruptWhenStopping, &stopping };
+    // A camera that stops delivering would hold a blocking read (and a stop waiting for it) for ever: read without
+    // blocking and poll the stop flag between frames.
+    if (description.inputFormat == QLatin1String("video4linux2") || description.inputFormat == QLatin1String("v4l2"))
+        context->flags |= AVFMT_FLAG_NONBLOCK;
     std::unique_ptr<AVDictionary, DictionaryFreer> options(inputOptions(device));
     AVDictionary* passed = options.release();
     const int opened = avformat_open_input(&context, description.url.toUtf8().constData(), input, &passed);
