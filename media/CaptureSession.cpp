@@ -16,6 +16,7 @@ extern "C" {
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <thread>
 
 namespace {
@@ -156,12 +157,17 @@ struct CaptureSession::VideoStream {
     std::thread reader;
     std::thread deliverer;
 
-    // The one picture waiting for the output; a newer one replaces it.
+    // The pictures waiting for the output, oldest first. Two absorb a scheduling hiccup of the delivering thread;
+    // a third arrival means the output is late, and the oldest is dropped.
+    struct Waiting {
+        FramePointer frame;
+        MediaTime time;
+        std::int64_t sequence = 0;
+    };
+    static constexpr std::size_t maximumWaitingFrames = 2;
     std::mutex mailboxMutex;
     std::condition_variable mailboxWake;
-    FramePointer waiting;
-    MediaTime waitingTime;
-    std::int64_t waitingSequence = 0;
+    std::deque<Waiting> waiting;
     bool readerDone = false;
 };
 
@@ -388,11 +394,11 @@ CaptureSession::StartErrors CaptureSession::startRunning()
                     }
                     const MediaTime arrived = steadyNow();
                     std::unique_lock mailbox(video.mailboxMutex);
-                    if (video.waiting)
+                    if (video.waiting.size() >= VideoStream::maximumWaitingFrames) {
+                        video.waiting.pop_front();
                         m_droppedFrames.fetch_add(1);
-                    video.waiting.reset(av_frame_clone(frame.get()));
-                    video.waitingTime = arrived;
-                    video.waitingSequence = sequence++;
+                    }
+                    video.waiting.push_back({ FramePointer(av_frame_clone(frame.get())), arrived, sequence++ });
                     mailbox.unlock();
                     video.mailboxWake.notify_one();
                     av_frame_unref(frame.get());
@@ -412,12 +418,13 @@ CaptureSession::StartErrors CaptureSession::startRunning()
                 std::int64_t sequence = 0;
                 {
                     std::unique_lock mailbox(video.mailboxMutex);
-                    video.mailboxWake.wait(mailbox, [&] { return video.waiting || video.readerDone; });
-                    if (!video.waiting)
+                    video.mailboxWake.wait(mailbox, [&] { return !video.waiting.empty() || video.readerDone; });
+                    if (video.waiting.empty())
                         break;
-                    frame = std::move(video.waiting);
-                    time = video.waitingTime;
-                    sequence = video.waitingSequence;
+                    frame = std::move(video.waiting.front().frame);
+                    time = video.waiting.front().time;
+                    sequence = video.waiting.front().sequence;
+                    video.waiting.pop_front();
                 }
                 // One report per dropped frame, as the frames were lost.
                 for (const std::int64_t dropped = m_droppedFrames.load(); droppedReported < dropped;) {

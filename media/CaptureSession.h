@@ -14,9 +14,9 @@
 class CaptureInputDevice;
 
 // A running capture of at most one video and one audio device on libavdevice. Pictures are decoded (raw or
-// MJPEG), converted to ARGB32 and handed to the video output on the session's delivering thread; when the output
-// is still busy with one picture, the next one that arrives replaces the one waiting and counts as dropped, so a
-// slow consumer loses frames instead of building a backlog. Sound blocks go to the audio output on the audio
+// MJPEG), converted to ARGB32 and handed to the video output on the session's delivering thread; while the output
+// is busy, at most two pictures wait, and one arriving beyond them drops the oldest, so a slow consumer loses
+// frames instead of building a backlog. Sound blocks go to the audio output on the audio
 // reader's thread, none dropped. Every sample is stamped with the steady clock at its arrival.
 class CaptureSession {
 public:

@@ -18,7 +18,7 @@ std::shared_ptr<CaptureInputDevice> testPattern(int rate = 30)
 
 } // namespace
 
-// A consumer slower than the camera loses frames (the newest one waiting replaces the older) instead of building
+// A consumer slower than the camera loses frames (beyond the two waiting, the oldest goes) instead of building
 // a backlog, and every frame it is handed is newer than the last.
 TEST(CaptureSessionTest, aSlowOutputLosesFramesInsteadOfFallingBehind)
 {
