@@ -181,6 +181,8 @@ bool AssetWriter::startWriting()
         video->bit_rate = *settings.averageBitRate;
     if (settings.maxKeyFrameInterval && *settings.maxKeyFrameInterval > 0)
         video->gop_size = *settings.maxKeyFrameInterval;
+    if (settings.allowFrameReordering == false)
+        video->max_b_frames = 0;
     video->colorspace = AVCOL_SPC_BT709;
     video->color_primaries = AVCOL_PRI_BT709;
     video->color_trc = AVCOL_TRC_BT709;
@@ -230,6 +232,8 @@ bool AssetWriter::startWriting()
         av_channel_layout_default(&audio->ch_layout, 2);
         if (sound.bitRate && *sound.bitRate > 0)
             audio->bit_rate = *sound.bitRate;
+        else if (sound.bitRatePerChannel && *sound.bitRatePerChannel > 0)
+            audio->bit_rate = std::int64_t(*sound.bitRatePerChannel) * 2; // of the two channels written
         audio->time_base = AVRational { 1, audio->sample_rate };
         if (globalHeader)
             audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

@@ -14,6 +14,8 @@ struct VideoWriterSettings {
     std::optional<QString> profileLevel; // H.264 only, see VideoExportCodec
     std::optional<std::int64_t> averageBitRate; // bit/s
     std::optional<int> maxKeyFrameInterval; // frames
+    // False keeps the encoder from reordering frames (no B-frames); unset leaves it to the encoder.
+    std::optional<bool> allowFrameReordering;
 
     bool operator==(const VideoWriterSettings&) const = default;
 };
@@ -27,6 +29,7 @@ struct AudioWriterSettings {
     std::optional<std::int32_t> bitRate; // bit/s; unset lets the encoder choose
     int channels = 2;
     ChannelLayout channelLayout = ChannelLayout::stereo;
+    std::optional<std::int32_t> bitRatePerChannel; // bit/s of each channel, used when `bitRate` is unset
 
     bool operator==(const AudioWriterSettings&) const = default;
 };

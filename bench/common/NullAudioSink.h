@@ -37,17 +37,16 @@ struct NullAudioSinkDaemon {
     static void stop() { running().reset(); }
 };
 
-inline bool startNullAudioSink()
+// Starts a PulseAudio daemon of our own with the null sink "benchmark" (its monitor source is
+// "benchmark.monitor") and points PULSE_SERVER at it, whether or not another sound server runs: capture tests need
+// a sink and monitor they know. False without the pulseaudio program or when it does not start.
+inline bool startPrivateNullAudioSink()
 {
     static bool available = [] {
         auto& daemon = NullAudioSinkDaemon::running();
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        if (!qEnvironmentVariableIsEmpty("PULSE_SERVER")
-            || (!runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("pulse/native")))))
-            return true;
         const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
         if (program.isEmpty()) {
-            std::fprintf(stderr, "no sound server and no pulseaudio program: the sound is not played\n");
+            std::fprintf(stderr, "no pulseaudio program: the sound is not played\n");
             return false;
         }
         daemon = std::make_unique<NullAudioSinkDaemon>();
@@ -57,9 +56,10 @@ inline bool startNullAudioSink()
         environment.insert(QStringLiteral("HOME"), daemon->folder.path());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), daemon->folder.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), daemon->folder.path());
+        environment.remove(QStringLiteral("PULSE_SERVER"));
         daemon->process.setProcessEnvironment(environment);
         daemon->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // A benchmark stopped from outside takes its daemon with it.
+        // A program stopped from outside takes its daemon with it.
         daemon->process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         daemon->process.start(program,
             { "--daemonize=no", "-n", "--exit-idle-time=-1", "--disable-shm=yes", "--use-pid-file=no",
@@ -75,6 +75,18 @@ inline bool startNullAudioSink()
         }
         qputenv("PULSE_SERVER", QStringLiteral("unix:%1").arg(socket).toUtf8());
         return true;
+    }();
+    return available;
+}
+
+inline bool startNullAudioSink()
+{
+    static bool available = [] {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (!qEnvironmentVariableIsEmpty("PULSE_SERVER")
+            || (!runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("pulse/native")))))
+            return true;
+        return startPrivateNullAudioSink();
     }();
     return available;
 }

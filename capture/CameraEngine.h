@@ -1,0 +1,148 @@
+#pragma once
+
+#include "capture/AVCaptureDeviceVideoReconnectSettings.h"
+#include "capture/CameraEngineDelegate.h"
+#include "capture/CameraEngineError.h"
+#include "capture/DeckLinkDeviceBrowser.h"
+#include "capture/DeckLinkInputDelegate.h"
+#include "capture/IPCapture.h"
+#include "capture/CaptureAudioLevels.h"
+#include "media/AssetWriterSettings.h"
+#include "platform/SerialQueue.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class CaptureDevice;
+class CaptureSession;
+class OutputFormat;
+
+// The capture of one camera angle: an attached device through the capture session, a DeckLink input, or a
+// network camera reader. Every video frame goes to the delegate on the delivering thread first, then to the lock
+// queue, where the recording writer (when one records) takes it; sound goes through the lock queue synchronously.
+// Flags that several threads read are atomic; the delegate, devices and writer are read under a lock. Destroying
+// the engine stops its session and drops its delegate.
+class CameraEngine final : public std::enable_shared_from_this<CameraEngine>,
+                           public IPCaptureDelegate,
+                           public DeckLinkInputDelegate,
+                           public DeckLinkDeviceBrowserDelegate {
+public:
+    static constexpr const char* logCategory = "Quorlane.CameraEngine";
+    static constexpr const char* lockQueueLabel = "com.Quorlane.LockQueue";
+    static constexpr const char* recordingQueueLabel = "com.Quorlane.RecordingQueue";
+    static constexpr auto audioLevelInterval = std::chrono::milliseconds(100);
+
+    // Builds the capture of the source (`setupSession`); reports of the build reach the delegate on this thread.
+    static std::shared_ptr<CameraEngine> create(const QString& angleName, std::shared_ptr<CaptureDevice> videoDevice,
+        std::shared_ptr<CaptureDevice> audioDevice, const VideoWriterSettings& videoOutputSettings,
+        const std::optional<AudioWriterSettings>& audioOutputSettings, std::shared_ptr<CameraEngineDelegate> delegate,
+        std::shared_ptr<CameraEngineTimelineDelegate> timelineDelegate, bool logging);
+    // The engine of a recording without video: "Angle 1", no devices, nothing built.
+    static std::shared_ptr<CameraEngine> createFake(
+        std::shared_ptr<CameraEngineDelegate> delegate, std::shared_ptr<CameraEngineTimelineDelegate> timelineDelegate);
+    ~CameraEngine() override;
+
+    const QString angleName;
+    std::atomic<bool> logging { true };
+    std::atomic<bool> startSegmentWriter { false };
+    std::atomic<bool> fakeCapture { false };
+    std::atomic<bool> isDisconnected { false };
+    std::atomic<bool> isCapturing { false };
+    std::atomic<bool> hasError { false };
+    std::atomic<bool> useDeckLinkOnly { false };
+    std::atomic<int> enabledAudioChannels { 0 };
+    std::atomic<std::int32_t> droppedFrames { 0 };
+
+    std::optional<double> frameRate() const;
+    // The attached camera's identity and format at construction, to recognise and restore it after a loss.
+    const std::optional<AVCaptureDeviceVideoReconnectSettings>& lostConnectionVideoDevice() const
+    {
+        return m_lostConnectionVideoDevice;
+    }
+    std::shared_ptr<const OutputFormat> remoteOutput() const;
+    void setRemoteOutput(std::shared_ptr<const OutputFormat> preset);
+    std::optional<QString> filePath() const;
+
+    std::shared_ptr<CameraEngineDelegate> delegate() const;
+    void setDelegate(std::shared_ptr<CameraEngineDelegate> delegate);
+    std::shared_ptr<CameraEngineTimelineDelegate> timelineDelegate() const;
+    void setTimelineDelegate(std::shared_ptr<CameraEngineTimelineDelegate> delegate);
+    std::shared_ptr<CaptureDevice> videoDevice() const;
+    std::shared_ptr<CaptureDevice> audioDevice() const;
+    VideoWriterSettings videoOutputSettings() const;
+    std::optional<AudioWriterSettings> audioOutputSettings() const;
+    std::shared_ptr<CameraEngineRecordingWriter> videoWriter() const;
+    void setVideoWriter(std::shared_ptr<CameraEngineRecordingWriter> writer);
+    // The session of an attached device; null for the other kinds and after `stopSession`.
+    bool hasCaptureSession() const;
+    bool isSessionRunning() const;
+
+    void setupSession();
+    // Starts the DeckLink streams and the session, each device held for configuration while the session starts.
+    void startSession();
+    // Stops and dismantles the capture. With a network reader it returns at once and `completion` runs from the
+    // reader's thread once it stopped; otherwise `completion` runs before it returns.
+    void stopSession(std::function<void()> completion = {});
+
+    // Entry points of the sources.
+    void processVideo(const CaptureVideoSample& sample);
+    void appendAudioSample(const CaptureAudioSample& sample);
+    // At most one true answer per `audioLevelInterval`; called on the one thread that delivers the sound.
+    bool shouldSendAudioLevels();
+    // Levels of an attached microphone: one meter per channel of the device.
+    void sendPreviewAudioLevels(const CaptureAudioSample& sample);
+    // Levels of a DeckLink card or a network camera, from the samples, for `enabledAudioChannels` channels.
+    void computeAudioLevels(const CaptureAudioSample& sample);
+    void sendAudioLevel(int channel, float level);
+    // The power of each channel of the last metered block of an attached microphone.
+    std::vector<AudioChannelPower> lastAudioPowers() const;
+    void logMessage(const QString& message);
+
+    void ipCaptureVideo(const CaptureVideoSample& sample) override;
+    void ipCaptureAudio(const CaptureAudioSample& sample) override;
+    void networkCaptureStopped() override;
+    void deckLinkCapturedVideo(DeckLinkDevice& device, const CaptureVideoSample& sample) override;
+    void deckLinkCapturedAudio(DeckLinkDevice& device, const CaptureAudioSample& sample) override;
+    void deckLinkDeviceAdded(const std::shared_ptr<DeckLinkDevice>& device) override;
+    void deckLinkDeviceRemoved(const std::shared_ptr<DeckLinkDevice>& device) override;
+
+private:
+    CameraEngine(const QString& angleName, std::shared_ptr<CaptureDevice> videoDevice,
+        std::shared_ptr<CaptureDevice> audioDevice, const VideoWriterSettings& videoOutputSettings,
+        const std::optional<AudioWriterSettings>& audioOutputSettings, std::shared_ptr<CameraEngineDelegate> delegate,
+        std::shared_ptr<CameraEngineTimelineDelegate> timelineDelegate, bool logging);
+
+    void logInternalLine(const QString& message) const;
+    void report(CameraEngineError error, const std::optional<QString>& underlying, bool isError);
+    void setupDeckLink(bool soundFromDeckLink, bool& done);
+    void setupSessionAudio();
+    void frameDropped(std::int64_t count);
+    void recordVideoOnLockQueue(const CaptureVideoSample& sample);
+
+    mutable std::mutex m_mutex;
+    std::optional<AVCaptureDeviceVideoReconnectSettings> m_lostConnectionVideoDevice;
+    std::optional<double> m_frameRate;
+    std::shared_ptr<const OutputFormat> m_remoteOutput;
+    std::optional<QString> m_filePath;
+    std::shared_ptr<CameraEngineDelegate> m_delegate;
+    std::shared_ptr<CameraEngineTimelineDelegate> m_timelineDelegate;
+    std::shared_ptr<CaptureDevice> m_videoDevice;
+    std::shared_ptr<CaptureDevice> m_audioDevice;
+    VideoWriterSettings m_videoOutputSettings;
+    std::optional<AudioWriterSettings> m_audioOutputSettings;
+    std::shared_ptr<CameraEngineRecordingWriter> m_videoWriter;
+    std::shared_ptr<DeckLinkDeviceBrowser> m_deckLinkBrowser;
+    std::unique_ptr<CaptureSession> m_captureSession;
+    std::function<void()> m_networkStopCompletion;
+    std::vector<AudioChannelPower> m_lastAudioPowers;
+    std::atomic<std::chrono::steady_clock::rep> m_lastAudioLevelSend;
+    // Last: destroyed first, running what was queued while the fields it uses still exist.
+    SerialQueue m_lockQueue { lockQueueLabel };
+};

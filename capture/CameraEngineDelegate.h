@@ -1,0 +1,54 @@
+#pragma once
+
+#include "capture/CameraEngineError.h"
+#include "media/CaptureSample.h"
+#include "media/MediaTime.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class CameraEngine;
+
+// How an engine reports to its owner. Video samples arrive on the delivering thread, before any recording work;
+// the other reports on the main thread, except those made while the session is built or started, which arrive
+// on the thread that built or started it. An owner overrides what it shows.
+class CameraEngineDelegate {
+public:
+    virtual ~CameraEngineDelegate() = default;
+
+    virtual void cameraEngineDidUpdateCaptureDuration(CameraEngine&, MediaTime) { }
+    virtual void cameraEngineDidOutputVideoSample(CameraEngine&, const CaptureVideoSample&) { }
+    virtual void cameraEngineAudioLevel(CameraEngine&, int /*channel*/, float /*level*/) { }
+    // `isError` false marks an issue that capture survives.
+    virtual void cameraEngineDidFail(CameraEngine&, CameraEngineError, const std::optional<QString>& /*underlyingError*/,
+        bool /*isError*/)
+    {
+    }
+    virtual void cameraEngineDroppedFrames(CameraEngine&, std::int32_t) { }
+    // No path for a recording without video.
+    virtual void cameraEngineDidStartRecording(CameraEngine&, const std::optional<QString>& /*path*/) { }
+    virtual void cameraEngineDidDiscardRecording(CameraEngine&, const QString& /*path*/) { }
+    virtual void cameraEngineDidChangeFrameRate(CameraEngine&) { }
+    // Sent by the source connections after they built or rebuilt their engine, never by the engine.
+    virtual void cameraEngineConnection(CameraEngine&, const QString& /*name*/, int /*audioChannels*/,
+        const std::optional<QString>& /*message*/, double /*width*/, double /*height*/)
+    {
+    }
+};
+
+// The timeline header keeps one file-time offset per engine of the document.
+class CameraEngineTimelineDelegate {
+public:
+    virtual ~CameraEngineTimelineDelegate() = default;
+    virtual void cameraEngineFileTimeOffset(CameraEngine&, std::optional<double> seconds) = 0;
+};
+
+// What the recording writer takes from the engine's lock queue, one sample at a time.
+class CameraEngineRecordingWriter {
+public:
+    virtual ~CameraEngineRecordingWriter() = default;
+    virtual void appendVideoSample(const CaptureVideoSample& sample) = 0;
+    virtual void appendAudioSample(const CaptureAudioSample& sample) = 0;
+};

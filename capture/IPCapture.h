@@ -1,0 +1,41 @@
+#pragma once
+
+#include "media/CaptureSample.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class NetworkCameraConnection;
+
+// What a network camera reader hands to its capture engine, on the reader's own threads.
+class IPCaptureDelegate {
+public:
+    virtual ~IPCaptureDelegate() = default;
+    virtual void ipCaptureVideo(const CaptureVideoSample& sample) = 0;
+    virtual void ipCaptureAudio(const CaptureAudioSample& sample) = 0;
+    // The reader has stopped after `requestStop`.
+    virtual void networkCaptureStopped() = 0;
+};
+
+// A network camera reader (RTSP, RTMP, SRT through FFmpeg). Only the interface lives here; the reader comes with
+// network cameras.
+class IPCapture {
+public:
+    virtual ~IPCapture() = default;
+
+    virtual void setDelegate(std::weak_ptr<IPCaptureDelegate> delegate) = 0;
+    virtual bool isRunning() const = 0;
+    // Opens the stream and starts reading; the error's text when it cannot.
+    virtual std::optional<QString> start() = 0;
+    // Sets the stop flag; the reader stops on its own thread and then tells its delegate.
+    virtual void requestStop() = 0;
+    virtual void clearLastFrameDate() = 0;
+    virtual std::shared_ptr<NetworkCameraConnection> connection() const = 0;
+    // Frames per second the stream announces; 0 when unknown.
+    virtual double videoAvgFrameRate() const = 0;
+
+    // The warning of a camera whose measured rate differs: "25/30.00 fps (⚠️ inconsistent fps)".
+    QString checkFrameRate(int receivedFrameRate) const;
+};

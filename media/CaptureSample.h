@@ -1,0 +1,28 @@
+#pragma once
+
+#include "media/MediaTime.h"
+
+#include <QByteArray>
+#include <QImage>
+
+// One captured picture, converted for display and recording, stamped with the steady clock at its arrival.
+struct CaptureVideoSample {
+    QImage image; // QImage::Format_ARGB32
+    MediaTime time; // seconds of the steady clock (see currentMediaTime)
+    MediaTime duration; // the source's frame duration, invalid when unknown
+    std::int64_t sequence = 0; // counts the frames the source delivered, dropped ones included
+};
+
+// One block of captured sound as the device delivered it: interleaved samples of every channel.
+struct CaptureAudioSample {
+    enum class SampleFormat { int16, float32 };
+
+    MediaTime time; // of the first frame, seconds of the steady clock
+    int sampleRate = 0;
+    int channels = 0;
+    SampleFormat format = SampleFormat::int16;
+    QByteArray data;
+
+    int bytesPerSample() const { return format == SampleFormat::int16 ? 2 : 4; }
+    int frameCount() const { return channels > 0 ? int(data.size() / (bytesPerSample() * channels)) : 0; }
+};

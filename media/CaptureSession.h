@@ -1,0 +1,79 @@
+#pragma once
+
+#include "media/CaptureSample.h"
+#include "media/MediaError.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+class CaptureInputDevice;
+
+// A running capture of at most one video and one audio device on libavdevice. Pictures are decoded (raw or
+// MJPEG), converted to ARGB32 and handed to the video output on the session's delivering thread; while the output
+// is busy, at most two pictures wait, and one arriving beyond them drops the oldest, so a slow consumer loses
+// frames instead of building a backlog. Sound blocks go to the audio output on the audio
+// reader's thread, none dropped. Every sample is stamped with the steady clock at its arrival.
+class CaptureSession {
+public:
+    using VideoOutput = std::function<void(const CaptureVideoSample&)>;
+    using AudioOutput = std::function<void(const CaptureAudioSample&)>;
+    // Called once per dropped frame with the count since the start, on the delivering thread.
+    using DropHandler = std::function<void(std::int64_t droppedFrames)>;
+
+    // `label` names the threads that deliver the samples.
+    explicit CaptureSession(std::string label);
+    ~CaptureSession();
+    CaptureSession(const CaptureSession&) = delete;
+    CaptureSession& operator=(const CaptureSession&) = delete;
+
+    // Whether the device can be opened by this build at all (its libavdevice input exists).
+    static std::optional<MediaError> checkInput(const CaptureInputDevice& device);
+
+    // Stopped sessions only. False when the device's kind already has an input, or `checkInput` fails.
+    bool canAddInput(const CaptureInputDevice& device) const;
+    bool addInput(std::shared_ptr<CaptureInputDevice> device);
+    void removeAllInputs();
+    std::shared_ptr<CaptureInputDevice> videoInput() const;
+    std::shared_ptr<CaptureInputDevice> audioInput() const;
+
+    // False when an output of that kind is already set.
+    bool setVideoOutput(VideoOutput output, DropHandler dropped = {});
+    bool setAudioOutput(AudioOutput output);
+    void removeAllOutputs();
+    bool hasVideoOutput() const;
+    bool hasAudioOutput() const;
+
+    // Opens the inputs with their active formats and starts delivering. An input that cannot be opened is
+    // left out and its error returned (video first); the session runs when any input opened.
+    struct StartErrors {
+        std::optional<MediaError> video;
+        std::optional<MediaError> audio;
+    };
+    StartErrors startRunning();
+    // Waits for the session's threads; no output is called after it returns.
+    void stopRunning();
+    bool isRunning() const { return m_running.load(); }
+    // Since the last start.
+    std::int64_t droppedFrames() const;
+
+private:
+    struct VideoStream;
+    struct AudioStream;
+
+    std::string m_label;
+    mutable std::mutex m_mutex;
+    std::shared_ptr<CaptureInputDevice> m_videoDevice;
+    std::shared_ptr<CaptureInputDevice> m_audioDevice;
+    VideoOutput m_videoOutput;
+    DropHandler m_dropHandler;
+    AudioOutput m_audioOutput;
+    std::unique_ptr<VideoStream> m_video;
+    std::unique_ptr<AudioStream> m_audio;
+    std::atomic<bool> m_running { false };
+    std::atomic<std::int64_t> m_droppedFrames { 0 };
+};

@@ -1,0 +1,234 @@
+#include "capture/CameraEngine.h"
+#include "capture/CaptureDevice.h"
+#include "capture/OutputCodec.h"
+#include "capture/OutputFormat.h"
+#include "media/CaptureDeviceDiscovery.h"
+#include "media/CaptureInputDevice.h"
+#include "tests/capture/FakeDeckLink.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// What a delegate saw: video on the delivering thread, the rest on the main thread.
+struct RecordingDelegate final : CameraEngineDelegate {
+    mutable std::mutex mutex;
+    std::vector<std::int64_t> sequences;
+    std::vector<MediaTime> times;
+    QSize size;
+    struct Failure {
+        CameraEngineError error;
+        bool isError;
+    };
+    std::vector<Failure> failures;
+    int levels = 0;
+
+    void cameraEngineDidOutputVideoSample(CameraEngine&, const CaptureVideoSample& sample) override
+    {
+        std::lock_guard lock(mutex);
+        sequences.push_back(sample.sequence);
+        times.push_back(sample.time);
+        size = sample.image.size();
+    }
+    void cameraEngineDidFail(CameraEngine&, CameraEngineError error, const std::optional<QString>&, bool isError) override
+    {
+        std::lock_guard lock(mutex);
+        failures.push_back({ error, isError });
+    }
+    void cameraEngineAudioLevel(CameraEngine&, int, float) override
+    {
+        std::lock_guard lock(mutex);
+        ++levels;
+    }
+    std::size_t frameCount() const
+    {
+        std::lock_guard lock(mutex);
+        return sequences.size();
+    }
+};
+
+struct CountingWriter final : CameraEngineRecordingWriter {
+    std::atomic<int> video { 0 };
+    std::atomic<int> audio { 0 };
+    void appendVideoSample(const CaptureVideoSample&) override { ++video; }
+    void appendAudioSample(const CaptureAudioSample&) override { ++audio; }
+};
+
+// The stand-in camera, listed by a provider in place of the machine's cameras.
+std::shared_ptr<CaptureDevice> standInCamera()
+{
+    CaptureDeviceDiscovery::setProvider([](CaptureMediaType mediaType) {
+        std::vector<CaptureDeviceDescription> listed;
+        if (mediaType == CaptureMediaType::video) {
+            listed.push_back(CaptureDeviceDiscovery::filterGraphCamera(
+                QStringLiteral("Test pattern"), QStringLiteral("testsrc2=size=320x240:rate=30"), 320, 240, 30));
+        }
+        return listed;
+    });
+    const auto cameras = CaptureDeviceDiscovery::devices(CaptureMediaType::video);
+    CaptureDeviceDiscovery::setProvider({});
+    EXPECT_EQ(cameras.size(), 1u);
+    return cameras.empty() ? nullptr : CaptureDevice::initWithAVDevice(cameras[0]->localizedName(), cameras[0]);
+}
+
+const VideoWriterSettings hd720Settings = OutputFormats::find(QStringLiteral("HD 720"))->videoSettings(*OutputCodecs::all()[0]);
+
+} // namespace
+
+TEST(CameraEngineTest, everyFrameOfTheStandInReachesTheDelegateInOrder)
+{
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto engine = CameraEngine::create(QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt,
+        delegate, nullptr, false);
+    EXPECT_EQ(engine->frameRate(), 30);
+    ASSERT_TRUE(engine->lostConnectionVideoDevice());
+    EXPECT_EQ(engine->lostConnectionVideoDevice()->serialNumber, QStringLiteral("lavfi:testsrc2=size=320x240:rate=30"));
+    EXPECT_EQ(engine->lostConnectionVideoDevice()->activeFormat->width, 320);
+    ASSERT_TRUE(engine->hasCaptureSession());
+    engine->startSession();
+    ASSERT_TRUE(engine->isSessionRunning());
+    ASSERT_TRUE(waitUntil([&] { return delegate->frameCount() >= 20; }, 30000));
+    engine->stopSession();
+    EXPECT_FALSE(engine->isSessionRunning());
+    EXPECT_EQ(engine->videoDevice(), nullptr);
+
+    std::lock_guard lock(delegate->mutex);
+    EXPECT_TRUE(delegate->failures.empty());
+    EXPECT_EQ(delegate->size, QSize(320, 240));
+    for (std::size_t index = 1; index < delegate->sequences.size(); ++index) {
+        EXPECT_LT(delegate->sequences[index - 1], delegate->sequences[index]);
+        EXPECT_LT(MediaTime::compare(delegate->times[index - 1], delegate->times[index]), 0);
+    }
+    // A frame is missing only when the session dropped it for a busy delegate.
+    const std::int64_t delivered = std::int64_t(delegate->sequences.size());
+    EXPECT_EQ(delegate->sequences.back() - delegate->sequences.front() + 1, delivered + engine->droppedFrames.load());
+}
+
+TEST(CameraEngineTest, framesReachTheWriterOnlyWhileCapturing)
+{
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto engine = CameraEngine::create(QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt,
+        delegate, nullptr, false);
+    auto writer = std::make_shared<CountingWriter>();
+    engine->setVideoWriter(writer);
+    engine->startSession();
+    ASSERT_TRUE(waitUntil([&] { return delegate->frameCount() >= 3; }, 30000));
+    EXPECT_EQ(writer->video.load(), 0);
+    engine->isCapturing = true;
+    ASSERT_TRUE(waitUntil([&] { return writer->video.load() >= 3; }, 30000));
+    engine->hasError = true;
+    const int written = writer->video.load();
+    const std::size_t seen = delegate->frameCount();
+    ASSERT_TRUE(waitUntil([&] { return delegate->frameCount() >= seen + 3; }, 30000));
+    engine->stopSession();
+    // Frames queued before the error may still land; none after it.
+    EXPECT_LE(writer->video.load(), written + 1);
+
+    CaptureAudioSample block;
+    block.channels = 2;
+    block.sampleRate = 48000;
+    block.data = QByteArray(4 * 480, '\0');
+    engine->hasError = false;
+    engine->appendAudioSample(block);
+    EXPECT_EQ(writer->audio.load(), 1); // synchronously through the lock queue
+}
+
+TEST(CameraEngineTest, lockFailureLeavesTheSessionStopped)
+{
+    CaptureDeviceDescription description;
+    description.inputFormat = QStringLiteral("video4linux2");
+    description.url = QStringLiteral("/dev/quorlane-no-such-camera");
+    description.name = QStringLiteral("Gone camera");
+    description.uniqueID = QStringLiteral("usb-gone");
+    auto camera = CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description));
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto engine = CameraEngine::create(QStringLiteral("Main"), camera, nullptr, hd720Settings, std::nullopt, delegate,
+        nullptr, false);
+    EXPECT_EQ(engine->frameRate(), std::nullopt); // no format names a frame duration
+    engine->startSession();
+    EXPECT_FALSE(engine->isSessionRunning());
+    std::lock_guard lock(delegate->mutex);
+    ASSERT_EQ(delegate->failures.size(), 1u);
+    EXPECT_EQ(delegate->failures[0].error, CameraEngineError::unableToSetupVideo);
+    EXPECT_TRUE(delegate->failures[0].isError);
+}
+
+TEST(CameraEngineTest, fakeEngineBuildsAndReportsNothing)
+{
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto engine = CameraEngine::createFake(delegate, nullptr);
+    EXPECT_EQ(engine->angleName, QStringLiteral("Angle 1"));
+    EXPECT_TRUE(engine->fakeCapture);
+    EXPECT_TRUE(engine->logging);
+    EXPECT_FALSE(engine->hasCaptureSession());
+    engine->startSession();
+    bool completed = false;
+    engine->stopSession([&] { completed = true; });
+    EXPECT_TRUE(completed);
+    spinEventLoop(0);
+    std::lock_guard lock(delegate->mutex);
+    EXPECT_TRUE(delegate->failures.empty());
+    EXPECT_TRUE(delegate->sequences.empty());
+    EXPECT_EQ(delegate->levels, 0);
+}
+
+TEST(CameraEngineTest, droppingTheEngineStopsItsSessionAndReleasesItsDelegate)
+{
+    auto delegate = std::make_shared<RecordingDelegate>();
+    std::weak_ptr<RecordingDelegate> watched = delegate;
+    auto engine = CameraEngine::create(QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt,
+        delegate, nullptr, false);
+    engine->startSession();
+    ASSERT_TRUE(waitUntil([&] { return delegate->frameCount() >= 2; }, 30000));
+    delegate.reset();
+    engine.reset();
+    // The session's threads are gone: nothing holds the delegate any more.
+    EXPECT_TRUE(watched.expired());
+}
+
+TEST(CameraEngineTest, deckLinkSoundChannelCounts)
+{
+    DeckLinkDeviceBrowser::setFactory([] { return std::make_shared<FakeDeckLinkBrowser>(); });
+    const auto hd720 = OutputFormats::find(QStringLiteral("HD 720"));
+    const struct {
+        int requested;
+        std::optional<int> recorded;
+    } cases[] = { { 6, 8 }, { 2, 2 }, { 0, std::nullopt } };
+    for (const auto& row : cases) {
+        auto card = std::make_shared<FakeDeckLinkInput>();
+        auto source = CaptureDevice::initWithDeckLink(QStringLiteral("Duo (1)"), card);
+        auto engine = CameraEngine::create(QStringLiteral("Card"), source, source, hd720Settings,
+            hd720->audioSettings(row.requested), std::make_shared<RecordingDelegate>(), nullptr, false);
+        EXPECT_TRUE(card->videoEnabled);
+        EXPECT_EQ(card->audioChannels, row.recorded) << row.requested;
+        EXPECT_EQ(card->audioSampleRate, row.recorded ? std::optional<int>(48000) : std::nullopt);
+        EXPECT_EQ(engine->enabledAudioChannels.load(), row.recorded.value_or(0));
+        EXPECT_EQ(engine->useDeckLinkOnly.load(), row.recorded.has_value());
+        if (row.recorded) {
+            EXPECT_EQ(engine->audioOutputSettings()->channels, *row.recorded);
+        }
+        EXPECT_FALSE(engine->hasCaptureSession());
+        engine->startSession();
+        EXPECT_TRUE(card->started);
+        engine->stopSession();
+        EXPECT_FALSE(card->started);
+        EXPECT_FALSE(card->videoEnabled);
+    }
+    DeckLinkDeviceBrowser::setFactory({});
+}
+
+TEST(CameraEngineTest, deckLinkWithoutTheInstalledAPIBuildsNothing)
+{
+    auto card = std::make_shared<FakeDeckLinkInput>();
+    auto source = CaptureDevice::initWithDeckLink(QStringLiteral("Duo (1)"), card);
+    auto engine = CameraEngine::create(QStringLiteral("Card"), source, source, hd720Settings,
+        OutputFormats::find(QStringLiteral("HD 720"))->audioSettings(2), std::make_shared<RecordingDelegate>(), nullptr,
+        false);
+    EXPECT_FALSE(card->videoEnabled);
+    EXPECT_FALSE(card->audioChannels);
+    EXPECT_FALSE(engine->hasCaptureSession());
+}

@@ -1,0 +1,107 @@
+#include "media/CaptureDeviceDiscovery.h"
+#include "media/CaptureInputDevice.h"
+#include "media/CaptureSession.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+namespace {
+
+std::shared_ptr<CaptureInputDevice> testPattern(int rate = 30)
+{
+    return std::make_shared<CaptureInputDevice>(CaptureDeviceDiscovery::filterGraphCamera(QStringLiteral("Test pattern"),
+        QStringLiteral("testsrc2=size=160x120:rate=%1").arg(rate), 160, 120, rate));
+}
+
+} // namespace
+
+// A consumer slower than the camera loses frames (beyond the two waiting, the oldest goes) instead of building
+// a backlog, and every frame it is handed is newer than the last.
+TEST(CaptureSessionTest, aSlowOutputLosesFramesInsteadOfFallingBehind)
+{
+    CaptureSession session("capture-test");
+    ASSERT_TRUE(session.addInput(testPattern()));
+    std::mutex mutex;
+    std::vector<std::int64_t> sequences;
+    ASSERT_TRUE(session.setVideoOutput([&](const CaptureVideoSample& sample) {
+        EXPECT_EQ(sample.image.format(), QImage::Format_ARGB32);
+        EXPECT_EQ(sample.image.size(), QSize(160, 120));
+        {
+            std::lock_guard lock(mutex);
+            sequences.push_back(sample.sequence);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a consumer at most 10 frames a second
+    }));
+    const auto errors = session.startRunning();
+    ASSERT_FALSE(errors.video);
+    ASSERT_TRUE(session.isRunning());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::lock_guard lock(mutex);
+            return sequences.size() >= 4 && session.droppedFrames() > 0;
+        },
+        30000));
+    session.stopRunning();
+    EXPECT_FALSE(session.isRunning());
+    std::lock_guard lock(mutex);
+    for (std::size_t index = 1; index < sequences.size(); ++index)
+        EXPECT_LT(sequences[index - 1], sequences[index]);
+    // Handed over or dropped: each frame the camera made until the stop is one of the two (the last may still wait).
+    const std::int64_t span = sequences.back() - sequences.front() + 1;
+    EXPECT_LE(span, std::int64_t(sequences.size()) + session.droppedFrames());
+}
+
+TEST(CaptureSessionTest, inputsAndStartErrors)
+{
+    CaptureSession session("capture-test");
+    EXPECT_TRUE(session.addInput(testPattern()));
+    EXPECT_FALSE(session.addInput(testPattern())); // one video input
+
+    CaptureDeviceDescription unknown;
+    unknown.mediaType = CaptureMediaType::audio;
+    unknown.inputFormat = QStringLiteral("no-such-input");
+    unknown.url = QStringLiteral("default");
+    const CaptureInputDevice missing(unknown);
+    EXPECT_TRUE(CaptureSession::checkInput(missing));
+    EXPECT_FALSE(session.canAddInput(missing));
+
+    // A camera node that is gone: the session does not run and says why.
+    CaptureDeviceDescription gone;
+    gone.inputFormat = QStringLiteral("video4linux2");
+    gone.url = QStringLiteral("/dev/quorlane-no-such-camera");
+    gone.name = QStringLiteral("Gone camera");
+    CaptureSession other("capture-test");
+    auto device = std::make_shared<CaptureInputDevice>(gone);
+    EXPECT_TRUE(device->lockForConfiguration());
+    ASSERT_TRUE(other.addInput(device));
+    ASSERT_TRUE(other.setVideoOutput([](const CaptureVideoSample&) { }));
+    const auto errors = other.startRunning();
+    ASSERT_TRUE(errors.video);
+    EXPECT_TRUE(errors.video->localizedDescription().contains(QStringLiteral("Gone camera")));
+    EXPECT_FALSE(other.isRunning());
+}
+
+TEST(CaptureSessionTest, frameDurationsFollowTheActiveFormat)
+{
+    CaptureDeviceDescription description;
+    description.inputFormat = QStringLiteral("video4linux2");
+    description.url = QStringLiteral("/dev/video9");
+    CaptureDeviceFormat ntsc;
+    ntsc.width = 1920;
+    ntsc.height = 1080;
+    ntsc.frameRateRanges = { { 29.97, 29.97 } };
+    CaptureDeviceFormat ranged = ntsc;
+    ranged.frameRateRanges = { { 15, 60 } };
+    description.formats = { ntsc, ranged };
+    CaptureInputDevice device(description);
+    EXPECT_EQ(MediaTime::compare(device.activeVideoMinFrameDuration(), MediaTime(1001, 30000)), 0);
+    ASSERT_TRUE(device.setActiveFormat(ranged));
+    EXPECT_NEAR(device.activeVideoMinFrameDuration().seconds(), 1.0 / 60, 1e-6);
+    EXPECT_NEAR(device.activeVideoMaxFrameDuration().seconds(), 1.0 / 15, 1e-6);
+    CaptureDeviceFormat other = ntsc;
+    other.width = 640;
+    EXPECT_FALSE(device.setActiveFormat(other));
+}
