@@ -26,6 +26,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -142,11 +146,31 @@ TEST_F(TimelineImportEndToEnd, anXmlFileDroppedOnTheCanvasLandsInTheTimeline)
     QApplication::sendEvent(view, &refused);
     EXPECT_FALSE(refused.isAccepted());
 
+    // The commands of File ▸ Import, in order.
+    auto* importMenu = window()->findChild<QMenu*>(QStringLiteral("importMenu"));
+    ASSERT_NE(importMenu, nullptr);
+    QStringList commands;
+    for (const QAction* action : importMenu->actions())
+        commands << action->objectName();
+    EXPECT_EQ(commands, (QStringList { "importXML", "importIStatVBall", "importJSON", "importVideo" }));
+
     if (const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
         document->refreshTimelineNow(true);
         spinEventLoop(500);
         QDir().mkpath(shots);
         EXPECT_TRUE(window()->grab().save(QDir(shots).filePath(QStringLiteral("xml-import.png"))));
+        // The menu open over the window, as the analyst sees it.
+        auto* fileMenu = window()->findChild<QMenu*>(QStringLiteral("fileMenu"));
+        ASSERT_NE(fileMenu, nullptr);
+        fileMenu->popup(window()->mapToGlobal(QPoint(0, window()->menuBar()->height())));
+        spinEventLoop(300);
+        fileMenu->setActiveAction(importMenu->menuAction());
+        importMenu->popup(fileMenu->mapToGlobal(fileMenu->actionGeometry(importMenu->menuAction()).topRight()));
+        spinEventLoop(500);
+        const QPixmap screen = window()->screen()->grabWindow(0);
+        EXPECT_TRUE(screen.copy(0, 0, 700, 360).save(QDir(shots).filePath(QStringLiteral("menu-import.png"))));
+        importMenu->close();
+        fileMenu->close();
     }
 }
 
