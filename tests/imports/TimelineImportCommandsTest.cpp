@@ -230,6 +230,11 @@ TEST_F(TimelineImportCommandsTest, jsonAsksTheSameQuestionsBeforeItsReader)
     const QString path = writeImport(QStringLiteral("import.json"),
         R"({"rows": [{"name": "Json row", "color": "00FF00", "highlights": [{"start": 10, "end": 12}]}]})");
     project->mainVideo()->setCurrentTime(5, true);
+    std::optional<bool> savingDuringMerge;
+    const int observer = project->timeline()->addChangeObserver([&](const TimelineChange& change) {
+        if (change.fromBatch)
+            savingDuringMerge = project->shouldSave();
+    });
     answers = { 0, 1 }; // Replace, at the play head
     TimelineImports::importJSONTimeline(*project, path);
     ASSERT_TRUE(waitUntil([&] { return rowNames(*project->timeline()) == QStringList { "Json row" }; }, 20000));
@@ -238,6 +243,8 @@ TEST_F(TimelineImportCommandsTest, jsonAsksTheSameQuestionsBeforeItsReader)
                        "timeline with the data in the JSON file.",
             "Do you want to import the JSON timeline at the start of the timeline or at the current time?" }));
     EXPECT_EQ(project->timeline()->rowNamed("Json row")->highlights().at(0)->start(), 15.0);
+    project->timeline()->removeChangeObserver(observer);
+    EXPECT_EQ(savingDuringMerge, false);
     EXPECT_TRUE(waitUntil([&] { return project->shouldSave(); }));
     EXPECT_EQ(rowNamesOnDisk("Match"), QStringList { "Json row" });
 }

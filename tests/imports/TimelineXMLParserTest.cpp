@@ -1,7 +1,9 @@
 #include "app/ui/SkinnedAlert.h"
 #include "imports/TimelineXMLParser.h"
+#include "imports/XMLReading.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -154,6 +156,13 @@ TEST(TimelineXMLParser, aPartialFileAlertsAndKeepsTheRecordsBeforeTheError)
         QStringList { "XML parsing failed. The timeline was not completely imported. Please check and fix your XML!" });
     ASSERT_EQ(result.highlights->size(), 1u);
     EXPECT_EQ(result.highlights->front().code, QStringLiteral("A"));
+
+    // A file over the bound is not read at all.
+    const auto bounded = XMLReading::readFile(path, 16);
+    EXPECT_TRUE(bounded.opened);
+    EXPECT_TRUE(bounded.error);
+    EXPECT_TRUE(bounded.bytes.isEmpty());
+    EXPECT_EQ(XMLReading::readFile(path, 4096).bytes.size(), QFileInfo(path).size());
 
     // A file that cannot be opened: three empty lists and no alert.
     const XMLTimelineResult missing = TimelineXMLParser(folder.filePath(QStringLiteral("missing.xml"))).parse();
