@@ -12,6 +12,7 @@
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectExports.h"
+#include "project/TimelineImports.h"
 #include "project/TimelineSorting.h"
 #include "scheme/ui/ToolView.h"
 #include "services/Functions.h"
@@ -383,6 +384,23 @@ void MainWindowController::buildMainMenu()
     close->setShortcut(QKeySequence::Close);
     connect(close, &QAction::triggered, this, &MainWindowController::closeTabOrWindow);
     file->addSeparator();
+    QMenu* import = file->addMenu(localized("Import", "Menu item"));
+    import->setObjectName(QStringLiteral("importMenu"));
+    const auto addImportItem = [this, import](const QString& name, const QString& title,
+                                   void (*command)(ProjectDocument&)) {
+        QAction* action = import->addAction(title);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (ProjectDocument* document = project())
+                command(*document);
+        });
+    };
+    addImportItem(QStringLiteral("importXML"), localized("XML timeline…", "Menu item"), &TimelineImports::importXML);
+    addImportItem(QStringLiteral("importIStatVBall"), localized("iStatVBall XML…", "Menu item"),
+        &TimelineImports::importIStatVBall);
+    addImportItem(
+        QStringLiteral("importJSON"), localized("JSON timeline…", "Menu item"), &TimelineImports::importJSON);
+    addImportItem(QStringLiteral("importVideo"), localized("Video…", "Menu item"), &TimelineImports::importVideo);
     QAction* exportVideo = file->addAction(localized("Export video…", "Menu item"));
     exportVideo->setObjectName(QStringLiteral("exportVideo"));
     connect(exportVideo, &QAction::triggered, this, [this, window] {

@@ -132,6 +132,7 @@ TimelineView::TimelineView(QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
+    setAcceptDrops(true);
     m_lastZoom->setSingleShot(true);
     m_lastZoom->setInterval(100);
     connect(m_lastZoom, &QTimer::timeout, this, &TimelineView::endZooming);

@@ -120,6 +120,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    // A dropped ".xml" or ".json" file is imported into the current timeline (TimelineViewFileDrops.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // How far outside the redrawn area bars are still drawn: the selection halo (2.5) and, for narrow bars, the

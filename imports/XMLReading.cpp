@@ -1,0 +1,104 @@
+#include "imports/XMLReading.h"
+
+#include "platform/AlertStyle.h"
+#include "platform/Localized.h"
+#include "services/Functions.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+std::optional<QString> XMLReading::run(QXmlStreamReader& reader, int maximumDepth, const Callbacks& callbacks)
+{
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > maximumDepth) {
+                reader.raiseError(QStringLiteral("elements nested deeper than %1").arg(maximumDepth));
+                break;
+            }
+            callbacks.startElement(reader.name().toString());
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            callbacks.endElement(reader.name().toString());
+            break;
+        case QXmlStreamReader::Characters:
+            if (!reader.isCDATA())
+                callbacks.characters(reader.text().toString());
+            break;
+        case QXmlStreamReader::DTD:
+            // Entities the file declares itself are never expanded.
+            if (!reader.entityDeclarations().isEmpty())
+                reader.raiseError(QStringLiteral("entity declarations are not read"));
+            break;
+        default:
+            break;
+        }
+    }
+    if (!reader.hasError())
+        return std::nullopt;
+    return QStringLiteral("line %1, column %2: %3")
+        .arg(reader.lineNumber())
+        .arg(reader.columnNumber())
+        .arg(reader.errorString());
+}
+
+std::optional<double> XMLReading::strictNumber(const QString& text)
+{
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return std::nullopt;
+    QLocale posix = QLocale::c();
+    posix.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double value = posix.toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<long long> XMLReading::strictInteger(const QString& text)
+{
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return std::nullopt;
+    QLocale posix = QLocale::c();
+    posix.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const long long value = posix.toLongLong(text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+XMLReading::FileBytes XMLReading::readFile(const QString& path, std::int64_t maximumBytes)
+{
+    FileBytes file;
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly))
+        return file;
+    file.opened = true;
+    if (input.size() > maximumBytes) {
+        file.error = tooLargeMessage(maximumBytes);
+        return file;
+    }
+    // Read by the size found, not more: a file that grows meanwhile is cut, and then fails to parse.
+    file.bytes = input.read(maximumBytes);
+    return file;
+}
+
+void XMLReading::showParseFailure()
+{
+    Functions::runModalAlert(localized("XML parsing failed. The timeline was not completely imported. Please check "
+                                       "and fix your XML!",
+                                 "XML timeline import error"),
+        { localized("Ok", "default ok button") }, AlertStyle::informational);
+}
+
+QString XMLReading::tooLargeMessage(std::int64_t maximumBytes)
+{
+    return QStringLiteral("the file is larger than %1 bytes").arg(maximumBytes);
+}

@@ -1,0 +1,236 @@
+#include "project/TimelineImports.h"
+
+#include "imports/TimelineXMLParser.h"
+#include "imports/iStatVBallXMLParser.h"
+#include "platform/AlertStyle.h"
+#include "platform/Localized.h"
+#include "platform/ModalResponse.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
+#include "project/AddVideoFiles.h"
+#include "project/ProjectDocument.h"
+#include "project/TimelineFiles.h"
+#include "services/Functions.h"
+#include "timeline/Timeline.h"
+#include "timeline/TimelineJsonFile.h"
+#include "timeline/TimelineXMLInstances.h"
+#include "timeline/XMLTimelineRecords.h"
+#include "video/MainVideo.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// The texts of one kind of source.
+struct ImportTexts {
+    const char* choice;
+    const char* choiceComment;
+    const char* startTime;
+    const char* startTimeComment;
+    const char* atStartComment;
+    const char* atTimeComment;
+};
+
+const ImportTexts xmlImportTexts { "Do you want to keep the current timeline and append, override the timeline or "
+                                   "create a new timeline with the data in the XML file.",
+    "import XML", "Do you want to import the XML timeline at the start of the timeline or at the current time?",
+    "import XML", "import XML", "import XML at specific time, time will be added after" };
+
+const ImportTexts jsonImportTexts { "Do you want to keep the current timeline and append, override the timeline or "
+                                    "create a new timeline with the data in the JSON file.",
+    "import JSON timeline", "Do you want to import the JSON timeline at the start of the timeline or at the current time?",
+    "import JSON timeline", "import JSON", "import JSON at specific time, time will be added after" };
+
+void showImportCritical(const QString& message)
+{
+    Functions::runModalAlert(message, { localized("Ok", "default ok button") }, AlertStyle::critical);
+}
+
+// Where the data goes, and from which time on.
+struct ImportAnswers {
+    TimelineImports::Choice choice = TimelineImports::Choice::replace;
+    double offset = 0;
+};
+
+std::optional<ImportAnswers> askImportQuestions(ProjectDocument& project, const ImportTexts& texts)
+{
+    ImportAnswers answers;
+    Timeline& timeline = *project.timeline();
+    // A timeline without rows and markers takes the data as with Replace, without a question.
+    if (!timeline.storedRows().empty() || !timeline.storedGlobalMarkers().empty()) {
+        const int answer = Functions::runModalAlert(localized(texts.choice, texts.choiceComment),
+            { localized("Replace", texts.choiceComment), localized("Append", texts.choiceComment),
+                localized("New timeline", texts.choiceComment), localized("Cancel", texts.choiceComment) },
+            AlertStyle::informational);
+        switch (answer - ModalResponse::firstButton) {
+        case 0:
+            answers.choice = TimelineImports::Choice::replace;
+            break;
+        case 1:
+            answers.choice = TimelineImports::Choice::append;
+            break;
+        case 2:
+            answers.choice = TimelineImports::Choice::newTimeline;
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    const double now = project.mainVideo()->currentTime();
+    if (now > 0) {
+        const int answer = Functions::runModalAlert(localized(texts.startTime, texts.startTimeComment),
+            { localized("At start", texts.atStartComment),
+                localized("At", texts.atTimeComment) + QLatin1Char(' ') + Functions::timeString(static_cast<float>(now)) },
+            AlertStyle::informational);
+        if (answer == ModalResponse::firstButton + 1)
+            answers.offset = now;
+    }
+    return answers;
+}
+
+void announceImportedTimeline(ProjectDocument& project)
+{
+    project.refreshTimeline(false);
+    NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(NotificationName::timelineNeedsIssuesCheck), project.timeline().get());
+}
+
+// Saving paused while the records merge; one save at the end.
+void mergeXMLTimeline(ProjectDocument& project, const XMLTimelineResult& result, bool clean, double offset)
+{
+    project.setShouldSave(false);
+    TimelineXMLInstances::importXML(*project.timeline(), result, clean, clean, offset);
+    project.setShouldSave(true);
+    project.saveDocument();
+    announceImportedTimeline(project);
+}
+
+void runJSONReader(ProjectDocument& project, const QJsonObject& document, bool clean, double offset)
+{
+    project.setShouldSave(false);
+    TimelineJsonReadOptions options;
+    options.clean = clean;
+    options.isImport = clean;
+    options.offset = offset;
+    options.checkVersion = true;
+    QPointer<ProjectDocument> guarded(&project);
+    TimelineJsonFile::importData(project.timeline(), document, options, [guarded](bool finished) {
+        if (!guarded)
+            return;
+        if (finished)
+            announceImportedTimeline(*guarded);
+        guarded->setShouldSave(true);
+        guarded->saveDocument();
+    });
+}
+
+} // namespace
+
+void TimelineImports::importXML(ProjectDocument& project)
+{
+    QPointer<ProjectDocument> guarded(&project);
+    AddVideoFiles::runOpenPanel(localized("Choose the XML file to import as the timeline.", "import XML"),
+        { QStringLiteral("application/xml"), QStringLiteral("text/xml") }, [guarded](std::optional<QString> path) {
+            if (guarded && path && !path->isEmpty())
+                importXMLFile(*guarded, *path);
+        });
+}
+
+void TimelineImports::importIStatVBall(ProjectDocument& project)
+{
+    QPointer<ProjectDocument> guarded(&project);
+    AddVideoFiles::runOpenPanel(localized("Choose the XML file to import as the timeline.", "import iStatVBall"),
+        { QStringLiteral("application/xml"), QStringLiteral("text/xml") }, [guarded](std::optional<QString> path) {
+            if (guarded && path && !path->isEmpty())
+                importIStatVBallFile(*guarded, *path);
+        });
+}
+
+void TimelineImports::importJSON(ProjectDocument& project)
+{
+    QPointer<ProjectDocument> guarded(&project);
+    AddVideoFiles::runOpenPanel(localized("Choose the JSON file to import as a timeline.", "import JSON"),
+        { QStringLiteral("application/json") }, [guarded](std::optional<QString> path) {
+            if (guarded && path && !path->isEmpty())
+                importJSONTimeline(*guarded, *path);
+        });
+}
+
+void TimelineImports::importVideo(ProjectDocument& project)
+{
+    AddVideoFiles::chooseVideos(project, localized("Choose a video file to import...", "import video to project"),
+        [](bool success, const std::optional<DocumentFailure>& error) {
+            if (success || !error || error->code() == DocumentError::Cancelled || error->wasShown())
+                return;
+            showImportCritical(error->localizedDescription());
+        });
+}
+
+void TimelineImports::importXMLFile(ProjectDocument& project, const QString& path)
+{
+    TimelineXMLParser parser(path);
+    importXMLTimeline(project, parser.parse());
+}
+
+void TimelineImports::importIStatVBallFile(ProjectDocument& project, const QString& path)
+{
+    iStatVBallXMLParser parser(path);
+    importXMLTimeline(project, parser.parse());
+}
+
+void TimelineImports::importXMLTimeline(ProjectDocument& project, const XMLTimelineResult& result)
+{
+    if (!result.rows || !result.highlights) {
+        showImportCritical(localized("There are no rows and/or highlights found in the XML file.", "import XML"));
+        return;
+    }
+    const auto answers = askImportQuestions(project, xmlImportTexts);
+    if (!answers)
+        return;
+    switch (answers->choice) {
+    case Choice::newTimeline: {
+        project.saveDocument();
+        QPointer<ProjectDocument> guarded(&project);
+        auto kept = std::make_shared<XMLTimelineResult>(result);
+        TimelineFiles::createTimeline(project, [guarded, kept, offset = answers->offset](bool created) {
+            if (guarded && created)
+                mergeXMLTimeline(*guarded, *kept, true, offset);
+        });
+        return;
+    }
+    case Choice::append:
+        mergeXMLTimeline(project, result, false, answers->offset);
+        return;
+    default:
+        project.timeline()->removeAll();
+        mergeXMLTimeline(project, result, true, answers->offset);
+        return;
+    }
+}
+
+void TimelineImports::importJSONTimeline(ProjectDocument& project, const QString& path)
+{
+    const auto document = TimelineJsonFile::readFile(path);
+    if (!document) {
+        showImportCritical(localized("There was an error importing the JSON file.", "import JSON"));
+        return;
+    }
+    const auto answers = askImportQuestions(project, jsonImportTexts);
+    if (!answers)
+        return;
+    if (answers->choice == Choice::newTimeline) {
+        QPointer<ProjectDocument> guarded(&project);
+        TimelineFiles::createTimeline(
+            project, [guarded, parsed = *document, offset = answers->offset](bool created) {
+                if (guarded && created)
+                    runJSONReader(*guarded, parsed, true, offset);
+            });
+        return;
+    }
+    const bool clean = answers->choice == Choice::replace;
+    if (clean)
+        project.timeline()->removeAll();
+    runJSONReader(project, *document, clean, answers->offset);
+}

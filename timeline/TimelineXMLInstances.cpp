@@ -1,0 +1,246 @@
+#include "timeline/TimelineXMLInstances.h"
+
+#include "platform/AlertStyle.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/ModalResponse.h"
+#include "platform/UndoManager.h"
+#include "services/Functions.h"
+#include "timeline/Event.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "timeline/TimelineHost.h"
+#include "timeline/XMLTimelineRecords.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Shortest text that reads back as the same double, always with a fraction or an exponent ("20.0").
+QString xmlSeconds(double seconds)
+{
+    QString text = QString::number(seconds, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(seconds) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+// A component of the sRGB colour times 65536, truncated; 0 for a colour that cannot be converted.
+int xmlColorComponent(const QColor& color, float (QColor::*component)() const)
+{
+    if (!color.isValid())
+        return 0;
+    const QColor rgb = color.toRgb();
+    return static_cast<int>((rgb.*component)() * 65536.0f);
+}
+
+// The first highlight of the row starting and ending within 0.05 s of the span (the list is sorted by start).
+std::shared_ptr<Highlight> xmlTargetHighlight(const Row& row, double start, double end)
+{
+    constexpr double tolerance = 0.05;
+    const auto& highlights = row.highlights();
+    auto it = std::lower_bound(highlights.begin(), highlights.end(), start - tolerance,
+        [](const std::shared_ptr<Highlight>& highlight, double time) { return highlight->start() < time; });
+    for (; it != highlights.end() && (*it)->start() < start + tolerance; ++it) {
+        if (std::abs((*it)->start() - start) < tolerance && std::abs((*it)->end() - end) < tolerance)
+            return *it;
+    }
+    return nullptr;
+}
+
+// An indented document of elements holding either elements or text. Text escapes only what XML requires ("&",
+// "<" and the ">" of "]]>"): the timeline readers take other entities literally, so quotes and ">" stay as they are.
+// Characters XML 1.0 cannot hold are left out.
+class XMLInstanceWriter {
+public:
+    XMLInstanceWriter() { m_text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"); }
+    void open(const QString& name)
+    {
+        indent();
+        m_text += QLatin1Char('<') + name + QStringLiteral(">\n");
+        m_open.push_back(name);
+    }
+    void close()
+    {
+        const QString name = m_open.back();
+        m_open.pop_back();
+        indent();
+        m_text += QStringLiteral("</") + name + QStringLiteral(">\n");
+    }
+    void text(const QString& name, const QString& content)
+    {
+        indent();
+        m_text += QLatin1Char('<') + name + QLatin1Char('>');
+        for (qsizetype index = 0; index < content.size(); ++index) {
+            const QChar character = content[index];
+            const char16_t code = character.unicode();
+            if (code == u'&')
+                m_text += QStringLiteral("&amp;");
+            else if (code == u'<')
+                m_text += QStringLiteral("&lt;");
+            else if (code == u'>' && index >= 2 && content[index - 1] == u']' && content[index - 2] == u']')
+                m_text += QStringLiteral("&gt;");
+            else if ((code < 0x20 && code != u'\t' && code != u'\n' && code != u'\r') || code == 0xFFFE || code == 0xFFFF)
+                continue;
+            else
+                m_text += character;
+        }
+        m_text += QStringLiteral("</") + name + QStringLiteral(">\n");
+    }
+    QByteArray bytes() const { return m_text.toUtf8(); }
+
+private:
+    void indent() { m_text += QString(m_open.size() * 4, QLatin1Char(' ')); }
+
+    QString m_text;
+    std::vector<QString> m_open;
+};
+
+} // namespace
+
+QByteArray TimelineXMLInstances::exportXML(Timeline& timeline, bool selectedOnly)
+{
+    const Timeline::RowList& rows = timeline.storedRows();
+    XMLInstanceWriter writer;
+    writer.open(QStringLiteral("file"));
+    writer.open(QStringLiteral("ALL_INSTANCES"));
+    // Which rows gave an instance: with `selectedOnly` only those are written after the instances.
+    std::vector<bool> contributed(rows.size(), false);
+    long long counter = 0;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const auto& row = rows[index];
+        for (const auto& highlight : row->highlights()) {
+            if (selectedOnly && !row->selected && !highlight->selected)
+                continue;
+            contributed[index] = true;
+            writer.open(QStringLiteral("instance"));
+            writer.text(QStringLiteral("ID"), QString::number(counter++));
+            const auto owner = highlight->row();
+            writer.text(QStringLiteral("code"), owner ? owner->name() : QString());
+            writer.text(QStringLiteral("start"), xmlSeconds(highlight->start()));
+            writer.text(QStringLiteral("end"), xmlSeconds(highlight->end()));
+            if (const auto comment = highlight->comment())
+                writer.text(QStringLiteral("free_text"), *comment);
+            for (const auto& event : highlight->events()) {
+                writer.open(QStringLiteral("label"));
+                writer.text(QStringLiteral("text"), event->name());
+                if (const auto& time = event->time())
+                    writer.text(QStringLiteral("time"), xmlSeconds(*time));
+                writer.close();
+            }
+            writer.close();
+        }
+    }
+    writer.close();
+
+    writer.open(QStringLiteral("ROWS"));
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (selectedOnly && !contributed[index])
+            continue;
+        const auto& row = rows[index];
+        writer.open(QStringLiteral("row"));
+        writer.text(QStringLiteral("code"), row->name());
+        writer.text(QStringLiteral("R"), QString::number(xmlColorComponent(row->color(), &QColor::redF)));
+        writer.text(QStringLiteral("G"), QString::number(xmlColorComponent(row->color(), &QColor::greenF)));
+        writer.text(QStringLiteral("B"), QString::number(xmlColorComponent(row->color(), &QColor::blueF)));
+        writer.close();
+    }
+    writer.close();
+    writer.close();
+    return writer.bytes();
+}
+
+void TimelineXMLInstances::importXML(
+    Timeline& timeline, const XMLTimelineResult& result, bool clean, bool isImport, double offset)
+{
+    assertMainThread("Timeline::importXML");
+    timeline.setImporting(true);
+    TimelineHost* document = timeline.document();
+    UndoManager* undoManager = document ? document->undoManager() : nullptr;
+    if (undoManager) {
+        if (undoManager->isUndoRegistrationEnabled())
+            undoManager->removeAllActions();
+        undoManager->disableUndoRegistration();
+    }
+    timeline.beginChangeBatch();
+    if (clean)
+        timeline.removeAll();
+
+    if (result.rows) {
+        const QColor lightGrey = QColor::fromRgbF(0.9f, 0.9f, 0.9f);
+        for (const XMLRow& record : *result.rows) {
+            if (!record.code)
+                continue;
+            QColor color = lightGrey;
+            if (record._color)
+                color = *record._color;
+            else if (record.R && record.G && record.B)
+                color = QColor::fromRgbF(*record.R / 256 / 256, *record.G / 256 / 256, *record.B / 256 / 256);
+            timeline.addRow(*record.code, color, false);
+        }
+    }
+
+    std::optional<bool> groupInName;
+    const auto eventName = [&groupInName](const XMLLabel& label) {
+        if (!label.group || *label.group == *label.text)
+            return *label.text;
+        if (!groupInName) {
+            const int answer = Functions::runModalAlert(
+                localized("The events in this timeline contain a group, do you want to add the name of the group "
+                          "before the event?",
+                    "Message during importing an XML"),
+                { localized("Yes", "default yes button for confirm"), localized("No", "default no button for confirm") },
+                AlertStyle::informational);
+            groupInName = answer == ModalResponse::firstButton;
+        }
+        return *groupInName ? *label.group + QStringLiteral(": ") + *label.text : *label.text;
+    };
+
+    if (result.highlights) {
+        const QColor midGrey = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
+        for (const XMLInstance& instance : *result.highlights) {
+            if (!instance.code || !instance.start || !instance.end)
+                continue;
+            auto row = timeline.rowNamed(*instance.code);
+            if (!row)
+                row = timeline.addRow(*instance.code, midGrey, false);
+            if (!row)
+                continue;
+            const double start = *instance.start + offset;
+            const double end = *instance.end + offset;
+            row->addHighlight(std::make_shared<Highlight>(row, start, end),
+                RowAddOptions { .quiet = true, .plain = isImport, .allowOverlap = true });
+            const auto target = xmlTargetHighlight(*row, std::min(start, end), std::max(start, end));
+            if (!target)
+                continue;
+            if (instance.free_text)
+                target->storeComment(*instance.free_text);
+            for (const XMLLabel& label : instance.labels) {
+                if (!label.text)
+                    continue;
+                const QString name = eventName(label);
+                if (label.time)
+                    target->addTimedEvent(name, std::nullopt, *label.time);
+                else
+                    target->addEvent(name, std::nullopt);
+            }
+        }
+    }
+
+    if (result.global) {
+        for (const XMLGlobalMarker& marker : *result.global) {
+            if (marker.text && marker.time)
+                timeline.addGlobalMarker(*marker.text, *marker.time);
+        }
+    }
+
+    timeline.setImporting(false);
+    timeline.endChangeBatch(true);
+    if (undoManager)
+        undoManager->enableUndoRegistration();
+}
