@@ -72,7 +72,7 @@ void BM_RemoteHighlightsMessageVersusPlainPropertyList(benchmark::State& state)
     registerRemoteRecordClasses();
     const std::vector<RemoteHighlight> highlights = messageHighlights();
     plist_t tree = plainTree(highlights);
-    double writeMs = 0, readMs = 0, plainWriteMs = 0, plainReadMs = 0;
+    double writeMs = 0, readMs = 0, plainWriteMs = 0, plainReadMs = 0, archiveTreeWriteMs = 0, archiveTreeReadMs = 0;
     qsizetype frameBytes = 0;
     uint32_t plainBytes = 0;
     for (auto _ : state) {
@@ -91,6 +91,17 @@ void BM_RemoteHighlightsMessageVersusPlainPropertyList(benchmark::State& state)
         });
         frameBytes = frame.size();
 
+        // libplist alone on the archive's own tree: what of our time is the property-list layer's.
+        const QByteArray archive = frame.mid(RemoteFrame::headerLength, frame.size() - RemoteFrame::overheadLength);
+        plist_t archiveTree = nullptr;
+        archiveTreeReadMs += millisecondsOf(
+            [&] { plist_from_bin(archive.constData(), static_cast<uint32_t>(archive.size()), &archiveTree); });
+        char* archiveBinary = nullptr;
+        uint32_t archiveLength = 0;
+        archiveTreeWriteMs += millisecondsOf([&] { plist_to_bin(archiveTree, &archiveBinary, &archiveLength); });
+        std::free(archiveBinary);
+        plist_free(archiveTree);
+
         char* binary = nullptr;
         plainWriteMs += millisecondsOf([&] { plist_to_bin(tree, &binary, &plainBytes); });
         plist_t back = nullptr;
@@ -106,6 +117,8 @@ void BM_RemoteHighlightsMessageVersusPlainPropertyList(benchmark::State& state)
     state.counters["read_ms"] = readMs / iterations;
     state.counters["plist_read_ms"] = plainReadMs / iterations;
     state.counters["read_ratio"] = readMs / plainReadMs;
+    state.counters["archive_tree_write_ms"] = archiveTreeWriteMs / iterations;
+    state.counters["archive_tree_read_ms"] = archiveTreeReadMs / iterations;
     state.counters["frame_kb"] = static_cast<double>(frameBytes) / 1024;
     state.counters["plist_kb"] = static_cast<double>(plainBytes) / 1024;
 }
