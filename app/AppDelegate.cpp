@@ -17,6 +17,8 @@
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"
 #include "project/ui/SkinnedProjectWindows.h"
+#include "remote/RemoteHost.h"
+#include "remote/RemoteRecordCoding.h"
 #include "scheme/HighlightschemeWindows.h"
 #include "services/Appearance.h"
 #include "services/CoreDataController.h"
@@ -76,6 +78,8 @@ AppDelegate::AppDelegate()
     CoreDataController::shared();
     logStep(QStringLiteral("init() :: legacy class names"));
     NetworkCameraConnection::registerKeyedClass();
+    registerRemoteRecordClasses();
+    RemoteHost::registerKeyedClass();
 
     // The start window; the delegate owns it for the whole run.
     m_splash = std::make_unique<SplashWindowController>();

@@ -120,6 +120,25 @@ std::optional<quint64> readVarint(const QByteArray& bytes, qsizetype& offset)
     return std::nullopt;
 }
 
+// The elements in order. Looking them up by index walks the list each time in arrays read from data, which made
+// reading an archive quadratic in its objects.
+std::vector<plist_t> arrayElements(plist_t array)
+{
+    std::vector<plist_t> elements;
+    elements.reserve(plist_array_get_size(array));
+    plist_array_iter it = nullptr;
+    plist_array_new_iter(array, &it);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(array, it, &item);
+        if (!item)
+            break;
+        elements.push_back(item);
+    }
+    std::free(it);
+    return elements;
+}
+
 // The XML form writes a reference as {"CF$UID": n}; libplist keeps it a dictionary.
 std::optional<uint64_t> xmlReference(plist_t node)
 {
@@ -171,6 +190,7 @@ void convertXmlReferences(plist_t node)
 struct KeyedUnarchiver::State {
     PropertyList::Node root;
     plist_t objects = nullptr;
+    std::vector<plist_t> objectNodes;
     quint64 objectCount = 0;
     ClassNames allowed;
     std::vector<QVariant> decoded;
@@ -240,7 +260,7 @@ public:
             return {};
         }
         s.status[uid] = 1;
-        QVariant value = read(plist_array_get_item(s.objects, static_cast<uint32_t>(uid)), uid);
+        QVariant value = read(s.objectNodes[uid], uid);
         if (s.error)
             return {};
         s.status[uid] = 2;
@@ -303,7 +323,7 @@ private:
             s.fail(KeyedArchiveErrorCode::BadReference, QStringLiteral("class UID %1").arg(uid));
             return std::nullopt;
         }
-        plist_t description = plist_array_get_item(s.objects, static_cast<uint32_t>(uid));
+        plist_t description = s.objectNodes[uid];
         plist_t name = plist_dict_get_item(description, "$classname");
         if (!PLIST_IS_DICT(description) || !PLIST_IS_STRING(name)) {
             s.fail(KeyedArchiveErrorCode::NotAnArchive, QStringLiteral("class description %1").arg(uid));
@@ -356,10 +376,11 @@ private:
             return std::nullopt;
         }
         QVariantList list;
-        const uint32_t count = plist_array_get_size(array);
-        list.reserve(count);
-        for (uint32_t i = 0; i < count && !s.error; ++i) {
-            plist_t element = plist_array_get_item(array, i);
+        const std::vector<plist_t> elements = arrayElements(array);
+        list.reserve(static_cast<qsizetype>(elements.size()));
+        for (plist_t element : elements) {
+            if (s.error)
+                break;
             if (!PLIST_IS_UID(element)) {
                 s.fail(KeyedArchiveErrorCode::WrongType, QString::fromLatin1(key));
                 return std::nullopt;
@@ -577,7 +598,8 @@ Expected<QVariant, KeyedArchiveError> KeyedUnarchiver::unarchivedObject(
     KeyedUnarchiver coder;
     State& s = *coder.d;
     s.objects = objects;
-    s.objectCount = plist_array_get_size(objects);
+    s.objectNodes = arrayElements(objects);
+    s.objectCount = s.objectNodes.size();
     s.allowed = allowedClasses;
     s.decoded.resize(s.objectCount);
     s.status.assign(s.objectCount, 0);

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "remote/RemoteConnectionAction.h"
+#include "remote/RemoteConnectionDelegate.h"
+#include "remote/RemoteConnectionError.h"
+#include "remote/RemoteConnectionSecurity.h"
+#include "remote/RemoteConnectionStatus.h"
+#include "remote/RemoteFrame.h"
+#include "remote/RemoteService.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTcpSocket;
+class QTimer;
+class SerialQueue;
+
+// One link to one peer over a TCP socket, as client (to a host and port, or to a resolved service) or as server
+// (for a socket the server accepted).
+//
+// Contract: made, used and destroyed on the main thread, where the socket lives and the delegate and the
+// notifications "RemoteConnectionStatusChange" and "RemoteConnectionSecurityChange" are called, each as a queued task
+// of its own in the order of the events. Frames are built on the connection's serial send queue and written here, so
+// the frames of a connection leave in the order they were sent. What a message means is the owner's business.
+class RemoteConnection : public std::enable_shared_from_this<RemoteConnection> {
+    struct Made { };
+
+public:
+    // Milliseconds since 1970; the keep-alive and the authentication time-out read it.
+    using Clock = std::function<qint64()>;
+
+    static constexpr qint64 pingTimeoutSeconds = 5;
+    static constexpr qint64 silenceTimeoutSeconds = 2 * pingTimeoutSeconds;
+    static constexpr int maximumReconnectTries = 100;
+    // A server-side peer that sends no authenticate message in this time is closed.
+    static constexpr qint64 authenticateTimeoutSeconds = 30;
+    static constexpr int tickIntervalMs = 1000;
+    // Texts of an authenticate message are cut to this length.
+    static constexpr qsizetype maximumAuthenticateTextLength = 1024;
+    // Bytes handed to the socket and not yet sent, beyond which writing waits for the socket.
+    static constexpr qint64 maximumPendingWriteBytes = 64 * 1024;
+    // The socket's own receive buffer; reading takes this much at most at a time.
+    static constexpr qint64 readBufferBytes = 256 * 1024;
+
+    static std::shared_ptr<RemoteConnection> initWithHost(const QString& host, quint16 port, Clock clock = {});
+    static std::shared_ptr<RemoteConnection> initWithService(const RemoteService& service, Clock clock = {});
+    // Takes the socket, connected by the server; `service` is the server's own published one.
+    static std::shared_ptr<RemoteConnection> initWithSocket(
+        QTcpSocket* socket, std::optional<RemoteService> service, Clock clock = {});
+
+    explicit RemoteConnection(Made, RemoteConnectionType type, Clock clock);
+    ~RemoteConnection();
+    RemoteConnection(const RemoteConnection&) = delete;
+    RemoteConnection& operator=(const RemoteConnection&) = delete;
+
+    // Client side: opens the socket and queues the authenticate request; closes without a display name or device
+    // identifier, and records UnableToConnect without a host and port or service.
+    void connect();
+    // Once; later calls do nothing.
+    void close();
+    // Drops the message in `none` and `disconnected` and what the peer's build may not receive; rewrites records for
+    // old builds.
+    void send(RemoteConnectionAction action, const QVariantMap& payload = {});
+    // Queues a frame without any check.
+    void enqueue(RemoteConnectionAction action, const QVariantMap& payload);
+
+    // The keep-alive tick, every second while the link is open.
+    void tick();
+
+    RemoteConnectionType connectionType() const { return m_type; }
+    RemoteConnectionStatus status() const { return m_status; }
+    // For the owner: the server accepts, the receiver confirms.
+    void setStatus(RemoteConnectionStatus status);
+    RemoteConnectionSecurity security() const { return m_security; }
+    void setSecurity(RemoteConnectionSecurity security);
+    // The last error of the link: a link error's code, or a socket's error text only.
+    const std::optional<RemoteConnectionErrorCode>& errorCode() const { return m_errorCode; }
+    const QString& errorDescription() const { return m_errorDescription; }
+    void recordError(std::optional<RemoteConnectionErrorCode> code, const QString& description);
+
+    std::weak_ptr<RemoteConnectionDelegate> delegate() const { return m_delegate; }
+    void setDelegate(std::weak_ptr<RemoteConnectionDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    const std::optional<RemoteService>& service() const { return m_service; }
+    const std::optional<QString>& host() const { return m_host; }
+    const std::optional<quint16>& port() const { return m_port; }
+    const QString& version() const { return m_version; }
+    qint64 build() const { return m_build; }
+    const QString& hostName() const { return m_hostName; }
+    const QString& projectName() const { return m_projectName; }
+    bool isSameService(const RemoteConnection& other) const;
+
+    std::optional<QString> displayName;
+    std::optional<QString> deviceID;
+    std::optional<QString> sharedSecret;
+    RemoteClientDeviceType deviceType = RemoteClientDeviceType::iOS;
+    bool controlCapture = true;
+
+    int reconnectTries() const { return m_reconnectTries; }
+    bool didConnect() const { return m_didConnect; }
+    qint64 pingLastTimeReceivedMs() const { return m_pingLastTimeReceivedMs; }
+    qint64 pingLastTimeSendMs() const { return m_pingLastTimeSendMs; }
+
+private:
+    void updateNamesFromService();
+    void adoptSocket(QTcpSocket* socket);
+    void closeStreams();
+    void outputOpened();
+    void readAvailable();
+    void socketFailed();
+    void handleResult(RemoteFrameReader::Result result);
+    void handleMessage(RemoteMessage message);
+    void applySecurity(const QVariantMap& payload);
+    void appendFrame(const QByteArray& frame);
+    void writeChunks();
+    void startPingTimer();
+    void pingTimedOut();
+    void postStatusChange(RemoteConnectionStatus status);
+    void postSecurityChange(RemoteConnectionSecurity security);
+    qint64 now() const { return m_clock(); }
+
+    RemoteConnectionType m_type;
+    Clock m_clock;
+    RemoteConnectionStatus m_status = RemoteConnectionStatus::none;
+    RemoteConnectionSecurity m_security = RemoteConnectionSecurity::viewAndHighlight;
+    std::optional<RemoteConnectionErrorCode> m_errorCode;
+    QString m_errorDescription;
+    std::optional<RemoteService> m_service;
+    std::optional<QString> m_host;
+    std::optional<quint16> m_port;
+    QString m_version;
+    qint64 m_build = 0;
+    QString m_hostName;
+    QString m_projectName;
+    std::weak_ptr<RemoteConnectionDelegate> m_delegate;
+    std::unique_ptr<SerialQueue> m_sendQueue;
+    QTcpSocket* m_socket = nullptr;
+    QTimer* m_pingTimer = nullptr;
+    qint64 m_pingLastTimeReceivedMs = 0;
+    qint64 m_pingLastTimeSendMs = 0;
+    qint64 m_openedAtMs = 0;
+    bool m_authenticateReceived = false;
+    int m_reconnectTries = 0;
+    bool m_didConnect = false;
+    std::deque<QByteArray> m_dataToSend;
+    RemoteFrameReader m_reader;
+};

@@ -1,0 +1,60 @@
+#include "remote/RemoteConnectionSecurity.h"
+
+#include "platform/Localized.h"
+
+namespace {
+
+constexpr RemoteConnectionSecurity allSecurityLevels[] = {
+    RemoteConnectionSecurity::viewAndHighlight,
+    RemoteConnectionSecurity::viewAndHighlightNoCapture,
+    RemoteConnectionSecurity::view,
+    RemoteConnectionSecurity::highlight,
+    RemoteConnectionSecurity::highlightNoCapture,
+};
+
+const char* securityRawText(RemoteConnectionSecurity security)
+{
+    switch (security) {
+    case RemoteConnectionSecurity::viewAndHighlight:
+        return "View & Highlight";
+    case RemoteConnectionSecurity::viewAndHighlightNoCapture:
+        return "View & Highlight (no capture control)";
+    case RemoteConnectionSecurity::view:
+        return "View only";
+    case RemoteConnectionSecurity::highlight:
+        return "Highlight only";
+    case RemoteConnectionSecurity::highlightNoCapture:
+        return "Highlight only (no capture control)";
+    }
+    return "View only";
+}
+
+} // namespace
+
+QString remoteConnectionSecurityRaw(RemoteConnectionSecurity security)
+{
+    return QString::fromUtf8(securityRawText(security));
+}
+
+std::optional<RemoteConnectionSecurity> remoteConnectionSecurityFromRaw(const QString& raw)
+{
+    for (const RemoteConnectionSecurity security : allSecurityLevels) {
+        if (raw == QLatin1String(securityRawText(security)))
+            return security;
+    }
+    return std::nullopt;
+}
+
+QString remoteConnectionSecurityTitle(RemoteConnectionSecurity security)
+{
+    return localized(securityRawText(security), "remote security type");
+}
+
+RemoteConnectionSecurity remoteConnectionSecurityFromTitle(const QString& title)
+{
+    for (const RemoteConnectionSecurity security : allSecurityLevels) {
+        if (title == remoteConnectionSecurityTitle(security))
+            return security;
+    }
+    return RemoteConnectionSecurity::view;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The rights of a peer on the link, sent and stored by their raw text.
+enum class RemoteConnectionSecurity {
+    viewAndHighlight,
+    viewAndHighlightNoCapture,
+    view,
+    highlight,
+    highlightNoCapture,
+};
+
+QString remoteConnectionSecurityRaw(RemoteConnectionSecurity security);
+// Nothing for a text that names no level.
+std::optional<RemoteConnectionSecurity> remoteConnectionSecurityFromRaw(const QString& raw);
+QString remoteConnectionSecurityTitle(RemoteConnectionSecurity security);
+// The level whose title is `title`; an unknown title gives the fewest rights (view only), never the most.
+RemoteConnectionSecurity remoteConnectionSecurityFromTitle(const QString& title);
