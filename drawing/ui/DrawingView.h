@@ -70,6 +70,10 @@ public:
     // The owner counts an edit and the second screen follows.
     void drawingsEdited();
 
+    // An area still open is closed, or dropped when it has fewer than three corners (another tool, another
+    // drawing, the overlay hidden).
+    void finishOpenArea();
+
     const std::shared_ptr<DrawingObject>& tmpDrawingObject() const { return m_tmpDrawingObject; }
     const std::optional<BoundingBox>& boundingBox() const { return m_boundingBox; }
     bool isCreatingNewObject() const { return m_isCreatingNewObject; }
@@ -77,6 +81,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -87,6 +92,8 @@ private:
     void mouseDown(QMouseEvent* event, int clickCount);
     void mouseDragged(QMouseEvent* event);
     void mouseUp(QMouseEvent* event);
+    // The release's clean-up: no handle, no start, the new drawing deselected when clean-on-play is on.
+    void finishGesture();
     void mouseMoved(QMouseEvent* event);
     // Hands the event to the player view, at the same place on screen.
     void passToPlayer(QEvent* event);
