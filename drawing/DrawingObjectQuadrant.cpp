@@ -162,7 +162,7 @@ QPainterPath DrawingObjectQuadrant::outlinePath(const QSizeF& size) const
     outline.lineTo(c.x(), c.y() - w / 2);
     outline.moveTo(c.x() - w / 2, c.y());
     outline.lineTo(c.x() + w / 2, c.y());
-    outline.closeSubpath();
+    // Not closed: turning back along the diameter would end it in a mitred spike.
     return turn(size).map(outline);
 }
 

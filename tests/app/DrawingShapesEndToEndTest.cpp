@@ -75,6 +75,9 @@ TEST(DrawingShapesEndToEnd, EachKindDrawnWithTheMouseIsKeptInTheTimelineFile)
     Preferences::set(QString::fromLatin1(P::DrawingTool::Shape::Oval::DrawingToolShapeOval3DV2), true);
     Preferences::set(QString::fromLatin1(P::DrawingTool::Shape::Rect::DrawingToolShapeRectDrawTypeV2), 3);
     Preferences::set(QString::fromLatin1(P::DrawingTool::Pointer::DrawingToolPointerTypeV2), 0);
+    // A white outline and a second tinted quarter, to show on a dark picture.
+    Preferences::set(QString::fromLatin1(P::DrawingTool::Quadrant::DrawingToolQuadrantColor), QColor(Qt::white));
+    Preferences::set(QString::fromLatin1(P::DrawingTool::Quadrant::DrawingToolQuadrantColor3), QColor(66, 165, 245));
     const QString package = folder.filePath(QStringLiteral("Shapes.Qorlproject"));
     const std::vector<DrawingObjectType> drawn { DrawingObjectType::oval, DrawingObjectType::rect,
         DrawingObjectType::area, DrawingObjectType::freehand, DrawingObjectType::pointer, DrawingObjectType::quadrant };
@@ -126,7 +129,10 @@ TEST(DrawingShapesEndToEnd, EachKindDrawnWithTheMouseIsKeptInTheTimelineFile)
         useTool(DrawingObjectType::pointer);
         QTest::mouseClick(overlay, Qt::LeftButton, {}, at(0.85, 0.2));
         useTool(DrawingObjectType::freehand);
-        drag(overlay, at(0.6, 0.7), at(0.9, 0.85), 12);
+        QTest::mousePress(overlay, Qt::LeftButton, {}, at(0.6, 0.7));
+        for (int step = 1; step <= 12; ++step)
+            QTest::mouseMove(overlay, at(0.6 + step * 0.025, 0.75 + (step % 2 == 0 ? 0.04 : -0.04)));
+        QTest::mouseRelease(overlay, Qt::LeftButton, {}, at(0.9, 0.75));
         // Corner by corner; a click on the first corner closes the area.
         useTool(DrawingObjectType::area);
         const QPointF corners[] = { { 0.05, 0.45 }, { 0.25, 0.4 }, { 0.3, 0.55 }, { 0.1, 0.62 }, { 0.05, 0.45 } };
