@@ -1,8 +1,8 @@
 #include "drawing/DrawingObject.h"
 
 #include "drawing/AnimatedDrawing.h"
-#include "drawing/DrawingObjectDictionary.h"
 #include "drawing/DrawingObjectArea.h"
+#include "drawing/DrawingObjectDictionary.h"
 #include "drawing/DrawingObjectFreehand.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingObjectOval.h"

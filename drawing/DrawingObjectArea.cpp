@@ -256,12 +256,13 @@ void DrawingObjectArea::interpolate(const DrawingObject& from, const DrawingObje
     if (!a || !b)
         return;
     // Nothing is drawn between areas of different shape.
-    points = a->m_isClosed && b->m_isClosed ? interpolatePoints(a->points, b->points, fraction) : std::vector<QPointF>();
+    points
+        = a->m_isClosed && b->m_isClosed ? interpolatePoints(a->points, b->points, fraction) : std::vector<QPointF>();
 }
 
 void DrawingObjectArea::applyToolDefaults()
 {
     using Keys = PreferenceIdentifier::DrawingTool::Area;
-    applyShapeToolDefaults(Keys::DrawingToolAreaLineWidthV2, Keys::DrawingToolAreaColorV2,
-        Keys::DrawingToolAreaAlphaV2, Keys::DrawingToolAreaAnimateV2, nullptr, true);
+    applyShapeToolDefaults(Keys::DrawingToolAreaLineWidthV2, Keys::DrawingToolAreaColorV2, Keys::DrawingToolAreaAlphaV2,
+        Keys::DrawingToolAreaAnimateV2, nullptr, true);
 }

@@ -7,7 +7,6 @@
 #include "platform/ShapeLayer.h"
 #include "services/PreferenceIdentifier.h"
 
-
 #include <algorithm>
 
 std::shared_ptr<DrawingObjectFreehand> DrawingObjectFreehand::make(
@@ -95,7 +94,8 @@ void DrawingObjectFreehand::updateLayers(bool propagate)
 
 void DrawingObjectFreehand::addInAnimation(bool forExport)
 {
-    auto entry = KeyframeAnimation::make(QStringLiteral("strokeEnd"), { 0.0, 1.0 }, inAnimationTime() * drawingTimeScale);
+    auto entry
+        = KeyframeAnimation::make(QStringLiteral("strokeEnd"), { 0.0, 1.0 }, inAnimationTime() * drawingTimeScale);
     entry->beginTime = inAnimationBeginTime(forExport);
     entry->removedOnCompletion = !forExport;
     internalLayer()->addAnimation(entry, QStringLiteral("inAnimationEnd"));

@@ -38,8 +38,8 @@ std::shared_ptr<DrawingObjectQuadrant> DrawingObjectQuadrant::make()
 }
 
 std::shared_ptr<DrawingObjectQuadrant> DrawingObjectQuadrant::make(const QColor& color, bool animate,
-    const std::array<QColor, 4>& quarterColors, const std::array<double, 4>& quarterAlphas, const QRectF& rect, double alpha, double lineWidth,
-    double threeDPerspective, double angle)
+    const std::array<QColor, 4>& quarterColors, const std::array<double, 4>& quarterAlphas, const QRectF& rect,
+    double alpha, double lineWidth, double threeDPerspective, double angle)
 {
     std::shared_ptr<DrawingObjectQuadrant> quadrant(new DrawingObjectQuadrant);
     quadrant->assignShapeValues(color, rect, alpha, lineWidth, animate, true, threeDPerspective);

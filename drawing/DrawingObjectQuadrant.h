@@ -13,8 +13,8 @@ public:
     static std::shared_ptr<DrawingObjectQuadrant> make();
     // A colour whose alpha is 0 is stored as none.
     static std::shared_ptr<DrawingObjectQuadrant> make(const QColor& color, bool animate,
-        const std::array<QColor, 4>& quarterColors, const std::array<double, 4>& quarterAlphas, const QRectF& rect, double alpha, double lineWidth,
-        double threeDPerspective, double angle);
+        const std::array<QColor, 4>& quarterColors, const std::array<double, 4>& quarterAlphas, const QRectF& rect,
+        double alpha, double lineWidth, double threeDPerspective, double angle);
     static std::shared_ptr<DrawingObjectQuadrant> fromDictionary(
         const QVariantMap& dictionary, const DrawingObjectCommonValues& common);
 

@@ -158,8 +158,8 @@ void DrawingObjectShapeFillStrokeOvalRect::interpolate(
     }
 }
 
-std::optional<DrawingObjectShapeFillStrokeOvalRect::StoredValues> DrawingObjectShapeFillStrokeOvalRect::readStoredValues(
-    const QVariantMap& dictionary)
+std::optional<DrawingObjectShapeFillStrokeOvalRect::StoredValues>
+DrawingObjectShapeFillStrokeOvalRect::readStoredValues(const QVariantMap& dictionary)
 {
     using Stored = DrawingObjectDictionary;
     const auto lineWidth = Stored::readNumber(dictionary.value(QStringLiteral("lineWidth")));

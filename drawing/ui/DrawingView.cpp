@@ -6,6 +6,7 @@
 #include "drawing/DrawingObjectFreehand.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingObjectShape.h"
+#include "drawing/DrawingObjectShapeFillStrokeOvalRect.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/QorlColorPanel.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
@@ -461,7 +462,16 @@ void DrawingView::mouseDown(QMouseEvent* event, int clickCount)
         if (m_drawingToolMainToolbar)
             m_drawingToolMainToolbar->selectTool(*hit);
         syncToolColor(colorAtAlpha(*hit));
-        (void)clickCount; // the double-click editors come with the kinds that have them
+        // A double click on an oval or rectangle asks for its caption; the other kinds' editors come with them.
+        if (const auto framed = std::dynamic_pointer_cast<DrawingObjectShapeFillStrokeOvalRect>(hit);
+            framed && clickCount == 2 && framed->type() != DrawingObjectType::zoom) {
+            QPointer<DrawingView> self(this);
+            Functions::askTextOkCancel(localized("Set the text for the drawing object.", "drawing view message"),
+                framed->text(), false, window(), [self, framed](std::optional<QString> text) {
+                    if (self)
+                        self->applyShapeText(text, framed);
+                });
+        }
         refreshFieldOverlayIfNeeded(wasInactive);
         update();
         return;
@@ -602,8 +612,7 @@ void DrawingView::mouseUp(QMouseEvent* event)
         return; // a press refused or begun elsewhere
     m_mouseIsDown = false;
     const QPointF releasePoint = toolPoint(event->position());
-    if (const auto area = std::dynamic_pointer_cast<DrawingObjectArea>(m_tmpDrawingObject);
-        area && !area->isClosed()) {
+    if (const auto area = std::dynamic_pointer_cast<DrawingObjectArea>(m_tmpDrawingObject); area && !area->isClosed()) {
         // Still open: the next click adds a corner.
         applyAutoOrder(*area, area->drawingBounds());
         finishGesture();
@@ -665,6 +674,20 @@ void DrawingView::finishGesture()
     presentationRefresh();
     if (m_gestureEdited)
         drawingsEdited();
+    update();
+}
+
+void DrawingView::applyShapeText(
+    const std::optional<QString>& text, const std::shared_ptr<DrawingObjectShapeFillStrokeOvalRect>& shape)
+{
+    // A cancelled prompt keeps the caption: clearing it would lose what the analyst wrote.
+    if (text && *text != shape->text()) {
+        shape->setText(*text);
+        shape->resetLayers();
+        shape->updateLayers(true);
+        drawingsEdited();
+    }
+    presentationRefresh();
     update();
 }
 

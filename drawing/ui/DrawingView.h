@@ -12,6 +12,7 @@
 #include <optional>
 
 class DrawingObject;
+class DrawingObjectShapeFillStrokeOvalRect;
 class DrawingTool;
 class DrawingToolMainToolbar;
 class DrawingViewHost;
@@ -70,6 +71,9 @@ public:
     // The owner counts an edit and the second screen follows.
     void drawingsEdited();
 
+    // The caption prompt's answer for an oval or rectangle; none (cancelled) keeps the caption.
+    void applyShapeText(
+        const std::optional<QString>& text, const std::shared_ptr<DrawingObjectShapeFillStrokeOvalRect>& shape);
     // An area still open is closed, or dropped when it has fewer than three corners (another tool, another
     // drawing, the overlay hidden).
     void finishOpenArea();

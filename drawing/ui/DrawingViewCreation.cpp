@@ -14,8 +14,7 @@
 namespace {
 
 // A framed kind made at the click: a 1 × 1 box there, its tool defaults, then added to the tool.
-template <class Kind>
-std::shared_ptr<Kind> framedAtClick(const std::shared_ptr<DrawingTool>& tool, const QRectF& box)
+template <class Kind> std::shared_ptr<Kind> framedAtClick(const std::shared_ptr<DrawingTool>& tool, const QRectF& box)
 {
     auto object = Kind::make();
     object->setDrawingTool(tool);

@@ -100,7 +100,8 @@ TEST(DrawingShapesEndToEnd, EachKindDrawnWithTheMouseIsKeptInTheTimelineFile)
 
         document->playSelectedHighlights(false);
         ASSERT_EQ(document->subVideos().size(), 1u);
-        auto* windowController = dynamic_cast<SubVideoWindowController*>(document->subVideos().front()->windowController());
+        auto* windowController
+            = dynamic_cast<SubVideoWindowController*>(document->subVideos().front()->windowController());
         ASSERT_TRUE(windowController);
         windowController->window()->resize(960, 640);
         SubVideoView* view = windowController->subVideoView();

@@ -58,14 +58,15 @@ QVariantMap changed(QVariantMap dictionary, const QVariantMap& changes)
 }
 
 const QVariantMap oval = stored(3, { { "drawType", 1 }, { "text", "Press" } });
-const QVariantMap rect3D = stored(4, { { "drawType", 3 }, { "text", "" }, { "3D", true }, { "threeDPerspective", 1.2 } });
+const QVariantMap rect3D
+    = stored(4, { { "drawType", 3 }, { "text", "" }, { "3D", true }, { "threeDPerspective", 1.2 } });
 // Areas and freehand lines keep their rect zero: their points place them.
 const QVariantMap zeroRect { { "x", 0 }, { "y", 0 }, { "width", 0 }, { "height", 0 } };
 const QVariantMap area = stored(5,
     { { "rect", zeroRect }, { "drawType", 0 }, { "animate", true },
         { "points", QVariantList { point(0.1, 0.1), point(0.4, 0.1), point(0.3, 0.5) } } });
-const QVariantMap freehand
-    = stored(6, { { "rect", zeroRect }, { "points", QVariantList { point(0.2, 0.2), point(0.25, 0.3), point(0.3, 0.25) } } });
+const QVariantMap freehand = stored(
+    6, { { "rect", zeroRect }, { "points", QVariantList { point(0.2, 0.2), point(0.25, 0.3), point(0.3, 0.25) } } });
 const QVariantMap hotZone = stored(8, { { "pointerType", 0 }, { "3D", true }, { "threeDPerspective", 1.25 } });
 const QVariantMap arrow = stored(8, { { "pointerType", 1 }, { "3D", true }, { "animate", true } });
 const QVariantMap quadrant = stored(13,
@@ -105,7 +106,8 @@ TEST(DrawingShapesDictionary, eachKindIsWrittenAsItWasRead)
 TEST(DrawingShapesDictionary, requiredKeysAndPointListsDecideWhetherADrawingIsRead)
 {
     const QVariantList twoAndJunk { point(0.1, 0.1), point(0.4, 0.1), "corner" };
-    const QVariantList threeAndJunk { point(0.1, 0.1), 7, point(0.4, 0.1), QVariantMap { { "x", 1 } }, point(0.3, 0.5) };
+    const QVariantList threeAndJunk { point(0.1, 0.1), 7, point(0.4, 0.1), QVariantMap { { "x", 1 } },
+        point(0.3, 0.5) };
     QVariantList tooManyCorners;
     for (qsizetype index = 0; index <= DrawingObjectArea::maximumCorners; ++index)
         tooManyCorners.append(point(0.001 * static_cast<double>(index), 0.5));
@@ -128,11 +130,10 @@ TEST(DrawingShapesDictionary, requiredKeysAndPointListsDecideWhetherADrawingIsRe
         { "area of three readable corners among junk", changed(area, { { "points", threeAndJunk } }), true },
         { "area beyond its corner limit", changed(area, { { "points", tooManyCorners } }), false },
         { "freehand without points", changed(freehand, { { "points", QVariantList {} } }), false },
-        { "freehand of its start alone", changed(freehand, { { "points", QVariantList { point(0.1, 0.1) } } }),
-            true },
+        { "freehand of its start alone", changed(freehand, { { "points", QVariantList { point(0.1, 0.1) } } }), true },
         { "freehand at its point limit", changed(freehand, { { "points", longestLine } }), true },
-        { "freehand beyond it",
-            changed(freehand, { { "points", QVariantList(longestLine) << point(0.1, 0.1) } }), false },
+        { "freehand beyond it", changed(freehand, { { "points", QVariantList(longestLine) << point(0.1, 0.1) } }),
+            false },
         { "pointer of type 3", changed(hotZone, { { "pointerType", 3 } }), false },
         { "pointer without type", changed(hotZone, { { "pointerType", QVariant() } }), false },
         { "quadrant without line width", changed(quadrant, { { "lineWidth", QVariant() } }), false },
@@ -169,8 +170,8 @@ TEST(DrawingShapesDictionary, defaultsAndKeysTheReaderOverrules)
     EXPECT_EQ(json(plain->dictionary()), json(freehand));
 
     // A quarter needs both its colour and its alpha; a transparent one is not written.
-    const auto quarters = std::dynamic_pointer_cast<DrawingObjectQuadrant>(DrawingObject::make(changed(quadrant,
-        { { "color2", "FFFFFF" }, { "color3", "00FF00" }, { "color3alpha", 0 }, { "color4", "12345" } })));
+    const auto quarters = std::dynamic_pointer_cast<DrawingObjectQuadrant>(DrawingObject::make(changed(
+        quadrant, { { "color2", "FFFFFF" }, { "color3", "00FF00" }, { "color3alpha", 0 }, { "color4", "12345" } })));
     ASSERT_TRUE(quarters);
     EXPECT_EQ(quarters->quarterColor(1), QColor::fromRgbF(1, 128 / 255.0, 0, 0.8));
     EXPECT_FALSE(quarters->quarterColor(2).isValid());

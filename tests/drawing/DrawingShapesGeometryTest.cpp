@@ -1,4 +1,3 @@
-#include "tests/common/DrawingTestSupport.h"
 #include "drawing/CenteredTextLayer.h"
 #include "drawing/DrawingObjectArea.h"
 #include "drawing/DrawingObjectFreehand.h"
@@ -8,6 +7,7 @@
 #include "drawing/DrawingObjectRect.h"
 #include "drawing/DrawingTool.h"
 #include "platform/ShapeLayer.h"
+#include "tests/common/DrawingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -268,15 +268,16 @@ TEST(DrawingShapesGeometry, pointerKindsDrawTheirShapesAndHandles)
     EXPECT_NEAR(zone->transformLayer()->transform.m22(), std::cos(1.1), 1e-12);
 
     // Bounds: an arrow reaches twice its height, the others a margin around.
-    for (const auto& [type, bounds] : { std::pair { DrawingObjectPointerType::arrow, QRectF(0.3975, 0.3975, 0.105, 0.21) },
-             std::pair { DrawingObjectPointerType::cross, QRectF(0.3875, 0.3875, 0.125, 0.125) } }) {
-        auto pointer = DrawingObjectPointer::make(type, Qt::red, false, false, QRectF(0.4, 0.4, 0.1, 0.1), 0.005, 1, 1.3);
+    for (const auto& [type, bounds] :
+        { std::pair { DrawingObjectPointerType::arrow, QRectF(0.3975, 0.3975, 0.105, 0.21) },
+            std::pair { DrawingObjectPointerType::cross, QRectF(0.3875, 0.3875, 0.125, 0.125) } }) {
+        auto pointer
+            = DrawingObjectPointer::make(type, Qt::red, false, false, QRectF(0.4, 0.4, 0.1, 0.1), 0.005, 1, 1.3);
         expectRect(pointer->drawingBounds(), bounds);
     }
 
     // Handles: eight around the box, and the tilt handle only for what counts as 3D.
-    for (const auto& [pointer, tiltHandle] :
-        { std::pair { arrow, false }, std::pair { zone, true } }) {
+    for (const auto& [pointer, tiltHandle] : { std::pair { arrow, false }, std::pair { zone, true } }) {
         tool->deselectAll();
         pointer->isSelected = true;
         tool->updateSelection(false);

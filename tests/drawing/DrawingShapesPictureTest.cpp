@@ -1,10 +1,10 @@
-#include "tests/common/DrawingTestSupport.h"
 #include "drawing/DrawingObjectOval.h"
 #include "drawing/DrawingObjectRect.h"
 #include "drawing/DrawingTool.h"
 #include "platform/Layer.h"
 #include "platform/LayerRenderer.h"
 #include "platform/MediaClock.h"
+#include "tests/common/DrawingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,10 @@ struct Scene {
         return shape;
     }
 
-    QImage render(double time) const { return LayerRenderer::renderImage(*root, QSize(canvasWidth, canvasHeight), time); }
+    QImage render(double time) const
+    {
+        return LayerRenderer::renderImage(*root, QSize(canvasWidth, canvasHeight), time);
+    }
 };
 
 bool isPainted(const QImage& picture, int x, int y, int threshold = 128)

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 QByteArray compact(const QJsonValue& value)
 {
     if (value.isArray())
@@ -86,10 +85,9 @@ TEST(StoredDrawings, aTimelineFileKeepsItsDrawingsByteForByte)
         ASSERT_EQ(stored.size(), fixture.drawingValues);
 
         auto project = std::make_unique<ProjectDocument>();
-        project->angleLayouts()->items
-            = { std::make_shared<AngleLayout>(QUuid::fromString(QStringLiteral("5E3A9C21-0B7D-4F86-A1E4-9C2D7B0F3E58"))),
-                  std::make_shared<AngleLayout>(
-                      QUuid::fromString(QStringLiteral("C8D1F04A-2E6B-4973-B5A0-7F1E3C9D2B64"))) };
+        project->angleLayouts()->items = { std::make_shared<AngleLayout>(QUuid::fromString(
+                                               QStringLiteral("5E3A9C21-0B7D-4F86-A1E4-9C2D7B0F3E58"))),
+            std::make_shared<AngleLayout>(QUuid::fromString(QStringLiteral("C8D1F04A-2E6B-4973-B5A0-7F1E3C9D2B64"))) };
         std::optional<bool> finished;
         TimelineJsonFile::importData(
             project->timeline(), *json, { .clean = true }, [&](bool done) { finished = done; });
