@@ -1,5 +1,6 @@
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/JsonRoundTrip.h"
+#include "bench/common/PaintLoop.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingTool.h"
 #include "platform/GradientLayer.h"
@@ -51,18 +52,8 @@ struct Scene {
 void BM_RenderFiftyLines(benchmark::State& state)
 {
     Scene scene(50);
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> milliseconds;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        LayerRenderer::render(painter, *scene.tool->layer(), currentMediaTime(), 1080);
-        painter.end();
-        milliseconds.push_back(millisecondsSince(start));
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    reportPercentiles(state, milliseconds);
+    measureFullHdPaints(state,
+        [&](QPainter& painter) { LayerRenderer::render(painter, *scene.tool->layer(), currentMediaTime(), 1080); });
     state.SetLabel("50 lines: 3D, both heads, dashed, glare");
 }
 BENCHMARK(BM_RenderFiftyLines)->Unit(benchmark::kMillisecond);
