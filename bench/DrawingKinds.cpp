@@ -149,17 +149,7 @@ BENCHMARK(BM_DirectPaintSamePaths)->Unit(benchmark::kMillisecond);
 void BM_HitTestTwoHundredDrawings(benchmark::State& state)
 {
     Scene scene(200);
-    const QPointF point(960, 500);
-    std::vector<double> milliseconds;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        int hits = 0;
-        for (auto object = scene.tool->objects().rbegin(); object != scene.tool->objects().rend(); ++object)
-            hits += (*object)->contains(point) ? 1 : 0;
-        milliseconds.push_back(millisecondsSince(start));
-        benchmark::DoNotOptimize(hits);
-    }
-    reportPercentiles(state, milliseconds);
+    measureHitTests(state, *scene.tool, QPointF(960, 500));
     state.SetLabel("one point against 200 drawings of the six kinds");
 }
 BENCHMARK(BM_HitTestTwoHundredDrawings)->Unit(benchmark::kMicrosecond);

@@ -133,17 +133,7 @@ BENCHMARK(BM_JsonRoundTripSameDictionaries)->Unit(benchmark::kMillisecond);
 void BM_HitTestTwoHundredLines(benchmark::State& state)
 {
     Scene scene(200, false);
-    std::vector<double> milliseconds;
-    const QPointF point(960, 500);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        int hits = 0;
-        for (auto object = scene.tool->objects().rbegin(); object != scene.tool->objects().rend(); ++object)
-            hits += (*object)->contains(point) ? 1 : 0;
-        milliseconds.push_back(millisecondsSince(start));
-        benchmark::DoNotOptimize(hits);
-    }
-    reportPercentiles(state, milliseconds);
+    measureHitTests(state, *scene.tool, QPointF(960, 500));
     state.SetLabel("one point against 200 lines");
 }
 BENCHMARK(BM_HitTestTwoHundredLines)->Unit(benchmark::kMicrosecond);
