@@ -218,7 +218,9 @@ void DrawingObjectPointer::addGlow(Layer& layer) const
 
 void DrawingObjectPointer::addBounce(Layer& layer, double height) const
 {
-    auto bounce = pointerPulse("position.y", 0.0, height, 0.5, LayerTimingFunction::Name::easeOut);
+    // Layers turn about their centre here, not their lower edge: the bounce lifts the layer from where it stands.
+    const double rest = layer.position().y();
+    auto bounce = pointerPulse("position.y", rest, rest + height, 0.5, LayerTimingFunction::Name::easeOut);
     bounce->autoreverses = true;
     layer.addAnimation(bounce, QStringLiteral("position.y"));
 }
@@ -490,6 +492,9 @@ QRectF DrawingObjectPointer::drawingBounds() const
 void DrawingObjectPointer::move(double dx, double dy, double dw, double dh, std::optional<QPointF> mousePoint)
 {
     DrawingObjectShape::move(dx, dy, dw, dh, mousePoint);
+    // A bouncing arrow bounces from its new place: the bounce is set up again.
+    if (animate && m_pointerType == DrawingObjectPointerType::arrow && (dw != 0 || dh != 0))
+        resetLayers();
     updateFrame();
 }
 
