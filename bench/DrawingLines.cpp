@@ -1,5 +1,6 @@
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/JsonRoundTrip.h"
+#include "bench/common/PaintLoop.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingTool.h"
 #include "platform/GradientLayer.h"
@@ -51,18 +52,8 @@ struct Scene {
 void BM_RenderFiftyLines(benchmark::State& state)
 {
     Scene scene(50);
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> milliseconds;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        LayerRenderer::render(painter, *scene.tool->layer(), currentMediaTime(), 1080);
-        painter.end();
-        milliseconds.push_back(millisecondsSince(start));
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    reportPercentiles(state, milliseconds);
+    measureFullHdPaints(state,
+        [&](QPainter& painter) { LayerRenderer::render(painter, *scene.tool->layer(), currentMediaTime(), 1080); });
     state.SetLabel("50 lines: 3D, both heads, dashed, glare");
 }
 BENCHMARK(BM_RenderFiftyLines)->Unit(benchmark::kMillisecond);
@@ -142,17 +133,7 @@ BENCHMARK(BM_JsonRoundTripSameDictionaries)->Unit(benchmark::kMillisecond);
 void BM_HitTestTwoHundredLines(benchmark::State& state)
 {
     Scene scene(200, false);
-    std::vector<double> milliseconds;
-    const QPointF point(960, 500);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        int hits = 0;
-        for (auto object = scene.tool->objects().rbegin(); object != scene.tool->objects().rend(); ++object)
-            hits += (*object)->contains(point) ? 1 : 0;
-        milliseconds.push_back(millisecondsSince(start));
-        benchmark::DoNotOptimize(hits);
-    }
-    reportPercentiles(state, milliseconds);
+    measureHitTests(state, *scene.tool, QPointF(960, 500));
     state.SetLabel("one point against 200 lines");
 }
 BENCHMARK(BM_HitTestTwoHundredLines)->Unit(benchmark::kMicrosecond);

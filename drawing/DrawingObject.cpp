@@ -1,8 +1,14 @@
 #include "drawing/DrawingObject.h"
 
 #include "drawing/AnimatedDrawing.h"
+#include "drawing/DrawingObjectArea.h"
 #include "drawing/DrawingObjectDictionary.h"
+#include "drawing/DrawingObjectFreehand.h"
 #include "drawing/DrawingObjectLine.h"
+#include "drawing/DrawingObjectOval.h"
+#include "drawing/DrawingObjectPointer.h"
+#include "drawing/DrawingObjectQuadrant.h"
+#include "drawing/DrawingObjectRect.h"
 #include "drawing/DrawingObjectStored.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/DrawingToolDelegate.h"
@@ -451,6 +457,23 @@ double DrawingObject::interpolateValue(double from, double to, double fraction)
     return std::isnan(result) ? 0 : result;
 }
 
+QPointF DrawingObject::interpolatePoint(const QPointF& from, const QPointF& to, double fraction)
+{
+    return QPointF(interpolateValue(from.x(), to.x(), fraction), interpolateValue(from.y(), to.y(), fraction));
+}
+
+std::vector<QPointF> DrawingObject::interpolatePoints(
+    const std::vector<QPointF>& from, const std::vector<QPointF>& to, double fraction)
+{
+    std::vector<QPointF> result;
+    if (from.size() != to.size() || from.empty())
+        return result;
+    result.reserve(from.size());
+    for (std::size_t index = 0; index < from.size(); ++index)
+        result.push_back(interpolatePoint(from[index], to[index], fraction));
+    return result;
+}
+
 double DrawingObject::interpolateAngle(double from, double to, double fraction)
 {
     double a = std::isnan(from) ? 0 : from;
@@ -530,6 +553,24 @@ std::shared_ptr<DrawingObject> DrawingObject::make(const QVariantMap& dictionary
     switch (*kind) {
     case DrawingObjectType::line:
         object = DrawingObjectLine::fromDictionary(dictionary, common);
+        break;
+    case DrawingObjectType::oval:
+        object = DrawingObjectOval::fromDictionary(dictionary, common);
+        break;
+    case DrawingObjectType::rect:
+        object = DrawingObjectRect::fromDictionary(dictionary, common);
+        break;
+    case DrawingObjectType::area:
+        object = DrawingObjectArea::fromDictionary(dictionary, common);
+        break;
+    case DrawingObjectType::freehand:
+        object = DrawingObjectFreehand::fromDictionary(dictionary, common);
+        break;
+    case DrawingObjectType::pointer:
+        object = DrawingObjectPointer::fromDictionary(dictionary, common);
+        break;
+    case DrawingObjectType::quadrant:
+        object = DrawingObjectQuadrant::fromDictionary(dictionary, common);
         break;
     default: {
         // Kinds not built yet are kept as they were stored.

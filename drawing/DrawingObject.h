@@ -76,9 +76,9 @@ public:
     QRectF rect() const { return m_rect; }
     // Frames the first layer at the rect on the canvas unless the tool is tracking.
     void setRect(const QRectF& rect);
-    double threeDPerspective() const { return m_threeDPerspective; }
+    virtual double threeDPerspective() const { return m_threeDPerspective; }
     // Redraws an object shown in 3D.
-    void setThreeDPerspective(double value);
+    virtual void setThreeDPerspective(double value);
 
     // --- geometry in view coordinates (the canvas, y up)
     QRectF rectBounds() const;
@@ -134,12 +134,20 @@ public:
     // The state between two keyframes.
     virtual void interpolate(const DrawingObject& from, const DrawingObject& to, double fraction);
 
+    // Ends construction (by a kind's factory, or the overlay once it gave a new object its tool, box and
+    // defaults): the top-level layers run on the drawing time base, then the layer tree is set up afresh.
+    void finishInitialization();
+
     static bool isSameObject(const DrawingObject* a, const DrawingObject* b);
     bool operator==(const DrawingObject& other) const { return uniqueID == other.uniqueID; }
     QString debugDescription() const;
 
     // a + (b − a) × t, a NaN input or result counting as 0.
     static double interpolateValue(double from, double to, double fraction);
+    static QPointF interpolatePoint(const QPointF& from, const QPointF& to, double fraction);
+    // Point by point between lists of the same, non-zero length; empty otherwise.
+    static std::vector<QPointF> interpolatePoints(
+        const std::vector<QPointF>& from, const std::vector<QPointF>& to, double fraction);
     // Degrees, taking the shorter way round; the result is not wrapped into 0..360.
     static double interpolateAngle(double from, double to, double fraction);
 
@@ -148,8 +156,6 @@ protected:
 
     // The kind's top-level layers, before z-positions are set.
     virtual std::vector<std::shared_ptr<Layer>> ownLayers() const { return {}; }
-    // Ends construction: the top-level layers run on the drawing time base, then the layer tree is set up afresh.
-    void finishInitialization();
     // The begin time of an entry animation, in the drawing time base.
     double inAnimationBeginTime(bool forExport) const;
     // Whether the tool shows a zoom, whose lenses must then follow a change.

@@ -104,3 +104,34 @@ bool DrawingObjectDictionary::boolOr(const QVariantMap& dictionary, const char* 
 {
     return readBool(dictionary.value(QLatin1String(key))).value_or(fallback);
 }
+
+std::optional<DrawingObjectDrawType> DrawingObjectDictionary::readDrawType(const QVariantMap& dictionary)
+{
+    const auto raw = readInteger(dictionary.value(QStringLiteral("drawType")));
+    return raw ? drawingObjectDrawTypeFromRaw(*raw) : std::nullopt;
+}
+
+std::optional<std::vector<QPointF>> DrawingObjectDictionary::readPoints(const QVariant& value, qsizetype limit)
+{
+    if (value.metaType().id() != QMetaType::QVariantList)
+        return std::nullopt;
+    const QVariantList list = value.toList();
+    if (list.size() > limit)
+        return std::nullopt;
+    std::vector<QPointF> result;
+    result.reserve(static_cast<std::size_t>(list.size()));
+    for (const QVariant& entry : list) {
+        if (const auto p = readPoint(entry))
+            result.push_back(*p);
+    }
+    return result;
+}
+
+QVariantList DrawingObjectDictionary::points(const std::vector<QPointF>& points)
+{
+    QVariantList result;
+    result.reserve(static_cast<qsizetype>(points.size()));
+    for (const QPointF& p : points)
+        result.append(point(p));
+    return result;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawing/DrawingObjectDrawType.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
@@ -8,6 +10,7 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <vector>
 
 // The value forms of the stored drawing dictionaries: numbers (a value that is not finite is written as 0),
 // enumeration integers, Booleans, colour texts RRGGBB, rectangles and points in canvas fractions.
@@ -29,6 +32,13 @@ public:
     static std::optional<QPointF> readPoint(const QVariant& value);
     // The hex forms of the colour helpers; nothing for anything else.
     static std::optional<QColor> readColor(const QVariant& value);
+
+    // "drawType", an integer 0 to 3; nothing when missing or out of range.
+    static std::optional<DrawingObjectDrawType> readDrawType(const QVariantMap& dictionary);
+    // The readable points of a list (other entries skipped), or nothing when the value is no list or holds more
+    // than `limit` entries.
+    static std::optional<std::vector<QPointF>> readPoints(const QVariant& value, qsizetype limit);
+    static QVariantList points(const std::vector<QPointF>& points);
 
     static double numberOr(const QVariantMap& dictionary, const char* key, double fallback);
     static bool boolOr(const QVariantMap& dictionary, const char* key, bool fallback);

@@ -2,6 +2,7 @@
 
 #include "drawing/DrawingObjectDictionary.h"
 #include "drawing/DrawingTool.h"
+#include "drawing/LazyLayer.h"
 #include "drawing/PathGeometry.h"
 #include "platform/BasicAnimation.h"
 #include "platform/GradientLayer.h"
@@ -11,7 +12,6 @@
 #include "services/ColorExtensions.h"
 #include "services/PreferenceIdentifier.h"
 
-#include <QPainterPathStroker>
 #include <QTransform>
 
 #include <cmath>
@@ -21,13 +21,6 @@
 namespace {
 
 const QString lineInAnimationKey = QStringLiteral("inAnimation");
-
-template <class LayerType> const std::shared_ptr<LayerType>& lazyLineLayer(std::shared_ptr<LayerType>& layer)
-{
-    if (!layer)
-        layer = LayerType::make();
-    return layer;
-}
 
 std::shared_ptr<BasicAnimation> lineGlareAnimation(const char* keyPath, LayerTimingFunction::Name timing)
 {
@@ -144,47 +137,47 @@ void DrawingObjectLine::setLineType(DrawingObjectLineType lineType)
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectLine::arrowStart() const
 {
-    return lazyLineLayer(m_arrowStart);
+    return lazyLayer(m_arrowStart);
 }
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectLine::arrowEnd() const
 {
-    return lazyLineLayer(m_arrowEnd);
+    return lazyLayer(m_arrowEnd);
 }
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectLine::shadowLayer() const
 {
-    return lazyLineLayer(m_shadowLayer);
+    return lazyLayer(m_shadowLayer);
 }
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectLine::lineLayer() const
 {
-    return lazyLineLayer(m_lineLayer);
+    return lazyLayer(m_lineLayer);
 }
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectLine::animationShadowLayer() const
 {
-    return lazyLineLayer(m_animationShadowLayer);
+    return lazyLayer(m_animationShadowLayer);
 }
 
 const std::shared_ptr<GradientLayer>& DrawingObjectLine::lineGradientLayer() const
 {
-    return lazyLineLayer(m_lineGradientLayer);
+    return lazyLayer(m_lineGradientLayer);
 }
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectLine::lineLayerDirect() const
 {
-    return lazyLineLayer(m_lineLayerDirect);
+    return lazyLayer(m_lineLayerDirect);
 }
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectLine::animationLayer() const
 {
-    return lazyLineLayer(m_animationLayer);
+    return lazyLayer(m_animationLayer);
 }
 
 const std::shared_ptr<GradientLayer>& DrawingObjectLine::animationGradientLayer() const
 {
-    return lazyLineLayer(m_animationGradientLayer);
+    return lazyLayer(m_animationGradientLayer);
 }
 
 std::vector<std::shared_ptr<Layer>> DrawingObjectLine::allLayers()
@@ -434,14 +427,7 @@ bool DrawingObjectLine::contains(const QPointF& point) const
         reach = reach.united(m_arrowEnd->path.controlPointRect());
     if (!reach.contains(point))
         return false;
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::SquareCap);
-    stroker.setJoinStyle(Qt::BevelJoin);
-    stroker.setMiterLimit(1);
-    QPainterPath outline = stroker.createStroke(path);
-    outline.setFillRule(Qt::WindingFill);
-    if (outline.contains(point))
+    if (PathGeometry::strokeOutline(path, width).contains(point))
         return true;
     auto headContains = [&](const std::shared_ptr<ShapeLayer>& head) {
         if (!head)
@@ -577,13 +563,10 @@ void DrawingObjectLine::interpolate(const DrawingObject& from, const DrawingObje
     const auto* b = dynamic_cast<const DrawingObjectLine*>(&to);
     if (!a || !b)
         return;
-    const auto blend = [&](const QPointF& p, const QPointF& q) {
-        return QPointF(interpolateValue(p.x(), q.x(), fraction), interpolateValue(p.y(), q.y(), fraction));
-    };
-    startPoint = blend(a->startPoint, b->startPoint);
-    endPoint = blend(a->endPoint, b->endPoint);
+    startPoint = interpolatePoint(a->startPoint, b->startPoint, fraction);
+    endPoint = interpolatePoint(a->endPoint, b->endPoint, fraction);
     if (a->m_controlPoint && b->m_controlPoint)
-        m_controlPoint = blend(*a->m_controlPoint, *b->m_controlPoint);
+        m_controlPoint = interpolatePoint(*a->m_controlPoint, *b->m_controlPoint, fraction);
     controlHeight = interpolateValue(a->controlHeight, b->controlHeight, fraction);
     setLineType(a->m_lineType);
     if (arrowType != a->arrowType) {

@@ -17,6 +17,11 @@ std::vector<std::shared_ptr<Layer>> DrawingObjectShape::ownLayers() const
     return { m_internalLayer };
 }
 
+QTransform DrawingObjectShape::groundTilt(double radians)
+{
+    return QTransform::fromScale(1, std::isfinite(radians) ? std::cos(radians) : 1.0);
+}
+
 void DrawingObjectShape::setLineWidthStep(long long step)
 {
     m_lineWidth = static_cast<double>(step) * 0.0005;

@@ -3,6 +3,7 @@
 #include "drawing/DrawingObject.h"
 
 #include <QPainterPath>
+#include <QTransform>
 
 class ShapeLayer;
 
@@ -33,6 +34,9 @@ public:
     QVariantMap dictionary() const override;
     bool copyValues(const DrawingObject& other) override;
     void interpolate(const DrawingObject& from, const DrawingObject& to, double fraction) override;
+
+    // The tilt onto the ground about the x axis, without perspective: the height scaled by the angle's cosine.
+    static QTransform groundTilt(double radians);
 
     // The stroke width in canvas points.
     double lineWidthInPoints() const { return m_lineWidth * canvasWidth(); }

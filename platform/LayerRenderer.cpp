@@ -24,10 +24,16 @@ struct LayerPaintOptions {
 
 void paintLayer(QPainter& painter, const Layer& layer, double parentTime, LayerPaintOptions options = {});
 
-// Moves the painter from the superlayer's bounds space into the layer's.
-void enterLayer(QPainter& painter, const Layer& layer)
+const QString rendererPositionKey = QStringLiteral("position");
+const QString rendererPositionYKey = QStringLiteral("position.y");
+const QString rendererShadowRadiusKey = QStringLiteral("shadowRadius");
+
+// Moves the painter from the superlayer's bounds space into the layer's, at its position as animated at `time`.
+void enterLayer(QPainter& painter, const Layer& layer, double time)
 {
-    painter.translate(layer.position());
+    QPointF position = layer.presentationPoint(rendererPositionKey, layer.position(), time);
+    position.setY(layer.presentationValue(rendererPositionYKey, position.y(), time));
+    painter.translate(position);
     if (!layer.transform.isIdentity())
         painter.setTransform(layer.transform, true);
     const QRectF bounds = layer.bounds();
@@ -169,7 +175,7 @@ void paintRasterized(QPainter& painter, const Layer& layer, double parentTime, d
     if (cache.image.isNull() || cache.transform != painter.transform() || cache.deviceSize != deviceSize
         || cache.opacity != opacity) {
         painter.save();
-        enterLayer(painter, layer);
+        enterLayer(painter, layer, layer.localTime(parentTime));
         const double scale = std::max(std::abs(painter.transform().m11()), std::abs(painter.transform().m22()));
         const double shadow = layer.shadowOpacity > 0 ? 3 * std::max(0.0, layer.shadowRadius)
                 + std::abs(layer.shadowOffset.x()) + std::abs(layer.shadowOffset.y())
@@ -213,11 +219,11 @@ void paintLayer(QPainter& painter, const Layer& layer, double parentTime, LayerP
         return;
     }
     painter.save();
-    enterLayer(painter, layer);
+    enterLayer(painter, layer, time);
     painter.setOpacity(opacity);
 
     if (options.withShadow && layer.shadowOpacity > 0 && layer.shadowColor.isValid()) {
-        const double radius = std::max(0.0, layer.shadowRadius);
+        const double radius = std::max(0.0, layer.presentationValue(rendererShadowRadiusKey, layer.shadowRadius, time));
         const QRect area = deviceExtent(painter, fullExtent(layer), 3 * radius + 2);
         if (!area.isEmpty()) {
             QImage shape = transparentOffscreenImage(area);

@@ -22,7 +22,7 @@ void TextLayer::paintContent(QPainter& painter, double) const
     painter.scale(1, -1);
     painter.setFont(drawnFont());
     painter.setPen(foregroundColor);
-    int flags = static_cast<int>(alignment) | Qt::AlignTop;
+    int flags = static_cast<int>(alignment) | static_cast<int>(verticalAlignment());
     if (wrapped)
         flags |= Qt::TextWordWrap;
     painter.drawText(box, flags, string);

@@ -21,4 +21,8 @@ public:
     // `font` at the size the layer draws it, for measuring what it will show.
     QFont drawnFont() const;
     void paintContent(QPainter& painter, double localTime) const override;
+
+protected:
+    // Where the text sits in the box's height: at the top, as the platform's text layers draw it.
+    virtual Qt::Alignment verticalAlignment() const { return Qt::AlignTop; }
 };

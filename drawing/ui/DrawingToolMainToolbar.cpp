@@ -68,7 +68,19 @@ std::optional<std::pair<const char*, const char*>> toolColorKeys(DrawingObjectTy
 // The kinds that can be drawn so far.
 bool toolIsBuilt(DrawingObjectType type)
 {
-    return type == DrawingObjectType::none || type == DrawingObjectType::line;
+    switch (type) {
+    case DrawingObjectType::none:
+    case DrawingObjectType::line:
+    case DrawingObjectType::oval:
+    case DrawingObjectType::rect:
+    case DrawingObjectType::area:
+    case DrawingObjectType::freehand:
+    case DrawingObjectType::pointer:
+    case DrawingObjectType::quadrant:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QToolButton* makeActionButton(QWidget* parent, const QString& name, const QString& title, const QString& toolTip)
@@ -145,7 +157,12 @@ void DrawingToolMainToolbar::addToolButton(
     button->setMinimumWidth(28);
     slot = button;
     static_cast<QHBoxLayout*>(layout())->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this, button, type] { selectToolButton(button, type, true); });
+    connect(button, &QToolButton::clicked, this, [this, button, type] {
+        // An area left open is finished before another tool takes over.
+        if (m_drawingView)
+            m_drawingView->finishOpenArea();
+        selectToolButton(button, type, true);
+    });
 }
 
 void DrawingToolMainToolbar::setDrawingView(DrawingView* view)

@@ -2,10 +2,12 @@
 
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/DrawingObject.h"
+#include "drawing/DrawingObjectArea.h"
+#include "drawing/DrawingObjectFreehand.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingObjectShape.h"
+#include "drawing/DrawingObjectShapeFillStrokeOvalRect.h"
 #include "drawing/DrawingTool.h"
-#include "drawing/DrawingToolSubToolbarPreferences.h"
 #include "drawing/QorlColorPanel.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingViewHost.h"
@@ -384,6 +386,17 @@ void DrawingView::mouseMoved(QMouseEvent* event)
         return;
     }
     const QPointF p = toolPoint(event->position());
+    if (const auto area = std::dynamic_pointer_cast<DrawingObjectArea>(firstSelectedObject());
+        area && !area->isClosed()) {
+        // The rubber band runs from the last corner to the pointer.
+        const bool moved = !area->tmpPoint || *area->tmpPoint != p;
+        area->tmpPoint = p;
+        if (moved) {
+            area->updateLayers(true);
+            update();
+        }
+        return;
+    }
     for (const BoundingBox& handle : m_drawingTool->boundingBoxes) {
         QPainterPath bounds = handle.bounds;
         bounds.setFillRule(Qt::WindingFill);
@@ -414,6 +427,20 @@ void DrawingView::mouseDown(QMouseEvent* event, int clickCount)
     const QPointF p = toolPoint(event->position());
     const bool control = event->modifiers() & controlModifier;
 
+    // The next corner of the open area.
+    if (const auto area = std::dynamic_pointer_cast<DrawingObjectArea>(firstSelectedObject());
+        area && !area->isClosed()) {
+        area->addPoint(p.x(), p.y());
+        if (area->isClosed())
+            m_tmpDrawingObject.reset();
+        m_gestureEdited = true;
+        refreshFieldOverlayIfNeeded(wasInactive);
+        update();
+        return;
+    }
+    // An area left open by selecting something else is finished now.
+    finishOpenArea();
+
     // A handle of the selected drawing.
     m_boundingBox.reset();
     if (firstSelectedObject() && !control) {
@@ -435,7 +462,16 @@ void DrawingView::mouseDown(QMouseEvent* event, int clickCount)
         if (m_drawingToolMainToolbar)
             m_drawingToolMainToolbar->selectTool(*hit);
         syncToolColor(colorAtAlpha(*hit));
-        (void)clickCount; // the double-click editors come with the kinds that have them
+        // A double click on an oval or rectangle asks for its caption; the other kinds' editors come with them.
+        if (const auto framed = std::dynamic_pointer_cast<DrawingObjectShapeFillStrokeOvalRect>(hit);
+            framed && clickCount == 2 && framed->type() != DrawingObjectType::zoom) {
+            QPointer<DrawingView> self(this);
+            Functions::askTextOkCancel(localized("Set the text for the drawing object.", "drawing view message"),
+                framed->text(), false, window(), [self, framed](std::optional<QString> text) {
+                    if (self)
+                        self->applyShapeText(text, framed);
+                });
+        }
         refreshFieldOverlayIfNeeded(wasInactive);
         update();
         return;
@@ -453,33 +489,6 @@ void DrawingView::mouseDown(QMouseEvent* event, int clickCount)
         syncToolColor(colorAtAlpha(*m_tmpDrawingObject));
     refreshFieldOverlayIfNeeded(wasInactive);
     update();
-}
-
-void DrawingView::createObject(const QPointF& p)
-{
-    const DrawingObjectType kind
-        = m_drawingToolMainToolbar ? m_drawingToolMainToolbar->selectedType() : DrawingObjectType::none;
-    // The other kinds are drawn once they exist; their tools stay disabled until then.
-    if (kind != DrawingObjectType::line)
-        return;
-    const auto line = DrawingObjectLine::make(m_drawingTool, p, p);
-    m_drawingTool->add(line, false);
-    const DrawingToolSubToolbarPreferencesLine stored;
-    const auto lineType = stored.lineType();
-    const auto arrowType = stored.arrowType();
-    const bool changed = line->lineType() != lineType || line->arrowType != arrowType;
-    line->setLineType(lineType);
-    line->arrowType = arrowType;
-    if (changed) {
-        line->resetLayers();
-        line->updateLayers(true);
-    }
-    line->isSelected = true;
-    m_drawingTool->updateSelection(false);
-    if (m_drawingToolMainToolbar)
-        m_drawingToolMainToolbar->selectTool(*line);
-    m_tmpDrawingObject = line;
-    m_gestureEdited = true;
 }
 
 void DrawingView::mouseDragged(QMouseEvent* event)
@@ -526,7 +535,9 @@ void DrawingView::mouseDragged(QMouseEvent* event)
                 m_boundingBox = BoundingBox(QRectF(), *corner, 0);
         }
         m_startPosition = p;
-        if (line) {
+        if (auto* freehand = dynamic_cast<DrawingObjectFreehand*>(e.get())) {
+            freehand->addPoint(p);
+        } else if (line) {
             setLinePoint(&DrawingObjectLine::endPoint);
         } else if (m_boundingBox) {
             resizeByHandle(*e, m_boundingBox->anchor, dx, dy);
@@ -556,6 +567,8 @@ void DrawingView::mouseDragged(QMouseEvent* event)
             case BoundingBoxAnchor::controlPoint:
                 if (line)
                     line->moveControlPoint(p);
+                else if (auto* area = dynamic_cast<DrawingObjectArea*>(e.get()))
+                    area->movePoint(m_boundingBox->index, p.x(), p.y());
                 break;
             case BoundingBoxAnchor::threeD: {
                 if (e->isThreeD()) {
@@ -599,6 +612,12 @@ void DrawingView::mouseUp(QMouseEvent* event)
         return; // a press refused or begun elsewhere
     m_mouseIsDown = false;
     const QPointF releasePoint = toolPoint(event->position());
+    if (const auto area = std::dynamic_pointer_cast<DrawingObjectArea>(m_tmpDrawingObject); area && !area->isClosed()) {
+        // Still open: the next click adds a corner.
+        applyAutoOrder(*area, area->drawingBounds());
+        finishGesture();
+        return;
+    }
     bool skipToReleaseOrder = false;
     if (m_tmpDrawingObject && m_tmpDrawingObject->createsWithDefaultSize()) {
         const QRectF bounds = m_tmpDrawingObject->rectBounds();
@@ -627,10 +646,21 @@ void DrawingView::mouseUp(QMouseEvent* event)
             }
         }
     }
+    if (const auto freehand = std::dynamic_pointer_cast<DrawingObjectFreehand>(m_tmpDrawingObject);
+        freehand && freehand->points.empty()) {
+        // A drag too short to add a point draws nothing either; stored, it could not be read back.
+        freehand->deleteObject();
+        selectNoTool();
+        m_tmpDrawingObject.reset();
+    }
     if (m_tmpDrawingObject && m_tmpDrawingObject->defaultZPosition() < 100 && !m_tmpDrawingObject->rect().isNull())
         applyAutoOrder(*m_tmpDrawingObject, m_tmpDrawingObject->rect());
     m_tmpDrawingObject.reset();
+    finishGesture();
+}
 
+void DrawingView::finishGesture()
+{
     m_boundingBox.reset();
     m_startPosition = QPointF(0, 0);
     if (m_isCreatingNewObject && m_drawingToolMainToolbar && m_drawingToolMainToolbar->cleanOnPlayChecked()) {
@@ -647,6 +677,33 @@ void DrawingView::mouseUp(QMouseEvent* event)
     update();
 }
 
+void DrawingView::applyShapeText(
+    const std::optional<QString>& text, const std::shared_ptr<DrawingObjectShapeFillStrokeOvalRect>& shape)
+{
+    // A cancelled prompt keeps the caption: clearing it would lose what the analyst wrote.
+    if (text && *text != shape->text()) {
+        shape->setText(*text);
+        shape->resetLayers();
+        shape->updateLayers(true);
+        drawingsEdited();
+    }
+    presentationRefresh();
+    update();
+}
+
+void DrawingView::finishOpenArea()
+{
+    const auto area = std::dynamic_pointer_cast<DrawingObjectArea>(m_tmpDrawingObject);
+    if (!area || area->isClosed())
+        return;
+    m_tmpDrawingObject.reset();
+    area->tmpPoint.reset();
+    // Fewer than three corners: the area goes, from the tool and its animated drawing.
+    area->setClosed(true);
+    drawingsEdited();
+    update();
+}
+
 // --- display
 
 void DrawingView::paintEvent(QPaintEvent*)
@@ -656,6 +713,12 @@ void DrawingView::paintEvent(QPaintEvent*)
     const double now = currentMediaTime();
     LayerRenderer::render(painter, *m_drawingTool->layer(), now, height());
     LayerRenderer::render(painter, *m_drawingTool->boundingBoxLayer(), now, height());
+}
+
+void DrawingView::hideEvent(QHideEvent* event)
+{
+    finishOpenArea();
+    QWidget::hideEvent(event);
 }
 
 void DrawingView::resizeEvent(QResizeEvent* event)

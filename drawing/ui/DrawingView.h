@@ -12,6 +12,7 @@
 #include <optional>
 
 class DrawingObject;
+class DrawingObjectShapeFillStrokeOvalRect;
 class DrawingTool;
 class DrawingToolMainToolbar;
 class DrawingViewHost;
@@ -70,6 +71,13 @@ public:
     // The owner counts an edit and the second screen follows.
     void drawingsEdited();
 
+    // The caption prompt's answer for an oval or rectangle; none (cancelled) keeps the caption.
+    void applyShapeText(
+        const std::optional<QString>& text, const std::shared_ptr<DrawingObjectShapeFillStrokeOvalRect>& shape);
+    // An area still open is closed, or dropped when it has fewer than three corners (another tool, another
+    // drawing, the overlay hidden).
+    void finishOpenArea();
+
     const std::shared_ptr<DrawingObject>& tmpDrawingObject() const { return m_tmpDrawingObject; }
     const std::optional<BoundingBox>& boundingBox() const { return m_boundingBox; }
     bool isCreatingNewObject() const { return m_isCreatingNewObject; }
@@ -77,6 +85,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -87,6 +96,8 @@ private:
     void mouseDown(QMouseEvent* event, int clickCount);
     void mouseDragged(QMouseEvent* event);
     void mouseUp(QMouseEvent* event);
+    // The release's clean-up: no handle, no start, the new drawing deselected when clean-on-play is on.
+    void finishGesture();
     void mouseMoved(QMouseEvent* event);
     // Hands the event to the player view, at the same place on screen.
     void passToPlayer(QEvent* event);

@@ -1,6 +1,10 @@
 #include "app/ui/SkinnedAlert.h"
 #include "drawing/AnimatedDrawing.h"
+#include "drawing/DrawingObjectArea.h"
+#include "drawing/DrawingObjectFreehand.h"
 #include "drawing/DrawingObjectLine.h"
+#include "drawing/DrawingObjectPointer.h"
+#include "drawing/DrawingObjectRect.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/DrawingToolHighlight.h"
 #include "drawing/QorlColorPanel.h"
@@ -10,12 +14,13 @@
 #include "platform/Layer.h"
 #include "playlist/PlaylistHighlight.h"
 #include "services/PreferenceIdentifier.h"
+#include "subvideo/SubVideoHighlight.h"
 #include "tests/common/DrawingTestSupport.h"
 #include "tests/common/TestSupport.h"
 #include "tests/services/PreferencesTestSupport.h"
-#include "subvideo/SubVideoHighlight.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -390,7 +395,7 @@ TEST_F(DrawingOverlayTest, toolButtonsAreExclusiveAndPressingTheActiveOneReturns
     for (QToolButton* button : toolbar->toolButtons())
         enabled += button->isEnabled();
     EXPECT_EQ(toolbar->toolButtons().size(), 14u);
-    EXPECT_EQ(enabled, 2);
+    EXPECT_EQ(enabled, 8);
     EXPECT_FALSE(toolbar->stillFrameButton()->isEnabled());
 }
 
@@ -494,4 +499,108 @@ TEST_F(DrawingOverlayTest, aDisabledToolHandsTheMouseToThePlayer)
     EXPECT_EQ(recorder.presses, 1);
     EXPECT_TRUE(lines().empty());
     player->removeEventFilter(&recorder);
+}
+
+TEST_F(DrawingOverlayTest, areasAreClickedCornerByCornerAndDroppedWithFewerThanThreeCorners)
+{
+    const auto areas = [&] {
+        std::vector<std::shared_ptr<DrawingObjectArea>> found;
+        for (const auto& object : tool().objects()) {
+            if (auto area = std::dynamic_pointer_cast<DrawingObjectArea>(object))
+                found.push_back(area);
+        }
+        return found;
+    };
+    pressTool(DrawingObjectType::area);
+    const QPoint corners[] = { { 200, 700 }, { 500, 700 }, { 500, 400 } };
+    for (const QPoint& corner : corners)
+        QTest::mouseClick(view, Qt::LeftButton, {}, corner);
+    ASSERT_EQ(areas().size(), 1u);
+    const auto area = areas().front();
+    EXPECT_FALSE(area->isClosed());
+    EXPECT_EQ(area->points.size(), 3u);
+    // The rubber band follows the pointer.
+    QTest::mouseMove(view, QPoint(300, 350));
+    ASSERT_TRUE(area->tmpPoint);
+    EXPECT_EQ(*area->tmpPoint, view->toolPoint(QPoint(300, 350)));
+    // A click on the first corner closes it.
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(202, 698));
+    EXPECT_TRUE(area->isClosed());
+    EXPECT_EQ(area->points.size(), 3u);
+    EXPECT_EQ(highlight->drawing->objects.size(), 1u);
+
+    // Two corners, then another tool: nothing is kept that could not be read back.
+    ASSERT_EQ(toolbar->selectedType(), DrawingObjectType::area);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(700, 200));
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(900, 200));
+    EXPECT_EQ(areas().size(), 2u);
+    pressTool(DrawingObjectType::rect);
+    EXPECT_EQ(areas().size(), 1u);
+    EXPECT_EQ(highlight->drawing->objects.size(), 1u);
+}
+
+TEST_F(DrawingOverlayTest, freehandPointersAndCaptionsByTheMouse)
+{
+    // A freehand drag records the points after the first ten units; a shorter one leaves nothing.
+    pressTool(DrawingObjectType::freehand);
+    drag(QPoint(200, 600), QPoint(206, 604));
+    EXPECT_TRUE(tool().objects().empty());
+    EXPECT_TRUE(!highlight->drawing || highlight->drawing->objects.empty());
+    pressTool(DrawingObjectType::freehand);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, 600));
+    for (int step = 1; step <= 5; ++step)
+        QTest::mouseMove(view, QPoint(200 + 30 * step, 600 - 10 * step));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(350, 550));
+    ASSERT_EQ(tool().objects().size(), 1u);
+    const auto line = std::dynamic_pointer_cast<DrawingObjectFreehand>(tool().objects().front());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->points.size(), 5u);
+
+    // A pointer of the stored arrow kind has its tip at the click; a hot zone is centred on it.
+    for (const auto& [kind, below] :
+        { std::pair { DrawingObjectPointerType::arrow, 0.0 }, std::pair { DrawingObjectPointerType::hotzone, 30.0 } }) {
+        Preferences::set(QString::fromLatin1(Keys::Pointer::DrawingToolPointerTypeV2), rawValue(kind));
+        if (toolbar->selectedType() != DrawingObjectType::pointer)
+            pressTool(DrawingObjectType::pointer);
+        const QPoint click(kind == DrawingObjectPointerType::arrow ? 600 : 800, 300);
+        QTest::mouseClick(view, Qt::LeftButton, {}, click);
+        std::shared_ptr<DrawingObjectPointer> pointer;
+        for (const auto& object : tool().objects()) {
+            if (auto found = std::dynamic_pointer_cast<DrawingObjectPointer>(object);
+                found && found->pointerType() == kind)
+                pointer = found;
+        }
+        ASSERT_TRUE(pointer);
+        const QPointF p = view->toolPoint(click);
+        const QRectF box = pointer->rectBounds();
+        EXPECT_NEAR(box.x(), p.x() - 30, 1e-6);
+        EXPECT_NEAR(box.y(), p.y() - below, 1e-6);
+        EXPECT_NEAR(box.width(), 60, 1e-6);
+    }
+
+    // A double click on a rectangle asks for its caption; cancelling keeps it.
+    pressTool(DrawingObjectType::rect);
+    drag(QPoint(100, 900), QPoint(300, 800));
+    std::shared_ptr<DrawingObjectRect> rect;
+    for (const auto& object : tool().objects()) {
+        if (auto found = std::dynamic_pointer_cast<DrawingObjectRect>(object))
+            rect = found;
+    }
+    ASSERT_TRUE(rect);
+    QString typed = QStringLiteral("10");
+    int button = 0;
+    SkinnedAlert::setTestResponder([&](SkinnedAlert& alert) {
+        if (auto* field = alert.accessoryView() ? alert.accessoryView()->findChild<QLineEdit*>() : nullptr)
+            field->setText(typed);
+        QTimer::singleShot(0, &alert, [&alert, &button] { alert.pressButton(button); });
+    });
+    QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(200, 850));
+    ASSERT_TRUE(waitUntil([&] { return rect->text() == QStringLiteral("10"); }));
+    typed = QStringLiteral("lost");
+    button = 1;
+    const int edits = host->edits;
+    QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(200, 850));
+    spinEventLoop(50);
+    EXPECT_EQ(rect->text(), QStringLiteral("10"));
+    EXPECT_EQ(host->edits, edits);
 }

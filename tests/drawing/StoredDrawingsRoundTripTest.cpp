@@ -1,4 +1,5 @@
 #include "drawing/DrawingObject.h"
+#include "drawing/DrawingObjectStored.h"
 #include "project/ProjectDocument.h"
 #include "tests/common/TestSupport.h"
 #include "timeline/Timeline.h"
@@ -15,8 +16,6 @@
 #include <functional>
 
 namespace {
-
-const char* const fixture = QUORLANE_FIXTURES_DIR "/timelines/Drawings.json";
 
 QByteArray compact(const QJsonValue& value)
 {
@@ -62,33 +61,56 @@ QJsonValue mapKeyframes(const QJsonValue& value, const std::function<QJsonObject
 } // namespace
 
 // Drawings already stored in timeline files: the timeline keeps them as they are, and reading each one into a
-// drawing object and writing it again gives the same bytes, whether its kind is drawn yet or only kept.
+// drawing object and writing it again gives the same bytes, whether its kind is drawn yet or only kept. One file
+// holds lines and kinds still kept as stored, the other one drawing of every framed, area, pointer and freehand
+// kind.
 TEST(StoredDrawings, aTimelineFileKeepsItsDrawingsByteForByte)
 {
-    const auto json = TimelineJsonFile::readFile(QString::fromLatin1(fixture));
-    ASSERT_TRUE(json) << json.error().localizedDescription().toStdString();
-    const QList<QByteArray> stored = storedDrawings(*json);
-    ASSERT_EQ(stored.size(), 4);
+    struct Fixture {
+        const char* file;
+        qsizetype drawingValues;
+        int objects;
+        // Every drawing is read into its drawn kind, none kept as stored.
+        bool allDrawn;
+    };
+    const Fixture fixtures[] = {
+        { QUORLANE_FIXTURES_DIR "/timelines/Drawings.json", 4, 11, false },
+        { QUORLANE_FIXTURES_DIR "/timelines/DrawingShapes.json", 2, 11, true },
+    };
+    for (const Fixture& fixture : fixtures) {
+        SCOPED_TRACE(fixture.file);
+        const auto json = TimelineJsonFile::readFile(QString::fromLatin1(fixture.file));
+        ASSERT_TRUE(json) << json.error().localizedDescription().toStdString();
+        const QList<QByteArray> stored = storedDrawings(*json);
+        ASSERT_EQ(stored.size(), fixture.drawingValues);
 
-    auto project = std::make_unique<ProjectDocument>();
-    project->angleLayouts()->items = { std::make_shared<AngleLayout>(
-                                           QUuid::fromString(QStringLiteral("5E3A9C21-0B7D-4F86-A1E4-9C2D7B0F3E58"))),
-        std::make_shared<AngleLayout>(QUuid::fromString(QStringLiteral("C8D1F04A-2E6B-4973-B5A0-7F1E3C9D2B64"))) };
-    std::optional<bool> finished;
-    TimelineJsonFile::importData(project->timeline(), *json, { .clean = true }, [&](bool done) { finished = done; });
-    ASSERT_TRUE(waitUntil([&] { return finished.has_value(); }));
-    ASSERT_TRUE(*finished);
-    const QJsonObject written = TimelineJsonFile::exportJSON(*project->timeline(), false, false);
-    EXPECT_EQ(storedDrawings(written), stored);
+        auto project = std::make_unique<ProjectDocument>();
+        project->angleLayouts()->items = { std::make_shared<AngleLayout>(QUuid::fromString(
+                                               QStringLiteral("5E3A9C21-0B7D-4F86-A1E4-9C2D7B0F3E58"))),
+            std::make_shared<AngleLayout>(QUuid::fromString(QStringLiteral("C8D1F04A-2E6B-4973-B5A0-7F1E3C9D2B64"))) };
+        std::optional<bool> finished;
+        TimelineJsonFile::importData(
+            project->timeline(), *json, { .clean = true }, [&](bool done) { finished = done; });
+        ASSERT_TRUE(waitUntil([&] { return finished.has_value(); }));
+        ASSERT_TRUE(*finished);
+        const QJsonObject written = TimelineJsonFile::exportJSON(*project->timeline(), false, false);
+        const QList<QByteArray> rewrittenValues = storedDrawings(written);
+        ASSERT_EQ(rewrittenValues.size(), stored.size());
+        for (qsizetype index = 0; index < stored.size(); ++index)
+            EXPECT_EQ(rewrittenValues[index].toStdString(), stored[index].toStdString());
 
-    int objects = 0;
-    const QJsonValue rows = json->value(QLatin1String("rows"));
-    const QJsonValue rewritten = mapKeyframes(rows, [&](const QJsonObject& keyframe) {
-        const auto object = DrawingObject::make(keyframe.toVariantMap());
-        EXPECT_TRUE(object) << compact(keyframe).toStdString();
-        ++objects;
-        return object ? QJsonObject::fromVariantMap(object->dictionary()) : QJsonObject();
-    });
-    EXPECT_EQ(objects, 11);
-    EXPECT_EQ(compact(rewritten).toStdString(), compact(rows).toStdString());
+        int objects = 0;
+        const QJsonValue rows = json->value(QLatin1String("rows"));
+        const QJsonValue rewritten = mapKeyframes(rows, [&](const QJsonObject& keyframe) {
+            const auto object = DrawingObject::make(keyframe.toVariantMap());
+            EXPECT_TRUE(object) << compact(keyframe).toStdString();
+            if (fixture.allDrawn) {
+                EXPECT_FALSE(dynamic_cast<const DrawingObjectStored*>(object.get())) << compact(keyframe).toStdString();
+            }
+            ++objects;
+            return object ? QJsonObject::fromVariantMap(object->dictionary()) : QJsonObject();
+        });
+        EXPECT_EQ(objects, fixture.objects);
+        EXPECT_EQ(compact(rewritten).toStdString(), compact(rows).toStdString());
+    }
 }

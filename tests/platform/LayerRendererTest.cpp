@@ -278,3 +278,35 @@ TEST(LayerRenderer, aRasterizedLayerLooksTheSameAndFollowsWhatMovesBelowIt)
     plain->sublayers()[0]->sublayers()[0]->addAnimation(fade, QStringLiteral("fade"));
     EXPECT_EQ(faded, LayerRenderer::renderImage(*plain, QSize(100, 60), 2));
 }
+
+// Pulses and bounces: the position, its y alone and the shadow's blur radius follow their animations.
+TEST(LayerRenderer, positionAndShadowRadiusFollowTheirAnimations)
+{
+    auto box = ShapeLayer::make();
+    box->setFrame(QRectF(40, 10, 20, 20));
+    box->path.addRect(QRectF(0, 0, 20, 20));
+    box->fillColor = Qt::white;
+    auto root = rootOf(QSize(100, 100), box);
+    // y up: the box's centre rises from 20 to 80 over 10 s, so at 5 s it stands at 50.
+    box->addAnimation(BasicAnimation::make(QStringLiteral("position.y"), 20.0, 80.0, 10), QStringLiteral("bounce"));
+    QImage image = LayerRenderer::renderImage(*root, QSize(100, 100), 5);
+    EXPECT_TRUE(painted(image, 50, 50));
+    EXPECT_FALSE(painted(image, 50, 80));
+    box->removeAllAnimations();
+    box->addAnimation(BasicAnimation::make(QStringLiteral("position"), QPointF(20, 50), QPointF(80, 50), 10),
+        QStringLiteral("slide"));
+    image = LayerRenderer::renderImage(*root, QSize(100, 100), 5);
+    EXPECT_TRUE(painted(image, 50, 50));
+    EXPECT_FALSE(painted(image, 50, 80));
+
+    box->removeAllAnimations();
+    box->shadowOpacity = 1;
+    box->shadowRadius = 0;
+    box->shadowOffset = QPointF(0, 0);
+    box->addAnimation(BasicAnimation::make(QStringLiteral("shadowRadius"), 0.0, 8.0, 10), QStringLiteral("glow"));
+    const QImage sharp = LayerRenderer::renderImage(*root, QSize(100, 100), 0);
+    const QImage soft = LayerRenderer::renderImage(*root, QSize(100, 100), 10 - 1e-6);
+    // Beside the box (at y 20 up: row 80), the glow reaches out only once its radius grew.
+    EXPECT_EQ(qAlpha(sharp.pixel(64, 80)), 0);
+    EXPECT_GT(qAlpha(soft.pixel(64, 80)), 10);
+}

@@ -1,0 +1,39 @@
+#include "drawing/DrawingObjectOval.h"
+
+#include "services/PreferenceIdentifier.h"
+
+std::shared_ptr<DrawingObjectOval> DrawingObjectOval::make()
+{
+    return std::shared_ptr<DrawingObjectOval>(new DrawingObjectOval);
+}
+
+std::shared_ptr<DrawingObjectOval> DrawingObjectOval::fromDictionary(
+    const QVariantMap& dictionary, const DrawingObjectCommonValues& common)
+{
+    const auto values = readStoredValues(dictionary);
+    if (!values)
+        return nullptr;
+    return makeShape<DrawingObjectOval>(common.color, common.threeD, common.animate, values->drawType, values->text,
+        common.rect, common.alpha, values->lineWidth, common.threeDPerspective);
+}
+
+QPainterPath DrawingObjectOval::shapePath(const QSizeF& size) const
+{
+    QPainterPath result;
+    if (threeD) {
+        // The radius comes from the width alone: the tilt makes the circle a ring on the ground.
+        const double radius = size.width() / 2;
+        result.addEllipse(QPointF(size.width() / 2, size.height() / 2), radius, radius);
+        result.closeSubpath();
+    } else {
+        result.addEllipse(QRectF(QPointF(0, 0), size));
+    }
+    return result;
+}
+
+void DrawingObjectOval::applyToolDefaults()
+{
+    using Keys = PreferenceIdentifier::DrawingTool::Shape::Oval;
+    applyShapeToolDefaults(Keys::DrawingToolShapeOvalLineWidthV2, Keys::DrawingToolShapeOvalColorV2,
+        Keys::DrawingToolShapeOvalAlphaV2, Keys::DrawingToolShapeOvalAnimateV2, Keys::DrawingToolShapeOval3DV2);
+}
