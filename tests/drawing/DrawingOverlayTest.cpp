@@ -590,7 +590,7 @@ TEST_F(DrawingOverlayTest, freehandPointersAndCaptionsByTheMouse)
     QString typed = QStringLiteral("10");
     int button = 0;
     SkinnedAlert::setTestResponder([&](SkinnedAlert& alert) {
-        if (auto* field = alert.accessoryView() ? alert.accessoryView()->findChild<QLineEdit*>() : nullptr)
+        if (auto* field = alert.findChild<QLineEdit*>())
             field->setText(typed);
         QTimer::singleShot(0, &alert, [&alert, &button] { alert.pressButton(button); });
     });
