@@ -200,6 +200,19 @@ void VideoExporter::commitFile()
     finish(nullptr, Status::Completed, 1.0f);
 }
 
+VideoExporter::ErrorPointer VideoExporter::targetError(const MediaError& error) const
+{
+    return std::make_shared<CodedError<MediaErrorCode>>(error.code(), withTargetName(error.localizedDescription()));
+}
+
+QString VideoExporter::withTargetName(QString text) const
+{
+    // The analyst knows the file by the name chosen, not by the one it is written under.
+    if (!m_temporaryPath.isEmpty())
+        text.replace(QFileInfo(m_temporaryPath).fileName(), QFileInfo(m_url).fileName());
+    return text;
+}
+
 void VideoExporter::removeTemporaryFile()
 {
     if (!m_temporaryPath.isEmpty())
@@ -329,7 +342,7 @@ void VideoExporter::reportSessionProgress()
         return;
     ErrorPointer error;
     if (auto sessionError = m_exportSession->error())
-        error = std::make_shared<MediaError>(*sessionError);
+        error = targetError(*sessionError);
     const float progress = m_exportSession->progress();
     m_progress = progress;
     if (progressHandler)
@@ -341,7 +354,7 @@ void VideoExporter::sessionDidFinish()
     const Status status = m_exportSession->status();
     ErrorPointer error;
     if (auto sessionError = m_exportSession->error()) {
-        error = std::make_shared<MediaError>(*sessionError);
+        error = targetError(*sessionError);
         logInternal(className(), sessionError->localizedDescription());
     }
     const bool writeFailed = status == Status::Failed && m_exportSession->error()

@@ -162,6 +162,9 @@ private:
     // Moves the complete file onto the target and ends the job, completed or failed.
     void commitFile();
     void removeTemporaryFile();
+    // A writer's error as the analyst sees it: naming the target, not the temporary file.
+    ErrorPointer targetError(const MediaError& error) const;
+    QString withTargetName(QString text) const;
     void startOnMain();
     void startPresetPath();
     void startProgressTimer();

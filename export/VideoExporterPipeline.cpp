@@ -281,7 +281,7 @@ void VideoExporter::fillStepFailed(const std::shared_ptr<PipelineRun>& run, bool
         // other fill step is not left waiting for samples.
         run->reader->cancelReading();
         auto error = run->writer->error();
-        finish(error ? std::make_shared<MediaError>(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile),
+        finish(error ? targetError(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile),
             Status::Failed, 0);
     }
     if (video)
@@ -296,7 +296,8 @@ void VideoExporter::fillStepFailed(const std::shared_ptr<PipelineRun>& run, bool
     const QString text = (video ? localized("Video export error", "error exporting video in video exporter")
                                 : localized("Audio export error", "error exporting audio in video exporter"))
         + QStringLiteral(": ")
-        + (reason.isEmpty() ? localized("Unknown reason", "something went wrong.. but we have no idea why") : reason);
+        + (reason.isEmpty() ? localized("Unknown reason", "something went wrong.. but we have no idea why")
+                            : withTargetName(reason));
     // The alert never holds up the writer: it is shown on the main thread while the file is finished.
     runOnMain([text] {
         Functions::showAlertAsync(text, { localized("Ok", "default ok button") }, AlertStyle::critical, nullptr, {});
@@ -322,7 +323,7 @@ void VideoExporter::finishWritingIfDone(const std::shared_ptr<PipelineRun>& run)
         // A writer that failed while draining would leave the job to the stuck check.
         if (run->writer->status() == AssetWriter::Status::Failed) {
             auto error = run->writer->error();
-            finish(error ? std::make_shared<MediaError>(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile),
+            finish(error ? targetError(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile),
                 Status::Failed, 0);
         }
         return;
@@ -336,7 +337,7 @@ void VideoExporter::checkWrittenFile(const std::shared_ptr<PipelineRun>& run)
 {
     if (run->reader->status() == AssetReader::Status::Failed) {
         auto error = run->reader->error();
-        finish(error ? std::make_shared<MediaError>(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile),
+        finish(error ? targetError(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile),
             Status::Failed, 0);
         return;
     }

@@ -3,6 +3,7 @@
 #include "export/VideoExporter.h"
 #include "export/ui/ExportWindowController.h"
 #include "media/Composition.h"
+#include "media/ExportSession.h"
 #include "media/MediaAsset.h"
 #include "media/PlayerItem.h"
 #include "platform/UserDefaults.h"
@@ -97,7 +98,8 @@ TEST_F(ExportQueueControlsTest, RunningRowsPauseAndResumeAndFailedRowsRetry)
 
     const QString paused = root.filePath(QStringLiteral("First half.mov"));
     auto running = rowFor(paused);
-    ASSERT_TRUE(waitUntil([&] { return running->status() == QStringLiteral("Exporting"); }, 60000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return running->status() == QStringLiteral("Exporting") && running->progressPercentage() > 0; }, 60000));
     EXPECT_EQ(symbolOf(running), QStringLiteral("pause.fill"));
     clickButtonOf(running);
     EXPECT_TRUE(running->isPaused);
@@ -105,7 +107,9 @@ TEST_F(ExportQueueControlsTest, RunningRowsPauseAndResumeAndFailedRowsRetry)
     EXPECT_EQ(symbolOf(running), QStringLiteral("play-fill"));
     ASSERT_TRUE(waitUntil([&] { return running->videoExporter && running->videoExporter->isHeldByPause(); }, 30000));
     EXPECT_FALSE(running->holdsSleep());
-    const float progressAtPause = running->videoExporter->progress();
+    // The session's own count, which the row's progress follows a tick later.
+    ASSERT_NE(running->videoExporter->exportSession(), nullptr);
+    const float progressAtPause = running->videoExporter->exportSession()->progress();
     EXPECT_LT(progressAtPause, 1.0f);
     if (const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
         window().resize(760, 220);
@@ -116,7 +120,7 @@ TEST_F(ExportQueueControlsTest, RunningRowsPauseAndResumeAndFailedRowsRetry)
     }
     // Held at the pause, the export has not moved on.
     EXPECT_TRUE(running->videoExporter->isHeldByPause());
-    EXPECT_EQ(running->videoExporter->progress(), progressAtPause);
+    EXPECT_EQ(running->videoExporter->exportSession()->progress(), progressAtPause);
 
     clickButtonOf(running);
     EXPECT_FALSE(running->isPaused);

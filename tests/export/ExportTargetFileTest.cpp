@@ -126,6 +126,9 @@ TEST_F(ExportTargetFileTest, AFullDiskEndsTheJobAndKeepsThePreviousFile)
         ASSERT_NE(*end, nullptr);
         EXPECT_TRUE((*end)->localizedDescription().contains(QStringLiteral("No space left on device")))
             << (*end)->localizedDescription().toStdString();
+        // It names the file the analyst chose.
+        EXPECT_TRUE((*end)->localizedDescription().contains(QStringLiteral("“clip.mov”")))
+            << (*end)->localizedDescription().toStdString();
         EXPECT_TRUE(exporter->isFinished());
         EXPECT_EQ(contentsOf(target), previous);
         EXPECT_EQ(everyFileIn(folder), QStringList { QStringLiteral("clip.mov") });
