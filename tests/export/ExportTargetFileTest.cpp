@@ -130,6 +130,12 @@ TEST_F(ExportTargetFileTest, AFullDiskEndsTheJobAndKeepsThePreviousFile)
         EXPECT_TRUE((*end)->localizedDescription().contains(QStringLiteral("“clip.mov”")))
             << (*end)->localizedDescription().toStdString();
         EXPECT_TRUE(exporter->isFinished());
+        if (preset != QStringLiteral("HD 720")) {
+            // The custom writer says what it could not write.
+            ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }, 30000));
+            EXPECT_TRUE(alerts.back().contains(QStringLiteral("No space left on device"))) << alerts.back().toStdString();
+            EXPECT_FALSE(alerts.back().contains(QStringLiteral(".quorlane-export")));
+        }
         EXPECT_EQ(contentsOf(target), previous);
         EXPECT_EQ(everyFileIn(folder), QStringList { QStringLiteral("clip.mov") });
     }
