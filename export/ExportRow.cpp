@@ -125,9 +125,14 @@ void ExportRow::cancel()
 
 void ExportRow::start()
 {
+    takeSleepHold();
+    run();
+}
+
+void ExportRow::takeSleepHold()
+{
     if (!m_holdsSleep.exchange(true))
         PowerManager::preventSleep();
-    run();
 }
 
 void ExportRow::stop()
@@ -138,6 +143,10 @@ void ExportRow::stop()
         isPaused = true;
         pause();
         reload(QStringLiteral("button"));
+        giveBackSleepHold();
+    } else if (!done && videoExporter) {
+        // A paused export still holds its place in the queue: it ends too.
+        videoExporter->cancel();
         giveBackSleepHold();
     }
     if (ExportRowDisplay* display = ExportRowDisplay::shared(); display && display->removeRow(this))

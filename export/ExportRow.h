@@ -57,8 +57,11 @@ public:
     bool isPaused = false;
     bool done = false;
 
+    // Called after `isPaused` was flipped (by the export-queue window).
     virtual void pause() { }
     virtual void resume() { }
+    // Runs a failed job again; rows that cannot do nothing.
+    virtual void retry() { }
     void cancel() override;
     // Takes the sleep hold, then runs the job.
     void start() override;
@@ -75,6 +78,8 @@ protected:
     void reload(const QString& column);
     // Gives the row's sleep hold back, once however many ends the row sees.
     void giveBackSleepHold();
+    // Takes the hold unless the row holds it already.
+    void takeSleepHold();
 
 private:
     void progressDidChange();

@@ -38,6 +38,7 @@ std::shared_ptr<QorlExportRow> QorlExportRow::create(const QString& url, std::sh
     row->exportWithDrawings = Preferences::getBool(QStringLiteral("exportWithDrawings"), false);
     row->exportWithAudio = Preferences::getBool(QStringLiteral("exportWithAudio"), false);
     row->url = url;
+    row->canPause = true;
     if (ExportRowDisplay* display = ExportRowDisplay::shared())
         display->showAndAddRow(row);
     return row;
@@ -117,6 +118,8 @@ void QorlExportRow::exportOnMain()
     exporter->exportWithDrawings = exportWithDrawings;
     exporter->exportWithOverlay = exportWithOverlay;
     exporter->exportWithAudio = exportWithAudio;
+    // Paused before its exporter existed: it starts paused.
+    exporter->setPaused(isPaused);
     exporter->exportTo(*url, true);
 }
 
@@ -133,11 +136,11 @@ void QorlExportRow::handleReport(const std::shared_ptr<const Error>& failure, fl
         UserNotifications::post(localizedString("Error exporting", "Notification during video export"),
             localizedString("Could not export: %@", "error text on notification during video export with name",
                 FormatArgument(name())));
-        cleanUp();
+        cleanUp(Media::keepForRetry);
         return;
     }
     if (value != 1) {
-        setStatus(rowStatus("Exporting"));
+        setStatus(isPaused ? rowStatus("Paused") : rowStatus("Exporting"));
         setProgress(value);
         return;
     }
@@ -146,14 +149,45 @@ void QorlExportRow::handleReport(const std::shared_ptr<const Error>& failure, fl
     setStatus(rowStatus("Done"));
     setProgress(1);
     UserNotifications::postOpenURL(localizedString("Finished exporting", "Notification during video export"), *url);
-    cleanUp();
+    cleanUp(Media::release);
 }
 
-void QorlExportRow::cleanUp()
+void QorlExportRow::cleanUp(Media media)
 {
     giveBackSleepHold();
     videoExporter.reset();
+    if (media == Media::keepForRetry)
+        return;
     playerItem.reset();
     highlights.reset();
     composition.reset();
+}
+
+void QorlExportRow::pause()
+{
+    if (!videoExporter)
+        return;
+    videoExporter->setPaused(true);
+    setStatus(rowStatus("Paused"));
+    // A paused export keeps nobody's machine awake.
+    giveBackSleepHold();
+}
+
+void QorlExportRow::resume()
+{
+    if (!videoExporter)
+        return;
+    takeSleepHold();
+    videoExporter->setPaused(false);
+    setStatus(rowStatus("Exporting"));
+}
+
+void QorlExportRow::retry()
+{
+    if (!error || done || isCancelled || !playerItem || !composition)
+        return;
+    error = false;
+    isPaused = false;
+    setProgress(0);
+    start();
 }

@@ -32,6 +32,10 @@ public:
     QString name() const override;
     QString icon() const override;
     void releaseExporter() override;
+    // A running export waits where it is; resumed, it goes on. A failed one runs again from the media it kept.
+    void pause() override;
+    void resume() override;
+    void retry() override;
 
     std::shared_ptr<PlayerItem> playerItem;
     std::shared_ptr<AngleLayoutPlayerItem> highlights;
@@ -47,5 +51,7 @@ private:
     QorlExportRow() = default;
     void exportOnMain();
     void handleReport(const std::shared_ptr<const Error>& error, float progress);
-    void cleanUp();
+    // The media stay for a retry when the export failed.
+    enum class Media { release, keepForRetry };
+    void cleanUp(Media media);
 };

@@ -3,6 +3,7 @@
 #include "export/AngleLayoutPlayerItem.h"
 #include "export/DockProgress.h"
 #include "export/ExportSerialGroups.h"
+#include "export/ExportTemporaryFile.h"
 #include "export/VideoCompositionFrameTiming.h"
 #include "export/VideoExportFormat.h"
 #include "export/VideoExporterError.h"
@@ -10,6 +11,7 @@
 #include "media/AssetWriter.h"
 #include "media/Composition.h"
 #include "media/MediaAsset.h"
+#include "media/PauseGate.h"
 #include "media/PlayerItem.h"
 #include "media/TransformCompositionInstruction.h"
 #include "media/TransformVideoCompositor.h"
@@ -92,6 +94,7 @@ std::shared_ptr<VideoExporter> VideoExporter::initWithComposition(std::shared_pt
 {
     std::shared_ptr<VideoExporter> exporter(new VideoExporter);
     exporter->m_composition = std::move(composition);
+    exporter->m_pauseGate = std::make_shared<PauseGate>();
     return exporter;
 }
 
@@ -166,15 +169,54 @@ bool VideoExporter::prepare(const QString& path)
     return true;
 }
 
-bool VideoExporter::removeExistingTarget()
+bool VideoExporter::canReplaceTarget()
 {
-    if (!QFileInfo::exists(m_url))
+    const QFileInfo target(m_url);
+    if (!target.exists() || target.isFile())
         return true;
-    QFile file(m_url);
-    if (file.remove())
-        return true;
-    finish(std::make_shared<Error>(file.errorString()), Status::Failed, 0);
+    finish(documentError(DocumentError::UnableToSaveBecauseFileExists), Status::Failed, 0);
     return false;
+}
+
+void VideoExporter::takeTemporaryPath()
+{
+    ExportTemporaryFile::removeStale(QFileInfo(m_url).absolutePath());
+    m_temporaryPath = ExportTemporaryFile::pathFor(m_url);
+}
+
+void VideoExporter::commitFile()
+{
+    if (m_finished)
+        return;
+    // Only a file that opens as a movie takes the target's name.
+    if (!MediaAsset::load(m_temporaryPath)) {
+        finish(documentError(DocumentError::VideoFileNotValid), Status::Failed, 0);
+        return;
+    }
+    if (auto reason = ExportTemporaryFile::commit(m_temporaryPath, m_url)) {
+        finish(std::make_shared<MediaError>(MediaErrorCode::WritingFailed, m_url, *reason), Status::Failed, 0);
+        return;
+    }
+    finish(nullptr, Status::Completed, 1.0f);
+}
+
+VideoExporter::ErrorPointer VideoExporter::targetError(const MediaError& error) const
+{
+    return std::make_shared<CodedError<MediaErrorCode>>(error.code(), withTargetName(error.localizedDescription()));
+}
+
+QString VideoExporter::withTargetName(QString text) const
+{
+    // The analyst knows the file by the name chosen, not by the one it is written under.
+    if (!m_temporaryPath.isEmpty())
+        text.replace(QFileInfo(m_temporaryPath).fileName(), QFileInfo(m_url).fileName());
+    return text;
+}
+
+void VideoExporter::removeTemporaryFile()
+{
+    if (!m_temporaryPath.isEmpty())
+        QFile::remove(m_temporaryPath);
 }
 
 void VideoExporter::exportTo(const QString& path, bool overwrite, const std::optional<QString>& preset,
@@ -192,7 +234,8 @@ void VideoExporter::exportTo(const QString& path, bool overwrite, const std::opt
         finish(documentError(DocumentError::UnableToSaveBecauseFileExists), Status::Failed, 0);
         return;
     }
-    if (!removeExistingTarget())
+    // An existing file stays until the new one replaces it: a failed export leaves it as it was.
+    if (!canReplaceTarget())
         return;
     group().add(shared_from_this());
 }
@@ -202,7 +245,7 @@ void VideoExporter::exportForStreaming(const QString& path)
     if (!prepare(path))
         return;
     m_givenPreset = QString::fromLatin1(ExportSession::presetPassthrough);
-    if (!removeExistingTarget())
+    if (!canReplaceTarget())
         return;
     start();
 }
@@ -226,6 +269,7 @@ void VideoExporter::startOnMain()
 {
     if (m_url.isEmpty() || m_finished)
         return;
+    takeTemporaryPath();
     const QString presetName = m_givenPreset.value_or(
         Preferences::getString(PreferenceIdentifier::Export::exportQuality, QStringLiteral("HD 720")));
     logInternal(className(), QStringLiteral("Start export with ") + presetName);
@@ -257,7 +301,8 @@ void VideoExporter::startPresetPath()
         return;
     }
     m_exportSession->setVideoComposition(makeVideoComposition(std::nullopt));
-    m_exportSession->setOutputPath(m_url);
+    m_exportSession->setPauseGate(m_pauseGate);
+    m_exportSession->setOutputPath(m_temporaryPath);
     m_exportSession->setOutputFileType(QFileInfo(m_url).suffix().compare(QLatin1String("mp4"), Qt::CaseInsensitive) == 0
             ? ExportSession::FileType::Mpeg4
             : ExportSession::FileType::QuickTimeMovie);
@@ -292,16 +337,12 @@ void VideoExporter::reportSessionProgress()
 {
     if (m_givenPreset == customPresetName() || !m_exportSession || m_finished)
         return;
+    // The end, and the file's move into place, are the session's completion's to report.
+    if (m_exportSession->status() != Status::Exporting && m_exportSession->status() != Status::Waiting)
+        return;
     ErrorPointer error;
     if (auto sessionError = m_exportSession->error())
-        error = std::make_shared<MediaError>(*sessionError);
-    if (m_exportSession->status() == Status::Completed) {
-        auto handler = std::move(progressHandler);
-        progressHandler = nullptr;
-        if (handler)
-            handler(error, 1.0f);
-        return;
-    }
+        error = targetError(*sessionError);
     const float progress = m_exportSession->progress();
     m_progress = progress;
     if (progressHandler)
@@ -313,10 +354,12 @@ void VideoExporter::sessionDidFinish()
     const Status status = m_exportSession->status();
     ErrorPointer error;
     if (auto sessionError = m_exportSession->error()) {
-        error = std::make_shared<MediaError>(*sessionError);
+        error = targetError(*sessionError);
         logInternal(className(), sessionError->localizedDescription());
     }
-    if (status == Status::Failed) {
+    const bool writeFailed = status == Status::Failed && m_exportSession->error()
+        && m_exportSession->error()->code() == MediaErrorCode::WritingFailed;
+    if (status == Status::Failed && !writeFailed) {
         // A failed session gets a second try through the reader and writer, with its preset's fixed settings;
         // the job stays the active one of its group meanwhile.
         std::weak_ptr<VideoExporter> weak = weak_from_this();
@@ -333,15 +376,26 @@ void VideoExporter::sessionDidFinish()
         });
         return;
     }
+    if (status == Status::Completed) {
+        std::weak_ptr<VideoExporter> weak = weak_from_this();
+        runOnMain([weak] {
+            if (auto self = weak.lock())
+                self->commitFile();
+        });
+        return;
+    }
+    // A file that cannot be written (full disk, read-only folder) will not be written by a second try either.
     finish(error, status, m_exportSession->progress());
 }
 
 void VideoExporter::startPipeline(const std::optional<QString>& basedOn)
 {
     std::weak_ptr<VideoExporter> weak = weak_from_this();
-    compressFile(m_url, basedOn, [weak] {
-        if (auto self = weak.lock())
-            self->finish(nullptr, Status::Completed, 1.0f);
+    compressFile(m_temporaryPath, basedOn, [weak] {
+        runOnMain([weak] {
+            if (auto self = weak.lock())
+                self->commitFile();
+        });
     });
 }
 
@@ -376,6 +430,8 @@ void VideoExporter::handleExportStatus(ErrorPointer error, Status status, float 
     }
     logInternal(className(), error ? error->localizedDescription() : statusText(status));
     m_finished = true;
+    if (status != Status::Completed)
+        removeTemporaryFile();
     leaveSerialGroup();
     if (m_progressTimer) {
         m_progressTimer->stop();
@@ -437,8 +493,28 @@ void VideoExporter::startStuckCheck()
     m_stuckTimer->start();
 }
 
+void VideoExporter::setPaused(bool paused)
+{
+    m_pauseGate->setPaused(paused);
+}
+
+bool VideoExporter::isPaused() const
+{
+    return m_pauseGate->isPaused();
+}
+
+bool VideoExporter::isHeldByPause() const
+{
+    return m_pauseGate->holdsWorker();
+}
+
 void VideoExporter::checkStuck()
 {
+    if (isPaused()) {
+        // A pause is no standstill: the check starts over once the job goes on.
+        m_lastProgress.reset();
+        return;
+    }
     const float progress = m_progress;
     if (!m_lastProgress) {
         m_lastProgress = progress;

@@ -23,6 +23,7 @@ class AssetWriter;
 class BasicAnimation;
 class Composition;
 class Layer;
+class PauseGate;
 class PlayerItem;
 class QImage;
 class QTimer;
@@ -88,6 +89,13 @@ public:
     void start() override;
     void cancel() override;
 
+    // A paused job stops between two pictures and keeps its place (and its turn in the queue); the stuck check
+    // leaves it alone. Any thread.
+    void setPaused(bool paused);
+    bool isPaused() const;
+    // True while the writing thread waits at the pause.
+    bool isHeldByPause() const;
+
     // The render size of the video composition, else the composition's natural size.
     QSize renderSize() const;
     bool hasHighlights() const { return !m_highlights.empty(); }
@@ -120,6 +128,8 @@ public:
 
     const std::shared_ptr<Composition>& composition() const { return m_composition; }
     const QString& url() const { return m_url; }
+    // Where the file is written until it is complete; empty before the job's turn.
+    const QString& temporaryPath() const { return m_temporaryPath; }
     const QString& preset() const { return m_preset; }
     bool isFinished() const { return m_finished; }
     float progress() const { return m_progress.load(); }
@@ -145,8 +155,16 @@ private:
     bool hasValidRenderSize() const;
     // Checks the render size and takes the target; false when the job ended at once.
     bool prepare(const QString& path);
-    // False when a file at the target could not be removed (the job ended).
-    bool removeExistingTarget();
+    // False when what lies at the target is no file a movie may replace (the job ended).
+    bool canReplaceTarget();
+    // The hidden name the file is written under until it is complete; stale ones of killed runs go first.
+    void takeTemporaryPath();
+    // Moves the complete file onto the target and ends the job, completed or failed.
+    void commitFile();
+    void removeTemporaryFile();
+    // A writer's error as the analyst sees it: naming the target, not the temporary file.
+    ErrorPointer targetError(const MediaError& error) const;
+    QString withTargetName(QString text) const;
     void startOnMain();
     void startPresetPath();
     void startProgressTimer();
@@ -165,6 +183,7 @@ private:
     std::shared_ptr<PlayerItem> m_playerItem;
     SubVideoHighlight::List m_highlights;
     QString m_url;
+    QString m_temporaryPath;
     QString m_preset = QString::fromLatin1(ExportSession::presetPassthrough);
     std::optional<QString> m_givenPreset;
     std::optional<QString> m_basedOn;
@@ -186,6 +205,7 @@ private:
     std::shared_ptr<AssetReader> m_assetReader;
     std::shared_ptr<AssetWriter> m_assetWriter;
     std::shared_ptr<PipelineRun> m_pipeline;
+    std::shared_ptr<PauseGate> m_pauseGate;
     // Ticks of an earlier stuck check are ignored.
     int m_stuckCheckGeneration = 0;
     mutable std::optional<double> m_fontSize;

@@ -7,6 +7,7 @@
 #include "media/AssetWriter.h"
 #include "media/Composition.h"
 #include "media/MediaAsset.h"
+#include "media/PauseGate.h"
 #include "media/VideoComposition.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
@@ -139,7 +140,8 @@ void VideoExporter::compressFile(
         cannotCreate();
         return;
     }
-    const bool mpeg4 = QFileInfo(outputPath).suffix().compare(QLatin1String("mp4"), Qt::CaseInsensitive) == 0;
+    // The file is written under a temporary name: its type and title come from the target.
+    const bool mpeg4 = QFileInfo(m_url).suffix().compare(QLatin1String("mp4"), Qt::CaseInsensitive) == 0;
     run->writer = std::make_shared<AssetWriter>(
         outputPath, mpeg4 ? AssetWriter::FileType::Mpeg4 : AssetWriter::FileType::QuickTimeMovie);
     const int timescale = run->frameDuration ? run->frameDuration->timescale() : 0;
@@ -147,7 +149,7 @@ void VideoExporter::compressFile(
         run->writer->setMovieTimescale(timescale);
     run->writer->setShouldOptimizeForNetworkUse(true);
     if (!title)
-        title = QFileInfo(outputPath).completeBaseName();
+        title = QFileInfo(m_url).completeBaseName();
     run->writer->setMetadata(metadataItems(title));
     const MediaTime spacing = run->frameDuration ? MediaTime(1, timescale / 2) : videoComposition->frameDuration;
     const int mediaTimescale = timescale > 0 ? timescale : std::max(600, spacing.timescale());
@@ -195,6 +197,7 @@ void VideoExporter::appendVideoSamples(const std::shared_ptr<PipelineRun>& run)
         std::int64_t frameCounter = 0;
         std::int64_t appended = 0;
         while (!run->stopped && writer.status() != AssetWriter::Status::Cancelled) {
+            m_pauseGate->pass([&] { return run->stopped || writer.status() == AssetWriter::Status::Cancelled; });
             if (run->outputFrameDuration && frameCounter % 2 == 1) {
                 // Every second rendered frame is dropped unseen, so it need not be drawn.
                 ++frameCounter;
@@ -249,6 +252,7 @@ void VideoExporter::appendAudioSamples(const std::shared_ptr<PipelineRun>& run)
     try {
         bool first = true;
         while (!run->stopped && writer.status() != AssetWriter::Status::Cancelled) {
+            m_pauseGate->pass([&] { return run->stopped || writer.status() == AssetWriter::Status::Cancelled; });
             auto sample = run->reader->copyNextAudioSample();
             if (!sample)
                 break;
@@ -272,6 +276,14 @@ void VideoExporter::appendAudioSamples(const std::shared_ptr<PipelineRun>& run)
 void VideoExporter::fillStepFailed(const std::shared_ptr<PipelineRun>& run, bool video, const QString& reason)
 {
     run->stopped = true;
+    if (run->writer->status() == AssetWriter::Status::Failed) {
+        // The file refused data: nothing more can be written, so the job ends now. The reader stops too, so the
+        // other fill step is not left waiting for samples.
+        run->reader->cancelReading();
+        auto error = run->writer->error();
+        finish(error ? targetError(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile),
+            Status::Failed, 0);
+    }
     if (video)
         run->writer->markVideoFinished();
     else
@@ -284,7 +296,8 @@ void VideoExporter::fillStepFailed(const std::shared_ptr<PipelineRun>& run, bool
     const QString text = (video ? localized("Video export error", "error exporting video in video exporter")
                                 : localized("Audio export error", "error exporting audio in video exporter"))
         + QStringLiteral(": ")
-        + (reason.isEmpty() ? localized("Unknown reason", "something went wrong.. but we have no idea why") : reason);
+        + (reason.isEmpty() ? localized("Unknown reason", "something went wrong.. but we have no idea why")
+                            : withTargetName(reason));
     // The alert never holds up the writer: it is shown on the main thread while the file is finished.
     runOnMain([text] {
         Functions::showAlertAsync(text, { localized("Ok", "default ok button") }, AlertStyle::critical, nullptr, {});
@@ -310,7 +323,7 @@ void VideoExporter::finishWritingIfDone(const std::shared_ptr<PipelineRun>& run)
         // A writer that failed while draining would leave the job to the stuck check.
         if (run->writer->status() == AssetWriter::Status::Failed) {
             auto error = run->writer->error();
-            finish(error ? std::make_shared<MediaError>(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile),
+            finish(error ? targetError(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile),
                 Status::Failed, 0);
         }
         return;
@@ -324,7 +337,7 @@ void VideoExporter::checkWrittenFile(const std::shared_ptr<PipelineRun>& run)
 {
     if (run->reader->status() == AssetReader::Status::Failed) {
         auto error = run->reader->error();
-        finish(error ? std::make_shared<MediaError>(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile),
+        finish(error ? targetError(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile),
             Status::Failed, 0);
         return;
     }

@@ -114,6 +114,13 @@ void AssetWriter::fail(MediaError error)
     m_status = Status::Failed;
 }
 
+void AssetWriter::failOnWriteError(const MediaError& error)
+{
+    // A file that refuses data (full disk, lost folder) cannot be finished: the writer fails at once.
+    if (error.code() == MediaErrorCode::WritingFailed)
+        fail(error);
+}
+
 bool AssetWriter::canAddVideoInput(const VideoWriterSettings& settings) const
 {
     return m_status == Status::Unknown && !m_video && writerVideoEncoder(settings.codec) && settings.width > 0
@@ -308,8 +315,10 @@ bool AssetWriter::appendVideo(const QImage& picture, const MediaTime& presentati
     if (!m_output)
         return false;
     if (auto error = exportSendAndWrite(
-            input.context.get(), frame, m_output->format, input.stream, input.packet.get(), m_path))
+            input.context.get(), frame, m_output->format, input.stream, input.packet.get(), m_path)) {
+        failOnWriteError(*error);
         throw AssetWriterAppendError(error->localizedDescription().toStdString());
+    }
     input.lastPts = pts;
     ++input.pictures;
     return true;
@@ -365,8 +374,10 @@ void AssetWriter::writeAudioFrames(bool flushAll)
                 input.context.get(), frame, m_output->format, input.stream, input.packet.get(), m_path);
         }
         frame->nb_samples = size;
-        if (error)
+        if (error) {
+            failOnWriteError(*error);
             throw AssetWriterAppendError(error->localizedDescription().toStdString());
+        }
         input.nextSample += frames;
     }
 }

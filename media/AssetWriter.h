@@ -18,8 +18,8 @@
 
 struct ExportOutput;
 
-// Refused data while appending: the encoder or the file would not take it. The writer keeps what it has, so it
-// can still finish the file.
+// Refused data while appending: the encoder or the file would not take it. After an encoder's refusal the writer
+// keeps what it has, so it can still finish the file; after the file's, the writer has failed.
 class AssetWriterAppendError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -77,6 +77,7 @@ public:
 private:
     struct Input;
     void fail(MediaError error);
+    void failOnWriteError(const MediaError& error);
     bool isWriting() const { return m_status == Status::Writing; }
     void drain(Input& input);
     void writeAudioFrames(bool flushAll);

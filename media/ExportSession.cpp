@@ -9,6 +9,7 @@
 #include "media/FormatContext.h"
 #include "media/FrameGrabber.h"
 #include "media/MediaAsset.h"
+#include "media/PauseGate.h"
 #include "media/RenderContext.h"
 #include "media/TransformCompositionInstruction.h"
 #include "media/TransformVideoCompositor.h"
@@ -334,6 +335,12 @@ namespace {
 
 } // namespace
 
+void ExportSession::passPauseGate()
+{
+    if (m_pauseGate)
+        m_pauseGate->pass([this] { return isCancelled(); });
+}
+
 std::optional<MediaError> ExportSession::remux()
 {
     ExportOutput output;
@@ -388,6 +395,7 @@ std::optional<MediaError> ExportSession::remux()
         pending.push_back({ source.get() });
     const double total = std::max(0.001, m_duration.seconds());
     while (!isCancelled()) {
+        passPauseGate();
         // The packet that comes first in time goes next, so the muxer never holds much.
         Pending* earliest = nullptr;
         double earliestSeconds = 0;
@@ -591,6 +599,7 @@ std::optional<MediaError> ExportSession::transcode()
     auto writeAudio = [&](int64_t until) -> std::optional<MediaError> {
         until = std::min(until, audioTotal);
         while (audio.stream && audioSamples < until && !isCancelled()) {
+            passPauseGate();
             const int frames = int(std::min<int64_t>(sound->nb_samples, audioTotal - audioSamples));
             if (av_frame_make_writable(sound.get()) < 0)
                 return MediaError(MediaErrorCode::EncodingFailed, m_outputPath);
@@ -618,6 +627,9 @@ std::optional<MediaError> ExportSession::transcode()
 
     if (video.stream) {
         for (int64_t index = 0; !isCancelled(); ++index) {
+            passPauseGate();
+            if (isCancelled())
+                break;
             const MediaTime time(index * frameDuration.value(), frameDuration.timescale());
             if (time >= m_duration)
                 break;

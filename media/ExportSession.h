@@ -18,6 +18,7 @@
 #include <vector>
 
 class Composition;
+class PauseGate;
 struct VideoComposition;
 
 // Writes a composition into one movie file with a named preset. The pass-through preset copies the segments'
@@ -69,6 +70,8 @@ public:
     // The index goes before the media, so a player can start before the whole file arrived.
     void setShouldOptimizeForNetworkUse(bool optimize) { m_optimizeForNetworkUse = optimize; }
     void setMetadata(std::vector<MetadataItem> items) { m_metadata = std::move(items); }
+    // While the gate is paused the export waits between two pictures (or packets); a cancel still ends it.
+    void setPauseGate(std::shared_ptr<PauseGate> gate) { m_pauseGate = std::move(gate); }
 
     // Runs on a thread of its own; `completion` runs there once the session ended (completed, failed or
     // cancelled). A second call does nothing. A failed or cancelled export leaves no file behind.
@@ -101,6 +104,7 @@ private:
     std::optional<MediaError> transcode();
     void fail(MediaError error);
     bool isCancelled() const { return m_cancelled.load(); }
+    void passPauseGate();
 
     QString m_preset;
     std::vector<Track> m_tracks;
@@ -112,6 +116,7 @@ private:
     AudioMix m_audioMix;
     bool m_optimizeForNetworkUse = false;
     std::vector<MetadataItem> m_metadata;
+    std::shared_ptr<PauseGate> m_pauseGate;
 
     std::atomic<Status> m_status { Status::Unknown };
     std::atomic<float> m_progress { 0 };

@@ -38,14 +38,24 @@ void VideoCompositionCoreAnimationTool::render(QImage& picture, const MediaTime&
         return;
     const Layer& root = *m_animationLayer;
     const double time = mediaTime.seconds();
-    const double height = picture.height();
     const double rootTime = root.localTime(time);
+    // The tree is laid out at the composition's render size; a smaller picture (a preset's size) gets the whole
+    // tree scaled into it, never a corner of it.
+    const QSizeF treeSize = root.frame().size().isEmpty() ? QSizeF(picture.size()) : root.frame().size();
+    const double scaleX = picture.width() / treeSize.width();
+    const double scaleY = picture.height() / treeSize.height();
+    const auto renderScaled = [&](QPainter& painter, const Layer& layer, double at) {
+        painter.save();
+        painter.scale(scaleX, scaleY);
+        LayerRenderer::render(painter, layer, at, treeSize.height());
+        painter.restore();
+    };
 
     // Most trees have the picture at the bottom, covering the whole frame: then what lies above it is painted
     // straight onto the picture, with no copy of it.
     const bool plainRoot = root.isActive(time) && !root.hidden && !root.mask && root.transform.isIdentity()
         && root.presentationValue(toolOpacityKey, root.opacity, rootTime) >= 1
-        && root.frame() == QRectF(QPointF(0, 0), picture.size()) && root.bounds().topLeft() == QPointF(0, 0);
+        && root.frame().topLeft() == QPointF(0, 0) && root.bounds().topLeft() == QPointF(0, 0);
     const auto& sublayers = root.sublayers();
     auto cover = sublayers.end();
     const bool unsorted = std::adjacent_find(sublayers.begin(), sublayers.end(), [](const auto& a, const auto& b) {
@@ -64,7 +74,7 @@ void VideoCompositionCoreAnimationTool::render(QImage& picture, const MediaTime&
             picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&picture);
         for (auto it = cover + 1; it != sublayers.end(); ++it)
-            LayerRenderer::render(painter, **it, rootTime, height);
+            renderScaled(painter, **it, rootTime);
         return;
     }
 
@@ -74,7 +84,7 @@ void VideoCompositionCoreAnimationTool::render(QImage& picture, const MediaTime&
     drawn.fill(Qt::transparent);
     {
         QPainter painter(&drawn);
-        LayerRenderer::render(painter, root, time, height);
+        renderScaled(painter, root, time);
     }
     for (const auto& video : m_videoLayers)
         video->contents = QImage();

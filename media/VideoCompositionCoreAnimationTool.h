@@ -21,7 +21,7 @@ public:
     const std::shared_ptr<Layer>& animationLayer() const { return m_animationLayer; }
     const std::vector<std::shared_ptr<ImageLayer>>& videoLayers() const { return m_videoLayers; }
 
-    // Replaces `picture` by the tree drawn over it at `time` (the tree's root fills the picture).
+    // Replaces `picture` by the tree drawn over it at `time`: the root's frame is scaled onto the whole picture.
     void render(QImage& picture, const MediaTime& time);
 
 private:

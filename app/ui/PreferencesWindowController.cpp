@@ -2,6 +2,7 @@
 
 #include "app/ui/PreferencesGeneralViewController.h"
 #include "app/ui/PreferencesMenuViewController.h"
+#include "app/ui/PreferencesExportViewController.h"
 #include "app/ui/PreferencesOverlayViewController.h"
 #include "app/ui/PreferencesPane.h"
 #include "app/ui/PreferencesPlaybackViewController.h"
@@ -66,10 +67,7 @@ PreferencesWindowController::PreferencesWindowController(QObject* parent)
         "video");
     addPreferencesPane(m_panes, new PreferencesPlaybackViewController, "film");
     addPreferencesPane(m_panes, new PreferencesOverlayViewController, "textformat");
-    addPreferencesPane(m_panes,
-        new PreferencesUnavailableViewController(
-            QStringLiteral("PreferencesExportViewController"), localized("Export", "preferences pane title")),
-        "square.and.arrow.up");
+    addPreferencesPane(m_panes, new PreferencesExportViewController, "square.and.arrow.up");
     addPreferencesPane(m_panes,
         new PreferencesUnavailableViewController(
             QStringLiteral("PreferencesHeskViewController"), localized("Hesk", "Hestavel")),

@@ -137,18 +137,17 @@ ExportOptionsAccessory::ExportOptionsAccessory(bool hasHighlights, std::vector<s
     grid->addWidget(label(settingsText("Include audio")), 3, 0);
     grid->addWidget(audio, 3, 1);
     grid->setColumnStretch(1, 1);
+    // Exports draw no drawings yet: the option is shown off and cannot be chosen, and its setting is left alone.
+    drawings->setChecked(false);
+    drawings->setEnabled(false);
+    drawings->setToolTip(settingsText("Exported videos do not show drawings yet."));
     if (hasHighlights) {
         // Pass-through copies the samples as they are: nothing can be drawn over them.
-        const auto follow = [this](CallbackPopUpButton& button) {
-            const bool drawable = button.currentIndex() != 0;
-            overlay->setEnabled(drawable);
-            drawings->setEnabled(drawable);
-        };
+        const auto follow = [this](CallbackPopUpButton& button) { overlay->setEnabled(button.currentIndex() != 0); };
         follow(*quality);
         quality->callback = follow;
     } else {
         overlay->setEnabled(false);
-        drawings->setEnabled(false);
     }
 }
 
@@ -163,7 +162,6 @@ bool ExportOptionsAccessory::apply()
             "VideoExporter")))
         return false;
     Preferences::set(QStringLiteral("exportWithOverlay"), overlay->isChecked());
-    Preferences::set(QStringLiteral("exportWithDrawings"), drawings->isChecked());
     Preferences::set(QStringLiteral("exportWithAudio"), audio->isChecked());
     return true;
 }

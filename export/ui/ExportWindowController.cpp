@@ -266,6 +266,12 @@ void ExportWindowController::click(int row, int column)
     if (column == buttonColumn) {
         if (!buttonSymbol(*clicked))
             return;
+        if (clicked->error && !clicked->isPaused) {
+            // The retry symbol: the failed job runs again.
+            clicked->retry();
+            reloadRow(clicked.get(), QStringLiteral("button"));
+            return;
+        }
         const bool wasPaused = clicked->isPaused;
         clicked->isPaused = !wasPaused;
         if (wasPaused)

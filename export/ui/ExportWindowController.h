@@ -46,7 +46,7 @@ public:
     QTableView* tableView() const { return m_table; }
     const ExportRowTableModel& model() const { return m_model; }
 
-    // What a click on a cell does: pause or resume in "button", cancel in "deleteButton".
+    // What a click on a cell does: pause, resume or retry (a failed row) in "button", cancel in "deleteButton".
     void click(int row, int column);
     // Cancels the selected rows, from the highest index down (each cancelled row leaves the list).
     void deleteSelectedRows();

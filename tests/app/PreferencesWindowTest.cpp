@@ -1,5 +1,8 @@
 #include "app/ui/PreferencesGeneralViewController.h"
 #include "app/ui/PreferencesMenuViewController.h"
+#include "app/ui/PreferencesExportViewController.h"
+#include <QLabel>
+#include <QSpinBox>
 #include "app/ui/PreferencesOverlayViewController.h"
 #include "app/ui/PreferencesPlaybackViewController.h"
 #include "app/ui/PreferencesTimelineViewController.h"
@@ -430,4 +433,68 @@ TEST_F(PreferencesWindowTest, resetApplicationLeavesOnlyTheMachineIdentityInTheS
     EXPECT_EQ(stored(P::Timeline::timelineRowInsertion), "By name ascending");
     ASSERT_TRUE(project.open(QIODevice::ReadOnly));
     EXPECT_EQ(project.readAll(), "kept");
+}
+
+// "Custom" shows the writer's settings (and hides the plain audio choice); every choice is stored at once, as
+// the custom export reads it, and shows again when the pane is opened anew.
+TEST_F(PreferencesWindowTest, exportPaneAsksForTheCustomWriterSettings)
+{
+    using V = PreferenceIdentifier::Export::Video;
+    using A = PreferenceIdentifier::Export::Audio;
+    open(PreferencesWindowController::exportPane);
+    auto* exportPane = pane<PreferencesExportViewController>(PreferencesWindowController::exportPane);
+    ASSERT_NE(exportPane, nullptr);
+    QComboBox* quality = exportPane->videoExportQuality();
+    EXPECT_EQ(quality->currentText(), "HD 720");
+    EXPECT_FALSE(exportPane->customExportSettings()->isVisible());
+    EXPECT_TRUE(exportPane->includeAudio()->isVisible());
+    choose(quality, 0);
+    EXPECT_TRUE(exportPane->overlayComment()->isVisible());
+    choose(quality, quality->count() - 1);
+    EXPECT_EQ(stored(PreferenceIdentifier::Export::exportQuality), "Custom");
+    EXPECT_TRUE(exportPane->customExportSettings()->isVisible());
+    EXPECT_TRUE(exportPane->warningComment()->isVisible());
+    EXPECT_FALSE(exportPane->includeAudio()->isVisible());
+    EXPECT_FALSE(exportPane->overlayComment()->isVisible());
+
+    const int hevc = exportPane->videoCodec()->findText("H.265/HEVC");
+    ASSERT_GE(hevc, 0);
+    choose(exportPane->videoCodec(), hevc);
+    EXPECT_EQ(stored(V::videoExportCodec), "H.265/HEVC");
+    EXPECT_FALSE(exportPane->videoSizeWidth()->isVisible());
+    choose(exportPane->videoSizeButton(), 1);
+    EXPECT_TRUE(exportPane->videoSizeWidth()->isVisible());
+    exportPane->videoSizeWidth()->setValue(640);
+    exportPane->videoSizeHeight()->setValue(360);
+    choose(exportPane->videoFrameRateButton(), 1);
+    exportPane->videoFrameRate()->setValue(12);
+    choose(exportPane->videoDataRateButton(), 1);
+    exportPane->videoDataRate()->setValue(900);
+    EXPECT_TRUE(Preferences::getBool(V::videoExportSize, false));
+    EXPECT_EQ(Preferences::getInt(V::videoExportSizeWidth, 0), 640);
+    EXPECT_EQ(Preferences::getInt(V::videoExportSizeHeight, 0), 360);
+    EXPECT_TRUE(Preferences::getBool(V::videoExportFrameRate, false));
+    EXPECT_EQ(Preferences::getInt(V::videoExportFrameRateFps, 0), 12);
+    EXPECT_TRUE(Preferences::getBool(V::videoExportDataRate, false));
+    EXPECT_EQ(Preferences::getInt(V::videoExportDataRateKbps, 0), 900);
+
+    choose(exportPane->audioExportSampleRate(), 2);
+    EXPECT_EQ(stored(A::audioExportSampleRate), exportPane->audioExportSampleRate()->itemText(2));
+    choose(exportPane->audioExportSampleRate(), 0);
+    EXPECT_EQ(stored(A::audioExportSampleRate), "");
+    choose(exportPane->audioExportEnabled(), 1);
+    EXPECT_FALSE(Preferences::getBool(A::audioExportEnabled, true));
+    EXPECT_FALSE(exportPane->audioCodec()->isEnabled());
+    choose(exportPane->videoSizeButton(), 0);
+    EXPECT_FALSE(Preferences::getBool(V::videoExportSize, true));
+    EXPECT_EQ(Preferences::getInt(V::videoExportSizeWidth, 0), 640);
+
+    open(PreferencesWindowController::exportPane);
+    exportPane = pane<PreferencesExportViewController>(PreferencesWindowController::exportPane);
+    EXPECT_EQ(exportPane->videoExportQuality()->currentText(), "Custom");
+    EXPECT_EQ(exportPane->videoCodec()->currentText(), "H.265/HEVC");
+    EXPECT_EQ(exportPane->videoFrameRate()->value(), 12);
+    EXPECT_TRUE(exportPane->videoFrameRate()->isVisible());
+    EXPECT_FALSE(exportPane->videoSizeWidth()->isVisible());
+    EXPECT_EQ(exportPane->audioExportEnabled()->currentIndex(), 1);
 }

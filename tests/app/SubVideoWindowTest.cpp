@@ -1,5 +1,11 @@
 #include "app/ui/SkinnedAlert.h"
 #include "app/ui/SubVideoWindowController.h"
+#include "export/AngleLayoutPlayerItem.h"
+#include "media/Composition.h"
+#include "media/PlayerItem.h"
+#include "media/VideoComposition.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistHighlight.h"
 #include "media/Player.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
@@ -23,6 +29,7 @@
 #include "subvideo/SubVideoHighlight.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
 #include "subvideo/ui/SubVideoView.h"
+#include "video/ui/VideoViewController.h"
 
 #include <QDir>
 #include <QFile>
@@ -210,4 +217,67 @@ TEST_F(SubVideoWindows, EveryPositionShowsTheFramesOfTheHighlightsSourceTimes)
         EXPECT_TRUE(window->grab().save(QDir(shots).filePath(QStringLiteral("sub-video-window.png"))));
         view->togglePlayback();
     }
+}
+
+// A highlight tagged while the main pane shows "2 angles horizontal" follows that layout everywhere: its export
+// composition holds both angles, the sub-video window plays it side by side, a playlist item takes it. The
+// layouts stay as stored when the project opens again.
+TEST_F(SubVideoWindows, AHighlightTaggedInTheShownLayoutPlaysExportsAndListsInIt)
+{
+    Preferences::set(QString::fromLatin1(P::Playback::Sub::subVideoAutoPlay), false);
+    const auto layout = sideBySide();
+    ASSERT_TRUE(layout);
+    EXPECT_NE(document->currentSubVideoAngleLayout(), layout);
+    auto* pane = dynamic_cast<VideoViewController*>(document->videoPane());
+    ASSERT_NE(pane, nullptr);
+    const auto& layouts = document->projectAngles().angles()->layouts()->items;
+    const int index = int(std::find(layouts.begin(), layouts.end(), layout) - layouts.begin());
+    pane->angleSelectorActivated(index + 1); // the selector's first item is its title
+    ASSERT_EQ(document->currentAngleLayout(), layout);
+
+    auto tagged = tag(goal, 2, 4);
+    ASSERT_EQ(tagged->angleLayout(), layout);
+    EXPECT_EQ(tagged->pinnedAngleLayout(), nullptr);
+
+    AngleLayoutPlayerItem exported({ tagged });
+    auto item = exported.makeComposition(false);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->videoComposition()->renderSize, layout->renderSize());
+    EXPECT_EQ(exported.composition->tracks(MediaTrack::Kind::Video).size(), 2u);
+
+    auto playlist = Playlist::initWithDocument(QStringLiteral("list.json"), QStringLiteral("List"), document.get());
+    auto listed = playlist->makeItemFromHighlight(*tagged);
+    ASSERT_NE(listed, nullptr);
+    ASSERT_NE(listed->angleLayout(), nullptr);
+    EXPECT_EQ(listed->angleLayout()->uuid, layout->uuid);
+
+    document->playSelectedHighlights(false);
+    ASSERT_EQ(document->subVideos().size(), 1u);
+    SubVideoView* view = windowOf(*document->subVideos().front())->subVideoView();
+    ASSERT_EQ(view->highlights().size(), 1u);
+    EXPECT_EQ(view->highlights().front()->angleLayout(), layout);
+    ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay() && view->playerLayersReadyToPlay(); }, 10000));
+    view->setPosition(0.5);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QImage& shown = view->customVideoLayer()->image();
+            return !shown.isNull() && indexIn(shown, 0) == 60 && indexIn(shown, 1) == 60;
+        },
+        10000));
+
+    // A project whose stored sub-video layout differs from its main one keeps both when it opens.
+    document->setCurrentSubVideoAngleLayout(layouts.front());
+    ASSERT_FALSE(projecttest::save(*document).has_value());
+    const QString path = document->fileUrl();
+    const QUuid main = layout->uuid, subVideo = layouts.front()->uuid;
+    document->close();
+    document.reset();
+    spinEventLoop(50);
+    auto reopened = projecttest::open(path);
+    ASSERT_NE(reopened.document, nullptr);
+    document = reopened.document;
+    ASSERT_TRUE(waitUntil([&] { return document->currentAngleLayout() != nullptr; }, 20000));
+    EXPECT_EQ(document->currentAngleLayout()->uuid, main);
+    ASSERT_NE(document->currentSubVideoAngleLayout(), nullptr);
+    EXPECT_EQ(document->currentSubVideoAngleLayout()->uuid, subVideo);
 }

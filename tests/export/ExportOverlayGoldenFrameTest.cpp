@@ -20,6 +20,7 @@
 #include "timeline/Row.h"
 #include "video/Angle.h"
 #include "video/AngleLayout.h"
+#include "video/AngleLayouts.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
 
@@ -84,6 +85,45 @@ std::shared_ptr<StillFrameTimeRange> overlayStillAt(double start, double duratio
 {
     return std::make_shared<StillFrameTimeRange>(
         MediaTime::fromSeconds(start, 600000), MediaTime::fromSeconds(duration, 600000), std::nullopt, QString());
+}
+
+// A 1080p angle (made at 320 x 180 and enlarged without smoothing): its frame index as stripes over the upper
+// three quarters, a colour of its own in the lower quarter.
+QString scalingAngleVideo(const QString& name, int cb, int cr)
+{
+    const QString y
+        = QStringLiteral("if(gt(Y\\,H*3/4)\\,110\\,if(mod(floor(N/pow(2\\,floor(X*8/W)))\\,2)\\,235\\,16))");
+    const QString geq
+        = QStringLiteral("geq=lum='%1':cb='if(gt(Y\\,H*3/4)\\,%2\\,128)':cr='if(gt(Y\\,H*3/4)\\,%3\\,128)'")
+              .arg(y)
+              .arg(cb)
+              .arg(cr);
+    return MediaFixtures::generated(QStringLiteral("scaling-%1-1920x1080-2s.mp4").arg(name),
+        { "-f", "lavfi", "-i", QStringLiteral("nullsrc=s=320x180:r=24:d=2"), "-vf",
+            geq + QStringLiteral(",scale=1920:1080:flags=neighbor,setsar=1,format=yuv420p"), "-c:v", "libx264",
+            "-preset", "ultrafast", "-g", "12" });
+}
+
+enum class Shade { Red, Blue, Light, Dark, Other };
+
+Shade shadeAt(const QImage& picture, int x, int y)
+{
+    const QColor c = picture.pixelColor(x, y);
+    const int r = c.red(), g = c.green(), b = c.blue();
+    if (r > b + 60 && r > g + 20)
+        return Shade::Red;
+    if (b > r + 60)
+        return Shade::Blue;
+    const int grey = qGray(c.rgb());
+    if (std::max({ r, g, b }) - std::min({ r, g, b }) < 40)
+        return grey > 170 ? Shade::Light : grey < 70 ? Shade::Dark : Shade::Other;
+    return Shade::Other;
+}
+
+// The stripe a frame index gives bit `bit` of: light for 1.
+Shade stripe(int index, int bit)
+{
+    return (index >> bit) & 1 ? Shade::Light : Shade::Dark;
 }
 
 } // namespace
@@ -218,4 +258,98 @@ TEST_F(ExportOverlayGoldenFrameTest, BoxesLieWhereTheTreeSaysWhileTheirHighlight
     }
     EXPECT_NEAR(layers[6]->frame().y(), 19.2, 1e-9);
     EXPECT_NEAR(layers[9]->frame().y(), 19.2, 1e-9);
+}
+
+// Two 1080p angles side by side (a 3840 x 1080 layout): every preset fits the whole picture into its size, the
+// boxes with it.
+TEST_F(ExportOverlayGoldenFrameTest, EveryPresetShowsTheWholeLayoutScaledWithItsBoxesInside)
+{
+    Preferences::set(PreferenceIdentifier::Overlay::Comment::overlayCommentBackgroundColor, QColor(Qt::green));
+    const QString red = scalingAngleVideo(QStringLiteral("red"), 90, 200);
+    const QString blue = scalingAngleVideo(QStringLiteral("blue"), 200, 110);
+    ASSERT_FALSE(red.isEmpty());
+    ASSERT_FALSE(blue.isEmpty());
+    addVideoFile(red, QStringLiteral("red.mp4"));
+    addVideoFile(blue, QStringLiteral("blue.mp4"));
+    auto angles = Angles::create(false);
+    auto left = Angle::create(videos, QStringLiteral("A"), QUuid::createUuid());
+    ASSERT_TRUE(left->appendVideoFile(QStringLiteral("red.mp4")));
+    auto right = Angle::create(videos, QStringLiteral("B"), QUuid::createUuid());
+    ASSERT_TRUE(right->appendVideoFile(QStringLiteral("blue.mp4")));
+    angles->append(left);
+    angles->append(right);
+    const auto& side = angles->layouts()->items[2];
+    ASSERT_EQ(side->title, QStringLiteral("2 angles horizontal"));
+
+    // Short clips starting at frames 5 and 30, each with a comment, whose box is the lowest.
+    auto first = std::make_shared<Highlight>(nullptr, 5.0 / 24, 11.0 / 24);
+    first->storeComment(QStringLiteral("Press"));
+    auto second = std::make_shared<Highlight>(nullptr, 30.0 / 24, 36.0 / 24);
+    second->storeComment(QStringLiteral("Corner"));
+    for (const auto& clip : { first, second })
+        clip->setPinnedAngleLayout(side);
+
+    const struct {
+        const char* preset;
+        QSize size;
+    } cases[] = {
+        { "HD 1080", { 1920, 540 } },
+        { "HD 720", { 1280, 360 } },
+        { "Medium", { 568, 158 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset);
+        AngleLayoutPlayerItem source({ first, second });
+        auto playerItem = source.makeComposition(false);
+        ASSERT_NE(playerItem, nullptr);
+        ASSERT_EQ(playerItem->videoComposition()->renderSize, QSize(3840, 1080));
+        auto exporter = VideoExporter::initWithPlayerItem(playerItem, source);
+        exporter->exportWithOverlay = true;
+        exporter->exportWithAudio = false;
+        const QString path = root.filePath(QStringLiteral("%1.mov").arg(QString::fromLatin1(c.preset)));
+        std::optional<VideoExporter::ErrorPointer> end;
+        exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
+            if (error || progress == 1.0f)
+                end = error;
+        };
+        exporter->exportTo(path, false, QString::fromLatin1(c.preset));
+        ASSERT_TRUE(waitUntil([&] { return end.has_value(); }, 180000));
+        ASSERT_EQ(*end, nullptr) << (*end)->localizedDescription().toStdString();
+
+        auto grabber = FrameGrabber::open(path);
+        ASSERT_TRUE(bool(grabber));
+        // Early in each clip: the second starts at 0.251 s (entries lie 1 ms apart), its frame 8 shows frame 31.
+        for (const auto& [time, expected] : { std::pair { 0.01, 5 }, std::pair { 0.34, 31 } }) {
+            SCOPED_TRACE(expected);
+            auto frame = (*grabber)->frameAt(MediaTime::fromSeconds(time, 600000));
+            ASSERT_TRUE(bool(frame));
+            const QImage picture = frame->image.convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(picture.size(), c.size);
+            const int w = picture.width(), h = picture.height();
+            const int inset = 2;
+            // The whole index in each half, then the corners: angle A's first stripe and colour at the left, angle
+            // B's last stripe and colour at the right.
+            const int index = MediaFixtures::frameIndex(picture.copy(0, 0, w / 2, h / 2));
+            EXPECT_NEAR(index, expected, 1);
+            EXPECT_EQ(MediaFixtures::frameIndex(picture.copy(w / 2, 0, w / 2, h / 2)), index);
+            EXPECT_EQ(shadeAt(picture, inset, inset), stripe(index, 0));
+            EXPECT_EQ(shadeAt(picture, w - 1 - inset, inset), stripe(index, 7));
+            EXPECT_EQ(shadeAt(picture, inset, h - 1 - inset), Shade::Red);
+            EXPECT_EQ(shadeAt(picture, w - 1 - inset, h - 1 - inset), Shade::Blue);
+            // Either side of the centre, the last stripe of A and the first of B.
+            EXPECT_EQ(shadeAt(picture, w / 2 - w / 32, h / 3), stripe(index, 7));
+            EXPECT_EQ(shadeAt(picture, w / 2 + w / 32, h / 3), stripe(index, 0));
+            // The comment box (tinted over the video) lies inside the frame: pure video in a margin left and right
+            // of it, the tint just inside, on a line through the box's lower part.
+            const int boxY = h - 1 - w / 50;
+            const QColor leftVideo = picture.pixelColor(inset, boxY);
+            const QColor rightVideo = picture.pixelColor(w - 1 - inset, boxY);
+            EXPECT_EQ(shadeAt(picture, inset, boxY), Shade::Red);
+            EXPECT_EQ(shadeAt(picture, w - 1 - inset, boxY), Shade::Blue);
+            const QColor leftBox = picture.pixelColor(w / 25, boxY);
+            const QColor rightBox = picture.pixelColor(w - 1 - w / 25, boxY);
+            EXPECT_GT(leftBox.green() - leftVideo.green(), 40);
+            EXPECT_GT(rightBox.green() - rightVideo.green(), 40);
+        }
+    }
 }

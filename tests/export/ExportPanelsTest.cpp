@@ -89,6 +89,24 @@ TEST_F(ExportPanelsTest, QualityPopUpSwitchesTheDrawableOptionsAndStoresThemEven
     EXPECT_FALSE(mainVideo.drawings->isEnabled());
 }
 
+// Exports draw no drawings yet: the option is off and unavailable at every quality, says why, and applying the
+// panel leaves its setting as it was.
+TEST_F(ExportPanelsTest, DrawingsOptionIsUnavailableUntilExportsDrawThem)
+{
+    for (const bool stored : { true, false }) {
+        Preferences::set("exportWithDrawings", stored);
+        ExportOptionsAccessory accessory(true, { 6000 });
+        for (int index = 0; index < accessory.quality->count(); ++index) {
+            accessory.quality->setCurrentIndex(index);
+            EXPECT_FALSE(accessory.drawings->isEnabled()) << index;
+            EXPECT_FALSE(accessory.drawings->isChecked()) << index;
+        }
+        EXPECT_FALSE(accessory.drawings->toolTip().isEmpty());
+        EXPECT_TRUE(accessory.apply());
+        EXPECT_EQ(Preferences::getBool("exportWithDrawings", !stored), stored);
+    }
+}
+
 TEST_F(ExportPanelsTest, PassThroughOverTwoSourcesAsksAndNoKeepsOnlyTheQuality)
 {
     Preferences::set("exportWithAudio", true);

@@ -386,9 +386,11 @@ TEST_F(ExportPipelineTest, SettingsThatCannotBeUsedAsTheyStand)
     const QString removed = target(QStringLiteral("removed.mov"));
     auto exporter = VideoExporter::initWithComposition(pipelineComposition(pipelineSource(30, 2)));
     auto removedReports = std::make_shared<PipelineReports>();
-    exporter->progressHandler = [removedReports, removed](const VideoExporter::ErrorPointer& error, float progress) {
+    // The file is written under its temporary name until it is complete: that one goes.
+    VideoExporter* job = exporter.get();
+    exporter->progressHandler = [removedReports, job](const VideoExporter::ErrorPointer& error, float progress) {
         if (removedReports->calls.empty())
-            QFile::remove(removed);
+            QFile::remove(job->temporaryPath());
         removedReports->calls.emplace_back(error, progress);
         if (error || progress == 1.0f)
             ++removedReports->ends;
@@ -396,6 +398,7 @@ TEST_F(ExportPipelineTest, SettingsThatCannotBeUsedAsTheyStand)
     exporter->exportTo(removed, false, custom());
     ASSERT_TRUE(waitUntil([&] { return removedReports->ends > 0; }, 60000));
     EXPECT_EQ(pipelineCodeOf<VideoExporterError>(removedReports->calls.back().first), VideoExporterError::FileNotFound);
+    EXPECT_FALSE(QFile::exists(removed));
 }
 
 } // namespace

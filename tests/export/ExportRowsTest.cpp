@@ -12,6 +12,7 @@
 #include "services/SerialGroup.h"
 #include "services/UserNotifications.h"
 #include "tests/common/TestSupport.h"
+#include "tests/export/ExportTestComposition.h"
 #include "tests/media/MediaFixtures.h"
 
 #include <QDir>
@@ -234,23 +235,12 @@ TEST_F(ExportRowsTest, RowWithoutPlayerItemFailsAtOnceAndKeepsItsHoldUntilRemove
     EXPECT_TRUE(window().rows().empty());
 }
 
-std::shared_ptr<Composition> compositionOf(const QString& path)
-{
-    auto asset = MediaAsset::load(path);
-    EXPECT_TRUE(bool(asset));
-    auto composition = std::make_shared<Composition>();
-    if (asset) {
-        EXPECT_FALSE(composition->insertTimeRange(
-            TimeRange(MediaTime::zero(), (*asset)->duration()), *asset, MediaTime::zero()));
-    }
-    return composition;
-}
 
 TEST_F(ExportRowsTest, RealExportsEndDoneCancelledOrFailedWithOneSleepHoldEach)
 {
     SKIP_WITHOUT_FFMPEG();
     ASSERT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }));
-    auto composition = compositionOf(MediaFixtures::mp4WithAudio());
+    auto composition = compositionOfMovie(MediaFixtures::mp4WithAudio());
     auto startRow = [&](const QString& path) {
         auto row = QorlExportRow::create(path, PlayerItem::create(*composition), nullptr, composition);
         row->start();

@@ -798,6 +798,9 @@ void VideoViewController::switchToAngleLayout(const std::shared_ptr<AngleLayout>
         return;
     m_document->setCurrentAngleLayout(*found);
     m_document->storeCurrentAngleLayout(); // queues the rebuild of the player item, which keeps time and rate
+    // What the analyst looks at is what highlights follow: sub-video windows, playlist items and exports of
+    // highlights without a layout of their own take the sub-video layout first.
+    m_document->setCurrentSubVideoAngleLayout(*found);
     const double rewind = storedRewindSeconds();
     if (rewind == 0)
         return;

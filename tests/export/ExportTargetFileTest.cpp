@@ -1,0 +1,229 @@
+#include "app/ui/SkinnedAlert.h"
+#include "export/ExportSerialGroups.h"
+#include "export/ExportTemporaryFile.h"
+#include "export/VideoExporter.h"
+#include "media/Composition.h"
+#include "media/MediaAsset.h"
+#include "platform/Localized.h"
+#include "platform/UserDefaults.h"
+#include "services/SerialGroup.h"
+#include "tests/common/TestSupport.h"
+#include "tests/export/ExportTestComposition.h"
+#include "tests/media/MediaFixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <signal.h>
+
+namespace {
+
+// Noise compresses badly, so a short clip still fills a small file system.
+QString noisyVideo(int seconds)
+{
+    return MediaFixtures::generated(QStringLiteral("noise-320x240-%1s.mp4").arg(seconds),
+        { "-f", "lavfi", "-i", QStringLiteral("testsrc2=s=320x240:r=24:d=%1,noise=alls=100:allf=t").arg(seconds),
+            "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" });
+}
+
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList everyFileIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+const char* childTargetVariable = "QUORLANE_EXPORT_CHILD_TARGET";
+const char* childSourceVariable = "QUORLANE_EXPORT_CHILD_SOURCE";
+
+} // namespace
+
+struct ExportTargetFileTest : ::testing::Test {
+    QTemporaryDir root;
+    std::shared_ptr<UserDefaults> defaults;
+    std::vector<std::function<void()>> stuckTicks;
+    QString mounted;
+
+    void SetUp() override
+    {
+        SKIP_WITHOUT_FFMPEG();
+        defaults = std::make_shared<UserDefaults>(root.filePath(QStringLiteral("Quorlane.defaults")));
+        UserDefaults::setStandardForTesting(defaults);
+        // The stuck check never ticks here: a job must end by itself.
+        VideoExporter::setStuckCheckSchedulerForTesting(
+            [this](std::function<void()> tick) { stuckTicks.push_back(std::move(tick)); });
+    }
+    void TearDown() override
+    {
+        waitUntil([] { return exportSerialGroup().count() == 0; }, 60000);
+        VideoExporter::setStuckCheckSchedulerForTesting({});
+        UserDefaults::setStandardForTesting(nullptr);
+        if (!mounted.isEmpty())
+            QProcess::execute(QStringLiteral("umount"), { QStringLiteral("-l"), mounted });
+    }
+
+    // A tmpfs of `kilobytes` (mounting needs root); empty when it cannot be had.
+    QString smallFileSystem(int kilobytes)
+    {
+        const QString folder = root.filePath(QStringLiteral("small"));
+        QDir().mkpath(folder);
+        QProcess mount;
+        mount.start(QStringLiteral("mount"),
+            { "-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(kilobytes), "tmpfs", folder });
+        if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+            return {};
+        mounted = folder;
+        return folder;
+    }
+};
+
+// On a full disk the job fails at the first refused write, on both roads (the preset's session and the custom
+// writer), with the file system's reason; the old file of that name stays as it was and nothing else is left.
+TEST_F(ExportTargetFileTest, AFullDiskEndsTheJobAndKeepsThePreviousFile)
+{
+    const QString folder = smallFileSystem(192);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here (mounting needs root)";
+    const QString source = noisyVideo(3);
+    ASSERT_FALSE(source.isEmpty());
+    QStringList alerts;
+    SkinnedAlert::setTestResponder([&alerts](SkinnedAlert& alert) {
+        alerts << alert.text();
+        QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
+    });
+    const QString target = QDir(folder).filePath(QStringLiteral("clip.mov"));
+    const QByteArray previous("the previous export");
+    for (const QString& preset : { QStringLiteral("HD 720"), localized("Custom", "custom video preset item") }) {
+        SCOPED_TRACE(preset.toStdString());
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write(previous);
+        }
+        auto exporter = VideoExporter::initWithComposition(compositionOfMovie(source));
+        exporter->exportWithAudio = false;
+        std::optional<VideoExporter::ErrorPointer> end;
+        exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
+            if (error || progress == 1.0f)
+                end = error;
+        };
+        exporter->exportTo(target, true, preset);
+        ASSERT_TRUE(waitUntil([&] { return end.has_value(); }, 120000));
+        ASSERT_NE(*end, nullptr);
+        EXPECT_TRUE((*end)->localizedDescription().contains(QStringLiteral("No space left on device")))
+            << (*end)->localizedDescription().toStdString();
+        // It names the file the analyst chose.
+        EXPECT_TRUE((*end)->localizedDescription().contains(QStringLiteral("“clip.mov”")))
+            << (*end)->localizedDescription().toStdString();
+        EXPECT_TRUE(exporter->isFinished());
+        if (preset != QStringLiteral("HD 720")) {
+            // The custom writer says what it could not write.
+            ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }, 30000));
+            EXPECT_TRUE(alerts.back().contains(QStringLiteral("No space left on device"))) << alerts.back().toStdString();
+            EXPECT_FALSE(alerts.back().contains(QStringLiteral(".quorlane-export")));
+        }
+        EXPECT_EQ(contentsOf(target), previous);
+        EXPECT_EQ(everyFileIn(folder), QStringList { QStringLiteral("clip.mov") });
+    }
+    SkinnedAlert::setTestResponder({});
+}
+
+// Run only as the child of the test below: exports the given source into the given target, then says "done".
+TEST_F(ExportTargetFileTest, ChildExportsItsSource)
+{
+    const QString target = qEnvironmentVariable(childTargetVariable);
+    if (target.isEmpty())
+        GTEST_SKIP() << "runs as the child of KilledExportsLeaveNoFileUnderTheTargetName";
+    auto exporter = VideoExporter::initWithComposition(compositionOfMovie(qEnvironmentVariable(childSourceVariable)));
+    exporter->exportWithAudio = false;
+    bool ended = false;
+    exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
+        ended = ended || error || progress == 1.0f;
+    };
+    std::printf("exporting\n");
+    std::fflush(stdout);
+    exporter->exportTo(target, true, QStringLiteral("HD 720"));
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 120000));
+    std::printf("done\n");
+    std::fflush(stdout);
+}
+
+// A process killed at any moment of its export leaves the target name free or holding a whole file; its unfinished
+// file is taken away when the next export into that folder starts.
+TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
+{
+    if (!qEnvironmentVariableIsEmpty(childTargetVariable))
+        GTEST_SKIP() << "the child's own run";
+    const QString source = noisyVideo(6);
+    ASSERT_FALSE(source.isEmpty());
+    const QString folder = root.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::mt19937 random(std::random_device {}());
+    std::uniform_int_distribution<int> moment(0, 1500);
+    int killedMidway = 0;
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE(run);
+        const QString target = QDir(folder).filePath(QStringLiteral("export-%1.mov").arg(run));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childTargetVariable), target);
+        environment.insert(QString::fromLatin1(childSourceVariable), source);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_filter=ExportTargetFileTest.ChildExportsItsSource") });
+        ASSERT_TRUE(child.waitForStarted(30000));
+        QByteArray said;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                said += child.readAllStandardOutput();
+                return said.contains("exporting") || child.state() == QProcess::NotRunning;
+            },
+            60000));
+        ASSERT_TRUE(said.contains("exporting"));
+        // The kill lands somewhere in the export: the moment is the point of the test, not a wait for a state.
+        spinEventLoop(moment(random));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(30000));
+        said += child.readAllStandardOutput();
+        if (!QFileInfo::exists(target)) {
+            ++killedMidway;
+            continue;
+        }
+        // Finished before the kill: then it is a whole movie.
+        auto written = MediaAsset::load(target);
+        ASSERT_TRUE(bool(written)) << "a broken file under " << target.toStdString();
+        EXPECT_NEAR((*written)->duration().seconds(), 6, 0.5);
+    }
+    EXPECT_GT(killedMidway, 0);
+    for (const QString& name : everyFileIn(folder))
+        EXPECT_TRUE(name.startsWith(QStringLiteral("export-")) || ExportTemporaryFile::isTemporaryName(name))
+            << name.toStdString();
+
+    // The next export into the folder clears what the killed ones left.
+    auto exporter = VideoExporter::initWithComposition(compositionOfMovie(noisyVideo(3)));
+    exporter->exportWithAudio = false;
+    bool ended = false;
+    exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
+        EXPECT_EQ(error, nullptr);
+        ended = ended || error || progress == 1.0f;
+    };
+    exporter->exportTo(QDir(folder).filePath(QStringLiteral("after.mov")), true, QStringLiteral("HD 720"));
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 120000));
+    for (const QString& name : everyFileIn(folder))
+        EXPECT_FALSE(ExportTemporaryFile::isTemporaryName(name)) << name.toStdString();
+    EXPECT_TRUE(bool(MediaAsset::load(QDir(folder).filePath(QStringLiteral("after.mov")))));
+}
