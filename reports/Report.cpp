@@ -37,17 +37,17 @@ std::shared_ptr<Report> Report::create(ReportDocument* document)
     report->m_searchReplace = std::make_shared<ReportSearchReplace>(std::weak_ptr<SearchReplaceDelegate>(report));
     // Delivered on the main thread, where the report alone changes: a worker's post only queues the request.
     const std::weak_ptr<Report> weak = report;
-    report->m_timelineObserver = NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(NotificationName::timelineChanged), nullptr, NotificationCenter::Delivery::MainThread,
-        [weak](const Notification& notification) {
-            const auto self = weak.lock();
-            if (!self || !self->m_timeline || !notification.object)
-                return;
-            // The posting timeline is known only by its address, which is never read through.
-            const auto& source = self->m_timeline->timeline();
-            if (source && notification.object == source.get())
-                self->generateResults();
-        });
+    report->m_timelineObserver
+        = NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::timelineChanged),
+            nullptr, NotificationCenter::Delivery::MainThread, [weak](const Notification& notification) {
+                const auto self = weak.lock();
+                if (!self || !self->m_timeline || !notification.object)
+                    return;
+                // The posting timeline is known only by its address, which is never read through.
+                const auto& source = self->m_timeline->timeline();
+                if (source && notification.object == source.get())
+                    self->generateResults();
+            });
     return report;
 }
 

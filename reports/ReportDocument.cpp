@@ -93,8 +93,8 @@ Expected<QByteArray> ReportDocument::writeReport(const QString& typeName)
         return Error(DocumentFailure(DocumentError::CanNotCreateFile));
     Expected<QByteArray> data = m_report->data();
     if (!data) {
-        Functions::runModalAlert(data.error().localizedDescription(), { localized("Ok", "default ok button") },
-            AlertStyle::warning);
+        Functions::runModalAlert(
+            data.error().localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::warning);
         Error shown = data.error();
         shown.markShown();
         return shown;
@@ -117,12 +117,13 @@ void ReportDocument::saveTo(
                 "report document", displayName())));
         return;
     }
-    Document::saveTo(path, typeName, operation, [this, completion = std::move(completion)](const std::optional<Error>& error) {
-        if (!error)
-            NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::savedReport), this);
-        if (completion)
-            completion(error);
-    });
+    Document::saveTo(
+        path, typeName, operation, [this, completion = std::move(completion)](const std::optional<Error>& error) {
+            if (!error)
+                NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::savedReport), this);
+            if (completion)
+                completion(error);
+        });
 }
 
 void ReportDocument::scheduleAutosaving()

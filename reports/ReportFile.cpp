@@ -42,8 +42,8 @@ Expected<QByteArray> ReportFile::readBytes(const QString& path)
     if (!file.exists())
         return Error(DocumentFailure(DocumentError::FileDoesNotExists));
     if (!file.open(QIODevice::ReadOnly))
-        return Error(localized("The report “%@” could not be read: %@", "report file", QFileInfo(path).fileName(),
-            file.errorString()));
+        return Error(localized(
+            "The report “%@” could not be read: %@", "report file", QFileInfo(path).fileName(), file.errorString()));
     if (file.size() > maximumFileSize)
         return Error(localized("The report is larger than %@ MB and is not read.", "report file",
             QString::number(maximumFileSize / (1024 * 1024))));
@@ -67,7 +67,7 @@ std::optional<Error> ReportFile::write(const QString& path, const QByteArray& da
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        return Error(localized("The report “%@” could not be written: %@", "report file", QFileInfo(path).fileName(),
-            file.errorString()));
+        return Error(localized(
+            "The report “%@” could not be written: %@", "report file", QFileInfo(path).fileName(), file.errorString()));
     return std::nullopt;
 }

@@ -70,7 +70,8 @@ std::shared_ptr<ReportItemChart> ReportItemChart::fromDictionary(const QJsonObje
     }
     chart->m_options = options;
     const auto order = storedInteger(dictionary.value(QLatin1String("resultOrder")));
-    chart->m_resultOrder = (order ? reportItemResultOrder(*order) : std::nullopt).value_or(ReportItemResultOrder::Default);
+    chart->m_resultOrder
+        = (order ? reportItemResultOrder(*order) : std::nullopt).value_or(ReportItemResultOrder::Default);
     return chart;
 }
 

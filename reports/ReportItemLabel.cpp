@@ -89,7 +89,8 @@ void ReportItemLabel::readLabelKeys(const QJsonObject& dictionary)
         m_backgroundColor = *color;
     }
     const auto drawStyle = labelInteger(dictionary, "drawStyle");
-    m_drawStyle = (drawStyle ? reportItemDrawStyle(*drawStyle) : std::nullopt).value_or(ReportItemDrawStyle::FillStroke);
+    m_drawStyle
+        = (drawStyle ? reportItemDrawStyle(*drawStyle) : std::nullopt).value_or(ReportItemDrawStyle::FillStroke);
     m_bold = labelFlag(dictionary, "bold");
     m_italic = labelFlag(dictionary, "italic");
     m_underline = labelFlag(dictionary, "underline");
@@ -97,7 +98,8 @@ void ReportItemLabel::readLabelKeys(const QJsonObject& dictionary)
     m_textColorResult = labelFlag(dictionary, "textColorResult");
     m_backgroundColorResult = labelFlag(dictionary, "backgroundColorResult");
     const QJsonValue shape = dictionary.value(QLatin1String("shape"));
-    m_shape = (shape.isString() ? reportItemShapeType(shape.toString()) : std::nullopt).value_or(ReportItemShapeType::None);
+    m_shape
+        = (shape.isString() ? reportItemShapeType(shape.toString()) : std::nullopt).value_or(ReportItemShapeType::None);
 }
 
 void ReportItemLabel::writeLabelKeys(QJsonObject& dictionary) const
@@ -107,7 +109,8 @@ void ReportItemLabel::writeLabelKeys(QJsonObject& dictionary) const
     dictionary.insert(QStringLiteral("textColor"), hexString(m_textColor));
     dictionary.insert(QStringLiteral("alignment"), static_cast<int>(m_alignment));
     dictionary.insert(QStringLiteral("backgroundColor"), hexString(m_backgroundColor));
-    dictionary.insert(QStringLiteral("backgroundOpacity"), m_backgroundColor.isValid() ? m_backgroundColor.alphaF() : 1.0);
+    dictionary.insert(
+        QStringLiteral("backgroundOpacity"), m_backgroundColor.isValid() ? m_backgroundColor.alphaF() : 1.0);
     dictionary.insert(QStringLiteral("fontSize"), m_fontSize);
     dictionary.insert(QStringLiteral("bold"), m_bold);
     dictionary.insert(QStringLiteral("italic"), m_italic);

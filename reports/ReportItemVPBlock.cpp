@@ -95,7 +95,8 @@ std::shared_ptr<ReportItemVPBlock> ReportItemVPBlock::fromDictionary(
             : VPEndPointType::Default;
     auto block = std::make_shared<ReportItemVPBlock>(item, *type, endPointType);
     block->m_uuid = uuid;
-    block->m_position = QPointF(dictionary.value(QLatin1String("x")).toDouble(), dictionary.value(QLatin1String("y")).toDouble());
+    block->m_position
+        = QPointF(dictionary.value(QLatin1String("x")).toDouble(), dictionary.value(QLatin1String("y")).toDouble());
     const QJsonValue params = dictionary.value(QLatin1String("params"));
     if (params.isObject()) {
         QVariantMap map = params.toObject().toVariantMap();

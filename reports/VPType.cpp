@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr std::array<const char*, 16> vpTypeNames = { "Highlights", "ContainsEvent", "ContainsTimedEvent", "Color",
-    "Opacity", "Timeline", "EndPoint", "Label", "Combine", "Conditional", "Percentage", "Limit", "Range", "Overlap",
-    "Exclusive", "Number" };
+constexpr std::array<const char*, 16> vpTypeNames
+    = { "Highlights", "ContainsEvent", "ContainsTimedEvent", "Color", "Opacity", "Timeline", "EndPoint", "Label",
+          "Combine", "Conditional", "Percentage", "Limit", "Range", "Overlap", "Exclusive", "Number" };
 
 } // namespace
 

@@ -37,8 +37,8 @@ void DocumentWindowController::updateTitle()
 QString DocumentWindowController::askForPath(const QString& message, const QString& proposed)
 {
     const QString suffix = QStringLiteral(".") + m_texts.extension;
-    QString path = QFileDialog::getSaveFileName(
-        window(), message, proposed, QString(m_texts.fileTypeLabel).replace(QStringLiteral("%@"), QStringLiteral("*") + suffix));
+    QString path = QFileDialog::getSaveFileName(window(), message, proposed,
+        QString(m_texts.fileTypeLabel).replace(QStringLiteral("%@"), QStringLiteral("*") + suffix));
     if (!path.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
         path += suffix;
     return path;

@@ -14,10 +14,10 @@ class DocumentWindowController : public SkinnedWindowController {
     Q_OBJECT
 public:
     struct FileTexts {
-        QString extension;       // without the dot
+        QString extension; // without the dot
         QString savePanelMessage;
-        QString fileTypeLabel;   // the save panel's filter; "%@" stands for "*.extension"
-        QString closeQuestion;   // "%@" stands for the display name
+        QString fileTypeLabel; // the save panel's filter; "%@" stands for "*.extension"
+        QString closeQuestion; // "%@" stands for the display name
     };
 
     DocumentWindowController(Document* document, FileTexts texts, const QString& frameName, QObject* parent = nullptr);

@@ -19,7 +19,8 @@ ReportWindowController::ReportWindowController(ReportDocument* document, QObject
         { QString::fromLatin1(ReportDocument::fileExtension),
             localized("Choose where to save the report.", "save panel message"),
             localized("Reports (%@)", "save panel file type"),
-            localized("Do you want to save the changes made to the report “%@”?", "question when an edited report closes") },
+            localized(
+                "Do you want to save the changes made to the report “%@”?", "question when an edited report closes") },
         QStringLiteral("Report Window"), parent)
     , m_document(document)
 {
@@ -61,8 +62,9 @@ void ReportWindowController::buildMenus(QMainWindow& window)
     })->setShortcut(QKeySequence::Open);
     file->addSeparator();
     add(localized("&Save", "Menu item"), "saveDocument", [this] { saveDocument(); })->setShortcut(QKeySequence::Save);
-    add(localized("Save &As…", "Menu item"), "saveDocumentAs", [this] { saveDocumentAs(); })
-        ->setShortcut(QKeySequence::SaveAs);
+    add(localized("Save &As…", "Menu item"), "saveDocumentAs", [this] {
+        saveDocumentAs();
+    })->setShortcut(QKeySequence::SaveAs);
     add(localized("Save as Read-Only Copy…", "Menu item"), "saveAsReadOnly", [this] { saveAsReadOnly(); });
     add(localized("Duplicate", "Menu item"), "duplicateDocument", [this] { duplicateDocument(); });
     add(localized("Revert to Saved", "Menu item"), "revertDocumentToSaved", [this] { revertDocument(); });

@@ -22,8 +22,7 @@ void SkinnedReportWindows::showWindows(ReportDocument& document)
         controller->showWindow();
 }
 
-bool SkinnedReportWindows::askToSaveChanges(
-    ReportDocument& document, std::function<void(bool shouldClose)>& completion)
+bool SkinnedReportWindows::askToSaveChanges(ReportDocument& document, std::function<void(bool shouldClose)>& completion)
 {
     ReportWindowController* controller = windowController(document);
     if (!controller)

@@ -1,6 +1,7 @@
 // The report document: what it refuses to open, read-only copies, saving, reverting, closing, and the designer
 // window it opens from the controller.
 
+#include "reports/ReportDocument.h"
 #include "app/QorlDocumentController.h"
 #include "app/ui/ReportWindowController.h"
 #include "app/ui/SkinnedReportWindows.h"
@@ -8,7 +9,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "platform/UserDefaults.h"
-#include "reports/ReportDocument.h"
 #include "reports/ReportFile.h"
 #include "reports/ReportItemLabel.h"
 #include "services/AES.h"

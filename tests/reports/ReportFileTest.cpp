@@ -1,10 +1,10 @@
 // The report file on real files: the stored order, the newer-version question, the undo history after a load, a
 // hand-written file of every kind, and the size limit.
 
+#include "reports/ReportFile.h"
 #include "platform/DocumentError.h"
 #include "platform/UndoManager.h"
 #include "reports/ReportDocument.h"
-#include "reports/ReportFile.h"
 #include "reports/ReportItemChart.h"
 #include "reports/ReportItemImage.h"
 #include "reports/ReportItemLabel.h"
@@ -134,7 +134,8 @@ TEST(ReportFile, TheUndoHistoryIsEmptyAfterALoad)
 TEST(ReportFile, AHandWrittenFileOfEveryKindReads)
 {
     ReportDocument document;
-    ASSERT_FALSE(document.readFromUrl(QStringLiteral(QUORLANE_FIXTURES_DIR "/reports/AllKinds.Qorlreport"), reportType()));
+    ASSERT_FALSE(
+        document.readFromUrl(QStringLiteral(QUORLANE_FIXTURES_DIR "/reports/AllKinds.Qorlreport"), reportType()));
     Report& report = *document.report();
     const auto& items = report.reportItems();
     ASSERT_EQ(items.size(), 5u) << "the entry of type 9 is skipped";
@@ -201,7 +202,8 @@ TEST(ReportFile, AWrittenReportReadsBackTheSame)
     QTemporaryDir folder;
     const QString path = folder.filePath("Copy.Qorlreport");
     ReportDocument original;
-    ASSERT_FALSE(original.readFromUrl(QStringLiteral(QUORLANE_FIXTURES_DIR "/reports/AllKinds.Qorlreport"), reportType()));
+    ASSERT_FALSE(
+        original.readFromUrl(QStringLiteral(QUORLANE_FIXTURES_DIR "/reports/AllKinds.Qorlreport"), reportType()));
     original.saveAs(path);
     ASSERT_TRUE(QFile::exists(path));
 

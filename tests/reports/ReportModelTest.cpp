@@ -88,9 +88,9 @@ TEST(Report, SelectionIsAnnouncedEvenWhenEmpty)
     const auto second = labelAt(QRectF(0, 0, 10, 10));
     const auto report = reportWith({ first, second });
     int posted = 0;
-    const auto token = NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(NotificationName::updateReportInspectors), nullptr,
-        NotificationCenter::Delivery::PostingThread, [&posted](const Notification&) { ++posted; });
+    const auto token
+        = NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::updateReportInspectors),
+            nullptr, NotificationCenter::Delivery::PostingThread, [&posted](const Notification&) { ++posted; });
     report->selectAll();
     EXPECT_EQ(report->selectedItems().size(), 2u);
     report->deselectAll();
@@ -277,8 +277,8 @@ TEST(ReportItem, BlockLinksComeBackOnlyWhenBothEndsRecordThem)
     auto label = ReportItemLabel::create(ReportItemShapeType::None);
     const auto blocks = label->vpBlocks();
     auto filter = std::make_shared<ReportItemVPBlock>(label, VPType::Highlights, std::nullopt);
-    filter->setParams({ { QStringLiteral("name"), QStringLiteral("Shot [Team]") },
-        { QStringLiteral("color"), QColor(255, 0, 16) } });
+    filter->setParams(
+        { { QStringLiteral("name"), QStringLiteral("Shot [Team]") }, { QStringLiteral("color"), QColor(255, 0, 16) } });
     blocks[0]->setOutputs({ filter });
     filter->setInputs({ blocks[0] });
     filter->setOutputs({ blocks[1] });
@@ -345,7 +345,8 @@ TEST(ReportItem, PasteboardRoundTripKeepsTheKindAndComesBackUnselected)
         EXPECT_EQ(pasted->report(), nullptr);
         EXPECT_EQ(pasted->dictionary(), item->dictionary());
     }
-    const auto pastedImage = std::dynamic_pointer_cast<ReportItemImage>(ReportItemArchive::item(ReportItemArchive::archivedData(image)));
+    const auto pastedImage
+        = std::dynamic_pointer_cast<ReportItemImage>(ReportItemArchive::item(ReportItemArchive::archivedData(image)));
     ASSERT_NE(pastedImage, nullptr);
     ASSERT_TRUE(pastedImage->image().has_value());
     EXPECT_EQ(pastedImage->image()->size(), QSize(4, 3));

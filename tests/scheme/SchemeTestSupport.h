@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/common/AlertAnswerer.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/Highlightscheme.h"
+#include "tests/common/AlertAnswerer.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
