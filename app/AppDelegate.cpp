@@ -7,6 +7,7 @@
 #include "app/ui/PreferencesWindowController.h"
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
+#include "app/ui/SkinnedReportWindows.h"
 #include "app/ui/SplashWindowController.h"
 #include "app/ui/SubVideoWindowController.h"
 #include "capture/NetworkCameraConnection.h"
@@ -19,6 +20,7 @@
 #include "project/ui/SkinnedProjectWindows.h"
 #include "remote/RemoteHost.h"
 #include "remote/RemoteRecordCoding.h"
+#include "reports/ReportWindows.h"
 #include "scheme/HighlightschemeWindows.h"
 #include "services/Appearance.h"
 #include "services/CoreDataController.h"
@@ -54,6 +56,7 @@ AppDelegate::AppDelegate()
     Alerts::install(std::make_unique<SkinnedAlerts>());
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
+    ReportWindows::install(std::make_unique<SkinnedReportWindows>());
     SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
     ExportWindowController::install();
     // Before any angle is played.

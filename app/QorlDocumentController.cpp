@@ -8,6 +8,7 @@
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
+#include "reports/ReportDocument.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/HighlightschemeWindows.h"
 #include "services/Functions.h"
@@ -100,6 +101,9 @@ QorlDocumentController::QorlDocumentController(QObject* parent)
     registerDocumentType({ QString::fromLatin1(HighlightschemeDocument::typeName),
         { QString::fromLatin1(HighlightschemeDocument::fileExtension) }, Storage::file,
         [] { return std::make_shared<HighlightschemeDocument>(); } });
+    registerDocumentType({ QString::fromLatin1(ReportDocument::typeName),
+        { QString::fromLatin1(ReportDocument::fileExtension) }, Storage::file,
+        [] { return std::make_shared<ReportDocument>(); } });
 }
 
 QorlDocumentController::~QorlDocumentController() = default;
@@ -252,6 +256,20 @@ void QorlDocumentController::openHighlightschemeBuilder()
     scheme->makeWindowControllers();
     scheme->showWindows();
     scheme->finishLoading();
+}
+
+void QorlDocumentController::openReportBuilder()
+{
+    auto made = makeUntitledDocument(QString::fromLatin1(ReportDocument::typeName));
+    if (!made) {
+        presentError(made.error());
+        return;
+    }
+    if (!dynamic_cast<ReportDocument*>(made->get()))
+        return;
+    addDocument(*made);
+    (*made)->makeWindowControllers();
+    (*made)->showWindows();
 }
 
 QStringList QorlDocumentController::openDialogNameFilters() const

@@ -13,7 +13,7 @@
 class QWidget;
 
 // The application's document controller. The application delegate makes it first, so it is the shared one. It
-// knows the application's document types (projects and highlight schemes so far), makes new projects, opens
+// knows the application's document types (projects, highlight schemes and reports so far), makes new projects, opens
 // documents through an open dialog in which a package folder counts as one document, skips reopening documents
 // that are gone, duplicates packages, and keeps the splash window visible exactly while no document and no
 // capture set-up window is open. Main thread only.
@@ -43,6 +43,8 @@ public:
     void newDocument() override;
     // A new, untitled highlight scheme in its own window.
     void openHighlightschemeBuilder() override;
+    // A new, untitled report in its designer window.
+    void openReportBuilder() override;
     // The open dialog, not blocking: any document type, a package folder chosen as one document.
     void openDocument() override;
     using DocumentController::openDocument;

@@ -14,6 +14,8 @@ public:
     virtual void openDocument() = 0;
     // A new highlight scheme in its own window.
     virtual void openHighlightschemeBuilder() = 0;
+    // A new, untitled report in its designer window.
+    virtual void openReportBuilder() = 0;
     // Opens and shows each document.
     virtual void openDocumentsAndShow(const QStringList& paths) = 0;
 

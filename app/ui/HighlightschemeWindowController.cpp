@@ -61,7 +61,13 @@ public:
 } // namespace
 
 HighlightschemeWindowController::HighlightschemeWindowController(HighlightschemeDocument* document, QObject* parent)
-    : SkinnedWindowController(QStringLiteral("Highlightscheme Window"), parent)
+    : DocumentWindowController(document,
+        { QString::fromLatin1(HighlightschemeDocument::fileExtension),
+            localized("Choose where to save the highlight scheme.", "save panel message"),
+            localized("Highlight schemes (%@)", "save panel file type"),
+            localized("Do you want to save the changes made to the highlight scheme “%@”?",
+                "question when an edited highlight scheme closes") },
+        QStringLiteral("Highlightscheme Window"), parent)
     , m_document(document)
 {
     auto* window = new SchemeEditorWindow;
@@ -273,20 +279,7 @@ void HighlightschemeWindowController::windowDidLoad()
         m_btnSnap->setState(view->snap());
         m_btnSnap->updateImage();
     }
-    if (m_document) {
-        connect(m_document, &Document::documentEditedChanged, this, [this] { updateTitle(); });
-        connect(m_document, &Document::fileUrlChanged, this, [this] { updateTitle(); });
-    }
-    updateTitle();
-}
-
-void HighlightschemeWindowController::updateTitle()
-{
-    QWidget* shown = window();
-    if (!shown || !m_document)
-        return;
-    shown->setWindowTitle(m_document->displayName() + QStringLiteral("[*]"));
-    shown->setWindowModified(m_document->isDocumentEdited());
+    DocumentWindowController::windowDidLoad();
 }
 
 void HighlightschemeWindowController::toggleShowAutomations()
@@ -328,49 +321,6 @@ void HighlightschemeWindowController::showInspector(HighlightschemeInspectorType
         m_content->showInspector(type);
 }
 
-void HighlightschemeWindowController::saveDocument(std::function<void(bool saved)> completion)
-{
-    if (!m_document)
-        return;
-    if (m_document->fileUrl().isEmpty()) {
-        saveDocumentAs(std::move(completion));
-        return;
-    }
-    QPointer<HighlightschemeWindowController> self(this);
-    m_document->save([self, completion](const std::optional<Error>& error) {
-        if (error)
-            Functions::showMessage(
-                error->localizedDescription(), AlertStyle::critical, self ? self->window() : nullptr);
-        if (completion)
-            completion(!error);
-    });
-}
-
-void HighlightschemeWindowController::saveDocumentAs(std::function<void(bool saved)> completion)
-{
-    if (!m_document)
-        return;
-    const QString suffix = QStringLiteral(".") + QString::fromLatin1(HighlightschemeDocument::fileExtension);
-    QString path = QFileDialog::getSaveFileName(window(),
-        localized("Choose where to save the highlight scheme.", "save panel message"), m_document->fileUrl(),
-        localized("Highlight schemes (*%@)", "save panel file type", suffix));
-    if (path.isEmpty()) {
-        if (completion)
-            completion(false);
-        return;
-    }
-    if (!path.endsWith(suffix, Qt::CaseInsensitive))
-        path += suffix;
-    QPointer<HighlightschemeWindowController> self(this);
-    m_document->saveAs(path, [self, completion](const std::optional<Error>& error) {
-        if (error)
-            Functions::showMessage(
-                error->localizedDescription(), AlertStyle::critical, self ? self->window() : nullptr);
-        if (completion)
-            completion(!error);
-    });
-}
-
 void HighlightschemeWindowController::showVariableMenu()
 {
     InspectorSettingsViewController* inspector = m_content ? m_content->settingsInspector() : nullptr;
@@ -391,74 +341,13 @@ void HighlightschemeWindowController::saveAsReadOnly()
     QString proposed = m_document->readOnlyCopyName() + suffix;
     if (!folder.isEmpty())
         proposed = QDir(folder).filePath(proposed);
-    QString path = QFileDialog::getSaveFileName(window(),
+    const QString path = askForPath(
         localized("Select the location to save the read only version of this highlight scheme. WARNING! It's not "
                   "possible to revert a read only version to an editable version",
             "highlight scheme document"),
-        proposed, localized("Highlight schemes (*%@)", "save panel file type", suffix));
+        proposed);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(suffix, Qt::CaseInsensitive))
-        path += suffix;
     if (const auto error = m_document->saveReadOnlyCopy(path))
         Functions::showMessage(error->localizedDescription(), AlertStyle::critical, window());
-}
-
-void HighlightschemeWindowController::askToSaveChanges(std::function<void(bool mayClose)> completion)
-{
-    if (!m_document || !m_document->isDocumentEdited()) {
-        completion(true);
-        return;
-    }
-    const QString message = localized("Do you want to save the changes made to the highlight scheme “%@”?",
-        "question when an edited highlight scheme closes", m_document->displayName());
-    const QStringList buttons { localized("Save", "button that saves before closing"),
-        localized("Don't Save", "button that closes without saving"), localized("Cancel", "default cancel button") };
-    QPointer<HighlightschemeWindowController> self(this);
-    Functions::showAlertWithButtons(message, buttons, AlertStyle::warning, window(), [self, completion](int answer) {
-        if (!self) {
-            completion(false);
-            return;
-        }
-        if (answer == ModalResponse::secondButton)
-            completion(true);
-        else if (answer == ModalResponse::firstButton)
-            self->saveDocument([completion](bool saved) { completion(saved); });
-        else
-            completion(false);
-    });
-}
-
-bool HighlightschemeWindowController::windowShouldClose()
-{
-    if (m_closeApproved)
-        return true;
-    if (m_closeChecksRunning)
-        return false;
-    m_closeChecksRunning = true;
-    QPointer<HighlightschemeWindowController> self(this);
-    askToSaveChanges([self](bool mayClose) {
-        if (!self)
-            return;
-        self->m_closeChecksRunning = false;
-        if (mayClose)
-            self->closeApproved();
-    });
-    return false;
-}
-
-void HighlightschemeWindowController::closeApproved()
-{
-    m_closeApproved = true;
-    // Later: the answer may come from inside the window's own close event, which ignores a nested close.
-    QPointer<HighlightschemeWindowController> self(this);
-    runOnMain([self] {
-        if (!self)
-            return;
-        QPointer<HighlightschemeDocument> document = self->m_document;
-        if (QWidget* shown = self->window())
-            shown->close();
-        if (document && !document->isClosed())
-            document->close();
-    });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/SkinnedWindowController.h"
+#include "app/ui/DocumentWindowController.h"
 #include "platform/NotificationCenter.h"
 #include "scheme/HighlightButtonType.h"
 #include "scheme/HighlightschemeDocument.h"
@@ -25,7 +25,7 @@ class UndoActionBinding;
 // "HighlightschemeShowAllAutomations" for the next window), the inspector selector and its menu, and the
 // document's File and Edit commands. It holds no board state: every action works on the document's board or on
 // the content view controller's canvas.
-class HighlightschemeWindowController : public SkinnedWindowController {
+class HighlightschemeWindowController : public DocumentWindowController {
     Q_OBJECT
 public:
     explicit HighlightschemeWindowController(HighlightschemeDocument* document, QObject* parent = nullptr);
@@ -47,25 +47,17 @@ public:
     void addButton(HighlightButtonType type);
     void showInspector(HighlightschemeInspectorType type);
 
-    // Save, asking for a place while the board has no file; errors are shown on the window.
-    void saveDocument(std::function<void(bool saved)> completion = {});
-    void saveDocumentAs(std::function<void(bool saved)> completion = {});
     // Pops up the name field's variable menu at the pointer (the toolbar's "variable" item).
     void showVariableMenu();
     // Asks for a place and writes the enciphered copy there; the document keeps its own file and state.
     void saveAsReadOnly();
-    // Asks whether an edited board is saved before it closes; `completion` gets whether it may close.
-    void askToSaveChanges(std::function<void(bool mayClose)> completion);
 
 protected:
     void windowDidLoad() override;
-    bool windowShouldClose() override;
 
 private:
     void buildToolbar(QMainWindow& window);
     void buildMenus(QMainWindow& window);
-    void closeApproved();
-    void updateTitle();
 
     QPointer<HighlightschemeDocument> m_document;
     HighlightschemeViewController* m_content = nullptr;
@@ -77,6 +69,4 @@ private:
     QMenu* m_inspectorMenu = nullptr;
     UndoActionBinding* m_undoBinding = nullptr;
     ObserverToken m_editNameObserver;
-    bool m_closeApproved = false;
-    bool m_closeChecksRunning = false;
 };

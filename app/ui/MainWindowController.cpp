@@ -360,6 +360,12 @@ void MainWindowController::buildMainMenu()
         if (DocumentCommands* controller = DocumentCommands::shared())
             controller->newDocument();
     });
+    QAction* newReport = file->addAction(localized("New Report", "Menu item"));
+    newReport->setObjectName(QStringLiteral("openReportBuilder"));
+    connect(newReport, &QAction::triggered, this, [] {
+        if (DocumentCommands* controller = DocumentCommands::shared())
+            controller->openReportBuilder();
+    });
     QAction* open = file->addAction(localized("&Open…", "Menu item"));
     open->setObjectName(QStringLiteral("openDocument"));
     open->setShortcut(QKeySequence::Open);

@@ -1,21 +1,24 @@
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
+#include "app/ui/SkinnedReportWindows.h"
 #include "app/ui/SubVideoWindowController.h"
 #include "export/ui/ExportWindowController.h"
 #include "export/VideoCompilation.h"
 #include "project/ui/SkinnedProjectWindows.h"
+#include "reports/ReportWindows.h"
 #include "scheme/HighlightschemeWindows.h"
 
 #include <memory>
 
-// Alerts of the code under test are skinned alerts, which tests answer through their responder, and projects and
-// scheme documents get their real windows; angles compile their compositions as at start-up.
+// Alerts of the code under test are skinned alerts, which tests answer through their responder, and projects, scheme
+// and report documents get their real windows; angles compile their compositions as at start-up.
 void installTestWindows()
 {
     VideoCompilation::installAngleCompositionBuilder();
     Alerts::install(std::make_unique<SkinnedAlerts>());
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
+    ReportWindows::install(std::make_unique<SkinnedReportWindows>());
     SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
     ExportWindowController::install();
 }

@@ -1,0 +1,139 @@
+#include "app/ui/DocumentWindowController.h"
+
+#include "platform/AlertStyle.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/ModalResponse.h"
+#include "services/Functions.h"
+
+#include <QFileDialog>
+
+DocumentWindowController::DocumentWindowController(
+    Document* document, FileTexts texts, const QString& frameName, QObject* parent)
+    : SkinnedWindowController(frameName, parent)
+    , m_baseDocument(document)
+    , m_texts(std::move(texts))
+{
+}
+
+void DocumentWindowController::windowDidLoad()
+{
+    if (m_baseDocument) {
+        connect(m_baseDocument, &Document::documentEditedChanged, this, [this] { updateTitle(); });
+        connect(m_baseDocument, &Document::fileUrlChanged, this, [this] { updateTitle(); });
+    }
+    updateTitle();
+}
+
+void DocumentWindowController::updateTitle()
+{
+    QWidget* shown = window();
+    if (!shown || !m_baseDocument)
+        return;
+    shown->setWindowTitle(m_baseDocument->displayName() + QStringLiteral("[*]"));
+    shown->setWindowModified(m_baseDocument->isDocumentEdited());
+}
+
+QString DocumentWindowController::askForPath(const QString& message, const QString& proposed)
+{
+    const QString suffix = QStringLiteral(".") + m_texts.extension;
+    QString path = QFileDialog::getSaveFileName(window(), message, proposed,
+        QString(m_texts.fileTypeLabel).replace(QStringLiteral("%@"), QStringLiteral("*") + suffix));
+    if (!path.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    return path;
+}
+
+Document::SaveCompletion DocumentWindowController::savedShowingErrors(std::function<void(bool saved)> completion)
+{
+    QPointer<DocumentWindowController> self(this);
+    return [self, completion = std::move(completion)](const std::optional<Error>& error) {
+        if (error && !error->wasShown())
+            Functions::showMessage(
+                error->localizedDescription(), AlertStyle::critical, self ? self->window() : nullptr);
+        if (completion)
+            completion(!error);
+    };
+}
+
+void DocumentWindowController::saveDocument(std::function<void(bool saved)> completion)
+{
+    if (!m_baseDocument)
+        return;
+    if (m_baseDocument->fileUrl().isEmpty()) {
+        saveDocumentAs(std::move(completion));
+        return;
+    }
+    m_baseDocument->save(savedShowingErrors(std::move(completion)));
+}
+
+void DocumentWindowController::saveDocumentAs(std::function<void(bool saved)> completion)
+{
+    if (!m_baseDocument)
+        return;
+    const QString path = askForPath(m_texts.savePanelMessage, m_baseDocument->fileUrl());
+    if (path.isEmpty()) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    m_baseDocument->saveAs(path, savedShowingErrors(std::move(completion)));
+}
+
+void DocumentWindowController::askToSaveChanges(std::function<void(bool mayClose)> completion)
+{
+    if (!m_baseDocument || !m_baseDocument->isDocumentEdited()) {
+        completion(true);
+        return;
+    }
+    const QString message = QString(m_texts.closeQuestion).replace(QStringLiteral("%@"), m_baseDocument->displayName());
+    const QStringList buttons { localized("Save", "button that saves before closing"),
+        localized("Don't Save", "button that closes without saving"), localized("Cancel", "default cancel button") };
+    QPointer<DocumentWindowController> self(this);
+    Functions::showAlertWithButtons(message, buttons, AlertStyle::warning, window(), [self, completion](int answer) {
+        if (!self) {
+            completion(false);
+            return;
+        }
+        if (answer == ModalResponse::secondButton)
+            completion(true);
+        else if (answer == ModalResponse::firstButton)
+            self->saveDocument([completion](bool saved) { completion(saved); });
+        else
+            completion(false);
+    });
+}
+
+bool DocumentWindowController::windowShouldClose()
+{
+    if (m_closeApproved)
+        return true;
+    if (m_closeChecksRunning)
+        return false;
+    m_closeChecksRunning = true;
+    QPointer<DocumentWindowController> self(this);
+    askToSaveChanges([self](bool mayClose) {
+        if (!self)
+            return;
+        self->m_closeChecksRunning = false;
+        if (mayClose)
+            self->closeApproved();
+    });
+    return false;
+}
+
+void DocumentWindowController::closeApproved()
+{
+    m_closeApproved = true;
+    // Later: the answer may come from inside the window's own close event, which ignores a nested close.
+    QPointer<DocumentWindowController> self(this);
+    runOnMain([self] {
+        if (!self)
+            return;
+        QPointer<Document> document = self->m_baseDocument;
+        if (QWidget* shown = self->window())
+            shown->close();
+        if (document && !document->isClosed())
+            document->close();
+    });
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/ui/SkinnedWindowController.h"
+#include "platform/Document.h"
+
+#include <QPointer>
+
+#include <functional>
+
+// The window of one document of its own file (a highlight scheme, a report): saving with a save panel when the
+// document has no file yet, the question before an edited document closes, and the title with its edited mark.
+// Errors are shown on the window.
+class DocumentWindowController : public SkinnedWindowController {
+    Q_OBJECT
+public:
+    struct FileTexts {
+        QString extension; // without the dot
+        QString savePanelMessage;
+        QString fileTypeLabel; // the save panel's filter; "%@" stands for "*.extension"
+        QString closeQuestion; // "%@" stands for the display name
+    };
+
+    DocumentWindowController(Document* document, FileTexts texts, const QString& frameName, QObject* parent = nullptr);
+
+    Document* baseDocument() const { return m_baseDocument.data(); }
+
+    // Save, asking for a place while the document has no file.
+    void saveDocument(std::function<void(bool saved)> completion = {});
+    void saveDocumentAs(std::function<void(bool saved)> completion = {});
+    // Asks whether an edited document is saved before it closes; `completion` gets whether it may close.
+    void askToSaveChanges(std::function<void(bool mayClose)> completion);
+
+protected:
+    void windowDidLoad() override;
+    bool windowShouldClose() override;
+
+    // A path with the document's extension chosen in a save panel, or empty when cancelled.
+    QString askForPath(const QString& message, const QString& proposed);
+    void updateTitle();
+
+private:
+    // Shows a save's error on the window (unless it was shown), then tells `completion` whether it saved.
+    Document::SaveCompletion savedShowingErrors(std::function<void(bool saved)> completion);
+    void closeApproved();
+
+    QPointer<Document> m_baseDocument;
+    FileTexts m_texts;
+    bool m_closeApproved = false;
+    bool m_closeChecksRunning = false;
+};

@@ -1,0 +1,128 @@
+#include "app/ui/ReportWindowController.h"
+
+#include "platform/AlertStyle.h"
+#include "platform/Localized.h"
+#include "platform/UndoActionBinding.h"
+#include "reports/ui/ReportViewController.h"
+#include "services/Functions.h"
+#include "widgets/DocumentCommands.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+ReportWindowController::ReportWindowController(ReportDocument* document, QObject* parent)
+    : DocumentWindowController(document,
+        { QString::fromLatin1(ReportDocument::fileExtension),
+            localized("Choose where to save the report.", "save panel message"),
+            localized("Reports (%@)", "save panel file type"),
+            localized(
+                "Do you want to save the changes made to the report “%@”?", "question when an edited report closes") },
+        QStringLiteral("Report Window"), parent)
+    , m_document(document)
+{
+    auto* window = new QMainWindow;
+    window->setObjectName(QStringLiteral("Report Window Controller"));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->resize(1300, 800);
+    m_content = new ReportViewController(document, window);
+    window->setCentralWidget(m_content);
+    buildMenus(*window);
+    setWindow(window);
+}
+
+ReportWindowController::~ReportWindowController() = default;
+
+QMainWindow* ReportWindowController::mainWindow() const
+{
+    return qobject_cast<QMainWindow*>(window());
+}
+
+void ReportWindowController::buildMenus(QMainWindow& window)
+{
+    QMenuBar* bar = window.menuBar();
+    QMenu* file = bar->addMenu(localized("&File", "Menu title"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    const auto add = [this, file](const QString& title, const char* name, auto handler) {
+        QAction* action = file->addAction(title);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    add(localized("New Report", "Menu item"), "openReportBuilder", [] {
+        if (DocumentCommands* commands = DocumentCommands::shared())
+            commands->openReportBuilder();
+    });
+    add(localized("&Open…", "Menu item"), "openDocument", [] {
+        if (DocumentCommands* commands = DocumentCommands::shared())
+            commands->openDocument();
+    })->setShortcut(QKeySequence::Open);
+    file->addSeparator();
+    add(localized("&Save", "Menu item"), "saveDocument", [this] { saveDocument(); })->setShortcut(QKeySequence::Save);
+    add(localized("Save &As…", "Menu item"), "saveDocumentAs", [this] {
+        saveDocumentAs();
+    })->setShortcut(QKeySequence::SaveAs);
+    add(localized("Save as Read-Only Copy…", "Menu item"), "saveAsReadOnly", [this] { saveAsReadOnly(); });
+    add(localized("Duplicate", "Menu item"), "duplicateDocument", [this] { duplicateDocument(); });
+    add(localized("Revert to Saved", "Menu item"), "revertDocumentToSaved", [this] { revertDocument(); });
+    file->addSeparator();
+    add(localized("&Close", "Menu item"), "performClose", [this] {
+        if (QWidget* shown = this->window())
+            shown->close();
+    })->setShortcut(QKeySequence::Close);
+
+    QMenu* edit = bar->addMenu(localized("&Edit", "Menu title"));
+    edit->setObjectName(QStringLiteral("editMenu"));
+    QAction* undo = edit->addAction(localized("Undo", "Menu item"));
+    undo->setObjectName(QStringLiteral("undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = edit->addAction(localized("Redo", "Menu item"));
+    redo->setObjectName(QStringLiteral("redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    m_undoBinding = new UndoActionBinding(undo, redo, this);
+    if (m_document)
+        m_undoBinding->setUndoManager(m_document->undoManager());
+}
+
+void ReportWindowController::saveAsReadOnly()
+{
+    if (!m_document)
+        return;
+    const QString suffix = QStringLiteral(".") + QString::fromLatin1(ReportDocument::fileExtension);
+    QString proposed = m_document->readOnlyCopyName() + suffix;
+    if (!m_document->fileUrl().isEmpty())
+        proposed = QFileInfo(m_document->fileUrl()).dir().filePath(proposed);
+    const QString path = askForPath(localized("Select the location to save the read only version of this report. "
+                                              "WARNING! It's not possible to revert a read only version to an "
+                                              "editable version",
+                                        "report document"),
+        proposed);
+    if (path.isEmpty())
+        return;
+    if (const auto error = m_document->saveReadOnlyCopy(path))
+        Functions::showMessage(error->localizedDescription(), AlertStyle::critical, window());
+}
+
+void ReportWindowController::revertDocument()
+{
+    if (!m_document)
+        return;
+    if (const auto error = m_document->revert(); error && !error->wasShown())
+        Functions::showMessage(error->localizedDescription(), AlertStyle::critical, window());
+}
+
+void ReportWindowController::duplicateDocument()
+{
+    if (!m_document)
+        return;
+    const auto copy = m_document->duplicate();
+    if (!copy) {
+        Functions::showMessage(copy.error().localizedDescription(), AlertStyle::critical, window());
+        return;
+    }
+    (*copy)->makeWindowControllers();
+    (*copy)->showWindows();
+}

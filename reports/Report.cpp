@@ -1,0 +1,247 @@
+#include "reports/Report.h"
+
+#include "platform/Dispatch.h"
+#include "platform/NotificationName.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportItem.h"
+#include "reports/ReportItemLabel.h"
+#include "reports/ReportItemVPBlock.h"
+#include "reports/ReportItemVariableSelector.h"
+#include "reports/ReportSearchReplace.h"
+#include "reports/ReportTimeline.h"
+#include "scheme/HighlightVariable.h"
+#include "services/QorlDispatchQueue.h"
+#include "services/StringExtensions.h"
+#include "timeline/Timeline.h"
+
+#include <QPainterPath>
+#include <QTransform>
+
+#include <algorithm>
+
+namespace {
+
+std::shared_ptr<HighlightVariable> reportVariableNamed(
+    const std::vector<std::shared_ptr<HighlightVariable>>& variables, const QString& name)
+{
+    const auto found = std::find_if(
+        variables.begin(), variables.end(), [&name](const auto& variable) { return variable->name() == name; });
+    return found == variables.end() ? nullptr : *found;
+}
+
+} // namespace
+
+std::shared_ptr<Report> Report::create(ReportDocument* document)
+{
+    std::shared_ptr<Report> report(new Report(document));
+    report->m_searchReplace = std::make_shared<ReportSearchReplace>(std::weak_ptr<SearchReplaceDelegate>(report));
+    // Delivered on the main thread, where the report alone changes: a worker's post only queues the request.
+    const std::weak_ptr<Report> weak = report;
+    report->m_timelineObserver
+        = NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::timelineChanged),
+            nullptr, NotificationCenter::Delivery::MainThread, [weak](const Notification& notification) {
+                const auto self = weak.lock();
+                if (!self || !self->m_timeline || !notification.object)
+                    return;
+                // The posting timeline is known only by its address, which is never read through.
+                const auto& source = self->m_timeline->timeline();
+                if (source && notification.object == source.get())
+                    self->generateResults();
+            });
+    return report;
+}
+
+Report::Report(ReportDocument* document)
+    : m_document(document)
+    , m_readWriteLock(std::make_shared<QorlDispatchQueue>(QStringLiteral("com.Quorlane.ReportReadWriteLock")))
+{
+}
+
+Report::~Report()
+{
+    NotificationCenter::defaultCenter().removeObserver(m_timelineObserver);
+}
+
+UndoManager* Report::undoManager() const
+{
+    return m_document ? m_document->undoManager() : nullptr;
+}
+
+void Report::changed(ReportChange::Subject subject, bool countsAsEdit)
+{
+    if (countsAsEdit)
+        ++m_changeCounter;
+    const ReportChange change { subject };
+    // An observer may remove itself (or others) while it is told.
+    const auto observers = m_changeObservers;
+    for (const auto& [token, observer] : observers) {
+        const bool stillThere = std::any_of(m_changeObservers.begin(), m_changeObservers.end(),
+            [token = token](const auto& entry) { return entry.first == token; });
+        if (stillThere)
+            observer(change);
+    }
+}
+
+int Report::addChangeObserver(ChangeObserver observer)
+{
+    const int token = m_nextChangeObserver++;
+    m_changeObservers.emplace_back(token, std::move(observer));
+    return token;
+}
+
+void Report::removeChangeObserver(int token)
+{
+    std::erase_if(m_changeObservers, [token](const auto& entry) { return entry.first == token; });
+}
+
+const std::vector<std::shared_ptr<ReportItem>>& Report::reportItems()
+{
+    if (m_searchReplace && m_searchReplace->searching()) {
+        const auto shown = m_searchReplace->filterItems(m_reportItems);
+        for (const auto& item : m_reportItems)
+            item->setIsVisible(std::find(shown.begin(), shown.end(), item) != shown.end());
+    } else {
+        for (const auto& item : m_reportItems)
+            item->setIsVisible(true);
+    }
+    return m_reportItems;
+}
+
+void Report::appendItem(const std::shared_ptr<ReportItem>& item)
+{
+    assertMainThread("Report::appendItem");
+    item->setReport(shared_from_this());
+    m_reportItems.push_back(item);
+    if (!m_isImporting)
+        changed(ReportChange::Subject::items, true);
+}
+
+void Report::setVariable(const QString& name, const std::optional<QString>& replacementName)
+{
+    assertMainThread("Report::setVariable");
+    if (const auto variable = reportVariableNamed(m_variables, name)) {
+        if (!replacementName || variable->replacementName() == replacementName)
+            return;
+        variable->setReplacementName(replacementName);
+    } else {
+        m_variables.push_back(std::make_shared<HighlightVariable>(name, replacementName));
+    }
+    if (!m_isImporting)
+        changed(ReportChange::Subject::variables, false);
+}
+
+void Report::registerVariables(const QString& text)
+{
+    bool added = false;
+    for (const QString& name : tokens(text, QLatin1Char('['), QLatin1Char(']'))) {
+        if (reportVariableNamed(m_variables, name))
+            continue;
+        m_variables.push_back(std::make_shared<HighlightVariable>(name, std::nullopt));
+        added = true;
+    }
+    if (added && !m_isImporting)
+        changed(ReportChange::Subject::variables, false);
+}
+
+void Report::applyVariables(const std::vector<std::shared_ptr<HighlightVariable>>& variables)
+{
+    assertMainThread("Report::applyVariables");
+    std::vector<std::shared_ptr<ReportItemVariableSelector>> selectors;
+    for (const auto& item : m_reportItems) {
+        if (auto selector = std::dynamic_pointer_cast<ReportItemVariableSelector>(item))
+            selectors.push_back(std::move(selector));
+    }
+    for (const auto& variable : variables) {
+        if (!variable->replacementName())
+            continue;
+        const auto own = reportVariableNamed(m_variables, variable->name());
+        if (!own)
+            continue;
+        own->setReplacementName(variable->replacementName());
+        for (const auto& selector : selectors) {
+            if (selector->variableName() == variable->name())
+                selector->setVariableValue(*variable->replacementName());
+        }
+    }
+    changed(ReportChange::Subject::variables, false);
+    generateResults();
+}
+
+void Report::generateResults()
+{
+    assertMainThread("Report::generateResults");
+    changed(ReportChange::Subject::results, false);
+}
+
+void Report::selectAll()
+{
+    for (const auto& item : m_reportItems)
+        item->setSelected(true);
+    changed(ReportChange::Subject::selection, false);
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::updateReportInspectors), this);
+}
+
+void Report::deselectAll()
+{
+    for (const auto& item : m_reportItems)
+        item->setSelected(false);
+    changed(ReportChange::Subject::selection, false);
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::updateReportInspectors), this);
+}
+
+std::vector<std::shared_ptr<ReportItem>> Report::selectedItems() const
+{
+    std::vector<std::shared_ptr<ReportItem>> selected;
+    std::copy_if(m_reportItems.begin(), m_reportItems.end(), std::back_inserter(selected),
+        [](const auto& item) { return item->selected(); });
+    return selected;
+}
+
+std::vector<std::shared_ptr<ReportItem>> Report::itemsInRect(const QRectF& rect) const
+{
+    std::vector<std::shared_ptr<ReportItem>> inside;
+    std::copy_if(m_reportItems.begin(), m_reportItems.end(), std::back_inserter(inside),
+        [&rect](const auto& item) { return item->frame().normalized().intersects(rect.normalized()); });
+    return inside;
+}
+
+std::shared_ptr<ReportItem> Report::itemAtPoint(const QPointF& point) const
+{
+    for (auto it = m_reportItems.rbegin(); it != m_reportItems.rend(); ++it) {
+        const auto& item = *it;
+        const QRectF frame = item->frame();
+        QPainterPath outline;
+        outline.setFillRule(Qt::WindingFill);
+        outline.addRect(frame);
+        const auto* label = dynamic_cast<const ReportItemLabel*>(item.get());
+        if (label && label->rotation() != 0) {
+            const QPointF centre = frame.center();
+            QTransform turn;
+            turn.translate(centre.x(), centre.y());
+            turn.rotateRadians(label->rotation());
+            turn.translate(-centre.x(), -centre.y());
+            outline = turn.map(outline);
+        }
+        if (outline.contains(point))
+            return item;
+    }
+    return nullptr;
+}
+
+void Report::searchReplaceDidChange(SearchReplace&)
+{
+    reportItems();
+    changed(ReportChange::Subject::items, false);
+}
+
+void Report::tearDown()
+{
+    for (const auto& item : m_reportItems)
+        item->cutBlockLinks();
+    m_reportItems.clear();
+    m_searchReplace.reset();
+    if (m_timeline)
+        m_timeline->empty();
+    if (!m_isImporting)
+        changed(ReportChange::Subject::items, false);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/Expected.h"
+#include "platform/NotificationCenter.h"
+#include "reports/ReportChange.h"
+#include "reports/ReportDocument.h"
+#include "services/ReadWriteLock.h"
+#include "timeline/SearchReplaceDelegate.h"
+
+#include <QJsonObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class HighlightVariable;
+class ReportItem;
+class ReportSearchReplace;
+class ReportTimeline;
+class UndoManager;
+
+// A report: a page of items in stacking order (index 0 at the bottom), its variables, the selection and the hit
+// tests, and its data source. Items, variables and the selection change on the main thread only; every change is
+// told once to the change observers, and content changes raise changeCounter. A report of a document records the
+// document's undo. "timelineChanged" of the data source's own timeline asks the items for their results again.
+//
+// Loading (Report::load) and the stored form (Report::dictionary, Report::data) are in ReportLoading.cpp; the
+// file around them is ReportFile.
+class Report : public SearchReplaceDelegate, public std::enable_shared_from_this<Report> {
+public:
+    using ChangeObserver = std::function<void(const ReportChange&)>;
+
+    // A report of the document (none for the reports panels), with its search object and its timeline observer.
+    static std::shared_ptr<Report> create(ReportDocument* document);
+    ~Report() override;
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    ReportDocument* document() const { return m_document.data(); }
+    // The document's undo manager, or null without a document.
+    UndoManager* undoManager() const;
+    const ReadWriteLock& readWriteLock() const { return m_readWriteLock; }
+
+    // The items, bottom first, with their search visibility brought up to date.
+    const std::vector<std::shared_ptr<ReportItem>>& reportItems();
+    // Puts the item on top of the stack and makes this its report.
+    void appendItem(const std::shared_ptr<ReportItem>& item);
+
+    const std::vector<std::shared_ptr<HighlightVariable>>& variables() const { return m_variables; }
+    // The first variable of the name gets the replacement (none keeps the one it has); a name the report lacks is
+    // appended with the replacement.
+    void setVariable(const QString& name, const std::optional<QString>& replacementName);
+    // Appends, in order, a variable without replacement for every "[name]" of the text the report lacks.
+    void registerVariables(const QString& text);
+    // Takes over the replacements of the list for the variables the report has, sets the selectors of those names
+    // to the value, then asks for the results again.
+    void applyVariables(const std::vector<std::shared_ptr<HighlightVariable>>& variables);
+
+    // Asks every item, visible or not, for its result again.
+    void generateResults();
+
+    void selectAll();
+    void deselectAll();
+    std::vector<std::shared_ptr<ReportItem>> selectedItems() const;
+    // The items whose frame meets the rectangle, bottom first.
+    std::vector<std::shared_ptr<ReportItem>> itemsInRect(const QRectF& rect) const;
+    // The topmost item whose outline holds the point; labels and images by their outline rotated about its centre.
+    std::shared_ptr<ReportItem> itemAtPoint(const QPointF& point) const;
+
+    const std::shared_ptr<ReportTimeline>& timeline() const { return m_timeline; }
+    void setTimeline(std::shared_ptr<ReportTimeline> timeline) { m_timeline = std::move(timeline); }
+    const std::shared_ptr<ReportSearchReplace>& searchReplace() const { return m_searchReplace; }
+    void searchReplaceDidChange(SearchReplace& searchReplace) override;
+
+    qint64 changeCounter() const { return m_changeCounter; }
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isImporting() const { return m_isImporting; }
+
+    // Cuts the links between the report, its items, their blocks and the data source: no items, no search object,
+    // the data source emptied. Variables, changeCounter and the owner stay.
+    void tearDown();
+
+    // --- the stored form (ReportLoading.cpp)
+    // {"items": {"0": item, ...}, "version": record}, hidden items included.
+    QJsonObject dictionary();
+    // The compact JSON text of the dictionary, built inside one exclusive block of the lock.
+    Expected<QByteArray> data();
+    // Rebuilds the report from a stored object. An object without an "items" object changes nothing and answers
+    // true. A file of a newer version of this product is asked about first, on the main thread before the lock is
+    // taken; No answers false and changes nothing. The items are then read in the numeric order of their keys
+    // (a key that is no number counts 0) inside one exclusive block of the lock; entries that are no item are
+    // skipped. The document's undo history is empty afterwards. Computes no results.
+    bool load(const QJsonObject& dictionary);
+    // The question asked before a newer report opens.
+    static QString newerVersionMessage();
+
+    int addChangeObserver(ChangeObserver observer);
+    void removeChangeObserver(int token);
+
+private:
+    explicit Report(ReportDocument* document);
+    void changed(ReportChange::Subject subject, bool countsAsEdit);
+    void rebuild(const QJsonObject& items);
+
+    QPointer<ReportDocument> m_document;
+    ReadWriteLock m_readWriteLock;
+    std::shared_ptr<ReportSearchReplace> m_searchReplace;
+    std::vector<std::shared_ptr<ReportItem>> m_reportItems;
+    std::vector<std::shared_ptr<HighlightVariable>> m_variables;
+    std::shared_ptr<ReportTimeline> m_timeline;
+    qint64 m_changeCounter = 0;
+    bool m_readOnly = false;
+    bool m_isImporting = false;
+    ObserverToken m_timelineObserver;
+    std::vector<std::pair<int, ChangeObserver>> m_changeObservers;
+    int m_nextChangeObserver = 1;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+// One change of a report as its change observers see it (Report::addChangeObserver).
+struct ReportChange {
+    enum class Subject {
+        // Items added, removed or replaced as a whole (a load).
+        items,
+        selection,
+        variables,
+        // The items' results are asked for again (a change of the data source or of the variables).
+        results,
+    };
+    Subject subject = Subject::items;
+};

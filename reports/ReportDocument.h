@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/Document.h"
+#include "platform/Expected.h"
+
+#include <QByteArray>
+#include <QPointer>
+
+#include <memory>
+
+class Report;
+
+// The document of the report designer: a "Qorlreport" file and the report it edits. It autosaves in place, reads
+// only its own type, opens a file whose JSON is no object as an empty clean report, and refuses read-only
+// (enciphered) copies with an alert. A save that ends without error posts "savedReport" with the document as
+// object; a failed one keeps the document edited. Main thread only.
+class ReportDocument : public Document {
+    Q_OBJECT
+public:
+    static constexpr const char* typeName = "Qorl Report";
+    static constexpr const char* fileExtension = "Qorlreport";
+
+    explicit ReportDocument(QObject* parent = nullptr);
+    ~ReportDocument() override;
+
+    // Null once the document has closed.
+    const std::shared_ptr<Report>& report() const { return m_report; }
+
+    std::optional<Error> readFromUrl(const QString& path, const QString& typeName) override;
+    std::optional<Error> writeToUrl(const QString& path, const QString& typeName) override;
+    // Reads file bytes into the report (the open, the revert); the type must be this document's.
+    std::optional<Error> readReport(const QByteArray& data, const QString& typeName);
+    // The report's JSON text; an alert says why it could not be made.
+    Expected<QByteArray> writeReport(const QString& typeName);
+
+    // A save asked for while a file is read writes nothing and reports success; one after a failed revert is
+    // refused until a read succeeds, so the emptied report never replaces the file.
+    void saveTo(
+        const QString& path, const QString& typeName, SaveOperation operation, SaveCompletion completion) override;
+    bool autosavesInPlace() const override { return true; }
+    void scheduleAutosaving() override;
+    bool shouldSave() const { return m_shouldSave; }
+
+    // Empties the report, then reads its file again; on failure the report stays empty and unsaveable.
+    std::optional<Error> revert();
+    // A new untitled copy of the document's file, opened by the shared controller; FileDoesNotExists without one.
+    Expected<std::shared_ptr<Document>> duplicate();
+
+    // Writes the enciphered copy at `path`; the document, its file and its state stay as they are. On failure no
+    // file is left at `path` and the error says why.
+    std::optional<Error> saveReadOnlyCopy(const QString& path);
+    // The proposed name of the copy: the display name (or "Report") and " read-only".
+    QString readOnlyCopyName() const;
+
+    // The report's variables window, made on first use by the document commands; empty until then.
+    QObject* variableWindowController() const { return m_variableWindowController.data(); }
+    void setVariableWindowController(QObject* controller) { m_variableWindowController = controller; }
+
+    // Through the installed ReportWindows: the designer window, and the question before an edited report closes.
+    void makeWindowControllers() override;
+    void showWindows() override;
+    void canClose(std::function<void(bool shouldClose)> completion) override;
+    // Once: closes the windows, then tears the report down and lets it go.
+    void close() override;
+    bool isClosing() const { return m_isClosing; }
+
+private:
+    std::shared_ptr<Report> m_report;
+    QPointer<QObject> m_variableWindowController;
+    bool m_isClosing = false;
+    bool m_shouldSave = true;
+    bool m_revertFailed = false;
+};

@@ -1,0 +1,73 @@
+#include "reports/ReportFile.h"
+
+#include "platform/DocumentError.h"
+#include "platform/Localized.h"
+#include "services/AES.h"
+#include "services/DocumentCipherKeys.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+Expected<ReportFile::Contents> ReportFile::parse(const QByteArray& data)
+{
+    if (data.isEmpty())
+        return Error(DocumentFailure(DocumentError::FileIsEmpty));
+    if (data.size() > maximumFileSize)
+        return Error(localized("The report is larger than %@ MB and is not read.", "report file",
+            QString::number(maximumFileSize / (1024 * 1024))));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error == QJsonParseError::NoError)
+        return document.isObject() ? Contents { Form::report, document.object() } : Contents { Form::otherJson, {} };
+
+    AESError cipherError = AESError::decryptionFailed;
+    const auto cipher = AES::withKeyString(DocumentCipherKeys::report(), &cipherError);
+    if (!cipher)
+        return Error(AESFailure(cipherError));
+    const std::optional<QString> text = cipher->decrypt(data, &cipherError);
+    if (!text)
+        return Error(AESFailure(cipherError));
+    // Bytes that decipher by chance but hold no JSON are no read-only report.
+    const QJsonDocument deciphered = QJsonDocument::fromJson(text->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return Error(AESFailure(AESError::decryptionFailed));
+    return Contents { Form::readOnly, deciphered.isObject() ? deciphered.object() : QJsonObject() };
+}
+
+Expected<QByteArray> ReportFile::readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return Error(DocumentFailure(DocumentError::FileDoesNotExists));
+    if (!file.open(QIODevice::ReadOnly))
+        return Error(localized(
+            "The report “%@” could not be read: %@", "report file", QFileInfo(path).fileName(), file.errorString()));
+    if (file.size() > maximumFileSize)
+        return Error(localized("The report is larger than %@ MB and is not read.", "report file",
+            QString::number(maximumFileSize / (1024 * 1024))));
+    // By the file's own size: reading asks for a buffer of the size it is given.
+    return file.read(file.size());
+}
+
+Expected<QByteArray> ReportFile::readOnlyData(const QByteArray& jsonData)
+{
+    AESError cipherError = AESError::encryptionFailed;
+    const auto cipher = AES::withKeyString(DocumentCipherKeys::report(), &cipherError);
+    if (!cipher)
+        return Error(AESFailure(cipherError));
+    std::optional<QByteArray> data = cipher->encrypt(QString::fromUtf8(jsonData), &cipherError);
+    if (!data)
+        return Error(AESFailure(cipherError));
+    return *data;
+}
+
+std::optional<Error> ReportFile::write(const QString& path, const QByteArray& data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        return Error(localized(
+            "The report “%@” could not be written: %@", "report file", QFileInfo(path).fileName(), file.errorString()));
+    return std::nullopt;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "reports/ReportItemType.h"
+#include "reports/ReportValueFormatterType.h"
+
+#include <QJsonObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Report;
+class ReportItemVPBlock;
+
+// The base of every report item: its kind, its frame on the page (y down), its value formatter, its selection and
+// search visibility, and its block graph. Items are made by their kinds (ReportItemLabel, ReportItemChart,
+// ReportItemImage, ReportItemVariableSelector), either new with the default graph or from a stored dictionary. An
+// item belongs to at most one report, which it refers to weakly. Main thread only.
+class ReportItem : public std::enable_shared_from_this<ReportItem> {
+public:
+    static constexpr double defaultSide = 150;
+
+    virtual ~ReportItem();
+    ReportItem(const ReportItem&) = delete;
+    ReportItem& operator=(const ReportItem&) = delete;
+
+    ReportItemType type() const { return m_type; }
+
+    // The block graph; a variable selector has none and ignores writes.
+    virtual const std::vector<std::shared_ptr<ReportItemVPBlock>>& vpBlocks() const { return m_vpBlocks; }
+    virtual void setVpBlocks(std::vector<std::shared_ptr<ReportItemVPBlock>> blocks) { m_vpBlocks = std::move(blocks); }
+    // Empties every block's links, then the list: the blocks and the item no longer hold each other.
+    void cutBlockLinks();
+
+    // The stored dictionary: "type", "x", "y", "width", "height" (a value that is not finite as 0, sizes as
+    // absolute values), "valueFormatter" and "vpBlocks"; each kind adds its own keys.
+    virtual QJsonObject dictionary() const;
+
+    ReportValueFormatterType valueFormatter() const { return m_valueFormatter; }
+    void setValueFormatter(ReportValueFormatterType formatter) { m_valueFormatter = formatter; }
+    QPointF position() const { return m_position; }
+    void setPosition(QPointF position) { m_position = position; }
+    QSizeF size() const { return m_size; }
+    void setSize(QSizeF size) { m_size = size; }
+    QRectF frame() const { return QRectF(m_position, m_size); }
+    const std::optional<QRectF>& oldRect() const { return m_oldRect; }
+    void setOldRect(std::optional<QRectF> rect) { m_oldRect = rect; }
+    bool selected() const { return m_selected; }
+    void setSelected(bool selected) { m_selected = selected; }
+    bool isVisible() const { return m_isVisible; }
+    void setIsVisible(bool visible) { m_isVisible = visible; }
+
+    std::shared_ptr<Report> report() const { return m_report.lock(); }
+
+    // A stored whole number (a JSON number without fraction, within 2^53), else nothing.
+    static std::optional<qint64> storedInteger(const QJsonValue& value);
+    void setReport(const std::shared_ptr<Report>& report) { m_report = report; }
+
+protected:
+    // Only the kinds make items, through their factories, which add the default graph or read the stored form.
+    struct Construction {
+        explicit Construction() = default;
+    };
+    ReportItem(Construction, ReportItemType type);
+
+    // The graph of a new item: "Timeline" at (10, 10), a text end point at (750, 10) and, except for charts, a
+    // background end point at (750, 140). Variable selectors get none.
+    void addDefaultBlocks();
+
+    // The base keys that every stored item needs; nothing when one is missing, not a number or "type" names no kind.
+    struct StoredFrame {
+        ReportItemType type;
+        QPointF position;
+        QSizeF size;
+    };
+    static std::optional<StoredFrame> storedFrame(const QJsonObject& dictionary);
+    // Takes the frame, "valueFormatter" (0 to 9, else 0) and the blocks with their links.
+    void readBaseKeys(const StoredFrame& frame, const QJsonObject& dictionary);
+
+private:
+    void loadBlocks(const QJsonObject& dictionary);
+
+    std::weak_ptr<Report> m_report;
+    ReportItemType m_type;
+    std::vector<std::shared_ptr<ReportItemVPBlock>> m_vpBlocks;
+    ReportValueFormatterType m_valueFormatter = ReportValueFormatterType::Number;
+    QPointF m_position;
+    QSizeF m_size { defaultSide, defaultSide };
+    std::optional<QRectF> m_oldRect;
+    bool m_selected = false;
+    bool m_isVisible = true;
+};

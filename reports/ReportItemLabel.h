@@ -1,0 +1,85 @@
+#pragma once
+
+#include "reports/ReportItem.h"
+#include "reports/ReportItemShapeType.h"
+#include "services/TextContextAlignment.h"
+
+#include <QColor>
+#include <QString>
+
+// A line of text, alone or on a shape, that can be rotated about its centre; the base of the image item. Reading
+// never fails for a label key: a missing or mistyped value keeps its default (see the keys in the .cpp).
+class ReportItemLabel : public ReportItem {
+public:
+    static constexpr double heightWithoutShape = 25;
+
+    // A new label with the default look and graph: 150 × 25 without a shape, 150 × 150 with one.
+    static std::shared_ptr<ReportItemLabel> create(ReportItemShapeType shape);
+    // A label from its stored dictionary; nothing when the base keys are unusable or name another kind.
+    static std::shared_ptr<ReportItemLabel> fromDictionary(const QJsonObject& dictionary);
+
+    ReportItemLabel(Construction construction, ReportItemType type);
+
+    QJsonObject dictionary() const override;
+
+    const QString& stringValue() const { return m_stringValue; }
+    void setStringValue(QString text) { m_stringValue = std::move(text); }
+    bool stringValueResult() const { return m_stringValueResult; }
+    void setStringValueResult(bool on) { m_stringValueResult = on; }
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(QColor color) { m_textColor = color; }
+    bool textColorResult() const { return m_textColorResult; }
+    void setTextColorResult(bool on) { m_textColorResult = on; }
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(QColor color) { m_backgroundColor = color; }
+    bool backgroundColorResult() const { return m_backgroundColorResult; }
+    void setBackgroundColorResult(bool on) { m_backgroundColorResult = on; }
+    ReportItemShapeType shape() const { return m_shape; }
+    void setShape(ReportItemShapeType shape) { m_shape = shape; }
+    ReportItemDrawStyle drawStyle() const { return m_drawStyle; }
+    void setDrawStyle(ReportItemDrawStyle style) { m_drawStyle = style; }
+    TextContextAlignment alignment() const { return m_alignment; }
+    void setAlignment(TextContextAlignment alignment) { m_alignment = alignment; }
+    qint32 fontSize() const { return m_fontSize; }
+    void setFontSize(qint32 size) { m_fontSize = size; }
+    bool bold() const { return m_bold; }
+    void setBold(bool on) { m_bold = on; }
+    bool italic() const { return m_italic; }
+    void setItalic(bool on) { m_italic = on; }
+    bool underline() const { return m_underline; }
+    void setUnderline(bool on) { m_underline = on; }
+    bool strikethrough() const { return m_strikethrough; }
+    void setStrikethrough(bool on) { m_strikethrough = on; }
+    // Radians about the frame's centre.
+    double rotation() const { return m_rotation; }
+    void setRotation(double radians) { m_rotation = radians; }
+
+    // The text with every "[name]" of a report variable that has a replacement replaced; nothing for an empty text.
+    std::optional<QString> displayText() const;
+
+protected:
+    // Reads the label keys into a label whose base keys are read.
+    void readLabelKeys(const QJsonObject& dictionary);
+    void writeLabelKeys(QJsonObject& dictionary) const;
+
+    // The defaults of a new label and a read one.
+    static QColor defaultTextColor();
+    static QColor defaultBackgroundColor();
+
+private:
+    QString m_stringValue;
+    bool m_stringValueResult = true;
+    QColor m_textColor;
+    bool m_textColorResult = false;
+    QColor m_backgroundColor;
+    bool m_backgroundColorResult = true;
+    ReportItemShapeType m_shape = ReportItemShapeType::None;
+    ReportItemDrawStyle m_drawStyle = ReportItemDrawStyle::FillStroke;
+    TextContextAlignment m_alignment = TextContextAlignment::center;
+    qint32 m_fontSize = 12;
+    bool m_bold = false;
+    bool m_italic = false;
+    bool m_underline = false;
+    bool m_strikethrough = false;
+    double m_rotation = 0;
+};
