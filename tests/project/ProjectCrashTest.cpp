@@ -116,7 +116,7 @@ TEST(ProjectCrash, APackageKilledWhileSavingReopensWhole)
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
             { QStringLiteral("--gtest_filter=ProjectCrashChild.SavesInALoop") });
-        ASSERT_TRUE(child.waitForStarted(scaledMs(10000)));
+        ASSERT_TRUE(child.waitForStarted(scaledMs(10000))) << "kill " << kill << ": " << child.errorString().toStdString();
         // After a whole save, somewhere inside the next one: the delay is a share of a save's own time, so a
         // slow (sanitized, loaded) machine is killed as often inside a save as a fast one.
         QByteArray output;
