@@ -77,12 +77,15 @@ TEST_F(ToolViewPlaylistTabsTest, aNewPlaylistGetsASelectedTabAndComesBackWithThe
     ASSERT_TRUE(opened.document);
     document = opened.document;
     openWindow();
-    ASSERT_TRUE(waitUntil([&] { return document->playlists().size() == 2 && selectedTab(); }));
+    // Each playlist's tab comes as its playlist has loaded.
+    const auto playlistTabs = [&] {
+        int tabs = 0;
+        for (int index = 0; index < tools->tabView()->count(); ++index)
+            tabs += tools->playlistTab(index) ? 1 : 0;
+        return tabs;
+    };
+    ASSERT_TRUE(waitUntil([&] { return document->playlists().size() == 2 && selectedTab() && playlistTabs() == 2; }));
     EXPECT_EQ(selectedTab()->playlist()->name(), "Playlist");
-    int tabs = 0;
-    for (int index = 0; index < tools->tabView()->count(); ++index)
-        tabs += tools->playlistTab(index) ? 1 : 0;
-    EXPECT_EQ(tabs, 2);
 }
 
 } // namespace
