@@ -10,11 +10,7 @@ std::shared_ptr<DrawingObjectOval> DrawingObjectOval::make()
 std::shared_ptr<DrawingObjectOval> DrawingObjectOval::fromDictionary(
     const QVariantMap& dictionary, const DrawingObjectCommonValues& common)
 {
-    const auto values = readStoredValues(dictionary);
-    if (!values)
-        return nullptr;
-    return makeShape<DrawingObjectOval>(common.color, common.threeD, common.animate, values->drawType, values->text,
-        common.rect, common.alpha, values->lineWidth, common.threeDPerspective);
+    return readShape<DrawingObjectOval>(dictionary, common);
 }
 
 QPainterPath DrawingObjectOval::shapePath(const QSizeF& size) const

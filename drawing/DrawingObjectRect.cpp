@@ -10,11 +10,7 @@ std::shared_ptr<DrawingObjectRect> DrawingObjectRect::make()
 std::shared_ptr<DrawingObjectRect> DrawingObjectRect::fromDictionary(
     const QVariantMap& dictionary, const DrawingObjectCommonValues& common)
 {
-    const auto values = readStoredValues(dictionary);
-    if (!values)
-        return nullptr;
-    return makeShape<DrawingObjectRect>(common.color, common.threeD, common.animate, values->drawType, values->text,
-        common.rect, common.alpha, values->lineWidth, common.threeDPerspective);
+    return readShape<DrawingObjectRect>(dictionary, common);
 }
 
 QPainterPath DrawingObjectRect::shapePath(const QSizeF& size) const

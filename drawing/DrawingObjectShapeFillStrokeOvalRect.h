@@ -33,19 +33,6 @@ public:
 protected:
     DrawingObjectShapeFillStrokeOvalRect() = default;
 
-    // The dictionary reader's constructor for the class being built.
-    template <class Kind>
-    static std::shared_ptr<Kind> makeShape(const QColor& color, bool threeD, bool animate,
-        DrawingObjectDrawType drawType, const QString& text, const QRectF& rect, double alpha, double lineWidth,
-        double threeDPerspective)
-    {
-        std::shared_ptr<Kind> shape(new Kind);
-        shape->assignShapeValues(color, rect, alpha, lineWidth, animate, threeD, threeDPerspective);
-        shape->drawType = drawType;
-        shape->m_text = text;
-        shape->finishInitialization();
-        return shape;
-    }
     // The keys both kinds read: "lineWidth" and "drawType" required, "text" empty when absent.
     struct StoredValues {
         double lineWidth = 0;
@@ -53,6 +40,21 @@ protected:
         QString text;
     };
     static std::optional<StoredValues> readStoredValues(const QVariantMap& dictionary);
+    // The dictionary reader of the class being built; null when a required key is missing.
+    template <class Kind>
+    static std::shared_ptr<Kind> readShape(const QVariantMap& dictionary, const DrawingObjectCommonValues& common)
+    {
+        const auto values = readStoredValues(dictionary);
+        if (!values)
+            return nullptr;
+        std::shared_ptr<Kind> shape(new Kind);
+        shape->assignShapeValues(common.color, common.rect, common.alpha, values->lineWidth, common.animate,
+            common.threeD, common.threeDPerspective);
+        shape->drawType = values->drawType;
+        shape->m_text = values->text;
+        shape->finishInitialization();
+        return shape;
+    }
     // The kind's path in the box (0, 0, size of the rect bounds); the base update follows.
     virtual QPainterPath shapePath(const QSizeF& size) const = 0;
 
