@@ -1,6 +1,7 @@
 #include "media/CaptureDeviceDiscovery.h"
 
 #include "media/CaptureInputDevice.h"
+#include "platform/UsbDevices.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -94,7 +95,8 @@ std::vector<CaptureDeviceDescription> listedAudioSources(const char* formatName)
         description.mediaType = CaptureMediaType::audio;
         description.inputFormat = QString::fromLatin1(formatName);
         description.url = QString::fromUtf8(device->device_name);
-        description.name = QString::fromUtf8(device->device_description ? device->device_description : device->device_name);
+        description.name
+            = QString::fromUtf8(device->device_description ? device->device_description : device->device_name);
         description.uniqueID = description.url;
         // The server converts to what is asked: offer the common stereo format.
         CaptureDeviceFormat format;
@@ -206,7 +208,8 @@ std::vector<CaptureDeviceDescription> CaptureDeviceDiscovery::systemDevices(Capt
         return sources;
     }
     std::vector<CaptureDeviceDescription> found;
-    const QStringList nodes = QDir(QStringLiteral("/dev")).entryList({ QStringLiteral("video*") }, QDir::System, QDir::Name);
+    const QStringList nodes
+        = QDir(QStringLiteral("/dev")).entryList({ QStringLiteral("video*") }, QDir::System, QDir::Name);
     for (const QString& nodeName : nodes) {
         const QString path = QStringLiteral("/dev/") + nodeName;
         const int node = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -223,7 +226,10 @@ std::vector<CaptureDeviceDescription> CaptureDeviceDiscovery::systemDevices(Capt
             description.url = path;
             description.name = QString::fromUtf8(reinterpret_cast<const char*>(capability.card));
             const QString bus = QString::fromUtf8(reinterpret_cast<const char*>(capability.bus_info));
-            description.uniqueID = bus.isEmpty() ? path : bus;
+            // A USB camera is known by its port and USB numbers, as the USB look-up reads them back.
+            const auto usb = UsbDevices::deviceOfVideoNode(nodeName);
+            const auto usbID = usb ? UsbDevices::uniqueIDOf(*usb) : std::nullopt;
+            description.uniqueID = usbID ? *usbID : bus.isEmpty() ? path : bus;
             description.formats = videoFormatsOfNode(node);
             if (!description.formats.empty())
                 found.push_back(std::move(description));
