@@ -95,8 +95,7 @@ std::vector<CaptureDeviceDescription> listedAudioSources(const char* formatName)
         description.mediaType = CaptureMediaType::audio;
         description.inputFormat = QString::fromLatin1(formatName);
         description.url = QString::fromUtf8(device->device_name);
-        description.name
-            = QString::fromUtf8(device->device_description ? device->device_description : device->device_name);
+        description.name = QString::fromUtf8(device->device_description ? device->device_description : device->device_name);
         description.uniqueID = description.url;
         // The server converts to what is asked: offer the common stereo format.
         CaptureDeviceFormat format;
@@ -208,8 +207,7 @@ std::vector<CaptureDeviceDescription> CaptureDeviceDiscovery::systemDevices(Capt
         return sources;
     }
     std::vector<CaptureDeviceDescription> found;
-    const QStringList nodes
-        = QDir(QStringLiteral("/dev")).entryList({ QStringLiteral("video*") }, QDir::System, QDir::Name);
+    const QStringList nodes = QDir(QStringLiteral("/dev")).entryList({ QStringLiteral("video*") }, QDir::System, QDir::Name);
     for (const QString& nodeName : nodes) {
         const QString path = QStringLiteral("/dev/") + nodeName;
         const int node = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);

@@ -80,13 +80,11 @@ std::optional<MediaError> CaptureInputDevice::lockForConfiguration()
 {
     if (!isConnected())
         return MediaError(MediaErrorCode::FileNotFound, m_description.url, QStringLiteral("the device is gone"));
-    if (m_description.inputFormat == QLatin1String("video4linux2")
-        || m_description.inputFormat == QLatin1String("v4l2")) {
+    if (m_description.inputFormat == QLatin1String("video4linux2") || m_description.inputFormat == QLatin1String("v4l2")) {
         const QByteArray path = QFileInfo(m_description.url).absoluteFilePath().toLocal8Bit();
         const int node = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         if (node < 0)
-            return MediaError(
-                MediaErrorCode::FileNotFound, m_description.url, QString::fromLocal8Bit(std::strerror(errno)));
+            return MediaError(MediaErrorCode::FileNotFound, m_description.url, QString::fromLocal8Bit(std::strerror(errno)));
         ::close(node);
     }
     return std::nullopt;

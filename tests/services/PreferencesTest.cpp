@@ -1,4 +1,3 @@
-#include "services/Preferences.h"
 #include "capture/NetworkCameraConnection.h"
 #include "capture/OutputFormat.h"
 #include "platform/KeyedArchiver.h"
@@ -7,6 +6,7 @@
 #include "services/HighlightPlayOrder.h"
 #include "services/HotKey.h"
 #include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 #include "tests/services/PreferencesTestSupport.h"
 
 #include <QColor>
