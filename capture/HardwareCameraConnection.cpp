@@ -269,11 +269,7 @@ void HardwareCameraConnection::outputSettingsChanged()
         const auto engine = self->cameraEngine();
         if (!engine)
             return;
-        QSizeF size(16, 9);
-        if (const auto device = self->captureDevice()) {
-            const auto known = self->knownInputSize();
-            size = known && device->deviceAV ? *known : device->dimensions;
-        }
+        const QSizeF size = self->captureDevice() ? self->inputSize() : QSizeF(16, 9);
         const std::optional<QString> message = error ? error : self->connectionWarning();
         delegate->cameraEngineConnection(
             *engine, self->name, self->audioChannels, message, size.width(), size.height());

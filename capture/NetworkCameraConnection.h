@@ -47,6 +47,7 @@ public:
     static QString addressWithoutPassword(const QString& url, std::optional<QString>* password = nullptr);
     // The address with `password` put in after its user name.
     static QString addressWithPassword(const QString& url, const QString& password);
-    // The key of the connection's password in the secret store.
-    static QString passwordKey(const QString& uniqueID) { return uniqueID; }
+    // The key of the connection's password in the secret store: apart from every other secret, so that an archive
+    // naming another secret's key as its unique ID cannot put that secret into an address.
+    static QString passwordKey(const QString& uniqueID) { return QStringLiteral("networkCamera.") + uniqueID; }
 };
