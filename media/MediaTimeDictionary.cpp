@@ -1,6 +1,7 @@
 #include "media/MediaTimeDictionary.h"
 
 #include <limits>
+#include <optional>
 
 namespace {
 
