@@ -9,7 +9,6 @@
 
 class CaptureInputDevice;
 class KeyedUnarchiver;
-struct AudioWriterSettings;
 
 // An attached camera or DeckLink input as the setup and the capture presets keep it: which device, the chosen
 // format and frame duration, the chosen sound device ("name : id" once found, the id being its USB serial number
