@@ -10,6 +10,7 @@
 #include "app/ui/SkinnedReportWindows.h"
 #include "app/ui/SplashWindowController.h"
 #include "app/ui/SubVideoWindowController.h"
+#include "capture/HardwareCameraConnection.h"
 #include "capture/NetworkCameraConnection.h"
 #include "export/ExportSerialGroups.h"
 #include "export/VideoCompilation.h"
@@ -80,6 +81,7 @@ AppDelegate::AppDelegate()
         [](const QString& message, AlertStyle style) { Functions::showMessage(message, style); });
     CoreDataController::shared();
     logStep(QStringLiteral("init() :: legacy class names"));
+    HardwareCameraConnection::registerKeyedClass();
     NetworkCameraConnection::registerKeyedClass();
     registerRemoteRecordClasses();
     RemoteHost::registerKeyedClass();

@@ -7,6 +7,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
+
+// One input mode of a card as the wrapper names it ("1080p25"), with its mode code and picture size.
+struct DeckLinkVideoSetting {
+    QString name;
+    std::uint32_t displayMode = 0;
+    int width = 0;
+    int height = 0;
+};
 
 // One input of a DeckLink card, as the device wrapper over the run-time loaded DeckLink API offers it. Errors
 // are texts of the driver.
@@ -19,6 +28,8 @@ public:
     virtual QString modelName() const = 0;
     virtual QString displayName() const = 0;
     virtual bool supportsCapture() const = 0;
+    // The input modes the card offers; none for a card that lists none.
+    virtual std::vector<DeckLinkVideoSetting> inputVideoSettings() const { return {}; }
 
     // Held weakly; cleared with null.
     virtual void setInputDelegate(std::weak_ptr<DeckLinkInputDelegate> delegate) = 0;

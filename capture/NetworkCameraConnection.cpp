@@ -1,9 +1,13 @@
 #include "capture/NetworkCameraConnection.h"
 
+#include "capture/OutputFormat.h"
+#include "platform/Dispatch.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localized.h"
+#include "services/Logging.h"
+#include "services/SecretStore.h"
 
 #include <QUuid>
 
@@ -14,23 +18,40 @@ QString newUniqueID()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
-// A field missing or of another kind falls back to its default instead of failing the whole archive.
-std::optional<QString> stringField(KeyedUnarchiver& coder, const QString& key)
+// Where the user information of "scheme://user:password@host/…" lies: from after "://" to the last "@" of the
+// authority. Empty when the address has none.
+struct UserInfo {
+    qsizetype start = 0;
+    qsizetype end = 0; // the "@"
+    bool present() const { return end > start; }
+};
+
+UserInfo userInfoOf(const QString& url)
 {
-    const QVariant value = coder.decodeObject(key);
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
+    const qsizetype scheme = url.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return {};
+    const qsizetype start = scheme + 3;
+    qsizetype authorityEnd = url.size();
+    for (const QChar end : { QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#') }) {
+        const qsizetype found = url.indexOf(end, start);
+        if (found >= 0 && found < authorityEnd)
+            authorityEnd = found;
+    }
+    const qsizetype at = url.lastIndexOf(QLatin1Char('@'), authorityEnd - 1);
+    if (at < start)
+        return {};
+    return { start, at };
 }
 
 } // namespace
 
 NetworkCameraConnection::NetworkCameraConnection(const QString& name, const QString& url, std::optional<double> fps)
-    : uniqueID(newUniqueID())
-    , name(name)
-    , url(url)
+    : url(url)
     , fps(fps)
 {
+    uniqueID = newUniqueID();
+    this->name = name;
 }
 
 void NetworkCameraConnection::registerKeyedClass()
@@ -42,14 +63,46 @@ void NetworkCameraConnection::registerKeyedClass()
     registry.setClassForArchivedName(QString::fromLatin1(legacyArchivedClassName), className);
 }
 
+QString NetworkCameraConnection::addressWithoutPassword(const QString& url, std::optional<QString>* password)
+{
+    const UserInfo info = userInfoOf(url);
+    const qsizetype colon = info.present() ? url.indexOf(QLatin1Char(':'), info.start) : -1;
+    if (colon < 0 || colon > info.end) {
+        if (password)
+            password->reset();
+        return url;
+    }
+    if (password)
+        *password = url.mid(colon + 1, info.end - colon - 1);
+    return url.left(colon) + url.mid(info.end);
+}
+
+QString NetworkCameraConnection::addressWithPassword(const QString& url, const QString& password)
+{
+    const UserInfo info = userInfoOf(url);
+    if (!info.present() || password.isEmpty())
+        return url;
+    return url.left(info.end) + QLatin1Char(':') + password + url.mid(info.end);
+}
+
 void NetworkCameraConnection::encodeWithCoder(KeyedArchiver& coder) const
 {
+    std::optional<QString> password;
+    const QString storedURL = addressWithoutPassword(url, &password);
+    auto& secrets = SecretStore::shared();
+    if (password) {
+        // Without the secret store the password is not kept at all rather than kept in the clear.
+        if (!secrets.writeSecret(passwordKey(uniqueID), *password))
+            logInternal(QStringLiteral("The password of network camera %1 could not be stored").arg(name),
+                QStringLiteral("NetworkCameraConnection.encode"));
+    } else {
+        secrets.removeSecret(passwordKey(uniqueID));
+    }
     coder.encode(QStringLiteral("name"), name);
-    coder.encode(QStringLiteral("url"), url);
+    coder.encode(QStringLiteral("url"), storedURL);
     coder.encode(QStringLiteral("enabled"), enabled);
     coder.encode(QStringLiteral("selectedVideo"), selectedVideo);
-    coder.encode(QStringLiteral("selectedOutputFormat"), selectedOutputFormatName);
-    coder.encode(QStringLiteral("selectedOutputCodec"), selectedOutputCodecName);
+    encodeOutputChoice(coder);
     coder.encode(QStringLiteral("selectedAudio"), selectedAudio);
     if (fps)
         coder.encodeObject(QStringLiteral("fps"), QVariant(*fps));
@@ -58,9 +111,8 @@ void NetworkCameraConnection::encodeWithCoder(KeyedArchiver& coder) const
 
 std::shared_ptr<NetworkCameraConnection> NetworkCameraConnection::decode(KeyedUnarchiver& coder)
 {
-    const QString name
-        = stringField(coder, QStringLiteral("name")).value_or(localized("Unknown", "Unknown name for item"));
-    const QString url = stringField(coder, QStringLiteral("url")).value_or(QString());
+    const QString name = decodeText(coder, QStringLiteral("name")).value_or(unknownName());
+    const QString url = decodeText(coder, QStringLiteral("url")).value_or(QString());
     std::optional<double> fps;
     const QVariant storedFps = coder.decodeObject(QStringLiteral("fps"));
     if (storedFps.typeId() == QMetaType::Double || storedFps.typeId() == QMetaType::LongLong)
@@ -70,11 +122,31 @@ std::shared_ptr<NetworkCameraConnection> NetworkCameraConnection::decode(KeyedUn
     connection->enabled = coder.decodeBool(QStringLiteral("enabled"));
     connection->selectedVideo = coder.decodeInt(QStringLiteral("selectedVideo"));
     connection->selectedAudio = coder.decodeInt(QStringLiteral("selectedAudio"));
-    if (auto format = stringField(coder, QStringLiteral("selectedOutputFormat")))
-        connection->selectedOutputFormatName = *format;
-    if (auto codec = stringField(coder, QStringLiteral("selectedOutputCodec")))
-        connection->selectedOutputCodecName = *codec;
-    if (auto uniqueID = stringField(coder, QStringLiteral("uniqueID")))
+    if (!connection->decodeOutputChoice(coder)) {
+        const QVariant index = coder.decodeObject(QStringLiteral("selectedOutputFormatIndex"));
+        const auto presets = OutputFormats::all();
+        if (index.typeId() == QMetaType::LongLong && index.toLongLong() >= 0
+            && index.toLongLong() < qint64(presets.size()))
+            connection->setSelectedOutputFormat(presets[std::size_t(index.toLongLong())]);
+    }
+    if (auto uniqueID = decodeText(coder, QStringLiteral("uniqueID")))
         connection->uniqueID = *uniqueID;
+    // An address archived with its password (before passwords moved out) keeps it until it is archived again.
+    if (addressWithoutPassword(url) == url) {
+        if (const auto password = SecretStore::shared().readSecret(passwordKey(connection->uniqueID)))
+            connection->url = addressWithPassword(url, *password);
+    }
     return connection;
+}
+
+void NetworkCameraConnection::startCameraEngine(std::shared_ptr<CameraEngineDelegate>, Completion completion)
+{
+    const auto self = std::static_pointer_cast<NetworkCameraConnection>(shared_from_this());
+    runOnMain([self, completion = std::move(completion)] {
+        const QString text
+            = localized("Network cameras cannot be previewed in this version.", "Device selection view warnings/error");
+        self->error = text;
+        if (completion)
+            completion(text);
+    });
 }

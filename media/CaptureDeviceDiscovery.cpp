@@ -1,6 +1,7 @@
 #include "media/CaptureDeviceDiscovery.h"
 
 #include "media/CaptureInputDevice.h"
+#include "platform/UsbDevices.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -223,7 +224,10 @@ std::vector<CaptureDeviceDescription> CaptureDeviceDiscovery::systemDevices(Capt
             description.url = path;
             description.name = QString::fromUtf8(reinterpret_cast<const char*>(capability.card));
             const QString bus = QString::fromUtf8(reinterpret_cast<const char*>(capability.bus_info));
-            description.uniqueID = bus.isEmpty() ? path : bus;
+            // A USB camera is known by its port and USB numbers, as the USB look-up reads them back.
+            const auto usb = UsbDevices::deviceOfVideoNode(nodeName);
+            const auto usbID = usb ? UsbDevices::uniqueIDOf(*usb) : std::nullopt;
+            description.uniqueID = usbID ? *usbID : bus.isEmpty() ? path : bus;
             description.formats = videoFormatsOfNode(node);
             if (!description.formats.empty())
                 found.push_back(std::move(description));

@@ -8,9 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
-
-MediaTime captureFrameDuration(double framesPerSecond)
+MediaTime CaptureInputDevice::frameDuration(double framesPerSecond)
 {
     if (!(framesPerSecond > 0))
         return MediaTime::invalid();
@@ -20,8 +18,6 @@ MediaTime captureFrameDuration(double framesPerSecond)
         return MediaTime(1001, int32_t(std::lround(ntsc) * 1000));
     return MediaTime::fromSeconds(1.0 / framesPerSecond, 1000000);
 }
-
-} // namespace
 
 CaptureInputDevice::CaptureInputDevice(CaptureDeviceDescription description)
     : m_description(std::move(description))
@@ -70,7 +66,7 @@ MediaTime CaptureInputDevice::activeFrameDuration(bool minimum) const
     if (ranges.empty())
         return MediaTime::invalid();
     // The shortest frame duration is that of the highest rate.
-    return captureFrameDuration(minimum ? ranges.front().maxFrameRate : ranges.front().minFrameRate);
+    return frameDuration(minimum ? ranges.front().maxFrameRate : ranges.front().minFrameRate);
 }
 
 void CaptureInputDevice::setActiveVideoFrameDurations(MediaTime minimum, MediaTime maximum)

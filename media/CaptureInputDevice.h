@@ -15,6 +15,9 @@ class CaptureInputDevice {
 public:
     explicit CaptureInputDevice(CaptureDeviceDescription description);
 
+    // The duration of one frame at `framesPerSecond`, exact for the 1000/1001 rates; invalid for 0 or below.
+    static MediaTime frameDuration(double framesPerSecond);
+
     const CaptureDeviceDescription& description() const { return m_description; }
     CaptureMediaType mediaType() const { return m_description.mediaType; }
     const QString& uniqueID() const { return m_description.uniqueID; }

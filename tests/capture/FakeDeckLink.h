@@ -19,6 +19,11 @@ struct FakeDeckLinkInput final : DeckLinkDevice {
     QString modelName() const override { return QStringLiteral("DeckLink Mini Recorder"); }
     QString displayName() const override { return QStringLiteral("Mini Recorder"); }
     bool supportsCapture() const override { return true; }
+    std::vector<DeckLinkVideoSetting> inputVideoSettings() const override
+    {
+        return { { QStringLiteral("1080p25"), 0x48703235, 1920, 1080 },
+            { QStringLiteral("720p50"), 0x68703530, 1280, 720 } };
+    }
     void setInputDelegate(std::weak_ptr<DeckLinkInputDelegate>) override { }
     std::optional<QString> enableVideoInput(std::uint32_t, std::uint32_t, std::uint32_t) override
     {
@@ -43,11 +48,13 @@ struct FakeDeckLinkInput final : DeckLinkDevice {
 };
 
 struct FakeDeckLinkBrowser final : DeckLinkDeviceBrowser {
+    std::optional<QString> version = QStringLiteral("12.1");
+
     void setDelegate(std::weak_ptr<DeckLinkDeviceBrowserDelegate>) override { }
     bool startLookingForInputs() override { return true; }
     void stop() override { }
     void registerDevicesForInput() override { }
     void unregisterDevices() override { }
     std::vector<std::shared_ptr<DeckLinkDevice>> devices() const override { return {}; }
-    std::optional<QString> apiVersion() const override { return QStringLiteral("12.1"); }
+    std::optional<QString> apiVersion() const override { return version; }
 };

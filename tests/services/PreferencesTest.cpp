@@ -1,4 +1,5 @@
 #include "capture/NetworkCameraConnection.h"
+#include "capture/OutputFormat.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedUnarchiver.h"
@@ -226,7 +227,7 @@ TEST_F(PreferencesTest, objectValuesRoundTripThroughKeyedArchives)
     EXPECT_EQ(readFirst->selectedAudio, 2);
     EXPECT_EQ(readSecond->name, QStringLiteral("Goal"));
     EXPECT_EQ(readSecond->fps, std::nullopt);
-    EXPECT_EQ(readSecond->selectedOutputFormatName, QStringLiteral("HD 720"));
+    EXPECT_EQ(readSecond->selectedOutputFormat()->name, QStringLiteral("HD 720"));
 
     Preferences::set(P::Overlay::Event::overlayShowEventsList,
         QStringList { QStringLiteral("Goal"), QStringLiteral("Shot"), QStringLiteral("Foul") });

@@ -1,0 +1,128 @@
+// A running preview of a 1280x720 stand-in camera (lavfi) restarted by a format change, from the change to the first
+// frame of the new engine, against closing the same input and opening it again through libavdevice to its first
+// decoded frame, in the same run: p50 of each and their ratio (goal at most 1.5).
+#include "bench/common/BenchmarkReport.h"
+#include "capture/CameraEngine.h"
+#include "capture/CaptureDevice.h"
+#include "capture/HardwareCameraConnection.h"
+#include "media/CaptureDeviceDiscovery.h"
+#include "media/CaptureInputDevice.h"
+#include "media/FFmpegPointers.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <functional>
+
+namespace {
+
+constexpr int restarts = 20;
+const char* const graph = "testsrc2=size=1280x720:rate=30";
+
+struct FirstFrameDelegate final : CameraEngineDelegate {
+    std::atomic<CameraEngine*> lastEngine { nullptr };
+    void cameraEngineDidOutputVideoSample(CameraEngine& engine, const CaptureVideoSample&) override
+    {
+        lastEngine = &engine;
+    }
+};
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (!condition()) {
+        if (millisecondsSince(start) > 30000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+// Opens the filter graph as the capture session does and decodes up to its first frame.
+bool openToFirstFrame()
+{
+    const AVInputFormat* lavfi = av_find_input_format("lavfi");
+    AVFormatContext* raw = nullptr;
+    if (!lavfi || avformat_open_input(&raw, graph, lavfi, nullptr) < 0)
+        return false;
+    FormatContextPointer format(raw);
+    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+        return false;
+    const AVCodec* decoder = nullptr;
+    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (index < 0)
+        return false;
+    CodecContextPointer codec(avcodec_alloc_context3(decoder));
+    avcodec_parameters_to_context(codec.get(), format->streams[index]->codecpar);
+    if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
+        return false;
+    PacketPointer packet(av_packet_alloc());
+    FramePointer frame(av_frame_alloc());
+    while (av_read_frame(format.get(), packet.get()) >= 0) {
+        const bool ours = packet->stream_index == index;
+        if (ours && avcodec_send_packet(codec.get(), packet.get()) < 0)
+            return false;
+        av_packet_unref(packet.get());
+        if (ours && avcodec_receive_frame(codec.get(), frame.get()) == 0)
+            return true;
+    }
+    return false;
+}
+
+void BM_PreviewRestartAfterFormatChange(benchmark::State& state)
+{
+    CaptureDeviceDiscovery::registerInputFormats();
+    for (auto _ : state) {
+        auto description = CaptureDeviceDiscovery::filterGraphCamera(
+            QStringLiteral("Test pattern"), QString::fromLatin1(graph), 1280, 720, 30);
+        description.formats[0].frameRateRanges = { { 5, 30 } };
+        auto connection = HardwareCameraConnection::initWithDevice(
+            CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description)));
+        auto delegate = std::make_shared<FirstFrameDelegate>();
+        bool started = false;
+        connection->startCameraEngine(delegate, [&](const std::optional<QString>&) { started = true; });
+        if (!waitFor([&] { return started && delegate->lastEngine.load(); })) {
+            state.SkipWithError("the preview did not start");
+            return;
+        }
+
+        std::vector<double> ours;
+        for (int run = 0; run < restarts; ++run) {
+            // Held, so that the new engine cannot take the old one's address.
+            const auto old = connection->cameraEngine();
+            const auto start = std::chrono::steady_clock::now();
+            connection->applyFormat(
+                connection->uniqueID, connection->name, QString(), run % 2 ? 3000 : 2500, QString(), QString(), 0);
+            if (!waitFor([&] {
+                    CameraEngine* current = delegate->lastEngine.load();
+                    return current && current != old.get() && current == connection->cameraEngine().get();
+                })) {
+                state.SkipWithError("no frame after the restart");
+                return;
+            }
+            ours.push_back(millisecondsSince(start));
+        }
+        connection->stopCameraEngine();
+
+        std::vector<double> theirs;
+        for (int run = 0; run < restarts; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!openToFirstFrame()) {
+                state.SkipWithError("libavdevice could not open the filter graph");
+                return;
+            }
+            theirs.push_back(millisecondsSince(start));
+        }
+        reportP95(state, ours, "restart_");
+        reportP95(state, theirs, "reopen_");
+        state.counters["ratio_p50"] = state.counters["restart_p50_ms"] / state.counters["reopen_p50_ms"];
+    }
+}
+BENCHMARK(BM_PreviewRestartAfterFormatChange)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "capture/CameraConnection.h"
+
+#include "capture/CameraEngine.h"
+#include "capture/CaptureDevice.h"
+#include "capture/CaptureSetupChecks.h"
+#include "capture/OutputCodec.h"
+#include "capture/OutputFormat.h"
+#include "media/CaptureInputDevice.h"
+#include "platform/KeyedArchiver.h"
+#include "platform/KeyedUnarchiver.h"
+#include "platform/Localized.h"
+
+CameraConnection::CameraConnection()
+    : m_selectedOutputCodec(OutputCodecs::find(QString::fromLatin1(defaultOutputCodecName)))
+    , m_selectedOutputFormat(OutputFormats::find(QString::fromLatin1(defaultOutputFormatName)))
+{
+}
+
+CameraConnection::~CameraConnection() = default;
+
+std::shared_ptr<CameraEngine> CameraConnection::cameraEngine() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_cameraEngine;
+}
+
+void CameraConnection::setCameraEngine(std::shared_ptr<CameraEngine> engine)
+{
+    exchangeCameraEngine(std::move(engine));
+}
+
+std::shared_ptr<CameraEngine> CameraConnection::exchangeCameraEngine(std::shared_ptr<CameraEngine> engine)
+{
+    std::lock_guard lock(m_mutex);
+    std::swap(m_cameraEngine, engine);
+    return engine;
+}
+
+void CameraConnection::stopCameraEngine()
+{
+    if (auto engine = exchangeCameraEngine(nullptr)) {
+        engine->setDelegate(nullptr);
+        engine->stopSession();
+    }
+}
+
+std::shared_ptr<CaptureDevice> CameraConnection::captureDevice() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_captureDevice;
+}
+
+void CameraConnection::setCaptureDevice(std::shared_ptr<CaptureDevice> device)
+{
+    std::lock_guard lock(m_mutex);
+    m_captureDevice = std::move(device);
+}
+
+void CameraConnection::setSelectedOutputCodec(std::shared_ptr<const OutputCodec> codec)
+{
+    if (!codec || codec == m_selectedOutputCodec)
+        return;
+    m_selectedOutputCodec = std::move(codec);
+    outputSettingsChanged();
+}
+
+void CameraConnection::setSelectedOutputFormat(std::shared_ptr<const OutputFormat> format)
+{
+    if (!format || format == m_selectedOutputFormat)
+        return;
+    m_selectedOutputFormat = std::move(format);
+    outputSettingsChanged();
+}
+
+std::optional<QString> CameraConnection::connectionWarning() const
+{
+    return checkDeckLinkCaptureSetup(*this);
+}
+
+std::optional<QSizeF> CameraConnection::knownInputSize() const
+{
+    const auto device = captureDevice();
+    if (!device)
+        return std::nullopt;
+    if (device->deviceDeckLink)
+        return device->dimensions;
+    if (device->deviceAV) {
+        const auto format = device->deviceAV->activeFormat();
+        if (format && format->width > 0 && format->height > 0)
+            return QSizeF(format->width, format->height);
+    }
+    // A network camera's stream size comes from its reader, which does not tell it yet.
+    return std::nullopt;
+}
+
+void CameraConnection::encodeOutputChoice(KeyedArchiver& coder) const
+{
+    coder.encode(QStringLiteral("selectedOutputFormat"), m_selectedOutputFormat->name);
+    coder.encode(QStringLiteral("selectedOutputCodec"), m_selectedOutputCodec->name);
+}
+
+bool CameraConnection::decodeOutputChoice(KeyedUnarchiver& coder)
+{
+    const auto format = decodeText(coder, QStringLiteral("selectedOutputFormat"));
+    if (format) {
+        auto preset = OutputFormats::find(*format);
+        setSelectedOutputFormat(preset ? preset : OutputFormats::find(QString::fromLatin1(defaultOutputFormatName)));
+    }
+    if (const auto codec = decodeText(coder, QStringLiteral("selectedOutputCodec"))) {
+        auto found = OutputCodecs::find(*codec);
+        setSelectedOutputCodec(found ? found : OutputCodecs::find(QString::fromLatin1(defaultOutputCodecName)));
+    }
+    return format.has_value();
+}
+
+std::optional<QString> CameraConnection::decodeText(KeyedUnarchiver& coder, const QString& key)
+{
+    const QVariant value = coder.decodeObject(key);
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return value.toString();
+}
+
+QString CameraConnection::unknownName()
+{
+    return localized("Unknown", "Unknown name for item");
+}

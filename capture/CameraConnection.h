@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/KeyedCoding.h"
+
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class CameraEngine;
+class CameraEngineDelegate;
+class KeyedArchiver;
+class KeyedUnarchiver;
+class CaptureDevice;
+class OutputCodec;
+class OutputFormat;
+
+// A capture source as the setup lists it and a capture preset stores it: an attached device or a network camera.
+// While the setup shows it, it owns a running preview engine. The engine and the capture device are written by
+// the engine's build on a worker thread and read under a lock; the other fields belong to the main thread.
+class CameraConnection : public KeyedCoding, public std::enable_shared_from_this<CameraConnection> {
+public:
+    // Called on the main thread; the error's text, or none.
+    using Completion = std::function<void(const std::optional<QString>& error)>;
+
+    static constexpr const char* defaultOutputFormatName = "HD 720";
+    static constexpr const char* defaultOutputCodecName = "H.264/AVC";
+
+    ~CameraConnection() override;
+
+    QString uniqueID;
+    // Display name, also the engine's angle name.
+    QString name;
+    // The last problem, shown in place of any other warning.
+    std::optional<QString> error;
+
+    std::shared_ptr<CameraEngine> cameraEngine() const;
+    // Builds and starts the engine with `delegate`; `completion` (may be empty) reports the outcome.
+    virtual void startCameraEngine(std::shared_ptr<CameraEngineDelegate> delegate, Completion completion) = 0;
+    // Drops the engine after clearing its delegate and stopping its session.
+    void stopCameraEngine();
+    virtual int enabledAudioChannels() const = 0;
+    std::shared_ptr<CaptureDevice> captureDevice() const;
+    virtual void setCaptureDevice(std::shared_ptr<CaptureDevice> device);
+    // Setting another preset or codec object than the current one restarts a running preview.
+    std::shared_ptr<const OutputCodec> selectedOutputCodec() const { return m_selectedOutputCodec; }
+    void setSelectedOutputCodec(std::shared_ptr<const OutputCodec> codec);
+    std::shared_ptr<const OutputFormat> selectedOutputFormat() const { return m_selectedOutputFormat; }
+    void setSelectedOutputFormat(std::shared_ptr<const OutputFormat> format);
+    virtual QSizeF inputSize() const = 0;
+
+    // The one warning the setup shows with the connection, or none (`checkDeckLinkCaptureSetup`).
+    std::optional<QString> connectionWarning() const;
+    // The picture size the source is known to deliver, for the size checks; none when it cannot be read.
+    virtual std::optional<QSizeF> knownInputSize() const;
+    // The last check of the warning: nothing here; an attached source checks its sound device.
+    virtual std::optional<QString> audioWarning() const { return std::nullopt; }
+
+protected:
+    CameraConnection();
+
+    virtual void outputSettingsChanged() { }
+
+    // "selectedOutputFormat" and "selectedOutputCodec" by name. Reading finds a preset by its name or display
+    // name and a codec by its name; an unknown name gives "HD 720" or "H.264/AVC", a missing one keeps the current.
+    // Returns whether the archive named a preset.
+    void encodeOutputChoice(KeyedArchiver& coder) const;
+    bool decodeOutputChoice(KeyedUnarchiver& coder);
+    // The text under `key`; none when it is missing or not a text.
+    static std::optional<QString> decodeText(KeyedUnarchiver& coder, const QString& key);
+    // The localised "Unknown" of a name that is not stored.
+    static QString unknownName();
+    void setCameraEngine(std::shared_ptr<CameraEngine> engine);
+    // Replaces the engine and gives back the one it replaces.
+    std::shared_ptr<CameraEngine> exchangeCameraEngine(std::shared_ptr<CameraEngine> engine);
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<CameraEngine> m_cameraEngine;
+    std::shared_ptr<CaptureDevice> m_captureDevice;
+    std::shared_ptr<const OutputCodec> m_selectedOutputCodec;
+    std::shared_ptr<const OutputFormat> m_selectedOutputFormat;
+};
