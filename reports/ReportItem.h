@@ -38,7 +38,7 @@ public:
     // The block graph; a variable selector has none and ignores writes.
     virtual const std::vector<std::shared_ptr<ReportItemVPBlock>>& vpBlocks() const { return m_vpBlocks; }
     virtual void setVpBlocks(std::vector<std::shared_ptr<ReportItemVPBlock>> blocks) { m_vpBlocks = std::move(blocks); }
-    // Empties every block's links, then the list: the blocks and the item no longer hold each other.
+    // Drops the pending result and the blocks' observation, empties every block's links, then the list.
     void cutBlockLinks();
 
     // --- undoable edits of the graph; without the report's document they happen without undo
