@@ -1,5 +1,12 @@
 #include "reports/Report.h"
 #include "reports/ReportFile.h"
+#include "reports/ReportItem.h"
+#include "reports/ReportTimeline.h"
+#include "reports/VPExecute.h"
+#include "reports/VPGraph.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
 
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -7,8 +14,33 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+// Two rows, "Goal" and "Shot", of three highlights with an event each.
+std::shared_ptr<Timeline> smallTimeline()
+{
+    auto timeline = Timeline::create(nullptr);
+    Timeline::RowList rows;
+    for (const char* name : { "Goal", "Shot" }) {
+        auto row = Row::create(QString::fromLatin1(name), Qt::red);
+        row->setTimeline(timeline);
+        Row::HighlightList highlights;
+        for (int index = 0; index < 3; ++index) {
+            auto highlight = std::make_shared<Highlight>(row, 10.0 * index, 10.0 * index + 5);
+            highlight->addEvent(QStringLiteral("Assist"));
+            highlights.push_back(std::move(highlight));
+        }
+        row->setHighlights(std::move(highlights));
+        rows.push_back(std::move(row));
+    }
+    timeline->setRows(std::move(rows));
+    return timeline;
+}
+
+} // namespace
+
 // The report file reader: plain JSON and the enciphered read-only form (deciphered with the report key), loaded
-// into a report as opening one does, then written back out.
+// into a report as opening one does, every item's graph run once over a small timeline, then written back out.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
@@ -29,6 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A newer version would ask; without alerts installed the question ends unanswered, which declines.
     const auto report = Report::create(nullptr);
     report->load(contents->dictionary);
+    static const std::shared_ptr<Timeline> timeline = smallTimeline();
+    const auto source = ReportTimeline::withTimeline(timeline)->snapshot();
+    for (const auto& item : report->reportItems())
+        (void)VPExecute(source, VPGraph::of(*item)).run();
     (void)report->data();
     report->tearDown();
     return 0;

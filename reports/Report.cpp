@@ -2,6 +2,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/NotificationName.h"
+#include "platform/SerialQueue.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportItem.h"
 #include "reports/ReportItemLabel.h"
@@ -54,6 +55,7 @@ std::shared_ptr<Report> Report::create(ReportDocument* document)
 Report::Report(ReportDocument* document)
     : m_document(document)
     , m_readWriteLock(std::make_shared<QorlDispatchQueue>(QStringLiteral("com.Quorlane.ReportReadWriteLock")))
+    , m_generateResultQueue(std::make_unique<SerialQueue>("com.Quorlane.ReportItem.generateResult"))
 {
 }
 
@@ -171,6 +173,17 @@ void Report::generateResults()
 {
     assertMainThread("Report::generateResults");
     changed(ReportChange::Subject::results, false);
+    const auto items = m_searchReplace ? m_searchReplace->filterItems(m_reportItems) : m_reportItems;
+    if (items.empty())
+        return;
+    const auto source = m_timeline ? m_timeline->snapshot() : nullptr;
+    for (const auto& item : items)
+        item->generateResult(source);
+}
+
+void Report::noteBlockEdit()
+{
+    changed(ReportChange::Subject::blocks, true);
 }
 
 void Report::selectAll()
@@ -237,7 +250,7 @@ void Report::searchReplaceDidChange(SearchReplace&)
 void Report::tearDown()
 {
     for (const auto& item : m_reportItems)
-        item->cutBlockLinks();
+        item->cutBlockLinks(); // drops the pending result too
     m_reportItems.clear();
     m_searchReplace.reset();
     if (m_timeline)

@@ -20,6 +20,7 @@
 
 class HighlightVariable;
 class ReportItem;
+class SerialQueue;
 class ReportSearchReplace;
 class ReportTimeline;
 class UndoManager;
@@ -61,8 +62,12 @@ public:
     // to the value, then asks for the results again.
     void applyVariables(const std::vector<std::shared_ptr<HighlightVariable>>& variables);
 
-    // Asks every item, visible or not, for its result again.
+    // Asks every item the search shows for its result again, all over one snapshot of the data source.
     void generateResults();
+    // Where the items' results are computed, one at a time: "com.Quorlane.ReportItem.generateResult".
+    SerialQueue& generateResultQueue() const { return *m_generateResultQueue; }
+    // An observed block changed: one edit more.
+    void noteBlockEdit();
 
     void selectAll();
     void deselectAll();
@@ -78,12 +83,15 @@ public:
     void searchReplaceDidChange(SearchReplace& searchReplace) override;
 
     qint64 changeCounter() const { return m_changeCounter; }
+    // A report of a multi-project report keeps a "[variable]" whose value is empty, for each project to fill.
+    bool isMultiProjectReport() const { return m_isMultiProjectReport; }
+    void setMultiProjectReport(bool multiProject) { m_isMultiProjectReport = multiProject; }
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isImporting() const { return m_isImporting; }
 
     // Cuts the links between the report, its items, their blocks and the data source: no items, no search object,
-    // the data source emptied. Variables, changeCounter and the owner stay.
+    // the data source emptied, pending results dropped. Variables, changeCounter and the owner stay.
     void tearDown();
 
     // --- the stored form (ReportLoading.cpp)
@@ -116,8 +124,10 @@ private:
     std::shared_ptr<ReportTimeline> m_timeline;
     qint64 m_changeCounter = 0;
     bool m_readOnly = false;
+    bool m_isMultiProjectReport = false;
     bool m_isImporting = false;
     ObserverToken m_timelineObserver;
     std::vector<std::pair<int, ChangeObserver>> m_changeObservers;
     int m_nextChangeObserver = 1;
+    std::unique_ptr<SerialQueue> m_generateResultQueue;
 };

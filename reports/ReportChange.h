@@ -9,6 +9,8 @@ struct ReportChange {
         variables,
         // The items' results are asked for again (a change of the data source or of the variables).
         results,
+        // A block of an observed (selected) item changed its parameters or links.
+        blocks,
     };
     Subject subject = Subject::items;
 };

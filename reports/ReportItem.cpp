@@ -6,7 +6,9 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -30,6 +32,50 @@ std::optional<QStringList> storedUuidList(const QJsonValue& value)
         list.append(entry.toString());
     }
     return list;
+}
+
+// A graph read from a file may loop: the links that close a loop go, found by a walk along the outputs in list
+// order, so that running the graph and walking it always end.
+void dropLoopingLinks(const std::vector<std::shared_ptr<ReportItemVPBlock>>& blocks)
+{
+    enum class State { unseen, onPath, done };
+    std::unordered_map<const ReportItemVPBlock*, State> states;
+    for (const auto& block : blocks)
+        states.emplace(block.get(), State::unseen);
+    struct Step {
+        std::shared_ptr<ReportItemVPBlock> block;
+        ReportItemVPBlock::BlockList outputs;
+        std::size_t next = 0;
+    };
+    for (const auto& root : blocks) {
+        if (states[root.get()] != State::unseen)
+            continue;
+        std::vector<Step> path { { root, root->outputs(), 0 } };
+        states[root.get()] = State::onPath;
+        while (!path.empty()) {
+            Step& step = path.back();
+            if (step.next >= step.outputs.size()) {
+                states[step.block.get()] = State::done;
+                path.pop_back();
+                continue;
+            }
+            const auto target = step.outputs[step.next];
+            const auto state = states.find(target.get());
+            if (state != states.end() && state->second == State::onPath) {
+                step.outputs.erase(step.outputs.begin() + static_cast<std::ptrdiff_t>(step.next));
+                step.block->setOutputs(step.outputs);
+                auto inputs = target->inputs();
+                std::erase(inputs, step.block);
+                target->setInputs(inputs);
+                continue;
+            }
+            ++step.next;
+            if (state != states.end() && state->second == State::unseen) {
+                state->second = State::onPath;
+                path.push_back({ target, target->outputs(), 0 });
+            }
+        }
+    }
 }
 
 } // namespace
@@ -56,11 +102,26 @@ ReportItem::~ReportItem()
 
 void ReportItem::cutBlockLinks()
 {
+    cancelPendingResult();
     for (const auto& block : m_vpBlocks) {
+        block->stopObserving();
         block->setInputs({});
         block->setOutputs({});
     }
     m_vpBlocks.clear();
+}
+
+void ReportItem::setSelected(bool selected)
+{
+    m_selected = selected;
+    for (const auto& block : vpBlocks()) {
+        if (selected)
+            block->observe();
+        else
+            block->stopObserving();
+    }
+    if (selected && !vpBlocks().empty())
+        generateResult();
 }
 
 void ReportItem::addDefaultBlocks()
@@ -183,14 +244,19 @@ void ReportItem::loadBlocks(const QJsonObject& dictionary)
             return nullptr;
         return end;
     };
+    // A link is taken once, however often both ends list it.
+    const auto append = [](ReportItemVPBlock::BlockList& list, const std::shared_ptr<ReportItemVPBlock>& end) {
+        if (std::find(list.begin(), list.end(), end) == list.end())
+            list.push_back(end);
+    };
     for (const Read& one : read) {
         ReportItemVPBlock& block = *one.block;
-        if (block.type() != VPType::Timeline && block.type() != VPType::Number && one.inputs) {
+        if (!isSourceKind(block.type()) && one.inputs) {
             auto inputs = block.inputs();
             for (const QString& text : *one.inputs) {
                 auto end = linked(text, outputsByUuid, block);
                 if (end && end->type() != VPType::EndPoint)
-                    inputs.push_back(end);
+                    append(inputs, end);
             }
             block.setInputs(std::move(inputs));
         }
@@ -198,10 +264,11 @@ void ReportItem::loadBlocks(const QJsonObject& dictionary)
             auto outputs = block.outputs();
             for (const QString& text : *one.outputs) {
                 auto end = linked(text, inputsByUuid, block);
-                if (end && end->type() != VPType::Timeline && end->type() != VPType::Number)
-                    outputs.push_back(end);
+                if (end && !isSourceKind(end->type()))
+                    append(outputs, end);
             }
             block.setOutputs(std::move(outputs));
         }
     }
+    dropLoopingLinks(vpBlocks());
 }

@@ -2,23 +2,29 @@
 
 #include "reports/ReportItemType.h"
 #include "reports/ReportValueFormatterType.h"
+#include "reports/VPData.h"
 
 #include <QJsonObject>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class Report;
 class ReportItemVPBlock;
+class UndoManager;
 
 // The base of every report item: its kind, its frame on the page (y down), its value formatter, its selection and
 // search visibility, and its block graph. Items are made by their kinds (ReportItemLabel, ReportItemChart,
 // ReportItemImage, ReportItemVariableSelector), either new with the default graph or from a stored dictionary. An
-// item belongs to at most one report, which it refers to weakly. Main thread only.
+// item belongs to at most one report, which it refers to weakly. The block edits are undoable in the report's
+// document (ReportItemBlockEdits.cpp); the result of the graph is computed on the report's result queue over
+// copies of the graph and the data source (ReportItemResult.cpp). Main thread only.
 class ReportItem : public std::enable_shared_from_this<ReportItem> {
 public:
     static constexpr double defaultSide = 150;
@@ -32,8 +38,37 @@ public:
     // The block graph; a variable selector has none and ignores writes.
     virtual const std::vector<std::shared_ptr<ReportItemVPBlock>>& vpBlocks() const { return m_vpBlocks; }
     virtual void setVpBlocks(std::vector<std::shared_ptr<ReportItemVPBlock>> blocks) { m_vpBlocks = std::move(blocks); }
-    // Empties every block's links, then the list: the blocks and the item no longer hold each other.
+    // Drops the pending result and the blocks' observation, empties every block's links, then the list.
     void cutBlockLinks();
+
+    // --- undoable edits of the graph; without the report's document they happen without undo
+    using BlockPtr = std::shared_ptr<ReportItemVPBlock>;
+    using BlockList = std::vector<BlockPtr>;
+    // One field of one block; the undo writes `previous` back, and its redo (`reverting` set) the new value again.
+    void setBlockParams(const BlockPtr& block, QVariantMap previous, QVariantMap next, bool reverting);
+    void setBlockInputs(const BlockPtr& block, BlockList previous, BlockList next, bool reverting);
+    void setBlockOutputs(const BlockPtr& block, BlockList previous, BlockList next, bool reverting);
+    void setBlockPosition(const BlockPtr& block, bool reverting, QPointF previous, QPointF next);
+    // A change of the whole list: undo restores the list as it was, redo runs the change again.
+    void changeBlocks(const QString& actionName, std::function<void(ReportItem&)> change);
+    // Appends the block and starts its observation.
+    void addBlock(const BlockPtr& block, const QString& actionName);
+    // Takes the block out of the list; its neighbours keep their links (ReportItemVPBlock::removeWithUndo cuts them).
+    void removeBlock(const BlockPtr& block, const QString& actionName);
+    // This item's graph becomes a copy of the source's, with the same uuids.
+    void replaceBlocks(const ReportItem& source, const QString& actionName);
+    void appendBlock(const BlockPtr& block);
+    // The report's document's undo manager, or null.
+    UndoManager* undoManager() const;
+
+    // --- the result of the graph
+    const std::optional<VPEndPointResults>& vpEndPointData() const { return m_vpEndPointData; }
+    // Cancels the pending computation and asks for a new one over `source` (a fresh snapshot of the report's data
+    // source when null). The result is stored on the main thread, which then posts "reportNeedsRedraw" with the
+    // report; without a report, data source or Timeline block there is no result at once.
+    void generateResult(std::shared_ptr<const ReportSourceSnapshot> source = nullptr);
+    // A pending result is dropped when it arrives.
+    void cancelPendingResult();
 
     // The stored dictionary: "type", "x", "y", "width", "height" (a value that is not finite as 0, sizes as
     // absolute values), "valueFormatter" and "vpBlocks"; each kind adds its own keys.
@@ -49,7 +84,8 @@ public:
     const std::optional<QRectF>& oldRect() const { return m_oldRect; }
     void setOldRect(std::optional<QRectF> rect) { m_oldRect = rect; }
     bool selected() const { return m_selected; }
-    void setSelected(bool selected) { m_selected = selected; }
+    // A selected item's blocks observe themselves; selecting asks for a new result.
+    void setSelected(bool selected);
     bool isVisible() const { return m_isVisible; }
     void setIsVisible(bool visible) { m_isVisible = visible; }
 
@@ -81,7 +117,17 @@ protected:
     void readBaseKeys(const StoredFrame& frame, const QJsonObject& dictionary);
 
 private:
+    struct PendingResult {
+        std::atomic<bool> cancelled { false };
+    };
+
+    // Appends and links the stored blocks; a link is kept when both ends record it and it closes no loop.
     void loadBlocks(const QJsonObject& dictionary);
+    void restoreBlocks(BlockList snapshot, const QString& actionName, std::function<void(ReportItem&)> change);
+    // Registers the undo of one field edit and its mirror, names the step and tells the block canvas.
+    void recordBlockEdit(const char* actionName, bool reverting, const std::function<void()>& restore,
+        const std::function<void()>& apply, const std::function<void()>& mirrored);
+    void postProgrammingViewNeedsRedraw() const;
 
     std::weak_ptr<Report> m_report;
     ReportItemType m_type;
@@ -92,4 +138,6 @@ private:
     std::optional<QRectF> m_oldRect;
     bool m_selected = false;
     bool m_isVisible = true;
+    std::optional<VPEndPointResults> m_vpEndPointData;
+    std::shared_ptr<PendingResult> m_pendingResult;
 };

@@ -1,28 +1,68 @@
 #pragma once
 
+#include "reports/ReportSourceSnapshot.h"
+
+#include <QString>
 #include <QUuid>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
+class HighlightProtocol;
+class ReportProject;
+class Row;
 class Timeline;
 
-// The data source of a report: here a project timeline, whose uuid it takes so the report can tell a change of its
-// own source. The rows handed out to the blocks and the playlist and multi-project sources come with the queries.
-// Main thread only.
+// The rows of one highlight name of a report's data source: a timeline's row, or the matching row of each
+// contributing project. Holds the rows weakly: a removed row gives no highlights.
+class ReportRow {
+public:
+    // The rows' own highlights in stored order, unwrapped, without the report window.
+    std::vector<std::shared_ptr<HighlightProtocol>> highlights() const;
+
+    const std::optional<QString>& name() const { return m_name; }
+
+private:
+    friend class ReportTimeline;
+    std::vector<std::weak_ptr<Row>> m_rows;
+    std::optional<QString> m_name;
+};
+
+// The data source of a report: a project timeline (whose uuid it takes, so the report can tell a change of its own
+// source) or the projects of a multi-project report. Results are computed on a snapshot of it (snapshot()), never
+// on the live model. A stand-alone playlist source comes with the stand-alone playlist document. Main thread only.
 class ReportTimeline {
 public:
     // Nothing without a timeline.
     static std::shared_ptr<ReportTimeline> withTimeline(std::shared_ptr<Timeline> timeline);
+    // All projects of the report, enabled or not, in the report's order.
+    static std::shared_ptr<ReportTimeline> withProjects(std::vector<std::shared_ptr<ReportProject>> projects);
 
     explicit ReportTimeline(std::shared_ptr<Timeline> timeline);
 
     const QUuid& uuid() const { return m_uuid; }
     const std::shared_ptr<Timeline>& timeline() const { return m_timeline; }
+    const std::optional<std::vector<std::shared_ptr<ReportProject>>>& projects() const { return m_projects; }
 
-    // Lets go of the source; the uuid stays.
+    // What the source holds now; the report window of a timeline is its dynamic start and end.
+    std::shared_ptr<const ReportSourceSnapshot> snapshot() const;
+
+    std::vector<std::shared_ptr<HighlightProtocol>> allHighlights() const;
+    std::vector<std::shared_ptr<HighlightProtocol>> highlightsByTime() const;
+    // A timeline's first visible row of the name (nothing without one), or for projects a row over each
+    // contributing project's first row of its own form of the name (see ReportSourceSnapshot::rowHighlights).
+    std::optional<ReportRow> rowNamed(const QString& name) const;
+    std::vector<std::shared_ptr<HighlightProtocol>> restrictToTimeRange(
+        const std::vector<std::shared_ptr<HighlightProtocol>>& highlights) const;
+
+    // Lets go of the source; the uuid stays and every query answers empty.
     void empty();
 
 private:
+    ReportTimeline() = default;
+
     QUuid m_uuid;
     std::shared_ptr<Timeline> m_timeline;
+    std::optional<std::vector<std::shared_ptr<ReportProject>>> m_projects;
 };

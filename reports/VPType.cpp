@@ -23,3 +23,8 @@ std::optional<VPType> vpType(const QString& storedName)
     }
     return std::nullopt;
 }
+
+bool isSourceKind(VPType type)
+{
+    return type == VPType::Timeline || type == VPType::Number;
+}

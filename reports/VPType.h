@@ -27,3 +27,5 @@ enum class VPType {
 QString storedName(VPType type);
 // Exactly one of the sixteen stored texts, else nothing.
 std::optional<VPType> vpType(const QString& storedName);
+// "Timeline" and "Number" take no inputs.
+bool isSourceKind(VPType type);

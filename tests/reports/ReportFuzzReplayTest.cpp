@@ -3,8 +3,12 @@
 #include "reports/ReportFile.h"
 #include "reports/ReportItem.h"
 #include "reports/ReportItemArchive.h"
+#include "reports/ReportTimeline.h"
+#include "reports/VPExecute.h"
+#include "reports/VPGraph.h"
 #include "tests/common/AlertAnswerer.h"
 #include "tests/common/FuzzInputs.h"
+#include "tests/reports/ReportGraphSupport.h"
 #include "tests/reports/ReportTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +16,18 @@
 TEST(ReportFuzzReplay, ReportFiles)
 {
     AlertAnswerer alerts([](const QString&, const QStringList&) { return 0; });
-    replayFuzzInputs("report-file", [](const QByteArray& bytes) {
+    const auto timeline = Timeline::create(nullptr);
+    addRow(*timeline, "Goal", spaced(3));
+    addRow(*timeline, "Shot", spaced(3));
+    const auto source = ReportTimeline::withTimeline(timeline)->snapshot();
+    replayFuzzInputs("report-file", [&source](const QByteArray& bytes) {
         const auto contents = ReportFile::parse(bytes);
         if (!contents)
             return false;
         const auto report = reportWith({});
         EXPECT_TRUE(report->load(contents->dictionary));
+        for (const auto& item : report->reportItems())
+            (void)VPExecute(source, VPGraph::of(*item)).run();
         EXPECT_TRUE(report->data());
         if (contents->form != ReportFile::Form::otherJson) {
             EXPECT_FALSE(report->reportItems().empty());

@@ -1,0 +1,61 @@
+// The result of a report item's block graph, computed on the report's result queue.
+#include "reports/ReportItem.h"
+
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
+#include "platform/SerialQueue.h"
+#include "reports/Report.h"
+#include "reports/ReportItemVPBlock.h"
+#include "reports/ReportTimeline.h"
+#include "reports/VPExecute.h"
+#include "reports/VPGraph.h"
+
+#include <algorithm>
+
+void ReportItem::cancelPendingResult()
+{
+    if (m_pendingResult)
+        m_pendingResult->cancelled = true;
+}
+
+void ReportItem::generateResult(std::shared_ptr<const ReportSourceSnapshot> source)
+{
+    assertMainThread("ReportItem::generateResult");
+    const auto report = this->report();
+    if (!report) {
+        m_vpEndPointData.reset();
+        return;
+    }
+    cancelPendingResult();
+    const auto& blocks = vpBlocks();
+    const bool hasTimeline = std::any_of(
+        blocks.begin(), blocks.end(), [](const auto& block) { return block->type() == VPType::Timeline; });
+    if (!report->timeline() || !hasTimeline) {
+        m_vpEndPointData.reset();
+        return;
+    }
+    // The run reads only copies made here: the main thread goes on editing the graph and the model meanwhile.
+    auto graph = std::make_shared<const VPGraph>(VPGraph::of(*this));
+    if (!source)
+        source = report->timeline()->snapshot();
+    auto pending = std::make_shared<PendingResult>();
+    m_pendingResult = pending;
+    const std::weak_ptr<ReportItem> weak = weak_from_this();
+    report->generateResultQueue().async([pending, graph, source, weak]() mutable {
+        std::optional<VPEndPointResults> results;
+        if (!pending->cancelled)
+            results = VPExecute(source, *graph).run();
+        // The snapshot holds model objects: it is let go on the main thread, with the delivery.
+        runOnMain([pending, results = std::move(results), source = std::move(source), weak]() mutable {
+            source.reset();
+            const auto item = weak.lock();
+            if (pending->cancelled || !item)
+                return;
+            item->m_vpEndPointData = std::move(results);
+            if (const auto owner = item->report())
+                NotificationCenter::defaultCenter().post(
+                    QString::fromLatin1(NotificationName::reportNeedsRedraw), owner.get());
+        });
+    });
+}

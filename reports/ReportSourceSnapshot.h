@@ -1,0 +1,78 @@
+#pragma once
+
+#include "timeline/HighlightProtocol.h"
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One highlight of a report's data source as a result run reads it: copied on the main thread, read on the
+// result queue while the main thread goes on editing the model.
+struct ReportHighlightRecord {
+    struct Event {
+        QString name;
+        std::optional<double> time;
+    };
+
+    // Identity and what the results hand back; only the main thread reads through it.
+    std::shared_ptr<HighlightProtocol> object;
+    HighlightProtocol::Kind kind = HighlightProtocol::Kind::highlight;
+    double start = 0;
+    double end = 0;
+    QString name;
+    QColor color;
+    std::vector<Event> events;
+
+    double duration() const { return end - start; }
+};
+
+using ReportHighlightList = std::vector<const ReportHighlightRecord*>;
+
+// What a report's data source held when a result was asked for (ReportTimeline::snapshot): its highlights, the
+// first row of every name of each contributing project and the report window. Made on the main thread, then only
+// read, from any thread; it keeps the model objects it names alive, so the last copy is let go on the main thread.
+class ReportSourceSnapshot {
+public:
+    enum class Kind { empty, timeline, multiProject };
+
+    Kind kind() const { return m_kind; }
+    // Every highlight: a timeline's visible rows in order, or each contributing project's after the other.
+    const ReportHighlightList& allHighlights() const { return m_all; }
+    // The same inside the report window (each project's own window for a multi-project source).
+    const ReportHighlightList& highlightsByTime() const { return m_byTime; }
+    // The highlights of the row of that name, unwrapped and without the window: a timeline's first visible row
+    // of the name (nothing without one); for a multi-project source the first row of each contributing project
+    // named after the name with that project's "[variable]" values put in (a present list, maybe empty); nothing
+    // for an empty source.
+    std::optional<ReportHighlightList> rowHighlights(const QString& name) const;
+    // A timeline's list inside its report window (empty when it holds anything but timeline highlights); a
+    // multi-project list as it is; nothing for an empty source.
+    ReportHighlightList restrictToTimeRange(const ReportHighlightList& highlights) const;
+
+    // The name a project uses for `name`: every "[token]" replaced by the project's value of that variable, or by
+    // the bare token when it has none.
+    static QString projectName(const QString& name, const QHash<QString, QString>& variables);
+    // Strictly inside: after the start and before the end that are set.
+    static bool isInsideWindow(double start, double end, std::optional<double> from, std::optional<double> to);
+
+private:
+    friend class ReportTimeline;
+
+    struct Project {
+        QHash<QString, QString> variables;
+        QHash<QString, ReportHighlightList> firstRowByName;
+    };
+
+    Kind m_kind = Kind::empty;
+    std::deque<ReportHighlightRecord> m_records;
+    ReportHighlightList m_all;
+    ReportHighlightList m_byTime;
+    std::vector<Project> m_projects;
+    std::optional<double> m_windowStart;
+    std::optional<double> m_windowEnd;
+};
