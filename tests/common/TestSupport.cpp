@@ -49,14 +49,13 @@ int scaledMs(int ms)
     return static_cast<int>(std::min(ms * testTimeScale(), double(std::numeric_limits<int>::max())));
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs, std::source_location where)
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs, const char* file, unsigned line)
 {
     const int limit = scaledMs(timeoutMs);
     QDeadlineTimer deadline(limit);
     while (!condition()) {
         if (deadline.hasExpired()) {
-            std::fprintf(stderr, "%s:%u: waited %d ms for the condition, in vain\n", where.file_name(), where.line(),
-                limit);
+            std::fprintf(stderr, "%s:%u: waited %d ms for the condition, in vain\n", file, line, limit);
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

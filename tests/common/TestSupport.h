@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <source_location>
 
 // Before the application object: headless unless the caller chose a platform, a private runtime folder, and
 // settings and data apart from the user's own.
@@ -16,9 +15,10 @@ int scaledMs(int ms);
 
 // Runs the main event loop until `condition` holds. The deadline (times testTimeScale()) only bounds a failing
 // test, so it is long: a passing test returns as soon as the condition holds. When it runs out, the place that
-// waited is printed and the answer is false.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000,
-    std::source_location where = std::source_location::current());
+// waited is printed and the answer is false. The place comes from the compilers' builtins: clang 14 has no
+// std::source_location with this standard library.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000, const char* file = __builtin_FILE(),
+    unsigned line = __builtin_LINE());
 
 // Runs the main event loop for `ms` milliseconds, not scaled: only for letting queued work run before a check that
 // nothing (more) happened, never before a check that something did (waitUntil is for that).

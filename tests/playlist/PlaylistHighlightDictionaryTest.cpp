@@ -235,7 +235,7 @@ TEST_F(PlaylistHighlightDictionary, StillFramesAreWrittenForNonEmptyLayoutsAndRe
 
     // A title slide's drawings belong to the fixed still layout; the single-layout key is read only without the
     // per-layout one.
-    const QVariantList drawing { QVariantList { testLine()->dictionary() } };
+    const QVariantList drawing { testLine()->dictionary() };
     const QVariantMap slide { { "type", 3 }, { "duration", 4 },
         { "titleSlideLayout", QVariantMap { { "name", "Plain" }, { "config", QVariantMap() }, { "items", QVariantList() } } },
         { "animatedDrawingInAngle", QVariantMap { { uuidText(layout), drawing } } }, { "animatedDrawing", drawing } };
