@@ -53,6 +53,14 @@ double configuredTimeout()
     return std::isfinite(seconds) && seconds > 0 ? seconds : IPCaptureReader::defaultTimeout;
 }
 
+// A delegate whose owner let go during a delivery would end on the delivering queue, and with it this reader,
+// whose queue cannot end itself: the last reference is let go on the main thread instead.
+void releaseOffQueue(std::shared_ptr<IPCaptureDelegate> receiver)
+{
+    if (receiver.use_count() == 1)
+        runOnMain([last = std::move(receiver)] {});
+}
+
 std::chrono::steady_clock::rep clockTicks(IPCaptureClock::TimePoint time)
 {
     return time.time_since_epoch().count();
@@ -312,8 +320,10 @@ void IPCaptureReader::decodeVideo()
     sample.forceKeyFrame = IPCaptureTiming::forcesKeyFrame(m_keyFrameCounter++, rate);
     ++m_pendingPictures;
     m_videoQueue.async([this, target = std::weak_ptr<IPCaptureDelegate>(delegate), sample = std::move(sample)] {
-        if (const auto receiver = target.lock())
+        if (auto receiver = target.lock()) {
             receiver->ipCaptureVideo(sample);
+            releaseOffQueue(std::move(receiver));
+        }
         --m_pendingPictures;
     });
 }
@@ -339,8 +349,10 @@ void IPCaptureReader::decodeAudio()
         sample.data = std::move(block);
         ++m_pendingSoundBlocks;
         m_audioQueue.async([this, target = std::weak_ptr<IPCaptureDelegate>(delegate), sample = std::move(sample)] {
-            if (const auto receiver = target.lock())
+            if (auto receiver = target.lock()) {
                 receiver->ipCaptureAudio(sample);
+                releaseOffQueue(std::move(receiver));
+            }
             --m_pendingSoundBlocks;
         });
     }
