@@ -437,6 +437,33 @@ void CameraEngine::stopSession(std::function<void()> completion)
         completion();
 }
 
+void CameraEngine::networkFrameDropped()
+{
+    if (!videoWriter())
+        return;
+    const std::int32_t dropped = droppedFrames.fetch_add(1) + 1;
+    if (const auto target = delegate())
+        target->cameraEngineDroppedFrames(*this, dropped);
+}
+
+void CameraEngine::networkConnectionLost(bool isError)
+{
+    std::weak_ptr<CameraEngine> weak = weak_from_this();
+    runOnMain([weak, isError] {
+        if (const auto engine = weak.lock())
+            engine->report(CameraEngineError::connectionLostIP, std::nullopt, isError);
+    });
+}
+
+void CameraEngine::networkReconnected()
+{
+    std::weak_ptr<CameraEngine> weak = weak_from_this();
+    runOnMain([weak] {
+        if (const auto engine = weak.lock())
+            engine->report(CameraEngineError::connectionReconnectedIP, std::nullopt, false);
+    });
+}
+
 void CameraEngine::networkCaptureStopped()
 {
     std::function<void()> completion;

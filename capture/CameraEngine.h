@@ -103,10 +103,13 @@ public:
     void sendAudioLevel(int channel, float level);
     // The power of each channel of the last metered block of an attached microphone.
     std::vector<AudioChannelPower> lastAudioPowers() const;
-    void logMessage(const QString& message);
+    void logMessage(const QString& message) override;
 
     void ipCaptureVideo(const CaptureVideoSample& sample) override;
     void ipCaptureAudio(const CaptureAudioSample& sample) override;
+    void networkFrameDropped() override;
+    void networkConnectionLost(bool isError) override;
+    void networkReconnected() override;
     void networkCaptureStopped() override;
     void deckLinkCapturedVideo(DeckLinkDevice& device, const CaptureVideoSample& sample) override;
     void deckLinkCapturedAudio(DeckLinkDevice& device, const CaptureAudioSample& sample) override;

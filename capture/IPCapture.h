@@ -15,12 +15,20 @@ public:
     virtual ~IPCaptureDelegate() = default;
     virtual void ipCaptureVideo(const CaptureVideoSample& sample) = 0;
     virtual void ipCaptureAudio(const CaptureAudioSample& sample) = 0;
+    // A line for the recording log.
+    virtual void logMessage(const QString& message) = 0;
+    // A picture came back in time and was left out.
+    virtual void networkFrameDropped() = 0;
+    // Reading stopped without a stop request; the reader reconnects on its own.
+    virtual void networkConnectionLost(bool isError) = 0;
+    // On the main thread.
+    virtual void networkReconnected() = 0;
     // The reader has stopped after `requestStop`.
     virtual void networkCaptureStopped() = 0;
 };
 
-// A network camera reader (RTSP, RTMP, SRT through FFmpeg). Only the interface lives here; the reader comes with
-// network cameras.
+// A network camera reader (RTSP, RTMP, SRT through FFmpeg) as the capture engine and the source model use it;
+// IPCaptureReader is the reader.
 class IPCapture {
 public:
     virtual ~IPCapture() = default;

@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -26,8 +27,13 @@ struct ScaleContextFreer {
     void operator()(SwsContext* context) const { sws_freeContext(context); }
 };
 
+struct ResampleContextFreer {
+    void operator()(SwrContext* context) const { swr_free(&context); }
+};
+
 using FormatContextPointer = std::unique_ptr<AVFormatContext, FormatContextCloser>;
 using CodecContextPointer = std::unique_ptr<AVCodecContext, CodecContextFreer>;
 using FramePointer = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPointer = std::unique_ptr<AVPacket, PacketFreer>;
 using ScaleContextPointer = std::unique_ptr<SwsContext, ScaleContextFreer>;
+using ResampleContextPointer = std::unique_ptr<SwrContext, ResampleContextFreer>;

@@ -1,0 +1,445 @@
+#include "capture/IPCaptureReader.h"
+
+#include "capture/NetworkCameraConnection.h"
+#include "media/NetworkStreamReader.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "services/Functions.h"
+#include "services/Logging.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+
+#include <charconv>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+// Pictures and sound blocks waiting for a slow delegate; beyond these a picture is dropped and a block left out,
+// so that a peer sending faster than we deliver cannot grow the queues.
+constexpr int maximumPendingPictures = 30;
+constexpr int maximumPendingSoundBlocks = 200;
+
+// The shortest text that reads back as the same number, whole numbers with ".0".
+QString rateText(double rate)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), rate);
+    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+    if (std::isfinite(rate) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+IPCaptureError captureError(NetworkStreamFailure failure)
+{
+    switch (failure) {
+    case NetworkStreamFailure::unableToOpen:
+        return IPCaptureError::unableToOpenURL;
+    case NetworkStreamFailure::noStreamInfo:
+        return IPCaptureError::noStreamInfoFound;
+    case NetworkStreamFailure::noVideoStream:
+        return IPCaptureError::noVideoStream;
+    case NetworkStreamFailure::errorOpeningCodec:
+        return IPCaptureError::errorOpeningCodec;
+    }
+    return IPCaptureError::unableToOpenURL;
+}
+
+double configuredTimeout()
+{
+    const double seconds = Preferences::getDouble(
+        QString::fromLatin1(PreferenceIdentifier::Capture::ipCaptureTimeout), IPCaptureReader::defaultTimeout);
+    return std::isfinite(seconds) && seconds > 0 ? seconds : IPCaptureReader::defaultTimeout;
+}
+
+// A delegate whose owner let go during a delivery would end on the delivering queue, and with it this reader,
+// whose queue cannot end itself: the last reference is let go on the main thread instead.
+void releaseOffQueue(std::shared_ptr<IPCaptureDelegate> receiver)
+{
+    if (receiver.use_count() == 1)
+        runOnMain([last = std::move(receiver)] {});
+}
+
+std::chrono::steady_clock::rep clockTicks(IPCaptureClock::TimePoint time)
+{
+    return time.time_since_epoch().count();
+}
+
+} // namespace
+
+IPCaptureReader::IPCaptureReader(
+    std::shared_ptr<NetworkCameraConnection> connection, std::shared_ptr<IPCaptureClock> clock)
+    : m_clock(std::move(clock))
+    , m_timeout(configuredTimeout())
+    , m_connection(std::move(connection))
+{
+}
+
+Expected<std::shared_ptr<IPCaptureReader>, IPCaptureFailure> IPCaptureReader::initWithConnection(
+    std::shared_ptr<NetworkCameraConnection> connection, std::shared_ptr<IPCaptureClock> clock)
+{
+    const QString id = connection ? connection->uniqueID : QString();
+    std::shared_ptr<IPCaptureReader> reader(new IPCaptureReader(std::move(connection), std::move(clock)));
+    logInternal(QStringLiteral("IPCapture :: ") + id, QStringLiteral("init"));
+    try {
+        reader->open();
+    } catch (const IPCaptureFailure& failure) {
+        return failure;
+    }
+    return reader;
+}
+
+IPCaptureReader::~IPCaptureReader()
+{
+    const auto camera = connection();
+    logInternal(camera ? QStringLiteral("IPCapture :: ") + camera->uniqueID : QStringLiteral("IPCapture"),
+        QStringLiteral("deinit"));
+    closeStream(true);
+}
+
+void IPCaptureReader::setDelegate(std::weak_ptr<IPCaptureDelegate> delegate)
+{
+    std::lock_guard lock(m_mutex);
+    m_delegate = std::move(delegate);
+}
+
+std::shared_ptr<IPCaptureDelegate> IPCaptureReader::currentDelegate() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_delegate.lock();
+}
+
+std::shared_ptr<NetworkCameraConnection> IPCaptureReader::connection() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_connection;
+}
+
+double IPCaptureReader::videoAvgFrameRate() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_videoAvgFrameRate;
+}
+
+void IPCaptureReader::setStopCallback(std::function<void()> callback)
+{
+    std::lock_guard lock(m_mutex);
+    m_stopCallback = std::move(callback);
+}
+
+std::vector<IPCaptureVideoCodec> IPCaptureReader::videoStreams() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_videoStreams;
+}
+
+std::vector<IPCaptureAudioCodec> IPCaptureReader::audioStreams() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_audioStreams;
+}
+
+std::optional<QSizeF> IPCaptureReader::selectedVideoStream() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_videoStreamIndex < 0 || std::size_t(m_videoStreamIndex) >= m_videoStreams.size())
+        return std::nullopt;
+    const auto& stream = m_videoStreams[std::size_t(m_videoStreamIndex)];
+    return QSizeF(double(stream.width), double(stream.height));
+}
+
+void IPCaptureReader::setAudioStreamIndex(std::optional<int> position)
+{
+    std::lock_guard lock(m_mutex);
+    m_audioStreamIndex = position;
+}
+
+void IPCaptureReader::log(const QString& message) const
+{
+    if (const auto delegate = currentDelegate())
+        delegate->logMessage(message);
+}
+
+bool IPCaptureReader::interrupted() const
+{
+    const auto last = m_lastFrame.load();
+    if (last != noDate) {
+        const auto allowed
+            = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(m_timeout));
+        if (last + allowed.count() < clockTicks(m_clock->now()))
+            return true;
+    }
+    return m_stopCapture.load();
+}
+
+void IPCaptureReader::open()
+{
+    const auto camera = connection();
+    m_lastFrame.store(clockTicks(m_clock->now()));
+    auto opened = NetworkStreamReader::open(camera ? camera->url : QString(), [this] { return interrupted(); });
+    if (!opened)
+        throw IPCaptureFailure(captureError(opened.error()));
+    m_stream = std::move(opened.value());
+    std::lock_guard lock(m_mutex);
+    m_videoStreams.clear();
+    m_audioStreams.clear();
+    for (const auto& stream : m_stream->videoStreams())
+        m_videoStreams.emplace_back(stream.index, stream.width, stream.height, stream.codec);
+    for (const auto& stream : m_stream->audioStreams())
+        m_audioStreams.emplace_back(stream.index, stream.channels, stream.codec);
+    // The connection's choice of video stream, the first when it lies outside the list.
+    const qint64 chosen = camera ? camera->selectedVideo : 0;
+    m_videoStreamIndex = chosen >= 0 && chosen < qint64(m_videoStreams.size()) ? int(chosen) : 0;
+}
+
+std::optional<QString> IPCaptureReader::start()
+{
+    try {
+        startCapture();
+    } catch (const IPCaptureFailure& failure) {
+        return failure.localizedDescription();
+    }
+    return std::nullopt;
+}
+
+void IPCaptureReader::startCapture()
+{
+    log(QStringLiteral("Starting capture"));
+    if (m_isRunning.load()) {
+        fireStopCallback();
+        return;
+    }
+    if (m_stopCapture.load()) {
+        closeStream(true);
+        return;
+    }
+    if (!m_stream)
+        throw IPCaptureFailure(IPCaptureError::issueRetrievingContext);
+    int videoIndex = -1;
+    std::optional<int> audioIndex;
+    {
+        std::lock_guard lock(m_mutex);
+        videoIndex = int(m_videoStreams.at(std::size_t(m_videoStreamIndex)).index);
+        if (m_audioStreamIndex && *m_audioStreamIndex >= 0 && std::size_t(*m_audioStreamIndex) < m_audioStreams.size())
+            audioIndex = int(m_audioStreams[std::size_t(*m_audioStreamIndex)].index);
+    }
+    if (m_stream->openDecoders(videoIndex, audioIndex)) {
+        closeStream(false);
+        throw IPCaptureFailure(IPCaptureError::errorOpeningCodec);
+    }
+    fixFrameRate(m_stream->detectedFrameRate(videoIndex));
+    if (m_stopCapture.load()) {
+        closeStream(true);
+        return;
+    }
+    m_isRunning.store(true);
+    std::thread([weak = weak_from_this()] {
+        while (const auto reader = weak.lock()) {
+            if (!reader->readOnePacket())
+                break;
+        }
+    }).detach();
+}
+
+void IPCaptureReader::fixFrameRate(double detected)
+{
+    const auto camera = connection();
+    const std::optional<double> manual = camera ? camera->fps : std::nullopt;
+    const auto choice = IPCaptureTiming::chooseFrameRate(detected, manual);
+    if (choice.askUser) {
+        // Asked again after every reconnection, which waits for the answer.
+        Functions::runModalAlert(
+            localized("The framerate for connection %@ is auto discovered at %@ but manually set to %@. Please "
+                      "check before you continue as incorrect framerate might cause problems",
+                "Manually changing the fps for ip capture. args = connection name, auto discovered fps, manual set fps",
+                camera->name, rateText(detected), rateText(*manual)),
+            { localized("Ok", "default ok button") }, AlertStyle::informational);
+    }
+    std::lock_guard lock(m_mutex);
+    m_videoAvgFrameRate = choice.rate;
+}
+
+bool IPCaptureReader::readOnePacket()
+{
+    if (m_stopCapture.load()) {
+        closeStream(true);
+        return false;
+    }
+    const auto kind = m_stream->readPacket();
+    if (kind == NetworkStreamReader::PacketKind::failed) {
+        if (m_stopCapture.load()) {
+            closeStream(true);
+            return false;
+        }
+        m_isRunning.store(false);
+        if (const auto delegate = currentDelegate())
+            delegate->networkConnectionLost(false);
+        scheduleReconnect();
+        return false;
+    }
+    m_lastFrame.store(clockTicks(m_clock->now()));
+    if (kind == NetworkStreamReader::PacketKind::video)
+        decodeVideo();
+    else if (kind == NetworkStreamReader::PacketKind::audio)
+        decodeAudio();
+    return true;
+}
+
+void IPCaptureReader::decodeVideo()
+{
+    const auto picture = m_stream->decodeVideo([this](std::int64_t pts) {
+        const auto verdict = m_timing.check(pts);
+        if (verdict == IPCaptureTiming::Verdict::acceptAsNewStart)
+            log(QStringLiteral("PTS is 100 behind, assume something went wrong and reset the PTS"));
+        return verdict != IPCaptureTiming::Verdict::drop;
+    });
+    using Kind = NetworkStreamReader::Picture::Kind;
+    if (picture.kind == Kind::refused)
+        return;
+    const auto delegate = currentDelegate();
+    if (picture.kind == Kind::dropped) {
+        if (delegate)
+            delegate->networkFrameDropped();
+        return;
+    }
+    // A packet the decoder took counts, whether or not a picture came out.
+    const std::int64_t number = ++m_frameCount;
+    if (picture.kind != Kind::picture || !delegate)
+        return;
+    if (m_pendingPictures.load() >= maximumPendingPictures) {
+        delegate->networkFrameDropped();
+        return;
+    }
+    const double rate = videoAvgFrameRate();
+    CaptureVideoSample sample;
+    sample.image = picture.image;
+    sample.time = IPCaptureTiming::pictureTime(number, rate);
+    sample.duration = IPCaptureTiming::pictureDuration(rate);
+    sample.sequence = number;
+    sample.forceKeyFrame = IPCaptureTiming::forcesKeyFrame(m_keyFrameCounter++, rate);
+    ++m_pendingPictures;
+    m_videoQueue.async([this, target = std::weak_ptr<IPCaptureDelegate>(delegate), sample = std::move(sample)] {
+        if (auto receiver = target.lock()) {
+            receiver->ipCaptureVideo(sample);
+            releaseOffQueue(std::move(receiver));
+        }
+        --m_pendingPictures;
+    });
+}
+
+void IPCaptureReader::decodeAudio()
+{
+    auto sound = m_stream->decodeAudio();
+    if (sound.pts) {
+        if (*sound.pts < m_previousAudioPts)
+            log(QStringLiteral("Audio received at pts %1, previous pts: %2").arg(*sound.pts).arg(m_previousAudioPts));
+        m_previousAudioPts = *sound.pts;
+    }
+    const auto delegate = currentDelegate();
+    for (auto& block : sound.blocks) {
+        CaptureAudioSample sample;
+        sample.time = MediaTime(m_audioCount, NetworkStreamReader::soundSampleRate);
+        m_audioCount += NetworkStreamReader::soundBlockFrames;
+        if (!delegate || m_pendingSoundBlocks.load() >= maximumPendingSoundBlocks)
+            continue;
+        sample.sampleRate = NetworkStreamReader::soundSampleRate;
+        sample.channels = sound.channels;
+        sample.format = CaptureAudioSample::SampleFormat::int16;
+        sample.data = std::move(block);
+        ++m_pendingSoundBlocks;
+        m_audioQueue.async([this, target = std::weak_ptr<IPCaptureDelegate>(delegate), sample = std::move(sample)] {
+            if (auto receiver = target.lock()) {
+                receiver->ipCaptureAudio(sample);
+                releaseOffQueue(std::move(receiver));
+            }
+            --m_pendingSoundBlocks;
+        });
+    }
+}
+
+void IPCaptureReader::closeStream(bool notify)
+{
+    m_lastFrame.store(noDate);
+    m_isRunning.store(false);
+    m_stream.reset();
+    if (!notify)
+        return;
+    std::shared_ptr<IPCaptureDelegate> delegate;
+    {
+        std::lock_guard lock(m_mutex);
+        delegate = m_delegate.lock();
+        m_delegate.reset();
+        m_connection.reset();
+        m_videoStreams.clear();
+        m_audioStreams.clear();
+    }
+    m_timing.resetPts();
+    m_previousAudioPts = 0;
+    if (delegate)
+        delegate->networkCaptureStopped();
+    fireStopCallback();
+}
+
+void IPCaptureReader::fireStopCallback()
+{
+    std::function<void()> callback;
+    {
+        std::lock_guard lock(m_mutex);
+        callback = std::move(m_stopCallback);
+        m_stopCallback = nullptr;
+    }
+    if (callback)
+        runOnMain(std::move(callback));
+}
+
+void IPCaptureReader::scheduleReconnect()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_reconnectPending)
+            return;
+        m_reconnectPending = true;
+    }
+    m_isRunning.store(false);
+    ++m_reconnectAttempts;
+    m_clock->schedule(reconnectDelay, [reader = shared_from_this()] { reader->reconnect(); });
+}
+
+void IPCaptureReader::reconnect()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_reconnectPending = false;
+    }
+    if (m_stopCapture.load()) {
+        closeStream(true);
+        return;
+    }
+    log(QStringLiteral("Trying to reconnect #%1").arg(m_reconnectAttempts.load()));
+    std::thread([reader = shared_from_this()] { reader->attemptReconnect(); }).detach();
+}
+
+void IPCaptureReader::attemptReconnect()
+{
+    closeStream(false);
+    // The loop that starts reads these: reset before it runs. Picture and sound counts go on.
+    m_timing.resetPts();
+    m_previousAudioPts = 0;
+    try {
+        open();
+        startCapture();
+    } catch (const IPCaptureFailure&) {
+        log(QStringLiteral("Lost connection #%1").arg(m_reconnectAttempts.load()));
+        scheduleReconnect();
+        return;
+    }
+    if (!m_isRunning.load())
+        return;
+    m_reconnectAttempts.store(0);
+    log(QStringLiteral("Reconnected"));
+    runOnMain([reader = shared_from_this()] {
+        if (const auto delegate = reader->currentDelegate())
+            delegate->networkReconnected();
+    });
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "capture/IPCapture.h"
+#include "capture/IPCaptureAudioCodec.h"
+#include "capture/IPCaptureClock.h"
+#include "capture/IPCaptureError.h"
+#include "capture/IPCaptureTiming.h"
+#include "capture/IPCaptureVideoCodec.h"
+#include "platform/Expected.h"
+#include "platform/SerialQueue.h"
+
+#include <QSizeF>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class NetworkStreamReader;
+
+// The reader of one network camera. Made open (streams listed), it reads and decodes on a thread of its own once
+// started and hands pictures and sound to its delegate from two serial queues, in decoding order. A stream silent
+// for `timeout` seconds, or a failed read, is reported as lost; it then reconnects every five seconds until it
+// succeeds or is stopped. A stop ends a blocking read at once. The address may hold a password: it never reaches
+// a log, which names the connection's unique ID instead.
+class IPCaptureReader final : public IPCapture, public std::enable_shared_from_this<IPCaptureReader> {
+public:
+    static constexpr auto reconnectDelay = std::chrono::seconds(5);
+    static constexpr double defaultTimeout = 5.0;
+
+    // Opens the connection's address and lists its streams.
+    static Expected<std::shared_ptr<IPCaptureReader>, IPCaptureFailure> initWithConnection(
+        std::shared_ptr<NetworkCameraConnection> connection,
+        std::shared_ptr<IPCaptureClock> clock = IPCaptureClock::steady());
+    ~IPCaptureReader() override;
+
+    // IPCapture
+    void setDelegate(std::weak_ptr<IPCaptureDelegate> delegate) override;
+    bool isRunning() const override { return m_isRunning.load(); }
+    std::optional<QString> start() override;
+    void requestStop() override { m_stopCapture.store(true); }
+    void clearLastFrameDate() override { m_lastFrame.store(noDate); }
+    std::shared_ptr<NetworkCameraConnection> connection() const override;
+    double videoAvgFrameRate() const override;
+
+    // Opens the decoders and starts the read loop. A running or stopping reader only fires its stop callback.
+    // Throws IPCaptureFailure.
+    void startCapture();
+    // Runs once on the main thread when the reader has stopped.
+    void setStopCallback(std::function<void()> callback);
+
+    std::vector<IPCaptureVideoCodec> videoStreams() const;
+    std::vector<IPCaptureAudioCodec> audioStreams() const;
+    // The size of the video stream read: the connection's `selectedVideo`, the first when that lies outside.
+    std::optional<QSizeF> selectedVideoStream() const;
+    // A position in `audioStreams`; none (and a position outside the list) reads no sound.
+    void setAudioStreamIndex(std::optional<int> position);
+    int reconnectAttempts() const { return m_reconnectAttempts.load(); }
+    double timeout() const { return m_timeout; }
+
+private:
+    static constexpr std::chrono::steady_clock::rep noDate = std::numeric_limits<std::chrono::steady_clock::rep>::min();
+
+    IPCaptureReader(std::shared_ptr<NetworkCameraConnection> connection, std::shared_ptr<IPCaptureClock> clock);
+    void open();
+    bool interrupted() const;
+    std::shared_ptr<IPCaptureDelegate> currentDelegate() const;
+    void log(const QString& message) const;
+    void fixFrameRate(double detected);
+    // One turn of the read loop; false ends the loop.
+    bool readOnePacket();
+    void decodeVideo();
+    void decodeAudio();
+    void closeStream(bool notify);
+    void fireStopCallback();
+    void scheduleReconnect();
+    void reconnect();
+    void attemptReconnect();
+
+    const std::shared_ptr<IPCaptureClock> m_clock;
+    const double m_timeout;
+    mutable std::mutex m_mutex;
+    std::weak_ptr<IPCaptureDelegate> m_delegate;
+    std::shared_ptr<NetworkCameraConnection> m_connection;
+    std::function<void()> m_stopCallback;
+    std::vector<IPCaptureVideoCodec> m_videoStreams;
+    std::vector<IPCaptureAudioCodec> m_audioStreams;
+    int m_videoStreamIndex = 0;
+    std::optional<int> m_audioStreamIndex;
+    double m_videoAvgFrameRate = 0;
+    bool m_reconnectPending = false;
+
+    std::atomic<bool> m_isRunning { false };
+    std::atomic<bool> m_stopCapture { false };
+    std::atomic<std::chrono::steady_clock::rep> m_lastFrame { noDate };
+    std::atomic<int> m_reconnectAttempts { 0 };
+
+    // Only the thread that reads (or the one reconnecting, while nothing reads) touches these.
+    std::unique_ptr<NetworkStreamReader> m_stream;
+    IPCaptureTiming m_timing;
+    std::int64_t m_frameCount = 0;
+    std::int64_t m_keyFrameCounter = 0;
+    std::int64_t m_audioCount = 0;
+    std::int64_t m_previousAudioPts = 0;
+
+    std::atomic<int> m_pendingPictures { 0 };
+    std::atomic<int> m_pendingSoundBlocks { 0 };
+    // Last: destroyed first, delivering what was queued.
+    SerialQueue m_videoQueue { "IPCapture-video" };
+    SerialQueue m_audioQueue { "IPCapture-audio" };
+};

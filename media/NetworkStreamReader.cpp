@@ -1,0 +1,400 @@
+#include "media/NetworkStreamReader.h"
+
+#include "media/FFmpegPointers.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/samplefmt.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <string>
+
+namespace {
+
+constexpr int memoryBufferSize = 32 * 1024;
+constexpr int maximumSoundBacklogFrames = 10 * NetworkStreamReader::soundSampleRate;
+
+struct AvioFreer {
+    void operator()(AVIOContext* context) const
+    {
+        if (context)
+            av_freep(&context->buffer);
+        avio_context_free(&context);
+    }
+};
+
+// The J formats are the full-range forms of the planar ones; the scaler takes the range apart from the layout.
+AVPixelFormat scalerSourceFormat(AVPixelFormat format, bool& fullRange)
+{
+    fullRange = true;
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+        return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+        return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+        return AV_PIX_FMT_YUV444P;
+    default:
+        fullRange = false;
+        return format;
+    }
+}
+
+// FFmpeg names the address it fails to reach; what follows the scheme up to the next blank is left out.
+void logWithoutAddresses(void* context, int level, const char* format, va_list arguments)
+{
+    if (level > av_log_get_level())
+        return;
+    char line[1024];
+    int printPrefix = 1;
+    av_log_format_line2(context, level, format, arguments, line, sizeof(line), &printPrefix);
+    std::string text(line);
+    for (std::size_t scheme = text.find("://"); scheme != std::string::npos; scheme = text.find("://", scheme + 3)) {
+        const std::size_t end = text.find_first_of(" \t\n'\"", scheme + 3);
+        text.replace(scheme + 3, (end == std::string::npos ? text.size() : end) - (scheme + 3), "…");
+    }
+    std::fputs(text.c_str(), stderr);
+}
+
+bool pictureWithinBounds(int width, int height)
+{
+    return width > 0 && height > 0 && width <= NetworkStreamReader::maximumPictureSide
+        && height <= NetworkStreamReader::maximumPictureSide;
+}
+
+} // namespace
+
+struct NetworkStreamReader::Context {
+    FormatContextPointer format;
+    NetworkStreamReader::Interrupt interrupt;
+    // Bytes read from memory instead of an address.
+    QByteArray bytes;
+    qsizetype position = 0;
+    std::unique_ptr<AVIOContext, AvioFreer> avio;
+
+    int videoIndex = -1;
+    std::optional<int> audioIndex;
+    CodecContextPointer video;
+    CodecContextPointer audio;
+    PacketPointer packet { av_packet_alloc() };
+    FramePointer frame { av_frame_alloc() };
+    ScaleContextPointer scaler;
+    ResampleContextPointer resampler;
+    // What the resampler was made for; a stream that changes its sound mid-way gets a new one.
+    AVChannelLayout resamplerLayout {};
+    int resamplerRate = 0;
+    int resamplerFormat = -1;
+    // Resampled frames not yet handed out as a block.
+    QByteArray pendingSound;
+
+    ~Context()
+    {
+        av_channel_layout_uninit(&resamplerLayout);
+        // The input goes before the memory reader it may read through.
+        format.reset();
+    }
+
+    static int interruptCallback(void* opaque)
+    {
+        const auto* context = static_cast<const Context*>(opaque);
+        return context && context->interrupt && context->interrupt() ? 1 : 0;
+    }
+
+    static int readBytes(void* opaque, uint8_t* buffer, int size)
+    {
+        auto* context = static_cast<Context*>(opaque);
+        const qsizetype left = context->bytes.size() - context->position;
+        if (left <= 0)
+            return AVERROR_EOF;
+        const int count = int(std::min<qsizetype>(left, size));
+        std::memcpy(buffer, context->bytes.constData() + context->position, size_t(count));
+        context->position += count;
+        return count;
+    }
+
+    bool makeResampler(const AVFrame& input)
+    {
+        resampler.reset();
+        pendingSound.clear();
+        av_channel_layout_uninit(&resamplerLayout);
+        if (av_channel_layout_copy(&resamplerLayout, &input.ch_layout) < 0)
+            return false;
+        SwrContext* made = nullptr;
+        if (swr_alloc_set_opts2(&made, &resamplerLayout, AV_SAMPLE_FMT_S16, soundSampleRate, &resamplerLayout,
+                AVSampleFormat(input.format), input.sample_rate, 0, nullptr)
+            < 0)
+            return false;
+        resampler.reset(made);
+        if (swr_init(made) < 0) {
+            resampler.reset();
+            return false;
+        }
+        resamplerRate = input.sample_rate;
+        resamplerFormat = input.format;
+        return true;
+    }
+
+    bool resamplerFits(const AVFrame& input) const
+    {
+        return resampler && resamplerRate == input.sample_rate && resamplerFormat == input.format
+            && av_channel_layout_compare(&resamplerLayout, &input.ch_layout) == 0;
+    }
+};
+
+NetworkStreamReader::NetworkStreamReader(std::unique_ptr<Context> context)
+    : m_context(std::move(context))
+{
+}
+
+NetworkStreamReader::~NetworkStreamReader()
+{
+    if (m_context->format)
+        av_read_pause(m_context->format.get());
+}
+
+Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> NetworkStreamReader::open(
+    const QString& url, Interrupt interrupt)
+{
+    static std::once_flag quietLog;
+    std::call_once(quietLog, [] {
+        av_log_set_level(AV_LOG_ERROR);
+        av_log_set_callback(&logWithoutAddresses);
+    });
+    auto context = std::make_unique<Context>();
+    context->interrupt = std::move(interrupt);
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        return NetworkStreamFailure::unableToOpen;
+    raw->interrupt_callback = { &Context::interruptCallback, context.get() };
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "rtsp_transport", "tcp", 0);
+    av_dict_set(&options, "timeout", socketTimeout, 0);
+    // On failure FFmpeg frees the context it was given.
+    const int opened = avformat_open_input(&raw, url.toUtf8().constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return NetworkStreamFailure::unableToOpen;
+    context->format.reset(raw);
+    return listStreams(std::move(context));
+}
+
+Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> NetworkStreamReader::openBytes(
+    QByteArray bytes, const char* formatName)
+{
+    auto context = std::make_unique<Context>();
+    context->bytes = std::move(bytes);
+    auto* buffer = static_cast<unsigned char*>(av_malloc(memoryBufferSize));
+    if (!buffer)
+        return NetworkStreamFailure::unableToOpen;
+    context->avio.reset(
+        avio_alloc_context(buffer, memoryBufferSize, 0, context.get(), &Context::readBytes, nullptr, nullptr));
+    if (!context->avio) {
+        av_free(buffer);
+        return NetworkStreamFailure::unableToOpen;
+    }
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        return NetworkStreamFailure::unableToOpen;
+    raw->pb = context->avio.get();
+    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    if (avformat_open_input(&raw, nullptr, av_find_input_format(formatName), nullptr) < 0)
+        return NetworkStreamFailure::unableToOpen;
+    context->format.reset(raw);
+    return listStreams(std::move(context));
+}
+
+Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> NetworkStreamReader::listStreams(
+    std::unique_ptr<Context> context)
+{
+    AVFormatContext* format = context->format.get();
+    if (avformat_find_stream_info(format, nullptr) < 0)
+        return NetworkStreamFailure::noStreamInfo;
+    if (format->nb_streams > unsigned(maximumStreamCount))
+        return NetworkStreamFailure::noVideoStream;
+    std::unique_ptr<NetworkStreamReader> reader(new NetworkStreamReader(std::move(context)));
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* parameters = format->streams[i]->codecpar;
+        if (!parameters)
+            continue;
+        if (parameters->codec_type == AVMEDIA_TYPE_AUDIO) {
+            reader->m_audioStreams.push_back(
+                { int(i), parameters->ch_layout.nb_channels, std::uint32_t(parameters->codec_id) });
+        } else if (parameters->codec_type == AVMEDIA_TYPE_VIDEO) {
+            if (parameters->width > maximumPictureSide || parameters->height > maximumPictureSide)
+                return NetworkStreamFailure::noVideoStream;
+            reader->m_videoStreams.push_back(
+                { int(i), parameters->width, parameters->height, std::uint32_t(parameters->codec_id) });
+        }
+    }
+    if (reader->m_videoStreams.empty())
+        return NetworkStreamFailure::noVideoStream;
+    return reader;
+}
+
+double NetworkStreamReader::detectedFrameRate(int videoIndex) const
+{
+    AVFormatContext* format = m_context->format.get();
+    if (videoIndex < 0 || unsigned(videoIndex) >= format->nb_streams)
+        return std::numeric_limits<double>::quiet_NaN();
+    const AVStream* stream = format->streams[videoIndex];
+    const double average = double(stream->avg_frame_rate.num) / double(stream->avg_frame_rate.den);
+    if (!std::isnan(average))
+        return average;
+    return double(stream->r_frame_rate.num) / double(stream->r_frame_rate.den);
+}
+
+std::optional<NetworkStreamFailure> NetworkStreamReader::openDecoders(int videoIndex, std::optional<int> audioIndex)
+{
+    Context& context = *m_context;
+    AVFormatContext* format = context.format.get();
+    const auto decoderFor = [&](int index, AVMediaType type) -> CodecContextPointer {
+        if (index < 0 || unsigned(index) >= format->nb_streams)
+            return nullptr;
+        const AVCodecParameters* parameters = format->streams[index]->codecpar;
+        const AVCodec* codec = parameters->codec_type == type ? avcodec_find_decoder(parameters->codec_id) : nullptr;
+        if (!codec)
+            return nullptr;
+        CodecContextPointer decoder(avcodec_alloc_context3(codec));
+        if (!decoder || avcodec_parameters_to_context(decoder.get(), parameters) < 0)
+            return nullptr;
+        decoder->pkt_timebase = format->streams[index]->time_base;
+        // A peer's announcement cannot make the decoder allocate larger pictures than we show.
+        decoder->max_pixels = std::int64_t(maximumPictureSide) * maximumPictureSide;
+        decoder->thread_count = 0;
+        if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
+            return nullptr;
+        return decoder;
+    };
+    context.video = decoderFor(videoIndex, AVMEDIA_TYPE_VIDEO);
+    if (!context.video)
+        return NetworkStreamFailure::errorOpeningCodec;
+    context.videoIndex = videoIndex;
+    context.audio = audioIndex ? decoderFor(*audioIndex, AVMEDIA_TYPE_AUDIO) : nullptr;
+    context.audioIndex = context.audio ? audioIndex : std::nullopt;
+    return std::nullopt;
+}
+
+bool NetworkStreamReader::hasAudioDecoder() const
+{
+    return bool(m_context->audio);
+}
+
+NetworkStreamReader::PacketKind NetworkStreamReader::readPacket()
+{
+    Context& context = *m_context;
+    av_packet_unref(context.packet.get());
+    if (av_read_frame(context.format.get(), context.packet.get()) < 0)
+        return PacketKind::failed;
+    if (context.packet->stream_index == context.videoIndex)
+        return PacketKind::video;
+    if (context.audioIndex && context.packet->stream_index == *context.audioIndex)
+        return PacketKind::audio;
+    av_packet_unref(context.packet.get());
+    return PacketKind::other;
+}
+
+NetworkStreamReader::Picture NetworkStreamReader::decodeVideo(const std::function<bool(std::int64_t pts)>& keep)
+{
+    Context& context = *m_context;
+    Picture picture;
+    const int sent = context.video ? avcodec_send_packet(context.video.get(), context.packet.get()) : -1;
+    av_packet_unref(context.packet.get());
+    if (sent < 0)
+        return picture;
+    picture.kind = Picture::Kind::none;
+    AVFrame* frame = context.frame.get();
+    if (avcodec_receive_frame(context.video.get(), frame) < 0)
+        return picture;
+    const std::int64_t pts = frame->pts >= 0 ? frame->pts : frame->pkt_dts;
+    if (!keep(pts)) {
+        av_frame_unref(frame);
+        picture.kind = Picture::Kind::dropped;
+        return picture;
+    }
+    if (!pictureWithinBounds(frame->width, frame->height)) {
+        av_frame_unref(frame);
+        return picture;
+    }
+    bool fullRange = false;
+    const AVPixelFormat source = scalerSourceFormat(AVPixelFormat(frame->format), fullRange);
+    fullRange = fullRange || frame->color_range == AVCOL_RANGE_JPEG;
+    context.scaler.reset(sws_getCachedContext(context.scaler.release(), frame->width, frame->height, source,
+        frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_GAUSS, nullptr, nullptr, nullptr));
+    if (!context.scaler) {
+        av_frame_unref(frame);
+        return picture;
+    }
+    const int* coefficients = sws_getCoefficients(
+        frame->colorspace == AVCOL_SPC_BT470BG || frame->colorspace == AVCOL_SPC_SMPTE170M ? SWS_CS_ITU601
+                                                                                           : SWS_CS_ITU709);
+    sws_setColorspaceDetails(
+        context.scaler.get(), coefficients, fullRange ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+    // ARGB32 is B, G, R, A in memory on little-endian machines.
+    QImage image(frame->width, frame->height, QImage::Format_ARGB32);
+    uint8_t* planes[4] = { image.bits(), nullptr, nullptr, nullptr };
+    int strides[4] = { int(image.bytesPerLine()), 0, 0, 0 };
+    const int rows = sws_scale(context.scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
+    const int height = frame->height;
+    av_frame_unref(frame);
+    if (rows != height)
+        return picture;
+    picture.kind = Picture::Kind::picture;
+    picture.image = std::move(image);
+    return picture;
+}
+
+NetworkStreamReader::Sound NetworkStreamReader::decodeAudio()
+{
+    Context& context = *m_context;
+    Sound sound;
+    const int sent = context.audio ? avcodec_send_packet(context.audio.get(), context.packet.get()) : -1;
+    av_packet_unref(context.packet.get());
+    if (sent < 0)
+        return sound;
+    AVFrame* frame = context.frame.get();
+    while (avcodec_receive_frame(context.audio.get(), frame) == 0) {
+        const bool usable = frame->nb_samples > 0 && frame->ch_layout.nb_channels > 0 && frame->sample_rate > 0;
+        if (usable && !sound.pts)
+            sound.pts = frame->pts;
+        if (!usable || (!context.resamplerFits(*frame) && !context.makeResampler(*frame))) {
+            av_frame_unref(frame);
+            continue;
+        }
+        SwrContext* resampler = context.resampler.get();
+        const int channels = frame->ch_layout.nb_channels;
+        const int inputRate = frame->sample_rate;
+        swr_convert(resampler, nullptr, 0, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        av_frame_unref(frame);
+        // A peer announcing a tiny rate would make every frame many seconds long: such sound is left out.
+        const int available = swr_get_out_samples(resampler, 0);
+        if (available > maximumSoundBacklogFrames) {
+            context.resampler.reset();
+            context.pendingSound.clear();
+            continue;
+        }
+        const int frameBytes = channels * int(sizeof(std::int16_t));
+        if (available > 0) {
+            const qsizetype held = context.pendingSound.size();
+            context.pendingSound.resize(held + qsizetype(available) * frameBytes);
+            auto* out = reinterpret_cast<uint8_t*>(context.pendingSound.data() + held);
+            const int converted = swr_convert(resampler, &out, available, nullptr, 0);
+            context.pendingSound.resize(held + qsizetype(std::max(converted, 0)) * frameBytes);
+        }
+        sound.channels = channels;
+        // Never less than a whole block, so that no partial block is ever cut off.
+        const int threshold = std::max(soundBlockFrames,
+            channels * int(std::ceil(float(soundSampleRate) / float(inputRate) * float(soundBlockFrames))));
+        const qsizetype blockBytes = qsizetype(soundBlockFrames) * frameBytes;
+        while (context.pendingSound.size() / frameBytes >= threshold) {
+            sound.blocks.push_back(context.pendingSound.left(blockBytes));
+            context.pendingSound.remove(0, blockBytes);
+        }
+    }
+    return sound;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/Expected.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// One video stream of a network source as its container announces it.
+struct NetworkVideoStream {
+    int index = 0; // FFmpeg stream number
+    int width = 0;
+    int height = 0;
+    std::uint32_t codec = 0; // AVCodecID
+};
+
+struct NetworkAudioStream {
+    int index = 0;
+    int channels = 0;
+    std::uint32_t codec = 0;
+};
+
+enum class NetworkStreamFailure {
+    unableToOpen, // the address could not be opened (or the open was interrupted)
+    noStreamInfo, // the streams could not be read
+    noVideoStream, // no video stream, or one past the bounds below
+    errorOpeningCodec, // the video decoder could not be opened
+};
+
+// A live source read with libavformat (any address FFmpeg opens: RTSP over TCP, RTMP, SRT, HTTP, UDP), decoded
+// with libavcodec: pictures become ARGB32 images, sound 1,024-frame blocks of interleaved 16-bit samples at
+// 44,100 Hz with the input's channels. What the peer announces is bounded: a stream list over
+// `maximumStreamCount` or a picture side over `maximumPictureSide` is refused, and larger pictures that turn up
+// later are not decoded. Every call but `interrupt`'s polling runs on the caller's one thread. FFmpeg's own log
+// lines name no address once a reader was opened: an address may hold a password.
+class NetworkStreamReader {
+public:
+    static constexpr int maximumStreamCount = 64;
+    static constexpr int maximumPictureSide = 8192;
+    static constexpr int soundBlockFrames = 1024;
+    static constexpr int soundSampleRate = 44100;
+    // The socket time-out of the RTSP input, microseconds.
+    static constexpr const char* socketTimeout = "10000000";
+
+    // Polled by FFmpeg during every blocking operation, on the reading thread: true ends the operation.
+    using Interrupt = std::function<bool()>;
+
+    static Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> open(
+        const QString& url, Interrupt interrupt);
+    // The same over bytes held in memory, read as the container `formatName` ("mpegts"): the fuzz target's way in.
+    static Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> openBytes(
+        QByteArray bytes, const char* formatName);
+    ~NetworkStreamReader();
+    NetworkStreamReader(const NetworkStreamReader&) = delete;
+    NetworkStreamReader& operator=(const NetworkStreamReader&) = delete;
+
+    const std::vector<NetworkVideoStream>& videoStreams() const { return m_videoStreams; }
+    const std::vector<NetworkAudioStream>& audioStreams() const { return m_audioStreams; }
+
+    // The rate the stream announces: its average, else its real base rate; NaN when both are 0/0.
+    double detectedFrameRate(int videoIndex) const;
+
+    // Opens the decoders of the chosen streams (FFmpeg stream numbers). An audio decoder that cannot be opened
+    // only leaves the sound out.
+    std::optional<NetworkStreamFailure> openDecoders(int videoIndex, std::optional<int> audioIndex);
+    bool hasAudioDecoder() const;
+
+    enum class PacketKind { video, audio, other, failed };
+    // Reads the next packet: `failed` when the stream ended, broke or was interrupted.
+    PacketKind readPacket();
+
+    struct Picture {
+        enum class Kind {
+            refused, // the decoder did not take the packet
+            none, // taken, but no picture came out (yet), or it could not be converted
+            dropped, // `keep` turned it down
+            picture,
+        } kind
+            = Kind::refused;
+        QImage image;
+    };
+    // Decodes the video packet just read; `keep` sees the picture's time (its PTS, else its packet's DTS, in the
+    // stream's time base) before it is converted.
+    Picture decodeVideo(const std::function<bool(std::int64_t pts)>& keep);
+
+    struct Sound {
+        std::optional<std::int64_t> pts; // of the decoded frame, when one came out
+        int channels = 0;
+        std::vector<QByteArray> blocks;
+    };
+    // Decodes the audio packet just read. Blocks are released while at least channels × ceil(44,100 / input rate
+    // × 1,024) resampled frames are in hand, and never fewer than a block's.
+    Sound decodeAudio();
+
+private:
+    struct Context;
+    explicit NetworkStreamReader(std::unique_ptr<Context> context);
+    static Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> listStreams(
+        std::unique_ptr<Context> context);
+
+    std::unique_ptr<Context> m_context;
+    std::vector<NetworkVideoStream> m_videoStreams;
+    std::vector<NetworkAudioStream> m_audioStreams;
+};

@@ -1,0 +1,572 @@
+#include "capture/IPCaptureReader.h"
+#include "capture/CameraEngine.h"
+#include "capture/CaptureDevice.h"
+#include "capture/NetworkCameraConnection.h"
+#include "platform/Alerts.h"
+#include "platform/Dispatch.h"
+#include "platform/ModalResponse.h"
+#include "tests/capture/StreamServer.h"
+#include "tests/common/TestSupport.h"
+#include "tests/media/MediaFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Time that moves only when the test says so; what is scheduled runs on the main thread once its time has come.
+class ManualClock final : public IPCaptureClock {
+public:
+    TimePoint now() const override { return m_start + std::chrono::steady_clock::duration(m_offset.load()); }
+    void schedule(std::chrono::milliseconds delay, std::function<void()> work) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_delays.push_back(delay);
+        m_pending.push_back({ now() + delay, std::move(work) });
+    }
+    void advance(std::chrono::milliseconds by)
+    {
+        m_offset += std::chrono::duration_cast<std::chrono::steady_clock::duration>(by).count();
+        std::vector<std::function<void()>> due;
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto it = m_pending.begin(); it != m_pending.end();) {
+                if (it->at <= now()) {
+                    due.push_back(std::move(it->work));
+                    it = m_pending.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        for (auto& work : due)
+            runOnMain(std::move(work));
+    }
+    std::vector<std::chrono::milliseconds> delays() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_delays;
+    }
+    std::size_t pendingCount() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_pending.size();
+    }
+
+private:
+    struct Pending {
+        TimePoint at;
+        std::function<void()> work;
+    };
+    const TimePoint m_start = std::chrono::steady_clock::now();
+    std::atomic<std::chrono::steady_clock::rep> m_offset { 0 };
+    mutable std::mutex m_mutex;
+    std::vector<Pending> m_pending;
+    std::vector<std::chrono::milliseconds> m_delays;
+};
+
+// What the reader handed on, as a capture engine would receive it.
+struct ReaderDelegate final : IPCaptureDelegate {
+    struct Picture {
+        MediaTime time;
+        MediaTime duration;
+        bool key;
+        QSize size;
+    };
+    mutable std::mutex mutex;
+    std::vector<Picture> pictures;
+    std::vector<CaptureAudioSample> sounds;
+    QStringList logs;
+    int dropped = 0;
+    int losses = 0;
+    int reconnects = 0;
+    int stops = 0;
+
+    void ipCaptureVideo(const CaptureVideoSample& sample) override
+    {
+        std::lock_guard lock(mutex);
+        pictures.push_back({ sample.time, sample.duration, sample.forceKeyFrame, sample.image.size() });
+    }
+    void ipCaptureAudio(const CaptureAudioSample& sample) override
+    {
+        std::lock_guard lock(mutex);
+        sounds.push_back(sample);
+    }
+    void logMessage(const QString& message) override
+    {
+        std::lock_guard lock(mutex);
+        logs.append(message);
+    }
+    void networkFrameDropped() override
+    {
+        std::lock_guard lock(mutex);
+        ++dropped;
+    }
+    void networkConnectionLost(bool isError) override
+    {
+        EXPECT_FALSE(isError);
+        std::lock_guard lock(mutex);
+        ++losses;
+    }
+    void networkReconnected() override
+    {
+        std::lock_guard lock(mutex);
+        ++reconnects;
+    }
+    void networkCaptureStopped() override
+    {
+        std::lock_guard lock(mutex);
+        ++stops;
+    }
+
+    std::size_t pictureCount() const
+    {
+        std::lock_guard lock(mutex);
+        return pictures.size();
+    }
+    std::size_t soundCount() const
+    {
+        std::lock_guard lock(mutex);
+        return sounds.size();
+    }
+    bool logged(const QString& line) const
+    {
+        std::lock_guard lock(mutex);
+        return logs.contains(line);
+    }
+    int count(const int ReaderDelegate::*field) const
+    {
+        std::lock_guard lock(mutex);
+        return this->*field;
+    }
+};
+
+// The user, answering the reader's questions with their only button.
+class AnsweringAlerts final : public Alerts {
+public:
+    static AnsweringAlerts& installed()
+    {
+        static AnsweringAlerts* alerts = [] {
+            auto made = std::make_unique<AnsweringAlerts>();
+            AnsweringAlerts* kept = made.get();
+            Alerts::install(std::move(made));
+            return kept;
+        }();
+        return *alerts;
+    }
+    int runModalAlert(const QString& message, const QStringList&, AlertStyle, std::optional<int>) override
+    {
+        std::lock_guard lock(mutex);
+        messages.append(message);
+        return ModalResponse::firstButton;
+    }
+    void showMessage(const QString&, AlertStyle, QWidget*, std::function<void()> completion) override
+    {
+        if (completion)
+            completion();
+    }
+    void showAlertWithButtons(
+        const QString&, const QStringList&, AlertStyle, QWidget*, std::function<void(int)>) override
+    {
+    }
+    void askTextOkCancel(
+        const QString&, const QString&, bool, QWidget*, std::function<void(std::optional<QString>)>) override
+    {
+    }
+    void askTextAndColor(const QString&, const QString&, const QColor&, QWidget*,
+        std::function<void(std::optional<QString>, std::optional<QColor>)>) override
+    {
+    }
+    int count() const
+    {
+        std::lock_guard lock(mutex);
+        return int(messages.size());
+    }
+
+    mutable std::mutex mutex;
+    QStringList messages;
+};
+
+std::shared_ptr<NetworkCameraConnection> camera(const QString& url, std::optional<double> fps = std::nullopt)
+{
+    return std::make_shared<NetworkCameraConnection>(QStringLiteral("Tribune"), url, fps);
+}
+
+// The server needs a moment to listen: the reader is made again until it opens.
+std::shared_ptr<IPCaptureReader> openedReader(const std::shared_ptr<NetworkCameraConnection>& connection,
+    std::shared_ptr<IPCaptureClock> clock = IPCaptureClock::steady())
+{
+    std::shared_ptr<IPCaptureReader> reader;
+    waitUntil([&] {
+        auto made = IPCaptureReader::initWithConnection(connection, clock);
+        if (made)
+            reader = made.value();
+        else
+            spinEventLoop(100);
+        return bool(reader);
+    });
+    return reader;
+}
+
+void stopAndWait(IPCaptureReader& reader, ReaderDelegate& delegate)
+{
+    bool called = false;
+    reader.setStopCallback([&] { called = true; });
+    reader.clearLastFrameDate();
+    reader.requestStop();
+    EXPECT_TRUE(waitUntil([&] { return called; }));
+    EXPECT_EQ(delegate.count(&ReaderDelegate::stops), 1);
+}
+
+// A reader of the server's stream that has handed on its first pictures.
+std::pair<std::shared_ptr<IPCaptureReader>, std::shared_ptr<ReaderDelegate>> readingReader(
+    const StreamServer& server, std::shared_ptr<IPCaptureClock> clock)
+{
+    auto reader = openedReader(camera(server.url()), std::move(clock));
+    auto delegate = std::make_shared<ReaderDelegate>();
+    if (!reader)
+        return {};
+    reader->setDelegate(delegate);
+    reader->startCapture();
+    if (!waitUntil([&] { return delegate->pictureCount() >= 2; }))
+        return {};
+    return { reader, delegate };
+}
+
+StreamServer::Stream withSound(const QString& sampleRate, int channels)
+{
+    StreamServer::Stream stream;
+    stream.audio = QStringLiteral("sine=frequency=440:sample_rate=") + sampleRate;
+    stream.channels = channels;
+    return stream;
+}
+
+} // namespace
+
+TEST(IPCaptureReaderTest, picturesAndSoundArriveTimedByFrameNumber)
+{
+    SKIP_WITHOUT_FFMPEG();
+    StreamServer server(StreamServer::Transport::http, withSound(QStringLiteral("48000"), 2));
+    auto reader = openedReader(camera(server.url()));
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(reader->videoStreams().size(), 1u);
+    ASSERT_EQ(reader->audioStreams().size(), 1u);
+    EXPECT_EQ(reader->audioStreams()[0].channels, 2);
+    EXPECT_EQ(reader->selectedVideoStream(), QSizeF(320, 240));
+    auto delegate = std::make_shared<ReaderDelegate>();
+    reader->setDelegate(delegate);
+    reader->setAudioStreamIndex(0);
+    reader->startCapture();
+    EXPECT_TRUE(reader->isRunning());
+    EXPECT_EQ(reader->videoAvgFrameRate(), 25.0);
+    ASSERT_TRUE(waitUntil([&] { return delegate->pictureCount() >= 52 && delegate->soundCount() >= 10; }));
+    stopAndWait(*reader, *delegate);
+    EXPECT_FALSE(reader->isRunning());
+    EXPECT_EQ(reader->connection(), nullptr);
+
+    std::lock_guard lock(delegate->mutex);
+    EXPECT_TRUE(delegate->logs.contains(QStringLiteral("Starting capture")));
+    EXPECT_EQ(delegate->losses, 0);
+    for (std::size_t index = 0; index < delegate->pictures.size(); ++index) {
+        const auto& picture = delegate->pictures[index];
+        EXPECT_EQ(picture.size, QSize(320, 240));
+        EXPECT_EQ(picture.duration, MediaTime(1, 25));
+        EXPECT_EQ(picture.time.timescale(), 25);
+        EXPECT_EQ(picture.key, index % 25 == 0) << index;
+        if (index > 0) {
+            EXPECT_EQ(picture.time - delegate->pictures[index - 1].time, MediaTime(1, 25)) << index;
+        }
+    }
+    for (std::size_t index = 0; index < delegate->sounds.size(); ++index) {
+        const auto& sound = delegate->sounds[index];
+        EXPECT_EQ(sound.sampleRate, 44100);
+        EXPECT_EQ(sound.channels, 2);
+        EXPECT_EQ(sound.format, CaptureAudioSample::SampleFormat::int16);
+        EXPECT_EQ(sound.frameCount(), 1024);
+        EXPECT_EQ(sound.time, MediaTime(std::int64_t(index) * 1024, 44100));
+    }
+}
+
+TEST(IPCaptureReaderTest, soundKeepsItsChannelsAndOddRatesTimeAtTheirWholePart)
+{
+    SKIP_WITHOUT_FFMPEG();
+    const struct {
+        StreamServer::Transport transport;
+        const char* video;
+        int channels;
+        std::int32_t timescale;
+    } cases[] = {
+        { StreamServer::Transport::srt, "testsrc2=size=320x240:rate=30000/1001", 1, 29 },
+        { StreamServer::Transport::http, "testsrc2=size=320x240:rate=25", 6, 25 },
+    };
+    for (const auto& row : cases) {
+        auto stream = withSound(QStringLiteral("48000"), row.channels);
+        stream.video = QString::fromLatin1(row.video);
+        StreamServer server(row.transport, stream);
+        auto reader = openedReader(camera(server.url()));
+        ASSERT_TRUE(reader) << row.video;
+        auto delegate = std::make_shared<ReaderDelegate>();
+        reader->setDelegate(delegate);
+        reader->setAudioStreamIndex(0);
+        reader->startCapture();
+        ASSERT_TRUE(waitUntil([&] { return delegate->pictureCount() >= 31 && delegate->soundCount() >= 3; }))
+            << delegate->pictureCount() << " pictures, " << delegate->soundCount() << " sound blocks, "
+            << reader->audioStreams().size() << " audio streams";
+        stopAndWait(*reader, *delegate);
+        std::lock_guard lock(delegate->mutex);
+        EXPECT_EQ(delegate->sounds.front().channels, row.channels);
+        EXPECT_EQ(delegate->pictures.front().time.timescale(), row.timescale);
+        // Only the first picture of each whole second of pictures asks for a key frame.
+        for (std::size_t index = 0; index < delegate->pictures.size(); ++index)
+            EXPECT_EQ(delegate->pictures[index].key, index % std::size_t(row.timescale) == 0) << index;
+    }
+}
+
+TEST(IPCaptureReaderTest, openingFailuresLeaveNothingOpen)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // Nothing listens there.
+    const StreamServer closed(StreamServer::Transport::http, StreamServer::Stream {});
+    const QString unused = closed.url();
+    const_cast<StreamServer&>(closed).stop();
+    auto refused = IPCaptureReader::initWithConnection(camera(unused));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code(), IPCaptureError::unableToOpenURL);
+    EXPECT_EQ(refused.error().localizedDescription(), QStringLiteral("Unable to open the url"));
+
+    StreamServer::Stream soundOnly = withSound(QStringLiteral("48000"), 2);
+    soundOnly.withVideo = false;
+    StreamServer server(StreamServer::Transport::http, soundOnly);
+    std::optional<IPCaptureError> error;
+    ASSERT_TRUE(waitUntil([&] {
+        auto made = IPCaptureReader::initWithConnection(camera(server.url()));
+        if (!made && made.error().code() != IPCaptureError::unableToOpenURL)
+            error = made.error().code();
+        else
+            spinEventLoop(100);
+        return error.has_value();
+    }));
+    EXPECT_EQ(*error, IPCaptureError::noVideoStream);
+}
+
+TEST(IPCaptureReaderTest, theChosenStreamsAreTheOnesRead)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // Two pictures (320 × 240 and 160 × 120) and two sounds (mono and stereo).
+    StreamServer::Stream stream;
+    stream.extraInputs = { QStringLiteral("-re"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringLiteral("testsrc2=size=160x120:rate=25"), QStringLiteral("-re"), QStringLiteral("-f"),
+        QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=sample_rate=48000"), QStringLiteral("-map"),
+        QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:v"), QStringLiteral("-map"),
+        QStringLiteral("2:a"), QStringLiteral("-map"), QStringLiteral("2:a"), QStringLiteral("-c:a"),
+        QStringLiteral("aac"), QStringLiteral("-ac:a:0"), QStringLiteral("1"), QStringLiteral("-ac:a:1"),
+        QStringLiteral("2") };
+    const struct {
+        qint64 selectedVideo;
+        std::optional<int> audio;
+        QSize size;
+        int channels; // 0: no sound read
+    } cases[] = {
+        { 1, std::nullopt, QSize(160, 120), 0 },
+        { 0, 5, QSize(320, 240), 0 },
+        { 7, 1, QSize(320, 240), 2 },
+    };
+    for (const auto& row : cases) {
+        StreamServer server(StreamServer::Transport::http, stream);
+        auto connection = camera(server.url());
+        connection->selectedVideo = row.selectedVideo;
+        auto reader = openedReader(connection);
+        ASSERT_TRUE(reader);
+        ASSERT_EQ(reader->videoStreams().size(), 2u);
+        ASSERT_EQ(reader->audioStreams().size(), 2u);
+        auto delegate = std::make_shared<ReaderDelegate>();
+        reader->setDelegate(delegate);
+        reader->setAudioStreamIndex(row.audio);
+        reader->startCapture();
+        ASSERT_TRUE(waitUntil([&] { return delegate->pictureCount() >= 30; }));
+        if (row.channels > 0) {
+            ASSERT_TRUE(waitUntil([&] { return delegate->soundCount() >= 1; }));
+        }
+        stopAndWait(*reader, *delegate);
+        std::lock_guard lock(delegate->mutex);
+        EXPECT_EQ(delegate->pictures.front().size, row.size) << row.selectedVideo;
+        if (row.channels == 0) {
+            EXPECT_TRUE(delegate->sounds.empty());
+        } else {
+            ASSERT_FALSE(delegate->sounds.empty());
+            EXPECT_EQ(delegate->sounds.front().channels, row.channels);
+        }
+    }
+}
+
+TEST(IPCaptureReaderTest, streamsWithBFramesStayStrictlyIncreasing)
+{
+    SKIP_WITHOUT_FFMPEG();
+    StreamServer::Stream stream;
+    stream.encoding
+        = { QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+              QStringLiteral("-bf"), QStringLiteral("3"), QStringLiteral("-g"), QStringLiteral("25") };
+    StreamServer server(StreamServer::Transport::srt, stream);
+    auto reader = openedReader(camera(server.url()));
+    ASSERT_TRUE(reader);
+    auto delegate = std::make_shared<ReaderDelegate>();
+    reader->setDelegate(delegate);
+    reader->startCapture();
+    ASSERT_TRUE(waitUntil([&] { return delegate->pictureCount() >= 60; }));
+    stopAndWait(*reader, *delegate);
+    std::lock_guard lock(delegate->mutex);
+    EXPECT_EQ(delegate->dropped, 0);
+    for (std::size_t index = 1; index < delegate->pictures.size(); ++index)
+        EXPECT_LT(delegate->pictures[index - 1].time, delegate->pictures[index].time) << index;
+}
+
+TEST(IPCaptureReaderTest, aSilentCameraIsLostAndReconnectedEveryFiveSeconds)
+{
+    SKIP_WITHOUT_FFMPEG();
+    auto& user = AnsweringAlerts::installed();
+    const int questionsBefore = user.count();
+    auto clock = std::make_shared<ManualClock>();
+    auto server = std::make_unique<StreamServer>(StreamServer::Transport::http, StreamServer::Stream {});
+    const QString url = server->url();
+    // A manual rate above the detected 25 is asked about at the start and after each reconnection.
+    auto reader = openedReader(camera(url, 30.0), clock);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->timeout(), 5.0);
+    auto delegate = std::make_shared<ReaderDelegate>();
+    reader->setDelegate(delegate);
+    reader->startCapture();
+    EXPECT_EQ(reader->videoAvgFrameRate(), 30.0);
+    EXPECT_EQ(user.count(), questionsBefore + 1);
+    ASSERT_TRUE(waitUntil([&] { return delegate->pictureCount() >= 5; }));
+
+    // Silence: the loss comes when the clock passes the time-out since the last packet, not before.
+    server->pause();
+    ASSERT_TRUE(waitUntil([&] {
+        clock->advance(1000ms);
+        return delegate->count(&ReaderDelegate::losses) == 1;
+    }));
+    EXPECT_FALSE(reader->isRunning());
+    EXPECT_EQ(reader->reconnectAttempts(), 1);
+    server.reset();
+
+    // No camera: attempt n fails, attempt n + 1 follows five seconds later.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        ASSERT_TRUE(waitUntil([&] { return clock->pendingCount() == 1; }));
+        clock->advance(5000ms);
+        ASSERT_TRUE(waitUntil([&] {
+            return delegate->logged(QStringLiteral("Lost connection #%1").arg(attempt)) && clock->pendingCount() == 1;
+        }));
+        EXPECT_TRUE(delegate->logged(QStringLiteral("Trying to reconnect #%1").arg(attempt)));
+    }
+    for (const auto delay : clock->delays())
+        EXPECT_EQ(delay, 5000ms);
+
+    // The camera is back.
+    StreamServer again(StreamServer::Transport::http, StreamServer::Stream {});
+    const QString againUrl = again.url();
+    reader->connection()->url = againUrl;
+    const std::size_t before = delegate->pictureCount();
+    waitUntil([&] {
+        if (clock->pendingCount() == 1)
+            clock->advance(5000ms);
+        return delegate->count(&ReaderDelegate::reconnects) == 1;
+    });
+    ASSERT_EQ(delegate->count(&ReaderDelegate::reconnects), 1);
+    EXPECT_TRUE(delegate->logged(QStringLiteral("Reconnected")));
+    EXPECT_EQ(reader->reconnectAttempts(), 0);
+    EXPECT_EQ(user.count(), questionsBefore + 2);
+    ASSERT_TRUE(waitUntil([&] { return delegate->pictureCount() >= before + 5; }));
+    stopAndWait(*reader, *delegate);
+    EXPECT_EQ(delegate->count(&ReaderDelegate::losses), 1);
+}
+
+TEST(IPCaptureReaderTest, stopsEndBlockedReadsAtOnceAndWaitsAtTheNextTick)
+{
+    SKIP_WITHOUT_FFMPEG();
+    auto clock = std::make_shared<ManualClock>();
+    {
+        StreamServer server(StreamServer::Transport::http, StreamServer::Stream {});
+        const auto [reader, delegate] = readingReader(server, clock);
+        ASSERT_TRUE(reader);
+        // A second start of a running reader only runs the pending callback.
+        bool again = false;
+        reader->setStopCallback([&] { again = true; });
+        reader->startCapture();
+        EXPECT_TRUE(waitUntil([&] { return again; }));
+        EXPECT_TRUE(reader->isRunning());
+
+        // The read blocks on a silent sender and the clock never moves: only the stop can end it.
+        server.pause();
+        stopAndWait(*reader, *delegate);
+        EXPECT_EQ(delegate->count(&ReaderDelegate::losses), 0);
+    }
+    {
+        StreamServer server(StreamServer::Transport::http, StreamServer::Stream {});
+        const auto [reader, delegate] = readingReader(server, clock);
+        ASSERT_TRUE(reader);
+        server.stop();
+        ASSERT_TRUE(
+            waitUntil([&] { return delegate->count(&ReaderDelegate::losses) == 1 && clock->pendingCount() == 1; }));
+        bool stopped = false;
+        reader->setStopCallback([&] { stopped = true; });
+        reader->requestStop();
+        spinEventLoop(50);
+        EXPECT_FALSE(stopped);
+        clock->advance(5000ms);
+        EXPECT_TRUE(waitUntil([&] { return stopped; }));
+        EXPECT_EQ(delegate->count(&ReaderDelegate::stops), 1);
+        EXPECT_FALSE(delegate->logged(QStringLiteral("Trying to reconnect #1")));
+    }
+}
+
+TEST(IPCaptureReaderTest, aNetworkCameraFeedsItsCaptureEngine)
+{
+    SKIP_WITHOUT_FFMPEG();
+    struct EngineDelegate final : CameraEngineDelegate {
+        std::atomic<int> pictures { 0 };
+        void cameraEngineDidOutputVideoSample(CameraEngine&, const CaptureVideoSample&) override { ++pictures; }
+    };
+    StreamServer server(StreamServer::Transport::srt, withSound(QStringLiteral("48000"), 2));
+    auto reader = openedReader(camera(server.url()));
+    ASSERT_TRUE(reader);
+    auto delegate = std::make_shared<EngineDelegate>();
+    auto engine = CameraEngine::create(QStringLiteral("Tribune"), CaptureDevice::initWithIPCapture(reader), nullptr,
+        VideoWriterSettings {}, std::nullopt, delegate, nullptr, false);
+    EXPECT_TRUE(reader->isRunning());
+    EXPECT_EQ(engine->frameRate(), 25);
+    ASSERT_TRUE(waitUntil([&] { return delegate->pictures.load() >= 10; }));
+    std::atomic<bool> stopped { false };
+    engine->stopSession([&] { stopped = true; });
+    EXPECT_TRUE(waitUntil([&] { return stopped.load(); }));
+    EXPECT_EQ(engine->videoDevice(), nullptr);
+}
+
+TEST(IPCaptureReaderTest, manyOpenReadStopCyclesLeaveNothingBehind)
+{
+    SKIP_WITHOUT_FFMPEG();
+    const QString file = MediaFixtures::indexedTransportStream();
+    ASSERT_FALSE(file.isEmpty());
+    // The file ends soon: a reader that got there waits for its reconnection, which the clock's tick ends.
+    auto clock = std::make_shared<ManualClock>();
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        auto made = IPCaptureReader::initWithConnection(camera(file), clock);
+        ASSERT_TRUE(made) << cycle;
+        auto reader = made.value();
+        auto delegate = std::make_shared<ReaderDelegate>();
+        reader->setDelegate(delegate);
+        reader->startCapture();
+        ASSERT_TRUE(waitUntil([&] { return delegate->pictureCount() >= 1; })) << cycle;
+        bool stopped = false;
+        reader->setStopCallback([&] { stopped = true; });
+        reader->requestStop();
+        ASSERT_TRUE(waitUntil([&] {
+            clock->advance(5000ms);
+            return stopped;
+        })) << cycle;
+    }
+}
