@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class ProjectDocument;
 struct XMLTimelineResult;
 
@@ -30,4 +32,10 @@ public:
     static void importXMLTimeline(ProjectDocument& project, const XMLTimelineResult& result);
     // Refuses a file that is unreadable, not JSON or not an object; then the questions and the JSON reader.
     static void importJSONTimeline(ProjectDocument& project, const QString& path);
+
+    // Where imported data goes: asked with "Replace", "Append", ("New timeline",) "Cancel" (titles localised with
+    // `comment`) when the current timeline has rows or global markers; `whenEmpty` without a question. Cancel gives
+    // none.
+    static std::optional<Choice> askImportChoice(
+        ProjectDocument& project, const QString& message, const char* comment, bool offerNewTimeline, Choice whenEmpty);
 };
