@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class CSV;
 class Highlight;
 class ProjectDocument;
 class QObject;
@@ -102,6 +103,10 @@ public:
     };
     // Shown at once; null without windows.
     virtual std::shared_ptr<ProgressWindow> showProgressWindow(const QString& message) = 0;
+
+    // The column-mapping window of a CSV timeline import into the project; a window still open for the project
+    // closes first.
+    virtual void showCSVImportWindow(ProjectDocument& project, std::shared_ptr<CSV> csv) = 0;
 
     // The installed implementation, or nullptr.
     static ProjectWindows* shared();

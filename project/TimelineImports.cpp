@@ -9,7 +9,9 @@
 #include "platform/NotificationName.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
+#include "project/ProjectWindows.h"
 #include "project/TimelineFiles.h"
+#include "services/CSV.h"
 #include "services/Functions.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
@@ -142,6 +144,34 @@ void TimelineImports::importJSON(ProjectDocument& project)
             if (guarded && path && !path->isEmpty())
                 importJSONTimeline(*guarded, *path);
         });
+}
+
+void TimelineImports::importCSV(ProjectDocument& project)
+{
+    QPointer<ProjectDocument> guarded(&project);
+    AddVideoFiles::runOpenPanel(localized("Choose the CSV file to import as a timeline.", "import CSV"),
+        { QStringLiteral("text/csv") }, [guarded](std::optional<QString> path) {
+            if (guarded && path && !path->isEmpty())
+                openCSVImportWindow(*guarded, *path);
+        });
+}
+
+void TimelineImports::openCSVImportWindow(ProjectDocument& project, const QString& path)
+{
+    auto csv = std::make_shared<CSV>(CSV::read(path));
+    const auto warn = [](const QString& message) {
+        Functions::runModalAlert(message, { localized("Ok", "default ok button") }, AlertStyle::warning);
+    };
+    if (csv->error) {
+        warn(csvErrorDescription(*csv->error));
+        return;
+    }
+    if (csv->headers.isEmpty() || csv->data.isEmpty()) {
+        warn(localized("No readable data found in the CSV file.", "no readable data in CSV in import"));
+        return;
+    }
+    if (ProjectWindows* windows = ProjectWindows::shared())
+        windows->showCSVImportWindow(project, std::move(csv));
 }
 
 void TimelineImports::importVideo(ProjectDocument& project)

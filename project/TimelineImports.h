@@ -8,7 +8,7 @@ class ProjectDocument;
 struct XMLTimelineResult;
 
 // The commands that bring timeline data from outside files into the project's current timeline: XML timelines,
-// the volleyball statistics XML, JSON timeline files and videos. Main thread.
+// the volleyball statistics XML, JSON timeline files, CSV files and videos. Main thread.
 //
 // For timeline data the project asks, when the current timeline has rows or global markers, whether the data
 // replaces them, is appended or goes into a new timeline, and, when the play head is past 0, whether the times
@@ -22,12 +22,15 @@ public:
     static void importXML(ProjectDocument& project);
     static void importIStatVBall(ProjectDocument& project);
     static void importJSON(ProjectDocument& project);
+    static void importCSV(ProjectDocument& project);
     // The video chooser; a failure other than a cancelled panel is shown.
     static void importVideo(ProjectDocument& project);
 
     // --- a chosen or dropped file
     static void importXMLFile(ProjectDocument& project, const QString& path);
     static void importIStatVBallFile(ProjectDocument& project, const QString& path);
+    // Reads the file and opens the column-mapping window; an unreadable file or one without data lines is named.
+    static void openCSVImportWindow(ProjectDocument& project, const QString& path);
     // Refuses a result without rows or highlights; then the questions and the merge.
     static void importXMLTimeline(ProjectDocument& project, const XMLTimelineResult& result);
     // Refuses a file that is unreadable, not JSON or not an object; then the questions and the JSON reader.

@@ -406,6 +406,7 @@ void MainWindowController::buildMainMenu()
     addImportItem(QStringLiteral("importIStatVBall"), localized("iStatVBall XML…", "Menu item"),
         &TimelineImports::importIStatVBall);
     addImportItem(QStringLiteral("importJSON"), localized("JSON timeline…", "Menu item"), &TimelineImports::importJSON);
+    addImportItem(QStringLiteral("importCSV"), localized("CSV timeline…", "Menu item"), &TimelineImports::importCSV);
     addImportItem(QStringLiteral("importSciSportsEvents"), localized("SciSports events…", "Menu item"),
         &ProviderImports::importSciSportsEvents);
     addImportItem(

@@ -2,6 +2,7 @@
 
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
+#include "imports/ui/CSVImportWindowController.h"
 #include "media/DemuxerExtensions.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
@@ -317,4 +318,9 @@ void SkinnedProjectWindows::runProviderImportPanel(const QString& message, const
 std::shared_ptr<ProjectWindows::ProgressWindow> SkinnedProjectWindows::showProgressWindow(const QString& message)
 {
     return showDeterminateProgressWindow(message);
+}
+
+void SkinnedProjectWindows::showCSVImportWindow(ProjectDocument& project, std::shared_ptr<CSV> csv)
+{
+    CSVImportWindowController::show(project, std::move(csv));
 }

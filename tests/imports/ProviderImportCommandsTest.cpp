@@ -1,0 +1,149 @@
+#include "tests/imports/ImportCommandsFixture.h"
+
+#include "project/ProviderImports.h"
+#include "project/TimelineSorting.h"
+#include "project/ui/ProviderImportPanel.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+using namespace importtest;
+
+namespace {
+
+using S = PreferenceIdentifier::Timeline::Import::SciSports;
+
+const QString sciSportsChoice
+    = QStringLiteral("Do you want to keep the current timeline and append, override the "
+                     "timeline with the data or create a new timeline for the SciSports Events.");
+const QString hawkEyeChoice = QStringLiteral("Do you want to keep the current timeline and append or override the "
+                                             "timeline with the data in the HawkEye JSON file.");
+
+// Two teams of one player, each with one shot in the first half at 10 s.
+const QByteArray sciSportsMatch = R"({"teams": [
+    {"name": "Home", "players": [{"name": "Ann", "events": [{"periodId": 1, "timeSeconds": 10, "eventType": 7,
+        "eventName": "SHOT", "outcomeId": 1, "outcomeName": "GOAL"}]}]},
+    {"name": "Away", "players": [{"name": "Bo", "events": [{"periodId": 2, "timeSeconds": 10, "eventType": 7,
+        "eventName": "SHOT", "outcomeId": 1, "outcomeName": "SAVED"}]}]}]})";
+
+bool progressWindowVisible()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("ProgressWindow") && widget->isVisible())
+            return true;
+    }
+    return false;
+}
+
+struct ProviderImportCommandsTest : ImportCommandsFixture {
+    ProjectWindows::ProviderImportSettings settings()
+    {
+        ProjectWindows::ProviderImportSettings chosen;
+        chosen.homeTeamColor = QColor(0, 0, 200);
+        chosen.awayTeamColor = QColor(200, 200, 0);
+        chosen.homePlayerColor = QColor(0, 0, 100);
+        chosen.awayPlayerColor = QColor(100, 100, 0);
+        chosen.firstHalfStart = ProviderImportSettingsView::seconds(0, 0, 30, 0);
+        chosen.secondHalfStart = ProviderImportSettingsView::seconds(0, 45, 30, 500);
+        return chosen;
+    }
+};
+
+} // namespace
+
+TEST_F(ProviderImportCommandsTest, thePanelsColoursAreStoredOpaqueAndAMissingFileIsNamed)
+{
+    EXPECT_EQ(ProviderImportSettingsView::seconds(0, 45, 30, 500), 2730.5);
+    ProjectWindows::ProviderImportSettings chosen = settings();
+    chosen.homeTeamColor.setAlpha(80);
+    chosen.awayPlayerColor = QColor::fromHsvF(0.5, 1, 1, 0.2);
+    ProviderImports::importSciSportsPanelAnswer(*project, std::nullopt, chosen);
+    EXPECT_EQ(alerts, QStringList { "You need to select a SciSports Events file in JSON format" });
+    const QColor home = Preferences::getColor(QString::fromLatin1(S::SciSportsImportHomeTeamColor), Qt::black);
+    EXPECT_EQ(home, QColor(0, 0, 200));
+    const QColor awayPlayer = Preferences::getColor(QString::fromLatin1(S::SciSportsImportAwayPlayerColor), Qt::black);
+    EXPECT_EQ(awayPlayer.spec(), QColor::Rgb);
+    EXPECT_EQ(awayPlayer.alpha(), 255);
+    EXPECT_EQ(awayPlayer.rgb(), QColor::fromHsvF(0.5, 1, 1).rgb());
+    EXPECT_EQ(rowNames(*project->timeline()), (QStringList { "Attack", "Defence" }));
+}
+
+TEST_F(ProviderImportCommandsTest, sciSportsEventsReplaceTheTimelineSortedByColour)
+{
+    const QString path = writeImport(QStringLiteral("events.json"), sciSportsMatch);
+    answers = { 3 }; // Cancel
+    ProviderImports::importSciSportsFile(*project, path, settings());
+    EXPECT_EQ(alerts, QStringList { sciSportsChoice });
+    EXPECT_EQ(buttons.value(0), (QStringList { "Replace", "Append", "New timeline", "Cancel" }));
+    EXPECT_FALSE(progressWindowVisible());
+
+    answers = { 0 }; // Replace
+    project->setSorting(TimelineSorting::manual);
+    ProviderImports::importSciSportsFile(*project, path, settings());
+    ASSERT_TRUE(waitUntil([&] { return project->sorting() == TimelineSorting::colorAsc; }, 20000));
+    Timeline& timeline = *project->timeline();
+    // By hue: the blue rows of the home side, then the yellow ones of the away side.
+    QStringList names = rowNames(timeline);
+    ASSERT_EQ(names.size(), 4);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.begin() + 2), (QSet<QString> { "Away - Shot", "Bo" }));
+    EXPECT_EQ(QSet<QString>(names.begin() + 2, names.end()), (QSet<QString> { "Home - Shot", "Ann" }));
+    const auto ann = timeline.rowNamed("Ann")->highlights();
+    ASSERT_EQ(ann.size(), 1u);
+    EXPECT_EQ(ann[0]->start(), 36.0);
+    EXPECT_EQ(ann[0]->end(), 44.0);
+    EXPECT_EQ(timeline.rowNamed("Bo")->highlights().at(0)->start(), 2736.5);
+    EXPECT_EQ(timeline.rowNamed("Bo")->color(), QColor(100, 100, 0));
+    EXPECT_TRUE(waitUntil([] { return !progressWindowVisible(); }));
+    EXPECT_EQ(alerts.size(), 2);
+}
+
+TEST_F(ProviderImportCommandsTest, sciSportsFilesWithoutDataOrOfAnotherShapeEndWithTheirMessage)
+{
+    project->timeline()->removeAll();
+    ProviderImports::importSciSportsFile(*project, writeImport(QStringLiteral("list.json"), "[]"), settings());
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }, 20000));
+    EXPECT_EQ(alerts,
+        QStringList { "There was no timeline data found in the import file. Please check the JSON file "
+                      "and try again!" });
+    EXPECT_TRUE(waitUntil([] { return !progressWindowVisible(); }));
+
+    alerts.clear();
+    ProviderImports::importSciSportsFile(
+        *project, writeImport(QStringLiteral("other.json"), R"({"teams": {"name": "x"}})"), settings());
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }, 20000));
+    EXPECT_EQ(alerts, QStringList { "The JSON does not seem to be a valid SciSports Event data file." });
+    EXPECT_TRUE(waitUntil([] { return !progressWindowVisible(); }));
+    EXPECT_TRUE(project->timeline()->storedRows().empty());
+}
+
+TEST_F(ProviderImportCommandsTest, hawkEyeAsksReplaceAppendOrCancel)
+{
+    const QString path = writeImport(QStringLiteral("var.json"),
+        R"({"exportVersion": "1", "name": "Match", "tags": {"bookmark_group_match_time_1": "1000000",
+            "bookmark_group_match_time_2": "4000000"}, "childEvents": [
+            {"event": {"timestamp": 1060000, "deleted": false}, "tags": {"type": "Offside", "bookmark_period": 1}}]})");
+    answers = { 2 }; // Cancel
+    ProviderImports::importHawkEyeFile(*project, path);
+    EXPECT_EQ(alerts, QStringList { hawkEyeChoice });
+    EXPECT_EQ(buttons.value(0), (QStringList { "Replace", "Append", "Cancel" }));
+    EXPECT_EQ(rowNames(*project->timeline()), (QStringList { "Attack", "Defence" }));
+
+    answers = { 1 }; // Append
+    ProviderImports::importHawkEyeFile(*project, path);
+    ASSERT_TRUE(waitUntil([&] { return rowNames(*project->timeline()).contains("Offside"); }, 20000));
+    EXPECT_EQ(rowNames(*project->timeline()).size(), 3);
+    const auto offside = project->timeline()->rowNamed("Offside");
+    EXPECT_EQ(offside->color(), QColor(Qt::white));
+    EXPECT_EQ(offside->highlights().at(0)->start(), 50.0);
+
+    answers = { 0 }; // Replace
+    ProviderImports::importHawkEyeFile(*project, path);
+    ASSERT_TRUE(waitUntil([&] { return rowNames(*project->timeline()) == QStringList { "Offside" }; }, 20000));
+
+    alerts.clear();
+    ProviderImports::importHawkEyeFile(*project, writeImport(QStringLiteral("list.json"), "[]"));
+    EXPECT_EQ(alerts, QStringList { "Invalid JSON file." });
+}
