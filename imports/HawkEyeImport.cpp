@@ -27,7 +27,7 @@ QString localizedDescription(HawkEyeImportError error)
 namespace {
 
 // Milliseconds written as a decimal integer, in seconds; 0 for any other text.
-double matchTime(const QString& text)
+double hawkEyeMatchTime(const QString& text)
 {
     static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
     if (!integer.match(text).hasMatch())
@@ -36,7 +36,7 @@ double matchTime(const QString& text)
     return std::isfinite(milliseconds) ? milliseconds / 1000.0 : 0;
 }
 
-struct Row {
+struct HawkEyeRow {
     QString name;
     QJsonArray highlights;
 };
@@ -75,11 +75,11 @@ Expected<HawkEyeImport> HawkEyeImport::fromDocument(const QJsonDocument& documen
 
     HawkEyeImport result;
     result.importVersion = *version;
-    const double firstStart = matchTime(*first);
-    const double secondStart = matchTime(*second);
+    const double firstStart = hawkEyeMatchTime(*first);
+    const double secondStart = hawkEyeMatchTime(*second);
     const QString firstMarker = localized("1st Period", "HawkEye import period");
     const QString laterMarker = localized("end Period", "HawkEye import period");
-    std::vector<Row> rows;
+    std::vector<HawkEyeRow> rows;
     QHash<QString, qsizetype> index;
     QHash<QString, double> pendingStarts;
     double lastFirstHalf = 0;
@@ -135,7 +135,7 @@ Expected<HawkEyeImport> HawkEyeImport::fromDocument(const QJsonDocument& documen
             QJsonObject { { QStringLiteral("start"), std::max(0.0, start) }, { QStringLiteral("end"), end },
                 { QStringLiteral("events"), markers } });
     }
-    for (const Row& row : rows)
+    for (const HawkEyeRow& row : rows)
         result.jsonRows.append(QJsonObject { { QStringLiteral("name"), row.name },
             { QStringLiteral("color"), QStringLiteral("FFFFFF") }, { QStringLiteral("highlights"), row.highlights } });
     return result;

@@ -12,14 +12,14 @@
 
 namespace {
 
-struct Row {
+struct SciSportsRow {
     QString name;
     QColor color;
     QJsonArray highlights;
 };
 
 // File order: the first event that names a row places it.
-class Rows {
+class SciSportsRows {
 public:
     void add(const QString& name, const QColor& color, QJsonObject highlight)
     {
@@ -33,7 +33,7 @@ public:
     QJsonArray json() const
     {
         QJsonArray rows;
-        for (const Row& row : m_rows)
+        for (const SciSportsRow& row : m_rows)
             rows.append(QJsonObject { { QStringLiteral("name"), row.name },
                 { QStringLiteral("color"), TimelineJsonFile::colorText(row.color) },
                 { QStringLiteral("highlights"), row.highlights } });
@@ -41,18 +41,18 @@ public:
     }
 
 private:
-    std::vector<Row> m_rows;
+    std::vector<SciSportsRow> m_rows;
     QHash<QString, qsizetype> m_index;
 };
 
-QString displayName(const QString& text)
+QString sciSportsDisplayName(const QString& text)
 {
     QString spaced = text;
     spaced.replace(u'_', u' ');
     return capitalizedWords(spaced);
 }
 
-QJsonObject highlight(double start, double end, const QStringList& events)
+QJsonObject sciSportsHighlight(double start, double end, const QStringList& events)
 {
     QJsonArray list;
     for (const QString& name : events)
@@ -60,7 +60,7 @@ QJsonObject highlight(double start, double end, const QStringList& events)
     return { { QStringLiteral("start"), start }, { QStringLiteral("end"), end }, { QStringLiteral("events"), list } };
 }
 
-QColor colorAt(const std::vector<QColor>& colors, qsizetype index)
+QColor teamColorAt(const std::vector<QColor>& colors, qsizetype index)
 {
     return index < static_cast<qsizetype>(colors.size()) ? colors[static_cast<size_t>(index)] : QColor(Qt::yellow);
 }
@@ -112,7 +112,7 @@ QJsonObject SciSportsEvents::buildTimeline(const std::function<void(double value
     };
     const QString firstHalf = localized("1st Half", "SciSports import half");
     const QString secondHalf = localized("2nd Half", "SciSports import half");
-    Rows rows;
+    SciSportsRows rows;
     const QJsonValue teams = jsonData.value(QStringLiteral("teams"));
     if (!teams.isArray()) {
         error = invalidFormatMessage();
@@ -129,8 +129,8 @@ QJsonObject SciSportsEvents::buildTimeline(const std::function<void(double value
             error = invalidFormatMessage();
             continue;
         }
-        const QColor teamColor = colorAt(teamColors, i);
-        const QColor playerColor = colorAt(playerTeamColors, i);
+        const QColor teamColor = teamColorAt(teamColors, i);
+        const QColor playerColor = teamColorAt(playerTeamColors, i);
         const QJsonArray playerList = players.toArray();
         const auto count = static_cast<double>(playerList.size());
         for (qsizetype j = 0; j < playerList.size(); ++j) {
@@ -157,10 +157,12 @@ QJsonObject SciSportsEvents::buildTimeline(const std::function<void(double value
                 const double time = (second ? offsetSecondHalf : offsetFirstHalf) + *seconds;
                 const auto custom = customEvents.find(*type);
                 const bool hasCustom = custom != customEvents.end();
-                const QString name = hasCustom && custom->second.name ? *custom->second.name : displayName(*eventName);
+                const QString name
+                    = hasCustom && custom->second.name ? *custom->second.name : sciSportsDisplayName(*eventName);
                 const auto customOutcomeName = customOutcome.find(*outcome);
-                const QString outcomeText
-                    = customOutcomeName != customOutcome.end() ? customOutcomeName->second : displayName(*outcomeName);
+                const QString outcomeText = customOutcomeName != customOutcome.end()
+                    ? customOutcomeName->second
+                    : sciSportsDisplayName(*outcomeName);
                 const double before = hasCustom && custom->second.timeBefore ? *custom->second.timeBefore : beforeTime;
                 const double after = hasCustom && custom->second.timeAfter ? *custom->second.timeAfter : afterTime;
                 const double start = time - before;
@@ -168,9 +170,9 @@ QJsonObject SciSportsEvents::buildTimeline(const std::function<void(double value
                 if (!std::isfinite(start) || !std::isfinite(end))
                     continue;
                 const QString half = second ? secondHalf : firstHalf;
-                rows.add(*playerName, playerColor, highlight(start, end, { name, outcomeText, half }));
+                rows.add(*playerName, playerColor, sciSportsHighlight(start, end, { name, outcomeText, half }));
                 rows.add(*teamName + QStringLiteral(" - ") + name, teamColor,
-                    highlight(start, end, { name, *playerName, outcomeText, half }));
+                    sciSportsHighlight(start, end, { name, *playerName, outcomeText, half }));
             }
         }
     }

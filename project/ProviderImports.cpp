@@ -25,15 +25,15 @@
 
 namespace {
 
-using S = PreferenceIdentifier::Timeline::Import::SciSports;
+using SciSportsKeys = PreferenceIdentifier::Timeline::Import::SciSports;
 
-void alert(const QString& message, AlertStyle style)
+void providerAlert(const QString& message, AlertStyle style)
 {
     Functions::runModalAlert(message, { localized("Ok", "default ok button") }, style);
 }
 
 // Opaque and in sRGB; the side's default when the colour has no sRGB form.
-QColor opaque(const QColor& color, const QColor& fallback)
+QColor opaqueColor(const QColor& color, const QColor& fallback)
 {
     QColor rgb = color.toRgb();
     if (!rgb.isValid())
@@ -42,33 +42,33 @@ QColor opaque(const QColor& color, const QColor& fallback)
     return rgb;
 }
 
-using ProgressWindow = std::shared_ptr<ProjectWindows::ProgressWindow>;
+using ProgressHandle = std::shared_ptr<ProjectWindows::ProgressWindow>;
 
-void closeProgress(const ProgressWindow& progress)
+void closeProviderProgress(const ProgressHandle& progress)
 {
     if (progress)
         progress->close();
 }
 
 // On the main thread, with what the background reading built.
-void finishSciSportsImport(ProjectDocument* project, const ProgressWindow& progress, const QJsonObject& timeline,
+void finishSciSportsImport(ProjectDocument* project, const ProgressHandle& progress, const QJsonObject& timeline,
     const std::optional<QString>& error)
 {
     if (!project) {
-        closeProgress(progress);
+        closeProviderProgress(progress);
         return;
     }
     if (error) {
-        alert(*error, AlertStyle::critical);
-        closeProgress(progress);
+        providerAlert(*error, AlertStyle::critical);
+        closeProviderProgress(progress);
         return;
     }
     if (timeline.isEmpty()) {
-        alert(
+        providerAlert(
             localized("There was no timeline data found in the import file. Please check the JSON file and try again!",
                 "Warning on SciSports import with empty data"),
             AlertStyle::warning);
-        closeProgress(progress);
+        closeProviderProgress(progress);
         return;
     }
     TimelineJsonReadOptions options;
@@ -77,7 +77,7 @@ void finishSciSportsImport(ProjectDocument* project, const ProgressWindow& progr
     options.checkVersion = false;
     QPointer<ProjectDocument> guarded(project);
     TimelineJsonFile::importData(project->timeline(), timeline, options, [guarded, progress](bool finished) {
-        closeProgress(progress);
+        closeProviderProgress(progress);
         if (!guarded || !finished)
             return;
         guarded->setSorting(TimelineSorting::colorAsc);
@@ -90,7 +90,7 @@ void finishSciSportsImport(ProjectDocument* project, const ProgressWindow& progr
 void runSciSportsImport(
     ProjectDocument& project, const QString& path, const ProjectWindows::ProviderImportSettings& settings)
 {
-    ProgressWindow progress;
+    ProgressHandle progress;
     if (ProjectWindows* windows = ProjectWindows::shared())
         progress = windows->showProgressWindow(
             localized("Importing SciSports Events timeline. Please wait...", "import SciSports"));
@@ -123,10 +123,14 @@ void ProviderImports::importSciSportsEvents(ProjectDocument& project)
     if (!windows)
         return;
     ProjectWindows::ProviderImportSettings initial;
-    initial.homeTeamColor = Preferences::getColor(QString::fromLatin1(S::SciSportsImportHomeTeamColor), Qt::green);
-    initial.awayTeamColor = Preferences::getColor(QString::fromLatin1(S::SciSportsImportAwayTeamColor), Qt::red);
-    initial.homePlayerColor = Preferences::getColor(QString::fromLatin1(S::SciSportsImportHomePlayerColor), Qt::green);
-    initial.awayPlayerColor = Preferences::getColor(QString::fromLatin1(S::SciSportsImportAwayPlayerColor), Qt::red);
+    initial.homeTeamColor
+        = Preferences::getColor(QString::fromLatin1(SciSportsKeys::SciSportsImportHomeTeamColor), Qt::green);
+    initial.awayTeamColor
+        = Preferences::getColor(QString::fromLatin1(SciSportsKeys::SciSportsImportAwayTeamColor), Qt::red);
+    initial.homePlayerColor
+        = Preferences::getColor(QString::fromLatin1(SciSportsKeys::SciSportsImportHomePlayerColor), Qt::green);
+    initial.awayPlayerColor
+        = Preferences::getColor(QString::fromLatin1(SciSportsKeys::SciSportsImportAwayPlayerColor), Qt::red);
     QPointer<ProjectDocument> guarded(&project);
     windows->runProviderImportPanel(localized("Choose a SciSports Event Timeline JSON.", "import SciSports Event data"),
         { QStringLiteral("application/json") }, initial,
@@ -141,18 +145,20 @@ void ProviderImports::importSciSportsPanelAnswer(ProjectDocument& project, const
 {
     // The colours are kept before the file is looked at.
     ProjectWindows::ProviderImportSettings stored = settings;
-    stored.homeTeamColor = opaque(settings.homeTeamColor, Qt::green);
-    stored.awayTeamColor = opaque(settings.awayTeamColor, Qt::red);
-    stored.homePlayerColor = opaque(settings.homePlayerColor, Qt::green);
-    stored.awayPlayerColor = opaque(settings.awayPlayerColor, Qt::red);
-    Preferences::set(QString::fromLatin1(S::SciSportsImportHomeTeamColor), QVariant::fromValue(stored.homeTeamColor));
-    Preferences::set(QString::fromLatin1(S::SciSportsImportAwayTeamColor), QVariant::fromValue(stored.awayTeamColor));
+    stored.homeTeamColor = opaqueColor(settings.homeTeamColor, Qt::green);
+    stored.awayTeamColor = opaqueColor(settings.awayTeamColor, Qt::red);
+    stored.homePlayerColor = opaqueColor(settings.homePlayerColor, Qt::green);
+    stored.awayPlayerColor = opaqueColor(settings.awayPlayerColor, Qt::red);
     Preferences::set(
-        QString::fromLatin1(S::SciSportsImportHomePlayerColor), QVariant::fromValue(stored.homePlayerColor));
+        QString::fromLatin1(SciSportsKeys::SciSportsImportHomeTeamColor), QVariant::fromValue(stored.homeTeamColor));
     Preferences::set(
-        QString::fromLatin1(S::SciSportsImportAwayPlayerColor), QVariant::fromValue(stored.awayPlayerColor));
+        QString::fromLatin1(SciSportsKeys::SciSportsImportAwayTeamColor), QVariant::fromValue(stored.awayTeamColor));
+    Preferences::set(QString::fromLatin1(SciSportsKeys::SciSportsImportHomePlayerColor),
+        QVariant::fromValue(stored.homePlayerColor));
+    Preferences::set(QString::fromLatin1(SciSportsKeys::SciSportsImportAwayPlayerColor),
+        QVariant::fromValue(stored.awayPlayerColor));
     if (!path || path->isEmpty()) {
-        alert(localized("You need to select a SciSports Events file in JSON format", "import SciSports"),
+        providerAlert(localized("You need to select a SciSports Events file in JSON format", "import SciSports"),
             AlertStyle::warning);
         return;
     }
@@ -203,7 +209,7 @@ void ProviderImports::importHawkEyeFile(ProjectDocument& project, const QString&
 {
     const auto reader = HawkEyeImport::read(path);
     if (!reader) {
-        alert(reader.error().localizedDescription(), AlertStyle::informational);
+        providerAlert(reader.error().localizedDescription(), AlertStyle::informational);
         return;
     }
     const auto choice = TimelineImports::askImportChoice(project,
@@ -227,7 +233,8 @@ void ProviderImports::importHawkEyeFile(ProjectDocument& project, const QString&
         if (!guarded)
             return;
         if (!finished) {
-            alert(localized("Error importing the HawkEye JSON file.", "import HawkEye VAR"), AlertStyle::informational);
+            providerAlert(
+                localized("Error importing the HawkEye JSON file.", "import HawkEye VAR"), AlertStyle::informational);
             return;
         }
         guarded->applySorting();

@@ -5,6 +5,7 @@
 #include "services/Functions.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -22,12 +23,12 @@ QString csvErrorDescription(CSVError error)
 
 namespace {
 
-qsizetype pieces(QStringView text, const QString& separator)
+qsizetype csvPieces(QStringView text, const QString& separator)
 {
     return separator.isEmpty() ? 0 : text.count(separator) + 1;
 }
 
-QString withoutCarriageReturns(QStringView text)
+QString csvWithoutCarriageReturns(QStringView text)
 {
     if (!text.contains(u'\r'))
         return text.toString();
@@ -37,9 +38,9 @@ QString withoutCarriageReturns(QStringView text)
 }
 
 // The reading of one text: records from line to line, with the header line kept apart.
-class Reader {
+class CSVReader {
 public:
-    Reader(CSV& csv, QStringView text)
+    CSVReader(CSV& csv, QStringView text)
         : m_csv(csv)
         , m_text(text)
     {
@@ -62,10 +63,10 @@ public:
             if (isBlank(line)) {
                 // Skipped, but its index is used up.
             } else if (m_csv.encapsulater.isEmpty() || !line.contains(m_csv.encapsulater)) {
-                fields = split(withoutCarriageReturns(line));
+                fields = split(csvWithoutCarriageReturns(line));
             } else if (!readEnclosed(position, fields, next, lines)) {
                 // An enclosure that never closes: the line on its own, every encapsulater dropped.
-                QString plain = withoutCarriageReturns(line);
+                QString plain = csvWithoutCarriageReturns(line);
                 plain.remove(m_csv.encapsulater);
                 fields = split(plain);
                 next = lineEnd + endLine.size();
@@ -143,7 +144,7 @@ private:
                         return false;
                     const QStringView inside = m_text.mid(i, close - i);
                     lines += inside.count(endLine);
-                    field += withoutCarriageReturns(inside);
+                    field += csvWithoutCarriageReturns(inside);
                     i = close + enclose.size();
                     if (!m_text.mid(i).startsWith(enclose))
                         break;
@@ -178,21 +179,21 @@ private:
     qsizetype m_fields = 0;
 };
 
-bool isPlainNumber(const QString& text)
+bool csvIsPlainNumber(const QString& text)
 {
     bool ok = false;
     const double value = text.toDouble(&ok);
     return ok && std::isfinite(value) && text.trimmed() == text;
 }
 
-bool needsFormulaGuard(const QString& text)
+bool csvNeedsFormulaGuard(const QString& text)
 {
     if (text.isEmpty())
         return false;
     const QChar first = text.front();
     if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
         return false;
-    return !isPlainNumber(text);
+    return !csvIsPlainNumber(text);
 }
 
 } // namespace
@@ -224,7 +225,8 @@ std::optional<QString> CSV::decode(const QByteArray& bytes)
         marked = QStringConverter::Utf16BE;
     else if (startsWith({ 0xFF, 0xFE }))
         marked = QStringConverter::Utf16LE;
-    QStringDecoder decoder(marked.value_or(QStringConverter::Utf8));
+    // Stateless: a sequence cut off at the end is an error, not kept for more bytes.
+    QStringDecoder decoder(marked.value_or(QStringConverter::Utf8), QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         // Without a mark, text that is not UTF-8 is taken as Latin-1, unless it holds bytes no text file has.
@@ -247,7 +249,7 @@ CSV CSV::fromText(const QString& text)
     // Over the whole text, not one line; strictly more, so the earlier candidate keeps a tie.
     qsizetype delimiterPieces = 0;
     for (const QString& candidate : csv.possibleDelimiters) {
-        const qsizetype count = pieces(text, candidate);
+        const qsizetype count = csvPieces(text, candidate);
         if (count > delimiterPieces) {
             delimiterPieces = count;
             csv.delimiter = candidate;
@@ -256,14 +258,14 @@ CSV CSV::fromText(const QString& text)
     qsizetype quotePieces = 0;
     QString encapsulater;
     for (const QString& candidate : csv.possibleEncapsulaters) {
-        const qsizetype count = pieces(text, candidate);
+        const qsizetype count = csvPieces(text, candidate);
         if (count > 2 * delimiterPieces && count > quotePieces) {
             quotePieces = count;
             encapsulater = candidate;
         }
     }
     csv.encapsulater = encapsulater;
-    if (!Reader(csv, text).run()) {
+    if (!CSVReader(csv, text).run()) {
         const CSV empty;
         csv.headers = empty.headers;
         csv.data = empty.data;
@@ -293,7 +295,7 @@ CSV CSV::fromBytes(const QByteArray& bytes)
 CSV CSV::read(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumFileSize) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > maximumFileSize) {
         CSV csv;
         csv.error = CSVError::UnableToRead;
         return csv;
@@ -345,7 +347,7 @@ QString CSV::text()
     const QString doubled = quote + quote;
     QString out;
     const auto append = [&](QString field, bool isText) {
-        if (isText && guardsFormulas && needsFormulaGuard(field))
+        if (isText && guardsFormulas && csvNeedsFormulaGuard(field))
             field.prepend(u'\'');
         const bool enclose = !encapsulater.isEmpty() || (!delimiter.isEmpty() && field.contains(delimiter))
             || field.contains(quote) || field.contains(u'\n') || field.contains(u'\r')

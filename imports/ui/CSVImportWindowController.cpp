@@ -21,18 +21,18 @@
 
 namespace {
 
-QString noValue()
+QString csvNoValue()
 {
     return localized("NO VALUE", "CSV import no value found in CSV file for this item!");
 }
 
-QString unknown()
+QString csvUnknown()
 {
     return localized("UNKNOWN", "CSV import unknown value found in CSV file for this item!");
 }
 
 // Seconds in their shortest form that reads back the same, with a point (83 shows as 83.0).
-QString secondsText(double seconds)
+QString csvSecondsText(double seconds)
 {
     return CSV::valueText(seconds);
 }
@@ -148,25 +148,27 @@ std::optional<CSVMappedLine> CSVImportViewController::evaluateFirstRow()
     const CSVColumnMapping columns = mapping();
     const CSVMappedLine line = CSVTimelineImport::evaluate(m_csv->data.front(), columns);
     m_validates = line.validates;
-    exampleName->setText(line.name.value_or(noValue()));
-    exampleStartTime->setText(line.start ? secondsText(*line.start) : noValue());
+    exampleName->setText(line.name.value_or(csvNoValue()));
+    exampleStartTime->setText(line.start ? csvSecondsText(*line.start) : csvNoValue());
     const bool endChosen = endTime->currentData().toInt() != noneTag;
     const bool durationChosen = !endChosen && duration->currentData().toInt() != noneTag;
     if (endChosen) {
-        exampleEndTime->setText(line.end ? secondsText(*line.end) : noValue());
-        exampleDuration->setText(!line.end ? noValue() : line.duration ? secondsText(*line.duration) : unknown());
+        exampleEndTime->setText(line.end ? csvSecondsText(*line.end) : csvNoValue());
+        exampleDuration->setText(!line.end ? csvNoValue()
+                : line.duration            ? csvSecondsText(*line.duration)
+                                           : csvUnknown());
     } else if (durationChosen) {
-        exampleDuration->setText(line.duration ? secondsText(*line.duration) : noValue());
-        exampleEndTime->setText(!line.duration ? noValue() : line.end ? secondsText(*line.end) : unknown());
+        exampleDuration->setText(line.duration ? csvSecondsText(*line.duration) : csvNoValue());
+        exampleEndTime->setText(!line.duration ? csvNoValue() : line.end ? csvSecondsText(*line.end) : csvUnknown());
     } else {
-        exampleEndTime->setText(noValue());
-        exampleDuration->setText(noValue());
+        exampleEndTime->setText(csvNoValue());
+        exampleDuration->setText(csvNoValue());
     }
     exampleColour->setVisible(line.colour.has_value());
     if (line.colour)
         exampleColour->setColor(*line.colour);
-    exampleComment->setText(line.comment.value_or(noValue()));
-    exampleEvents->setText(line.events.value_or(noValue()));
+    exampleComment->setText(line.comment.value_or(csvNoValue()));
+    exampleEvents->setText(line.events.value_or(csvNoValue()));
     return line;
 }
 
@@ -253,5 +255,7 @@ void CSVImportWindowController::close()
 {
     m_project.clear();
     closeWindow();
+    // No longer the project's open import window.
+    setParent(nullptr);
     deleteLater();
 }

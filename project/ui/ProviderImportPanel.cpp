@@ -17,9 +17,9 @@
 namespace {
 
 // A whole number of exactly `digits` digits, with leading zeros.
-class DigitsField : public QSpinBox {
+class ProviderDigitsField : public QSpinBox {
 public:
-    DigitsField(QWidget* parent, int digits)
+    ProviderDigitsField(QWidget* parent, int digits)
         : QSpinBox(parent)
         , m_digits(digits)
     {
@@ -35,9 +35,9 @@ private:
     int m_digits;
 };
 
-QSpinBox* timeField(QWidget* parent, const QString& name, int maximum, int digits)
+QSpinBox* providerTimeField(QWidget* parent, const QString& name, int maximum, int digits)
 {
-    auto* field = new DigitsField(parent, digits);
+    auto* field = new ProviderDigitsField(parent, digits);
     field->setObjectName(name);
     field->setRange(0, maximum);
     field->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -46,9 +46,9 @@ QSpinBox* timeField(QWidget* parent, const QString& name, int maximum, int digit
     return field;
 }
 
-class ProgressWindow : public ProjectWindows::ProgressWindow {
+class DeterminateProgressWindow : public ProjectWindows::ProgressWindow {
 public:
-    explicit ProgressWindow(const QString& message)
+    explicit DeterminateProgressWindow(const QString& message)
         : m_controller(new ProgressWindowController())
     {
         m_controller->setMessage(message);
@@ -58,7 +58,7 @@ public:
             bar->setValue(0);
         }
     }
-    ~ProgressWindow() override { close(); }
+    ~DeterminateProgressWindow() override { close(); }
 
     void setProgress(double value) override
     {
@@ -120,10 +120,10 @@ ProviderImportSettingsView::ProviderImportSettingsView(
         TimeFields fields;
         auto* line = new QHBoxLayout();
         line->setSpacing(2);
-        fields.hours = timeField(this, name + QStringLiteral("Hours"), 99, 2);
-        fields.minutes = timeField(this, name + QStringLiteral("Minutes"), 59, 2);
-        fields.seconds = timeField(this, name + QStringLiteral("Seconds"), 59, 2);
-        fields.milliseconds = timeField(this, name + QStringLiteral("Milliseconds"), 999, 3);
+        fields.hours = providerTimeField(this, name + QStringLiteral("Hours"), 99, 2);
+        fields.minutes = providerTimeField(this, name + QStringLiteral("Minutes"), 59, 2);
+        fields.seconds = providerTimeField(this, name + QStringLiteral("Seconds"), 59, 2);
+        fields.milliseconds = providerTimeField(this, name + QStringLiteral("Milliseconds"), 999, 3);
         for (QSpinBox* field : { fields.hours, fields.minutes, fields.seconds, fields.milliseconds })
             line->addWidget(field);
         line->addWidget(new QLabel(label, this));
@@ -176,5 +176,5 @@ void runProviderImportPanel(const QString& message, const QStringList& nameFilte
 
 std::shared_ptr<ProjectWindows::ProgressWindow> showDeterminateProgressWindow(const QString& message)
 {
-    return std::make_shared<ProgressWindow>(message);
+    return std::make_shared<DeterminateProgressWindow>(message);
 }

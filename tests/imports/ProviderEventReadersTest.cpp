@@ -11,29 +11,29 @@
 
 namespace {
 
-QJsonObject event(int period, double seconds, int type, const char* name, int outcome, const char* outcomeName)
+QJsonObject sciSportsEvent(int period, double seconds, int type, const char* name, int outcome, const char* outcomeName)
 {
     return { { "periodId", period }, { "timeSeconds", seconds }, { "eventType", type }, { "eventName", name },
         { "outcomeId", outcome }, { "outcomeName", outcomeName } };
 }
 
-QJsonObject player(const char* name, const QJsonArray& events)
+QJsonObject sciSportsPlayer(const char* name, const QJsonArray& events)
 {
     return { { "name", name }, { "events", events } };
 }
 
-QJsonObject team(const char* name, const QJsonArray& players)
+QJsonObject sciSportsTeam(const char* name, const QJsonArray& players)
 {
     return { { "name", name }, { "players", players } };
 }
 
-QByteArray bytes(const QJsonObject& object)
+QByteArray jsonBytes(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 // "name color: start-end [events]" per highlight, row by row.
-QStringList describe(const QJsonArray& rows)
+QStringList describeRows(const QJsonArray& rows)
 {
     QStringList lines;
     for (const QJsonValue& row : rows) {
@@ -56,17 +56,19 @@ QStringList describe(const QJsonArray& rows)
 TEST(SciSportsEventsTest, eventsBecomePlayerAndTeamRowsInFileOrder)
 {
     const QJsonObject file { { "teams",
-        QJsonArray { team("Home",
-                         { player("Ann",
-                             { event(2, 100, 5, "PASS_FORWARD", 5, "ANYTHING"),
-                                 event(1, 10, 7, "SHOT", 0, "UNSUCCESSFUL"), event(3, 2, 7, "SHOT", 0, "UNSUCCESSFUL"),
+        QJsonArray { sciSportsTeam("Home",
+                         { sciSportsPlayer("Ann",
+                             { sciSportsEvent(2, 100, 5, "PASS_FORWARD", 5, "ANYTHING"),
+                                 sciSportsEvent(1, 10, 7, "SHOT", 0, "UNSUCCESSFUL"),
+                                 sciSportsEvent(3, 2, 7, "SHOT", 0, "UNSUCCESSFUL"),
                                  QJsonObject { { "periodId", 1 }, { "timeSeconds", "5" } } }) }),
-            team("Away", { player("Bo", { event(1, 20, 0, "TACKLE", 1, "WON_BALL") }) }),
-            team("Guests", { player("Cy", { event(1, 30, 19, "FOUL", 2, "YELLOW_CARD") }) }) } } };
-    SciSportsEvents reader = SciSportsEvents::fromBytes(bytes(file));
+            sciSportsTeam("Away", { sciSportsPlayer("Bo", { sciSportsEvent(1, 20, 0, "TACKLE", 1, "WON_BALL") }) }),
+            sciSportsTeam(
+                "Guests", { sciSportsPlayer("Cy", { sciSportsEvent(1, 30, 19, "FOUL", 2, "YELLOW_CARD") }) }) } } };
+    SciSportsEvents reader = SciSportsEvents::fromBytes(jsonBytes(file));
     const QJsonObject result = reader.buildTimeline();
     EXPECT_FALSE(reader.error);
-    EXPECT_EQ(describe(result[QStringLiteral("rows")].toArray()),
+    EXPECT_EQ(describeRows(result[QStringLiteral("rows")].toArray()),
         (QStringList { "Ann FF0000: 3097..3105 [Pass Forward, Successful, 2nd Half]",
             "Ann FF0000: 6..14 [Shot, Unsuccessful, 1st Half]", "Ann FF0000: -2..6 [Shot, Unsuccessful, 1st Half]",
             "Home - Pass Forward FF0000: 3097..3105 [Pass Forward, Ann, Successful, 2nd Half]",
@@ -78,11 +80,11 @@ TEST(SciSportsEventsTest, eventsBecomePlayerAndTeamRowsInFileOrder)
             "Guests - Foul FFFF00: 29..31 [Foul, Cy, Yellow Card, 1st Half]" }));
 
     // The caller's half starts and colours; a time that overflows is skipped.
-    SciSportsEvents custom = SciSportsEvents::fromBytes(bytes(file));
+    SciSportsEvents custom = SciSportsEvents::fromBytes(jsonBytes(file));
     custom.offsetFirstHalf = 2730.5;
     custom.offsetSecondHalf = std::numeric_limits<double>::infinity();
     custom.teamColors = { QColor(0, 0, 255) };
-    const QStringList lines = describe(custom.buildTimeline()[QStringLiteral("rows")].toArray());
+    const QStringList lines = describeRows(custom.buildTimeline()[QStringLiteral("rows")].toArray());
     EXPECT_EQ(lines.size(), 8);
     EXPECT_EQ(lines.value(2), "Home - Shot 0000FF: 2736.5..2744.5 [Shot, Ann, Unsuccessful, 1st Half]");
     EXPECT_EQ(lines.value(5), "Away - Tackle FFFF00: 2749.5..2751.5 [Tackle, Bo, Won Ball, 1st Half]");
@@ -98,10 +100,11 @@ TEST(SciSportsEventsTest, filesOfAnotherShapeAreReported)
     EXPECT_FALSE(empty.error);
 
     // A player without events: the error, and the others' rows still built.
-    SciSportsEvents partial = SciSportsEvents::fromBytes(bytes({ { "teams",
-        QJsonArray { team("Home",
-            { QJsonObject { { "name", "No events" } }, player("Ann", { event(1, 10, 7, "SHOT", 0, "MISS") }) }) } } }));
-    EXPECT_EQ(describe(partial.buildTimeline()[QStringLiteral("rows")].toArray()).size(), 2);
+    SciSportsEvents partial = SciSportsEvents::fromBytes(jsonBytes({ { "teams",
+        QJsonArray { sciSportsTeam("Home",
+            { QJsonObject { { "name", "No events" } },
+                sciSportsPlayer("Ann", { sciSportsEvent(1, 10, 7, "SHOT", 0, "MISS") }) }) } } }));
+    EXPECT_EQ(describeRows(partial.buildTimeline()[QStringLiteral("rows")].toArray()).size(), 2);
     EXPECT_EQ(partial.error, invalid);
 
     for (const QByteArray& other : { QByteArray(R"({"teams": {}})"), QByteArray(R"({"teams": [{"name": "x"}]})") }) {
@@ -122,14 +125,14 @@ TEST(SciSportsEventsTest, filesOfAnotherShapeAreReported)
 
 namespace {
 
-QJsonObject review(const QJsonArray& events, const char* first = "1000000", const char* second = "4000000")
+QJsonObject hawkEyeExport(const QJsonArray& events, const char* first = "1000000", const char* second = "4000000")
 {
     return { { "exportVersion", "2" }, { "name", "Match" }, { "childEvents", events },
         { "tags",
             QJsonObject { { "bookmark_group_match_time_1", first }, { "bookmark_group_match_time_2", second } } } };
 }
 
-QJsonObject tagged(const char* type, double timestamp, int period, QJsonValue deleted = false)
+QJsonObject hawkEyeEvent(const char* type, double timestamp, int period, QJsonValue deleted = false)
 {
     QJsonObject eventObject { { "timestamp", timestamp } };
     if (!deleted.isUndefined())
@@ -141,44 +144,46 @@ QJsonObject tagged(const char* type, double timestamp, int period, QJsonValue de
 
 TEST(HawkEyeImportTest, eventsAndPassagesOnTheJoinedHalves)
 {
-    const auto read = HawkEyeImport::fromBytes(bytes(review({ tagged("Goal", 1060000, 1),
-        tagged("Penalty IN", 1100000, 1), tagged("Penalty OUT", 1130000, 1), tagged("Penalty OUT", 1140000, 1),
-        tagged("Offside", 1004000, 1), tagged("Goal", 4060000, 2), tagged("Deleted", 1050000, 1, true),
-        tagged("No flag", 1050000, 1, QJsonValue::Undefined), tagged("Open IN", 1050000, 1) })));
+    const auto read = HawkEyeImport::fromBytes(jsonBytes(hawkEyeExport({ hawkEyeEvent("Goal", 1060000, 1),
+        hawkEyeEvent("Penalty IN", 1100000, 1), hawkEyeEvent("Penalty OUT", 1130000, 1),
+        hawkEyeEvent("Penalty OUT", 1140000, 1), hawkEyeEvent("Offside", 1004000, 1), hawkEyeEvent("Goal", 4060000, 2),
+        hawkEyeEvent("Deleted", 1050000, 1, true), hawkEyeEvent("No flag", 1050000, 1, QJsonValue::Undefined),
+        hawkEyeEvent("Open IN", 1050000, 1) })));
     ASSERT_TRUE(read) << read.error().localizedDescription().toStdString();
     EXPECT_EQ(read->importVersion, "2");
     // The second half follows 10 s after the last first-half event (the offside at 4 s).
-    EXPECT_EQ(describe(read->jsonRows),
+    EXPECT_EQ(describeRows(read->jsonRows),
         (QStringList { "Goal FFFFFF: 50..70 [1st Period]", "Goal FFFFFF: 64..84 [end Period]",
             "Penalty FFFFFF: 100..130 [1st Period]", "Offside FFFFFF: 0..14 [1st Period]" }));
 
     // The example's two events on their own: 60 s and 4030 − 4000 + 60 + 10 = 100 s.
-    const auto pair
-        = HawkEyeImport::fromBytes(bytes(review({ tagged("Foul", 1060000, 1), tagged("Foul", 4030000, 2) })));
+    const auto pair = HawkEyeImport::fromBytes(
+        jsonBytes(hawkEyeExport({ hawkEyeEvent("Foul", 1060000, 1), hawkEyeEvent("Foul", 4030000, 2) })));
     ASSERT_TRUE(pair);
-    EXPECT_EQ(describe(pair->jsonRows),
+    EXPECT_EQ(describeRows(pair->jsonRows),
         (QStringList { "Foul FFFFFF: 50..70 [1st Period]", "Foul FFFFFF: 90..110 [end Period]" }));
 
     // A match time that is not a whole number counts as 0.
-    const auto fraction = HawkEyeImport::fromBytes(bytes(review({ tagged("Foul", 60000, 1) }, "1.5")));
+    const auto fraction = HawkEyeImport::fromBytes(jsonBytes(hawkEyeExport({ hawkEyeEvent("Foul", 60000, 1) }, "1.5")));
     ASSERT_TRUE(fraction);
-    EXPECT_EQ(describe(fraction->jsonRows), QStringList { "Foul FFFFFF: 50..70 [1st Period]" });
+    EXPECT_EQ(describeRows(fraction->jsonRows), QStringList { "Foul FFFFFF: 50..70 [1st Period]" });
 
-    const auto none = HawkEyeImport::fromBytes(bytes(review({})));
+    const auto none = HawkEyeImport::fromBytes(jsonBytes(hawkEyeExport({})));
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->jsonRows.isEmpty());
 }
 
 TEST(HawkEyeImportTest, filesOfAnotherShapeAreRefused)
 {
-    QJsonObject noTags = review({});
+    QJsonObject noTags = hawkEyeExport({});
     noTags.remove("tags");
-    QJsonObject noName = review({});
+    QJsonObject noName = hawkEyeExport({});
     noName.remove("name");
     const QList<std::pair<QByteArray, QString>> cases { { "[]", "Invalid JSON file." },
-        { "{}", "Invalid JSON file for HawkEye import." }, { bytes(noTags), "Invalid JSON file for HawkEye import." },
-        { bytes(noName), "Invalid JSON file for HawkEye import." },
-        { bytes(review({}, "1", "")).replace("\"\"", "2"), "Invalid JSON file for HawkEye import." } };
+        { "{}", "Invalid JSON file for HawkEye import." },
+        { jsonBytes(noTags), "Invalid JSON file for HawkEye import." },
+        { jsonBytes(noName), "Invalid JSON file for HawkEye import." },
+        { jsonBytes(hawkEyeExport({}, "1", "")).replace("\"\"", "2"), "Invalid JSON file for HawkEye import." } };
     for (const auto& [input, message] : cases) {
         const auto read = HawkEyeImport::fromBytes(input);
         ASSERT_FALSE(read) << input.constData();

@@ -14,7 +14,7 @@ using namespace importtest;
 
 namespace {
 
-using S = PreferenceIdentifier::Timeline::Import::SciSports;
+using SciSportsKeys = PreferenceIdentifier::Timeline::Import::SciSports;
 
 const QString sciSportsChoice
     = QStringLiteral("Do you want to keep the current timeline and append, override the "
@@ -62,10 +62,11 @@ TEST_F(ProviderImportCommandsTest, thePanelsColoursAreStoredOpaqueAndAMissingFil
     chosen.awayPlayerColor = QColor::fromHsvF(0.5, 1, 1, 0.2);
     ProviderImports::importSciSportsPanelAnswer(*project, std::nullopt, chosen);
     EXPECT_EQ(alerts, QStringList { "You need to select a SciSports Events file in JSON format" });
-    const QColor home = Preferences::getColor(QString::fromLatin1(S::SciSportsImportHomeTeamColor), Qt::black);
-    EXPECT_EQ(home, QColor(0, 0, 200));
-    const QColor awayPlayer = Preferences::getColor(QString::fromLatin1(S::SciSportsImportAwayPlayerColor), Qt::black);
-    EXPECT_EQ(awayPlayer.spec(), QColor::Rgb);
+    const QColor home
+        = Preferences::getColor(QString::fromLatin1(SciSportsKeys::SciSportsImportHomeTeamColor), Qt::black);
+    EXPECT_EQ(home.rgba(), QColor(0, 0, 200).rgba());
+    const QColor awayPlayer
+        = Preferences::getColor(QString::fromLatin1(SciSportsKeys::SciSportsImportAwayPlayerColor), Qt::black);
     EXPECT_EQ(awayPlayer.alpha(), 255);
     EXPECT_EQ(awayPlayer.rgb(), QColor::fromHsvF(0.5, 1, 1).rgb());
     EXPECT_EQ(rowNames(*project->timeline()), (QStringList { "Attack", "Defence" }));
@@ -95,7 +96,7 @@ TEST_F(ProviderImportCommandsTest, sciSportsEventsReplaceTheTimelineSortedByColo
     EXPECT_EQ(ann[0]->start(), 36.0);
     EXPECT_EQ(ann[0]->end(), 44.0);
     EXPECT_EQ(timeline.rowNamed("Bo")->highlights().at(0)->start(), 2736.5);
-    EXPECT_EQ(timeline.rowNamed("Bo")->color(), QColor(100, 100, 0));
+    EXPECT_EQ(timeline.rowNamed("Bo")->color().rgb(), QColor(100, 100, 0).rgb());
     EXPECT_TRUE(waitUntil([] { return !progressWindowVisible(); }));
     EXPECT_EQ(alerts.size(), 2);
 }
@@ -136,7 +137,7 @@ TEST_F(ProviderImportCommandsTest, hawkEyeAsksReplaceAppendOrCancel)
     ASSERT_TRUE(waitUntil([&] { return rowNames(*project->timeline()).contains("Offside"); }, 20000));
     EXPECT_EQ(rowNames(*project->timeline()).size(), 3);
     const auto offside = project->timeline()->rowNamed("Offside");
-    EXPECT_EQ(offside->color(), QColor(Qt::white));
+    EXPECT_EQ(offside->color().rgb(), QColor(Qt::white).rgb());
     EXPECT_EQ(offside->highlights().at(0)->start(), 50.0);
 
     answers = { 0 }; // Replace

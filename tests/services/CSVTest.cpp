@@ -11,20 +11,20 @@
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
+QByteArray csvFileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
+void writeCsvBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
 }
 
-QList<QStringList> rowsOf(const CSV& csv)
+QList<QStringList> csvRows(const CSV& csv)
 {
     QList<QStringList> rows;
     for (const QVariantList& row : csv.data) {
@@ -36,7 +36,7 @@ QList<QStringList> rowsOf(const CSV& csv)
     return rows;
 }
 
-struct ReadCase {
+struct CSVReadCase {
     const char* what;
     QByteArray bytes;
     QString delimiter;
@@ -50,7 +50,7 @@ struct ReadCase {
 TEST(CSVTest, readsFilesWithTheDetectedDelimiterAndEncapsulater)
 {
     const QString q = QStringLiteral("\"");
-    const QList<ReadCase> cases {
+    const QList<CSVReadCase> cases {
         { "semicolons", "a;b;c\n1;2;3\n", ";", "", { "a", "b", "c" }, { { "1", "2", "3" } } },
         { "every field quoted", "\"a\",\"b\"\n\"1\",\"2\"", ",", q, { "a", "b" }, { { "1", "2" } } },
         { "a comma/semicolon tie", "a,b;c", ",", "", { "a", "b;c" }, {} },
@@ -72,16 +72,16 @@ TEST(CSVTest, readsFilesWithTheDetectedDelimiterAndEncapsulater)
     };
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    for (const ReadCase& c : cases) {
+    for (const CSVReadCase& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = folder.filePath(QStringLiteral("in.csv"));
-        writeBytes(path, c.bytes);
+        writeCsvBytes(path, c.bytes);
         const CSV csv = CSV::read(path);
         EXPECT_FALSE(csv.error);
         EXPECT_EQ(csv.delimiter, c.delimiter);
         EXPECT_EQ(csv.encapsulater, c.encapsulater);
         EXPECT_EQ(csv.headers, c.headers);
-        EXPECT_EQ(rowsOf(csv), c.data);
+        EXPECT_EQ(csvRows(csv), c.data);
     }
 }
 
@@ -98,7 +98,7 @@ TEST(CSVTest, detectsTheEncodingAndRefusesWhatIsNoText)
         const CSV csv = CSV::fromBytes(bytes);
         EXPECT_FALSE(csv.error) << bytes.toHex().constData();
         EXPECT_EQ(csv.headers, (QStringList { "Spieler", "Größe" })) << bytes.toHex().constData();
-        EXPECT_EQ(rowsOf(csv), (QList<QStringList> { { "Müller", "1,80" } }));
+        EXPECT_EQ(csvRows(csv), (QList<QStringList> { { "Müller", "1,80" } }));
     }
 
     QTemporaryDir folder;
@@ -120,7 +120,7 @@ TEST(CSVTest, writesEnclosedFieldsAndDropsRowsOfTheWrongLength)
     const QString path = folder.filePath(QStringLiteral("out.csv"));
     CSV csv({ "A", "B" }, { { "x", "y" }, { "z" }, { 1, 2.5 } });
     ASSERT_TRUE(csv.write(path));
-    EXPECT_EQ(fileBytes(path), QByteArray("\"A\",\"B\"\n\"x\",\"y\"\n\"1\",\"2.5\""));
+    EXPECT_EQ(csvFileBytes(path), QByteArray("\"A\",\"B\"\n\"x\",\"y\"\n\"1\",\"2.5\""));
     ASSERT_EQ(csv.data.size(), 2);
     EXPECT_EQ(csv.data[1], (QVariantList { 1, 2.5 }));
 
@@ -131,10 +131,10 @@ TEST(CSVTest, writesEnclosedFieldsAndDropsRowsOfTheWrongLength)
     EXPECT_TRUE(empty.data.isEmpty());
 
     // Read from a file without quotes, written back bare.
-    writeBytes(path, "a;b\n1;2");
+    writeCsvBytes(path, "a;b\n1;2");
     CSV bare = CSV::read(path);
     ASSERT_TRUE(bare.write(path));
-    EXPECT_EQ(fileBytes(path), QByteArray("a;b\n1;2"));
+    EXPECT_EQ(csvFileBytes(path), QByteArray("a;b\n1;2"));
 }
 
 TEST(CSVTest, numbersAreWrittenInTheirShortestFormWithAPoint)
@@ -153,11 +153,11 @@ TEST(CSVTest, quotesDelimitersAndFormulasAreWrittenSafely)
     const QString comment = QStringLiteral("Good, \"clean\" pass\nthen a shot");
     CSV csv({ "Row", "Comment" }, { { "Attack", comment }, { "B", "2" } });
     ASSERT_TRUE(csv.write(path));
-    EXPECT_EQ(fileBytes(path),
+    EXPECT_EQ(csvFileBytes(path),
         QByteArray("\"Row\",\"Comment\"\n\"Attack\",\"Good, \"\"clean\"\" pass\nthen a shot\"\n\"B\",\"2\""));
     const CSV back = CSV::read(path);
     EXPECT_EQ(back.headers, (QStringList { "Row", "Comment" }));
-    EXPECT_EQ(rowsOf(back), (QList<QStringList> { { "Attack", comment }, { "B", "2" } }));
+    EXPECT_EQ(csvRows(back), (QList<QStringList> { { "Attack", comment }, { "B", "2" } }));
 
     // Without an encapsulater, only the fields that need it are enclosed.
     CSV bare({ "A", "B" }, { { "x,y", "say \"hi\"" }, { "plain", "1" } });
@@ -177,13 +177,13 @@ TEST(CSVTest, aFailedWriteKeepsTheOldFileAndSaysSo)
     QTemporaryDir folder;
     // The longest name a file may have: the temporary file beside it cannot be made, so the atomic write fails.
     const QString path = folder.filePath(QString(250, QLatin1Char('a')) + QStringLiteral(".csv"));
-    writeBytes(path, "old");
-    ASSERT_EQ(fileBytes(path), QByteArray("old"));
+    writeCsvBytes(path, "old");
+    ASSERT_EQ(csvFileBytes(path), QByteArray("old"));
     AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
     CSV csv({ "A" }, { { "new" } });
     EXPECT_FALSE(csv.write(path));
     EXPECT_EQ(answerer.texts, QStringList { "Error creating the CSV file." });
-    EXPECT_EQ(fileBytes(path), QByteArray("old"));
+    EXPECT_EQ(csvFileBytes(path), QByteArray("old"));
 
     EXPECT_FALSE(csv.write(folder.filePath(QStringLiteral("missing/out.csv"))));
     EXPECT_EQ(answerer.shown, 2);
