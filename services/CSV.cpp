@@ -234,7 +234,8 @@ std::optional<QString> CSV::decode(const QByteArray& bytes)
             return std::nullopt;
         text = QString::fromLatin1(bytes);
     }
-    if (text.contains(QChar(u'\0')))
+    // UTF-16 and UTF-32 decoding lets lone surrogates through.
+    if (text.contains(QChar(u'\0')) || !QStringView(text).isValidUtf16())
         return std::nullopt;
     return text;
 }
