@@ -108,11 +108,11 @@ public:
 private:
     static std::optional<TimelineXMLState> stateOf(const QString& name)
     {
-        static const std::pair<const char*, TimelineXMLState> names[]
-            = { { "code", TimelineXMLState::code }, { "r", TimelineXMLState::R }, { "g", TimelineXMLState::G },
-                  { "b", TimelineXMLState::B }, { "start", TimelineXMLState::start }, { "end", TimelineXMLState::end },
-                  { "free_text", TimelineXMLState::free_text }, { "text", TimelineXMLState::text },
-                  { "time", TimelineXMLState::time }, { "group", TimelineXMLState::group } };
+        static const std::pair<const char*, TimelineXMLState> names[] = { { "code", TimelineXMLState::code },
+            { "r", TimelineXMLState::R }, { "g", TimelineXMLState::G }, { "b", TimelineXMLState::B },
+            { "start", TimelineXMLState::start }, { "end", TimelineXMLState::end },
+            { "free_text", TimelineXMLState::free_text }, { "text", TimelineXMLState::text },
+            { "time", TimelineXMLState::time }, { "group", TimelineXMLState::group } };
         for (const auto& [text, state] : names) {
             if (name == QLatin1String(text))
                 return state;
@@ -147,15 +147,16 @@ private:
     QString m_number;
 };
 
-constexpr QStringConverter::Encoding timelineXMLEncodings[]
-    = { QStringConverter::Utf8, QStringConverter::Utf16, QStringConverter::Utf16LE, QStringConverter::Utf16BE,
-          QStringConverter::Utf32LE, QStringConverter::Utf32BE, QStringConverter::Utf32 };
+constexpr QStringConverter::Encoding timelineXMLEncodings[] = { QStringConverter::Utf8, QStringConverter::Utf16,
+    QStringConverter::Utf16LE, QStringConverter::Utf16BE, QStringConverter::Utf32LE, QStringConverter::Utf32BE,
+    QStringConverter::Utf32 };
 
 } // namespace
 
 TimelineXMLParser::TimelineXMLParser(const QString& path)
 {
-    m_outcome.result = { std::vector<XMLRow> {}, std::vector<XMLInstance> {}, std::vector<XMLGlobalMarker> {} };
+    m_outcome.result
+        = { std::vector<XMLRow> {}, std::vector<XMLInstance> {}, std::vector<XMLGlobalMarker> {} };
     const auto file = XMLReading::readFile(path, maximumFileSize);
     if (file.error)
         m_outcome.error = file.error;
@@ -180,8 +181,7 @@ TimelineXMLParser::Outcome TimelineXMLParser::read(const QByteArray& bytes)
     }
     const auto text = readText(bytes);
     // Read from the decoded text, the reader keeps to it whatever the new declaration names.
-    QXmlStreamReader reader
-        = text ? QXmlStreamReader(cleanXMLText(text->first, text->second)) : QXmlStreamReader(bytes);
+    QXmlStreamReader reader = text ? QXmlStreamReader(cleanXMLText(text->first, text->second)) : QXmlStreamReader(bytes);
     TimelineXMLRecordReader records;
     outcome.error = XMLReading::run(reader, maximumDepth,
         { [&records](const QString& name) { records.startElement(name.toLower()); },

@@ -53,12 +53,11 @@ TEST(TimelineXMLMerge, rowColoursComeFromTheComponentsOrAreGrey)
 {
     auto timeline = Timeline::create(nullptr);
     timeline->addRow(QStringLiteral("Kept"), QColor(Qt::blue), false);
-    TimelineXMLInstances::importXML(*timeline,
-        records(instance(QStringLiteral("Unknown"), 1, 2),
-            QStringLiteral("<row><code>Red</code><R>65536</R><G>0</G><B>0</B></row>"
-                           "<row><code>NoRed</code><G>0</G><B>0</B></row>"
-                           "<row><code>Kept</code><R>65536</R><G>65536</G><B>0</B></row>"
-                           "<row><R>1</R><G>1</G><B>1</B></row>")),
+    TimelineXMLInstances::importXML(*timeline, records(instance(QStringLiteral("Unknown"), 1, 2),
+                            QStringLiteral("<row><code>Red</code><R>65536</R><G>0</G><B>0</B></row>"
+                                           "<row><code>NoRed</code><G>0</G><B>0</B></row>"
+                                           "<row><code>Kept</code><R>65536</R><G>65536</G><B>0</B></row>"
+                                           "<row><R>1</R><G>1</G><B>1</B></row>")),
         false, true, 0);
     const auto colour = [&](const char* name) { return timeline->rowNamed(QString::fromLatin1(name))->color(); };
     EXPECT_EQ(timeline->storedRows().size(), 4u);
@@ -92,10 +91,9 @@ TEST(TimelineXMLMerge, theOffsetMovesInstancesButNotLabelsOrMarkers)
 TEST(TimelineXMLMerge, instancesWithinFiveHundredthsAttachToTheFirstMatch)
 {
     auto timeline = Timeline::create(nullptr);
-    TimelineXMLInstances::importXML(*timeline,
-        records(instance(QStringLiteral("Goal"), 5, 8, QStringLiteral("<label><text>A</text></label>"))
-            + instance(QStringLiteral("Goal"), 5.02, 8.03,
-                QStringLiteral("<free_text>second</free_text><label><text>B</text></label>"))),
+    TimelineXMLInstances::importXML(*timeline, records(instance(QStringLiteral("Goal"), 5, 8, QStringLiteral("<label><text>A</text></label>"))
+                            + instance(QStringLiteral("Goal"), 5.02, 8.03,
+                                QStringLiteral("<free_text>second</free_text><label><text>B</text></label>"))),
         true, true, 0);
     const auto& highlights = timeline->rowNamed(QStringLiteral("Goal"))->highlights();
     ASSERT_EQ(highlights.size(), 2u);
@@ -114,12 +112,11 @@ TEST(TimelineXMLMerge, theGroupQuestionIsAskedOnceForTheWholeImport)
         SCOPED_TRACE(answer);
         AnsweredAlerts alerts(answer);
         auto timeline = Timeline::create(nullptr);
-        TimelineXMLInstances::importXML(*timeline,
-            records(instance(QStringLiteral("Goal"), 1, 2, labels) + instance(QStringLiteral("Goal"), 4, 5, labels)),
+        TimelineXMLInstances::importXML(*timeline, records(instance(QStringLiteral("Goal"), 1, 2, labels)
+                                + instance(QStringLiteral("Goal"), 4, 5, labels)),
             true, true, 0);
-        EXPECT_EQ(alerts.texts,
-            QStringList { "The events in this timeline contain a group, do you want to add the name "
-                          "of the group before the event?" });
+        EXPECT_EQ(alerts.texts, QStringList { "The events in this timeline contain a group, do you want to add the name "
+                                              "of the group before the event?" });
         const auto& events = timeline->rowNamed(QStringLiteral("Goal"))->highlights()[1]->events();
         ASSERT_EQ(events.size(), 3u);
         EXPECT_EQ(events[0]->name(), QStringLiteral("Same"));
@@ -128,9 +125,8 @@ TEST(TimelineXMLMerge, theGroupQuestionIsAskedOnceForTheWholeImport)
 
     AnsweredAlerts none(0);
     auto timeline = Timeline::create(nullptr);
-    TimelineXMLInstances::importXML(*timeline,
-        records(instance(QStringLiteral("Goal"), 1, 2, QStringLiteral("<label><text>Plain</text></label>"))), true,
-        true, 0);
+    TimelineXMLInstances::importXML(*timeline, 
+        records(instance(QStringLiteral("Goal"), 1, 2, QStringLiteral("<label><text>Plain</text></label>"))), true, true, 0);
     EXPECT_TRUE(none.texts.isEmpty());
 }
 
@@ -139,8 +135,7 @@ TEST(TimelineXMLMerge, isOneChangeBatchToldToTheCompanions)
     auto timeline = Timeline::create(nullptr);
     std::vector<TimelineChange> changes;
     timeline->addChangeObserver([&](const TimelineChange& change) { changes.push_back(change); });
-    TimelineXMLInstances::importXML(
-        *timeline, records(instance(QStringLiteral("A"), 1, 2) + instance(QStringLiteral("B"), 3, 4)), true, true, 0);
+    TimelineXMLInstances::importXML(*timeline, records(instance(QStringLiteral("A"), 1, 2) + instance(QStringLiteral("B"), 3, 4)), true, true, 0);
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_TRUE(changes[0].fromBatch);
     EXPECT_TRUE(changes[0].tellsCompanions);
@@ -172,8 +167,8 @@ TEST(TimelineXMLMerge, exportThenImportKeepsRowsTimesCommentsAndEvents)
     EXPECT_TRUE(copy->storedGlobalMarkers().empty());
     const auto row = copy->rowNamed(QStringLiteral("Goal & Co"));
     ASSERT_TRUE(row);
-    for (const auto& [read, original] : { std::pair { row->color().redF(), 0.2f },
-             std::pair { row->color().greenF(), 0.6f }, std::pair { row->color().blueF(), 0.9f } })
+    for (const auto& [read, original] : { std::pair { row->color().redF(), 0.2f }, std::pair { row->color().greenF(), 0.6f },
+             std::pair { row->color().blueF(), 0.9f } })
         EXPECT_NEAR(read, original, 1.0 / 65536 + 1e-6);
     ASSERT_EQ(row->highlights().size(), 2u);
     const auto& first = row->highlights()[0];

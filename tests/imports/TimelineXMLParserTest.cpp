@@ -1,5 +1,5 @@
-#include "imports/TimelineXMLParser.h"
 #include "app/ui/SkinnedAlert.h"
+#include "imports/TimelineXMLParser.h"
 #include "imports/XMLReading.h"
 
 #include <QFile>
@@ -57,8 +57,8 @@ TEST(TimelineXMLParser, decodesWithTheFirstEncodingThatHoldsBothMarkers)
     EXPECT_EQ(outcome.result.rows->front().B, 3.0f);
 
     // Without "<ALL_INSTANCES>" the text is read as it is: a bare ampersand fails the parse.
-    const auto unmarked = readText(
-        QStringLiteral("<file><instance><code>A & B</code><start>1.0</start><end>2.0</end></instance></file>"));
+    const auto unmarked
+        = readText(QStringLiteral("<file><instance><code>A & B</code><start>1.0</start><end>2.0</end></instance></file>"));
     EXPECT_TRUE(unmarked.error);
     EXPECT_TRUE(unmarked.result.highlights && unmarked.result.rows && unmarked.result.global);
 }
@@ -114,9 +114,8 @@ TEST(TimelineXMLParser, readsRecordsByLowerCasedNamesAndStrictNumbers)
 
 TEST(TimelineXMLParser, skipsCharacterDataAndTheTextBetweenRecords)
 {
-    const auto outcome
-        = readText(timelineText(QStringLiteral("\n  <instance>\n    <code><![CDATA[Hidden]]>Shown</code>\n    "
-                                               "<start>1.0</start><end>2.0</end>\n  </instance>\n")));
+    const auto outcome = readText(timelineText(QStringLiteral(
+        "\n  <instance>\n    <code><![CDATA[Hidden]]>Shown</code>\n    <start>1.0</start><end>2.0</end>\n  </instance>\n")));
     EXPECT_EQ(onlyInstance(outcome).code, QStringLiteral("Shown"));
     EXPECT_FALSE(onlyInstance(outcome).free_text);
 }
