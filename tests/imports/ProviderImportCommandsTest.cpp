@@ -5,8 +5,13 @@
 #include "project/ui/ProviderImportPanel.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "widgets/ColorWell.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -147,4 +152,53 @@ TEST_F(ProviderImportCommandsTest, hawkEyeAsksReplaceAppendOrCancel)
     alerts.clear();
     ProviderImports::importHawkEyeFile(*project, writeImport(QStringLiteral("list.json"), "[]"));
     EXPECT_EQ(alerts, QStringList { "Invalid JSON file." });
+}
+
+// The command as the analyst meets it: the open panel with the settings view, the second half set to start at
+// 00:45:30.500, the file chosen and opened.
+TEST_F(ProviderImportCommandsTest, thePanelsSettingsViewFeedsTheImport)
+{
+    const QString path = writeImport(QStringLiteral("events.json"), sciSportsMatch);
+    project->timeline()->removeAll();
+    ProviderImports::importSciSportsEvents(*project);
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QStringLiteral("providerImportPanel") && widget->isVisible())
+                panel = qobject_cast<QFileDialog*>(widget);
+        }
+        return panel != nullptr;
+    }));
+    EXPECT_EQ(panel->windowTitle(), "Choose a SciSports Event Timeline JSON.");
+    auto* view = panel->findChild<ProviderImportSettingsView*>();
+    ASSERT_NE(view, nullptr);
+    const QList<std::pair<const char*, int>> fields { { "secondHalfHours", 0 }, { "secondHalfMinutes", 45 },
+        { "secondHalfSeconds", 30 }, { "secondHalfMilliseconds", 500 } };
+    for (const auto& [name, value] : fields) {
+        auto* field = view->findChild<QSpinBox*>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr) << name;
+        field->setValue(value);
+    }
+    EXPECT_EQ(view->findChild<QSpinBox*>(QStringLiteral("secondHalfMinutes"))->text(), "45");
+    EXPECT_EQ(view->findChild<QSpinBox*>(QStringLiteral("firstHalfHours"))->text(), "00");
+    auto* homeTeam = view->findChild<ColorWell*>(QStringLiteral("homeTeamColor"));
+    ASSERT_NE(homeTeam, nullptr);
+    homeTeam->setColor(QColor(10, 20, 30, 40));
+    panel->selectFile(path);
+    if (const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        spinEventLoop(300);
+        QDir().mkpath(shots);
+        EXPECT_TRUE(panel->grab().save(QDir(shots).filePath(QStringLiteral("scisports-import.png"))));
+    }
+    auto* panelButtons = panel->findChild<QDialogButtonBox*>();
+    ASSERT_NE(panelButtons, nullptr);
+    panelButtons->button(QDialogButtonBox::Open)->click();
+
+    ASSERT_TRUE(waitUntil([&] { return project->timeline()->rowNamed("Bo") != nullptr; }, 20000));
+    EXPECT_EQ(project->timeline()->rowNamed("Bo")->highlights().at(0)->start(), 2736.5);
+    EXPECT_EQ(project->timeline()->rowNamed("Ann")->highlights().at(0)->start(), 6.0);
+    const QColor stored
+        = Preferences::getColor(QString::fromLatin1(SciSportsKeys::SciSportsImportHomeTeamColor), Qt::black);
+    EXPECT_EQ(stored.rgba(), qRgba(10, 20, 30, 255));
+    EXPECT_EQ(project->timeline()->rowNamed("Home - Shot")->color().rgb(), qRgb(10, 20, 30));
 }
