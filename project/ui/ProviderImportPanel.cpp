@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
