@@ -1,6 +1,7 @@
 #include "imports/iStatVBallXMLParser.h"
 
 #include "imports/XMLReading.h"
+#include "services/StringExtensions.h"
 
 #include <QXmlStreamReader>
 
@@ -102,22 +103,6 @@ private:
     std::optional<iStatVBallTag> m_tag;
     iStatVBallState m_state = iStatVBallState::none;
 };
-
-// First letter of each word upper case, the others lower case.
-QString capitalizedWords(const QString& text)
-{
-    QString result = text.toLower();
-    bool wordStart = true;
-    for (QChar& character : result) {
-        if (character.isSpace()) {
-            wordStart = true;
-        } else if (wordStart) {
-            character = character.toUpper();
-            wordStart = false;
-        }
-    }
-    return result;
-}
 
 XMLLabel textLabel(const QString& text)
 {

@@ -14,6 +14,8 @@ ProjectWindows::~ProjectWindows() = default;
 
 ProjectWindows::EventEditSheet::~EventEditSheet() = default;
 
+ProjectWindows::ProgressWindow::~ProgressWindow() = default;
+
 ProjectWindows* ProjectWindows::shared()
 {
     return installedWindows().get();

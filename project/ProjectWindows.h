@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class CSV;
 class Highlight;
 class ProjectDocument;
 class QObject;
@@ -72,6 +74,39 @@ public:
         std::function<void(std::optional<QString> path)> completion)
         = 0;
     virtual std::optional<QString> runSavePanel(const QString& suggestedPath) = 0;
+
+    // The settings view beside the open panel of a provider's event import: the team and player colours of the home
+    // and away sides and the video times, in seconds, at which the two halves start.
+    struct ProviderImportSettings {
+        QColor homeTeamColor;
+        QColor awayTeamColor;
+        QColor homePlayerColor;
+        QColor awayPlayerColor;
+        double firstHalfStart = 0;
+        double secondHalfStart = 0;
+    };
+    // An open panel for one file with the settings view, its colours from `initial` and its times at 0. The completion
+    // gets whether the panel ended with OK, the chosen file (none when there is none) and the settings as they were
+    // left.
+    virtual void runProviderImportPanel(const QString& message, const QStringList& mimeTypes,
+        const ProviderImportSettings& initial,
+        std::function<void(bool accepted, std::optional<QString> path, const ProviderImportSettings& settings)>
+            completion)
+        = 0;
+
+    // A progress window with a message and a bar from 0 to 100, visible until `close`.
+    class ProgressWindow {
+    public:
+        virtual ~ProgressWindow();
+        virtual void setProgress(double value) = 0;
+        virtual void close() = 0;
+    };
+    // Shown at once; null without windows.
+    virtual std::shared_ptr<ProgressWindow> showProgressWindow(const QString& message) = 0;
+
+    // The column-mapping window of a CSV timeline import into the project; a window still open for the project
+    // closes first.
+    virtual void showCSVImportWindow(ProjectDocument& project, std::shared_ptr<CSV> csv) = 0;
 
     // The installed implementation, or nullptr.
     static ProjectWindows* shared();

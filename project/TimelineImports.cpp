@@ -9,7 +9,9 @@
 #include "platform/NotificationName.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
+#include "project/ProjectWindows.h"
 #include "project/TimelineFiles.h"
+#include "services/CSV.h"
 #include "services/Functions.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
@@ -40,7 +42,8 @@ const ImportTexts xmlImportTexts { "Do you want to keep the current timeline and
 
 const ImportTexts jsonImportTexts { "Do you want to keep the current timeline and append, override the timeline or "
                                     "create a new timeline with the data in the JSON file.",
-    "import JSON timeline", "Do you want to import the JSON timeline at the start of the timeline or at the current time?",
+    "import JSON timeline",
+    "Do you want to import the JSON timeline at the start of the timeline or at the current time?",
     "import JSON timeline", "import JSON", "import JSON at specific time, time will be added after" };
 
 void showImportCritical(const QString& message)
@@ -57,32 +60,17 @@ struct ImportAnswers {
 std::optional<ImportAnswers> askImportQuestions(ProjectDocument& project, const ImportTexts& texts)
 {
     ImportAnswers answers;
-    Timeline& timeline = *project.timeline();
-    // A timeline without rows and markers takes the data as with Replace, without a question.
-    if (!timeline.storedRows().empty() || !timeline.storedGlobalMarkers().empty()) {
-        const int answer = Functions::runModalAlert(localized(texts.choice, texts.choiceComment),
-            { localized("Replace", texts.choiceComment), localized("Append", texts.choiceComment),
-                localized("New timeline", texts.choiceComment), localized("Cancel", texts.choiceComment) },
-            AlertStyle::informational);
-        switch (answer - ModalResponse::firstButton) {
-        case 0:
-            answers.choice = TimelineImports::Choice::replace;
-            break;
-        case 1:
-            answers.choice = TimelineImports::Choice::append;
-            break;
-        case 2:
-            answers.choice = TimelineImports::Choice::newTimeline;
-            break;
-        default:
-            return std::nullopt;
-        }
-    }
+    const auto choice = TimelineImports::askImportChoice(project, localized(texts.choice, texts.choiceComment),
+        texts.choiceComment, true, TimelineImports::Choice::replace);
+    if (!choice)
+        return std::nullopt;
+    answers.choice = *choice;
     const double now = project.mainVideo()->currentTime();
     if (now > 0) {
         const int answer = Functions::runModalAlert(localized(texts.startTime, texts.startTimeComment),
             { localized("At start", texts.atStartComment),
-                localized("At", texts.atTimeComment) + QLatin1Char(' ') + Functions::timeString(static_cast<float>(now)) },
+                localized("At", texts.atTimeComment) + QLatin1Char(' ')
+                    + Functions::timeString(static_cast<float>(now)) },
             AlertStyle::informational);
         if (answer == ModalResponse::firstButton + 1)
             answers.offset = now;
@@ -158,6 +146,34 @@ void TimelineImports::importJSON(ProjectDocument& project)
         });
 }
 
+void TimelineImports::importCSV(ProjectDocument& project)
+{
+    QPointer<ProjectDocument> guarded(&project);
+    AddVideoFiles::runOpenPanel(localized("Choose the CSV file to import as a timeline.", "import CSV"),
+        { QStringLiteral("text/csv") }, [guarded](std::optional<QString> path) {
+            if (guarded && path && !path->isEmpty())
+                openCSVImportWindow(*guarded, *path);
+        });
+}
+
+void TimelineImports::openCSVImportWindow(ProjectDocument& project, const QString& path)
+{
+    auto csv = std::make_shared<CSV>(CSV::read(path));
+    const auto warn = [](const QString& message) {
+        Functions::runModalAlert(message, { localized("Ok", "default ok button") }, AlertStyle::warning);
+    };
+    if (csv->error) {
+        warn(csvErrorDescription(*csv->error));
+        return;
+    }
+    if (csv->headers.isEmpty() || csv->data.isEmpty()) {
+        warn(localized("No readable data found in the CSV file.", "no readable data in CSV in import"));
+        return;
+    }
+    if (ProjectWindows* windows = ProjectWindows::shared())
+        windows->showCSVImportWindow(project, std::move(csv));
+}
+
 void TimelineImports::importVideo(ProjectDocument& project)
 {
     AddVideoFiles::chooseVideos(project, localized("Choose a video file to import...", "import video to project"),
@@ -222,15 +238,35 @@ void TimelineImports::importJSONTimeline(ProjectDocument& project, const QString
         return;
     if (answers->choice == Choice::newTimeline) {
         QPointer<ProjectDocument> guarded(&project);
-        TimelineFiles::createTimeline(
-            project, [guarded, parsed = *document, offset = answers->offset](bool created) {
-                if (guarded && created)
-                    runJSONReader(*guarded, parsed, true, offset);
-            });
+        TimelineFiles::createTimeline(project, [guarded, parsed = *document, offset = answers->offset](bool created) {
+            if (guarded && created)
+                runJSONReader(*guarded, parsed, true, offset);
+        });
         return;
     }
     const bool clean = answers->choice == Choice::replace;
     if (clean)
         project.timeline()->removeAll();
     runJSONReader(project, *document, clean, answers->offset);
+}
+
+std::optional<TimelineImports::Choice> TimelineImports::askImportChoice(
+    ProjectDocument& project, const QString& message, const char* comment, bool offerNewTimeline, Choice whenEmpty)
+{
+    Timeline& timeline = *project.timeline();
+    if (timeline.storedRows().empty() && timeline.storedGlobalMarkers().empty())
+        return whenEmpty;
+    QStringList titles { localized("Replace", comment), localized("Append", comment) };
+    if (offerNewTimeline)
+        titles << localized("New timeline", comment);
+    titles << localized("Cancel", comment);
+    const int answer
+        = Functions::runModalAlert(message, titles, AlertStyle::informational) - ModalResponse::firstButton;
+    if (answer == 0)
+        return Choice::replace;
+    if (answer == 1)
+        return Choice::append;
+    if (answer == 2 && offerNewTimeline)
+        return Choice::newTimeline;
+    return std::nullopt;
 }

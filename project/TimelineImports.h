@@ -2,11 +2,13 @@
 
 #include <QString>
 
+#include <optional>
+
 class ProjectDocument;
 struct XMLTimelineResult;
 
 // The commands that bring timeline data from outside files into the project's current timeline: XML timelines,
-// the volleyball statistics XML, JSON timeline files and videos. Main thread.
+// the volleyball statistics XML, JSON timeline files, CSV files and videos. Main thread.
 //
 // For timeline data the project asks, when the current timeline has rows or global markers, whether the data
 // replaces them, is appended or goes into a new timeline, and, when the play head is past 0, whether the times
@@ -20,14 +22,23 @@ public:
     static void importXML(ProjectDocument& project);
     static void importIStatVBall(ProjectDocument& project);
     static void importJSON(ProjectDocument& project);
+    static void importCSV(ProjectDocument& project);
     // The video chooser; a failure other than a cancelled panel is shown.
     static void importVideo(ProjectDocument& project);
 
     // --- a chosen or dropped file
     static void importXMLFile(ProjectDocument& project, const QString& path);
     static void importIStatVBallFile(ProjectDocument& project, const QString& path);
+    // Reads the file and opens the column-mapping window; an unreadable file or one without data lines is named.
+    static void openCSVImportWindow(ProjectDocument& project, const QString& path);
     // Refuses a result without rows or highlights; then the questions and the merge.
     static void importXMLTimeline(ProjectDocument& project, const XMLTimelineResult& result);
     // Refuses a file that is unreadable, not JSON or not an object; then the questions and the JSON reader.
     static void importJSONTimeline(ProjectDocument& project, const QString& path);
+
+    // Where imported data goes: asked with "Replace", "Append", ("New timeline",) "Cancel" (titles localised with
+    // `comment`) when the current timeline has rows or global markers; `whenEmpty` without a question. Cancel gives
+    // none.
+    static std::optional<Choice> askImportChoice(
+        ProjectDocument& project, const QString& message, const char* comment, bool offerNewTimeline, Choice whenEmpty);
 };

@@ -245,3 +245,18 @@ void sortLocalizedStandard(QStringList& names)
     std::stable_sort(names.begin(), names.end(),
         [](const QString& a, const QString& b) { return localizedStandardCompare(a, b) < 0; });
 }
+
+QString capitalizedWords(const QString& text)
+{
+    QString result = text.toLower();
+    bool wordStart = true;
+    for (QChar& character : result) {
+        if (character.isSpace()) {
+            wordStart = true;
+        } else if (wordStart) {
+            character = character.toUpper();
+            wordStart = false;
+        }
+    }
+    return result;
+}

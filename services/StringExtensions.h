@@ -17,6 +17,8 @@
 QString truncated(const QString& text, int maximumLength, TruncateMode mode, bool withEllipsis);
 
 bool hasNonWhitespace(const QString& text);
+// First letter of each word (between white space) upper case, the others lower case.
+QString capitalizedWords(const QString& text);
 QString removingLineBreaksAndTabs(const QString& text);
 
 // The texts between `opening` and `closing`; an unfinished token at the end is dropped.

@@ -1,8 +1,8 @@
 #include "app/ui/MainWindowController.h"
 
 #include "app/ui/AnalyserViewController.h"
-#include "export/ui/ExportPanels.h"
 #include "detection/SportDetectorType.h"
+#include "export/ui/ExportPanels.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyCodes.h"
@@ -12,6 +12,7 @@
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectExports.h"
+#include "project/ProviderImports.h"
 #include "project/TimelineImports.h"
 #include "project/TimelineSorting.h"
 #include "scheme/ui/ToolView.h"
@@ -392,20 +393,24 @@ void MainWindowController::buildMainMenu()
     file->addSeparator();
     QMenu* import = file->addMenu(localized("Import", "Menu item"));
     import->setObjectName(QStringLiteral("importMenu"));
-    const auto addImportItem = [this, import](const QString& name, const QString& title,
-                                   void (*command)(ProjectDocument&)) {
-        QAction* action = import->addAction(title);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this, [this, command] {
-            if (ProjectDocument* document = project())
-                command(*document);
-        });
-    };
+    const auto addImportItem
+        = [this, import](const QString& name, const QString& title, void (*command)(ProjectDocument&)) {
+              QAction* action = import->addAction(title);
+              action->setObjectName(name);
+              connect(action, &QAction::triggered, this, [this, command] {
+                  if (ProjectDocument* document = project())
+                      command(*document);
+              });
+          };
     addImportItem(QStringLiteral("importXML"), localized("XML timeline…", "Menu item"), &TimelineImports::importXML);
     addImportItem(QStringLiteral("importIStatVBall"), localized("iStatVBall XML…", "Menu item"),
         &TimelineImports::importIStatVBall);
+    addImportItem(QStringLiteral("importJSON"), localized("JSON timeline…", "Menu item"), &TimelineImports::importJSON);
+    addImportItem(QStringLiteral("importCSV"), localized("CSV timeline…", "Menu item"), &TimelineImports::importCSV);
+    addImportItem(QStringLiteral("importSciSportsEvents"), localized("SciSports events…", "Menu item"),
+        &ProviderImports::importSciSportsEvents);
     addImportItem(
-        QStringLiteral("importJSON"), localized("JSON timeline…", "Menu item"), &TimelineImports::importJSON);
+        QStringLiteral("hawkEyeImportVAR"), localized("HawkEye VAR…", "Menu item"), &ProviderImports::hawkEyeImportVAR);
     addImportItem(QStringLiteral("importVideo"), localized("Video…", "Menu item"), &TimelineImports::importVideo);
     QAction* exportVideo = file->addAction(localized("Export video…", "Menu item"));
     exportVideo->setObjectName(QStringLiteral("exportVideo"));
@@ -433,8 +438,8 @@ void MainWindowController::buildMainMenu()
             return;
         const auto highlights = ProjectExports::highlightsSelectedForExport(*document);
         if (highlights.empty())
-            Functions::showMessage(localized("You need to select items in the timeline to export as parts.",
-                                       "export video from project"),
+            Functions::showMessage(
+                localized("You need to select items in the timeline to export as parts.", "export video from project"),
                 AlertStyle::informational, window);
         else
             ExportPanels::exportHighlightsAsVideoParts(highlights, window);

@@ -2,13 +2,15 @@
 
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
+#include "imports/ui/CSVImportWindowController.h"
 #include "media/DemuxerExtensions.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
-#include "project/ProjectDocument.h"
 #include "playlist/Playlist.h"
+#include "project/ProjectDocument.h"
 #include "project/ToolPane.h"
+#include "project/ui/ProviderImportPanel.h"
 #include "services/Logging.h"
 #include "timeline/ui/EditEvents.h"
 #include "timeline/ui/TimelineTitles.h"
@@ -304,4 +306,21 @@ std::optional<QString> SkinnedProjectWindows::runSavePanel(const QString& sugges
     if (path.isEmpty())
         return std::nullopt;
     return path;
+}
+
+void SkinnedProjectWindows::runProviderImportPanel(const QString& message, const QStringList& mimeTypes,
+    const ProviderImportSettings& initial,
+    std::function<void(bool accepted, std::optional<QString> path, const ProviderImportSettings& settings)> completion)
+{
+    ::runProviderImportPanel(message, openPanelNameFilters(mimeTypes), initial, std::move(completion));
+}
+
+std::shared_ptr<ProjectWindows::ProgressWindow> SkinnedProjectWindows::showProgressWindow(const QString& message)
+{
+    return showDeterminateProgressWindow(message);
+}
+
+void SkinnedProjectWindows::showCSVImportWindow(ProjectDocument& project, std::shared_ptr<CSV> csv)
+{
+    CSVImportWindowController::show(project, std::move(csv));
 }

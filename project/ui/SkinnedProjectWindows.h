@@ -29,6 +29,12 @@ public:
     void runOpenPanel(const QString& message, const QStringList& mimeTypes,
         std::function<void(std::optional<QString> path)> completion) override;
     std::optional<QString> runSavePanel(const QString& suggestedPath) override;
+    void runProviderImportPanel(const QString& message, const QStringList& mimeTypes,
+        const ProviderImportSettings& initial,
+        std::function<void(bool accepted, std::optional<QString> path, const ProviderImportSettings& settings)>
+            completion) override;
+    std::shared_ptr<ProgressWindow> showProgressWindow(const QString& message) override;
+    void showCSVImportWindow(ProjectDocument& project, std::shared_ptr<CSV> csv) override;
 
     // The project's main window controller (its first window controller), or null.
     static MainWindowController* mainWindowController(ProjectDocument& project);

@@ -28,10 +28,10 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPixmap>
-#include <QScreen>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -152,7 +152,9 @@ TEST_F(TimelineImportEndToEnd, anXmlFileDroppedOnTheCanvasLandsInTheTimeline)
     QStringList commands;
     for (const QAction* action : importMenu->actions())
         commands << action->objectName();
-    EXPECT_EQ(commands, (QStringList { "importXML", "importIStatVBall", "importJSON", "importVideo" }));
+    EXPECT_EQ(commands,
+        (QStringList { "importXML", "importIStatVBall", "importJSON", "importCSV", "importSciSportsEvents",
+            "hawkEyeImportVAR", "importVideo" }));
 
     if (const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
         document->refreshTimelineNow(true);

@@ -1,30 +1,19 @@
-#include "tests/project/ProjectPackageSupport.h"
+#include "tests/imports/ImportCommandsFixture.h"
 
-#include "app/ui/SkinnedAlert.h"
-#include "platform/UndoManager.h"
 #include "project/TimelineImports.h"
-#include "timeline/XMLTimelineRecords.h"
-#include "services/Bundle.h"
-#include "tests/common/AlertWatchdog.h"
 #include "timeline/TimelineChange.h"
+#include "timeline/XMLTimelineRecords.h"
 #include "video/MainVideo.h"
-
-#include <QDirIterator>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
-using namespace projecttest;
+using namespace importtest;
 
 namespace {
 
-const QString choiceXML = QStringLiteral("Do you want to keep the current timeline and append, override the timeline or "
-                                         "create a new timeline with the data in the XML file.");
+const QString choiceXML
+    = QStringLiteral("Do you want to keep the current timeline and append, override the timeline or "
+                     "create a new timeline with the data in the XML file.");
 const QString startXML
     = QStringLiteral("Do you want to import the XML timeline at the start of the timeline or at the current time?");
 
@@ -33,92 +22,7 @@ const QByteArray importedXML = "<file><ALL_INSTANCES><instance><code>Imported</c
                                "<free_text>from file</free_text></instance></ALL_INSTANCES><ROWS><row><code>Imported"
                                "</code><R>65536</R><G>0</G><B>0</B></row></ROWS></file>";
 
-void writeFileBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-QStringList rowNames(Timeline& timeline)
-{
-    QStringList names;
-    for (const auto& row : timeline.storedRows())
-        names << row->name();
-    return names;
-}
-
-// The sample package (timelines Match, current with rows Attack and Defence, and Training), opened, with its alerts
-// answered from `answers` (button index; the name of a new timeline is typed from `typed`).
-struct TimelineImportCommandsTest : ::testing::Test {
-    QTemporaryDir folder;
-    QString package;
-    std::shared_ptr<ProjectDocument> project;
-    QStringList alerts;
-    QList<QStringList> buttons;
-    std::deque<int> answers;
-    QString typed;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        Bundle::registerMainInfo({ { QStringLiteral("CFBundleShortVersionString"), QStringLiteral("3.0.9") },
-            { QStringLiteral("CFBundleVersion"), QStringLiteral("300") } });
-        SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
-            alerts << alert.text();
-            buttons << alertButtonTitles(alert);
-            failIfLeftOpen(alert);
-            int answer = 0;
-            if (!answers.empty()) {
-                answer = answers.front();
-                answers.pop_front();
-            }
-            QTimer::singleShot(0, &alert, [this, &alert, answer] {
-                if (auto* field = alert.findChild<QLineEdit*>())
-                    field->setText(typed);
-                alert.pressButton(answer);
-            });
-        });
-        package = folder.filePath(QStringLiteral("Sample.Qorlproject"));
-        const QString fixture = QStringLiteral(QUORLANE_FIXTURES_DIR "/packages/Sample.Qorlproject");
-        QDirIterator files(fixture, QDir::Files);
-        while (files.hasNext()) {
-            const QString source = files.next();
-            QFile input(source);
-            ASSERT_TRUE(input.open(QIODevice::ReadOnly));
-            writeFileBytes(package + '/' + QFileInfo(source).fileName(), input.readAll());
-        }
-        Opened opened = open(package);
-        ASSERT_TRUE(opened.document && opened.timelineLoaded);
-        project = opened.document;
-        project->undoManager()->setGroupsByEvent(false);
-    }
-    void TearDown() override
-    {
-        if (project) {
-            project->waitForPendingWrites();
-            project->close();
-        }
-        SkinnedAlert::setTestResponder({});
-        Bundle::registerMainInfo({});
-    }
-
-    QString writeImport(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = folder.filePath(name);
-        writeFileBytes(path, bytes);
-        return path;
-    }
-    QStringList rowNamesOnDisk(const QString& timeline)
-    {
-        project->waitForPendingWrites();
-        QStringList names;
-        for (const auto& row : readJson(package + '/' + timeline + ".json").value("rows").toArray())
-            names << row.toObject().value("name").toString();
-        return names;
-    }
-};
+struct TimelineImportCommandsTest : ImportCommandsFixture { };
 
 } // namespace
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "services/CSV.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class Timeline;
+
+// The columns of a CSV file that make the parts of a highlight: each the index of a header, or none when no column
+// is chosen (or no header has the chosen title). An end column and a duration column exclude each other.
+struct CSVColumnMapping {
+    std::optional<qsizetype> name;
+    std::optional<qsizetype> start;
+    std::optional<qsizetype> end;
+    std::optional<qsizetype> duration;
+    std::optional<qsizetype> colour;
+    std::optional<qsizetype> comment;
+    std::optional<qsizetype> events;
+};
+
+// One CSV line under a mapping. A line validates when it has a name, a start and an end (given, or start plus
+// duration); the other parts never change that.
+struct CSVMappedLine {
+    std::optional<QString> name;
+    std::optional<double> start;
+    std::optional<double> end;
+    std::optional<double> duration;
+    std::optional<QColor> colour;
+    std::optional<QString> comment;
+    std::optional<QString> events;
+    bool validates = false;
+};
+
+// Turning the lines of a CSV file into highlights of a timeline, by a column mapping. Main thread for the import.
+namespace CSVTimelineImport {
+
+// The first column whose header is exactly `title`.
+std::optional<qsizetype> column(const CSV& csv, const QString& title);
+// Seconds: a plain number ("." as decimal point, sign and exponent allowed, no spaces), or a time of day written
+// "HH:mm:ss" or "HH:mm:ss.SSS", to the millisecond; none for anything else.
+std::optional<double> parseTime(const QString& text);
+CSVMappedLine evaluate(const QVariantList& line, const CSVColumnMapping& mapping);
+
+struct Result {
+    int imported = 0;
+    // File line numbers (the header is line 1) of the data lines left out for lacking a name, a start or an end.
+    std::vector<qsizetype> skippedLines;
+};
+// Every data line that validates becomes a highlight (undoable) on the row of its name, made with the line's colour
+// or the default row colour when missing; existing rows keep theirs. Comments and comma-separated events (empty
+// pieces dropped, not trimmed) go with it.
+Result importRows(Timeline& timeline, const CSV& csv, const CSVColumnMapping& mapping);
+
+// "These lines of the CSV file were not imported, as each needs a name, a start and an end (or a duration): 3, 7."
+QString skippedLinesMessage(const std::vector<qsizetype>& lines);
+
+} // namespace CSVTimelineImport

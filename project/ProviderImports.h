@@ -1,0 +1,28 @@
+#pragma once
+
+#include "project/ProjectWindows.h"
+
+#include <QString>
+
+class ProjectDocument;
+
+// The commands that turn a sports-data provider's event file into timeline content of the project: the football
+// event data of one provider (with the team and player colours and the half starts of its settings view, read on a
+// background thread under a progress window) and the video-review export of another. Main thread; alerts go through
+// Functions, panels and the progress window through the installed ProjectWindows.
+class ProviderImports {
+public:
+    // --- the menu commands: a panel, then the file
+    static void importSciSportsEvents(ProjectDocument& project);
+    static void hawkEyeImportVAR(ProjectDocument& project);
+
+    // --- a chosen file
+    // Stores the panel's colours (opaque sRGB) first; without a file only the warning.
+    static void importSciSportsPanelAnswer(ProjectDocument& project, const std::optional<QString>& path,
+        const ProjectWindows::ProviderImportSettings& settings);
+    // The import choice, then the reading in the background and the merge; the rows end sorted by colour.
+    static void importSciSportsFile(
+        ProjectDocument& project, const QString& path, const ProjectWindows::ProviderImportSettings& settings);
+    // Shows the reader's error, asks Replace, Append or Cancel when the timeline has content, then merges.
+    static void importHawkEyeFile(ProjectDocument& project, const QString& path);
+};

@@ -1,0 +1,190 @@
+#include "services/CSV.h"
+
+#include "tests/common/AlertAnswerer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray csvFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeCsvBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QList<QStringList> csvRows(const CSV& csv)
+{
+    QList<QStringList> rows;
+    for (const QVariantList& row : csv.data) {
+        QStringList fields;
+        for (const QVariant& value : row)
+            fields << value.toString();
+        rows << fields;
+    }
+    return rows;
+}
+
+struct CSVReadCase {
+    const char* what;
+    QByteArray bytes;
+    QString delimiter;
+    QString encapsulater;
+    QStringList headers;
+    QList<QStringList> data;
+};
+
+} // namespace
+
+TEST(CSVTest, readsFilesWithTheDetectedDelimiterAndEncapsulater)
+{
+    const QString q = QStringLiteral("\"");
+    const QList<CSVReadCase> cases {
+        { "semicolons", "a;b;c\n1;2;3\n", ";", "", { "a", "b", "c" }, { { "1", "2", "3" } } },
+        { "every field quoted", "\"a\",\"b\"\n\"1\",\"2\"", ",", q, { "a", "b" }, { { "1", "2" } } },
+        { "a comma/semicolon tie", "a,b;c", ",", "", { "a", "b;c" }, {} },
+        { "no candidate", "alpha\nbeta", ",", "", { "alpha" }, { { "beta" } } },
+        { "CRLF line ends", "a;b\r\n1;2\r\n", ";", "", { "a", "b" }, { { "1", "2" } } },
+        { "empty first line", "\nx,y\n1,2", ",", "", {}, { { "x", "y" }, { "1", "2" } } },
+        { "one-space first line and blank lines", " \nx,y\n \n\n1,2", ",", "", {}, { { "x", "y" }, { "1", "2" } } },
+        { "spaces kept, empty fields kept", "a, b\n1,,3", ",", "", { "a", " b" }, { { "1", "", "3" } } },
+        { "carriage returns alone", "a,b\r1,2", ",", "", { "a", "b1", "2" }, {} },
+        { "a quote too rare to enclose", "a,b\nsay \"x\",2", ",", "", { "a", "b" }, { { "say \"x\"", "2" } } },
+        { "an enclosed delimiter", "\"x\",\"y\"\n\"1,5\",\"2\"", ",", q, { "x", "y" }, { { "1,5", "2" } } },
+        { "doubled quotes and a line break inside", "\"a\",\"b\"\n\"say \"\"hi\"\"\",\"one\r\ntwo\"\n\"3\",\"4\"", ",",
+            q, { "a", "b" }, { { "say \"hi\"", "one\ntwo" }, { "3", "4" } } },
+        { "a quote inside an unenclosed field is dropped", "\"a\",\"b\",\"c\"\n\"1\",x\"y,\"3\"", ",", q,
+            { "a", "b", "c" }, { { "1", "xy", "3" } } },
+        { "an enclosure that never closes reads as its line", "\"a\",\"b\"\n\"1\",\"2", ",", q, { "a", "b" },
+            { { "1", "2" } } },
+        { "tabs", "a\tb\n1\t2", "\t", "", { "a", "b" }, { { "1", "2" } } },
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const CSVReadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.filePath(QStringLiteral("in.csv"));
+        writeCsvBytes(path, c.bytes);
+        const CSV csv = CSV::read(path);
+        EXPECT_FALSE(csv.error);
+        EXPECT_EQ(csv.delimiter, c.delimiter);
+        EXPECT_EQ(csv.encapsulater, c.encapsulater);
+        EXPECT_EQ(csv.headers, c.headers);
+        EXPECT_EQ(csvRows(csv), c.data);
+    }
+}
+
+TEST(CSVTest, detectsTheEncodingAndRefusesWhatIsNoText)
+{
+    const QString text = QStringLiteral("Spieler;Größe\nMüller;1,80");
+    const auto withMark = [&](QByteArray mark, QStringConverter::Encoding encoding) {
+        return mark + QStringEncoder(encoding).encode(text);
+    };
+    for (const QByteArray& bytes : QList<QByteArray> { text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
+             withMark("\xFF\xFE", QStringConverter::Utf16LE), withMark("\xFE\xFF", QStringConverter::Utf16BE),
+             withMark(QByteArray("\xFF\xFE\x00\x00", 4), QStringConverter::Utf32LE),
+             withMark(QByteArray("\x00\x00\xFE\xFF", 4), QStringConverter::Utf32BE), text.toLatin1() }) {
+        const CSV csv = CSV::fromBytes(bytes);
+        EXPECT_FALSE(csv.error) << bytes.toHex().constData();
+        EXPECT_EQ(csv.headers, (QStringList { "Spieler", "Größe" })) << bytes.toHex().constData();
+        EXPECT_EQ(csvRows(csv), (QList<QStringList> { { "Müller", "1,80" } }));
+    }
+
+    QTemporaryDir folder;
+    const QString lines = QString(QLatin1Char('\n')).repeated(CSV::maximumLines + 1);
+    for (const CSV& csv : QList<CSV> { CSV::read(folder.filePath(QStringLiteral("missing.csv"))),
+             CSV::read(folder.path()), CSV::fromBytes(QByteArray("a,b\n\0\x01", 6)),
+             CSV::fromBytes(QByteArray("\xFF\xFE\x00\xD8", 4)), CSV::fromText(lines) }) {
+        ASSERT_TRUE(csv.error);
+        EXPECT_EQ(csvErrorDescription(*csv.error), QStringLiteral("The CSV file was unreadable by the system."));
+        EXPECT_TRUE(csv.headers.isEmpty());
+        EXPECT_TRUE(csv.data.isEmpty());
+        EXPECT_EQ(csv.delimiter, QStringLiteral(","));
+    }
+}
+
+TEST(CSVTest, writesEnclosedFieldsAndDropsRowsOfTheWrongLength)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("out.csv"));
+    CSV csv({ "A", "B" }, { { "x", "y" }, { "z" }, { 1, 2.5 } });
+    ASSERT_TRUE(csv.write(path));
+    EXPECT_EQ(csvFileBytes(path), QByteArray("\"A\",\"B\"\n\"x\",\"y\"\n\"1\",\"2.5\""));
+    ASSERT_EQ(csv.data.size(), 2);
+    EXPECT_EQ(csv.data[1], (QVariantList { 1, 2.5 }));
+
+    CSV empty({}, { { "x" } });
+    const QString none = folder.filePath(QStringLiteral("none.csv"));
+    EXPECT_FALSE(empty.write(none));
+    EXPECT_FALSE(QFile::exists(none));
+    EXPECT_TRUE(empty.data.isEmpty());
+
+    // Read from a file without quotes, written back bare.
+    writeCsvBytes(path, "a;b\n1;2");
+    CSV bare = CSV::read(path);
+    ASSERT_TRUE(bare.write(path));
+    EXPECT_EQ(csvFileBytes(path), QByteArray("a;b\n1;2"));
+}
+
+TEST(CSVTest, numbersAreWrittenInTheirShortestFormWithAPoint)
+{
+    const QList<std::pair<QVariant, QString>> cases { { 2.0, "2.0" }, { 0.25, "0.25" }, { 0.1f, "0.1" },
+        { 1e20, "1e+20" }, { -3.5, "-3.5" }, { 7, "7" }, { qint64(-9000000000), "-9000000000" },
+        { QStringLiteral("2"), "2" }, { true, "true" } };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(CSV::valueText(value), text) << value.typeName();
+}
+
+TEST(CSVTest, quotesDelimitersAndFormulasAreWrittenSafely)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("out.csv"));
+    const QString comment = QStringLiteral("Good, \"clean\" pass\nthen a shot");
+    CSV csv({ "Row", "Comment" }, { { "Attack", comment }, { "B", "2" } });
+    ASSERT_TRUE(csv.write(path));
+    EXPECT_EQ(csvFileBytes(path),
+        QByteArray("\"Row\",\"Comment\"\n\"Attack\",\"Good, \"\"clean\"\" pass\nthen a shot\"\n\"B\",\"2\""));
+    const CSV back = CSV::read(path);
+    EXPECT_EQ(back.headers, (QStringList { "Row", "Comment" }));
+    EXPECT_EQ(csvRows(back), (QList<QStringList> { { "Attack", comment }, { "B", "2" } }));
+
+    // Without an encapsulater, only the fields that need it are enclosed.
+    CSV bare({ "A", "B" }, { { "x,y", "say \"hi\"" }, { "plain", "1" } });
+    bare.encapsulater.clear();
+    EXPECT_EQ(bare.text(), QStringLiteral("A,B\n\"x,y\",\"say \"\"hi\"\"\"\nplain,1"));
+
+    // Text a spreadsheet would run as a formula gets an apostrophe; numbers do not.
+    CSV formulas({ "=cmd" }, { { "=SUM(A1:A9)" }, { "+1+2" }, { "@x" }, { "-5" }, { "+2.5e3" }, { -5 }, { "a=b" } });
+    formulas.encapsulater.clear();
+    EXPECT_EQ(formulas.text(), QStringLiteral("'=cmd\n'=SUM(A1:A9)\n'+1+2\n'@x\n-5\n+2.5e3\n-5\na=b"));
+    formulas.guardsFormulas = false;
+    EXPECT_EQ(formulas.text(), QStringLiteral("=cmd\n=SUM(A1:A9)\n+1+2\n@x\n-5\n+2.5e3\n-5\na=b"));
+}
+
+TEST(CSVTest, aFailedWriteKeepsTheOldFileAndSaysSo)
+{
+    QTemporaryDir folder;
+    // The longest name a file may have: the temporary file beside it cannot be made, so the atomic write fails.
+    const QString path = folder.filePath(QString(250, QLatin1Char('a')) + QStringLiteral(".csv"));
+    writeCsvBytes(path, "old");
+    ASSERT_EQ(csvFileBytes(path), QByteArray("old"));
+    AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
+    CSV csv({ "A" }, { { "new" } });
+    EXPECT_FALSE(csv.write(path));
+    EXPECT_EQ(answerer.texts, QStringList { "Error creating the CSV file." });
+    EXPECT_EQ(csvFileBytes(path), QByteArray("old"));
+
+    EXPECT_FALSE(csv.write(folder.filePath(QStringLiteral("missing/out.csv"))));
+    EXPECT_EQ(answerer.shown, 2);
+}
