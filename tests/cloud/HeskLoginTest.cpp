@@ -69,6 +69,9 @@ protected:
             return true;
         });
         HeskLoginViewController::setPollIntervalForTesting(40);
+        // The replies are enciphered under a key of the test's, which the login must take from the settings.
+        Preferences::set(cipherKey, QStringLiteral("test-key-0123456789abcdefghijklm"));
+        EXPECT_EQ(DocumentCipherKeys::heskLoginReply(), "test-key-0123456789abcdefghijklm");
     }
     void TearDown() override
     {
@@ -79,6 +82,7 @@ protected:
         HeskWindows::install(nullptr);
         HeskLoginViewController::setBrowserOpener([](const QUrl&) { return false; });
         HeskLoginViewController::setPollIntervalForTesting(std::nullopt);
+        Preferences::remove(cipherKey);
         HeskTest::TearDown();
     }
 
@@ -100,6 +104,7 @@ protected:
             [&](const Request& request) { return request.target.startsWith(prefix); }));
     }
 
+    static constexpr const char* cipherKey = "HeskLoginReplyCipherKey";
     QList<QUrl> opened;
     std::vector<bool> results;
 
