@@ -12,6 +12,9 @@
 #include "app/ui/SubVideoWindowController.h"
 #include "capture/HardwareCameraConnection.h"
 #include "capture/NetworkCameraConnection.h"
+#include "cloud/HeskApi.h"
+#include "cloud/HeskWindows.h"
+#include "cloud/ui/SkinnedHeskWindows.h"
 #include "export/ExportSerialGroups.h"
 #include "export/VideoCompilation.h"
 #include "export/ui/ExportWindowController.h"
@@ -58,6 +61,7 @@ AppDelegate::AppDelegate()
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
     ReportWindows::install(std::make_unique<SkinnedReportWindows>());
+    HeskWindows::install(std::make_unique<SkinnedHeskWindows>());
     SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
     ExportWindowController::install();
     // Before any angle is played.
@@ -76,6 +80,9 @@ AppDelegate::AppDelegate()
     Preferences::registerDefaults();
     // Reads the setting now that its default is registered.
     Appearance::shared().applySkin();
+    // The cloud client reads its default zone from the settings.
+    setTransferQueue(TransferQueue::cloudUpload, &HeskApi::shared().serialUploadGroup());
+    setTransferQueue(TransferQueue::cloudDownload, &HeskApi::shared().serialDownloadGroup());
     logStep(QStringLiteral("init() :: CoreDataController"));
     CoreDataController::setAlertPresenter(
         [](const QString& message, AlertStyle style) { Functions::showMessage(message, style); });

@@ -382,6 +382,8 @@ QHash<QString, QVariant> buildBuiltInDefaults()
             QStringLiteral("Kp3#wLx9!vRt6&yHn2@bDq8^jZc5*uGe") },
         { QString::fromLatin1(C::ReportReadOnlyCipherKey), QStringLiteral("Vw7!Ne2%Lr9&Hs4*Xa6@Pd1#Kt8^Mb3$") },
         { QString::fromLatin1(C::HeskLoginReplyCipherKey), QStringLiteral("Tb5&Qm8!Zk2#Wv6*Ln4@Hx9^Jp3%Rd7$") },
+        // The team service's default zone (the cloud client's), an address kept as a setting.
+        { QStringLiteral("HeskDefaultZone"), QStringLiteral("hestavel.com") },
     };
 }
 

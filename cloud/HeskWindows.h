@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+// The cloud windows the client opens. The windows' layer implements it and start-up installs it; without it no
+// login window can open and every login asked for ends with false. Main thread.
+class HeskWindows {
+public:
+    virtual ~HeskWindows();
+
+    // Shows the browser-login window (one for the whole run) and hands it `completion`, replacing, without
+    // calling, the one an earlier caller left there.
+    virtual void showLoginWindow(std::function<void(bool loggedIn)> completion) = 0;
+
+    // The installed implementation, or nullptr.
+    static HeskWindows* shared();
+    static void install(std::unique_ptr<HeskWindows> windows);
+};

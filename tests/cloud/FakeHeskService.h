@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct TestCertificates;
+
+// A stand-in for the team service on 127.0.0.1: plain HTTP/1.1, or TLS with a test identity. Each connection is
+// served on a thread of its own, so a handler may wait (to hold an answer back) without stopping the others.
+class FakeHeskService {
+public:
+    struct Request {
+        QString method;
+        QString target;
+        QString host;
+        QString accept;
+        QString contentType;
+        QByteArray body;
+    };
+    struct Response {
+        int status = 200;
+        QByteArray contentType = "application/json";
+        QByteArray body;
+    };
+    using Handler = std::function<Response(const Request&)>;
+
+    explicit FakeHeskService(Handler handler, const TestCertificates* identity = nullptr);
+    ~FakeHeskService();
+    FakeHeskService(const FakeHeskService&) = delete;
+    FakeHeskService& operator=(const FakeHeskService&) = delete;
+
+    quint16 port() const;
+    // Every request answered or being answered, in arrival order.
+    std::vector<Request> requests() const;
+    // The most requests that were being answered at one time.
+    int mostAtOnce() const;
+    // TLS handshakes that failed (a client that refused the certificate).
+    int failedHandshakes() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
