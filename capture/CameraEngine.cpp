@@ -8,6 +8,8 @@
 #include "platform/Dispatch.h"
 #include "services/Logging.h"
 
+#include <QTimer>
+
 #include <charconv>
 
 namespace {
@@ -234,7 +236,8 @@ void CameraEngine::setupSession()
         setupDeckLink(soundFromDeckLink, done);
         if (done)
             return;
-    } else if (video && video->type == CaptureDeviceType::AVFoundation && video->deviceAV && video->isConnected.load()) {
+    } else if (video && video->type == CaptureDeviceType::AVFoundation && video->deviceAV
+        && video->isConnected.load()) {
         auto session = std::make_unique<CaptureSession>(recordingQueueLabel);
         if (const auto error = CaptureSession::checkInput(*video->deviceAV)) {
             logInternalLine(QStringLiteral("Error setting videoInput: ") + error->localizedDescription());
@@ -294,8 +297,8 @@ void CameraEngine::setupDeckLink(bool soundFromDeckLink, bool& done)
         return;
     }
     logInternalLine(QStringLiteral("Using DeckLink for video capture"));
-    logInternalLine(QStringLiteral("DeckLink driver API version: ") + browser->apiVersion().value_or(QStringLiteral("Unknown"))
-        + QStringLiteral("."));
+    logInternalLine(QStringLiteral("DeckLink driver API version: ")
+        + browser->apiVersion().value_or(QStringLiteral("Unknown")) + QStringLiteral("."));
 
     if (soundFromDeckLink) {
         int channels = 0;
@@ -370,7 +373,8 @@ void CameraEngine::startSession()
         if (const auto error = device->deviceAV->lockForConfiguration()) {
             for (const auto& held : locked)
                 held->unlockForConfiguration();
-            logInternalLine(QStringLiteral("Error locking AVFoundation video device: ") + error->localizedDescription());
+            logInternalLine(
+                QStringLiteral("Error locking AVFoundation video device: ") + error->localizedDescription());
             report(CameraEngineError::unableToSetupVideo, error->localizedDescription(), true);
             return;
         }
@@ -453,42 +457,21 @@ void CameraEngine::networkCaptureStopped()
         completion();
 }
 
-void CameraEngine::processVideo(const CaptureVideoSample& sample)
-{
-    if (const auto target = delegate())
-        target->cameraEngineDidOutputVideoSample(*this, sample);
-    m_lockQueue.async([this, sample] { recordVideoOnLockQueue(sample); });
-}
-
-void CameraEngine::recordVideoOnLockQueue(const CaptureVideoSample& sample)
-{
-    if (!isCapturing.load() || hasError.load())
-        return;
-    if (const auto writer = videoWriter())
-        writer->appendVideoSample(sample);
-}
-
-void CameraEngine::appendAudioSample(const CaptureAudioSample& sample)
-{
-    m_lockQueue.sync([this, &sample] {
-        if (!isCapturing.load() || hasError.load())
-            return;
-        if (const auto writer = videoWriter())
-            writer->appendAudioSample(sample);
-    });
-}
-
 void CameraEngine::frameDropped(std::int64_t count)
 {
     Q_UNUSED(count);
     const std::int32_t dropped = droppedFrames.fetch_add(1) + 1;
     std::weak_ptr<CameraEngine> weak = weak_from_this();
     runOnMain([weak, dropped] {
-        if (const auto engine = weak.lock()) {
-            if (const auto target = engine->delegate())
-                target->cameraEngineDroppedFrames(*engine, dropped);
-        }
+        if (const auto engine = weak.lock())
+            engine->reportDroppedFrames(dropped);
     });
+}
+
+void CameraEngine::reportDroppedFrames(std::int32_t count)
+{
+    if (const auto target = delegate())
+        target->cameraEngineDroppedFrames(*this, count);
 }
 
 bool CameraEngine::shouldSendAudioLevels()
@@ -534,11 +517,6 @@ std::vector<AudioChannelPower> CameraEngine::lastAudioPowers() const
 {
     std::lock_guard lock(m_mutex);
     return m_lastAudioPowers;
-}
-
-void CameraEngine::logMessage(const QString& message)
-{
-    logInternalLine(message);
 }
 
 void CameraEngine::ipCaptureVideo(const CaptureVideoSample& sample)

@@ -7,6 +7,8 @@
 #include "tests/capture/FakeDeckLink.h"
 #include "tests/common/TestSupport.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -34,7 +36,8 @@ struct RecordingDelegate final : CameraEngineDelegate {
         times.push_back(sample.time);
         size = sample.image.size();
     }
-    void cameraEngineDidFail(CameraEngine&, CameraEngineError error, const std::optional<QString>&, bool isError) override
+    void cameraEngineDidFail(
+        CameraEngine&, CameraEngineError error, const std::optional<QString>&, bool isError) override
     {
         std::lock_guard lock(mutex);
         failures.push_back({ error, isError });
@@ -54,8 +57,8 @@ struct RecordingDelegate final : CameraEngineDelegate {
 struct CountingWriter final : CameraEngineRecordingWriter {
     std::atomic<int> video { 0 };
     std::atomic<int> audio { 0 };
-    void appendVideoSample(const CaptureVideoSample&) override { ++video; }
-    void appendAudioSample(const CaptureAudioSample&) override { ++audio; }
+    bool appendVideoSample(const CaptureVideoSample&) override { return ++video > 0; }
+    bool appendAudioSample(const CaptureAudioSample&) override { return ++audio > 0; }
 };
 
 // The stand-in camera, listed by a provider in place of the machine's cameras.
@@ -75,15 +78,16 @@ std::shared_ptr<CaptureDevice> standInCamera()
     return cameras.empty() ? nullptr : CaptureDevice::initWithAVDevice(cameras[0]->localizedName(), cameras[0]);
 }
 
-const VideoWriterSettings hd720Settings = OutputFormats::find(QStringLiteral("HD 720"))->videoSettings(*OutputCodecs::all()[0]);
+const VideoWriterSettings hd720Settings
+    = OutputFormats::find(QStringLiteral("HD 720"))->videoSettings(*OutputCodecs::all()[0]);
 
 } // namespace
 
 TEST(CameraEngineTest, everyFrameOfTheStandInReachesTheDelegateInOrder)
 {
     auto delegate = std::make_shared<RecordingDelegate>();
-    auto engine = CameraEngine::create(QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt,
-        delegate, nullptr, false);
+    auto engine = CameraEngine::create(
+        QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt, delegate, nullptr, false);
     EXPECT_EQ(engine->frameRate(), 30);
     ASSERT_TRUE(engine->lostConnectionVideoDevice());
     EXPECT_EQ(engine->lostConnectionVideoDevice()->serialNumber, QStringLiteral("lavfi:testsrc2=size=320x240:rate=30"));
@@ -111,14 +115,16 @@ TEST(CameraEngineTest, everyFrameOfTheStandInReachesTheDelegateInOrder)
 TEST(CameraEngineTest, framesReachTheWriterOnlyWhileCapturing)
 {
     auto delegate = std::make_shared<RecordingDelegate>();
-    auto engine = CameraEngine::create(QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt,
-        delegate, nullptr, false);
+    auto engine = CameraEngine::create(
+        QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt, delegate, nullptr, false);
     auto writer = std::make_shared<CountingWriter>();
     engine->setVideoWriter(writer);
     engine->startSession();
     ASSERT_TRUE(waitUntil([&] { return delegate->frameCount() >= 3; }, 30000));
     EXPECT_EQ(writer->video.load(), 0);
-    engine->isCapturing = true;
+    QTemporaryDir project;
+    engine->prepareRecording(project.filePath(QStringLiteral("videos/capture-1.mov")));
+    ASSERT_TRUE(engine->isCapturing.load());
     ASSERT_TRUE(waitUntil([&] { return writer->video.load() >= 3; }, 30000));
     engine->hasError = true;
     const int written = writer->video.load();
@@ -146,8 +152,8 @@ TEST(CameraEngineTest, lockFailureLeavesTheSessionStopped)
     description.uniqueID = QStringLiteral("usb-gone");
     auto camera = CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description));
     auto delegate = std::make_shared<RecordingDelegate>();
-    auto engine = CameraEngine::create(QStringLiteral("Main"), camera, nullptr, hd720Settings, std::nullopt, delegate,
-        nullptr, false);
+    auto engine = CameraEngine::create(
+        QStringLiteral("Main"), camera, nullptr, hd720Settings, std::nullopt, delegate, nullptr, false);
     EXPECT_EQ(engine->frameRate(), std::nullopt); // no format names a frame duration
     engine->startSession();
     EXPECT_FALSE(engine->isSessionRunning());
@@ -180,8 +186,8 @@ TEST(CameraEngineTest, droppingTheEngineStopsItsSessionAndReleasesItsDelegate)
 {
     auto delegate = std::make_shared<RecordingDelegate>();
     std::weak_ptr<RecordingDelegate> watched = delegate;
-    auto engine = CameraEngine::create(QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt,
-        delegate, nullptr, false);
+    auto engine = CameraEngine::create(
+        QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt, delegate, nullptr, false);
     engine->startSession();
     ASSERT_TRUE(waitUntil([&] { return delegate->frameCount() >= 2; }, 30000));
     delegate.reset();
