@@ -364,7 +364,8 @@ bool AssetWriter::startWriting()
     std::vector<std::pair<QByteArray, QByteArray>> options;
     if (m_fragmentInterval.isNumeric() && m_fragmentInterval > MediaTime::zero()
         && m_fileType == FileType::QuickTimeMovie) {
-        options.emplace_back("movflags", "+empty_moov");
+        // The header waits for the first fragment, so that it carries the tags set after the muxer opened.
+        options.emplace_back("movflags", "+empty_moov+delay_moov");
         options.emplace_back("frag_duration", QByteArray::number(m_fragmentInterval.ticksInTimeBase(1, 1000000)));
     }
     if (m_movieTimescale > 0)

@@ -13,6 +13,8 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/SerialGroup.h"
+#include "services/SystemInformation.h"
+#include "subvideo/SubVideoHighlight.h"
 #include "tests/common/TestSupport.h"
 #include "tests/video/VideoTestSupport.h"
 #include "timeline/Highlight.h"
@@ -21,7 +23,6 @@
 #include "video/AngleLayouts.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
-#include "subvideo/SubVideoHighlight.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -181,9 +182,11 @@ TEST_F(VideoExporterTest, ContainerMetadataAudioAndProgressOfOneExport)
         EXPECT_EQ(tags.value(QStringLiteral("major_brand")).toString().trimmed(),
             name.endsWith(QLatin1String(".mp4")) ? QStringLiteral("isom") : QStringLiteral("qt"));
         EXPECT_EQ(tags.value(QStringLiteral("title")).toString(), name.left(name.lastIndexOf(QLatin1Char('.'))));
-        EXPECT_TRUE(tags.value(QStringLiteral("encoder")).toString().startsWith(QLatin1String("Quorlane ")))
+        // The same software tag as a recording's.
+        EXPECT_EQ(tags.value(QStringLiteral("encoder")).toString(), QStringLiteral("Quorlane ") + appVersionString())
             << QJsonDocument(tags).toJson().toStdString();
-        EXPECT_TRUE(tags.value(QStringLiteral("description")).toString().startsWith(QLatin1String("Quorlane ")));
+        EXPECT_EQ(
+            tags.value(QStringLiteral("description")).toString(), QStringLiteral("Quorlane ") + appVersionString());
         ASSERT_EQ(streamsOf(probed, QStringLiteral("video")).size(), 1u);
         EXPECT_EQ(streamsOf(probed, QStringLiteral("video")).front().value(QStringLiteral("codec_name")).toString(),
             QStringLiteral("h264"));
@@ -455,8 +458,8 @@ TEST_F(VideoExporterTest, NormalJobsRunInTurnAndAStandaloneJobRunsBesideThem)
     second->exportTo(target(QStringLiteral("second.mov")), false, QStringLiteral("Highest"));
     beside->exportTo(target(QStringLiteral("beside.mov")), false, QStringLiteral("Highest"));
     // Both groups have a running job at once.
-    EXPECT_TRUE(waitUntil(
-        [] { return exportSerialGroup().activeElement() && standaloneExportSerialGroup().activeElement(); }));
+    EXPECT_TRUE(
+        waitUntil([] { return exportSerialGroup().activeElement() && standaloneExportSerialGroup().activeElement(); }));
     EXPECT_EQ(exportSerialGroup().count(), 2u);
     EXPECT_TRUE(waitUntil([] { return DockProgress::badgeLabel() == QStringLiteral("+2"); }));
     ASSERT_TRUE(
@@ -478,8 +481,7 @@ TEST_F(VideoExporterTest, CancelAndTheStuckCheckStopTheSessionAndStartTheNextJob
     cancelled->cancel();
     ASSERT_TRUE(waitUntil([&] { return reports->ended(); }));
     EXPECT_EQ(codeOf<DocumentError>(reports->error()), DocumentError::Cancelled);
-    ASSERT_TRUE(
-        waitUntil([&] { return cancelled->exportSession()->status() == ExportSession::Status::Cancelled; }));
+    ASSERT_TRUE(waitUntil([&] { return cancelled->exportSession()->status() == ExportSession::Status::Cancelled; }));
     EXPECT_FALSE(QFile::exists(target(QStringLiteral("cancelled.mov"))));
 
     // A job whose progress stands still between two ticks of the check is stopped, and the next job runs.
