@@ -164,7 +164,8 @@ private:
     void startFileDurationCheck();
     void checkFileDuration();
     void startFakeRecording();
-    void recordingFinished(std::function<void()> completion);
+    void recordingFinished(const std::optional<QString>& path,
+        const std::shared_ptr<CameraEngineRecordingWriter>& writer, std::function<void()> completion);
 
     mutable std::mutex m_mutex;
     std::optional<AVCaptureDeviceVideoReconnectSettings> m_lostConnectionVideoDevice;

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -152,7 +153,7 @@ void CameraEngine::processVideo(const CaptureVideoSample& sample)
 void CameraEngine::recordVideoSample(const CaptureVideoSample& sample)
 {
     auto writer = videoWriter();
-    if (!writer && !hasError.load()) {
+    if (!writer && !hasError.load() && isCapturing.load()) {
         if (audioOutputSettings()) {
             if (!audioTimeoutSet.exchange(true)) {
                 const int generation = m_recordingGeneration.load();
@@ -208,7 +209,7 @@ void CameraEngine::appendAudioSample(const CaptureAudioSample& sample)
 
 void CameraEngine::recordAudioSample(const CaptureAudioSample& sample)
 {
-    if (!videoWriter() && !hasError.load())
+    if (!videoWriter() && !hasError.load() && isCapturing.load())
         startRecording(&sample);
     const auto writer = videoWriter();
     if (isCapturing.load() && writer && !hasError.load())
@@ -352,39 +353,40 @@ void CameraEngine::stopRecording(std::function<void()> completion)
         return;
     }
     // The writer finishes on the lock queue, after the samples queued before the stop.
-    m_lockQueue.async([weak = weak_from_this(), completion = std::move(completion)]() mutable {
+    m_lockQueue.async([weak = weak_from_this(), path = filePath(), completion = std::move(completion)]() mutable {
         const auto engine = weak.lock();
         if (!engine)
             return;
-        const auto writer = engine->videoWriter();
+        // Before any sample of a recording prepared next: that one gets a writer of its own.
+        std::shared_ptr<CameraEngineRecordingWriter> writer;
+        {
+            std::lock_guard lock(engine->m_mutex);
+            writer = std::exchange(engine->m_videoWriter, nullptr);
+        }
         if (!writer) {
-            engine->recordingFinished(std::move(completion));
+            engine->recordingFinished(path, nullptr, std::move(completion));
             return;
         }
-        writer->finish([weak, completion = std::move(completion)]() mutable {
+        writer->finish([weak, path, writer, completion = std::move(completion)]() mutable {
             if (const auto engine = weak.lock())
-                engine->recordingFinished(std::move(completion));
+                engine->recordingFinished(path, writer, std::move(completion));
         });
     });
 }
 
-void CameraEngine::recordingFinished(std::function<void()> completion)
+void CameraEngine::recordingFinished(const std::optional<QString>& path,
+    const std::shared_ptr<CameraEngineRecordingWriter>& writer, std::function<void()> completion)
 {
     logInternalLine(QStringLiteral("Recording finished"));
-    std::optional<QString> path;
-    bool completed = false;
     {
-        std::lock_guard lock(m_mutex);
         // A recording prepared meanwhile keeps its own file.
-        if (!isCapturing.load()) {
-            path = std::exchange(m_filePath, std::nullopt);
-            completed = m_videoWriter && m_videoWriter->didComplete();
-            m_videoWriter.reset();
-        }
+        std::lock_guard lock(m_mutex);
+        if (m_filePath == path)
+            m_filePath.reset();
     }
     if (path) {
         SystemVitals::shared().removeCaptureFile(*path);
-        if (!completed) {
+        if (!writer || !writer->didComplete()) {
             runOnMain([weak = weak_from_this(), path = *path] {
                 if (const auto engine = weak.lock()) {
                     if (const auto target = engine->delegate())

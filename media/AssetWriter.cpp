@@ -367,6 +367,8 @@ bool AssetWriter::startWriting()
         // The header waits for the first fragment, so that it carries the tags set after the muxer opened.
         options.emplace_back("movflags", "+empty_moov+delay_moov");
         options.emplace_back("frag_duration", QByteArray::number(m_fragmentInterval.ticksInTimeBase(1, 1000000)));
+        // Each fragment goes to disk whole as it is cut, not with the next one.
+        options.emplace_back("flush_packets", "1");
     }
     if (m_movieTimescale > 0)
         options.emplace_back("movie_timescale", QByteArray::number(m_movieTimescale));
