@@ -236,8 +236,7 @@ void CameraEngine::setupSession()
         setupDeckLink(soundFromDeckLink, done);
         if (done)
             return;
-    } else if (video && video->type == CaptureDeviceType::AVFoundation && video->deviceAV
-        && video->isConnected.load()) {
+    } else if (video && video->type == CaptureDeviceType::AVFoundation && video->deviceAV && video->isConnected.load()) {
         auto session = std::make_unique<CaptureSession>(recordingQueueLabel);
         if (const auto error = CaptureSession::checkInput(*video->deviceAV)) {
             logInternalLine(QStringLiteral("Error setting videoInput: ") + error->localizedDescription());
@@ -297,8 +296,8 @@ void CameraEngine::setupDeckLink(bool soundFromDeckLink, bool& done)
         return;
     }
     logInternalLine(QStringLiteral("Using DeckLink for video capture"));
-    logInternalLine(QStringLiteral("DeckLink driver API version: ")
-        + browser->apiVersion().value_or(QStringLiteral("Unknown")) + QStringLiteral("."));
+    logInternalLine(QStringLiteral("DeckLink driver API version: ") + browser->apiVersion().value_or(QStringLiteral("Unknown"))
+        + QStringLiteral("."));
 
     if (soundFromDeckLink) {
         int channels = 0;
@@ -373,8 +372,7 @@ void CameraEngine::startSession()
         if (const auto error = device->deviceAV->lockForConfiguration()) {
             for (const auto& held : locked)
                 held->unlockForConfiguration();
-            logInternalLine(
-                QStringLiteral("Error locking AVFoundation video device: ") + error->localizedDescription());
+            logInternalLine(QStringLiteral("Error locking AVFoundation video device: ") + error->localizedDescription());
             report(CameraEngineError::unableToSetupVideo, error->localizedDescription(), true);
             return;
         }

@@ -23,8 +23,8 @@ public:
     virtual void cameraEngineDidOutputVideoSample(CameraEngine&, const CaptureVideoSample&) { }
     virtual void cameraEngineAudioLevel(CameraEngine&, int /*channel*/, float /*level*/) { }
     // `isError` false marks an issue that capture survives.
-    virtual void cameraEngineDidFail(
-        CameraEngine&, CameraEngineError, const std::optional<QString>& /*underlyingError*/, bool /*isError*/)
+    virtual void cameraEngineDidFail(CameraEngine&, CameraEngineError, const std::optional<QString>& /*underlyingError*/,
+        bool /*isError*/)
     {
     }
     virtual void cameraEngineDroppedFrames(CameraEngine&, std::int32_t) { }

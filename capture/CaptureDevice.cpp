@@ -30,15 +30,13 @@ CaptureDevice::CaptureDevice(CaptureDeviceType type, QString name, std::shared_p
 {
 }
 
-std::shared_ptr<CaptureDevice> CaptureDevice::initWithAVDevice(
-    const QString& name, std::shared_ptr<CaptureInputDevice> device)
+std::shared_ptr<CaptureDevice> CaptureDevice::initWithAVDevice(const QString& name, std::shared_ptr<CaptureInputDevice> device)
 {
     return std::shared_ptr<CaptureDevice>(
         new CaptureDevice(CaptureDeviceType::AVFoundation, name, std::move(device), nullptr, nullptr));
 }
 
-std::shared_ptr<CaptureDevice> CaptureDevice::initWithDeckLink(
-    const QString& name, std::shared_ptr<DeckLinkDevice> device)
+std::shared_ptr<CaptureDevice> CaptureDevice::initWithDeckLink(const QString& name, std::shared_ptr<DeckLinkDevice> device)
 {
     return std::shared_ptr<CaptureDevice>(new CaptureDevice(
         CaptureDeviceType::Blackmagic, QStringLiteral("Blackmagic ") + name, nullptr, std::move(device), nullptr));
@@ -139,8 +137,7 @@ std::optional<QString> CaptureDevice::warningText() const
     const QString inconsistent = localized("inconsistent fps", "warning during capture if FPS is inconsistent");
     if (!isConnected.load()) {
         return QStringLiteral("(") + warningMark() + QStringLiteral(" ")
-            + localized("disconnected", "warning during capture if capture device is disconected")
-            + QStringLiteral(")");
+            + localized("disconnected", "warning during capture if capture device is disconected") + QStringLiteral(")");
     }
     const auto received = receivedFrameRate();
     if (deviceIP) {

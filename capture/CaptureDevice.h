@@ -22,8 +22,7 @@ enum class CaptureDeviceType { AVFoundation, Blackmagic, IP };
 // the measured rate are written by the engine while others read them.
 class CaptureDevice : public std::enable_shared_from_this<CaptureDevice> {
 public:
-    static std::shared_ptr<CaptureDevice> initWithAVDevice(
-        const QString& name, std::shared_ptr<CaptureInputDevice> device);
+    static std::shared_ptr<CaptureDevice> initWithAVDevice(const QString& name, std::shared_ptr<CaptureInputDevice> device);
     // Named "Blackmagic " followed by `name`.
     static std::shared_ptr<CaptureDevice> initWithDeckLink(const QString& name, std::shared_ptr<DeckLinkDevice> device);
     static std::shared_ptr<CaptureDevice> initWithIPCapture(std::shared_ptr<IPCapture> reader);

@@ -24,8 +24,7 @@ std::optional<QRegularExpressionMatch> onlyMatch(const QString& text, const QReg
 // V4L2 codes keep their first letter in the lowest byte.
 QString v4l2CodeText(std::uint32_t code)
 {
-    const std::uint32_t swapped
-        = ((code & 0xffu) << 24) | ((code & 0xff00u) << 8) | ((code >> 8) & 0xff00u) | (code >> 24);
+    const std::uint32_t swapped = ((code & 0xffu) << 24) | ((code & 0xff00u) << 8) | ((code >> 8) & 0xff00u) | (code >> 24);
     return fourCharCodeString(swapped);
 }
 
@@ -82,8 +81,7 @@ QStringList CaptureDeviceFormatInfo::audioChannelsDescription(const CaptureDevic
         if (count == 1)
             texts << localized("1 channel", "audio stream with 1 channel, mono");
         else
-            texts << localized(
-                "%@ channels", "audio stream with x channels, args = channel count", QString::number(count));
+            texts << localized("%@ channels", "audio stream with x channels, args = channel count", QString::number(count));
     }
     return texts;
 }

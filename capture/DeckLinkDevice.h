@@ -22,8 +22,7 @@ public:
 
     // Held weakly; cleared with null.
     virtual void setInputDelegate(std::weak_ptr<DeckLinkInputDelegate> delegate) = 0;
-    virtual std::optional<QString> enableVideoInput(
-        std::uint32_t displayMode, std::uint32_t pixelFormat, std::uint32_t flags)
+    virtual std::optional<QString> enableVideoInput(std::uint32_t displayMode, std::uint32_t pixelFormat, std::uint32_t flags)
         = 0;
     // 16-bit integer samples at `sampleRate`.
     virtual std::optional<QString> enableAudioInput(int sampleRate, int channels) = 0;

@@ -31,6 +31,6 @@ QString Fps::text() const
     const float second = roundedToHundredths(maxFrameRate);
     if (first == second)
         return shortestFloatText(first) + QStringLiteral(" fps");
-    return shortestFloatText(std::min(first, second)) + QStringLiteral(" - ")
-        + shortestFloatText(std::max(first, second)) + QStringLiteral(" fps");
+    return shortestFloatText(std::min(first, second)) + QStringLiteral(" - ") + shortestFloatText(std::max(first, second))
+        + QStringLiteral(" fps");
 }

@@ -8,6 +8,5 @@ QString IPCapture::checkFrameRate(int receivedFrameRate) const
     return QStringLiteral("%1/%2 fps (%3 %4)")
         .arg(receivedFrameRate)
         .arg(QString::asprintf("%.2f", videoAvgFrameRate()))
-        .arg(CaptureDevice::warningMark(),
-            localized("inconsistent fps", "warning during capture if FPS is inconsistent"));
+        .arg(CaptureDevice::warningMark(), localized("inconsistent fps", "warning during capture if FPS is inconsistent"));
 }

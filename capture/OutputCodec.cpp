@@ -3,10 +3,8 @@
 std::vector<std::shared_ptr<const OutputCodec>> OutputCodecs::all()
 {
     static const std::vector<std::shared_ptr<const OutputCodec>> codecs {
-        std::make_shared<const OutputCodec>(
-            QStringLiteral("H.264/AVC"), QString::fromLatin1(OutputCodec::codecTypeH264)),
-        std::make_shared<const OutputCodec>(
-            QStringLiteral("H.265/HEVC"), QString::fromLatin1(OutputCodec::codecTypeHEVC)),
+        std::make_shared<const OutputCodec>(QStringLiteral("H.264/AVC"), QString::fromLatin1(OutputCodec::codecTypeH264)),
+        std::make_shared<const OutputCodec>(QStringLiteral("H.265/HEVC"), QString::fromLatin1(OutputCodec::codecTypeHEVC)),
     };
     return codecs;
 }

@@ -22,8 +22,8 @@ public:
     static constexpr const char* hevcMainAutoLevel = "HEVC_Main_AutoLevel";
     static constexpr std::uint32_t audioFormatMPEG4AAC = 0x61616320; // 'aac '
 
-    OutputFormat(
-        QString name, std::int64_t width, std::int64_t height, std::int64_t videoBitrate, std::int64_t audioBitrate)
+    OutputFormat(QString name, std::int64_t width, std::int64_t height, std::int64_t videoBitrate,
+        std::int64_t audioBitrate)
         : name(std::move(name))
         , width(width)
         , height(height)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+
 // The picture of a video format: size, bit depth per component (0 unknown), scan and chroma subsampling
 // ("4:2:2" is u 4, v 2, y 2; all 0 when unknown).
 struct VideoDimension {

@@ -63,6 +63,7 @@ const MediaTrack* firstAudioSourceTrack(const Composition& composition)
     return nullptr;
 }
 
+
 } // namespace
 
 std::pair<VideoExporter::RetimedPicture, MediaTime> VideoExporter::retimedSample(
@@ -100,7 +101,8 @@ void VideoExporter::compressFile(
         videoSettings = ExportSettings::exportVideoSettings(size);
         audioSettings = ExportSettings::exportAudioSettings(audioTrack);
         if (!basedOn) {
-            const qint64 fps = Preferences::getInt(PreferenceIdentifier::Export::Video::videoExportFrameRateFps, 0);
+            const qint64 fps
+                = Preferences::getInt(PreferenceIdentifier::Export::Video::videoExportFrameRateFps, 0);
             // A rate of 0 or less counts as the setting off: the composition keeps its own timing.
             if (Preferences::getBool(PreferenceIdentifier::Export::Video::videoExportFrameRate, false) && fps > 0
                 && fps <= 1000)
@@ -280,16 +282,17 @@ void VideoExporter::fillStepFailed(const std::shared_ptr<PipelineRun>& run, bool
         // other fill step is not left waiting for samples.
         run->reader->cancelReading();
         auto error = run->writer->error();
-        finish(error ? targetError(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile), Status::Failed, 0);
+        finish(error ? targetError(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile),
+            Status::Failed, 0);
     }
     if (video)
         run->writer->markVideoFinished();
     else
         run->writer->markAudioFinished();
-    logInternalParts(
-        { video ? QStringLiteral("Video") : QStringLiteral("Audio"),
-            reason.isEmpty() ? (video ? QStringLiteral("Unknown video error") : QStringLiteral("Unknown audio error"))
-                             : reason },
+    logInternalParts({ video ? QStringLiteral("Video") : QStringLiteral("Audio"),
+                         reason.isEmpty() ? (video ? QStringLiteral("Unknown video error")
+                                                   : QStringLiteral("Unknown audio error"))
+                                          : reason },
         QStringLiteral("compressFile(outputURL:basedOn:completion:)"));
     const QString text = (video ? localized("Video export error", "error exporting video in video exporter")
                                 : localized("Audio export error", "error exporting audio in video exporter"))
@@ -321,8 +324,8 @@ void VideoExporter::finishWritingIfDone(const std::shared_ptr<PipelineRun>& run)
         // A writer that failed while draining would leave the job to the stuck check.
         if (run->writer->status() == AssetWriter::Status::Failed) {
             auto error = run->writer->error();
-            finish(error ? targetError(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile), Status::Failed,
-                0);
+            finish(error ? targetError(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile),
+                Status::Failed, 0);
         }
         return;
     }
@@ -335,7 +338,8 @@ void VideoExporter::checkWrittenFile(const std::shared_ptr<PipelineRun>& run)
 {
     if (run->reader->status() == AssetReader::Status::Failed) {
         auto error = run->reader->error();
-        finish(error ? targetError(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile), Status::Failed, 0);
+        finish(error ? targetError(*error) : pipelineDocumentError(DocumentError::CanNotCreateFile),
+            Status::Failed, 0);
         return;
     }
     const QString path = run->writer->outputPath();

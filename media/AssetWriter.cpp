@@ -421,8 +421,8 @@ void AssetWriter::encodeVideo(const QImage& picture, const MediaTime& presentati
         && source.format() != QImage::Format_ARGB32_Premultiplied)
         source = source.convertToFormat(QImage::Format_ARGB32);
     AVFrame* frame = input.frame.get();
-    input.scaler.reset(sws_getCachedContext(input.scaler.release(), source.width(), source.height(), AV_PIX_FMT_BGRA,
-        frame->width, frame->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    input.scaler.reset(sws_getCachedContext(input.scaler.release(), source.width(), source.height(),
+        AV_PIX_FMT_BGRA, frame->width, frame->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!input.scaler)
         throw AssetWriterAppendError("The picture cannot be converted for the encoder");
     sws_setColorspaceDetails(input.scaler.get(), sws_getCoefficients(SWS_CS_ITU709), 1,

@@ -36,8 +36,7 @@ struct RecordingDelegate final : CameraEngineDelegate {
         times.push_back(sample.time);
         size = sample.image.size();
     }
-    void cameraEngineDidFail(
-        CameraEngine&, CameraEngineError error, const std::optional<QString>&, bool isError) override
+    void cameraEngineDidFail(CameraEngine&, CameraEngineError error, const std::optional<QString>&, bool isError) override
     {
         std::lock_guard lock(mutex);
         failures.push_back({ error, isError });
@@ -78,16 +77,15 @@ std::shared_ptr<CaptureDevice> standInCamera()
     return cameras.empty() ? nullptr : CaptureDevice::initWithAVDevice(cameras[0]->localizedName(), cameras[0]);
 }
 
-const VideoWriterSettings hd720Settings
-    = OutputFormats::find(QStringLiteral("HD 720"))->videoSettings(*OutputCodecs::all()[0]);
+const VideoWriterSettings hd720Settings = OutputFormats::find(QStringLiteral("HD 720"))->videoSettings(*OutputCodecs::all()[0]);
 
 } // namespace
 
 TEST(CameraEngineTest, everyFrameOfTheStandInReachesTheDelegateInOrder)
 {
     auto delegate = std::make_shared<RecordingDelegate>();
-    auto engine = CameraEngine::create(
-        QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt, delegate, nullptr, false);
+    auto engine = CameraEngine::create(QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt,
+        delegate, nullptr, false);
     EXPECT_EQ(engine->frameRate(), 30);
     ASSERT_TRUE(engine->lostConnectionVideoDevice());
     EXPECT_EQ(engine->lostConnectionVideoDevice()->serialNumber, QStringLiteral("lavfi:testsrc2=size=320x240:rate=30"));
@@ -115,8 +113,8 @@ TEST(CameraEngineTest, everyFrameOfTheStandInReachesTheDelegateInOrder)
 TEST(CameraEngineTest, framesReachTheWriterOnlyWhileCapturing)
 {
     auto delegate = std::make_shared<RecordingDelegate>();
-    auto engine = CameraEngine::create(
-        QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt, delegate, nullptr, false);
+    auto engine = CameraEngine::create(QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt,
+        delegate, nullptr, false);
     auto writer = std::make_shared<CountingWriter>();
     engine->setVideoWriter(writer);
     engine->startSession();
@@ -152,8 +150,8 @@ TEST(CameraEngineTest, lockFailureLeavesTheSessionStopped)
     description.uniqueID = QStringLiteral("usb-gone");
     auto camera = CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description));
     auto delegate = std::make_shared<RecordingDelegate>();
-    auto engine = CameraEngine::create(
-        QStringLiteral("Main"), camera, nullptr, hd720Settings, std::nullopt, delegate, nullptr, false);
+    auto engine = CameraEngine::create(QStringLiteral("Main"), camera, nullptr, hd720Settings, std::nullopt, delegate,
+        nullptr, false);
     EXPECT_EQ(engine->frameRate(), std::nullopt); // no format names a frame duration
     engine->startSession();
     EXPECT_FALSE(engine->isSessionRunning());
@@ -186,8 +184,8 @@ TEST(CameraEngineTest, droppingTheEngineStopsItsSessionAndReleasesItsDelegate)
 {
     auto delegate = std::make_shared<RecordingDelegate>();
     std::weak_ptr<RecordingDelegate> watched = delegate;
-    auto engine = CameraEngine::create(
-        QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt, delegate, nullptr, false);
+    auto engine = CameraEngine::create(QStringLiteral("Main"), standInCamera(), nullptr, hd720Settings, std::nullopt,
+        delegate, nullptr, false);
     engine->startSession();
     ASSERT_TRUE(waitUntil([&] { return delegate->frameCount() >= 2; }, 30000));
     delegate.reset();

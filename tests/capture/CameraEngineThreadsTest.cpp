@@ -42,8 +42,8 @@ TEST(CameraEngineThreadsTest, capturingEngineFlagsReadFromTheMainThread)
     auto camera = CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description));
     auto delegate = std::make_shared<CountingDelegate>();
     const auto settings = OutputFormats::find(QStringLiteral("SD 360"))->videoSettings(*OutputCodecs::all()[0]);
-    auto engine = CameraEngine::create(
-        QStringLiteral("Main"), camera, nullptr, settings, std::nullopt, delegate, nullptr, true);
+    auto engine = CameraEngine::create(QStringLiteral("Main"), camera, nullptr, settings, std::nullopt, delegate, nullptr,
+        true);
     auto writer = std::make_shared<SlowWriter>();
     engine->setVideoWriter(writer);
     QTemporaryDir project;

@@ -1,6 +1,6 @@
-#include "capture/CaptureAudioLevels.h"
 #include "bench/common/NullAudioSink.h"
 #include "capture/CameraEngine.h"
+#include "capture/CaptureAudioLevels.h"
 #include "capture/CaptureDevice.h"
 #include "capture/OutputFormat.h"
 #include "media/CaptureDeviceDiscovery.h"
@@ -183,9 +183,9 @@ TEST(CaptureAudioLevelsTest, toneIntoTheNullSinkReadsItsLevelOnBothChannels)
     const bool heard = waitUntil(
         [&] {
             const auto powers = engine->lastAudioPowers();
-            return powers.size() == 2 && near(powers[0].peakHoldLevel, -6.02, 1)
-                && near(powers[1].peakHoldLevel, -6.02, 1) && near(powers[0].averagePowerLevel, -9.03, 1)
-                && near(powers[1].averagePowerLevel, -9.03, 1) && meterNear(0) && meterNear(1);
+            return powers.size() == 2 && near(powers[0].peakHoldLevel, -6.02, 1) && near(powers[1].peakHoldLevel, -6.02, 1)
+                && near(powers[0].averagePowerLevel, -9.03, 1) && near(powers[1].averagePowerLevel, -9.03, 1)
+                && meterNear(0) && meterNear(1);
         },
         30000);
     const auto powers = engine->lastAudioPowers();

@@ -55,11 +55,9 @@ TEST(CaptureDeviceTest, expectedFrameRateIsRoundedUpAndSnapped)
     const struct {
         double rate;
         double expected;
-    } cases[]
-        = { { 29.97, 30 }, { 23.976, 24 }, { 59.94, 60 }, { 12.5, 15 }, { 240, 120 }, { 7.5, 7.5 }, { 27.5, 30 } };
+    } cases[] = { { 29.97, 30 }, { 23.976, 24 }, { 59.94, 60 }, { 12.5, 15 }, { 240, 120 }, { 7.5, 7.5 }, { 27.5, 30 } };
     for (const auto& row : cases) {
-        const auto device
-            = CaptureDevice::initWithAVDevice(QStringLiteral("Pitch camera"), cameraAt(row.rate, row.rate));
+        const auto device = CaptureDevice::initWithAVDevice(QStringLiteral("Pitch camera"), cameraAt(row.rate, row.rate));
         EXPECT_EQ(device->frameRate(), row.expected) << row.rate;
     }
     // A tie goes to the smaller standard rate; no standard rates answer 0.
@@ -80,8 +78,7 @@ TEST(CaptureDeviceTest, warningTextsByKindAndState)
     slow->isConnected = false;
     EXPECT_EQ(slow->warningText(), QStringLiteral("(") + warning + QStringLiteral(" disconnected)"));
 
-    const auto card
-        = CaptureDevice::initWithDeckLink(QStringLiteral("Mini Recorder"), std::make_shared<FakeDeckLinkInput>());
+    const auto card = CaptureDevice::initWithDeckLink(QStringLiteral("Mini Recorder"), std::make_shared<FakeDeckLinkInput>());
     EXPECT_EQ(card->warningText(), QStringLiteral("720p50"));
     EXPECT_EQ(card->frameRate(), std::nullopt);
 
@@ -90,8 +87,7 @@ TEST(CaptureDeviceTest, warningTextsByKindAndState)
     const auto network = CaptureDevice::initWithIPCapture(reader);
     EXPECT_EQ(network->warningText(), QStringLiteral("25.00 fps"));
     network->setReceivedFrameRate(20);
-    EXPECT_EQ(
-        network->warningText(), QStringLiteral("20/25.00 fps (") + warning + QStringLiteral(" inconsistent fps)"));
+    EXPECT_EQ(network->warningText(), QStringLiteral("20/25.00 fps (") + warning + QStringLiteral(" inconsistent fps)"));
 }
 
 TEST(CaptureDeviceTest, identitiesOfEachKind)
@@ -101,8 +97,7 @@ TEST(CaptureDeviceTest, identitiesOfEachKind)
     EXPECT_EQ(camera->uniqueID(), QStringLiteral("usb-0000:00:14.0-3"));
     EXPECT_EQ(camera->usbSpeedState(), true);
 
-    const auto card
-        = CaptureDevice::initWithDeckLink(QStringLiteral("Mini Recorder"), std::make_shared<FakeDeckLinkInput>());
+    const auto card = CaptureDevice::initWithDeckLink(QStringLiteral("Mini Recorder"), std::make_shared<FakeDeckLinkInput>());
     EXPECT_EQ(card->name, QStringLiteral("Blackmagic Mini Recorder"));
     EXPECT_EQ(card->uniqueID(), QStringLiteral("2-1751"));
     EXPECT_EQ(card->usbSpeedState(), std::nullopt);
@@ -123,8 +118,7 @@ TEST(CaptureDeviceTest, identitiesOfEachKind)
 
 TEST(CaptureDeviceTest, copiesKeepTheDeviceAndDeckLinkMode)
 {
-    const auto card
-        = CaptureDevice::initWithDeckLink(QStringLiteral("Mini Recorder"), std::make_shared<FakeDeckLinkInput>());
+    const auto card = CaptureDevice::initWithDeckLink(QStringLiteral("Mini Recorder"), std::make_shared<FakeDeckLinkInput>());
     card->displayModeName = QStringLiteral("1080p25");
     card->isConnected = false;
     const auto copied = card->copy();

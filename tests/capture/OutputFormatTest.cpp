@@ -1,5 +1,5 @@
-#include "capture/OutputFormat.h"
 #include "capture/OutputCodec.h"
+#include "capture/OutputFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,6 @@
 #include "services/Preferences.h"
 #include "services/SerialGroup.h"
 #include "services/SystemInformation.h"
-#include "subvideo/SubVideoHighlight.h"
 #include "tests/common/TestSupport.h"
 #include "tests/video/VideoTestSupport.h"
 #include "timeline/Highlight.h"
@@ -23,6 +22,7 @@
 #include "video/AngleLayouts.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
+#include "subvideo/SubVideoHighlight.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -458,8 +458,8 @@ TEST_F(VideoExporterTest, NormalJobsRunInTurnAndAStandaloneJobRunsBesideThem)
     second->exportTo(target(QStringLiteral("second.mov")), false, QStringLiteral("Highest"));
     beside->exportTo(target(QStringLiteral("beside.mov")), false, QStringLiteral("Highest"));
     // Both groups have a running job at once.
-    EXPECT_TRUE(
-        waitUntil([] { return exportSerialGroup().activeElement() && standaloneExportSerialGroup().activeElement(); }));
+    EXPECT_TRUE(waitUntil(
+        [] { return exportSerialGroup().activeElement() && standaloneExportSerialGroup().activeElement(); }));
     EXPECT_EQ(exportSerialGroup().count(), 2u);
     EXPECT_TRUE(waitUntil([] { return DockProgress::badgeLabel() == QStringLiteral("+2"); }));
     ASSERT_TRUE(
@@ -481,7 +481,8 @@ TEST_F(VideoExporterTest, CancelAndTheStuckCheckStopTheSessionAndStartTheNextJob
     cancelled->cancel();
     ASSERT_TRUE(waitUntil([&] { return reports->ended(); }));
     EXPECT_EQ(codeOf<DocumentError>(reports->error()), DocumentError::Cancelled);
-    ASSERT_TRUE(waitUntil([&] { return cancelled->exportSession()->status() == ExportSession::Status::Cancelled; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return cancelled->exportSession()->status() == ExportSession::Status::Cancelled; }));
     EXPECT_FALSE(QFile::exists(target(QStringLiteral("cancelled.mov"))));
 
     // A job whose progress stands still between two ticks of the check is stopped, and the next job runs.
