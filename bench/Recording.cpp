@@ -11,6 +11,7 @@
 #include "media/CaptureInputDevice.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -96,6 +97,8 @@ void BM_Recording1080p30(benchmark::State& state)
         const int written = videoPackets(path);
 
         const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
+        QElapsedTimer baselineWall;
+        baselineWall.start();
         QProcess process;
         process.start(QStringLiteral("ffmpeg"),
             { "-v", "error", "-y", "-re", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-t", "60", "-c:v",
@@ -111,6 +114,8 @@ void BM_Recording1080p30(benchmark::State& state)
         state.counters["dropped"] = double(delivered - written);
         state.counters["cpu_s"] = ours;
         state.counters["ffmpeg_cpu_s"] = theirs;
+        // Above 60 s the baseline itself did not keep real time: the no-drop goal does not apply to that run.
+        state.counters["ffmpeg_wall_s"] = double(baselineWall.elapsed()) / 1000;
         state.counters["ratio"] = ours / theirs;
     }
 }
