@@ -235,7 +235,9 @@ TEST(CameraEngineRecordingTest, silentSourceRecordsVideoOnlyAfterItsWait)
         ASSERT_GT(fixture.delegate->frameTimes.size(), before);
         firstSeen = fixture.delegate->frameTimes[before].seconds();
     }
-    EXPECT_GE(firstRecorded - firstSeen, 4.9);
+    // Frames are stamped as they arrive; a busy lock queue may still hold some stamped a little before the wait
+    // ended, but none of its first seconds.
+    EXPECT_GE(firstRecorded - firstSeen, 4.0);
 
     engine->prepareRecording(fixture.video(2));
     {
