@@ -8,6 +8,8 @@
 #include "platform/Dispatch.h"
 #include "services/Logging.h"
 
+#include <QTimer>
+
 #include <charconv>
 
 namespace {
@@ -437,15 +439,6 @@ void CameraEngine::stopSession(std::function<void()> completion)
         completion();
 }
 
-void CameraEngine::networkFrameDropped()
-{
-    if (!videoWriter())
-        return;
-    const std::int32_t dropped = droppedFrames.fetch_add(1) + 1;
-    if (const auto target = delegate())
-        target->cameraEngineDroppedFrames(*this, dropped);
-}
-
 void CameraEngine::networkConnectionLost(bool isError)
 {
     std::weak_ptr<CameraEngine> weak = weak_from_this();
@@ -480,42 +473,21 @@ void CameraEngine::networkCaptureStopped()
         completion();
 }
 
-void CameraEngine::processVideo(const CaptureVideoSample& sample)
-{
-    if (const auto target = delegate())
-        target->cameraEngineDidOutputVideoSample(*this, sample);
-    m_lockQueue.async([this, sample] { recordVideoOnLockQueue(sample); });
-}
-
-void CameraEngine::recordVideoOnLockQueue(const CaptureVideoSample& sample)
-{
-    if (!isCapturing.load() || hasError.load())
-        return;
-    if (const auto writer = videoWriter())
-        writer->appendVideoSample(sample);
-}
-
-void CameraEngine::appendAudioSample(const CaptureAudioSample& sample)
-{
-    m_lockQueue.sync([this, &sample] {
-        if (!isCapturing.load() || hasError.load())
-            return;
-        if (const auto writer = videoWriter())
-            writer->appendAudioSample(sample);
-    });
-}
-
 void CameraEngine::frameDropped(std::int64_t count)
 {
     Q_UNUSED(count);
     const std::int32_t dropped = droppedFrames.fetch_add(1) + 1;
     std::weak_ptr<CameraEngine> weak = weak_from_this();
     runOnMain([weak, dropped] {
-        if (const auto engine = weak.lock()) {
-            if (const auto target = engine->delegate())
-                target->cameraEngineDroppedFrames(*engine, dropped);
-        }
+        if (const auto engine = weak.lock())
+            engine->reportDroppedFrames(dropped);
     });
+}
+
+void CameraEngine::reportDroppedFrames(std::int32_t count)
+{
+    if (const auto target = delegate())
+        target->cameraEngineDroppedFrames(*this, count);
 }
 
 bool CameraEngine::shouldSendAudioLevels()
@@ -561,11 +533,6 @@ std::vector<AudioChannelPower> CameraEngine::lastAudioPowers() const
 {
     std::lock_guard lock(m_mutex);
     return m_lastAudioPowers;
-}
-
-void CameraEngine::logMessage(const QString& message)
-{
-    logInternalLine(message);
 }
 
 void CameraEngine::ipCaptureVideo(const CaptureVideoSample& sample)

@@ -7,6 +7,7 @@
 #include "capture/DeckLinkInputDelegate.h"
 #include "capture/IPCapture.h"
 #include "capture/CaptureAudioLevels.h"
+#include "capture/VideoWriterDelegate.h"
 #include "media/AssetWriterSettings.h"
 #include "platform/SerialQueue.h"
 
@@ -23,6 +24,7 @@
 class CaptureDevice;
 class CaptureSession;
 class OutputFormat;
+class QTimer;
 
 // The capture of one camera angle: an attached device through the capture session, a DeckLink input, or a
 // network camera reader. Every video frame goes to the delegate on the delivering thread first, then to the lock
@@ -32,12 +34,17 @@ class OutputFormat;
 class CameraEngine final : public std::enable_shared_from_this<CameraEngine>,
                            public IPCaptureDelegate,
                            public DeckLinkInputDelegate,
-                           public DeckLinkDeviceBrowserDelegate {
+                           public DeckLinkDeviceBrowserDelegate,
+                           public VideoWriterDelegate {
 public:
     static constexpr const char* logCategory = "Quorlane.CameraEngine";
     static constexpr const char* lockQueueLabel = "com.Quorlane.LockQueue";
     static constexpr const char* recordingQueueLabel = "com.Quorlane.RecordingQueue";
     static constexpr auto audioLevelInterval = std::chrono::milliseconds(100);
+    // How long a recording with sound waits, from its first frame, for the first audio sample.
+    static constexpr auto audioWait = std::chrono::seconds(5);
+    static constexpr auto captureClockInterval = std::chrono::milliseconds(100);
+    static constexpr std::int32_t captureDurationTimescale = 60000;
 
     // Builds the capture of the source (`setupSession`); reports of the build reach the delegate on this thread.
     static std::shared_ptr<CameraEngine> create(const QString& angleName, std::shared_ptr<CaptureDevice> videoDevice,
@@ -59,6 +66,7 @@ public:
     std::atomic<bool> useDeckLinkOnly { false };
     std::atomic<int> enabledAudioChannels { 0 };
     std::atomic<std::int32_t> droppedFrames { 0 };
+    std::atomic<bool> audioTimeoutSet { false };
 
     std::optional<double> frameRate() const;
     // The attached camera's identity and format at construction, to recognise and restore it after a loss.
@@ -103,7 +111,26 @@ public:
     void sendAudioLevel(int channel, float level);
     // The power of each channel of the last metered block of an attached microphone.
     std::vector<AudioChannelPower> lastAudioPowers() const;
+    // A line of the network reader: into the engine's log, and dated into the recording log while a writer exists.
     void logMessage(const QString& message) override;
+
+    // Recording (CameraEngineRecording.cpp), on the main thread. `completion` runs on the main thread once the
+    // recording is armed; not at all for an engine already recording or a refused file.
+    void prepareRecording(const QString& path, std::function<void()> completion = {});
+    // Creates the file's folder; refuses a file that exists.
+    bool prepareRecordingURL(const QString& path);
+    // `completion` runs on the main thread once the file is finished or discarded; not at all when not recording.
+    void stopRecording(std::function<void()> completion = {});
+    MediaTime captureDuration() const;
+    std::optional<double> fileDuration() const;
+    // The rate the source now delivers, as the writer's frame check measured it.
+    void receivedFrameRate(std::int32_t rate);
+    // Seconds of the host clock for the capture clock and the writers; the steady clock unless a test sets one.
+    void setMediaClock(std::function<double()> clock);
+
+    void writerStarted(const QString& path) override;
+    void writerFailed(const QString& error) override;
+    void frameRateChanged(std::int32_t rate) override;
 
     void ipCaptureVideo(const CaptureVideoSample& sample) override;
     void ipCaptureAudio(const CaptureAudioSample& sample) override;
@@ -127,7 +154,19 @@ private:
     void setupDeckLink(bool soundFromDeckLink, bool& done);
     void setupSessionAudio();
     void frameDropped(std::int64_t count);
-    void recordVideoOnLockQueue(const CaptureVideoSample& sample);
+    void reportDroppedFrames(std::int32_t count);
+    void recordVideoSample(const CaptureVideoSample& sample);
+    void recordAudioSample(const CaptureAudioSample& sample);
+    void startRecording(const CaptureAudioSample* audio);
+    void audioWaitExpired();
+    double mediaTime() const;
+    void startCaptureTimer();
+    void setCaptureDuration(const MediaTime& duration);
+    void startFileDurationCheck();
+    void checkFileDuration();
+    void startFakeRecording();
+    void recordingFinished(const std::optional<QString>& path,
+        const std::shared_ptr<CameraEngineRecordingWriter>& writer, std::function<void()> completion);
 
     mutable std::mutex m_mutex;
     std::optional<AVCaptureDeviceVideoReconnectSettings> m_lostConnectionVideoDevice;
@@ -146,6 +185,19 @@ private:
     std::function<void()> m_networkStopCompletion;
     std::vector<AudioChannelPower> m_lastAudioPowers;
     std::atomic<std::chrono::steady_clock::rep> m_lastAudioLevelSend;
+    // Recording state of the main thread.
+    std::optional<AudioWriterSettings> m_droppedAudioOutputSettings;
+    std::function<double()> m_clock;
+    MediaTime m_captureDuration = MediaTime::zero();
+    double m_captureStartTime = 0;
+    std::optional<double> m_fileDuration;
+    bool m_lockCheckFileDuration = false;
+    std::unique_ptr<QTimer> m_captureTimer;
+    std::unique_ptr<QTimer> m_checkTimer;
+    // Of the lock queue and the main thread.
+    std::atomic<bool> m_captureClockRequested { false };
+    // Counts the recordings, so that a wait for sound of an earlier one does nothing to the next.
+    std::atomic<int> m_recordingGeneration { 0 };
     // Last: destroyed first, running what was queued while the fields it uses still exist.
     SerialQueue m_lockQueue { lockQueueLabel };
 };

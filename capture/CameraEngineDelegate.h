@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class CameraEngine;
@@ -45,10 +46,15 @@ public:
     virtual void cameraEngineFileTimeOffset(CameraEngine&, std::optional<double> seconds) = 0;
 };
 
-// What the recording writer takes from the engine's lock queue, one sample at a time.
+// What the engine asks of its recording writer: samples from the lock queue, one at a time (true: written to the
+// file), lines for the recording log, and the end of the file, whose completion runs exactly once.
 class CameraEngineRecordingWriter {
 public:
     virtual ~CameraEngineRecordingWriter() = default;
-    virtual void appendVideoSample(const CaptureVideoSample& sample) = 0;
-    virtual void appendAudioSample(const CaptureAudioSample& sample) = 0;
+    virtual bool appendVideoSample(const CaptureVideoSample& sample) = 0;
+    virtual bool appendAudioSample(const CaptureAudioSample& sample) = 0;
+    virtual void writeLogLine(const QString& /*text*/, bool /*dated*/) { }
+    virtual void finish(std::function<void()> completion) { completion(); }
+    // The file was written to its end.
+    virtual bool didComplete() const { return false; }
 };

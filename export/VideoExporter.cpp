@@ -24,6 +24,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/SerialGroup.h"
+#include "services/SoftwareMetadata.h"
 #include "services/SystemInformation.h"
 #include "video/AngleLayoutCompositionInstruction.h"
 
@@ -312,7 +313,7 @@ void VideoExporter::startPresetPath()
         startProgressTimer();
     if (!title)
         title = QFileInfo(m_url).completeBaseName();
-    m_exportSession->setMetadata(metadataItems(title));
+    m_exportSession->setMetadata(softwareMetadataItems(title));
     startStuckCheck();
     std::weak_ptr<VideoExporter> weak = weak_from_this();
     m_exportSession->exportAsynchronously([weak] {
@@ -540,16 +541,6 @@ void VideoExporter::checkStuck()
 void VideoExporter::setStuckCheckSchedulerForTesting(StuckCheckScheduler scheduler)
 {
     stuckCheckScheduler() = std::move(scheduler);
-}
-
-std::vector<ExportSession::MetadataItem> VideoExporter::metadataItems(const std::optional<QString>& title)
-{
-    using Key = ExportSession::MetadataItem::Key;
-    const QString software = QStringLiteral("Quorlane ") + appVersionString();
-    std::vector<ExportSession::MetadataItem> items { { Key::Description, software }, { Key::Software, software } };
-    if (title)
-        items.push_back({ Key::Title, *title });
-    return items;
 }
 
 std::shared_ptr<VideoComposition> VideoExporter::makeVideoComposition(

@@ -121,9 +121,6 @@ public:
     // The session preset the job exports with; set when its turn comes, from the preset it was given.
     void setPreset(const QString& preset) { m_preset = preset; }
 
-    // Description and software "Quorlane <version> (<build>)", and the title when one is given.
-    static std::vector<ExportSession::MetadataItem> metadataItems(const std::optional<QString>& title);
-
     static void setStuckCheckSchedulerForTesting(StuckCheckScheduler scheduler);
 
     const std::shared_ptr<Composition>& composition() const { return m_composition; }

@@ -16,6 +16,7 @@
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "services/SoftwareMetadata.h"
 
 #include <QFileInfo>
 
@@ -150,7 +151,7 @@ void VideoExporter::compressFile(
     run->writer->setShouldOptimizeForNetworkUse(true);
     if (!title)
         title = QFileInfo(m_url).completeBaseName();
-    run->writer->setMetadata(metadataItems(title));
+    run->writer->setMetadata(softwareMetadataItems(title));
     const MediaTime spacing = run->frameDuration ? MediaTime(1, timescale / 2) : videoComposition->frameDuration;
     const int mediaTimescale = timescale > 0 ? timescale : std::max(600, spacing.timescale());
     if (!run->writer->addVideoInput(videoSettings, mediaTimescale, spacing)

@@ -6,12 +6,15 @@
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
+#include <libswresample/swresample.h>
 }
 
 #include <QFile>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <thread>
 
 namespace {
@@ -62,7 +65,54 @@ void applyProfileLevel(AVCodecContext* context, const QString& profileLevel)
     }
 }
 
+// How many appends each input may have waiting in real time: a few frames, so that a slow encoder drops pictures
+// instead of falling behind the source (and holding its memory).
+constexpr int realTimeVideoDepth = 8;
+constexpr int realTimeAudioDepth = 64;
+
+// The encoder's own layout of `channels` channels or, where it has none (7 for AAC), the smallest larger one:
+// the channels it lacks are written silent.
+AVChannelLayout writerChannelLayout(const AVCodec* encoder, int channels)
+{
+    AVChannelLayout chosen {};
+    if (encoder->ch_layouts) {
+        for (const AVChannelLayout* layout = encoder->ch_layouts; layout->nb_channels; ++layout) {
+            if (layout->nb_channels >= channels && (!chosen.nb_channels || layout->nb_channels < chosen.nb_channels))
+                av_channel_layout_copy(&chosen, layout);
+        }
+    }
+    if (!chosen.nb_channels)
+        av_channel_layout_default(&chosen, channels);
+    return chosen;
+}
+
 } // namespace
+
+struct AssetWriter::RealTimeQueue {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::pair<bool, std::function<void()>>> jobs;
+    int pending[2] = { 0, 0 }; // audio, video
+    bool stopping = false;
+    bool discard = false;
+    std::thread thread;
+
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        while (true) {
+            wake.wait(lock, [&] { return stopping || !jobs.empty(); });
+            if (jobs.empty() || discard)
+                return;
+            auto [video, work] = std::move(jobs.front());
+            jobs.pop_front();
+            lock.unlock();
+            work();
+            lock.lock();
+            --pending[video];
+        }
+    }
+};
 
 struct AssetWriter::Input {
     CodecContextPointer context;
@@ -80,8 +130,12 @@ struct AssetWriter::Input {
     // Audio
     std::optional<AudioWriterSettings> audio;
     std::vector<float> pending;
+    int channels = 2; // of the appended samples
     int64_t nextSample = 0;
     bool timed = false;
+    SwrContext* resampler = nullptr;
+    int resamplerRate = 0;
+    ~Input() { swr_free(&resampler); }
 };
 
 AssetWriter::AssetWriter(QString path, FileType fileType)
@@ -91,7 +145,47 @@ AssetWriter::AssetWriter(QString path, FileType fileType)
     quietExportEncoders();
 }
 
-AssetWriter::~AssetWriter() = default;
+AssetWriter::~AssetWriter()
+{
+    stopRealTimeQueue(true);
+}
+
+bool AssetWriter::enqueue(bool video, std::function<void()> work)
+{
+    {
+        std::lock_guard lock(m_queue->mutex);
+        if (m_queue->stopping || m_queue->pending[video] >= (video ? realTimeVideoDepth : realTimeAudioDepth))
+            return false;
+        ++m_queue->pending[video];
+        m_queue->jobs.emplace_back(video, std::move(work));
+    }
+    m_queue->wake.notify_one();
+    return true;
+}
+
+void AssetWriter::stopRealTimeQueue(bool discard)
+{
+    if (!m_queue)
+        return;
+    {
+        std::lock_guard lock(m_queue->mutex);
+        m_queue->stopping = true;
+        m_queue->discard = m_queue->discard || discard;
+    }
+    m_queue->wake.notify_one();
+    if (m_queue->thread.joinable() && m_queue->thread.get_id() != std::this_thread::get_id())
+        m_queue->thread.join();
+}
+
+bool AssetWriter::isReadyForMoreMediaData(bool video) const
+{
+    if (!isWriting() || !(video ? m_video : m_audio))
+        return false;
+    if (!m_queue)
+        return true;
+    std::lock_guard lock(m_queue->mutex);
+    return !m_queue->stopping && m_queue->pending[video] < (video ? realTimeVideoDepth : realTimeAudioDepth);
+}
 
 void AssetWriter::setVideoFailureAfterForTesting(int pictures)
 {
@@ -143,7 +237,7 @@ bool AssetWriter::addVideoInput(const VideoWriterSettings& settings, int mediaTi
 bool AssetWriter::canAddAudioInput(const AudioWriterSettings& settings) const
 {
     return m_status == Status::Unknown && !m_audio && settings.formatID && writerEncodesAudioFormat(*settings.formatID)
-        && settings.sampleRate > 0 && settings.channels > 0;
+        && settings.sampleRate > 0 && settings.channels > 0 && settings.channels <= 8;
 }
 
 bool AssetWriter::addAudioInput(const AudioWriterSettings& settings)
@@ -152,6 +246,7 @@ bool AssetWriter::addAudioInput(const AudioWriterSettings& settings)
         return false;
     m_audio = std::make_unique<Input>();
     m_audio->audio = settings;
+    m_audio->channels = settings.channels;
     return true;
 }
 
@@ -235,12 +330,11 @@ bool AssetWriter::startWriting()
         AVCodecContext* audio = m_audio->context.get();
         audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
         audio->sample_rate = int(std::lround(sound.sampleRate));
-        // The input is always stereo: the reader mixes every source down to two channels.
-        av_channel_layout_default(&audio->ch_layout, 2);
+        audio->ch_layout = writerChannelLayout(aac, sound.channels);
         if (sound.bitRate && *sound.bitRate > 0)
             audio->bit_rate = *sound.bitRate;
         else if (sound.bitRatePerChannel && *sound.bitRatePerChannel > 0)
-            audio->bit_rate = std::int64_t(*sound.bitRatePerChannel) * 2; // of the two channels written
+            audio->bit_rate = std::int64_t(*sound.bitRatePerChannel) * sound.channels;
         audio->time_base = AVRational { 1, audio->sample_rate };
         if (globalHeader)
             audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -268,6 +362,14 @@ bool AssetWriter::startWriting()
     }
 
     std::vector<std::pair<QByteArray, QByteArray>> options;
+    if (m_fragmentInterval.isNumeric() && m_fragmentInterval > MediaTime::zero()
+        && m_fileType == FileType::QuickTimeMovie) {
+        // The header waits for the first fragment, so that it carries the tags set after the muxer opened.
+        options.emplace_back("movflags", "+empty_moov+delay_moov");
+        options.emplace_back("frag_duration", QByteArray::number(m_fragmentInterval.ticksInTimeBase(1, 1000000)));
+        // Each fragment goes to disk whole as it is cut, not with the next one.
+        options.emplace_back("flush_packets", "1");
+    }
     if (m_movieTimescale > 0)
         options.emplace_back("movie_timescale", QByteArray::number(m_movieTimescale));
     // The track keeps the time scale it was given, so pictures on a grid stay exactly on it.
@@ -275,6 +377,10 @@ bool AssetWriter::startWriting()
     if (auto error = writeExportHeader(*m_output, m_path, m_optimizeForNetworkUse, m_metadata, options)) {
         fail(*error);
         return false;
+    }
+    if (m_realTime) {
+        m_queue = std::make_unique<RealTimeQueue>();
+        m_queue->thread = std::thread([queue = m_queue.get()] { queue->run(); });
     }
     m_status = Status::Writing;
     return true;
@@ -284,6 +390,23 @@ bool AssetWriter::appendVideo(const QImage& picture, const MediaTime& presentati
 {
     if (!isWriting() || !m_video || m_video->finished)
         return false;
+    if (!m_queue) {
+        encodeVideo(picture, presentationTime, forceKeyFrame);
+        return true;
+    }
+    return enqueue(true, [this, picture, presentationTime, forceKeyFrame] {
+        if (!isWriting())
+            return;
+        try {
+            encodeVideo(picture, presentationTime, forceKeyFrame);
+        } catch (const AssetWriterAppendError& error) {
+            fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
+        }
+    });
+}
+
+void AssetWriter::encodeVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame)
+{
     Input& input = *m_video;
     const int failAfter = writerVideoFailureAfter.load();
     if (failAfter >= 0 && input.pictures >= failAfter)
@@ -313,36 +436,83 @@ bool AssetWriter::appendVideo(const QImage& picture, const MediaTime& presentati
     frame->pict_type = forceKeyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     std::lock_guard lock(m_muxMutex);
     if (!m_output)
-        return false;
-    if (auto error = exportSendAndWrite(
-            input.context.get(), frame, m_output->format, input.stream, input.packet.get(), m_path)) {
+        return;
+    if (auto error
+        = exportSendAndWrite(input.context.get(), frame, m_output->format, input.stream, input.packet.get(), m_path)) {
         failOnWriteError(*error);
         throw AssetWriterAppendError(error->localizedDescription().toStdString());
     }
     input.lastPts = pts;
     ++input.pictures;
-    return true;
 }
 
 bool AssetWriter::appendAudio(
-    const std::vector<float>& samples, const MediaTime& presentationTime, const MediaTime& trimAtStart)
+    const std::vector<float>& samples, const MediaTime& presentationTime, const MediaTime& trimAtStart, int sampleRate)
 {
     if (!isWriting() || !m_audio || m_audio->finished)
         return false;
+    if (!m_queue) {
+        encodeAudio(samples, presentationTime, trimAtStart, sampleRate);
+        return true;
+    }
+    return enqueue(false, [this, samples, presentationTime, trimAtStart, sampleRate] {
+        if (!isWriting())
+            return;
+        try {
+            encodeAudio(samples, presentationTime, trimAtStart, sampleRate);
+        } catch (const AssetWriterAppendError& error) {
+            fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
+        }
+    });
+}
+
+void AssetWriter::encodeAudio(
+    const std::vector<float>& samples, const MediaTime& presentationTime, const MediaTime& trimAtStart, int sampleRate)
+{
     Input& input = *m_audio;
     const int rate = input.context->sample_rate;
+    const auto channels = size_t(input.channels);
+    const int sourceRate = sampleRate > 0 ? sampleRate : rate;
     size_t skip = 0;
     if (trimAtStart > MediaTime::zero())
-        skip = size_t(std::max<int64_t>(0, trimAtStart.ticksInTimeBase(1, rate))) * 2;
-    skip = std::min(skip, samples.size());
+        skip = size_t(std::max<int64_t>(0, trimAtStart.ticksInTimeBase(1, sourceRate))) * channels;
+    skip = std::min(skip / channels * channels, samples.size() / channels * channels);
     if (!input.timed) {
         // The sound starts where the first kept sample lies.
-        input.nextSample = presentationTime.ticksInTimeBase(1, rate) + int64_t(skip / 2);
+        input.nextSample
+            = (presentationTime + MediaTime(int64_t(skip / channels), sourceRate)).ticksInTimeBase(1, rate);
         input.timed = true;
     }
-    input.pending.insert(input.pending.end(), samples.begin() + std::ptrdiff_t(skip), samples.end());
+    const int frames = int((samples.size() - skip) / channels);
+    if (sourceRate == rate) {
+        input.pending.insert(input.pending.end(), samples.begin() + std::ptrdiff_t(skip),
+            samples.begin() + std::ptrdiff_t(skip + size_t(frames) * channels));
+    } else {
+        if (!input.resampler || input.resamplerRate != sourceRate) {
+            swr_free(&input.resampler);
+            AVChannelLayout layout {};
+            av_channel_layout_default(&layout, input.channels);
+            if (swr_alloc_set_opts2(&input.resampler, &layout, AV_SAMPLE_FMT_FLT, rate, &layout, AV_SAMPLE_FMT_FLT,
+                    sourceRate, 0, nullptr)
+                    < 0
+                || swr_init(input.resampler) < 0) {
+                av_channel_layout_uninit(&layout);
+                throw AssetWriterAppendError("The sound cannot be resampled");
+            }
+            av_channel_layout_uninit(&layout);
+            input.resamplerRate = sourceRate;
+        }
+        const int room = swr_get_out_samples(input.resampler, frames);
+        const size_t start = input.pending.size();
+        input.pending.resize(start + size_t(std::max(room, 0)) * channels);
+        auto* out = reinterpret_cast<uint8_t*>(input.pending.data() + start);
+        const auto* in = reinterpret_cast<const uint8_t*>(samples.data() + skip);
+        const int converted = swr_convert(input.resampler, &out, room, &in, frames);
+        input.pending.resize(start + size_t(std::max(converted, 0)) * channels);
+        if (converted < 0)
+            throw AssetWriterAppendError("The sound cannot be resampled");
+    }
     writeAudioFrames(false);
-    return true;
 }
 
 void AssetWriter::writeAudioFrames(bool flushAll)
@@ -350,19 +520,23 @@ void AssetWriter::writeAudioFrames(bool flushAll)
     Input& input = *m_audio;
     AVFrame* frame = input.frame.get();
     const int size = frame->nb_samples;
-    while (input.pending.size() >= size_t(size) * 2 || (flushAll && !input.pending.empty())) {
-        const int frames = int(std::min(input.pending.size() / 2, size_t(size)));
+    const auto channels = size_t(input.channels);
+    const int planes = frame->ch_layout.nb_channels;
+    while (input.pending.size() >= size_t(size) * channels || (flushAll && !input.pending.empty())) {
+        const int frames = int(std::min(input.pending.size() / channels, size_t(size)));
         if (av_frame_make_writable(frame) < 0)
             throw AssetWriterAppendError("No memory for the sound");
-        auto* left = reinterpret_cast<float*>(frame->data[0]);
-        auto* right = reinterpret_cast<float*>(frame->data[1]);
-        for (int i = 0; i < frames; ++i) {
-            left[i] = input.pending[size_t(i) * 2];
-            right[i] = input.pending[size_t(i) * 2 + 1];
+        for (int plane = 0; plane < planes; ++plane) {
+            auto* out = reinterpret_cast<float*>(frame->data[plane]);
+            if (size_t(plane) < channels) {
+                for (int i = 0; i < frames; ++i)
+                    out[i] = input.pending[size_t(i) * channels + size_t(plane)];
+            } else {
+                std::fill(out, out + frames, 0.0f);
+            }
+            std::fill(out + frames, out + size, 0.0f);
         }
-        for (int i = frames; i < size; ++i)
-            left[i] = right[i] = 0;
-        input.pending.erase(input.pending.begin(), input.pending.begin() + std::ptrdiff_t(frames) * 2);
+        input.pending.erase(input.pending.begin(), input.pending.begin() + std::ptrdiff_t(size_t(frames) * channels));
         frame->nb_samples = frames;
         frame->pts = input.nextSample;
         std::optional<MediaError> error;
@@ -416,6 +590,7 @@ void AssetWriter::markAudioFinished()
 void AssetWriter::finishWriting(std::function<void()> completion)
 {
     std::thread([self = shared_from_this(), completion = std::move(completion)] {
+        self->stopRealTimeQueue(false);
         if (self->isWriting()) {
             self->markVideoFinished();
             self->markAudioFinished();
@@ -442,6 +617,7 @@ void AssetWriter::cancelWriting()
         if (!m_status.compare_exchange_strong(expected, Status::Cancelled))
             return;
     }
+    stopRealTimeQueue(true);
     std::lock_guard lock(m_muxMutex);
     m_output.reset();
     QFile::remove(m_path);

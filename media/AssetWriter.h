@@ -26,8 +26,9 @@ public:
 };
 
 // Writes a movie from pictures and sound handed to it: a video input and an optional audio input configured by
-// their settings (H.264 or HEVC; AAC), encoded as they are appended. Configure on one thread, then append video and
-// audio, each from one thread (the two may differ); an append returns once the encoder took the data.
+// their settings (H.264 or HEVC; AAC of 1 to 8 channels), encoded as they are appended. Configure on one thread,
+// then append video and audio, each from one thread (the two may differ); an append returns once the encoder took
+// the data, or, in real time, once the data is queued for the writer's own encoding thread.
 class AssetWriter : public std::enable_shared_from_this<AssetWriter> {
 public:
     enum class Status { Unknown, Writing, Completed, Failed, Cancelled };
@@ -43,6 +44,14 @@ public:
     void setMovieTimescale(int timescale) { m_movieTimescale = timescale; }
     void setShouldOptimizeForNetworkUse(bool optimize) { m_optimizeForNetworkUse = optimize; }
     void setMetadata(std::vector<ExportSession::MetadataItem> items) { m_metadata = std::move(items); }
+    // Writes a QuickTime movie as fragments of about this length after an empty movie header, so that the file
+    // stays readable up to its last whole fragment when the writer never finishes it. Invalid: one movie header.
+    void setMovieFragmentInterval(const MediaTime& interval) { m_fragmentInterval = interval; }
+    // A live source: appends queue their data for an encoding thread and never wait; an input whose queue is full
+    // is not ready (`isReadyForMoreMediaData`) and refuses the data. Encoding failures then fail the writer.
+    void setExpectsMediaDataInRealTime(bool realTime) { m_realTime = realTime; }
+    // False while the input's real-time queue is full, or when the writer is not writing.
+    bool isReadyForMoreMediaData(bool video) const;
 
     // `mediaTimescale` is the track's time scale; `frameDuration` the expected spacing of the pictures, for the
     // encoder's rate control. False for an unknown codec, a size of 0 or less, or a second input.
@@ -57,9 +66,10 @@ public:
 
     // Throw AssetWriterAppendError when the data is refused; false when the writer is not writing.
     bool appendVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame);
-    // Interleaved stereo float samples at the input's rate; `trimAtStart` of the buffer's beginning is dropped.
+    // Interleaved float samples of the input's channels; `trimAtStart` of the buffer's beginning is dropped. At a
+    // `sampleRate` other than the input's (0: the input's) the sound is resampled to the input's rate.
     bool appendAudio(const std::vector<float>& samples, const MediaTime& presentationTime,
-        const MediaTime& trimAtStart = MediaTime::zero());
+        const MediaTime& trimAtStart = MediaTime::zero(), int sampleRate = 0);
     void markVideoFinished();
     void markAudioFinished();
 
@@ -76,6 +86,14 @@ public:
 
 private:
     struct Input;
+    struct RealTimeQueue;
+    void encodeVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame);
+    void encodeAudio(const std::vector<float>& samples, const MediaTime& presentationTime, const MediaTime& trimAtStart,
+        int sampleRate);
+    // Runs `work` on the real-time thread; false when the input's queue is full.
+    bool enqueue(bool video, std::function<void()> work);
+    // Lets the real-time thread run (or, `discard`, drop) what is queued, and joins it.
+    void stopRealTimeQueue(bool discard);
     void fail(MediaError error);
     void failOnWriteError(const MediaError& error);
     bool isWriting() const { return m_status == Status::Writing; }
@@ -86,10 +104,13 @@ private:
     FileType m_fileType;
     int m_movieTimescale = 0;
     bool m_optimizeForNetworkUse = false;
+    bool m_realTime = false;
+    MediaTime m_fragmentInterval;
     std::vector<ExportSession::MetadataItem> m_metadata;
     std::unique_ptr<ExportOutput> m_output;
     std::unique_ptr<Input> m_video;
     std::unique_ptr<Input> m_audio;
+    std::unique_ptr<RealTimeQueue> m_queue;
     std::mutex m_muxMutex;
     std::atomic<Status> m_status { Status::Unknown };
     mutable std::mutex m_errorMutex;

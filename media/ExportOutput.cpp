@@ -84,8 +84,9 @@ std::optional<MediaError> writeExportHeader(ExportOutput& output, const QString&
         flags += "+faststart";
     if (!flags.isEmpty())
         av_dict_set(&options, "movflags", flags.constData(), 0);
+    // Flags of the caller join those above.
     for (const auto& [name, value] : muxerOptions)
-        av_dict_set(&options, name.constData(), value.constData(), 0);
+        av_dict_set(&options, name.constData(), value.constData(), name == "movflags" ? AV_DICT_APPEND : 0);
     const int result = avformat_write_header(format, &options);
     av_dict_free(&options);
     if (result < 0)

@@ -7,6 +7,8 @@
 #include "tests/capture/FakeDeckLink.h"
 #include "tests/common/TestSupport.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -54,8 +56,8 @@ struct RecordingDelegate final : CameraEngineDelegate {
 struct CountingWriter final : CameraEngineRecordingWriter {
     std::atomic<int> video { 0 };
     std::atomic<int> audio { 0 };
-    void appendVideoSample(const CaptureVideoSample&) override { ++video; }
-    void appendAudioSample(const CaptureAudioSample&) override { ++audio; }
+    bool appendVideoSample(const CaptureVideoSample&) override { return ++video > 0; }
+    bool appendAudioSample(const CaptureAudioSample&) override { return ++audio > 0; }
 };
 
 // The stand-in camera, listed by a provider in place of the machine's cameras.
@@ -118,7 +120,9 @@ TEST(CameraEngineTest, framesReachTheWriterOnlyWhileCapturing)
     engine->startSession();
     ASSERT_TRUE(waitUntil([&] { return delegate->frameCount() >= 3; }, 30000));
     EXPECT_EQ(writer->video.load(), 0);
-    engine->isCapturing = true;
+    QTemporaryDir project;
+    engine->prepareRecording(project.filePath(QStringLiteral("videos/capture-1.mov")));
+    ASSERT_TRUE(engine->isCapturing.load());
     ASSERT_TRUE(waitUntil([&] { return writer->video.load() >= 3; }, 30000));
     engine->hasError = true;
     const int written = writer->video.load();

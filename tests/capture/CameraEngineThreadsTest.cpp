@@ -6,6 +6,8 @@
 #include "media/CaptureInputDevice.h"
 #include "tests/common/TestSupport.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,14 +20,15 @@ struct CountingDelegate final : CameraEngineDelegate {
 struct SlowWriter final : CameraEngineRecordingWriter {
     std::atomic<int> video { 0 };
     std::atomic<unsigned> checksum { 0 };
-    void appendVideoSample(const CaptureVideoSample& sample) override
+    bool appendVideoSample(const CaptureVideoSample& sample) override
     {
         // Reads the picture the delivering thread made, as the writer's encoder does.
         if (!sample.image.isNull())
             checksum += sample.image.constBits()[0];
         ++video;
+        return true;
     }
-    void appendAudioSample(const CaptureAudioSample&) override { }
+    bool appendAudioSample(const CaptureAudioSample&) override { return true; }
 };
 
 } // namespace
@@ -43,7 +46,8 @@ TEST(CameraEngineThreadsTest, capturingEngineFlagsReadFromTheMainThread)
         true);
     auto writer = std::make_shared<SlowWriter>();
     engine->setVideoWriter(writer);
-    engine->isCapturing = true;
+    QTemporaryDir project;
+    engine->prepareRecording(project.filePath(QStringLiteral("videos/capture-1.mov")));
     engine->startSession();
 
     int reads = 0;

@@ -13,6 +13,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/SerialGroup.h"
+#include "services/SystemInformation.h"
 #include "tests/common/TestSupport.h"
 #include "tests/video/VideoTestSupport.h"
 #include "timeline/Highlight.h"
@@ -181,9 +182,11 @@ TEST_F(VideoExporterTest, ContainerMetadataAudioAndProgressOfOneExport)
         EXPECT_EQ(tags.value(QStringLiteral("major_brand")).toString().trimmed(),
             name.endsWith(QLatin1String(".mp4")) ? QStringLiteral("isom") : QStringLiteral("qt"));
         EXPECT_EQ(tags.value(QStringLiteral("title")).toString(), name.left(name.lastIndexOf(QLatin1Char('.'))));
-        EXPECT_TRUE(tags.value(QStringLiteral("encoder")).toString().startsWith(QLatin1String("Quorlane ")))
+        // The same software tag as a recording's.
+        EXPECT_EQ(tags.value(QStringLiteral("encoder")).toString(), QStringLiteral("Quorlane ") + appVersionString())
             << QJsonDocument(tags).toJson().toStdString();
-        EXPECT_TRUE(tags.value(QStringLiteral("description")).toString().startsWith(QLatin1String("Quorlane ")));
+        EXPECT_EQ(
+            tags.value(QStringLiteral("description")).toString(), QStringLiteral("Quorlane ") + appVersionString());
         ASSERT_EQ(streamsOf(probed, QStringLiteral("video")).size(), 1u);
         EXPECT_EQ(streamsOf(probed, QStringLiteral("video")).front().value(QStringLiteral("codec_name")).toString(),
             QStringLiteral("h264"));

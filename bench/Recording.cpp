@@ -1,0 +1,124 @@
+// 60 s of a 1080p30 stand-in camera recorded by the engine with "HD 1080" (H.264, no reordering, 5 s fragments),
+// against the ffmpeg program encoding the same source at its rate with the same settings into the same kind of
+// file in the same run: frames dropped on the way to the file (goal 0 on 2 cores, where ffmpeg keeps real time)
+// and CPU seconds of each (goal ours <= 1.2x theirs).
+#include "bench/common/BenchmarkReport.h"
+#include "capture/CameraEngine.h"
+#include "capture/CaptureDevice.h"
+#include "capture/OutputCodec.h"
+#include "capture/OutputFormat.h"
+#include "media/CaptureDeviceDiscovery.h"
+#include "media/CaptureInputDevice.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/resource.h>
+
+#include <atomic>
+
+namespace {
+
+constexpr double benchSeconds = 60;
+
+double cpuSeconds(int who)
+{
+    rusage usage {};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Counts the frames the camera delivered once the file was begun.
+struct RecordingDelegate final : CameraEngineDelegate {
+    std::atomic<bool> started { false };
+    std::atomic<std::int64_t> firstSequence { -1 };
+    std::atomic<std::int64_t> lastSequence { -1 };
+    std::atomic<bool> stopped { false };
+    void cameraEngineDidStartRecording(CameraEngine&, const std::optional<QString>&) override { started = true; }
+    void cameraEngineDidOutputVideoSample(CameraEngine&, const CaptureVideoSample& sample) override
+    {
+        if (!started.load() || stopped.load())
+            return;
+        std::int64_t unset = -1;
+        firstSequence.compare_exchange_strong(unset, sample.sequence);
+        lastSequence = sample.sequence;
+    }
+};
+
+int videoPackets(const QString& path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+        { "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_streams", "-of", "json", path });
+    probe.waitForFinished(-1);
+    const auto streams = QJsonDocument::fromJson(probe.readAllStandardOutput()).object().value("streams").toArray();
+    return streams.isEmpty() ? 0 : streams[0].toObject().value("nb_read_packets").toString().toInt();
+}
+
+void BM_Recording1080p30(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QTemporaryDir project;
+        const QString path = project.filePath(QStringLiteral("videos/capture-1.mov"));
+        const auto description = CaptureDeviceDiscovery::filterGraphCamera(
+            QStringLiteral("Test pattern"), QStringLiteral("testsrc2=size=1920x1080:rate=30"), 1920, 1080, 30);
+        auto camera
+            = CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description));
+        auto delegate = std::make_shared<RecordingDelegate>();
+        const auto settings = OutputFormats::find(QStringLiteral("HD 1080"))->videoSettings(*OutputCodecs::all()[0]);
+
+        const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+        auto engine = CameraEngine::create(
+            QStringLiteral("Bench"), camera, nullptr, settings, std::nullopt, delegate, nullptr, false);
+        engine->startSession();
+        engine->prepareRecording(path);
+        while (engine->captureDuration().seconds() < benchSeconds) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(10);
+        }
+        delegate->stopped = true;
+        std::atomic<bool> finished { false };
+        engine->stopRecording([&] { finished = true; });
+        while (!finished.load()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(10);
+        }
+        engine->stopSession();
+        engine.reset();
+        const double ours = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        const std::int64_t delivered = delegate->lastSequence.load() - delegate->firstSequence.load() + 1;
+        const int written = videoPackets(path);
+
+        const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
+        QElapsedTimer baselineWall;
+        baselineWall.start();
+        QProcess process;
+        process.start(QStringLiteral("ffmpeg"),
+            { "-v", "error", "-y", "-re", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-t", "60", "-c:v",
+                "libx264", "-profile:v", "high", "-b:v", "8000k", "-bf", "0", "-movflags", "frag_keyframe+empty_moov",
+                "-frag_duration", "5000000", project.filePath(QStringLiteral("out.mov")) });
+        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+            state.SkipWithError("ffmpeg failed");
+            return;
+        }
+        const double theirs = cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
+        state.counters["delivered"] = double(delivered);
+        state.counters["written"] = double(written);
+        state.counters["dropped"] = double(delivered - written);
+        state.counters["cpu_s"] = ours;
+        state.counters["ffmpeg_cpu_s"] = theirs;
+        // Above 60 s the baseline itself did not keep real time: the no-drop goal does not apply to that run.
+        state.counters["ffmpeg_wall_s"] = double(baselineWall.elapsed()) / 1000;
+        state.counters["ratio"] = ours / theirs;
+    }
+}
+BENCHMARK(BM_Recording1080p30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "capture/CameraEngineDelegate.h"
+#include "capture/RecordingLog.h"
+#include "capture/VideoWriterDelegate.h"
+#include "media/AssetWriter.h"
+#include "media/AssetWriterSettings.h"
+#include "media/MediaTime.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// How a `VideoWriter` keeps time; tests give it a clock of their own.
+struct VideoWriterOptions {
+    // Seconds of the host clock; the steady clock when unset.
+    std::function<double()> clock;
+    // Where the once-a-second frame check runs (the engine's lock queue); on the timer's thread when unset.
+    std::function<void(std::function<void()>)> frameCheckQueue;
+    // False leaves the frame check to the caller (`checkFrameRate`).
+    bool frameCheckTimer = true;
+};
+
+// The recorder of one angle: a fragmented QuickTime movie (5 s fragments) and its recording log. With a whole-number
+// expected frame rate r the pictures lie on a constant-rate time line (track time scale r, each frame 1/r after the
+// last), pulled back to the wall clock by a frame check once a second, which also lowers the rate to what the
+// source really delivers and restores it; other rates keep the sources' times relative to their first sample.
+// Samples come from the engine's lock queue; a sample the encoder is not ready for is dropped, never waited for.
+class VideoWriter final : public CameraEngineRecordingWriter, public std::enable_shared_from_this<VideoWriter> {
+public:
+    static constexpr int fragmentSeconds = 5;
+    // A frame placed further ahead of the wall clock than this many frame durations is dropped.
+    static constexpr int maximumLeadFrames = 25;
+    // Frame checks evaluated together before the rate changes.
+    static constexpr std::size_t frameCheckWindow = 5;
+
+    using Options = VideoWriterOptions;
+
+    // Never null. A file that cannot be created leaves the writer without a file writer (`creationError`), and a
+    // video input that cannot be added tells `delegate` at once; either way nothing is ever written.
+    static std::shared_ptr<VideoWriter> create(const QString& path, std::optional<double> expectedFrameRate,
+        const VideoWriterSettings& videoSettings, const std::optional<AudioWriterSettings>& audioSettings,
+        std::weak_ptr<VideoWriterDelegate> delegate, Options options = {});
+    ~VideoWriter() override;
+
+    bool appendVideoSample(const CaptureVideoSample& sample) override;
+    bool appendAudioSample(const CaptureAudioSample& sample) override;
+    void writeLogLine(const QString& text, bool dated) override;
+    // Finishes the file, or discards it under 1 s of video; `completion` runs exactly once.
+    void finish(std::function<void()> completion) override;
+    bool didComplete() const override;
+
+    void checkFrameRate();
+    // Evaluates the frame counts five at a time and switches the rate where they say so.
+    void setReceivedFrames(std::vector<std::int32_t> frames);
+    void switchFrameRate(std::int32_t rate);
+    // The lost video device is back: the time line returns to the rate first asked for.
+    void deviceReconnected();
+
+    const std::optional<QString>& creationError() const { return m_creationError; }
+    bool hasVideoInput() const { return m_videoInputAdded; }
+    bool hasAudioInput() const { return m_audioInputAdded; }
+    bool hasLog() const { return bool(m_log); }
+    bool hasFrameCheckTimer() const { return m_hasTimer; }
+    bool isReadyForMoreMediaData(bool video) const;
+    std::optional<AssetWriter::Status> fileWriterStatus() const;
+    std::optional<std::int32_t> timeScale() const;
+    std::optional<double> expectedFrameRate() const;
+    std::vector<std::int32_t> receivedFrames() const;
+    MediaTime actualVideoOffset() const;
+
+private:
+    VideoWriter(const QString& path, const VideoWriterSettings& videoSettings,
+        const std::optional<AudioWriterSettings>& audioSettings, std::weak_ptr<VideoWriterDelegate> delegate,
+        Options options);
+    double now() const;
+    void log(const QString& text, bool dated = true);
+    void postStarted();
+    void postFailed(const QString& error);
+    // The new times of a frame: nothing when it is dropped.
+    std::optional<MediaTime> retimeVideo(const MediaTime& sourceTime);
+    void startFrameCheckTimer();
+    void stopFrameCheckTimer();
+    // With the timing lock held; the rate to tell the delegate of, when it changed.
+    std::optional<std::int32_t> evaluateReceivedFrames();
+    std::optional<std::int32_t> switchFrameRateLocked(std::int32_t rate);
+    void notifyFrameRate(std::optional<std::int32_t> rate);
+    // Interleaved float samples in the recording's channel count.
+    std::vector<float> audioSamples(const CaptureAudioSample& sample) const;
+
+    const QString m_path;
+    const VideoWriterSettings m_videoSettings;
+    std::optional<AudioWriterSettings> m_audioSettings;
+    const std::weak_ptr<VideoWriterDelegate> m_delegate;
+    const Options m_options;
+    std::shared_ptr<AssetWriter> m_fileWriter;
+    std::unique_ptr<RecordingLog> m_log;
+    std::optional<QString> m_creationError;
+    bool m_videoInputAdded = false;
+    bool m_audioInputAdded = false;
+    bool m_didReceiveVideo = false;
+    bool m_finished = false;
+    std::optional<MediaTime> m_videoSourceTime;
+    std::optional<MediaTime> m_audioSourceTime;
+    std::optional<MediaTime> m_firstVideoSourceTime;
+    std::optional<MediaTime> m_firstAudioSourceTime;
+    std::optional<MediaTime> m_lastVideoTime;
+
+    // The time line, shared by the appends and the frame check.
+    mutable std::mutex m_timingMutex;
+    double m_realStartTime = 0;
+    std::optional<std::int32_t> m_originalTimeScaleRequested;
+    std::optional<std::int32_t> m_timeScale;
+    std::optional<double> m_expectedFrameRate;
+    std::vector<std::int32_t> m_receivedFrames;
+    MediaTime m_actualVideoOffset = MediaTime::zero();
+    MediaTime m_nextPTS = MediaTime::zero();
+    bool m_didSetUpTimer = false;
+
+    // The frame check's timer: a thread ticking once a second from its start until stopped. Its state outlives
+    // the writer, which the thread holds only weakly.
+    struct TimerState;
+    bool m_hasTimer = false;
+    std::shared_ptr<TimerState> m_timerState;
+    std::thread m_timer;
+};

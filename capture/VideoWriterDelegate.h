@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// What a recording writer tells the engine that owns it.
+class VideoWriterDelegate {
+public:
+    virtual ~VideoWriterDelegate() = default;
+    // On the main thread, once the file was begun.
+    virtual void writerStarted(const QString& path) = 0;
+    // On the main thread; at construction on the constructing thread. May come more than once.
+    virtual void writerFailed(const QString& error) = 0;
+    // On the frame check's thread, after the time line's rate changed.
+    virtual void frameRateChanged(std::int32_t rate) = 0;
+};

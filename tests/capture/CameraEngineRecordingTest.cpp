@@ -1,0 +1,296 @@
+#include "capture/CameraEngine.h"
+#include "capture/CaptureDevice.h"
+#include "capture/OutputCodec.h"
+#include "capture/OutputFormat.h"
+#include "capture/RecordingLog.h"
+#include "capture/SystemVitals.h"
+#include "media/CaptureDeviceDiscovery.h"
+#include "media/CaptureInputDevice.h"
+#include "platform/MediaClock.h"
+#include "tests/capture/RecordingProbe.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+using namespace recordingprobe;
+
+namespace {
+
+struct RecorderDelegate final : CameraEngineDelegate {
+    mutable std::mutex mutex;
+    std::vector<MediaTime> frameTimes;
+    std::vector<std::optional<QString>> started;
+    std::vector<QString> discarded;
+    std::vector<std::pair<CameraEngineError, bool>> failures;
+    MediaTime lastDuration = MediaTime::zero();
+
+    void cameraEngineDidOutputVideoSample(CameraEngine&, const CaptureVideoSample& sample) override
+    {
+        std::lock_guard lock(mutex);
+        frameTimes.push_back(sample.time);
+    }
+    void cameraEngineDidUpdateCaptureDuration(CameraEngine&, MediaTime duration) override
+    {
+        std::lock_guard lock(mutex);
+        lastDuration = duration;
+    }
+    void cameraEngineDidFail(
+        CameraEngine&, CameraEngineError error, const std::optional<QString>&, bool isError) override
+    {
+        std::lock_guard lock(mutex);
+        failures.emplace_back(error, isError);
+    }
+    void cameraEngineDidStartRecording(CameraEngine&, const std::optional<QString>& path) override
+    {
+        std::lock_guard lock(mutex);
+        started.push_back(path);
+    }
+    void cameraEngineDidDiscardRecording(CameraEngine&, const QString& path) override
+    {
+        std::lock_guard lock(mutex);
+        discarded.push_back(path);
+    }
+    bool failed(CameraEngineError error) const
+    {
+        std::lock_guard lock(mutex);
+        return std::any_of(failures.begin(), failures.end(), [&](const auto& entry) { return entry.first == error; });
+    }
+    std::size_t startCount() const
+    {
+        std::lock_guard lock(mutex);
+        return started.size();
+    }
+    double durationSeconds() const
+    {
+        std::lock_guard lock(mutex);
+        return lastDuration.seconds();
+    }
+};
+
+std::shared_ptr<CaptureDevice> camera25()
+{
+    const auto description = CaptureDeviceDiscovery::filterGraphCamera(
+        QStringLiteral("Test pattern"), QStringLiteral("testsrc2=size=320x240:rate=25"), 320, 240, 25);
+    return CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description));
+}
+
+const VideoWriterSettings sdSettings
+    = OutputFormats::find(QStringLiteral("SD 360"))->videoSettings(*OutputCodecs::all()[0]);
+
+struct EngineFixture {
+    QTemporaryDir project;
+    std::shared_ptr<RecorderDelegate> delegate = std::make_shared<RecorderDelegate>();
+
+    QString video(int number) const { return project.filePath(QStringLiteral("videos/capture-%1.mov").arg(number)); }
+
+    std::shared_ptr<CameraEngine> make(std::optional<AudioWriterSettings> audio = {})
+    {
+        return CameraEngine::create(
+            QStringLiteral("Main"), camera25(), nullptr, sdSettings, audio, delegate, nullptr, true);
+    }
+
+    // Stops and waits for the completion, which must run once.
+    void stop(CameraEngine& engine)
+    {
+        std::atomic<int> completions { 0 };
+        engine.stopRecording([&] { ++completions; });
+        ASSERT_TRUE(waitUntil([&] { return completions.load() > 0; }, 60000));
+        spinEventLoop(50);
+        EXPECT_EQ(completions.load(), 1);
+        EXPECT_FALSE(engine.filePath());
+    }
+};
+
+// Sound of `rate` Hz from a thread of its own, as a microphone delivers it, until stopped.
+struct SoundSource {
+    std::atomic<bool> running { true };
+    std::thread thread;
+    SoundSource(CameraEngine& engine, int rate)
+        : thread([this, &engine, rate] {
+            while (running.load()) {
+                CaptureAudioSample block;
+                block.time = MediaTime::fromSeconds(currentMediaTime(), 1000000);
+                block.sampleRate = rate;
+                block.channels = 2;
+                block.data = QByteArray(rate / 20 * 4, '\x10');
+                engine.appendAudioSample(block);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        })
+    {
+    }
+    ~SoundSource()
+    {
+        running = false;
+        thread.join();
+    }
+};
+
+AudioWriterSettings stereoAAC()
+{
+    return *OutputFormats::find(QStringLiteral("SD 360"))->audioSettings(2);
+}
+
+} // namespace
+
+TEST(CameraEngineRecordingTest, armingRefusesAnExistingFileAndIgnoresASecondPrepare)
+{
+    EngineFixture fixture;
+    auto engine = fixture.make(stereoAAC());
+    int armed = 0;
+    engine->prepareRecording(fixture.video(1), [&] { ++armed; });
+    engine->prepareRecording(fixture.video(2), [&] { armed += 10; });
+    spinEventLoop(50);
+    EXPECT_EQ(armed, 1);
+    EXPECT_EQ(engine->filePath(), fixture.video(1));
+    EXPECT_TRUE(QFileInfo(fixture.project.filePath(QStringLiteral("videos"))).isDir());
+    EXPECT_TRUE(SystemVitals::shared().captureFiles().contains(fixture.video(1)));
+
+    // No frame ever came: the recording ends discarded, and the file leaves the capture list.
+    fixture.stop(*engine);
+    EXPECT_EQ(fixture.delegate->discarded, std::vector<QString> { fixture.video(1) });
+    EXPECT_FALSE(SystemVitals::shared().captureFiles().contains(fixture.video(1)));
+    engine->stopRecording([&] { armed += 100; });
+    spinEventLoop(50);
+    EXPECT_EQ(armed, 1);
+
+    QFile existing(fixture.video(3));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    engine->prepareRecording(fixture.video(3), [&] { armed += 1000; });
+    spinEventLoop(50);
+    EXPECT_EQ(armed, 1);
+    EXPECT_FALSE(engine->isCapturing.load());
+    EXPECT_TRUE(fixture.delegate->failed(CameraEngineError::unableToCreateVideoFolder));
+    EXPECT_TRUE(fixture.delegate->failures.back().second);
+}
+
+// Without sound a recording starts at its first frame, on the camera's time line, with its clock and log.
+TEST(CameraEngineRecordingTest, recordsTheCameraAtItsRate)
+{
+    EngineFixture fixture;
+    auto engine = fixture.make();
+    engine->startSession();
+    engine->prepareRecording(fixture.video(1));
+    ASSERT_TRUE(waitUntil([&] { return fixture.delegate->durationSeconds() > 1.5; }, 60000));
+    fixture.stop(*engine);
+    engine->stopSession();
+    EXPECT_EQ(engine->captureDuration(), MediaTime::zero());
+
+    EXPECT_EQ(fixture.delegate->started, std::vector<std::optional<QString>> { fixture.video(1) });
+    EXPECT_TRUE(fixture.delegate->discarded.empty());
+    const auto probed = probe(fixture.video(1));
+    EXPECT_EQ(
+        stream(probed, QStringLiteral("video")).value(QStringLiteral("time_base")).toString(), QStringLiteral("1/25"));
+    EXPECT_TRUE(stream(probed, QStringLiteral("audio")).isEmpty());
+    QFile log(RecordingLog::pathFor(fixture.video(1)));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExpected frame rate: 25.0\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nCapture Device Video: Test pattern\nCapture Device Video Format: ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nCapture Device USB Fast Enough: true\n\n")));
+}
+
+// A recording that expects sound waits 5 s from its first frame; without sound it then records video only. The
+// next recording expects sound again, and 22050 Hz is recorded at 44100 Hz.
+TEST(CameraEngineRecordingTest, silentSourceRecordsVideoOnlyAfterItsWait)
+{
+    EngineFixture fixture;
+    auto engine = fixture.make(stereoAAC());
+    engine->startSession();
+    ASSERT_TRUE(waitUntil([&] { return !fixture.delegate->frameTimes.empty(); }, 60000));
+    engine->prepareRecording(fixture.video(1));
+    std::size_t before = 0;
+    {
+        std::lock_guard lock(fixture.delegate->mutex);
+        before = fixture.delegate->frameTimes.size();
+    }
+    ASSERT_TRUE(waitUntil([&] { return fixture.delegate->failed(CameraEngineError::noAudioSamplesCameIn); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return fixture.delegate->durationSeconds() > 1.0; }, 60000));
+    fixture.stop(*engine);
+    EXPECT_FALSE(fixture.delegate->failures.front().second);
+    const auto probed = probe(fixture.video(1));
+    EXPECT_TRUE(stream(probed, QStringLiteral("audio")).isEmpty());
+    QFile log(RecordingLog::pathFor(fixture.video(1)));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_FALSE(text.contains(QStringLiteral("Audio output settings")));
+    const QString marker = QStringLiteral(": First video source time: ");
+    const int at = text.indexOf(marker);
+    ASSERT_GE(at, 0);
+    const double firstRecorded
+        = text.mid(at + marker.size(), text.indexOf(QLatin1Char('\n'), at) - at - marker.size()).toDouble();
+    double firstSeen = 0;
+    {
+        std::lock_guard lock(fixture.delegate->mutex);
+        ASSERT_GT(fixture.delegate->frameTimes.size(), before);
+        firstSeen = fixture.delegate->frameTimes[before].seconds();
+    }
+    // Frames are stamped as they arrive; a busy lock queue may still hold some stamped a little before the wait
+    // ended, but none of its first seconds.
+    EXPECT_GE(firstRecorded - firstSeen, 4.0);
+
+    engine->prepareRecording(fixture.video(2));
+    {
+        SoundSource microphone(*engine, 22050);
+        ASSERT_TRUE(waitUntil([&] { return fixture.delegate->startCount() == 2; }, 60000));
+        ASSERT_TRUE(waitUntil([&] { return fixture.delegate->durationSeconds() > 1.5; }, 60000));
+        fixture.stop(*engine);
+    }
+    engine->stopSession();
+    const auto sound = stream(probe(fixture.video(2)), QStringLiteral("audio"));
+    EXPECT_EQ(sound.value(QStringLiteral("sample_rate")).toString(), QStringLiteral("44100"));
+    EXPECT_EQ(sound.value(QStringLiteral("channels")).toInt(), 2);
+}
+
+TEST(CameraEngineRecordingTest, fakeRecordingRunsOnlyTheClock)
+{
+    EngineFixture fixture;
+    auto engine = CameraEngine::createFake(fixture.delegate, nullptr);
+    engine->prepareRecording(fixture.video(1));
+    ASSERT_TRUE(waitUntil([&] { return fixture.delegate->durationSeconds() > 0.3; }, 60000));
+    EXPECT_EQ(fixture.delegate->started, std::vector<std::optional<QString>> { std::nullopt });
+    std::atomic<int> completions { 0 };
+    engine->stopRecording([&] { ++completions; });
+    ASSERT_TRUE(waitUntil([&] { return completions.load() == 1; }));
+    EXPECT_FALSE(QFile::exists(fixture.video(1)));
+    EXPECT_FALSE(QFile::exists(RecordingLog::pathFor(fixture.video(1))));
+    EXPECT_TRUE(fixture.delegate->discarded.empty());
+}
+
+// A file that cannot be made: one `videoWriter` report, no writer, no sample, and the recording ends discarded.
+TEST(CameraEngineRecordingTest, writerThatCannotBeCreatedGetsNoSample)
+{
+    EngineFixture fixture;
+    auto engine = fixture.make();
+    engine->prepareRecording(fixture.video(1));
+    // Taken by a folder after the engine checked it.
+    ASSERT_TRUE(QDir().mkpath(fixture.video(1)));
+    engine->startSession();
+    ASSERT_TRUE(waitUntil([&] { return fixture.delegate->failed(CameraEngineError::videoWriter); }, 60000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            std::lock_guard lock(fixture.delegate->mutex);
+            return fixture.delegate->frameTimes.size() > 30;
+        },
+        60000));
+    EXPECT_TRUE(engine->hasError.load());
+    EXPECT_FALSE(engine->videoWriter());
+    EXPECT_EQ(fixture.delegate->durationSeconds(), 0);
+    fixture.stop(*engine);
+    engine->stopSession();
+    EXPECT_EQ(fixture.delegate->discarded, std::vector<QString> { fixture.video(1) });
+    std::lock_guard lock(fixture.delegate->mutex);
+    EXPECT_EQ(std::count_if(fixture.delegate->failures.begin(), fixture.delegate->failures.end(),
+                  [](const auto& entry) { return entry.first == CameraEngineError::videoWriter && entry.second; }),
+        1);
+}
