@@ -1,4 +1,5 @@
 #include "bench/common/BenchmarkReport.h"
+#include "bench/common/ProjectSave.h"
 #include "project/ProjectDocument.h"
 #include "timeline/Event.h"
 #include "timeline/Highlight.h"
@@ -43,17 +44,7 @@ struct Project {
         }
         save(Document::SaveOperation::saveAs, folder.filePath(QStringLiteral("Autosave.Qorlproject")));
     }
-    void save(Document::SaveOperation operation, const QString& path)
-    {
-        bool done = false;
-        document.saveTo(path, document.fileType(), operation, [&](const std::optional<Error>& error) {
-            if (error)
-                qFatal("the benchmark's save failed: %s", qPrintable(error->localizedDescription()));
-            done = true;
-        });
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
+    void save(Document::SaveOperation operation, const QString& path) { saveAndWait(document, operation, path); }
     enum class Edit { tag, comment, eventInPlace };
     // A tag, as the analyst makes them while the project autosaves, or an edit of what is there.
     void edit(Edit kind = Edit::tag)

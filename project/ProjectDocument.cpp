@@ -318,6 +318,14 @@ void ProjectDocument::applySorting()
     refreshTimeline(false);
 }
 
+void ProjectDocument::rowsOrderedByHand()
+{
+    if (m_sorting == TimelineSorting::manual)
+        return;
+    m_sorting = TimelineSorting::manual;
+    refreshOnMainQueue();
+}
+
 void ProjectDocument::deselectAll()
 {
     m_timeline->deselectAll();

@@ -363,6 +363,8 @@ public:
     void refreshTimeline(bool redraw) override;
     // Sorts the rows by `sorting` and refreshes; does nothing at all for the manual order.
     void applySorting() override;
+    // The order becomes manual, and the window's sort menu shows it.
+    void rowsOrderedByHand() override;
 
     // --- sub-video windows (ProjectSubVideos.cpp)
     // The open sub-video windows of the project, kept until they close.

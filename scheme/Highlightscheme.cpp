@@ -17,11 +17,11 @@
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/HighlightschemeFile.h"
 #include "scheme/HighlightschemeHost.h"
+#include "scheme/HighlightschemeSearchReplace.h"
 #include "scheme/HighlightschemeVariableReplacements.h"
 #include "services/HotKey.h"
 #include "services/QorlDispatchQueue.h"
 #include "services/StringExtensions.h"
-#include "timeline/SearchReplace.h"
 
 #include <algorithm>
 
@@ -34,7 +34,8 @@ const QStringList& Highlightscheme::reservedVariableNames()
 std::shared_ptr<Highlightscheme> Highlightscheme::create(Document* document)
 {
     std::shared_ptr<Highlightscheme> scheme(new Highlightscheme(document));
-    scheme->m_searchReplace = std::make_shared<SearchReplace>(std::weak_ptr<SearchReplaceDelegate>(scheme));
+    scheme->m_searchReplace
+        = std::make_shared<HighlightschemeSearchReplace>(std::weak_ptr<SearchReplaceDelegate>(scheme));
     return scheme;
 }
 
@@ -70,7 +71,7 @@ HighlightschemeHost* Highlightscheme::projectDocument() const
     return dynamic_cast<HighlightschemeHost*>(m_document.data());
 }
 
-void Highlightscheme::setSearchReplace(std::shared_ptr<SearchReplace> searchReplace)
+void Highlightscheme::setSearchReplace(std::shared_ptr<HighlightschemeSearchReplace> searchReplace)
 {
     m_searchReplace = std::move(searchReplace);
 }
@@ -81,11 +82,10 @@ void Highlightscheme::refreshVisibility()
 {
     if (!m_searchReplace || !m_searchReplace->searching())
         return;
-    for (const auto& button : m_highlightButtons) {
+    for (const auto& button : m_highlightButtons)
         button->setIsVisible(false);
-        if (m_searchReplace->matches(button->rawName()))
-            button->setIsVisible(true);
-    }
+    for (const auto& button : m_searchReplace->applyFilter(m_highlightButtons, false, false))
+        button->setIsVisible(true);
 }
 
 const Highlightscheme::ButtonList& Highlightscheme::highlightButtons()

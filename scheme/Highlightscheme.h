@@ -34,7 +34,7 @@ class HighlightschemeDocument;
 class HotKey;
 class HighlightschemeHost;
 class QWidget;
-class SearchReplace;
+class HighlightschemeSearchReplace;
 class UndoManager;
 class VariableReplacementSheet;
 
@@ -73,8 +73,8 @@ public:
     HighlightschemeHost* projectDocument() const;
 
     ReadWriteLock& readWriteLock() const { return *m_readWriteLock; }
-    SearchReplace* searchReplace() const { return m_searchReplace.get(); }
-    void setSearchReplace(std::shared_ptr<SearchReplace> searchReplace);
+    HighlightschemeSearchReplace* searchReplace() const { return m_searchReplace.get(); }
+    void setSearchReplace(std::shared_ptr<HighlightschemeSearchReplace> searchReplace);
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isImporting() const { return m_isImporting; }
@@ -276,7 +276,7 @@ private:
     void refreshVisibility();
 
     std::unique_ptr<ReadWriteLock> m_readWriteLock;
-    std::shared_ptr<SearchReplace> m_searchReplace;
+    std::shared_ptr<HighlightschemeSearchReplace> m_searchReplace;
     bool m_readOnly = false;
     ButtonList m_highlightButtons;
     TriggerList m_triggers;

@@ -16,13 +16,13 @@
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/HighlightschemeHost.h"
+#include "scheme/HighlightschemeSearchReplace.h"
 #include "services/AES.h"
 #include "services/ColorExtensions.h"
 #include "services/DocumentCipherKeys.h"
 #include "services/FileVersionHeader.h"
 #include "services/Functions.h"
 #include "services/ImageExtensions.h"
-#include "timeline/SearchReplace.h"
 #include "timeline/Timeline.h"
 
 #include <QFile>
@@ -785,7 +785,8 @@ void buildBoard(const std::shared_ptr<Highlightscheme>& scheme, const ParsedSche
     if (UndoManager* undo = scheme->undoManager())
         undo->enableUndoRegistration();
     scheme->setIsImporting(false);
-    scheme->setSearchReplace(std::make_shared<SearchReplace>(std::weak_ptr<SearchReplaceDelegate>(scheme)));
+    scheme->setSearchReplace(
+        std::make_shared<HighlightschemeSearchReplace>(std::weak_ptr<SearchReplaceDelegate>(scheme)));
     runOnMain([scheme, completion] {
         scheme->didChange();
         if (HighlightschemeDocument* document = scheme->schemeDocument())

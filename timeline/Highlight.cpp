@@ -764,6 +764,33 @@ void Highlight::removeTimedEvent(const QString& name, double time)
     eraseEventRecorded(*found, static_cast<std::size_t>(found - m_events.begin()), actionName);
 }
 
+void Highlight::removeEventObject(const std::shared_ptr<Event>& event)
+{
+    const auto found = std::find(m_events.begin(), m_events.end(), event);
+    if (found == m_events.end())
+        return;
+    markTimelineChanged();
+    const QString actionName = event->time() ? localized("remove timed event", "Remove timed event")
+                                             : localized("remove event", "Remove event");
+    eraseEventRecorded(event, static_cast<std::size_t>(found - m_events.begin()), actionName);
+}
+
+void Highlight::renameEvent(const std::shared_ptr<Event>& event, const QString& name)
+{
+    if (std::find(m_events.begin(), m_events.end(), event) == m_events.end())
+        return;
+    if (UndoManager* manager = undoManager()) {
+        if (auto self = weak_from_this().lock()) {
+            manager->registerUndo(
+                this, [self, event, previous = event->name()] { self->renameEvent(event, previous); });
+            manager->setActionName(localized("rename event", "Rename event"));
+        }
+    }
+    event->setName(name);
+    touch();
+    reportEventsStored();
+}
+
 void Highlight::replaceEvents(EventList events, const QString& actionName)
 {
     registerEventsUndo(m_events, actionName);

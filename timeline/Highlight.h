@@ -192,6 +192,10 @@ public:
     void removeEvent(const QString& name);
     // "remove timed event": the first timed event of that name at exactly that time.
     void removeTimedEvent(const QString& name, double time);
+    // Exactly this event of the highlight ("remove event", or "remove timed event" for a timed one).
+    void removeEventObject(const std::shared_ptr<Event>& event);
+    // "rename event": this event of the highlight gets the name; undo gives the old one back.
+    void renameEvent(const std::shared_ptr<Event>& event, const QString& name);
     // "remove all events": with `includingTimed` false the timed events stay.
     void removeAllEvents(bool includingTimed);
     // The whole list at once, as one undo record named `actionName` that puts the very objects back; the events are

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class SearchReplaceDelegate;
 
@@ -23,6 +24,8 @@ public:
 
     bool searching() const { return m_searching; }
     const std::optional<QString>& searchString() const { return m_searchString; }
+    // The query alone, the search state and the delegate left as they are: a replacement names its query first.
+    void setSearchString(std::optional<QString> query) { m_searchString = std::move(query); }
 
     bool ignoreCase() const { return m_ignoreCase; }
     void setIgnoreCase(bool on) { m_ignoreCase = on; }
@@ -34,6 +37,22 @@ public:
     // Whether `text` matches the query under the options: equal with fullWordMatch (the whole text), else
     // contained; both lower-cased first with ignoreCase. False without a query.
     bool matches(const QString& text) const;
+
+    // Every occurrence of the query inside `range` of `text` (UTF-16 units, the whole text when absent) replaced,
+    // without regard to case with ignoreCase. With fullWordMatch the whole text becomes the replacement when it
+    // equals the query. Without a query the text is returned unchanged. Touches no model.
+    QString replaceOccurrences(const QString& text, const QString& replacement,
+        std::optional<std::pair<qsizetype, qsizetype>> range = std::nullopt) const;
+    // replaceOccurrences outside the parts between square brackets (variable references) when `keepBrackets` and
+    // the text holds both brackets; such a text is left alone under fullWordMatch.
+    QString replaceKeepingBrackets(const QString& text, const QString& replacement, bool keepBrackets) const;
+
+protected:
+    // The start every replace-all shares: an empty query is refused, the query becomes the search string (the
+    // delegate is not told), an empty replacement is confirmed by `emptyReplacementQuestion`. False to stop.
+    bool confirmStart(const QString& query, const QString& replacement, const QString& emptyReplacementQuestion);
+    // Tells the analyst that the options find nothing to change.
+    static void tellNothingToReplace();
 
 private:
     void tellDelegate();

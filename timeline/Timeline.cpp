@@ -929,6 +929,20 @@ void Timeline::removeGlobalMarker(const QString& name, double time)
     }
 }
 
+void Timeline::renameGlobalMarker(const std::shared_ptr<GlobalMarker>& marker, const QString& name)
+{
+    assertMainThread("Timeline::renameGlobalMarker");
+    if (auto* undoManager = undoManagerOfDocument()) {
+        undoManager->registerUndo(this, [weak = weak_from_this(), marker, previous = marker->name] {
+            if (auto timeline = weak.lock())
+                timeline->renameGlobalMarker(marker, previous);
+        });
+        undoManager->setActionName(localized("rename global marker", "Rename global marker"));
+    }
+    marker->name = name;
+    didChange({ .subject = TimelineChange::Subject::markers });
+}
+
 void Timeline::removeMarkerObject(const std::shared_ptr<GlobalMarker>& marker)
 {
     const auto index = firstIndex(m_globalMarkers, [&](const auto& each) { return each == marker; });

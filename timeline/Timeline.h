@@ -150,10 +150,18 @@ public:
         const QString& name, std::shared_ptr<Row> row = nullptr, std::size_t index = 0, bool notFound = true);
     // Removes every row whose highlight list is empty, as one undo step.
     void removeEmptyRows();
+    // Exactly this row, with its highlights; undo puts the same row back at its place ("remove row").
+    void removeRowObject(const std::shared_ptr<Row>& row);
     std::shared_ptr<Row> rowNamed(const QString& name) const;
     void renameRow(const QString& oldName, const QString& newName);
+    // Moves the row by hand to `index` of the rows (clamped), as one step "Move row"; the project's order becomes
+    // manual. Refused with a warning while a search runs, since the rows shown are not all the rows. False when
+    // refused or when the row is not this timeline's. Defined in TimelineRowMove.cpp.
+    bool moveRow(const std::shared_ptr<Row>& row, std::size_t index);
     void addGlobalMarker(const QString& name, double time);
     void removeGlobalMarker(const QString& name, double time);
+    // "rename global marker"; undo gives the old name back.
+    void renameGlobalMarker(const std::shared_ptr<GlobalMarker>& marker, const QString& name);
     // Key "name" or "colour"; undoable ("sorting rows").
     void sortRows(const QString& key, bool ascending);
     // Takes back what one press of a tagging button made: its highlights, else its events and timed events (each
@@ -228,10 +236,10 @@ private:
     // replaceEvents with lists already cleaned as adding would clean them.
     static void replaceCleanedEvents(
         Highlight& highlight, const EditEventList& events, const EditEventList& timedEvents, bool single);
-    void removeRowObject(const std::shared_ptr<Row>& row);
     void reinsertRowObject(const std::shared_ptr<Row>& row, std::size_t index);
     void removeMarkerObject(const std::shared_ptr<GlobalMarker>& marker);
     void reinsertMarkerObject(const std::shared_ptr<GlobalMarker>& marker, std::size_t index);
+    void placeRow(const std::shared_ptr<Row>& row, std::size_t index);
     // One undo step of `change` over every row, each under its write lock.
     void changeOverlappingRows(const QString& actionName, const std::function<void(Row&)>& change);
     void tellSubscriptions(const QString& rowName, long long count) const;

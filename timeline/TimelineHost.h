@@ -34,6 +34,8 @@ public:
     virtual void refreshTimeline(bool redraw) = 0;
     // Sorts the rows as the project sorts them and refreshes.
     virtual void applySorting() = 0;
+    // A row was moved by hand: the project's order becomes the manual one.
+    virtual void rowsOrderedByHand() = 0;
     // Saves the whole project later.
     virtual void saveDocument() = 0;
     virtual TimelineLoadingState& timelineLoadingState() const = 0;

@@ -477,6 +477,15 @@ void MainWindowController::buildMainMenu()
         &ProjectDocument::deleteSelection);
     addProjectItem(edit, QStringLiteral("selectAll"), localized("Select All", "Menu item"), QKeySequence::SelectAll,
         &ProjectDocument::selectAll);
+    QAction* findReplace = edit->addAction(localized("Find and Replace…", "Menu item"));
+    findReplace->setObjectName(QStringLiteral("findReplace"));
+    findReplace->setShortcut(QKeySequence::Find);
+    // Only a timeline pane that is already there opens its panel.
+    connect(findReplace, &QAction::triggered, this, [this] {
+        ProjectDocument* document = project();
+        if (auto* pane = document ? dynamic_cast<TimelineViewController*>(document->timelinePane()) : nullptr)
+            pane->showSearchReplace();
+    });
     edit->addSeparator();
     QAction* preferences = edit->addAction(localized("Preferences…", "Menu item"));
     preferences->setObjectName(QStringLiteral("showPreferencesWindow"));

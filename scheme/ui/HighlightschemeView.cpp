@@ -10,6 +10,7 @@
 #include "scheme/HighlightButtonPushStates.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeDocument.h"
+#include "scheme/HighlightschemeSearchReplace.h"
 #include "scheme/ui/HighlightButtonDraw.h"
 #include "services/Appearance.h"
 
@@ -254,8 +255,10 @@ void HighlightschemeView::paintEvent(QPaintEvent* event)
     const Highlightscheme::ButtonList selected = scheme->selectedHighlightButtons();
     const HighlightButton::ButtonList links
         = selected.size() == 1 ? selected.front()->highlightLinks() : HighlightButton::ButtonList {};
+    // While a search runs the list has flagged what it hides: those buttons are not drawn.
+    const bool searching = scheme->searchReplace() && scheme->searchReplace()->searching();
     for (const auto& button : buttons) {
-        if (!dirty.intersects(button->rectWithInset().toAlignedRect()))
+        if ((searching && !button->isVisible()) || !dirty.intersects(button->rectWithInset().toAlignedRect()))
             continue;
         const bool linked = std::find(links.begin(), links.end(), button) != links.end();
         drawButton(*button, painter, linked);

@@ -16,6 +16,7 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineLoadingState.h"
+#include "timeline/ui/TimelineSearchReplaceController.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "video/VideoPane.h"
 #include "video/ui/VideoViewController.h"
@@ -467,6 +468,21 @@ TEST_F(ProjectWindow, menuShowsTheProjectsSortingModeAndSport)
     EXPECT_EQ(names, QStringList({ "c", "b", "a" }));
     EXPECT_TRUE(itemWithTag(902)->isChecked());
     EXPECT_TRUE(document->isDocumentEdited());
+
+    // A row moved by hand makes the order manual.
+    ASSERT_TRUE(document->timeline()->moveRow(document->timeline()->storedRows().back(), 0));
+    EXPECT_EQ(document->sorting(), TimelineSorting::manual);
+    EXPECT_TRUE(waitUntil([&] { return itemWithTag(900)->isChecked(); }));
+
+    // Find and Replace opens the timeline pane's panel.
+    auto* pane = qobject_cast<TimelineViewController*>(content()->timelinePane()->content());
+    ASSERT_NE(pane, nullptr);
+    QAction* findReplace = bar->findChild<QAction*>(QStringLiteral("findReplace"));
+    ASSERT_NE(findReplace, nullptr);
+    findReplace->trigger();
+    ASSERT_NE(pane->searchReplacePanel(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return pane->searchReplacePanel()->isVisible(); }));
+    pane->searchReplacePanel()->close();
 }
 
 TEST_F(ProjectWindow, captureModeNamesTheCaptureAfterTheProjectAndClearsTheVideoState)

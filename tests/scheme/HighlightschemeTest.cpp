@@ -13,9 +13,9 @@
 #include "scheme/HighlightVariable.h"
 #include "scheme/HighlightVariableColor.h"
 #include "scheme/HighlightschemeDocument.h"
+#include "scheme/HighlightschemeSearchReplace.h"
 #include "tests/common/TestSupport.h"
 #include "tests/scheme/SchemeTestSupport.h"
-#include "timeline/SearchReplace.h"
 
 #include <gtest/gtest.h>
 

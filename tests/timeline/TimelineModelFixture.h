@@ -2,6 +2,8 @@
 
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 #include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -15,6 +17,29 @@
 #include <memory>
 #include <optional>
 
+// Removes the stored search options, which the options' setters and the search panel store.
+inline void forgetSearchOptions()
+{
+    using Keys = PreferenceIdentifier::SearchReplace;
+    for (const char* key : { Keys::SearchReplaceOptionsIgnoreCase, Keys::SearchReplaceOptionsFullWordMatch,
+             Keys::SearchReplaceOptionsOnlyInSelection, Keys::Timeline::TimelineSearchReplaceSearchRows,
+             Keys::Timeline::TimelineSearchReplaceSearchComments, Keys::Timeline::TimelineSearchReplaceSearcEvents,
+             Keys::Timeline::TimelineSearchReplaceSearchTimedEvents,
+             Keys::Timeline::TimelineSearchReplaceSearchGlobalMarkers })
+        Preferences::remove(QString::fromLatin1(key));
+}
+
+// The names of the rows a search leaves shown, in order.
+inline QStringList visibleRowNames(Timeline& timeline)
+{
+    QStringList names;
+    for (const auto& each : timeline.rows()) {
+        if (each->isVisible)
+            names << each->name();
+    }
+    return names;
+}
+
 // A project with one timeline whose undo manager makes one step per registration, so each edit can be undone alone.
 class TimelineModelFixture : public ::testing::Test {
 protected:
@@ -24,6 +49,9 @@ protected:
         document->undoManager()->setGroupsByEvent(false);
         timeline = document->timeline();
     }
+
+    // The search options' setters store them: every test starts from the defaults.
+    void TearDown() override { forgetSearchOptions(); }
 
     UndoManager& undo() { return *document->undoManager(); }
 

@@ -1,5 +1,7 @@
 #include "tests/timeline/HighlightTestSupport.h"
 
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 #include "timeline/GlobalMarker.h"
 #include "timeline/GlobalMarkerSearch.h"
 #include "timeline/TimelineOrderings.h"
@@ -116,6 +118,8 @@ TEST_F(GlobalMarkerSearchTest, NoSearchLeavesFlagsMarkerOptionOffHidesAll)
     search->search("Half");
     applyGlobalMarkerSearch(markers, *search);
     EXPECT_FALSE(halfTime->isVisible);
+    // The setter stored the option: later timelines of this program must start from the default.
+    Preferences::remove(PreferenceIdentifier::SearchReplace::Timeline::TimelineSearchReplaceSearchGlobalMarkers);
 }
 
 TEST_F(GlobalMarkerSearchTest, OnlyInSelectionLeavesUnselectedMarkersAlone)

@@ -33,15 +33,7 @@ protected:
         search->setSearchTimedEvents(true);
     }
 
-    QStringList visibleRows()
-    {
-        QStringList names;
-        for (const auto& each : timeline->rows()) {
-            if (each->isVisible)
-                names << each->name();
-        }
-        return names;
-    }
+    QStringList visibleRows() { return visibleRowNames(*timeline); }
 
     TimelineSearchReplace* search = nullptr;
     std::shared_ptr<Row> shot, pass, onTarget;

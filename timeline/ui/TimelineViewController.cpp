@@ -15,8 +15,10 @@
 #include "timeline/Timeline.h"
 #include "timeline/TimelineLoadingState.h"
 #include "timeline/TimelineMode.h"
+#include "timeline/TimelineSearchReplace.h"
 #include "timeline/ui/TimelineHeader.h"
 #include "timeline/ui/TimelineHeaderTime.h"
+#include "timeline/ui/TimelineSearchReplaceController.h"
 #include "timeline/ui/TimelineTitles.h"
 #include "timeline/ui/TimelineView.h"
 #include "video/MainVideo.h"
@@ -235,6 +237,13 @@ void TimelineViewController::buildControls()
     connect(m_timelineIssuesButton, &QToolButton::clicked, this, &TimelineViewController::issuesButtonClicked);
     bar->addWidget(m_timelineIssuesButton);
 
+    m_searchReplaceButton = new QToolButton(this);
+    m_searchReplaceButton->setObjectName(QStringLiteral("searchReplaceButton"));
+    m_searchReplaceButton->setToolTip(tooltip("Search and replace"));
+    connect(m_searchReplaceButton, &QToolButton::clicked, this, &TimelineViewController::showSearchReplace);
+    bar->addWidget(m_searchReplaceButton);
+    updateSearchButton();
+
     bar->addStretch(1);
     m_zoomSlider = new QSlider(Qt::Horizontal, this);
     m_zoomSlider->setRange(static_cast<int>(TimelineView::minimumZoom * zoomSliderScale),
@@ -442,6 +451,7 @@ void TimelineViewController::refreshAll()
         });
         return;
     }
+    updateSearchButton();
     // Each paints once on the next turn, however often it is asked.
     m_timelineView->update();
     m_timelineTitles->update();
@@ -535,6 +545,37 @@ void TimelineViewController::issuesButtonClicked()
         refreshAll();
     }
     updateIssuesButton();
+}
+// --- search and replace
+
+void TimelineViewController::showSearchReplace()
+{
+    if (!m_document)
+        return;
+    if (m_searchReplacePanel)
+        m_searchReplacePanel->deleteLater();
+    // A popup: it closes when the analyst clicks elsewhere; the search goes on in the timeline.
+    auto* panel = new TimelineSearchReplaceController(m_document, this);
+    panel->setWindowFlags(Qt::Popup);
+    connect(
+        panel, &TimelineSearchReplaceController::searchStateChanged, this, &TimelineViewController::updateSearchButton);
+    m_searchReplacePanel = panel;
+    panel->adjustSize();
+    panel->move(m_searchReplaceButton->mapToGlobal(QPoint(0, m_searchReplaceButton->height())));
+    panel->show();
+    panel->searchField()->setFocus();
+}
+
+void TimelineViewController::updateSearchButton()
+{
+    const auto timeline = m_document ? m_document->timeline() : nullptr;
+    const bool searching = timeline && timeline->searchReplace() && timeline->searchReplace()->searching();
+    if (m_searchReplaceButton->property("searching").isValid()
+        && m_searchReplaceButton->property("searching").toBool() == searching)
+        return;
+    m_searchReplaceButton->setProperty("searching", searching);
+    m_searchReplaceButton->setIcon(
+        TimelineSearchReplaceController::searchIcon(searching, palette().color(QPalette::ButtonText)));
 }
 
 void TimelineViewController::documentWillClose()

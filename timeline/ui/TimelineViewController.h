@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "project/ProjectDocument.h"
+#include "timeline/ui/TimelineSearchReplaceController.h"
 #include "video/TimelinePane.h"
 
 #include <QPointer>
@@ -48,6 +49,9 @@ public:
     QSlider* zoomSlider() const { return m_zoomSlider; }
     QToolButton* playButton() const { return m_playButton; }
     QToolButton* timelineIssuesButton() const { return m_timelineIssuesButton; }
+    QToolButton* searchReplaceButton() const { return m_searchReplaceButton; }
+    // The search-and-replace panel while it is open, else null.
+    TimelineSearchReplaceController* searchReplacePanel() const { return m_searchReplacePanel.data(); }
     QWidget* loadingView() const { return m_loadingView; }
 
     double currentVideoTime() const { return m_currentVideoTime; }
@@ -71,6 +75,10 @@ public:
     void scheduleTimelineRedraw();
     void refreshAll();
     void updateIssuesButton();
+    // Opens the search-and-replace panel under the search button, in place of one still open.
+    void showSearchReplace();
+    // The search button's picture follows the timeline's search: tinted while one is active.
+    void updateSearchButton();
     void setZoomSliderValue(double zoom);
     // The mode switch: event mode for segment 1, highlight mode otherwise.
     void switchMode(int segment);
@@ -108,6 +116,7 @@ private:
     QToolButton* m_simpleReportButton = nullptr;
     QToolButton* m_timelineIssuesButton = nullptr;
     QToolButton* m_searchReplaceButton = nullptr;
+    QPointer<TimelineSearchReplaceController> m_searchReplacePanel;
     QWidget* m_loadingView = nullptr;
     QProgressBar* m_loadingProgress = nullptr;
     QTimer* m_refreshTimelineTimer = nullptr;

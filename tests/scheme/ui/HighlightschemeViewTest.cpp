@@ -11,6 +11,7 @@
 #include "scheme/HighlightTrigger.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeDocument.h"
+#include "scheme/HighlightschemeSearchReplace.h"
 #include "scheme/ui/HighlightschemeViewController.h"
 #include "tests/common/TestSupport.h"
 #include "tests/scheme/SchemeTestSupport.h"
@@ -89,6 +90,23 @@ protected:
     QWidget parent;
     HighlightschemeView* canvas = nullptr;
 };
+
+TEST_F(CanvasTest, ButtonsHiddenByASearchAreNotDrawn)
+{
+    auto shot = add("Shot", QRectF(10, 10, 100, 30));
+    auto pass = add("Pass", QRectF(10, 60, 100, 30));
+    shot->setBackgroundColor(Qt::red);
+    pass->setBackgroundColor(Qt::red);
+    const QColor empty = canvas->palette().color(QPalette::Window);
+    const auto colourAt = [&](const QPoint& point) { return canvas->grab().toImage().pixelColor(point); };
+    ASSERT_NE(colourAt({ 60, 25 }), empty);
+
+    scheme().searchReplace()->search("Pass");
+    EXPECT_EQ(colourAt({ 60, 25 }), empty);
+    EXPECT_NE(colourAt({ 60, 75 }), empty);
+    scheme().searchReplace()->stop();
+    EXPECT_NE(colourAt({ 60, 25 }), empty);
+}
 
 TEST_F(CanvasTest, SelectionRules)
 {

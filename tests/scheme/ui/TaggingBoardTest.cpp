@@ -6,6 +6,7 @@
 #include "scheme/HighlightVariable.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeFile.h"
+#include "scheme/HighlightschemeSearchReplace.h"
 #include "scheme/ui/ToolViewHighlightschemeView.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -14,7 +15,6 @@
 #include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
-#include "timeline/SearchReplace.h"
 #include "timeline/Timeline.h"
 #include "video/MainVideo.h"
 
