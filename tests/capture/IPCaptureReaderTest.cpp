@@ -491,7 +491,10 @@ TEST(IPCaptureReaderTest, stopsEndBlockedReadsAtOnceAndWaitsAtTheNextTick)
     auto clock = std::make_shared<ManualClock>();
     {
         StreamServer server(StreamServer::Transport::http, StreamServer::Stream {});
-        const auto [reader, delegate] = readingReader(server, clock);
+        // Not a structured binding: clang 14 cannot capture those in the lambdas below.
+        const auto started = readingReader(server, clock);
+        const auto& reader = started.first;
+        const auto& delegate = started.second;
         ASSERT_TRUE(reader);
         // A second start of a running reader only runs the pending callback.
         bool again = false;
@@ -507,7 +510,10 @@ TEST(IPCaptureReaderTest, stopsEndBlockedReadsAtOnceAndWaitsAtTheNextTick)
     }
     {
         StreamServer server(StreamServer::Transport::http, StreamServer::Stream {});
-        const auto [reader, delegate] = readingReader(server, clock);
+        // Not a structured binding: clang 14 cannot capture those in the lambdas below.
+        const auto started = readingReader(server, clock);
+        const auto& reader = started.first;
+        const auto& delegate = started.second;
         ASSERT_TRUE(reader);
         server.stop();
         ASSERT_TRUE(
