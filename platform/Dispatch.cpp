@@ -35,10 +35,22 @@ void assertMainThread([[maybe_unused]] const char* where)
     Q_ASSERT_X(!QCoreApplication::instance() || isMainThread(), where, "called off the main thread");
 }
 
+#if defined(__SANITIZE_THREAD__)
+namespace {
+// Qt is not built with ThreadSanitizer, so the sanitizer cannot see the futex mutex that orders two threads'
+// posts into the main thread's event queue; posting under a mutex of ours shows it that order.
+std::mutex postOrder;
+} // namespace
+#endif
+
 void runOnMain(std::function<void()> work)
 {
-    if (QObject* context = mainContext())
+    if (QObject* context = mainContext()) {
+#if defined(__SANITIZE_THREAD__)
+        std::lock_guard<std::mutex> ordered(postOrder);
+#endif
         QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+    }
 }
 
 void runOnMainSync(const std::function<void()>& work)

@@ -235,7 +235,9 @@ TEST_F(PlaylistHighlightDictionary, StillFramesAreWrittenForNonEmptyLayoutsAndRe
 
     // A title slide's drawings belong to the fixed still layout; the single-layout key is read only without the
     // per-layout one.
-    const QVariantList drawing { testLine()->dictionary() };
+    // One object of one keyframe. The inner list is wrapped in a QVariant: a list brace-initialised from a list is
+    // a copy for clang and a list of one list for GCC.
+    const QVariantList drawing { QVariant(QVariantList { testLine()->dictionary() }) };
     const QVariantMap slide { { "type", 3 }, { "duration", 4 },
         { "titleSlideLayout", QVariantMap { { "name", "Plain" }, { "config", QVariantMap() }, { "items", QVariantList() } } },
         { "animatedDrawingInAngle", QVariantMap { { uuidText(layout), drawing } } }, { "animatedDrawing", drawing } };
