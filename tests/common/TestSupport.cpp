@@ -1,5 +1,7 @@
 #include "tests/common/TestSupport.h"
 
+#include <cerrno>
+
 #include "platform/DocumentController.h"
 
 #include <QCoreApplication>
@@ -28,7 +30,12 @@ void prepareTestEnvironment()
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
-    // Settings and data of tests never touch the user's own.
+    // Settings and data of tests never touch the user's own, nor those of another test program running beside
+    // this one: each program has a home folder of its own, under which Qt's test paths lie.
+    const QString home = QDir::tempPath() + QStringLiteral("/quorlane-tests-home/")
+        + QString::fromLocal8Bit(program_invocation_short_name);
+    QDir().mkpath(home);
+    qputenv("HOME", QFile::encodeName(home));
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("QuorlaneTests"));
     QCoreApplication::setApplicationName(QStringLiteral("QuorlaneTests"));
