@@ -1,7 +1,10 @@
 #include "reports/ui/ReportColorWell.h"
 
+#include "drawing/QorlColorPanel.h"
 #include "reports/ReportItem.h"
 #include "reports/ReportItemVPBlock.h"
+
+#include <QPointer>
 
 ReportColorWell::ReportColorWell(QWidget* parent)
     : ColorWell(Qt::white, parent)
@@ -9,6 +12,19 @@ ReportColorWell::ReportColorWell(QWidget* parent)
     setObjectName(QStringLiteral("reportColorWell"));
     // A colour picked in the dialog.
     connect(this, &ColorWell::colorChanged, this, [this] { commitColor(); });
+}
+
+void ReportColorWell::takeColorPanel()
+{
+    QorlColorPanel& panel = QorlColorPanel::shared();
+    panel.setTarget(this);
+    QPointer<ReportColorWell> self(this);
+    panel.setCallback([self](const QColor& color) {
+        if (self)
+            self->setColor(color);
+    });
+    panel.setShowsAlpha(false);
+    panel.showColor(color());
 }
 
 void ReportColorWell::setColor(const QColor& color)

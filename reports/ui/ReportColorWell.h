@@ -20,6 +20,9 @@ public:
     const std::optional<QString>& paramKey() const { return m_paramKey; }
     void setParamKey(std::optional<QString> key) { m_paramKey = std::move(key); }
 
+    // Makes the well the target of the shared colour panel, without opacity, showing the well's colour: a colour
+    // picked there is set on the well.
+    void takeColorPanel();
     // Shows the colour, then commits it.
     void setColor(const QColor& color);
     // Writes the well's colour into the block when it differs from the stored one; the canvas calls it before it

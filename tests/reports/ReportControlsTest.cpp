@@ -1,5 +1,6 @@
 // The block colour well and opacity slider with the document's undo, and the variable selector's combo box.
 
+#include "drawing/QorlColorPanel.h"
 #include "platform/UndoManager.h"
 #include "reports/Report.h"
 #include "reports/ReportItemVPBlock.h"
@@ -100,6 +101,14 @@ TEST(ReportColorWell, ANewColourReplacesOnlyTheColourInOneStep)
     well.commitColor();
     designed.endStep();
     EXPECT_EQ(designed.block->params().value("color").value<QColor>(), QColor(Qt::yellow));
+
+    // A colour picked in the shared panel while the well is its target.
+    well.takeColorPanel();
+    EXPECT_FALSE(QorlColorPanel::shared().showsAlpha());
+    QorlColorPanel::shared().setColor(Qt::green);
+    EXPECT_EQ(designed.block->params().value("color").value<QColor>(), QColor(Qt::green));
+    QorlColorPanel::shared().setTarget(nullptr);
+    QorlColorPanel::shared().setShowsAlpha(true);
 }
 
 TEST(ReportSlider, ADragIsOneStepFromPressToRelease)

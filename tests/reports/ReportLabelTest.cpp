@@ -461,3 +461,17 @@ TEST(ReportItemVariableSelector, OffersCustomHighlightAndEventValuesInOrder)
     EXPECT_FALSE(selector->offeredValue(-1));
     EXPECT_FALSE(selector->offeredValue(selector->numberOfOfferedValues()));
 }
+
+TEST(ReportItemVariableSelector, ALoadedSelectorTakesTheMultiProjectValueFirst)
+{
+    QJsonObject items;
+    items.insert("0", labelDictionary({ { "variableName", "Team" }, { "variableTestValue", "Home" } }, 3));
+    items.insert("1", labelDictionary({ { "variableName", "Half" }, { "variableTestValue", "First" } }, 3));
+    const auto report = Report::create(nullptr);
+    report->setGlobalVariables(
+        std::make_shared<QHash<QString, QString>>(QHash<QString, QString> { { "Team", "Away" } }));
+    ASSERT_TRUE(report->load({ { "items", items } }));
+    ASSERT_EQ(report->variables().size(), 2u);
+    EXPECT_EQ(report->variables()[0]->replacementName(), "Away");
+    EXPECT_EQ(report->variables()[1]->replacementName(), "First");
+}
