@@ -1,6 +1,8 @@
 #include "reports/Report.h"
 #include "reports/ReportFile.h"
 #include "reports/ReportItem.h"
+#include "reports/ReportItemLabel.h"
+#include "reports/ReportItemVariableSelector.h"
 #include "reports/ReportTimeline.h"
 #include "reports/VPExecute.h"
 #include "reports/VPGraph.h"
@@ -40,7 +42,8 @@ std::shared_ptr<Timeline> smallTimeline()
 } // namespace
 
 // The report file reader: plain JSON and the enciphered read-only form (deciphered with the report key), loaded
-// into a report as opening one does, every item's graph run once over a small timeline, then written back out.
+// into a report as opening one does, every item's graph run once over a small timeline and its result shown, then
+// written back out.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
@@ -63,8 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     report->load(contents->dictionary);
     static const std::shared_ptr<Timeline> timeline = smallTimeline();
     const auto source = ReportTimeline::withTimeline(timeline)->snapshot();
-    for (const auto& item : report->reportItems())
-        (void)VPExecute(source, VPGraph::of(*item)).run();
+    for (const auto& item : report->reportItems()) {
+        item->setVpEndPointData(VPExecute(source, VPGraph::of(*item)).run());
+        // What labels and images show: the formatter over the measured values, the colours, the tint.
+        if (const auto label = std::dynamic_pointer_cast<ReportItemLabel>(item))
+            (void)label->computeResult();
+        if (const auto selector = std::dynamic_pointer_cast<ReportItemVariableSelector>(item))
+            (void)selector->offeredValue(selector->indexOfOfferedValue(selector->variableValue()));
+    }
     (void)report->data();
     report->tearDown();
     return 0;

@@ -7,6 +7,7 @@
 #include "services/ReadWriteLock.h"
 #include "timeline/SearchReplaceDelegate.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QPointF>
 #include <QPointer>
@@ -86,6 +87,12 @@ public:
     // A report of a multi-project report keeps a "[variable]" whose value is empty, for each project to fill.
     bool isMultiProjectReport() const { return m_isMultiProjectReport; }
     void setMultiProjectReport(bool multiProject) { m_isMultiProjectReport = multiProject; }
+    // The variables (name to value) a multi-project report document shares among its reports; null otherwise.
+    const std::shared_ptr<QHash<QString, QString>>& globalVariables() const { return m_globalVariables; }
+    void setGlobalVariables(std::shared_ptr<QHash<QString, QString>> variables)
+    {
+        m_globalVariables = std::move(variables);
+    }
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isImporting() const { return m_isImporting; }
@@ -124,6 +131,7 @@ private:
     std::shared_ptr<ReportTimeline> m_timeline;
     qint64 m_changeCounter = 0;
     bool m_readOnly = false;
+    std::shared_ptr<QHash<QString, QString>> m_globalVariables;
     bool m_isMultiProjectReport = false;
     bool m_isImporting = false;
     ObserverToken m_timelineObserver;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+class HighlightProtocol;
 class Report;
 class ReportItemVPBlock;
 class UndoManager;
@@ -69,6 +70,10 @@ public:
     void generateResult(std::shared_ptr<const ReportSourceSnapshot> source = nullptr);
     // A pending result is dropped when it arrives.
     void cancelPendingResult();
+    // What a computation delivers; the redraw is the caller's.
+    void setVpEndPointData(std::optional<VPEndPointResults> data) { m_vpEndPointData = std::move(data); }
+    // The highlights behind what the item shows, for a click on the read-only canvas; none for kinds without.
+    virtual std::optional<std::vector<std::shared_ptr<HighlightProtocol>>> currentResult() { return std::nullopt; }
 
     // The stored dictionary: "type", "x", "y", "width", "height" (a value that is not finite as 0, sizes as
     // absolute values), "valueFormatter" and "vpBlocks"; each kind adds its own keys.

@@ -109,8 +109,9 @@ void ReportItemLabel::writeLabelKeys(QJsonObject& dictionary) const
     dictionary.insert(QStringLiteral("textColor"), hexString(m_textColor));
     dictionary.insert(QStringLiteral("alignment"), static_cast<int>(m_alignment));
     dictionary.insert(QStringLiteral("backgroundColor"), hexString(m_backgroundColor));
-    dictionary.insert(
-        QStringLiteral("backgroundOpacity"), m_backgroundColor.isValid() ? m_backgroundColor.alphaF() : 1.0);
+    // QColor keeps alpha in 16-bit steps: four decimals give back the opacity that was read.
+    const double opacity = m_backgroundColor.isValid() ? std::round(m_backgroundColor.alphaF() * 10000) / 10000 : 1.0;
+    dictionary.insert(QStringLiteral("backgroundOpacity"), opacity);
     dictionary.insert(QStringLiteral("fontSize"), m_fontSize);
     dictionary.insert(QStringLiteral("bold"), m_bold);
     dictionary.insert(QStringLiteral("italic"), m_italic);

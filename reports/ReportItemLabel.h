@@ -5,7 +5,23 @@
 #include "services/TextContextAlignment.h"
 
 #include <QColor>
+#include <QImage>
 #include <QString>
+
+#include <optional>
+#include <vector>
+
+// What a label or an image item shows: its text (none: no text is drawn), the text colour (none: the label's
+// own), the colour of the shape or of the tint (none: no shape, no tint), the picture with its opacity (none: 1),
+// and the highlights behind the shown value.
+struct ReportItemResult {
+    std::optional<QString> value;
+    std::optional<QColor> textColor;
+    std::optional<QColor> backgroundColor;
+    std::optional<QImage> image;
+    std::optional<double> imageOpacity;
+    std::optional<std::vector<std::shared_ptr<HighlightProtocol>>> highlights;
+};
 
 // A line of text, alone or on a shape, that can be rotated about its centre; the base of the image item. Reading
 // never fails for a label key: a missing or mistyped value keeps its default (see the keys in the .cpp).
@@ -57,6 +73,17 @@ public:
     // The text with every "[name]" of a report variable that has a replacement replaced; nothing for an empty text.
     std::optional<QString> displayText() const;
 
+    // --- what the label shows (ReportItemLabelResult.cpp)
+    // From the label's own settings. A pure white or pure black text colour is automatic: it becomes the one
+    // readable on the shape's colour, or without a shape on the skin, and is stored so.
+    virtual ReportItemResult defaultResult();
+    // The default result with, per kind of end point, the result of the lowest score (the first of equals)
+    // applied where the label takes results; becomes lastResult (none without end-point data).
+    virtual ReportItemResult computeResult();
+    const std::optional<ReportItemResult>& lastResult() const { return m_lastResult; }
+    // The highlights of lastResult, computed first when there is none.
+    std::optional<std::vector<std::shared_ptr<HighlightProtocol>>> currentResult() override;
+
 protected:
     // Reads the label keys into a label whose base keys are read.
     void readLabelKeys(const QJsonObject& dictionary);
@@ -65,6 +92,7 @@ protected:
     // The defaults of a new label and a read one.
     static QColor defaultTextColor();
     static QColor defaultBackgroundColor();
+    void setLastResult(std::optional<ReportItemResult> result) { m_lastResult = std::move(result); }
 
 private:
     QString m_stringValue;
@@ -82,4 +110,5 @@ private:
     bool m_underline = false;
     bool m_strikethrough = false;
     double m_rotation = 0;
+    std::optional<ReportItemResult> m_lastResult;
 };

@@ -30,6 +30,15 @@ QString localizedName(ReportItemShapeType shape)
     return localized(shapeNames.at(static_cast<std::size_t>(shape)), "Report item type name");
 }
 
+ReportItemShapeType reportItemShapeTypeFromLocalizedName(const QString& title)
+{
+    for (const auto shape : allReportItemShapeTypes()) {
+        if (shape != ReportItemShapeType::None && localizedName(shape) == title)
+            return shape;
+    }
+    return ReportItemShapeType::None;
+}
+
 const std::vector<ReportItemShapeType>& allReportItemShapeTypes()
 {
     static const std::vector<ReportItemShapeType> all { ReportItemShapeType::None, ReportItemShapeType::RoundedRect,

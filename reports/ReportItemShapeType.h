@@ -15,6 +15,8 @@ QString storedName(ReportItemShapeType shape);
 // Exactly one of the eight stored names, else nothing.
 std::optional<ReportItemShapeType> reportItemShapeType(const QString& storedName);
 QString localizedName(ReportItemShapeType shape);
+// The shape a menu title names; None for any other title, the title of None included.
+ReportItemShapeType reportItemShapeTypeFromLocalizedName(const QString& title);
 // Every shape, in menu order.
 const std::vector<ReportItemShapeType>& allReportItemShapeTypes();
 

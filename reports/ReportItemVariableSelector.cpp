@@ -89,3 +89,28 @@ void ReportItemVariableSelector::setVariableValue(QString value)
     if (const auto owner = report())
         owner->setVariable(*m_variableName, m_variableValue);
 }
+
+QStringList ReportItemVariableSelector::offeredValues() const
+{
+    QStringList values;
+    if (m_showCustomValues)
+        values += m_customValues;
+    if (m_showHighlightValues)
+        values += m_highlightValues;
+    if (m_showEventValues)
+        values += m_eventValues;
+    return values;
+}
+
+std::optional<QString> ReportItemVariableSelector::offeredValue(qsizetype index) const
+{
+    const QStringList values = offeredValues();
+    if (index < 0 || index >= values.size())
+        return std::nullopt;
+    return values.at(index);
+}
+
+qsizetype ReportItemVariableSelector::indexOfOfferedValue(const QString& text) const
+{
+    return offeredValues().indexOf(text);
+}

@@ -2,6 +2,8 @@
 
 #include "reports/ReportItem.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <optional>
@@ -35,6 +37,24 @@ public:
     void setShowCustomValues(bool on) { m_showCustomValues = on; }
     const QStringList& customValues() const { return m_customValues; }
     void setCustomValues(QStringList values) { m_customValues = std::move(values); }
+    // The names of the data source, filled by the canvas that shows the item; never stored.
+    const QStringList& highlightValues() const { return m_highlightValues; }
+    void setHighlightValues(QStringList values) { m_highlightValues = std::move(values); }
+    const QStringList& eventValues() const { return m_eventValues; }
+    void setEventValues(QStringList values) { m_eventValues = std::move(values); }
+
+    // What the selector offers, made afresh on every call: the custom, highlight and event values whose flags are
+    // set, in that order, repeats kept.
+    QStringList offeredValues() const;
+    qsizetype numberOfOfferedValues() const { return offeredValues().size(); }
+    // Nothing outside 0 to count - 1.
+    std::optional<QString> offeredValue(qsizetype index) const;
+    // The first offered value equal to the text (case-sensitive), else -1.
+    qsizetype indexOfOfferedValue(const QString& text) const;
+
+    // The combo box a canvas made for the item, held weakly (the box holds the item weakly too).
+    QObject* comboBox() const { return m_comboBox.data(); }
+    void setComboBox(QObject* box) { m_comboBox = box; }
 
 private:
     std::optional<QString> m_variableName;
@@ -43,4 +63,7 @@ private:
     bool m_showEventValues = false;
     bool m_showCustomValues = false;
     QStringList m_customValues;
+    QStringList m_highlightValues;
+    QStringList m_eventValues;
+    QPointer<QObject> m_comboBox;
 };

@@ -91,8 +91,13 @@ void Report::rebuild(const QJsonObject& items)
             continue;
         if (const auto* selector = dynamic_cast<const ReportItemVariableSelector*>(item.get())) {
             if (const auto& name = selector->variableName()) {
-                const QString& value = selector->variableValue();
-                setVariable(*name, value.isEmpty() ? std::nullopt : std::optional<QString>(value));
+                // A multi-project report's shared value comes before the one the selector stored.
+                if (m_globalVariables && m_globalVariables->contains(*name)) {
+                    setVariable(*name, m_globalVariables->value(*name));
+                } else {
+                    const QString& value = selector->variableValue();
+                    setVariable(*name, value.isEmpty() ? std::nullopt : std::optional<QString>(value));
+                }
             }
         }
         for (const auto& block : item->vpBlocks()) {

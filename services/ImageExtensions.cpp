@@ -109,11 +109,22 @@ bool writeJPEG2000(const QImage& image, const QString& path)
 
 std::optional<QImage> imageFromBase64(const QString& text)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
-    QImage image;
-    if (!image.loadFromData(*decoded))
+    QBuffer buffer(&*decoded);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The text comes from files: its header is checked before anything is decoded, and the decoder may not
+    // allocate more than the limit whatever the header claims.
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(maximumDecodedImageMiB);
+    const QSize declared = reader.size();
+    if (declared.isValid()
+        && (declared.width() > maximumDecodedImageSide || declared.height() > maximumDecodedImageSide))
+        return std::nullopt;
+    QImage image = reader.read();
+    if (image.isNull() || image.width() > maximumDecodedImageSide || image.height() > maximumDecodedImageSide)
         return std::nullopt;
     return image;
 }

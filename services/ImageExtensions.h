@@ -23,6 +23,11 @@ std::optional<QByteArray> jpeg2000Data(const QImage& image);
 // False when writing fails; true also when the image gave no data and nothing was written.
 bool writePNG(const QImage& image, const QString& path);
 bool writeJPEG2000(const QImage& image, const QString& path);
+// Strict standard Base64 (nothing else tolerated) of data in any readable format. Nothing when the text or the
+// data does not decode, when the picture is wider or taller than maximumDecodedImageSide, or when decoding it
+// would take more than maximumDecodedImageMiB.
+inline constexpr int maximumDecodedImageSide = 16384;
+inline constexpr int maximumDecodedImageMiB = 64;
 std::optional<QImage> imageFromBase64(const QString& text);
 
 // The image's opaque pixels in `color`, with their alpha kept.

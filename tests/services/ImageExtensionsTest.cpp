@@ -162,3 +162,16 @@ TEST(ImageExtensions, pixelBuffers)
     EXPECT_EQ(qGray(grey->pixel(1, 0)), 0x80);
     EXPECT_FALSE(imageFromGrey(QByteArray(2, 'x'), 3, 1));
 }
+
+TEST(ImageExtensions, base64PicturesBeyondTheSideLimitAreRefusedBeforeDecoding)
+{
+    // A whole bitmap one pixel high, readable but wider than the limit, and a header alone claiming 40000 × 40000.
+    const QByteArray wide = QByteArray("P4\n20000 1\n") + QByteArray(20000 / 8, '\0');
+    const QByteArray huge = QByteArray("P4\n40000 40000\n") + QByteArray(64, '\0');
+    const QByteArray fits = QByteArray("P4\n16384 1\n") + QByteArray(16384 / 8, '\0');
+    EXPECT_FALSE(imageFromBase64(QString::fromLatin1(wide.toBase64())));
+    EXPECT_FALSE(imageFromBase64(QString::fromLatin1(huge.toBase64())));
+    const auto decoded = imageFromBase64(QString::fromLatin1(fits.toBase64()));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->size(), QSize(16384, 1));
+}
