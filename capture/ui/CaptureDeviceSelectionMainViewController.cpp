@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,7 +45,8 @@ void selectTagOrTitle(QComboBox* popUp, std::optional<int> tag, const QString& t
         popUp->setCurrentIndex(popUp->findText(title));
 }
 
-// Counts the clicks of one click sequence: presses within the desktop's double-click interval of the last one.
+// Counts the clicks of one click sequence: presses within the desktop's double-click interval of the one before,
+// by the events' own time stamps.
 class ClickCounter final : public QObject {
 public:
     ClickCounter(QPushButton* button, std::function<void(int)> clicked)
@@ -61,21 +61,22 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-            const bool sameSequence
-                = m_last.isValid() && m_last.elapsed() <= QGuiApplication::styleHints()->mouseDoubleClickInterval();
+            const auto time = static_cast<QMouseEvent*>(event)->timestamp();
+            const auto interval = ulong(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+            const bool sameSequence = m_lastPress && time >= *m_lastPress && time - *m_lastPress <= interval;
             m_count = sameSequence ? m_count + 1 : 1;
-            m_last.start();
+            m_lastPress = time;
         } else if (event->type() == QEvent::KeyPress) {
             // A click from the keyboard starts a sequence of its own.
             m_count = 1;
-            m_last.invalidate();
+            m_lastPress.reset();
         }
         return false;
     }
 
 private:
     std::function<void(int)> m_clicked;
-    QElapsedTimer m_last;
+    std::optional<ulong> m_lastPress;
     int m_count = 1;
 };
 
@@ -387,8 +388,12 @@ void CaptureDeviceSelectionMainViewController::addToPresetClicked(int clickCount
         const bool held
             = std::any_of(sources.begin(), sources.end(), [&](const auto& other) { return sameID(other, uniqueID); });
         if (held) {
-            // Its tile moves out of the preset and keeps running.
-            setPreviewConnectionMissingInPreset(connection);
+            // Its tile moves out of the preset and keeps running: the preset's own copy of the source runs the
+            // preview when the preset was read from the store.
+            const auto running = std::find_if(m_previewConnections.begin(), m_previewConnections.end(),
+                [&](const auto& other) { return sameID(other, uniqueID) && other->cameraEngine(); });
+            setPreviewConnectionMissingInPreset(
+                running != m_previewConnections.end() && !connection->cameraEngine() ? *running : connection);
             sources.erase(std::remove_if(sources.begin(), sources.end(),
                               [&](const auto& other) { return sameID(other, uniqueID); }),
                 sources.end());

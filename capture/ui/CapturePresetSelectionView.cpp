@@ -31,5 +31,5 @@ void CapturePresetSelectionView::commitName()
         return;
     preset->save(*uuid, name->text());
     if (auto* outline = CaptureDeviceSelectionMenuViewController::of(this))
-        outline->selectItem(uuid->toString(QUuid::WithoutBraces));
+        outline->selectItem(CaptureDeviceSelectionMenuViewController::identity(*uuid));
 }
