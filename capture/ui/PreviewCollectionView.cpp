@@ -39,7 +39,7 @@ void PreviewCollectionView::reloadData()
     const int sections = m_delegate ? m_delegate->numberOfSections() : 0;
     for (int section = int(m_sections.size()); section-- > sections;) {
         for (auto* tile : m_sections[std::size_t(section)])
-            delete tile;
+            discard(tile);
     }
     m_sections.resize(std::size_t(sections));
     for (int section = 0; section < sections; ++section)
@@ -54,7 +54,7 @@ void PreviewCollectionView::reloadSection(int section)
         m_sections.resize(std::size_t(section) + 1);
     auto& items = m_sections[std::size_t(section)];
     for (auto* tile : items)
-        delete tile;
+        discard(tile);
     items.clear();
     if (m_selection && m_selection->section == section)
         m_selection.reset();
@@ -89,6 +89,14 @@ void PreviewCollectionView::selectItem(const std::optional<PreviewIndexPath>& in
                 preview->setSelected(m_selection && item(*m_selection) == tile);
         }
     }
+}
+
+void PreviewCollectionView::discard(QWidget* tile)
+{
+    // Later: a reload may come from a tile's own event (a drop at the end of its drag).
+    tile->removeEventFilter(this);
+    tile->hide();
+    tile->deleteLater();
 }
 
 std::optional<PreviewIndexPath> PreviewCollectionView::indexPathOf(const QWidget* tile) const

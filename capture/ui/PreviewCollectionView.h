@@ -66,6 +66,7 @@ protected:
 private:
     std::optional<PreviewIndexPath> indexPathOf(const QWidget* tile) const;
     void layoutItems();
+    void discard(QWidget* tile);
     void startDrag(const PreviewIndexPath& indexPath);
 
     PreviewCollectionViewDelegate* m_delegate = nullptr;

@@ -60,6 +60,7 @@ void SampleBufferPreviewView::enqueue(const CaptureVideoSample& sample)
         }
     }
     m_image = sample.image;
+    ++m_framesShown;
     update();
 }
 

@@ -23,6 +23,8 @@ public:
     void flush();
 
     const QImage& currentImage() const { return m_image; }
+    // Frames handed to the view so far.
+    int framesShown() const { return m_framesShown; }
     // Seconds of the preview clock now.
     double clockTime() const;
     // How often the clock was moved to a frame's time.
@@ -41,4 +43,5 @@ private:
     double m_clockAnchor = 0;
     double m_hostAnchor = 0;
     int m_clockResyncs = 0;
+    int m_framesShown = 0;
 };

@@ -1,11 +1,11 @@
 #include "app/ui/SkinnedAlert.h"
-#include "bench/common/NullAudioSink.h"
 #include "capture/CaptureDeviceSelection.h"
 #include "capture/CapturePreviewDragData.h"
 #include "capture/ui/VerticalLevelIndicator.h"
 #include "platform/DragType.h"
 #include "services/EasterEgg.h"
 #include "tests/captureui/CaptureSetupFixture.h"
+#include "tests/common/NullSinkTone.h"
 
 #include <QApplication>
 #include <QDir>
@@ -294,11 +294,7 @@ TEST_F(CaptureSetupPreviews, aToneMovesBothMetersOfItsTile)
 {
     if (!startPrivateNullAudioSink())
         GTEST_SKIP() << "no pulseaudio program";
-    std::shared_ptr<CaptureInputDevice> monitor;
-    for (const auto& source : CaptureDeviceDiscovery::devices(CaptureMediaType::audio)) {
-        if (source->description().url == QLatin1String("benchmark.monitor"))
-            monitor = source;
-    }
+    const auto monitor = nullSinkMonitor();
     ASSERT_TRUE(monitor);
     CaptureDeviceSelection::setAudioDevices({ monitor });
     auto camera = attach(QStringLiteral("Tribune"), red);
@@ -310,12 +306,7 @@ TEST_F(CaptureSetupPreviews, aToneMovesBothMetersOfItsTile)
     ASSERT_EQ(setup->tile(1, 0)->audioChannelIndicators.size(), 2u);
 
     QProcess tone;
-    tone.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tone.start(QStringLiteral("ffmpeg"),
-        { "-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-            "aevalsrc=0.5*sin(2*PI*1000*t)|0.5*sin(2*PI*1000*t):s=48000:d=120", "-f", "pulse", "-device", "benchmark",
-            "tone" });
-    ASSERT_TRUE(tone.waitForStarted(30000));
+    ASSERT_TRUE(playToneIntoNullSink(tone));
     // The meter value of an RMS of -9 dB full scale on the preview's scale (80 at full scale).
     const double expected = 80 * std::pow(10.0, -9.03 / 20);
     const auto meters = [&] { return setup->tile(1, 0)->audioChannelIndicators; };
