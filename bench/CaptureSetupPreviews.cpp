@@ -20,6 +20,7 @@
 #include "services/CoreDataController.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QSplitter>
@@ -64,12 +65,13 @@ std::shared_ptr<HardwareCameraConnection> camera(int index)
 
 void spinFor(double seconds, const std::function<void()>& sample)
 {
+    // A real event loop, so that the main thread's CPU time is the work of the pictures, not a polling loop.
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, sample);
     sampler.start(100);
-    const auto start = std::chrono::steady_clock::now();
-    while (millisecondsSince(start) < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool waitFor(const std::function<bool()>& condition)

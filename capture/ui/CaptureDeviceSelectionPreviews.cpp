@@ -98,12 +98,14 @@ public:
     {
         if (!isError)
             return;
+        // The view is looked at on the main thread only.
         std::weak_ptr<CameraEngine> weakEngine = engine.weak_from_this();
-        QPointer<CaptureDeviceSelectionMainViewController> view = m_view;
-        runOnMain([weakEngine, view, error] {
+        std::weak_ptr<EngineDelegate> weak = weak_from_this();
+        runOnMain([weakEngine, weak, error] {
             const auto engine = weakEngine.lock();
-            if (engine && view)
-                view->cameraEngineDidFail(*engine, error);
+            const auto self = weak.lock();
+            if (engine && self && self->m_view)
+                self->m_view->cameraEngineDidFail(*engine, error);
         });
     }
 

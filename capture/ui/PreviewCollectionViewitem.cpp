@@ -46,7 +46,13 @@ PreviewCollectionViewitem::PreviewCollectionViewitem(QWidget* parent)
 
     sourceName = new QLabel(previewView);
     sourceName->setObjectName(QStringLiteral("sourceName"));
-    sourceName->setStyleSheet(QStringLiteral("color: white; background: rgba(0, 0, 0, 120); padding: 1px 4px;"));
+    // Colours by palette rather than style sheet: the name is repainted with every frame under it.
+    QPalette label = sourceName->palette();
+    label.setColor(QPalette::WindowText, Qt::white);
+    label.setColor(QPalette::Window, QColor(0, 0, 0, 120));
+    sourceName->setPalette(label);
+    sourceName->setAutoFillBackground(true);
+    sourceName->setMargin(2);
 
     progress = new QProgressBar(previewView);
     progress->setObjectName(QStringLiteral("progress"));
@@ -61,7 +67,9 @@ PreviewCollectionViewitem::PreviewCollectionViewitem(QWidget* parent)
     warning->setObjectName(QStringLiteral("warning"));
     warningText = new QLabel(localized("The source is not available", "Preview tile warning"), previewView);
     warningText->setObjectName(QStringLiteral("warningText"));
-    warningText->setStyleSheet(QStringLiteral("color: white;"));
+    QPalette white = warningText->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    warningText->setPalette(white);
     warningText->setAlignment(Qt::AlignCenter);
     warningText->hide();
     layoutOverlays();

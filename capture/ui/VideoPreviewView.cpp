@@ -47,6 +47,7 @@ VideoPreviewView::VideoPreviewView(std::shared_ptr<AngleLayout> layout, QWidget*
     for (std::size_t index = count; index-- > 0;)
         m_views[index] = new SampleBufferPreviewView(this);
     m_border = new PreviewBorder(this);
+    m_border->hide();
     layoutPreviews();
 }
 
@@ -89,6 +90,8 @@ void VideoPreviewView::setBorder(const QColor& color, double width)
 {
     m_borderColor = color;
     m_borderWidth = width;
+    // Shown only with a border: over a live picture every frame repaints it.
+    m_border->setVisible(width > 0 && color.isValid());
     m_border->update();
 }
 

@@ -49,6 +49,7 @@ protected:
         split->addWidget(outline);
         split->addWidget(setup);
         layout->addWidget(split);
+        split->setSizes({ 260, 940 });
         window->resize(1200, 800);
         window->show();
         setup->loadViewIfNeeded();
@@ -63,9 +64,10 @@ protected:
     }
 
     // A test pattern attached as a camera, known to the setup (the default preset holds it).
-    std::shared_ptr<HardwareCameraConnection> attach(const QString& name, const QString& graph)
+    std::shared_ptr<HardwareCameraConnection> attach(
+        const QString& name, const QString& graph, int width = 320, int height = 240)
     {
-        const auto description = CaptureDeviceDiscovery::filterGraphCamera(name, graph, 320, 240, 30);
+        const auto description = CaptureDeviceDiscovery::filterGraphCamera(name, graph, width, height, 30);
         auto connection = HardwareCameraConnection::initWithDevice(
             CaptureDevice::initWithAVDevice(name, std::make_shared<CaptureInputDevice>(description)));
         outline->defaultPreset->cameraConnections.push_back(connection);

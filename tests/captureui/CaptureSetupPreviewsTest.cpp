@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
@@ -279,6 +280,14 @@ TEST_F(CaptureSetupPreviews, sourceReadyReportsResizeTheTileAndItsMeters)
     EXPECT_EQ(tile->videoPreviewView->aspectRatio(), 0.75);
     EXPECT_TRUE(tile->configError->isHidden());
 
+    // A failure of the shown source goes to the error line and the tile, until its next frame.
+    outline->selectItem(camera->uniqueID);
+    setup->cameraEngineDidFail(*engine, CameraEngineError::unableToSetupVideo);
+    EXPECT_FALSE(setup->outputError->isHidden());
+    EXPECT_EQ(setup->outputError->text(), localizedDescription(CameraEngineError::unableToSetupVideo));
+    EXPECT_TRUE(tile->isShowingWarning());
+    EXPECT_TRUE(waitUntil([&] { return !tile->isShowingWarning(); }));
+
     // A frame of an engine no tile shows stops that engine.
     auto stray = attach(QStringLiteral("Stray"), bars);
     bool started = false;
@@ -329,7 +338,8 @@ TEST_F(CaptureSetupPreviews, DISABLED_TwoLiveTilesScreenshot)
     const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
     ASSERT_FALSE(folder.isEmpty());
     std::vector<std::shared_ptr<CaptureInputDevice>> microphones;
-    for (const char* graph : { "sine=frequency=440:sample_rate=48000", "sine=frequency=880:sample_rate=48000" }) {
+    for (const char* graph : { "aevalsrc=0.5*sin(2*PI*440*t)|0.2*sin(2*PI*440*t):s=48000",
+             "aevalsrc=0.3*sin(2*PI*880*t)|0.6*sin(2*PI*880*t):s=48000" }) {
         CaptureDeviceDescription description;
         description.mediaType = CaptureMediaType::audio;
         description.inputFormat = QStringLiteral("lavfi");
@@ -344,8 +354,8 @@ TEST_F(CaptureSetupPreviews, DISABLED_TwoLiveTilesScreenshot)
         microphones.push_back(std::make_shared<CaptureInputDevice>(description));
     }
     CaptureDeviceSelection::setAudioDevices(microphones);
-    auto tribune = attach(QStringLiteral("Tribune"), red);
-    auto goal = attach(QStringLiteral("Goal"), bars);
+    auto tribune = attach(QStringLiteral("Tribune"), QStringLiteral("testsrc2=size=1280x720:rate=30"), 1280, 720);
+    auto goal = attach(QStringLiteral("Goal"), QStringLiteral("smptehdbars=size=1280x720:rate=30"), 1280, 720);
     tribune->audioDevice = microphones[0]->localizedName();
     tribune->audioChannels = 2;
     goal->audioDevice = microphones[1]->localizedName();
@@ -355,7 +365,7 @@ TEST_F(CaptureSetupPreviews, DISABLED_TwoLiveTilesScreenshot)
     choose(match);
     ASSERT_TRUE(waitUntil([&] {
         return showsPicture(1, 0) && showsPicture(1, 1) && setup->tile(1, 0)->audioChannelIndicators.at(0)->value() > 0
-            && setup->tile(1, 1)->audioChannelIndicators.at(0)->value() > 0;
+            && setup->tile(1, 1)->audioChannelIndicators.at(1)->value() > 0;
     }));
     spinEventLoop(300);
     QDir().mkpath(folder);
