@@ -338,8 +338,8 @@ TEST_F(CaptureSetupPreviews, DISABLED_TwoLiveTilesScreenshot)
     const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
     ASSERT_FALSE(folder.isEmpty());
     std::vector<std::shared_ptr<CaptureInputDevice>> microphones;
-    for (const char* graph : { "aevalsrc=0.5*sin(2*PI*440*t)|0.2*sin(2*PI*440*t):s=48000",
-             "aevalsrc=0.3*sin(2*PI*880*t)|0.6*sin(2*PI*880*t):s=48000" }) {
+    for (const char* graph : { "sine=frequency=440:sample_rate=48000,pan=stereo|c0=c0|c1=0.4*c0",
+             "sine=frequency=880:sample_rate=48000,pan=stereo|c0=0.5*c0|c1=c0" }) {
         CaptureDeviceDescription description;
         description.mediaType = CaptureMediaType::audio;
         description.inputFormat = QStringLiteral("lavfi");
