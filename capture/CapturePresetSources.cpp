@@ -68,7 +68,9 @@ void CapturePresetSources::addConnection(std::shared_ptr<CameraConnection> conne
 
 void CapturePresetSources::store()
 {
-    record.connections = archiveConnections(cameraConnections);
+    const QByteArray archive = archiveConnections(cameraConnections);
+    if (!archive.isEmpty())
+        record.connections = archive;
     const auto database = CoreDataController::shared();
     // A refused update is logged by the database.
     if (database->update(record))

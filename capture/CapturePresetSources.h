@@ -36,6 +36,9 @@ public:
     // Renames the preset and stores its connections; a call for another preset's UUID is ignored.
     void save(const QUuid& uuid, const QString& name);
     void addConnection(std::shared_ptr<CameraConnection> connection);
+    // Archives the connections into the record, stores the record with its options and asks for the delayed
+    // save. An archive that cannot be made leaves the stored one as it was.
+    void store();
 
     // The stored live output and codec; an empty value reads as "[SAME]".
     QString remoteLiveOutput() const;
@@ -48,7 +51,4 @@ public:
     // The classes a connection archive may name: both connection kinds (and their legacy names) and the values
     // they hold.
     static KeyedUnarchiver::ClassNames archivedClasses();
-
-private:
-    void store();
 };

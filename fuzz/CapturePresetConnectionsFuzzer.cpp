@@ -1,4 +1,5 @@
 #include "capture/CapturePresetSources.h"
+#include "capture/CapturePreviewDragData.h"
 #include "services/MemorySecretStore.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,8 @@
 #include <cstdint>
 
 // The sources of a capture preset as the local database holds them: a keyed archive of connections, read into
-// connections as a fetch does and archived again as a save does.
+// connections as a fetch does and archived again as a save does; and the input's first bytes as the payload of a
+// preview tile dropped on the capture setup.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
@@ -27,5 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     if (const auto connections = CapturePresetSources::unarchiveConnections(bytes))
         (void)CapturePresetSources::archiveConnections(*connections);
+    (void)CapturePreviewDragData::decode(bytes.left(8), 16);
     return 0;
 }

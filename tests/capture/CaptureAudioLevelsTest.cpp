@@ -1,10 +1,10 @@
-#include "bench/common/NullAudioSink.h"
-#include "capture/CameraEngine.h"
 #include "capture/CaptureAudioLevels.h"
+#include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/OutputFormat.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureInputDevice.h"
+#include "tests/common/NullSinkTone.h"
 #include "tests/common/TestSupport.h"
 
 #include <QProcess>
@@ -145,11 +145,7 @@ TEST(CaptureAudioLevelsTest, toneIntoTheNullSinkReadsItsLevelOnBothChannels)
     if (!startPrivateNullAudioSink())
         GTEST_SKIP() << "no pulseaudio program";
     // The sound server's sources as the machine lists them: the sink's monitor is one.
-    std::shared_ptr<CaptureInputDevice> monitor;
-    for (const auto& source : CaptureDeviceDiscovery::devices(CaptureMediaType::audio)) {
-        if (source->description().url == QLatin1String("benchmark.monitor"))
-            monitor = source;
-    }
+    const auto monitor = nullSinkMonitor();
     ASSERT_TRUE(monitor);
     EXPECT_EQ(monitor->description().inputFormat, QStringLiteral("pulse"));
     auto microphone = CaptureDevice::initWithAVDevice(monitor->localizedName(), monitor);
@@ -168,12 +164,7 @@ TEST(CaptureAudioLevelsTest, toneIntoTheNullSinkReadsItsLevelOnBothChannels)
         EXPECT_EQ(power.averagePowerLevel, CaptureAudioLevels::powerFloor);
 
     QProcess tone;
-    tone.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tone.start(QStringLiteral("ffmpeg"),
-        { "-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-            "aevalsrc=0.5*sin(2*PI*1000*t)|0.5*sin(2*PI*1000*t):s=48000:d=120", "-f", "pulse", "-device", "benchmark",
-            "tone" });
-    ASSERT_TRUE(tone.waitForStarted(30000));
+    ASSERT_TRUE(playToneIntoNullSink(tone));
     // A 1 kHz tone at -6 dBFS peak: an RMS of -9 dB, on the engine's powers and on the meters it feeds.
     const auto meterNear = [&](int channel) {
         std::lock_guard lock(delegate->mutex);
@@ -183,9 +174,9 @@ TEST(CaptureAudioLevelsTest, toneIntoTheNullSinkReadsItsLevelOnBothChannels)
     const bool heard = waitUntil(
         [&] {
             const auto powers = engine->lastAudioPowers();
-            return powers.size() == 2 && near(powers[0].peakHoldLevel, -6.02, 1) && near(powers[1].peakHoldLevel, -6.02, 1)
-                && near(powers[0].averagePowerLevel, -9.03, 1) && near(powers[1].averagePowerLevel, -9.03, 1)
-                && meterNear(0) && meterNear(1);
+            return powers.size() == 2 && near(powers[0].peakHoldLevel, -6.02, 1)
+                && near(powers[1].peakHoldLevel, -6.02, 1) && near(powers[0].averagePowerLevel, -9.03, 1)
+                && near(powers[1].averagePowerLevel, -9.03, 1) && meterNear(0) && meterNear(1);
         },
         30000);
     const auto powers = engine->lastAudioPowers();

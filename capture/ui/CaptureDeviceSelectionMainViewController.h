@@ -1,0 +1,145 @@
+#pragma once
+
+#include "capture/CameraEngineError.h"
+#include "capture/ui/PreviewCollectionView.h"
+#include "widgets/QorlViewController.h"
+
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CameraConnection;
+class CameraEngine;
+class CameraEngineDelegate;
+class CapturePresetSelectionView;
+class CapturePresetSources;
+class CaptureDeviceSelectionMenuViewController;
+class PreviewCollectionViewitem;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+struct CaptureVideoSample;
+
+// The right half of the capture setup: what is chosen in the source outline (nothing, a source with its output
+// format and codec, or a capture preset with its remote-server, live-output and web-hook options) and a live
+// preview tile for every source of the preset shown. Output choices are kept in the source's connection, preset
+// options in the preset; either way the preset's sources are archived again and the database's delayed save is
+// asked for. Source problems go to the one error line, never into alerts. Main thread only; engine reports are
+// handed to the main thread before they touch a tile.
+class CaptureDeviceSelectionMainViewController : public QorlViewController, private PreviewCollectionViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr int nothingChosenTab = 0;
+    static constexpr int sourceTab = 1;
+    static constexpr int presetTab = 2;
+    static constexpr int disabledTag = -1;
+    static constexpr int sameAsInputTag = 1000000;
+    static constexpr int presetSection = 1;
+    static constexpr int outsidePresetSection = 0;
+
+    explicit CaptureDeviceSelectionMainViewController(QWidget* parent = nullptr);
+    // Stops the previews that still report here.
+    ~CaptureDeviceSelectionMainViewController() override;
+
+    // The setup view in the window of `view`, or none.
+    static CaptureDeviceSelectionMainViewController* of(const QWidget* view);
+
+    QLabel* presetName = nullptr;
+    QStackedWidget* mainTabView = nullptr;
+    QWidget* outputView = nullptr;
+    QComboBox* outputFormat = nullptr;
+    QComboBox* outputCodec = nullptr;
+    QLabel* outputError = nullptr;
+    QCheckBox* startRemoteServer = nullptr;
+    QComboBox* remoteLiveOutput = nullptr;
+    QComboBox* remoteLiveCodec = nullptr;
+    QCheckBox* startWebHook = nullptr;
+    CapturePresetSelectionView* presetView = nullptr;
+    QPushButton* addToPreset = nullptr;
+    PreviewCollectionView* previewCollectionView = nullptr;
+
+    std::weak_ptr<CameraConnection> currentConnection;
+    std::optional<QUuid> lastPreset;
+    const std::shared_ptr<CameraConnection>& previewConnectionMissingInPreset() const { return m_missingInPreset; }
+    const std::vector<std::shared_ptr<CameraConnection>>& previewConnections() const { return m_previewConnections; }
+
+    CaptureDeviceSelectionMenuViewController* menuViewController() const;
+    std::shared_ptr<CapturePresetSources> currentPreset() const;
+
+    // The controls' actions.
+    void outputFormatChosen();
+    void outputCodecChosen();
+    void startRemoteServerChanged();
+    void remoteLiveOutputChosen();
+    void remoteLiveCodecChosen();
+    void startWebHookChanged();
+    // A click on the add/remove button, `clickCount` within one click sequence.
+    void addToPresetClicked(int clickCount);
+
+    // Any thread.
+    void showOutputError(const std::optional<QString>& text);
+    // Shows a source's output options (none: no source chosen).
+    void showConnection(const std::shared_ptr<CameraConnection>& connection);
+    void showPreset(const std::shared_ptr<CapturePresetSources>& preset);
+    void updateAddToPresetButton();
+    void updatePreviews();
+    void stopAllPreviews();
+    // Removes the selected tile's source from a preset other than the default one; true when it did.
+    bool removeSelectedSource();
+
+    // The tile of a place, when it exists.
+    PreviewCollectionViewitem* tile(int section, int item) const;
+    // The delegate the preview engines report to.
+    std::shared_ptr<CameraEngineDelegate> engineDelegate() const;
+    // Frames that wait for the main thread (at most one per engine).
+    std::size_t waitingFrames() const;
+
+    // Engine reports, on the main thread.
+    void cameraEngineDidOutputVideo(CameraEngine& engine, const CaptureVideoSample& sample);
+    void cameraEngineAudioLevels(CameraEngine& engine, int channel, float level);
+    void cameraEngineDidFail(CameraEngine& engine, CameraEngineError error);
+    void cameraEngineSourceReady(CameraEngine& engine, const QString& name, int audioChannels,
+        const std::optional<QString>& error, double width, double height);
+
+    // The collection's questions.
+    int numberOfSections() const override { return 2; }
+    int numberOfItems(int section) const override;
+    QWidget* makeItem(const PreviewIndexPath& indexPath) override;
+    void didSelectItem(const PreviewIndexPath& indexPath) override;
+    bool canDragItem(const PreviewIndexPath& indexPath) override;
+    bool writeItem(const PreviewIndexPath& indexPath, QMimeData& data) override;
+    bool validateDrop(const PreviewIndexPath& proposed) override;
+    bool acceptDrop(const QMimeData& data, const PreviewIndexPath& indexPath) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class EngineDelegate;
+    struct EngineTile {
+        PreviewCollectionViewitem* tile = nullptr;
+        int index = -1; // in the preset section; -1 for the source outside the preset
+        bool claimed = false; // a connection of either section has the engine
+    };
+
+    void buildView();
+    void makeEngineDelegate();
+    void fillMenus();
+    void savePresetConnections();
+    void restorePresetOptions(const CapturePresetSources& preset);
+    bool isDefault(const std::shared_ptr<CapturePresetSources>& preset) const;
+    void setPreviewConnections(std::vector<std::shared_ptr<CameraConnection>> connections);
+    void setPreviewConnectionMissingInPreset(std::shared_ptr<CameraConnection> connection);
+    EngineTile tileOf(const CameraEngine& engine) const;
+    void startPreview(const std::shared_ptr<CameraConnection>& connection, int index);
+
+    std::shared_ptr<EngineDelegate> m_engineDelegate;
+    std::shared_ptr<CameraConnection> m_missingInPreset;
+    std::vector<std::shared_ptr<CameraConnection>> m_previewConnections;
+};
