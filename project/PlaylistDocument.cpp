@@ -264,6 +264,8 @@ void PlaylistDocument::close()
     if (m_playlist) {
         m_playlist->cleanupImages();
         m_shared->playlistTornDown = true;
+        // A builder of items still running asks this document whether it closes: it stops before the document goes.
+        m_playlist->waitForLoad();
     }
     if (!ApplicationTermination::isTerminating())
         QTimer::singleShot(1000, QCoreApplication::instance(), &postOpenDocumentsChanged);

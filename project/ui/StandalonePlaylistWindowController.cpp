@@ -28,12 +28,7 @@ StandalonePlaylistWindowController::StandalonePlaylistWindowController(QObject* 
     setWindow(window);
 }
 
-StandalonePlaylistWindowController::~StandalonePlaylistWindowController()
-{
-    m_document = nullptr;
-    if (QWidget* shown = window())
-        shown->deleteLater();
-}
+StandalonePlaylistWindowController::~StandalonePlaylistWindowController() = default;
 
 void StandalonePlaylistWindowController::setDocument(PlaylistDocument* document)
 {
