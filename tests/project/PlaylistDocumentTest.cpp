@@ -87,8 +87,9 @@ TEST_F(PlaylistDocumentPackage, BrokenPackagesFailWithTheirErrorAndTouchNothing)
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
         const QString path = makePackage(each.name, each.record);
-        if (each.settings)
+        if (each.settings) {
             ASSERT_TRUE(writeFile(QDir(path).filePath("playlist.plist"), *each.settings));
+        }
         ASSERT_TRUE(writeFile(QDir(path).filePath("videos/stray.mp4"), "video"));
         const auto before = QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
