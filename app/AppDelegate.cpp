@@ -22,6 +22,7 @@
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"
 #include "project/ui/SkinnedProjectWindows.h"
+#include "project/ui/StandalonePlaylistWindowController.h"
 #include "remote/RemoteHost.h"
 #include "remote/RemoteRecordCoding.h"
 #include "reports/ReportWindows.h"
@@ -63,6 +64,7 @@ AppDelegate::AppDelegate()
     ReportWindows::install(std::make_unique<SkinnedReportWindows>());
     HeskWindows::install(std::make_unique<SkinnedHeskWindows>());
     SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
+    PlaylistDocumentWindow::install([] { return std::make_unique<StandalonePlaylistWindowController>(); });
     ExportWindowController::install();
     // Before any angle is played.
     VideoCompilation::installAngleCompositionBuilder();

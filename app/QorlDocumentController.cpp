@@ -6,6 +6,7 @@
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "project/AddVideoFiles.h"
+#include "project/PlaylistDocument.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
 #include "reports/ReportDocument.h"
@@ -104,6 +105,9 @@ QorlDocumentController::QorlDocumentController(QObject* parent)
     registerDocumentType({ QString::fromLatin1(ReportDocument::typeName),
         { QString::fromLatin1(ReportDocument::fileExtension) }, Storage::file,
         [] { return std::make_shared<ReportDocument>(); } });
+    registerDocumentType({ QString::fromLatin1(PlaylistDocument::typeName),
+        { QString::fromLatin1(PlaylistDocument::packageExtension) }, Storage::package,
+        [] { return std::make_shared<PlaylistDocument>(); } });
 }
 
 QorlDocumentController::~QorlDocumentController() = default;

@@ -258,13 +258,8 @@ void Playlist::addHighlights(const std::shared_ptr<PlaylistHighlight>& item, int
         items.insert(items.begin() + index, item);
     if (auto* manager = undoManager()) {
         manager->registerUndo(item.get(), [weak = weak_from_this(), item] {
-            auto playlist = weak.lock();
-            if (!playlist)
-                return;
-            // The stand-alone package may drop the item's files once nothing can bring them back.
-            if (auto* standalone = playlist->playlistDocument())
-                standalone->confirmDeletedFiles(playlistPackageFileNames({ item }));
-            playlist->removeHighlights(item);
+            if (auto playlist = weak.lock())
+                playlist->removeHighlights(item);
         });
         manager->setActionName(QStringLiteral("Add highlight"));
     }
@@ -278,6 +273,9 @@ void Playlist::removeHighlights(const std::shared_ptr<PlaylistHighlight>& item)
     if (found == m_highlights.end())
         return;
     const int index = int(found - m_highlights.begin());
+    // The stand-alone package may drop the item's files once nothing can bring them back.
+    if (auto* standalone = playlistDocument())
+        standalone->confirmDeletedFiles(playlistPackageFileNames({ item }));
     if (auto* manager = undoManager()) {
         manager->registerUndo(this, [weak = weak_from_this(), item, index] {
             if (auto playlist = weak.lock())

@@ -6,7 +6,10 @@
 #include <QtGlobal>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
+
+class AnglesDelegate;
 
 class QObject;
 class UndoManager;
@@ -36,4 +39,6 @@ public:
     virtual void startLoadingUI() { }
     virtual void setLoadingProgress(double percent) { Q_UNUSED(percent) }
     virtual void finishLoadingUI() { }
+    // The delegate of the items' angle models, which offers the package's stored layouts; any thread.
+    virtual std::shared_ptr<AnglesDelegate> anglesDelegate() const { return nullptr; }
 };

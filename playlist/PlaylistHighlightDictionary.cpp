@@ -454,7 +454,8 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObje
     const QJsonValue storedAngles = dictionary.value(QLatin1String("standaloneAngles"));
     if (storedAngles.isArray() && !package.isEmpty()) {
         anglesTaken = true;
-        if (auto angles = Angles::fromDictionaries(anglesInsidePackage(storedAngles.toArray()), videos)) {
+        if (auto angles = Angles::fromDictionaries(
+                anglesInsidePackage(storedAngles.toArray()), videos, playlistDocument->anglesDelegate())) {
             item->standaloneAngles = angles;
             if (angles->videoURLs().isEmpty())
                 logInternal(QStringLiteral("PlaylistHighlight"), "No video's for highlight " + item->m_name);
@@ -465,6 +466,7 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObje
     if (!anglesTaken && file.isString() && !package.isEmpty() && !item->standaloneAngles) {
         anglesTaken = true;
         auto angles = Angles::create(true);
+        angles->delegate = playlistDocument->anglesDelegate();
         auto angle = Angle::create(videos, QStringLiteral("Angle 1"), QUuid::createUuid(), {}, 0);
         angles->append(angle);
         if (angle->appendVideoFile(QFileInfo(file.toString()).fileName())) {

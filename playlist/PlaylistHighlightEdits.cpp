@@ -110,12 +110,8 @@ void PlaylistHighlight::insertChild(const std::shared_ptr<PlaylistHighlight>& it
     if (!item)
         return;
     auto* manager = undoManager();
-    registerPlaylistUndo(manager, this, QStringLiteral("Add highlight"), [header = shared_from_this(), item] {
-        // The flattened item holds its descendants: one list names every file once.
-        if (auto* standalone = header->playlistDocument())
-            standalone->confirmDeletedFiles(playlistPackageFileNames({ item }));
-        header->removeChild(item);
-    });
+    registerPlaylistUndo(manager, this, QStringLiteral("Add highlight"),
+        [header = shared_from_this(), item] { header->removeChild(item); });
     item->m_parent = weak_from_this();
     if (index < 0 || index > int(m_children.size()))
         m_children.push_back(item);
@@ -135,6 +131,9 @@ void PlaylistHighlight::removeChild(const std::shared_ptr<PlaylistHighlight>& it
     if (found == m_children.end())
         return;
     const int index = int(found - m_children.begin());
+    // The stand-alone package may drop the files of the item and its descendants once nothing brings them back.
+    if (auto* standalone = playlistDocument())
+        standalone->confirmDeletedFiles(playlistPackageFileNames({ item }));
     auto* manager = undoManager();
     registerPlaylistUndo(manager, this, QStringLiteral("Remove highlight"),
         [header = shared_from_this(), item, index] { header->insertChild(item, index); });

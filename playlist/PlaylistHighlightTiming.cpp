@@ -34,6 +34,7 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::initStandaloneVideo(
     item->m_playlistDocument = standalone;
 
     auto angles = Angles::create(true);
+    angles->delegate = standalone->anglesDelegate();
     auto angle = Angle::create(QDir(standalone->fileUrl()).filePath("videos"), QStringLiteral("Angle 1"),
         QUuid::createUuid(), {}, 0);
     angles->append(angle);

@@ -20,6 +20,7 @@
 #include "services/VersionNumber.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
+#include "timeline/TimelineLoadingState.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -198,6 +198,37 @@ void Angles::dropCompositions()
         angle->dropComposition();
 }
 
+std::shared_ptr<AngleLayout> Angles::layoutFromPreset(const AngleLayoutPreset& preset) const
+{
+    const int count = int(items.size());
+    int minimumAngles = 1;
+    for (const AnglePositionPreset& position : preset.positions)
+        minimumAngles = std::max(minimumAngles, int(position.angle));
+    if (count < minimumAngles)
+        return nullptr;
+    std::vector<AnglePositionPreset> sorted = preset.positions;
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [](const AnglePositionPreset& a, const AnglePositionPreset& b) { return a.zIndex > b.zIndex; });
+    std::vector<AnglePosition> positions;
+    QRectF bounds;
+    for (const AnglePositionPreset& position : sorted) {
+        if (position.rect)
+            bounds = bounds.isNull() ? *position.rect : bounds.united(*position.rect);
+        if (position.angle < 1 || position.angle > count)
+            continue;
+        positions.push_back(AnglePosition::withNewTrackIDs(
+            items[size_t(position.angle - 1)], position.x, position.y, position.audio, position.scale));
+    }
+    const QUuid uuid = QUuid::fromString(preset.uuid);
+    auto layout
+        = std::make_shared<AngleLayout>(preset.title, std::move(positions), uuid.isNull() ? QUuid::createUuid() : uuid);
+    layout->height = bounds.height() / 90;
+    layout->width = bounds.width() / 160;
+    layout->color = preset.color;
+    layout->hotkey = preset.hotkey;
+    return layout;
+}
+
 void Angles::generateLayouts(bool ignoreLayouts)
 {
     auto& layouts = m_layouts->items;
@@ -236,32 +267,8 @@ void Angles::generateLayouts(bool ignoreLayouts)
             QStringLiteral("generateLayouts(ignoreLayouts:)"));
     } else {
         for (const AngleLayoutPreset& preset : *presets) {
-            int minimumAngles = 1;
-            for (const AnglePositionPreset& position : preset.positions)
-                minimumAngles = std::max(minimumAngles, int(position.angle));
-            if (count < minimumAngles)
-                continue;
-            std::vector<AnglePositionPreset> sorted = preset.positions;
-            std::stable_sort(sorted.begin(), sorted.end(),
-                [](const AnglePositionPreset& a, const AnglePositionPreset& b) { return a.zIndex > b.zIndex; });
-            std::vector<AnglePosition> positions;
-            QRectF bounds;
-            for (const AnglePositionPreset& position : sorted) {
-                if (position.rect)
-                    bounds = bounds.isNull() ? *position.rect : bounds.united(*position.rect);
-                if (position.angle < 1 || position.angle > count)
-                    continue;
-                positions.push_back(AnglePosition::withNewTrackIDs(
-                    at(position.angle - 1), position.x, position.y, position.audio, position.scale));
-            }
-            const QUuid uuid = QUuid::fromString(preset.uuid);
-            auto layout = std::make_shared<AngleLayout>(
-                preset.title, std::move(positions), uuid.isNull() ? QUuid::createUuid() : uuid);
-            layout->height = bounds.height() / 90;
-            layout->width = bounds.width() / 160;
-            layout->color = preset.color;
-            layout->hotkey = preset.hotkey;
-            layouts.push_back(layout);
+            if (auto layout = layoutFromPreset(preset))
+                layouts.push_back(std::move(layout));
         }
     }
 

@@ -11,6 +11,7 @@
 
 class Angle;
 class AngleLayout;
+struct AngleLayoutPreset;
 class AngleLayouts;
 class AngleVideo;
 class Angles;
@@ -74,6 +75,9 @@ public:
     void dropCompositions();
     // Posts "AngleLayoutPresetUpdatePresets" afterwards unless a delegate is set or `ignoreLayouts` is true.
     void generateLayouts(bool ignoreLayouts = false);
+    // The layout of a stored preset over these angles, its positions highest `zIndex` first, sized from the union
+    // of the positions' rectangles (160 x 90 to a cell); nothing when the preset needs more angles than there are.
+    std::shared_ptr<AngleLayout> layoutFromPreset(const AngleLayoutPreset& preset) const;
 
 private:
     Angles();

@@ -5,6 +5,7 @@
 #include "export/ui/ExportWindowController.h"
 #include "export/VideoCompilation.h"
 #include "project/ui/SkinnedProjectWindows.h"
+#include "project/ui/StandalonePlaylistWindowController.h"
 #include "reports/ReportWindows.h"
 #include "scheme/HighlightschemeWindows.h"
 
@@ -20,5 +21,6 @@ void installTestWindows()
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
     ReportWindows::install(std::make_unique<SkinnedReportWindows>());
     SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
+    PlaylistDocumentWindow::install([] { return std::make_unique<StandalonePlaylistWindowController>(); });
     ExportWindowController::install();
 }

@@ -1,0 +1,52 @@
+#include "playlist/PlaylistPackageSettings.h"
+
+#include "platform/DocumentError.h"
+#include "platform/PropertyList.h"
+#include "playlist/StoredAngleLayoutPreset.h"
+#include "services/SystemInformation.h"
+
+#include <QFile>
+
+#include <limits>
+
+namespace {
+const QString storedLayoutsKey = QStringLiteral("storedAngleLayouts");
+}
+
+Expected<PlaylistPackageSettings> PlaylistPackageSettings::fromData(const QByteArray& data)
+{
+    auto parsed = PropertyList::fromData(data);
+    if (!parsed)
+        return parsed.error();
+    if (parsed->typeId() != QMetaType::QVariantMap)
+        return Error(DocumentFailure(DocumentError::ProjectCorrupt));
+    PlaylistPackageSettings result;
+    result.settings = parsed->toMap();
+    const QVariant layouts = result.settings.value(storedLayoutsKey);
+    if (layouts.typeId() == QMetaType::QByteArray) {
+        if (auto presets = StoredAngleLayoutPreset::unarchive(layouts.toByteArray()))
+            result.storedAngleLayouts = std::move(*presets);
+    }
+    return result;
+}
+
+Expected<PlaylistPackageSettings> PlaylistPackageSettings::readFile(const QString& path)
+{
+    QFile file(path);
+    if (file.size() > maximumFileSize || !file.open(QIODevice::ReadOnly))
+        return Error(DocumentFailure(DocumentError::ProjectCorrupt));
+    return fromData(file.readAll());
+}
+
+QVariantMap PlaylistPackageSettings::forSave(QVariantMap settings, const std::vector<AngleLayoutPreset>& layouts)
+{
+    const QVariant previous = settings.value(QStringLiteral("fileVersion"));
+    const bool integer = previous.typeId() == QMetaType::LongLong || previous.typeId() == QMetaType::Int
+        || previous.typeId() == QMetaType::ULongLong || previous.typeId() == QMetaType::UInt;
+    const qint64 version = integer ? previous.toLongLong() : 0;
+    settings.insert(QStringLiteral("applicationVersion"), appVersionString());
+    settings.insert(QStringLiteral("fileVersion"),
+        qint64(integer && version < std::numeric_limits<qint64>::max() ? version + 1 : 1));
+    settings.insert(storedLayoutsKey, StoredAngleLayoutPreset::archive(layouts));
+    return settings;
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "platform/Document.h"
+#include "platform/Expected.h"
+#include "playlist/PlaylistDocumentHost.h"
+
+#include <QJsonObject>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class AngleLayout;
+class PackageMoveWatcher;
+class Angles;
+class Playlist;
+class PlaylistDocumentWindow;
+class PlaylistHighlight;
+class SerialQueue;
+
+// A stand-alone playlist: a package folder ("Qorlstandaloneplaylist") holding "playlist.json" (the playlist record,
+// compact), "playlist.plist" (the settings, every key kept), the media folders "videos" and "images" (each may get
+// a "deleted" folder at the close), and where items need them "fieldColors", "titleSlides" and "stillFrames".
+//
+// Contract:
+// - Main thread, except where a member says otherwise. Opening parses the package off the main thread, then
+//   the playlist's items load in the background with progress; until they are in nothing is saved.
+// - Every write ends in saveTo: the record and the settings are taken on the main thread and written, one write
+//   after another, on the document's own queue; the write looks again at `shouldSave` and at whether the playlist
+//   was torn down when it runs. The completion runs on the main thread.
+// - The close runs once. With `shouldCleanupOnClose` it takes the media that no item refers to out of "videos" and
+//   "images": the files of items the user removed go to the Trash, others into "deleted"; whenever what is in use
+//   is not fully known it removes nothing and logs why. A failed read never cleans up.
+// - `settingsLock` and `deletedFilesLock` are never held together.
+class PlaylistDocument : public Document, public PlaylistDocumentHost {
+    Q_OBJECT
+public:
+    using ItemList = std::vector<std::shared_ptr<PlaylistHighlight>>;
+
+    static constexpr const char* typeName = "Qorl Standalone Playlist";
+    static constexpr const char* packageExtension = "Qorlstandaloneplaylist";
+    // Entries of the package.
+    static constexpr const char* recordFileName = "playlist.json";
+    static constexpr const char* videosFolderName = "videos";
+    static constexpr const char* imagesFolderName = "images";
+    static constexpr const char* deletedFolderName = "deleted";
+    static constexpr const char* fieldColorsFolderName = "fieldColors";
+
+    explicit PlaylistDocument(QObject* parent = nullptr);
+    ~PlaylistDocument() override;
+
+    // --- what the playlist and its items need of their document
+    QObject* hostObject() override { return this; }
+    UndoManager* undoManager() const override { return Document::undoManager(); }
+    // Any thread: the package the items read their files from (also while the platform has no location for an
+    // untitled copy that still reads from its package).
+    QString fileUrl() const override;
+    bool isClosing() const override { return m_isClosing; }
+    void dropEventViewerCache() override { }
+    std::vector<AngleLayoutPreset>& storedAngleLayouts() override { return m_storedAngleLayouts; }
+    // The document's own save: nothing while `shouldSave` is off; without a location the save panel asks for one.
+    void saveDocument() override;
+    void confirmDeletedFiles(const QStringList& fileNames) override;
+    void startLoadingUI() override;
+    void setLoadingProgress(double percent) override;
+    void finishLoadingUI() override;
+    std::shared_ptr<AnglesDelegate> anglesDelegate() const override { return m_anglesDelegate; }
+
+    // --- state
+    const std::shared_ptr<Playlist>& playlist() const { return m_playlist; }
+    // A creator's new playlist for the package (the one a read makes is set by the read).
+    void setPlaylist(std::shared_ptr<Playlist> playlist);
+    bool shouldSave() const;
+    void setShouldSave(bool on);
+    bool shouldCleanupOnClose() const { return m_shouldCleanupOnClose; }
+    void setShouldCleanupOnClose(bool on) { m_shouldCleanupOnClose = on; }
+    bool playlistIsLoading() const { return m_playlistIsLoading; }
+    // A copy of the settings, under the settings lock.
+    QVariantMap settings() const;
+    // Changes the settings under the settings lock; `change` must not call back into the document.
+    void changeSettings(const std::function<void(QVariantMap&)>& change);
+    QStringList confirmedDeletedFiles() const;
+    PlaylistDocumentWindow* window() const { return m_window.get(); }
+
+    // --- the package
+    std::optional<Error> readFromUrl(const QString& path, const QString& typeName) override;
+    void readFromUrlInBackground(const QString& path, const QString& typeName, ReadCompletion completion) override;
+    // The writer (main thread): writes nothing and succeeds for another type or while `shouldSave` is off. Save as to
+    // another place replaces what is there; media files are not carried over.
+    void saveTo(
+        const QString& path, const QString& typeName, SaveOperation operation, SaveCompletion completion) override;
+    bool autosavesInPlace() const override { return true; }
+    void scheduleAutosaving() override;
+    // Waits until every write queued so far is on disk (tests, the close of the application).
+    void waitForWrites();
+
+    // --- life
+    void makeWindowControllers() override;
+    void showWindows() override;
+    void reloadAsync();
+    // The items of a successful read are in: saving and the clean-up on close are on from now.
+    void didFinishLoading(bool ok);
+    void close() override;
+    // The package folder now lies at `path` (the document hears of moves of its package itself): the items' videos
+    // are read from its "videos" folder.
+    void packageDidMove(const QString& path);
+    // A copy of the package as a new document, added to the controller; FileDoesNotExists without a location.
+    Expected<std::shared_ptr<Document>> duplicate();
+
+    // --- files no item refers to (PlaylistPackageCleanup.cpp)
+    // Lists "videos" and "images" and runs the guarded removal.
+    void cleanup();
+    void cleanup(const ItemList& highlights, const QStringList& foundVideoFiles, const QStringList& foundImageFiles);
+
+    // --- stored angle layouts
+    // Keeps only the presets that an item's layout uses.
+    void removeUnusedStoredAngleLayouts();
+    std::vector<std::shared_ptr<AngleLayout>> notImportedAngleLayouts(const Angles& angles) const;
+
+private:
+    struct Shared;
+    struct Snapshot;
+    struct ReadResult;
+    void setPackagePath(const QString& path);
+    static Expected<ReadResult> readPackageFiles(const QString& path);
+    std::optional<Error> installPackage(const QString& path, const QString& typeName, Expected<ReadResult> read);
+    static std::optional<Error> writePackage(Shared& shared, const Snapshot& snapshot);
+    void failRead(const Error& error);
+
+    std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<Playlist> m_playlist;
+    std::vector<AngleLayoutPreset> m_storedAngleLayouts;
+    std::shared_ptr<AnglesDelegate> m_anglesDelegate;
+    std::unique_ptr<PlaylistDocumentWindow> m_window;
+    std::unique_ptr<SerialQueue> m_writes;
+    PackageMoveWatcher* m_moveWatcher = nullptr;
+    ReadCompletion m_readCompletion;
+    bool m_recordHadName = false;
+    std::atomic<bool> m_isClosing = false;
+    std::atomic<bool> m_isReloading = false;
+    bool m_shouldCleanupOnClose = false;
+    bool m_playlistIsLoading = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class PlaylistDocument;
+
+// What a stand-alone playlist document asks of its window. The windows' layer implements it and installs a maker
+// at start-up; without one the document has no window (nothing is shown). Main thread.
+class PlaylistDocumentWindow {
+public:
+    virtual ~PlaylistDocumentWindow();
+
+    // The window shows the document's playlist (none yet while it reads).
+    virtual void setDocument(PlaylistDocument* document) = 0;
+    virtual void showWindow() = 0;
+    virtual void hideWindow() = 0;
+    // The playlist's outline shows its items again.
+    virtual void reloadPlaylist() = 0;
+    // The items of the playlist are being read: a progress of 0 to 100, or none once they are in.
+    virtual void showLoading(bool loading, double percent) = 0;
+
+    using Maker = std::function<std::unique_ptr<PlaylistDocumentWindow>()>;
+    static void install(Maker maker);
+    static std::unique_ptr<PlaylistDocumentWindow> make();
+};

@@ -1,0 +1,281 @@
+// The package of a stand-alone playlist: reading it (off the main thread, then handing the record to the
+// playlist's loader) and writing it (on the document's write queue).
+#include "project/PlaylistDocument.h"
+
+#include "platform/Dispatch.h"
+#include "platform/DocumentError.h"
+#include "platform/PackageMoveWatcher.h"
+#include "platform/PropertyList.h"
+#include "platform/SerialQueue.h"
+#include "platform/UndoManager.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistItemTree.h"
+#include "playlist/PlaylistPackageSettings.h"
+#include "project/PlaylistDocumentState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThreadPool>
+
+namespace {
+
+Error packageError(DocumentError code)
+{
+    return Error(DocumentFailure(code));
+}
+
+// Files and folders, not what a link in their place points to.
+bool removeEntry(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+std::optional<Error> writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return Error(file.errorString());
+    return std::nullopt;
+}
+
+} // namespace
+
+Expected<PlaylistDocument::ReadResult> PlaylistDocument::readPackageFiles(const QString& path)
+{
+    if (!QFileInfo(path).isDir())
+        return packageError(DocumentError::FileIsNotADirectory);
+    const QDir package(path);
+    const QFileInfo record(package.filePath(QString::fromLatin1(recordFileName)));
+    if (!package.isReadable() || !record.isFile())
+        return packageError(DocumentError::PlaylistFileNotFound);
+
+    ReadResult result;
+    const QString settingsPath = package.filePath(QString::fromLatin1(PlaylistPackageSettings::fileName));
+    if (QFileInfo::exists(settingsPath)) {
+        auto settings = PlaylistPackageSettings::readFile(settingsPath);
+        if (!settings)
+            return settings.error();
+        result.settings = std::move(settings->settings);
+        result.storedAngleLayouts = std::move(settings->storedAngleLayouts);
+    }
+
+    QFile file(record.filePath());
+    if (record.size() > Playlist::maximumFileSize || !file.open(QIODevice::ReadOnly))
+        return packageError(DocumentError::PlaylistFileNotFound);
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return packageError(DocumentError::PlaylistFileNotFound);
+    QJsonParseError parseError;
+    const QJsonDocument parsed = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return Error(parseError.errorString());
+    if (!parsed.isObject())
+        return packageError(DocumentError::PlaylistFileNotFound);
+    result.record = parsed.object();
+    return result;
+}
+
+std::optional<Error> PlaylistDocument::readFromUrl(const QString& path, const QString& type)
+{
+    setFileUrl(path);
+    setPackagePath(Document::fileUrl());
+    setShouldSave(false);
+    if (type != QLatin1String(typeName) || Document::fileUrl().isEmpty()) {
+        close();
+        return packageError(DocumentError::UnknownFileType);
+    }
+    // A loader that refuses the record at once ends the read here; items that load later end it unheard.
+    std::optional<Error> refused;
+    bool ended = false;
+    m_readCompletion = [&refused, &ended](const std::optional<Error>& error) {
+        refused = error;
+        ended = true;
+    };
+    std::optional<Error> error = installPackage(Document::fileUrl(), type, readPackageFiles(Document::fileUrl()));
+    if (!ended)
+        m_readCompletion = nullptr;
+    if (error)
+        close();
+    return error ? error : refused;
+}
+
+void PlaylistDocument::readFromUrlInBackground(const QString& path, const QString& type, ReadCompletion completion)
+{
+    setFileUrl(path);
+    setPackagePath(Document::fileUrl());
+    setShouldSave(false);
+    m_readCompletion = std::move(completion);
+    if (type != QLatin1String(typeName) || Document::fileUrl().isEmpty()) {
+        failRead(packageError(DocumentError::UnknownFileType));
+        return;
+    }
+    const QString package = Document::fileUrl();
+    QPointer<PlaylistDocument> self(this);
+    QThreadPool::globalInstance()->start([self, package, type] {
+        auto read = std::make_shared<Expected<ReadResult>>(readPackageFiles(package));
+        runOnMain([self, package, type, read] {
+            if (!self || self->isClosing())
+                return;
+            if (auto error = self->installPackage(package, type, std::move(*read)))
+                self->failRead(*error);
+        });
+    });
+}
+
+void PlaylistDocument::failRead(const Error& error)
+{
+    setShouldSave(false);
+    auto completion = std::exchange(m_readCompletion, nullptr);
+    close();
+    if (completion)
+        completion(error);
+}
+
+std::optional<Error> PlaylistDocument::installPackage(
+    const QString& path, const QString& type, Expected<ReadResult> read)
+{
+    Q_UNUSED(type)
+    if (!read)
+        return read.error();
+    {
+        std::lock_guard lock(m_shared->settingsLock);
+        m_shared->settings = std::move(read->settings);
+    }
+    m_storedAngleLayouts = std::move(read->storedAngleLayouts);
+
+    // Reading builds the starting point: no undo steps, until the items are in.
+    UndoManager* undo = undoManager();
+    if (undo->isUndoRegistrationEnabled())
+        undo->removeAllActions();
+    undo->disableUndoRegistration();
+
+    setPlaylist(Playlist::initWithPlaylistDocument(path, QStringLiteral("playlist"), this));
+    m_recordHadName = read->record.value(QLatin1String("name")).isString();
+    QPointer<PlaylistDocument> self(this);
+    Playlist::loadForPlaylistDocument(read->record, m_playlist, [self](bool ok) {
+        if (self)
+            self->didFinishLoading(ok);
+    });
+    return std::nullopt;
+}
+
+void PlaylistDocument::saveTo(
+    const QString& path, const QString& type, SaveOperation operation, SaveCompletion completion)
+{
+    if (type != QLatin1String(typeName) || !shouldSave()) {
+        if (completion)
+            completion(std::nullopt);
+        return;
+    }
+    if (path.isEmpty()) {
+        if (completion)
+            completion(packageError(DocumentError::CanNotCreateFile));
+        return;
+    }
+    Snapshot snapshot;
+    snapshot.destination = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    snapshot.ownPackage = Document::fileUrl();
+    snapshot.operation = operation;
+    if (m_playlist && !m_playlist->cleanupCalled) {
+        snapshot.record = m_playlist->jsonRecord();
+        snapshot.usedFileNames = playlistPackageFileNames(m_playlist->highlights());
+    }
+    snapshot.storedAngleLayouts = m_storedAngleLayouts;
+    const quint64 token = changeCountToken();
+
+    QPointer<PlaylistDocument> self(this);
+    m_writes->async([shared = m_shared, snapshot, token, self, completion = std::move(completion)] {
+        // Saving may have been switched off while the write waited.
+        std::optional<Error> error;
+        const bool written = shared->shouldSave;
+        if (written)
+            error = writePackage(*shared, snapshot);
+        runOnMain([self, snapshot, token, written, error, completion] {
+            // A package made by this write is watched from now on.
+            if (self)
+                self->m_moveWatcher->watch(self->Document::fileUrl());
+            if (self && written && !error && snapshot.operation != SaveOperation::saveTo) {
+                self->updateChangeCountWithToken(token);
+                if (self->Document::fileUrl().isEmpty() || snapshot.operation == SaveOperation::saveAs) {
+                    self->setFileUrl(snapshot.destination);
+                    self->setFileType(QString::fromLatin1(typeName));
+                }
+                if (snapshot.operation == SaveOperation::save || snapshot.operation == SaveOperation::saveAs)
+                    emit self->didSave(snapshot.destination);
+            }
+            if (completion)
+                completion(error);
+        });
+    });
+}
+
+std::optional<Error> PlaylistDocument::writePackage(Shared& shared, const Snapshot& snapshot)
+{
+    {
+        std::lock_guard lock(shared.deletedFilesLock);
+        const QSet<QString> used(snapshot.usedFileNames.begin(), snapshot.usedFileNames.end());
+        shared.confirmedDeletedFiles.removeIf([&](const QString& name) { return used.contains(name); });
+    }
+
+    const QString& destination = snapshot.destination;
+    const QFileInfo target(destination);
+    const QString own = QFileInfo(snapshot.ownPackage).canonicalFilePath();
+    if (snapshot.operation == SaveOperation::saveAs && (target.exists() || target.isSymLink())
+        && target.canonicalFilePath() != own) {
+        // What lies there is replaced, unless it holds the document's own package.
+        if (!own.isEmpty() && own.startsWith(target.canonicalFilePath() + QLatin1Char('/')))
+            return packageError(DocumentError::UnableToSaveBecauseFileExists);
+        if (!removeEntry(destination))
+            return packageError(DocumentError::UnableToSaveBecauseFileExists);
+    }
+    if (!QFileInfo(destination).exists() && !QDir().mkpath(destination))
+        return packageError(DocumentError::CanNotCreateFile);
+    if (!QFileInfo(destination).isDir())
+        return packageError(DocumentError::CanNotCreateFile);
+    const QDir package(destination);
+
+    QVariantMap settings;
+    {
+        std::lock_guard lock(shared.settingsLock);
+        shared.settings = PlaylistPackageSettings::forSave(shared.settings, snapshot.storedAngleLayouts);
+        settings = shared.settings;
+    }
+    std::optional<Error> settingsError;
+    {
+        std::lock_guard lock(shared.settingsLock);
+        settingsError = PropertyList::writeFile(
+            package.filePath(QString::fromLatin1(PlaylistPackageSettings::fileName)), settings);
+    }
+
+    const QString recordPath = package.filePath(QString::fromLatin1(recordFileName));
+    if (!snapshot.record || shared.playlistTornDown) {
+        // A torn-down playlist no longer knows its items: the record on disk stays as it is.
+        if (!QFileInfo::exists(recordPath)) {
+            const QJsonObject placeholder { { QStringLiteral("name"), target.fileName() } };
+            if (auto error = writeAtomically(recordPath, QJsonDocument(placeholder).toJson(QJsonDocument::Compact)))
+                return error;
+        }
+    } else if (auto error
+        = writeAtomically(recordPath, QJsonDocument(*snapshot.record).toJson(QJsonDocument::Compact))) {
+        return error;
+    }
+
+    for (const char* folder : { videosFolderName, imagesFolderName }) {
+        if (!package.mkpath(QString::fromLatin1(folder)))
+            return packageError(DocumentError::CanNotCreateFile);
+    }
+    // Reported last: the record and the folders are written even when the settings could not be.
+    return settingsError;
+}
+
+void PlaylistDocument::waitForWrites()
+{
+    m_writes->sync([] {});
+}
