@@ -16,18 +16,21 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "platform/SerialQueue.h"
+#include "platform/UserDefaults.h"
 #include "playlist/PlaylistHighlight.h"
 #include "project/ProjectDocument.h"
 #include "project/SubVideo.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
-#include "video/AngleLayout.h"
-#include "video/AngleLayouts.h"
 #include "subvideo/DisplayLink.h"
 #include "subvideo/SubVideoFieldMask.h"
 #include "subvideo/SubVideoHighlight.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
+#include "subvideo/ui/SubVideoOverlayLabel.h"
+#include "subvideo/ui/SubVideoPictureView.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
+#include "video/AngleLayout.h"
+#include "video/AngleLayouts.h"
 #include "video/ui/PlayerViewCustom.h"
 #include "video/ui/VideoScrollView.h"
 #include "video/ui/ZoomIndicatorButton.h"
@@ -54,6 +57,8 @@ double hostTimeSeconds()
 constexpr double displayLinkIdleSeconds = 0.5;
 constexpr double mediaDataAdvanceSeconds = 0.1;
 constexpr double entryGapSeconds = 0.001;
+// How late a tick may come into the next entry and still give the entry before it its end step.
+constexpr double lateTickSeconds = 0.5;
 
 bool isPictureItem(const HighlightProtocol& highlight)
 {
@@ -198,6 +203,7 @@ void SubVideoView::buildInterface()
     m_trackingProgress->setFixedSize(160, 10);
     m_trackingView->setFixedSize(160, 10);
     m_trackingView->hide();
+    buildOverlays();
     setMinimumSize(320, 180);
 }
 
@@ -207,9 +213,20 @@ void SubVideoView::awakeFromNib()
     // Held weakly, left in place at teardown: once the view is gone or torn down these do nothing.
     NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(NotificationName::toggleAngleLayoutDots), nullptr, [self](const Notification&) {
-            if (self && self->m_currentHighlight)
-                self->updateControlsForHighlight(self->m_currentHighlight);
+            if (self && !self->m_tornDown && self->m_currentHighlight)
+                self->updateAngleDots(self->m_currentHighlight);
         });
+    using O = PreferenceIdentifier::Overlay;
+    for (const char* key :
+        { O::Highlight::overlayHighlightEnabled, O::Event::overlayEventEnabled, O::Comment::overlayCommentEnabled,
+            O::Highlight::overlayHighlightTextColor, O::Event::overlayEventTextColor,
+            O::Comment::overlayCommentTextColor, O::Highlight::overlayHighlightBackgroundColor,
+            O::Event::overlayEventBackgroundColor, O::Comment::overlayCommentBackgroundColor, O::overlayFontSize }) {
+        m_settingsTokens.push_back(UserDefaults::standard().observe(QString::fromLatin1(key), [self](const QVariant&) {
+            if (self && !self->m_tornDown)
+                self->updateOverlays(self->m_currentHighlight);
+        }));
+    }
     connect(m_subVideoPlayerScrollView, &VideoScrollView::boundsChanged, this, [this] { layoutVideoLayers(); });
     m_zoomIndicatorButton->reset();
     m_zoomIndicatorButton->attach(m_subVideoPlayerScrollView);
@@ -225,6 +242,15 @@ void SubVideoView::setDelegate(SubVideoVideoControlsViewController* controls)
         return;
     connect(controls, &SubVideoVideoControlsViewController::playPauseClicked, this, &SubVideoView::togglePlayback);
     connect(controls, &SubVideoVideoControlsViewController::positionChosen, this, &SubVideoView::setPosition);
+    connect(controls, &SubVideoVideoControlsViewController::pauseAfterHighlightClicked, this,
+        &SubVideoView::togglePauseAfterHighlight);
+    connect(
+        controls, &SubVideoVideoControlsViewController::playbackModeClicked, this, &SubVideoView::cyclePlaybackMode);
+    connect(controls, &SubVideoVideoControlsViewController::playbackRateChosen, this, &SubVideoView::setPlaybackRate);
+    connect(controls, &SubVideoVideoControlsViewController::volumeChosen, this, &SubVideoView::setVolume);
+    connect(controls, &SubVideoVideoControlsViewController::angleLayoutChosen, this, &SubVideoView::selectAngleLayout);
+    connect(controls, &SubVideoVideoControlsViewController::overlayToggled, this,
+        [this] { updateOverlays(m_currentHighlight); });
 }
 
 void SubVideoView::setMainDocument(ProjectDocument* document)
@@ -276,12 +302,18 @@ void SubVideoView::resizeEvent(QResizeEvent* event)
     m_trackingView->move((width() - m_trackingView->width()) / 2, height() - m_trackingView->height() - 12);
     m_zoomIndicatorButton->move(width() - m_zoomIndicatorButton->width() - 8, 8);
     layoutVideoLayers();
+    // The text size follows the width.
+    if (m_currentHighlight
+        && std::any_of(m_overlays.begin(), m_overlays.end(), [](QWidget* label) { return label->isVisible(); }))
+        updateOverlays(m_currentHighlight);
+    placeOverlays();
 }
 
 void SubVideoView::layoutVideoLayers()
 {
     const QRect bounds = m_subVideoPlayerScrollViewLayerView->rect();
     for (QWidget* layer : { static_cast<QWidget*>(m_subVideoPlayer), static_cast<QWidget*>(m_customVideoLayer),
+             static_cast<QWidget*>(m_overlayImageView), static_cast<QWidget*>(m_titleSlideView),
              static_cast<QWidget*>(m_drawingView.data()) })
         if (layer)
             layer->setGeometry(bounds);
@@ -374,6 +406,7 @@ void SubVideoView::setHighlights(const Entries& entries, std::shared_ptr<PlayerI
     for (const auto& entry : m_highlights)
         entry->drawingTool = tool;
     loadPlayerItem(std::move(playerItem), layOut(m_highlights));
+    updateOverlays(m_currentHighlight);
 }
 
 MediaTime SubVideoView::frameDuration() const
@@ -388,14 +421,31 @@ void SubVideoView::updateTime(double seconds, bool fromPlayer)
         return;
     m_customVideoLayer->flush();
     const double time = fromPlayer ? m_player->currentTime().seconds() : seconds;
-    // The step two frames before an entry's end (repeat or pause of a playlist item) belongs to the presentation
-    // settings of playlist items, which this window does not offer: playback goes on into the next entry.
-    for (const auto& entry : m_highlights) {
-        const double start = entry->start();
-        if (start <= time && time <= start + entry->playbackDuration() && entry != m_currentHighlight) {
+    const bool playing = m_player->rate() > 0;
+    const double frame = frameDuration().seconds();
+    const double lookAhead = time + 2 * frame;
+    const auto contains = [](const SubVideoHighlight& entry, double t) {
+        return entry.start() <= t && t <= entry.start() + entry.playbackDuration();
+    };
+    for (size_t i = 0; i < m_highlights.size(); ++i) {
+        const auto& entry = m_highlights[i];
+        if (contains(*entry, time) && entry != m_currentHighlight) {
+            // A late tick may land past the step's two frames: the entry that just ended still gets its step.
+            const bool ranOn = m_followingPlayback && playing && !m_ignoreNextPresentationSettings
+                && m_currentHighlight && i > 0 && m_highlights[i - 1] == m_currentHighlight
+                && time - entry->start() < lateTickSeconds;
+            if (ranOn && applyEntryEnd()) {
+                if (m_player->rate() == 0 && m_ignoreNextPresentationSettings)
+                    setPosition(std::max(m_currentHighlight->start(),
+                        m_currentHighlight->start() + m_currentHighlight->playbackDuration() - frame));
+                return;
+            }
             setCurrentHighlight(entry);
             break;
         }
+        if (playing && !m_ignoreNextPresentationSettings && entry != m_currentHighlight && contains(*entry, lookAhead)
+            && applyEntryEnd())
+            return;
     }
     const auto& current = m_currentHighlight;
     if (current && current->start() <= time && time <= current->start() + current->playbackDuration() && m_drawingView
@@ -464,12 +514,21 @@ void SubVideoView::setCurrentHighlight(const std::shared_ptr<SubVideoHighlight>&
 {
     if (entry == m_currentHighlight)
         return;
+    m_highlightPlaybackCount = 0;
+    m_ignoreNextPresentationSettings = false;
     m_currentHighlight = entry;
     propagateCurrentHighlight();
+    if (const auto* item = entry ? dynamic_cast<const PlaylistHighlight*>(entry->highlight().get()) : nullptr)
+        applySpeedOfCurrentItem(*item);
     QPointer<SubVideoView> self(this);
     QTimer::singleShot(0, this, [self, entry] {
-        if (self && !self->m_tornDown)
-            self->updateControlsForHighlight(entry);
+        if (!self || self->m_tornDown)
+            return;
+        self->applyPauseAfterHighlight();
+        self->applyPresentationPlaybackMode();
+        self->applyPresentationSpeed();
+        self->refreshOverlays(entry);
+        self->updateControlsForHighlight(entry);
     });
 }
 
@@ -495,8 +554,12 @@ void SubVideoView::updateControlsForHighlight(const std::shared_ptr<SubVideoHigh
 
 void SubVideoView::periodicTimeUpdate(const MediaTime& time)
 {
+    if (m_statusCallback)
+        return; // a rebuilt item is on its way
     if (m_sliderSkipNextUpdate < 1) {
+        m_followingPlayback = true;
         updateTime(time.seconds(), false);
+        m_followingPlayback = false;
         if (m_delegate)
             m_delegate->updatePosition(time.seconds());
     } else {
@@ -508,6 +571,8 @@ void SubVideoView::statusDidChange(int status)
 {
     if (!m_playerReadyToPlay && PlayerItem::Status(status) == PlayerItem::Status::ReadyToPlay)
         setPlayerReadyToPlay(true);
+    if (auto callback = std::exchange(m_statusCallback, {}))
+        callback();
 }
 
 void SubVideoView::rateDidChange(std::optional<double> oldRate, std::optional<double> newRate)
@@ -541,6 +606,8 @@ void SubVideoView::loadPlayerItem(std::shared_ptr<PlayerItem> item, std::optiona
 {
     removeTimeObserver();
     m_player = std::make_shared<Player>(item);
+    ++m_playerGeneration;
+    m_seeksInFlight = 0;
     if (m_highlights.empty()) {
         emit closeRequested();
         return;
@@ -589,12 +656,19 @@ void SubVideoView::loadPlayerItem(std::shared_ptr<PlayerItem> item, std::optiona
         self->m_lastRate = rate;
         self->rateDidChange(old, rate);
     });
+    m_player->setEndHandler([self] {
+        if (self)
+            self->playerItemDidPlayToEnd();
+    });
     if (item) {
         std::weak_ptr<PlayerItem> observed = item;
         item->whenLoaded([self, observed](PlayerItem::Status status) {
-            // Only the item still shown counts.
-            if (self && self->m_player && self->m_player->currentItem() == observed.lock())
-                self->statusDidChange(int(status));
+            // Later, as a status change comes: a loaded item answers at once, before its taker is done with it.
+            QTimer::singleShot(0, self, [self, observed, status] {
+                // Only the item still shown counts.
+                if (self && !self->m_tornDown && self->m_player && self->m_player->currentItem() == observed.lock())
+                    self->statusDidChange(int(status));
+            });
         });
     }
     if (!m_currentHighlight) {
@@ -775,9 +849,11 @@ void SubVideoView::showLoading()
 
 void SubVideoView::hideLoading()
 {
-    if (m_didSetupDisplayLink)
+    // An image or title slide keeps the video hidden under it.
+    const bool picture = !m_overlayImageView->isHidden() || !m_titleSlideView->isHidden();
+    if (!picture && m_didSetupDisplayLink)
         m_customVideoLayer->show();
-    else
+    else if (!picture)
         m_subVideoPlayer->show();
     if (m_drawingView && !m_isResizing) {
         m_drawingView->show();
@@ -838,7 +914,18 @@ void SubVideoView::seek(double seconds, std::function<void(bool finished)> compl
 {
     if (!m_player)
         return;
-    m_player->seek(seekTarget(seconds), std::move(completion));
+    ++m_seeksInFlight;
+    QPointer<SubVideoView> self(this);
+    const int generation = m_playerGeneration;
+    m_player->seek(seekTarget(seconds), [self, generation, completion = std::move(completion)](bool finished) {
+        if (self && self->m_playerGeneration == generation && self->m_seeksInFlight > 0)
+            --self->m_seeksInFlight;
+        if (completion)
+            completion(finished);
+        // A layout asked for while seeking follows the last seek.
+        if (self && !self->m_tornDown && self->m_seeksInFlight == 0 && self->m_layoutAfterSeek)
+            self->switchToLayout(std::exchange(self->m_layoutAfterSeek, nullptr));
+    });
 }
 
 void SubVideoView::seekInHighlight(double offset)
@@ -936,5 +1023,10 @@ void SubVideoView::tearDown()
     m_currentHighlight.reset();
     propagateCurrentHighlight();
     m_drawingToolObjectTracking.reset();
+    m_statusCallback = {};
+    m_layoutAfterSeek.reset();
+    for (const auto& token : m_settingsTokens)
+        UserDefaults::standard().removeObserver(token);
+    m_settingsTokens.clear();
     m_player.reset();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QPushButton>
 
@@ -12,6 +13,9 @@ class MultiAngleButton : public QPushButton {
     Q_OBJECT
 public:
     MultiAngleButton(const QIcon& image, std::function<void(MultiAngleButton&)> action, QWidget* parent = nullptr);
+
+    // A ring, and for the layout in use a ring round a filled circle; white unless the layout has a colour.
+    static QIcon dotImage(bool current, const std::optional<QColor>& tint);
 
     std::optional<QString> popupText;
     int tag = 0;

@@ -73,26 +73,6 @@ int storedDotsMode()
     return int(Preferences::getInt(QString::fromLatin1(P::Playback::showMultiAngleDots), 0));
 }
 
-// The dots: a ring, and for the current layout a ring round a filled circle; white unless the layout has a colour.
-QIcon angleDotImage(bool current, const std::optional<QColor>& tint)
-{
-    QPixmap picture(28, 28);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = tint ? *tint : QColor(Qt::white);
-    painter.setPen(QPen(color, 2.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QRectF(2, 2, 24, 24));
-    if (current) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawEllipse(QRectF(7.5, 7.5, 13, 13));
-    }
-    painter.end();
-    return QIcon(picture);
-}
-
 } // namespace
 
 VideoViewController::VideoViewController(ProjectDocument* document, QWidget* parent)
@@ -897,7 +877,7 @@ void VideoViewController::rebuildAngleDots()
             continue;
         const bool isCurrent = current && current->uuid == layout->uuid;
         auto* dot = new MultiAngleButton(
-            angleDotImage(isCurrent, layout->color),
+            MultiAngleButton::dotImage(isCurrent, layout->color),
             [self](MultiAngleButton& button) {
                 if (self)
                     self->switchAngle(button.tag);
