@@ -218,6 +218,8 @@ private:
     std::optional<QImage> frameForCurrentTime();
     void buildOverlays();
     void placeOverlays();
+    // Pauses and shows it on the controls.
+    void pausePlayer();
     void showVideoAgain();
     void hideVideoForPicture();
     void resumeAfterLayoutSwitch(double time, double rate);

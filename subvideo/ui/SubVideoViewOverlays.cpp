@@ -3,7 +3,6 @@
 
 #include "export/OverlaySettings.h"
 #include "platform/ImageLayer.h"
-#include "platform/Localized.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistTitleSlideLayout.h"
 #include "services/PreferenceIdentifier.h"
@@ -234,22 +233,17 @@ void SubVideoView::updateAngleDots(const std::shared_ptr<SubVideoHighlight>& ent
         return;
     const auto layouts = layoutsOf(*entry);
     const auto current = entry->angleLayout();
-    auto* row = static_cast<QHBoxLayout*>(m_multiAngleStackView->layout());
     QPointer<SubVideoView> self(this);
     const qint64 mode = Preferences::getInt(QString::fromLatin1(P::Playback::showMultiAngleDots), 0);
     for (int index : SubVideoPresentation::dotIndexes(layouts, mode)) {
         const auto& layout = layouts[size_t(index)];
-        auto* dot = new MultiAngleButton(
-            MultiAngleButton::dotImage(current && current->uuid == layout->uuid, layout->color),
-            [self](MultiAngleButton& button) {
+        MultiAngleButton::addDot(
+            *layout, index, current && current->uuid == layout->uuid,
+            [self](int tag) {
                 if (self)
-                    self->switchAngle(button.tag);
+                    self->switchAngle(tag);
             },
             m_multiAngleStackView);
-        dot->tag = index;
-        dot->popupText
-            = localized("Switch to %@", "Switch to an other angle with name. param = angle name", layout->title);
-        row->addWidget(dot, 0, Qt::AlignCenter);
     }
     if (angleDots().empty())
         return;

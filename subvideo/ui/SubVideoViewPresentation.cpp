@@ -50,10 +50,7 @@ bool SubVideoView::applyEntryEnd()
     case SubVideoPresentation::EntryEnd::playOn:
         return false;
     case SubVideoPresentation::EntryEnd::repeat:
-        m_subVideoPlayer->setPlayWhenReady(false);
-        m_player->pause();
-        if (m_delegate)
-            m_delegate->updatePlayPauseButton(false);
+        pausePlayer();
         setPosition(m_currentHighlight->start());
         m_subVideoPlayer->play();
         if (m_delegate)
@@ -61,10 +58,7 @@ bool SubVideoView::applyEntryEnd()
         ++m_highlightPlaybackCount;
         return true;
     case SubVideoPresentation::EntryEnd::pause:
-        m_subVideoPlayer->setPlayWhenReady(false);
-        m_player->pause();
-        if (m_delegate)
-            m_delegate->updatePlayPauseButton(false);
+        pausePlayer();
         m_ignoreNextPresentationSettings = true;
         return true;
     }

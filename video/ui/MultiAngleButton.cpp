@@ -1,7 +1,10 @@
 #include "video/ui/MultiAngleButton.h"
 
+#include "platform/Localized.h"
+#include "video/AngleLayout.h"
 #include "video/ui/MultiAnglePopover.h"
 
+#include <QBoxLayout>
 #include <QEnterEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -60,4 +63,21 @@ QIcon MultiAngleButton::dotImage(bool current, const std::optional<QColor>& tint
     }
     painter.end();
     return QIcon(picture);
+}
+
+MultiAngleButton* MultiAngleButton::addDot(
+    const AngleLayout& layout, int index, bool current, std::function<void(int tag)> action, QWidget* parent)
+{
+    auto* dot = new MultiAngleButton(
+        dotImage(current, layout.color),
+        [action = std::move(action)](MultiAngleButton& button) {
+            if (action)
+                action(button.tag);
+        },
+        parent);
+    dot->tag = index;
+    dot->popupText = localized("Switch to %@", "Switch to an other angle with name. param = angle name", layout.title);
+    if (auto* row = qobject_cast<QBoxLayout*>(parent->layout()))
+        row->addWidget(dot, 0, Qt::AlignCenter);
+    return dot;
 }

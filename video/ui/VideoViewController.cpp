@@ -869,24 +869,18 @@ void VideoViewController::rebuildAngleDots()
         return;
     const auto& current = m_document->currentAngleLayout();
     const auto& layouts = angles->layouts()->items;
-    auto* row = static_cast<QHBoxLayout*>(m_multiAngleStackView->layout());
     QPointer<VideoViewController> self(this);
     for (size_t i = 0; i < layouts.size(); ++i) {
         const auto& layout = layouts[i];
         if ((mode == 2 && !layout->systemLayout) || (mode == 3 && layout->systemLayout))
             continue;
-        const bool isCurrent = current && current->uuid == layout->uuid;
-        auto* dot = new MultiAngleButton(
-            MultiAngleButton::dotImage(isCurrent, layout->color),
-            [self](MultiAngleButton& button) {
+        MultiAngleButton::addDot(
+            *layout, int(i), current && current->uuid == layout->uuid,
+            [self](int tag) {
                 if (self)
-                    self->switchAngle(button.tag);
+                    self->switchAngle(tag);
             },
             m_multiAngleStackView);
-        dot->tag = int(i);
-        dot->popupText
-            = localized("Switch to %@", "Switch to an other angle with name. param = angle name", layout->title);
-        row->addWidget(dot, 0, Qt::AlignCenter);
     }
     if (angleDots().empty())
         return;
