@@ -209,6 +209,11 @@ void SubVideoView::awakeFromNib()
             if (self && !self->m_tornDown && self->m_currentHighlight)
                 self->updateAngleDots(self->m_currentHighlight);
         });
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::toggleAngleNameOnVideo), nullptr, [self](const Notification&) {
+            if (self && !self->m_tornDown)
+                self->updateAngleNames(self->m_currentHighlight);
+        });
     using O = PreferenceIdentifier::Overlay;
     for (const char* key :
         { O::Highlight::overlayHighlightEnabled, O::Event::overlayEventEnabled, O::Comment::overlayCommentEnabled,

@@ -176,7 +176,9 @@ public:
     SubVideoPictureView* overlayImageView() const { return m_overlayImageView; }
     SubVideoPictureView* titleSlideView() const { return m_titleSlideView; }
 
-    // --- angle dots and layouts
+    // --- angle names ("showAngleNameOnVideo") and dots, layouts
+    void updateAngleNames(const std::shared_ptr<SubVideoHighlight>& entry);
+    std::vector<SubVideoOverlayLabel*> angleNames() const { return m_angleNames; }
     void updateAngleDots(const std::shared_ptr<SubVideoHighlight>& entry);
     std::vector<MultiAngleButton*> angleDots() const;
     // A dot's tag is its layout's place in the entry's layouts; a tag beyond them does nothing.
@@ -221,6 +223,7 @@ private:
     // Pauses and shows it on the controls.
     void pausePlayer();
     void showVideoAgain();
+    void placeAngleNames();
     void hideVideoForPicture();
     void resumeAfterLayoutSwitch(double time, double rate);
 
@@ -272,6 +275,8 @@ private:
     SubVideoPictureView* m_overlayImageView = nullptr;
     SubVideoPictureView* m_titleSlideView = nullptr;
     QWidget* m_multiAngleStackView = nullptr;
+    std::vector<SubVideoOverlayLabel*> m_angleNames;
+    std::shared_ptr<AngleLayout> m_angleNamesLayout;
     // Layout switching: run once at the rebuilt item's first status; a switch asked for during a seek.
     std::function<void()> m_statusCallback;
     std::shared_ptr<AngleLayout> m_layoutAfterSeek;

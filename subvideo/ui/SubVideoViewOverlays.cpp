@@ -13,7 +13,9 @@
 #include "subvideo/ui/SubVideoOverlayLabel.h"
 #include "subvideo/ui/SubVideoPictureView.h"
 #include "timeline/EventProtocol.h"
+#include "video/Angle.h"
 #include "video/AngleLayout.h"
+#include "video/AngleLayoutCompositionInstruction.h"
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
 #include "video/ui/MultiAngleButton.h"
@@ -84,6 +86,7 @@ void SubVideoView::placeOverlays()
         if (label->isVisible())
             y += size.height() + overlaySpacing;
     }
+    placeAngleNames();
     if (m_multiAngleStackView->isVisible()) {
         const QSize size = m_multiAngleStackView->sizeHint();
         m_multiAngleStackView->setGeometry(
@@ -108,6 +111,7 @@ void SubVideoView::refreshOverlays(const std::shared_ptr<SubVideoHighlight>& ent
         return;
     updateAngleDots(entry);
     const PlaylistHighlight* item = playlistItemOf(*entry);
+    updateAngleNames(entry);
     if (item && item->type == PlaylistHighlightItemType::TitleSlide) {
         showTitleSlide(*item);
         return;
@@ -209,6 +213,54 @@ void SubVideoView::showTitleSlide(const PlaylistHighlight& item)
     m_titleSlideView->setImage(slide, true);
     m_titleSlideView->show();
     m_titleSlideView->raise();
+}
+
+// --- angle names
+
+void SubVideoView::updateAngleNames(const std::shared_ptr<SubVideoHighlight>& entry)
+{
+    for (SubVideoOverlayLabel* label : m_angleNames)
+        delete label;
+    m_angleNames.clear();
+    m_angleNamesLayout.reset();
+    const PlaylistHighlight* item = entry ? playlistItemOf(*entry) : nullptr;
+    if (!entry || (item && item->type != PlaylistHighlightItemType::Highlight)
+        || !Preferences::getBool(QString::fromLatin1(P::Playback::showAngleNameOnVideo), false))
+        return;
+    m_angleNamesLayout = entry->angleLayout();
+    if (!m_angleNamesLayout)
+        return;
+    for (const AnglePosition& position : m_angleNamesLayout->positions) {
+        auto angle = position.angle.lock();
+        auto* label = new SubVideoOverlayLabel(this);
+        label->setObjectName(QStringLiteral("angleName"));
+        label->setText(angle ? angle->title : QString());
+        label->setColors(Qt::white, QColor(0, 0, 0, 140));
+        label->setTextSize(std::max(10.0, width() / 80.0));
+        label->setVisible(angle && !angle->title.isEmpty());
+        m_angleNames.push_back(label);
+    }
+    placeAngleNames();
+}
+
+void SubVideoView::placeAngleNames()
+{
+    if (!m_angleNamesLayout || m_angleNames.size() != m_angleNamesLayout->positions.size())
+        return;
+    const QSizeF size(m_angleNamesLayout->renderSize());
+    const QRect bounds(
+        m_subVideoPlayerScrollViewLayerView->mapTo(this, QPoint()), m_subVideoPlayerScrollViewLayerView->size());
+    if (size.isEmpty() || bounds.isEmpty())
+        return;
+    // Each name at the top left of its angle's cell in the picture.
+    const QRectF picture = rectWithAspectRatioInsideRect(size, QRectF(bounds));
+    for (size_t i = 0; i < m_angleNames.size(); ++i) {
+        const AnglePosition& position = m_angleNamesLayout->positions[i];
+        const QPointF corner(
+            picture.left() + position.x * picture.width() + 6, picture.top() + position.y * picture.height() + 6);
+        m_angleNames[i]->setGeometry(QRect(corner.toPoint(), m_angleNames[i]->sizeHint()));
+        m_angleNames[i]->raise();
+    }
 }
 
 // --- angle dots

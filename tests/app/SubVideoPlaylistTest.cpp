@@ -14,6 +14,7 @@
 #include "tests/app/SubVideoWindowFixture.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
+#include "video/Angles.h"
 #include "video/ui/MultiAngleButton.h"
 
 #include <QAction>
@@ -142,6 +143,7 @@ TEST_F(SubVideoPlaylists, ALayoutSwitchResumesAtTheSameTimeInTheOtherLayout)
     const auto both = sideBySide(), wide = only(0), close = only(1);
     ASSERT_TRUE(both && wide && close);
     document->setCurrentSubVideoAngleLayout(both);
+    Preferences::set(QString::fromLatin1(P::Playback::showAngleNameOnVideo), true);
     listed(QStringLiteral("Corner"), 2, 6);
     listed(QStringLiteral("Free kick"), 8, 12);
     play({});
@@ -151,6 +153,14 @@ TEST_F(SubVideoPlaylists, ALayoutSwitchResumesAtTheSameTimeInTheOtherLayout)
     // 3 s into the first item is 5 s of the video: frame 120.
     view->setPosition(3.0);
     ASSERT_TRUE(waitUntil([&] { return shows(view, 120, true, false); }, 10000));
+    const auto names = [&] {
+        QStringList shown;
+        for (SubVideoOverlayLabel* label : view->angleNames())
+            shown.append(label->text());
+        return shown;
+    };
+    const auto& angles = document->projectAngles().angles()->items;
+    EXPECT_EQ(names(), QStringList({ angles[0]->title, angles[1]->title }));
 
     // The menu: the close angle alone, still paused at the same time.
     QAction* closeItem = nullptr;
@@ -165,6 +175,8 @@ TEST_F(SubVideoPlaylists, ALayoutSwitchResumesAtTheSameTimeInTheOtherLayout)
     EXPECT_EQ(view->player()->rate(), 0);
     EXPECT_NEAR(view->player()->currentTime().seconds(), 3.0, 1e-3);
     EXPECT_EQ(view->highlights()[0]->angleLayout(), close);
+    EXPECT_TRUE(waitUntil([&] { return names() == QStringList({ angles[1]->title }); }));
+    Preferences::remove(QString::fromLatin1(P::Playback::showAngleNameOnVideo));
 
     // The dots: the wide angle.
     ASSERT_TRUE(waitUntil([&] { return !view->angleDots().empty(); }));
