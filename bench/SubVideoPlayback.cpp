@@ -16,6 +16,7 @@
 #include "project/SubVideoWindow.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "subvideo/SubVideoHighlight.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "timeline/Highlight.h"
