@@ -105,9 +105,9 @@ struct TwoAngleProject {
 SubVideoView* openPlaylist(TwoAngleProject& project, bool withSettings, double* firstFrameMs)
 {
     project.document->setCurrentSubVideoAngleLayout(project.sideBySide());
-    auto list = project.document->createPlaylist(withSettings ? QStringLiteral("Presented") : QStringLiteral("Plain"));
-    if (!list)
-        return nullptr;
+    // A playlist of the project that is never written (the benchmark's project has no package of its own).
+    const QString name = withSettings ? QStringLiteral("Presented") : QStringLiteral("Plain");
+    auto list = Playlist::initWithDocument(name + QStringLiteral(".json"), name, project.document.get());
     std::vector<std::shared_ptr<PlaylistHighlight>> items;
     for (int i = 0; i < 20; ++i) {
         auto item = PlaylistHighlight::initHighlight(QStringLiteral("Item %1").arg(i + 1), Qt::red, std::nullopt,
