@@ -78,9 +78,8 @@ bool itemIsShared(const PlaylistHighlight& item)
 
 PlaylistViewController::PlaylistViewController(QWidget* parent)
     : QorlViewController(parent)
-    , m_registeredDragTypes { QString::fromLatin1(DragType::playlistItem),
-        QString::fromLatin1(DragType::timelineHighlight), QString::fromLatin1(DragType::fileURL),
-        QString::fromLatin1(DragType::playlistReorder) }
+    , m_registeredDragTypes { QString::fromLatin1(DragType::playlistItem), QString::fromLatin1(DragType::timelineHighlight),
+        QString::fromLatin1(DragType::fileURL), QString::fromLatin1(DragType::playlistReorder) }
     , m_defaultDragType(QString::fromLatin1(DragType::playlistItem))
 {
     auto* layout = new QVBoxLayout(this);
@@ -381,8 +380,7 @@ bool PlaylistViewController::writeItems(const ItemList& items, QMimeData& data)
     data.setData(QString::fromLatin1(DragType::playlistReorder), QByteArray(reorderMarker));
     ProjectDocument* project = documentOfView();
     if (project && !project->fileUrl().isEmpty())
-        data.setData(
-            m_defaultDragType, PlaylistItemsRecord::archive(topmost, project->fileUrl()).value_or(QByteArray()));
+        data.setData(m_defaultDragType, PlaylistItemsRecord::archive(topmost, project->fileUrl()).value_or(QByteArray()));
     return true;
 }
 
@@ -417,7 +415,8 @@ Qt::DropAction PlaylistViewController::validateDrop(const QMimeData& data, QObje
     if (data.hasUrls()) {
         for (const QUrl& url : data.urls()) {
             const QString suffix = QFileInfo(url.toLocalFile()).suffix().toLower();
-            if (url.isLocalFile() && QStringList { "png", "tif", "tiff", "gif", "jpg", "jpeg" }.contains(suffix))
+            if (url.isLocalFile()
+                && QStringList { "png", "tif", "tiff", "gif", "jpg", "jpeg" }.contains(suffix))
                 return Qt::CopyAction;
         }
         return Qt::IgnoreAction;
@@ -505,12 +504,11 @@ void PlaylistViewController::insertImages(
 {
     if (!m_playlist)
         return;
-    const double duration
-        = Preferences::getDouble(QString::fromLatin1(PreferenceIdentifier::Overlay::playlistHighlightImageDuration), 0);
+    const double duration = Preferences::getDouble(
+        QString::fromLatin1(PreferenceIdentifier::Overlay::playlistHighlightImageDuration), 0);
     int offset = 0;
     for (const QImage& image : images) {
-        auto item = PlaylistHighlight::initImage(
-            image, std::nullopt, QStringLiteral("Image"), QColor(Qt::black), m_playlist, duration);
+        auto item = PlaylistHighlight::initImage(image, std::nullopt, QStringLiteral("Image"), QColor(Qt::black), m_playlist, duration);
         if (!item)
             continue;
         const int at = index < 0 ? -1 : index + offset++;
@@ -566,7 +564,7 @@ ItemList PlaylistViewController::importDroppedItems(const QVariantList& dictiona
             // Records are checked before they come here: their pictures lie in the source package.
             item = PlaylistHighlight::importJSON(entry.toMap(), nullptr, project, m_playlist, {}, true);
             from = project->fileUrl();
-            to = m_playlist->document()          ? m_playlist->document()->fileUrl()
+            to = m_playlist->document() ? m_playlist->document()->fileUrl()
                 : m_playlist->playlistDocument() ? m_playlist->playlistDocument()->fileUrl()
                                                  : QString();
         } else if (auto* standalone = m_playlist->playlistDocument()) {
@@ -637,8 +635,8 @@ bool PlaylistViewController::acceptItemDrop(const std::shared_ptr<PlaylistHighli
             item->move(parent, n);
         }
     }
-    std::stable_sort(
-        flat.begin(), flat.end(), [](const auto& a, const auto& b) { return treePosition(*a) < treePosition(*b); });
+    std::stable_sort(flat.begin(), flat.end(),
+        [](const auto& a, const auto& b) { return treePosition(*a) < treePosition(*b); });
     for (const auto& item : flat) {
         item->remoteDispatchEnabled = true;
         if (itemIsShared(*item))
