@@ -1,18 +1,24 @@
 // A sub-video window over a two-angle 1080p project ("2 angles horizontal"): the time from "Play selected
 // highlights" for 100 highlights to the first frame drawn, and 60 s of 1x playback of three 20 s highlights in a
 // 1280-px window (frames dropped, as the player counts them, and the time a tick takes to bring the current frame
-// on screen).
+// on screen). A third case plays 60 s of a 20-item playlist with repeat and pause settings beside the same playlist
+// without them, and times a layout switch's first frame against the window's own first frame.
 #include "app/ui/SubVideoWindowController.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
 #include "export/VideoCompilation.h"
 #include "media/Player.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistHighlight.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/SubVideo.h"
 #include "project/SubVideoWindow.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "subvideo/SubVideoHighlight.h"
+#include "subvideo/ui/SampleBufferDisplayLayer.h"
+#include "subvideo/ui/SubVideoView.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
@@ -20,8 +26,6 @@
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
-#include "subvideo/ui/SampleBufferDisplayLayer.h"
-#include "subvideo/ui/SubVideoView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,6 +101,62 @@ struct TwoAngleProject {
     }
 };
 
+// The playlist's items as highlights of a window of their own.
+SubVideoView* openPlaylist(TwoAngleProject& project, bool withSettings, double* firstFrameMs)
+{
+    project.document->setCurrentSubVideoAngleLayout(project.sideBySide());
+    // A playlist of the project that is never written (the benchmark's project has no package of its own).
+    const QString name = withSettings ? QStringLiteral("Presented") : QStringLiteral("Plain");
+    auto list = Playlist::initWithDocument(name + QStringLiteral(".json"), name, project.document.get());
+    std::vector<std::shared_ptr<PlaylistHighlight>> items;
+    for (int i = 0; i < 20; ++i) {
+        auto item = PlaylistHighlight::initHighlight(QStringLiteral("Item %1").arg(i + 1), Qt::red, std::nullopt,
+            nullptr, i * 3.0, i * 3.0 + 2.5, project.document.get(), nullptr, list);
+        if (withSettings && i % 3 == 0)
+            item->presentationPlaybackMode = PlaylistHighlightPlaybackMode::RepeatOnce;
+        if (withSettings && i % 3 == 1)
+            item->presentationPauseAfterHighlight = true;
+        items.push_back(item);
+    }
+    list->setHighlights(items);
+    QElapsedTimer timer;
+    timer.start();
+    project.document->playHighlights(
+        std::vector<std::shared_ptr<HighlightProtocol>>(items.begin(), items.end()), false);
+    if (project.document->subVideos().empty())
+        return nullptr;
+    auto* window = dynamic_cast<SubVideoWindowController*>(project.document->subVideos().back()->windowController());
+    window->window()->resize(1280, 420);
+    SubVideoView* view = window->subVideoView();
+    while (view->customVideoLayer()->image().isNull() && timer.elapsed() < 20000)
+        spinLoop(1);
+    if (firstFrameMs)
+        *firstFrameMs = double(timer.nsecsElapsed()) / 1e6;
+    while (!(view->playerReadyToPlay() && view->playerLayersReadyToPlay()))
+        spinLoop(1);
+    return view;
+}
+
+// 60 s of playback; a pause after an item is answered at once with play.
+Player::Statistics playFor60Seconds(SubVideoView* view)
+{
+    spinLoop(500);
+    const Player::Statistics before = view->player()->statistics();
+    view->togglePlayback();
+    QElapsedTimer played;
+    played.start();
+    while (played.elapsed() < 60000) {
+        spinLoop(5);
+        if (view->player()->rate() == 0 && view->ignoreNextPresentationSettings())
+            view->togglePlayback();
+    }
+    view->togglePlayback();
+    Player::Statistics after = view->player()->statistics();
+    after.framesShown -= before.framesShown;
+    after.framesDropped -= before.framesDropped;
+    return after;
+}
+
 void installWindows()
 {
     VideoCompilation::installAngleCompositionBuilder();
@@ -162,5 +222,49 @@ void BM_SubVideoPlayback(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SubVideoPlayback)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_SubVideoPlaylistPresentation(benchmark::State& state)
+{
+    installWindows();
+    for (auto _ : state) {
+        TwoAngleProject project;
+        if (!project.make()) {
+            state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+            return;
+        }
+        double windowFirstFrame = 0;
+        SubVideoView* plain = openPlaylist(project, false, &windowFirstFrame);
+        SubVideoView* presented = openPlaylist(project, true, nullptr);
+        if (!plain || !presented) {
+            state.SkipWithError("no window");
+            return;
+        }
+        const Player::Statistics without = playFor60Seconds(plain);
+        const Player::Statistics with = playFor60Seconds(presented);
+        state.counters["frames_dropped_plain"] = double(without.framesDropped);
+        state.counters["frames_dropped_presented"] = double(with.framesDropped);
+        // The goal: at most the plain run's drops plus one per entry boundary.
+        state.counters["frames_dropped_allowed"] = double(without.framesDropped + 19);
+
+        // A layout switch, paused: from the call to the first frame of the other layout.
+        const auto& layouts = project.document->projectAngles().angles()->layouts()->items;
+        const auto current = presented->currentHighlight()->angleLayout();
+        std::shared_ptr<AngleLayout> other;
+        for (const auto& layout : layouts)
+            if (layout && !layout->positions.empty() && (!current || layout->uuid != current->uuid))
+                other = layout;
+        const int shown = presented->customVideoLayer()->enqueuedCount();
+        QElapsedTimer timer;
+        timer.start();
+        presented->switchToLayout(other);
+        while ((presented->layoutSwitchPending() || presented->customVideoLayer()->enqueuedCount() == shown)
+            && timer.elapsed() < 20000)
+            spinLoop(1);
+        state.counters["layout_switch_first_frame_ms"] = double(timer.nsecsElapsed()) / 1e6;
+        state.counters["window_first_frame_ms"] = windowFirstFrame;
+        project.document->close();
+    }
+}
+BENCHMARK(BM_SubVideoPlaylistPresentation)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <optional>
 #include <vector>
 
+class HighlightProtocol;
 class HighlightVariable;
 class MainVideo;
 class Angles;
@@ -374,6 +375,9 @@ public:
     // "Play selected highlights": the selected highlights (rows, highlights, untimed events; in the event mode the
     // event rows' selection) in play order, in a sub-video window of their own.
     void playSelectedHighlights(bool fromReport);
+    // A sub-video window for `highlights` (timeline highlights, or items of the project's playlists), kept in
+    // `subVideos`; `resizing` opens the one highlight for editing its start and end. Nothing for an empty list.
+    void playHighlights(std::vector<std::shared_ptr<HighlightProtocol>> highlights, bool resizing);
 
 signals:
     // After the package has been read and the first timeline load has ended.

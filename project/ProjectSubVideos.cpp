@@ -28,6 +28,12 @@ void ProjectDocument::playSelectedHighlights(bool fromReport)
     const auto selected = m_timeline->collectSelectedHighlights(eventMode, true);
     if (selected.empty())
         return;
-    SubVideo::Highlights highlights(selected.begin(), selected.end());
-    m_subVideos.push_back(SubVideo::create(*this, std::move(highlights), false));
+    playHighlights(SubVideo::Highlights(selected.begin(), selected.end()), false);
+}
+
+void ProjectDocument::playHighlights(std::vector<std::shared_ptr<HighlightProtocol>> highlights, bool resizing)
+{
+    if (highlights.empty() || (resizing && highlights.size() != 1))
+        return;
+    m_subVideos.push_back(SubVideo::create(*this, std::move(highlights), resizing));
 }

@@ -8,12 +8,16 @@
 #include "project/SubVideoWindow.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "subvideo/SubVideoHighlight.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
+#include "video/Angle.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
+#include "video/AngleVideo.h"
 #include "video/MainVideo.h"
-#include "subvideo/SubVideoHighlight.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -194,6 +198,47 @@ void SubVideo::loadPlayerItem()
     }
     auto item = builder->makeComposition(m_resizing);
     m_windowController->install(std::move(item), entries, builder->angleSize);
+    reportUnreadable(kept);
+}
+
+QStringList SubVideo::unreadableHighlights(const Highlights& highlights)
+{
+    QStringList names;
+    for (const auto& highlight : highlights) {
+        auto layout = highlight->angleLayout();
+        if (!layout)
+            continue;
+        const auto* item = dynamic_cast<const PlaylistHighlight*>(highlight.get());
+        if (item && item->type != PlaylistHighlightItemType::Highlight)
+            continue;
+        const auto unreadable = [&](const AnglePosition& position) {
+            auto angle = position.angle.lock();
+            if (!angle)
+                return true;
+            for (const auto& video : angle->videos()) {
+                if (!video || video->fakeVideo || video->end() <= highlight->start()
+                    || video->start >= highlight->end())
+                    continue;
+                if (video->loadError || !video->asset || !QFileInfo::exists(video->url))
+                    return true;
+            }
+            return false;
+        };
+        if (std::any_of(layout->positions.begin(), layout->positions.end(), unreadable))
+            names.append(highlight->name());
+    }
+    return names;
+}
+
+void SubVideo::reportUnreadable(const Highlights& highlights) const
+{
+    const QStringList names = unreadableHighlights(highlights);
+    if (names.isEmpty() || !m_windowController)
+        return;
+    m_windowController->showMessage(localized("The video of %@ is missing or cannot be read. The other highlights "
+                                              "play; the playlist stays as it is.",
+        "sub video player: items whose video file is missing or damaged. param = their names",
+        names.join(QStringLiteral(", "))));
 }
 
 void SubVideo::didLoadPlayerItem(std::shared_ptr<PlayerItem> item,
@@ -203,6 +248,10 @@ void SubVideo::didLoadPlayerItem(std::shared_ptr<PlayerItem> item,
         return;
     if (item) {
         m_windowController->install(std::move(item), entries, angleSize);
+        Highlights wrapped;
+        for (const auto& entry : entries)
+            wrapped.push_back(entry->highlight());
+        reportUnreadable(wrapped);
         return;
     }
     if (!m_windowController->isVisible())

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -45,6 +46,8 @@ public:
 
     // The title and the count for `highlights` (exposed for the name rule alone).
     static QString titleFor(const Highlights& highlights);
+    // The names of the highlights whose layout shows a video that is missing or cannot be read.
+    static QStringList unreadableHighlights(const Highlights& highlights);
 
 private:
     SubVideo() = default;
@@ -53,6 +56,7 @@ private:
         const std::vector<std::shared_ptr<SubVideoHighlight>>& entries, const QSizeF& angleSize);
     // The resize rooms of the single entry; false when its kind cannot be resized.
     bool setResizeRooms(SubVideoHighlight& entry) const;
+    void reportUnreadable(const Highlights& highlights) const;
 
     QPointer<ProjectDocument> m_document;
     std::optional<Highlights> m_highlights;

@@ -35,6 +35,8 @@ public:
         = 0;
     // A sheet with `message` on the window; the window closes when it is dismissed.
     virtual void showMessageAndClose(const QString& message) = 0;
+    // A sheet with `message` on the window, which plays on.
+    virtual void showMessage(const QString& message) = 0;
 
     using Maker = std::function<std::unique_ptr<SubVideoWindow>()>;
     static void install(Maker maker);

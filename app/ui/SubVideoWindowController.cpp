@@ -8,6 +8,9 @@
 #include "subvideo/ui/SubVideoView.h"
 #include "subvideo/ui/SubVideoViewController.h"
 
+#include "platform/Localized.h"
+
+#include <QAction>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +38,13 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
                     self->close();
             });
     });
+    // The next angle layout of the playing entry.
+    auto* nextAngle = new QAction(localized("Switch to next angle", "Menu item"), window);
+    nextAngle->setObjectName(QStringLiteral("switchToNextAngle"));
+    nextAngle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    nextAngle->setShortcutContext(Qt::WindowShortcut);
+    connect(nextAngle, &QAction::triggered, view, &SubVideoView::switchToNextAngle);
+    window->addAction(nextAngle);
     setWindow(window);
 }
 
@@ -129,6 +139,11 @@ void SubVideoWindowController::showMessageAndClose(const QString& message)
         if (self)
             self->close();
     });
+}
+
+void SubVideoWindowController::showMessage(const QString& message)
+{
+    Functions::showMessage(message, AlertStyle::warning, window(), [] {});
 }
 
 void SubVideoWindowController::windowWillClose()

@@ -36,6 +36,7 @@ public:
     void install(std::shared_ptr<PlayerItem> item, const std::vector<std::shared_ptr<SubVideoHighlight>>& entries,
         const QSizeF& angleSize) override;
     void showMessageAndClose(const QString& message) override;
+    void showMessage(const QString& message) override;
 
 protected:
     void windowWillClose() override;

@@ -108,7 +108,7 @@ void PlaylistViewController::viewDidLoad()
     // A group's expansion is part of the saved playlist.
     connect(m_outline, &QTreeView::expanded, this, [this](const QModelIndex& index) { storeGroupState(index, 1); });
     connect(m_outline, &QTreeView::collapsed, this, [this](const QModelIndex& index) { storeGroupState(index, 0); });
-    connect(m_outline, &QTreeView::doubleClicked, this, [this] { itemsToPlay(); });
+    connect(m_outline, &QTreeView::doubleClicked, this, [this] { playItems(); });
 
     QPointer<PlaylistViewController> self(this);
     auto& center = NotificationCenter::defaultCenter();
@@ -332,6 +332,15 @@ ItemList PlaylistViewController::itemsToPlay() const
     return selectedItems();
 }
 
+void PlaylistViewController::playItems()
+{
+    ProjectDocument* project = documentOfView();
+    const ItemList items = itemsToPlay();
+    if (!project || items.empty())
+        return;
+    project->playHighlights(std::vector<std::shared_ptr<HighlightProtocol>>(items.begin(), items.end()), false);
+}
+
 bool PlaylistViewController::handleKey(QKeyEvent& event)
 {
     if (event.matches(QKeySequence::SelectAll)) {
@@ -339,6 +348,10 @@ bool PlaylistViewController::handleKey(QKeyEvent& event)
         return true;
     }
     switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        playItems();
+        return true;
     case Qt::Key_Delete:
     case Qt::Key_Backspace: {
         const std::optional<ItemList> items = m_outline->selectedItems();

@@ -61,10 +61,12 @@ public:
     void toggleColumn(const QString& key, bool currentlyOn);
 
     // The items a play command would hand to a sub-video window: the selection's, or with nothing selected the
-    // shown ones enabled for presentation. Playing waits for the sub-video window.
+    // shown ones enabled for presentation.
     ItemList itemsToPlay() const;
+    // Plays them in a sub-video window of the project (a stand-alone playlist plays through its own document).
+    void playItems();
 
-    // Keys of the outline: Ctrl+A, Delete, Backspace, Escape; true when taken.
+    // Keys of the outline: Ctrl+A, Return (play), Delete, Backspace, Escape; true when taken.
     bool handleKey(QKeyEvent& event);
 
     // --- drag and drop, copy and paste

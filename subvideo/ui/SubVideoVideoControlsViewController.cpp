@@ -3,15 +3,21 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "services/Functions.h"
-#include "video/AngleLayout.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "subvideo/SubVideoPresentation.h"
 #include "subvideo/ui/NSSliderCellSubVideo.h"
+#include "video/AngleLayout.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QSlider>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +25,31 @@
 namespace {
 
 constexpr const char* imageNameProperty = "imageName";
+
+using P = PreferenceIdentifier;
+
+QToolButton* barButton(QWidget* parent, const char* name)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(true);
+    return button;
+}
+
+// Only a stored false hides the texts.
+bool overlayShown()
+{
+    const QVariant stored = Preferences::get(QString::fromLatin1(P::Playback::Sub::showOverlaySubVideo), true);
+    return stored.typeId() != QMetaType::Bool || stored.toBool();
+}
+
+float storedVolume()
+{
+    bool isNumber = false;
+    const float volume = Preferences::get(P::Playback::Sub::volumeSubVideo, 1.0f).toFloat(&isNumber);
+    return isNumber ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+}
 
 int toMilliseconds(double seconds)
 {
@@ -63,9 +94,62 @@ SubVideoVideoControlsViewController::SubVideoVideoControlsViewController(QWidget
     m_angleLayoutMenu = new QMenu(m_angleLayoutSelectorButton);
     m_angleLayoutSelectorButton->setMenu(m_angleLayoutMenu);
     m_angleLayoutSelectorButton->setEnabled(false);
+
+    m_pauseAfterButton = barButton(this, "presentationPauseAfterHighlightButton");
+    connect(m_pauseAfterButton, &QToolButton::clicked, this,
+        &SubVideoVideoControlsViewController::pauseAfterHighlightClicked);
+    bar->addWidget(m_pauseAfterButton);
+    m_playbackModeButton = barButton(this, "presentationPlaybackModeButton");
+    m_playbackModeButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(
+        m_playbackModeButton, &QToolButton::clicked, this, &SubVideoVideoControlsViewController::playbackModeClicked);
+    bar->addWidget(m_playbackModeButton);
+
+    m_playbackRatePopUpButton = new QComboBox(this);
+    m_playbackRatePopUpButton->setObjectName(QStringLiteral("playbackRatePopUpButton"));
+    m_playbackRatePopUpButton->setFocusPolicy(Qt::NoFocus);
+    for (float rate : SubVideoPresentation::offeredSpeeds())
+        m_playbackRatePopUpButton->addItem(SubVideoPresentation::rateTitle(rate));
+    m_playbackRatePopUpButton->setToolTip(localized("Playback rate", "tooltip in sub video player"));
+    connect(m_playbackRatePopUpButton, &QComboBox::textActivated, this,
+        &SubVideoVideoControlsViewController::playbackRateChosen);
+    bar->addWidget(m_playbackRatePopUpButton);
+
+    m_volumeButton = barButton(this, "volumeButton");
+    m_volumeButton->setToolTip(localized("Volume", "tooltip in sub video player"));
+    connect(m_volumeButton, &QToolButton::clicked, this, &SubVideoVideoControlsViewController::showVolumePopover);
+    bar->addWidget(m_volumeButton);
+
+    m_showHideOverlayButton = barButton(this, "showHideOverlayButton");
+    m_showHideOverlayButton->setText(QStringLiteral("Aa"));
+    m_showHideOverlayButton->setCheckable(true);
+    connect(
+        m_showHideOverlayButton, &QToolButton::clicked, this, &SubVideoVideoControlsViewController::toggleOverlayText);
+    bar->addWidget(m_showHideOverlayButton);
+
     bar->addWidget(m_angleLayoutSelectorButton);
 
+    // Presentation on a second screen comes later: the button shows its state, off.
+    m_presentationModeButton = barButton(this, "presentationModeButton");
+    m_presentationModeButton->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    m_presentationModeButton->setCheckable(true);
+    m_presentationModeButton->setChecked(false);
+    m_presentationModeButton->setEnabled(false);
+    m_presentationModeButton->setToolTip(localized("Presentation mode", "tooltip in sub video player"));
+    bar->addWidget(m_presentationModeButton);
+
+    m_fullscreenButton = barButton(this, "fullscreenButton");
+    m_fullscreenButton->setToolTip(localized("Full screen", "tooltip in sub video player"));
+    connect(m_fullscreenButton, &QToolButton::clicked, this, &SubVideoVideoControlsViewController::toggleFullScreen);
+    bar->addWidget(m_fullscreenButton);
+
     updatePlayPauseButton(false);
+    updatePauseAfterButton(false, false);
+    updatePlaybackModeButton(false, PlaylistHighlightPlaybackMode::Normal);
+    showPlaybackRate(Preferences::getFloat(P::Playback::Sub::playbackRateSubVideo, 1.0f));
+    updateOverlayButton(overlayShown());
+    updateVolumeIcon(storedVolume());
+    updateFullScreenIcon(false);
 }
 
 SubVideoVideoControlsViewController::~SubVideoVideoControlsViewController() = default;
@@ -154,11 +238,20 @@ void SubVideoVideoControlsViewController::updateLayoutMenu(
         for (const auto& layout : layouts) {
             if (!layout)
                 continue;
+            if (SubVideoPresentation::isPictureLayout(layout))
+                continue;
             QAction* item = bar.m_angleLayoutMenu->addAction(layout->title);
             item->setCheckable(true);
             item->setChecked(current && layout->uuid == current->uuid);
-            // Switching the layout of a playing window is not offered here yet: the menu shows the layouts.
-            item->setEnabled(false);
+            const QUuid uuid = layout->uuid;
+            QPointer<SubVideoVideoControlsViewController> self(&bar);
+            QObject::connect(item, &QAction::triggered, &bar, [self, item, uuid] {
+                if (!self)
+                    return;
+                for (QAction* other : self->m_angleLayoutMenu->actions())
+                    other->setChecked(other == item);
+                emit self->angleLayoutChosen(uuid);
+            });
         }
         bar.m_angleLayoutSelectorButton->setEnabled(!bar.m_angleLayoutMenu->isEmpty());
         if (current)
@@ -216,4 +309,153 @@ void SubVideoVideoControlsViewController::updateTimeLabels()
     const double remaining = std::max(0.0, (m_slider->maximum() - m_slider->value()) / 1000.0);
     m_playedTimeLabel->setText(Functions::timeString(float(sliderSeconds())));
     m_unplayedTimeLabel->setText(QStringLiteral("-") + Functions::timeString(float(remaining)));
+}
+
+void SubVideoVideoControlsViewController::updatePauseAfterButton(bool enabled, bool pauseAfter)
+{
+    onMain([enabled, pauseAfter](SubVideoVideoControlsViewController& bar) {
+        QToolButton* button = bar.m_pauseAfterButton;
+        button->setEnabled(enabled);
+        button->setIcon(bar.style()->standardIcon(pauseAfter ? QStyle::SP_MediaPause : QStyle::SP_MediaSkipForward));
+        button->setProperty(
+            imageNameProperty, pauseAfter ? QStringLiteral("playpause") : QStringLiteral("forward.end"));
+        button->setToolTip(pauseAfter
+                ? localized("Pause after this highlight", "tooltip in sub video player")
+                : localized("Continue playing after this highlight", "tooltip in sub video player"));
+    });
+}
+
+void SubVideoVideoControlsViewController::updatePlaybackModeButton(bool enabled, PlaylistHighlightPlaybackMode mode)
+{
+    onMain([enabled, mode](SubVideoVideoControlsViewController& bar) {
+        QToolButton* button = bar.m_playbackModeButton;
+        button->setEnabled(enabled);
+        switch (mode) {
+        case PlaylistHighlightPlaybackMode::Normal:
+            button->setIcon(bar.style()->standardIcon(QStyle::SP_ArrowRight));
+            button->setText(QString());
+            button->setProperty(imageNameProperty, QStringLiteral("arrow.turn.up.right"));
+            button->setToolTip(localized("Play highlight once", "tooltip in sub video player"));
+            break;
+        case PlaylistHighlightPlaybackMode::RepeatOnce:
+            button->setIcon(bar.style()->standardIcon(QStyle::SP_BrowserReload));
+            button->setText(QStringLiteral("1"));
+            button->setProperty(imageNameProperty, QStringLiteral("repeat.1"));
+            button->setToolTip(localized("Repeat highlight once", "tooltip in sub video player"));
+            break;
+        case PlaylistHighlightPlaybackMode::Repeat:
+            button->setIcon(bar.style()->standardIcon(QStyle::SP_BrowserReload));
+            button->setText(QString());
+            button->setProperty(imageNameProperty, QStringLiteral("repeat"));
+            button->setToolTip(localized("Continue repeating this highlight", "tooltip in sub video player"));
+            break;
+        }
+    });
+}
+
+void SubVideoVideoControlsViewController::showPlaybackRate(float rate)
+{
+    onMain([rate](SubVideoVideoControlsViewController& bar) {
+        const int index = bar.m_playbackRatePopUpButton->findText(SubVideoPresentation::rateTitle(rate));
+        if (index >= 0)
+            bar.m_playbackRatePopUpButton->setCurrentIndex(index);
+    });
+}
+
+QString SubVideoVideoControlsViewController::volumeIconName(float volume)
+{
+    if (volume == 0)
+        return QStringLiteral("speaker.slash");
+    if (volume <= 0.25f)
+        return QStringLiteral("speaker");
+    if (volume >= 0.75f)
+        return QStringLiteral("speaker.wave.2");
+    return QStringLiteral("speaker.wave.1");
+}
+
+void SubVideoVideoControlsViewController::updateVolumeIcon(float volume)
+{
+    const QString name = volumeIconName(volume);
+    m_volumeButton->setIcon(style()->standardIcon(
+        name == QLatin1String("speaker.slash") ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+    m_volumeButton->setProperty(imageNameProperty, name);
+}
+
+void SubVideoVideoControlsViewController::showVolumePopover()
+{
+    if (!m_volumePopover) {
+        m_volumePopover = new QWidget(this, Qt::Popup);
+        m_volumePopover->setObjectName(QStringLiteral("volumePopover"));
+        auto* layout = new QVBoxLayout(m_volumePopover);
+        layout->setContentsMargins(6, 6, 6, 6);
+        m_volumeSlider = new QSlider(Qt::Vertical, m_volumePopover);
+        m_volumeSlider->setObjectName(QStringLiteral("volumeSlider"));
+        m_volumeSlider->setRange(0, 100);
+        m_volumeSlider->setFixedHeight(105);
+        connect(m_volumeSlider, &QSlider::valueChanged, this, [this](int value) {
+            const float volume = value / 100.0f;
+            updateVolumeIcon(volume);
+            emit volumeChosen(volume);
+        });
+        layout->addWidget(m_volumeSlider);
+    }
+    {
+        const QSignalBlocker quiet(m_volumeSlider);
+        m_volumeSlider->setValue(int(std::lround(storedVolume() * 100)));
+    }
+    m_volumePopover->adjustSize();
+    const QPoint below = m_volumeButton->mapToGlobal(QPoint(0, 0));
+    m_volumePopover->move(
+        below.x() + (m_volumeButton->width() - m_volumePopover->width()) / 2, below.y() - m_volumePopover->height());
+    m_volumePopover->show();
+}
+
+void SubVideoVideoControlsViewController::updateOverlayButton(bool shown)
+{
+    m_showHideOverlayButton->setChecked(shown);
+    m_showHideOverlayButton->setProperty(
+        imageNameProperty, shown ? QStringLiteral("dock.rectangle") : QStringLiteral("slash.rectangle"));
+    m_showHideOverlayButton->setToolTip(shown ? localized("Hide overlay text", "hide overlay in sub video")
+                                              : localized("Show overlay text", "hide overlay in sub video"));
+}
+
+void SubVideoVideoControlsViewController::toggleOverlayText()
+{
+    const bool shown = !overlayShown();
+    Preferences::set(P::Playback::Sub::showOverlaySubVideo, shown);
+    updateOverlayButton(shown);
+    emit overlayToggled();
+}
+
+void SubVideoVideoControlsViewController::toggleFullScreen()
+{
+    QWidget* top = window();
+    if (!top || top == this)
+        return;
+    if (top->isFullScreen()) {
+        top->showNormal();
+        didExitFullScreen();
+    } else {
+        top->showFullScreen();
+        didEnterFullScreen();
+    }
+}
+
+void SubVideoVideoControlsViewController::didEnterFullScreen()
+{
+    updateFullScreenIcon(true);
+}
+
+void SubVideoVideoControlsViewController::didExitFullScreen()
+{
+    updateFullScreenIcon(false);
+}
+
+void SubVideoVideoControlsViewController::updateFullScreenIcon(bool fullScreen)
+{
+    m_fullscreenButton->setIcon(
+        style()->standardIcon(fullScreen ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton));
+    m_fullscreenButton->setProperty(imageNameProperty,
+        fullScreen ? QStringLiteral("arrow.down.right.and.arrow.up.left")
+                   : QStringLiteral("arrow.up.left.and.arrow.down.right"));
 }

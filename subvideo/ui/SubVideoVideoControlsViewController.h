@@ -1,6 +1,9 @@
 #pragma once
 
+#include "playlist/PlaylistHighlightPlaybackMode.h"
 #include "widgets/QorlViewController.h"
+
+#include <QUuid>
 
 #include <memory>
 #include <utility>
@@ -11,11 +14,14 @@ class AngleLayouts;
 class NSSliderCellSubVideo;
 class QLabel;
 class QMenu;
+class QComboBox;
+class QSlider;
 class QToolButton;
 
 // The control bar under the player of a sub-video window: play/pause, the position slider with the entries'
-// starts as tick marks and the still-frame and drawing marks, the played and remaining time, and the angle-layout
-// menu. The player view tells it what to show through the operations below, which may be called from any thread:
+// starts as tick marks and the still-frame and drawing marks, the played and remaining time, the current playlist
+// item's pause-after and play-mode buttons, the rate, the volume, the overlay-text switch, the angle-layout menu and
+// full screen. The player view tells it what to show through the operations below, which may be called from any thread:
 // each runs later on the main thread and is dropped when the bar is gone. The bar tells the view of the user's
 // moves by its signals.
 class SubVideoVideoControlsViewController : public QorlViewController {
@@ -32,6 +38,20 @@ public:
     void setStillFrameMarks(std::vector<std::pair<double, double>> fractions);
     void setAnimatedDrawingMarks(std::vector<double> starts, std::vector<double> ends);
     void updateLayoutMenu(std::vector<std::shared_ptr<AngleLayout>> layouts, std::shared_ptr<AngleLayout> current);
+    void updatePauseAfterButton(bool enabled, bool pauseAfter);
+    void updatePlaybackModeButton(bool enabled, PlaylistHighlightPlaybackMode mode);
+    // Selects the rate's item ("0.5x", "2x"); a rate without an item leaves the pop-up as it is.
+    void showPlaybackRate(float rate);
+    void didEnterFullScreen();
+    void didExitFullScreen();
+
+    // The icon names of the volume and the overlay switch.
+    static QString volumeIconName(float volume);
+    void toggleOverlayText();
+    void toggleFullScreen();
+    // The volume popup with its slider, made when first shown.
+    void showVolumePopover();
+    QWidget* volumePopover() const { return m_volumePopover; }
 
     // Main thread, at once: the selected range of a resize, (start, end) in seconds.
     std::pair<double, double> rangeSelection() const;
@@ -44,17 +64,37 @@ public:
     QToolButton* angleLayoutSelectorButton() const { return m_angleLayoutSelectorButton; }
     QLabel* playedTimeLabel() const { return m_playedTimeLabel; }
     QLabel* unplayedTimeLabel() const { return m_unplayedTimeLabel; }
+    QToolButton* pauseAfterButton() const { return m_pauseAfterButton; }
+    QToolButton* playbackModeButton() const { return m_playbackModeButton; }
+    QComboBox* playbackRatePopUpButton() const { return m_playbackRatePopUpButton; }
+    QToolButton* volumeButton() const { return m_volumeButton; }
+    QSlider* volumeSlider() const { return m_volumeSlider; }
+    QToolButton* showHideOverlayButton() const { return m_showHideOverlayButton; }
+    QToolButton* presentationModeButton() const { return m_presentationModeButton; }
+    QToolButton* fullscreenButton() const { return m_fullscreenButton; }
+    QMenu* angleLayoutMenu() const { return m_angleLayoutMenu; }
 
 signals:
     void playPauseClicked();
     // The user moved the slider to a composition time.
     void positionChosen(double seconds);
+    void pauseAfterHighlightClicked();
+    void playbackModeClicked();
+    // The title of the chosen rate, such as "0.5x".
+    void playbackRateChosen(const QString& title);
+    void volumeChosen(float volume);
+    void angleLayoutChosen(const QUuid& uuid);
+    // "showOverlaySubVideo" changed: the texts follow.
+    void overlayToggled();
 
 private:
     void onMain(std::function<void(SubVideoVideoControlsViewController&)> work);
     void sliderChanged(int milliseconds);
     void updateTimeLabels();
     double sliderSeconds() const;
+    void updateOverlayButton(bool shown);
+    void updateVolumeIcon(float volume);
+    void updateFullScreenIcon(bool fullScreen);
 
     QToolButton* m_playPauseButton = nullptr;
     QLabel* m_playedTimeLabel = nullptr;
@@ -62,6 +102,15 @@ private:
     QLabel* m_unplayedTimeLabel = nullptr;
     QToolButton* m_angleLayoutSelectorButton = nullptr;
     QMenu* m_angleLayoutMenu = nullptr;
+    QToolButton* m_pauseAfterButton = nullptr;
+    QToolButton* m_playbackModeButton = nullptr;
+    QComboBox* m_playbackRatePopUpButton = nullptr;
+    QToolButton* m_volumeButton = nullptr;
+    QWidget* m_volumePopover = nullptr;
+    QSlider* m_volumeSlider = nullptr;
+    QToolButton* m_showHideOverlayButton = nullptr;
+    QToolButton* m_presentationModeButton = nullptr;
+    QToolButton* m_fullscreenButton = nullptr;
     bool m_resizingMode = false;
     int m_previousSliderValue = -1;
     // Resizing: the range in seconds and the selected fractions; the active handle (0 start, 1 end, 2 none).

@@ -16,18 +16,21 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "platform/SerialQueue.h"
+#include "platform/UserDefaults.h"
 #include "playlist/PlaylistHighlight.h"
 #include "project/ProjectDocument.h"
 #include "project/SubVideo.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
-#include "video/AngleLayout.h"
-#include "video/AngleLayouts.h"
 #include "subvideo/DisplayLink.h"
 #include "subvideo/SubVideoFieldMask.h"
 #include "subvideo/SubVideoHighlight.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
+#include "subvideo/ui/SubVideoOverlayLabel.h"
+#include "subvideo/ui/SubVideoPictureView.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
+#include "video/AngleLayout.h"
+#include "video/AngleLayouts.h"
 #include "video/ui/PlayerViewCustom.h"
 #include "video/ui/VideoScrollView.h"
 #include "video/ui/ZoomIndicatorButton.h"
@@ -53,7 +56,6 @@ double hostTimeSeconds()
 
 constexpr double displayLinkIdleSeconds = 0.5;
 constexpr double mediaDataAdvanceSeconds = 0.1;
-constexpr double entryGapSeconds = 0.001;
 
 bool isPictureItem(const HighlightProtocol& highlight)
 {
@@ -107,11 +109,7 @@ public:
     {
         if (!m_view)
             return;
-        m_view->m_subVideoPlayer->setPlayWhenReady(false);
-        if (m_view->m_player)
-            m_view->m_player->pause();
-        if (m_view->m_delegate)
-            m_view->m_delegate->updatePlayPauseButton(false);
+        m_view->pausePlayer();
     }
     bool averageColor(bool acceptBlack, const QRectF& rect) override
     {
@@ -198,6 +196,7 @@ void SubVideoView::buildInterface()
     m_trackingProgress->setFixedSize(160, 10);
     m_trackingView->setFixedSize(160, 10);
     m_trackingView->hide();
+    buildOverlays();
     setMinimumSize(320, 180);
 }
 
@@ -207,9 +206,25 @@ void SubVideoView::awakeFromNib()
     // Held weakly, left in place at teardown: once the view is gone or torn down these do nothing.
     NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(NotificationName::toggleAngleLayoutDots), nullptr, [self](const Notification&) {
-            if (self && self->m_currentHighlight)
-                self->updateControlsForHighlight(self->m_currentHighlight);
+            if (self && !self->m_tornDown && self->m_currentHighlight)
+                self->updateAngleDots(self->m_currentHighlight);
         });
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::toggleAngleNameOnVideo), nullptr, [self](const Notification&) {
+            if (self && !self->m_tornDown)
+                self->updateAngleNames(self->m_currentHighlight);
+        });
+    using O = PreferenceIdentifier::Overlay;
+    for (const char* key :
+        { O::Highlight::overlayHighlightEnabled, O::Event::overlayEventEnabled, O::Comment::overlayCommentEnabled,
+            O::Highlight::overlayHighlightTextColor, O::Event::overlayEventTextColor,
+            O::Comment::overlayCommentTextColor, O::Highlight::overlayHighlightBackgroundColor,
+            O::Event::overlayEventBackgroundColor, O::Comment::overlayCommentBackgroundColor, O::overlayFontSize }) {
+        m_settingsTokens.push_back(UserDefaults::standard().observe(QString::fromLatin1(key), [self](const QVariant&) {
+            if (self && !self->m_tornDown)
+                self->updateOverlays(self->m_currentHighlight);
+        }));
+    }
     connect(m_subVideoPlayerScrollView, &VideoScrollView::boundsChanged, this, [this] { layoutVideoLayers(); });
     m_zoomIndicatorButton->reset();
     m_zoomIndicatorButton->attach(m_subVideoPlayerScrollView);
@@ -225,6 +240,15 @@ void SubVideoView::setDelegate(SubVideoVideoControlsViewController* controls)
         return;
     connect(controls, &SubVideoVideoControlsViewController::playPauseClicked, this, &SubVideoView::togglePlayback);
     connect(controls, &SubVideoVideoControlsViewController::positionChosen, this, &SubVideoView::setPosition);
+    connect(controls, &SubVideoVideoControlsViewController::pauseAfterHighlightClicked, this,
+        &SubVideoView::togglePauseAfterHighlight);
+    connect(
+        controls, &SubVideoVideoControlsViewController::playbackModeClicked, this, &SubVideoView::cyclePlaybackMode);
+    connect(controls, &SubVideoVideoControlsViewController::playbackRateChosen, this, &SubVideoView::setPlaybackRate);
+    connect(controls, &SubVideoVideoControlsViewController::volumeChosen, this, &SubVideoView::setVolume);
+    connect(controls, &SubVideoVideoControlsViewController::angleLayoutChosen, this, &SubVideoView::selectAngleLayout);
+    connect(controls, &SubVideoVideoControlsViewController::overlayToggled, this,
+        [this] { updateOverlays(m_currentHighlight); });
 }
 
 void SubVideoView::setMainDocument(ProjectDocument* document)
@@ -276,12 +300,18 @@ void SubVideoView::resizeEvent(QResizeEvent* event)
     m_trackingView->move((width() - m_trackingView->width()) / 2, height() - m_trackingView->height() - 12);
     m_zoomIndicatorButton->move(width() - m_zoomIndicatorButton->width() - 8, 8);
     layoutVideoLayers();
+    // The text size follows the width.
+    if (m_currentHighlight
+        && std::any_of(m_overlays.begin(), m_overlays.end(), [](QWidget* label) { return label->isVisible(); }))
+        updateOverlays(m_currentHighlight);
+    placeOverlays();
 }
 
 void SubVideoView::layoutVideoLayers()
 {
     const QRect bounds = m_subVideoPlayerScrollViewLayerView->rect();
     for (QWidget* layer : { static_cast<QWidget*>(m_subVideoPlayer), static_cast<QWidget*>(m_customVideoLayer),
+             static_cast<QWidget*>(m_overlayImageView), static_cast<QWidget*>(m_titleSlideView),
              static_cast<QWidget*>(m_drawingView.data()) })
         if (layer)
             layer->setGeometry(bounds);
@@ -326,190 +356,6 @@ void SubVideoView::scheduleReadiness()
     });
 }
 
-// --- the timeline of the entries
-
-std::vector<double> SubVideoView::layOut(const Entries& entries)
-{
-    std::vector<double> starts { 0 };
-    double running = 0;
-    for (const auto& entry : entries) {
-        entry->setStart(running);
-        running += entry->playbackDuration() + entryGapSeconds;
-        starts.push_back(running);
-    }
-    return starts;
-}
-
-void SubVideoView::setHighlights(const Entries& entries, std::shared_ptr<PlayerItem> playerItem)
-{
-    if (entries.empty())
-        return;
-    m_highlights.clear();
-    if (entries.size() == 1 && entries.front()->resizeStart && entries.front()->resizeEnd) {
-        const auto& entry = entries.front();
-        m_isResizing = true;
-        m_highlights = entries;
-        const HighlightProtocol& wrapped = *entry->highlight();
-        const double clampedStart = std::max(0.0, wrapped.start());
-        const double end = wrapped.end();
-        const double minimum = clampedStart - *entry->resizeStart;
-        const double maximum = end + *entry->resizeEnd;
-        double rangeStart = clampedStart;
-        double rangeEnd = end;
-        const auto* item = dynamic_cast<const PlaylistHighlight*>(&wrapped);
-        if (item && item->standaloneAngles && item->playlistDocument()) {
-            rangeStart = clampedStart + (end - wrapped.start()) * item->trimmed.start;
-            rangeEnd = clampedStart + (end - wrapped.start()) * item->trimmed.end;
-        }
-        if (m_delegate)
-            m_delegate->setResizeRange(minimum, maximum, rangeStart, rangeEnd);
-        if (m_drawingView)
-            m_drawingView->hide();
-        loadPlayerItem(std::move(playerItem), std::vector<double> { 0 });
-        setPosition(rangeStart - minimum);
-        return;
-    }
-    m_highlights = entries;
-    const std::shared_ptr<DrawingTool> tool = m_drawingView ? m_drawingView->drawingTool() : nullptr;
-    for (const auto& entry : m_highlights)
-        entry->drawingTool = tool;
-    loadPlayerItem(std::move(playerItem), layOut(m_highlights));
-}
-
-MediaTime SubVideoView::frameDuration() const
-{
-    auto item = m_player ? m_player->currentItem() : nullptr;
-    return item ? item->frameDuration() : MediaTime(1, 25);
-}
-
-void SubVideoView::updateTime(double seconds, bool fromPlayer)
-{
-    if (m_isResizing || !m_player)
-        return;
-    m_customVideoLayer->flush();
-    const double time = fromPlayer ? m_player->currentTime().seconds() : seconds;
-    // The step two frames before an entry's end (repeat or pause of a playlist item) belongs to the presentation
-    // settings of playlist items, which this window does not offer: playback goes on into the next entry.
-    for (const auto& entry : m_highlights) {
-        const double start = entry->start();
-        if (start <= time && time <= start + entry->playbackDuration() && entry != m_currentHighlight) {
-            setCurrentHighlight(entry);
-            break;
-        }
-    }
-    const auto& current = m_currentHighlight;
-    if (current && current->start() <= time && time <= current->start() + current->playbackDuration() && m_drawingView
-        && m_drawingView->isVisible()) {
-        auto tool = m_drawingView->drawingTool();
-        tool->currentTime = time - current->start();
-        tool->refreshBackground();
-        m_drawingView->update();
-    }
-}
-
-void SubVideoView::setPosition(double seconds)
-{
-    m_sliderSkipNextUpdate = 1;
-    updateTime(seconds, false);
-    if (!m_currentHighlight) {
-        seek(seconds);
-        return;
-    }
-    const double relative = seconds - m_currentHighlight->start();
-    double shift = 0;
-    for (const auto& still : m_currentHighlight->stillFrames()) {
-        const double stillStart = still->start.seconds();
-        const double stillDuration = still->durationSeconds();
-        if (relative > stillStart + shift && relative < stillStart + stillDuration + shift) {
-            if (still->image()) {
-                seek(seconds);
-                return;
-            }
-            // The still's picture comes from the frame before it: show that first, then the pause.
-            m_sliderSkipNextUpdate = 2;
-            const double before = m_player ? 2 * frameDuration().seconds() : 0.1;
-            QPointer<SubVideoView> self(this);
-            seek(m_currentHighlight->start() + stillStart + shift - before, [self, seconds](bool) {
-                if (!self)
-                    return;
-                self->m_sliderSkipNextUpdate = 2;
-                self->seek(seconds);
-            });
-            return;
-        }
-        shift += stillDuration;
-    }
-    seek(seconds);
-}
-
-std::shared_ptr<SubVideoHighlight> SubVideoView::previousHighlight() const
-{
-    if (m_highlights.empty())
-        return nullptr;
-    if (!m_currentHighlight)
-        return m_highlights.front();
-    if (m_highlights.size() == 1)
-        return m_currentHighlight;
-    const double now = m_player ? m_player->currentTime().seconds() : 0;
-    if (now > m_currentHighlight->start() + 1)
-        return m_currentHighlight;
-    for (size_t i = 0; i < m_highlights.size(); ++i) {
-        if (m_highlights[i]->start() == m_currentHighlight->start())
-            return i == 0 ? m_highlights.front() : m_highlights[i - 1];
-    }
-    return nullptr;
-}
-
-void SubVideoView::setCurrentHighlight(const std::shared_ptr<SubVideoHighlight>& entry)
-{
-    if (entry == m_currentHighlight)
-        return;
-    m_currentHighlight = entry;
-    propagateCurrentHighlight();
-    QPointer<SubVideoView> self(this);
-    QTimer::singleShot(0, this, [self, entry] {
-        if (self && !self->m_tornDown)
-            self->updateControlsForHighlight(entry);
-    });
-}
-
-void SubVideoView::propagateCurrentHighlight()
-{
-    if (m_drawingView)
-        m_drawingView->drawingTool()->setCurrentHighlight(m_currentHighlight);
-}
-
-void SubVideoView::updateControlsForHighlight(const std::shared_ptr<SubVideoHighlight>& entry)
-{
-    std::shared_ptr<AngleLayout> layout = entry ? entry->angleLayout() : nullptr;
-    if (m_delegate && entry) {
-        auto layouts = entry->angleLayouts();
-        m_delegate->updateLayoutMenu(layouts ? layouts->items : std::vector<std::shared_ptr<AngleLayout>> {}, layout);
-    }
-    if (!m_drawingView)
-        return;
-    layout = m_currentHighlight ? m_currentHighlight->angleLayout() : nullptr;
-    m_drawingView->setVideoSize(layout ? QSizeF(layout->renderSize()) : QSizeF());
-    m_drawingView->updateVideoRectAsync();
-}
-
-void SubVideoView::periodicTimeUpdate(const MediaTime& time)
-{
-    if (m_sliderSkipNextUpdate < 1) {
-        updateTime(time.seconds(), false);
-        if (m_delegate)
-            m_delegate->updatePosition(time.seconds());
-    } else {
-        --m_sliderSkipNextUpdate;
-    }
-}
-
-void SubVideoView::statusDidChange(int status)
-{
-    if (!m_playerReadyToPlay && PlayerItem::Status(status) == PlayerItem::Status::ReadyToPlay)
-        setPlayerReadyToPlay(true);
-}
-
 void SubVideoView::rateDidChange(std::optional<double> oldRate, std::optional<double> newRate)
 {
     if (!oldRate || !newRate || *oldRate == *newRate)
@@ -541,6 +387,8 @@ void SubVideoView::loadPlayerItem(std::shared_ptr<PlayerItem> item, std::optiona
 {
     removeTimeObserver();
     m_player = std::make_shared<Player>(item);
+    ++m_playerGeneration;
+    m_seeksInFlight = 0;
     if (m_highlights.empty()) {
         emit closeRequested();
         return;
@@ -589,12 +437,19 @@ void SubVideoView::loadPlayerItem(std::shared_ptr<PlayerItem> item, std::optiona
         self->m_lastRate = rate;
         self->rateDidChange(old, rate);
     });
+    m_player->setEndHandler([self] {
+        if (self)
+            self->playerItemDidPlayToEnd();
+    });
     if (item) {
         std::weak_ptr<PlayerItem> observed = item;
         item->whenLoaded([self, observed](PlayerItem::Status status) {
-            // Only the item still shown counts.
-            if (self && self->m_player && self->m_player->currentItem() == observed.lock())
-                self->statusDidChange(int(status));
+            // Later, as a status change comes: a loaded item answers at once, before its taker is done with it.
+            QTimer::singleShot(0, self, [self, observed, status] {
+                // Only the item still shown counts.
+                if (self && !self->m_tornDown && self->m_player && self->m_player->currentItem() == observed.lock())
+                    self->statusDidChange(int(status));
+            });
         });
     }
     if (!m_currentHighlight) {
@@ -775,9 +630,11 @@ void SubVideoView::showLoading()
 
 void SubVideoView::hideLoading()
 {
-    if (m_didSetupDisplayLink)
+    // An image or title slide keeps the video hidden under it.
+    const bool picture = !m_overlayImageView->isHidden() || !m_titleSlideView->isHidden();
+    if (!picture && m_didSetupDisplayLink)
         m_customVideoLayer->show();
-    else
+    else if (!picture)
         m_subVideoPlayer->show();
     if (m_drawingView && !m_isResizing) {
         m_drawingView->show();
@@ -838,7 +695,18 @@ void SubVideoView::seek(double seconds, std::function<void(bool finished)> compl
 {
     if (!m_player)
         return;
-    m_player->seek(seekTarget(seconds), std::move(completion));
+    ++m_seeksInFlight;
+    QPointer<SubVideoView> self(this);
+    const int generation = m_playerGeneration;
+    m_player->seek(seekTarget(seconds), [self, generation, completion = std::move(completion)](bool finished) {
+        if (self && self->m_playerGeneration == generation && self->m_seeksInFlight > 0)
+            --self->m_seeksInFlight;
+        if (completion)
+            completion(finished);
+        // A layout asked for while seeking follows the last seek.
+        if (self && !self->m_tornDown && self->m_seeksInFlight == 0 && self->m_layoutAfterSeek)
+            self->switchToLayout(std::exchange(self->m_layoutAfterSeek, nullptr));
+    });
 }
 
 void SubVideoView::seekInHighlight(double offset)
@@ -861,15 +729,21 @@ void SubVideoView::togglePlayback()
         return;
     }
     if (m_player && m_player->rate() > 0) {
-        m_subVideoPlayer->setPlayWhenReady(false);
-        m_player->pause();
-        if (m_delegate)
-            m_delegate->updatePlayPauseButton(false);
+        pausePlayer();
         return;
     }
     m_subVideoPlayer->play();
     if (m_delegate)
         m_delegate->updatePlayPauseButton(true);
+}
+
+void SubVideoView::pausePlayer()
+{
+    m_subVideoPlayer->setPlayWhenReady(false);
+    if (m_player)
+        m_player->pause();
+    if (m_delegate)
+        m_delegate->updatePlayPauseButton(false);
 }
 
 void SubVideoView::setTrackingProgress(double value)
@@ -890,11 +764,7 @@ void SubVideoView::tearDown()
     // 1-2: stop the link and the player, hide.
     if (m_displayLink)
         m_displayLink->invalidate();
-    m_subVideoPlayer->setPlayWhenReady(false);
-    if (m_player)
-        m_player->pause();
-    if (m_delegate)
-        m_delegate->updatePlayPauseButton(false);
+    pausePlayer();
     if (QWidget* top = window(); top && top != this)
         top->hide();
     // 4: zoom indicator, time observer and item.
@@ -936,5 +806,10 @@ void SubVideoView::tearDown()
     m_currentHighlight.reset();
     propagateCurrentHighlight();
     m_drawingToolObjectTracking.reset();
+    m_statusCallback = {};
+    m_layoutAfterSeek.reset();
+    for (const auto& token : m_settingsTokens)
+        UserDefaults::standard().removeObserver(token);
+    m_settingsTokens.clear();
     m_player.reset();
 }

@@ -2,10 +2,12 @@
 
 #include "drawing/DrawingToolDelegate.h"
 #include "media/MediaTime.h"
+#include "platform/UserDefaults.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QRectF>
+#include <QUuid>
 #include <QWidget>
 
 #include <atomic>
@@ -32,6 +34,11 @@ class VideoOutput;
 class VideoScrollView;
 class ZoomIndicatorButton;
 class ImageLayer;
+class AngleLayout;
+class MultiAngleButton;
+class PlaylistHighlight;
+class SubVideoOverlayLabel;
+class SubVideoPictureView;
 
 // The player view of a sub-video window. It plays the window's entries as one composition, the entries end to end
 // 0.001 s apart, follows the play head (the current entry, the drawing tool's time), and draws the picture itself:
@@ -136,6 +143,55 @@ public:
     // Seeks into the current entry, `offset` seconds after its start, and shows the offset in the tracking bar.
     void seekInHighlight(double offset);
 
+    // --- presentation settings of playlist items
+    int highlightPlaybackCount() const { return m_highlightPlaybackCount; }
+    bool ignoreNextPresentationSettings() const { return m_ignoreNextPresentationSettings; }
+    // About two frames before the current entry ends while playing: a playlist item repeats or pauses; true when
+    // it did either.
+    bool applyEntryEnd();
+    // The composition played to its end: the current item repeats when its mode asks for it.
+    void playerItemDidPlayToEnd();
+    // A playlist item became current: it plays at its own speed, a paused player stays paused.
+    void applySpeedOfCurrentItem(const PlaylistHighlight& item);
+    // The controls show the current entry's settings.
+    void applyPauseAfterHighlight();
+    void applyPresentationPlaybackMode();
+    void applyPresentationSpeed();
+    // The control bar's edits of the current item (and of the window's rate).
+    void togglePauseAfterHighlight();
+    void cyclePlaybackMode();
+    void setPlaybackRate(const QString& title);
+    void setVolume(float volume);
+
+    // --- overlays over the picture
+    // Later on the main queue: the texts, the picture of an image or title slide and the dots of `entry`.
+    void updateOverlays(const std::shared_ptr<SubVideoHighlight>& entry);
+    void refreshOverlays(const std::shared_ptr<SubVideoHighlight>& entry);
+    void layoutOverlayTexts(
+        const QString& title, const std::optional<QString>& comment, const QString& events, bool important);
+    void showImageItem(const QImage& image);
+    void showTitleSlide(const PlaylistHighlight& item);
+    // The three labels, filled from the first: comment, events, title.
+    std::vector<SubVideoOverlayLabel*> overlays() const { return m_overlays; }
+    SubVideoPictureView* overlayImageView() const { return m_overlayImageView; }
+    SubVideoPictureView* titleSlideView() const { return m_titleSlideView; }
+
+    // --- angle names ("showAngleNameOnVideo") and dots, layouts
+    void updateAngleNames(const std::shared_ptr<SubVideoHighlight>& entry);
+    std::vector<SubVideoOverlayLabel*> angleNames() const { return m_angleNames; }
+    void updateAngleDots(const std::shared_ptr<SubVideoHighlight>& entry);
+    std::vector<MultiAngleButton*> angleDots() const;
+    // A dot's tag is its layout's place in the entry's layouts; a tag beyond them does nothing.
+    void switchAngle(int tag);
+    void switchToNextAngle();
+    // Rebuilds the composition with the current entry in `layout` and resumes at the same time and rate; a seek in
+    // flight is waited for.
+    void switchToLayout(const std::shared_ptr<AngleLayout>& layout);
+    void selectAngleLayout(const QUuid& uuid);
+    // A rebuilt item is loading: the position and rate come back once it reports its status.
+    bool layoutSwitchPending() const { return bool(m_statusCallback) || bool(m_layoutAfterSeek); }
+    int layoutSwitchCount() const { return m_layoutSwitchCount; }
+
     // When the window closes: stops the link and the player, saves the owner, lets go of the entries and the
     // observers. Afterwards notifications reaching the view do nothing.
     void tearDown();
@@ -162,6 +218,14 @@ private:
     void periodicTimeUpdate(const MediaTime& time);
     MediaTime frameDuration() const;
     std::optional<QImage> frameForCurrentTime();
+    void buildOverlays();
+    void placeOverlays();
+    // Pauses and shows it on the controls.
+    void pausePlayer();
+    void showVideoAgain();
+    void placeAngleNames();
+    void hideVideoForPicture();
+    void resumeAfterLayoutSwitch(double time, double rate);
 
     // Outlets.
     QPointer<SubVideoVideoControlsViewController> m_delegate;
@@ -201,4 +265,25 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::shared_ptr<DrawingsDelegate> m_drawingsDelegate;
     std::shared_ptr<Player> m_player;
+
+    // Presentation settings.
+    int m_highlightPlaybackCount = 0;
+    bool m_ignoreNextPresentationSettings = false;
+    float m_onPausedCallbackRate = 0;
+    // Overlays and dots.
+    std::vector<SubVideoOverlayLabel*> m_overlays;
+    SubVideoPictureView* m_overlayImageView = nullptr;
+    SubVideoPictureView* m_titleSlideView = nullptr;
+    QWidget* m_multiAngleStackView = nullptr;
+    std::vector<SubVideoOverlayLabel*> m_angleNames;
+    std::shared_ptr<AngleLayout> m_angleNamesLayout;
+    // Layout switching: run once at the rebuilt item's first status; a switch asked for during a seek.
+    std::function<void()> m_statusCallback;
+    std::shared_ptr<AngleLayout> m_layoutAfterSeek;
+    int m_seeksInFlight = 0;
+    int m_playerGeneration = 0;
+    // The play head is followed from the player's ticks (not from a move).
+    bool m_followingPlayback = false;
+    std::vector<UserDefaults::ObservationToken> m_settingsTokens;
+    int m_layoutSwitchCount = 0;
 };

@@ -2,19 +2,23 @@
 #include "app/ui/SubVideoWindowController.h"
 #include "export/AngleLayoutPlayerItem.h"
 #include "media/Composition.h"
+#include "media/Player.h"
 #include "media/PlayerItem.h"
 #include "media/VideoComposition.h"
-#include "playlist/Playlist.h"
-#include "playlist/PlaylistHighlight.h"
-#include "media/Player.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistHighlight.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/SubVideo.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "subvideo/SubVideoHighlight.h"
+#include "subvideo/ui/SampleBufferDisplayLayer.h"
+#include "subvideo/ui/SubVideoView.h"
+#include "tests/app/SubVideoWindowFixture.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/project/ProjectPackageSupport.h"
@@ -26,9 +30,6 @@
 #include "video/Angles.h"
 #include "video/MainVideo.h"
 #include "video/VideoPane.h"
-#include "subvideo/SubVideoHighlight.h"
-#include "subvideo/ui/SampleBufferDisplayLayer.h"
-#include "subvideo/ui/SubVideoView.h"
 #include "video/ui/VideoViewController.h"
 
 #include <QDir>
@@ -40,82 +41,7 @@
 
 #include <random>
 
-namespace {
-
 using P = PreferenceIdentifier;
-
-QString indexed16s()
-{
-    return MediaFixtures::indexedMp4(16, QSize(320, 180));
-}
-
-// A saved project in its real window with two angles of the indexed video and the rows Goal, Goal's twin and Shot.
-struct SubVideoWindows : ::testing::Test {
-    QTemporaryDir folder;
-    std::shared_ptr<ProjectDocument> document;
-    std::shared_ptr<Row> goal, shot;
-
-    void SetUp() override
-    {
-        SKIP_WITHOUT_FFMPEG();
-        ASSERT_FALSE(indexed16s().isEmpty());
-        Preferences::set(QString::fromLatin1(P::General::moveOrCopyVideo), QStringLiteral("Copy video to project"));
-        Preferences::remove(QString::fromLatin1(P::Playback::Sub::subVideoAutoPlay));
-        Preferences::remove(QString::fromLatin1(P::Playback::Sub::subVideoOrderPlay));
-        document = std::make_shared<ProjectDocument>();
-        ASSERT_FALSE(projecttest::saveAs(*document, folder.filePath(QStringLiteral("Match.Qorlproject"))).has_value());
-        document->makeWindowControllers();
-        document->showWindows();
-        for (const char* name : { "wide.mp4", "close.mp4" }) {
-            const QString video = folder.filePath(QString::fromLatin1(name));
-            ASSERT_TRUE(QFile::copy(indexed16s(), video));
-            std::optional<bool> imported;
-            ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
-                [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
-            ASSERT_TRUE(waitUntil([&] { return imported.has_value(); }));
-            ASSERT_TRUE(*imported);
-        }
-        ASSERT_EQ(document->projectAngles().angles()->items.size(), 2u);
-        goal = document->timeline()->addRow(QStringLiteral("Goal"), QColor(220, 60, 60), false);
-        shot = document->timeline()->addRow(QStringLiteral("Shot"), QColor(60, 120, 220), false);
-    }
-    void TearDown() override
-    {
-        if (document) {
-            document->close();
-            document.reset();
-        }
-        spinEventLoop(50);
-    }
-
-    std::shared_ptr<Highlight> tag(const std::shared_ptr<Row>& row, double start, double end)
-    {
-        auto added = row->addHighlight(std::make_shared<Highlight>(row, start, end));
-        added->selected = true;
-        return added;
-    }
-    std::shared_ptr<AngleLayout> sideBySide() const
-    {
-        for (const auto& layout : document->projectAngles().angles()->layouts()->items)
-            if (layout->positions.size() == 2 && layout->width == 2)
-                return layout;
-        return nullptr;
-    }
-    static SubVideoWindowController* windowOf(const SubVideo& subVideo)
-    {
-        return dynamic_cast<SubVideoWindowController*>(subVideo.windowController());
-    }
-    static QString titleOf(const SubVideo& subVideo) { return windowOf(subVideo)->window()->windowTitle(); }
-};
-
-// The index in one half of a side-by-side picture.
-int indexIn(const QImage& picture, int half)
-{
-    const int width = picture.width() / 2;
-    return MediaFixtures::frameIndex(picture.copy(half * width, 0, width, picture.height()));
-}
-
-} // namespace
 
 TEST_F(SubVideoWindows, TheSelectedHighlightsPlayInAWindowOfTheirOwn)
 {
@@ -197,13 +123,11 @@ TEST_F(SubVideoWindows, EveryPositionShowsTheFramesOfTheHighlightsSourceTimes)
             continue; // in a gap between two entries
         SCOPED_TRACE(testing::Message() << "at " << time << " expecting frame " << expected);
         view->setPosition(time);
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                const QImage& shown = view->customVideoLayer()->image();
-                return !shown.isNull() && indexIn(shown, 0) == expected && indexIn(shown, 1) == expected;
-            }))
-            << "shown " << indexIn(view->customVideoLayer()->image(), 0) << " / "
-            << indexIn(view->customVideoLayer()->image(), 1);
+        EXPECT_TRUE(waitUntil([&] {
+            const QImage& shown = view->customVideoLayer()->image();
+            return !shown.isNull() && indexIn(shown, 0) == expected && indexIn(shown, 1) == expected;
+        })) << "shown "
+            << indexIn(view->customVideoLayer()->image(), 0) << " / " << indexIn(view->customVideoLayer()->image(), 1);
     }
 
     // With QUORLANE_SCREENSHOT_DIR set, the playing window is written there as "sub-video-window.png".

@@ -73,26 +73,6 @@ int storedDotsMode()
     return int(Preferences::getInt(QString::fromLatin1(P::Playback::showMultiAngleDots), 0));
 }
 
-// The dots: a ring, and for the current layout a ring round a filled circle; white unless the layout has a colour.
-QIcon angleDotImage(bool current, const std::optional<QColor>& tint)
-{
-    QPixmap picture(28, 28);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color = tint ? *tint : QColor(Qt::white);
-    painter.setPen(QPen(color, 2.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QRectF(2, 2, 24, 24));
-    if (current) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawEllipse(QRectF(7.5, 7.5, 13, 13));
-    }
-    painter.end();
-    return QIcon(picture);
-}
-
 } // namespace
 
 VideoViewController::VideoViewController(ProjectDocument* document, QWidget* parent)
@@ -889,24 +869,18 @@ void VideoViewController::rebuildAngleDots()
         return;
     const auto& current = m_document->currentAngleLayout();
     const auto& layouts = angles->layouts()->items;
-    auto* row = static_cast<QHBoxLayout*>(m_multiAngleStackView->layout());
     QPointer<VideoViewController> self(this);
     for (size_t i = 0; i < layouts.size(); ++i) {
         const auto& layout = layouts[i];
         if ((mode == 2 && !layout->systemLayout) || (mode == 3 && layout->systemLayout))
             continue;
-        const bool isCurrent = current && current->uuid == layout->uuid;
-        auto* dot = new MultiAngleButton(
-            angleDotImage(isCurrent, layout->color),
-            [self](MultiAngleButton& button) {
+        MultiAngleButton::addDot(
+            *layout, int(i), current && current->uuid == layout->uuid,
+            [self](int tag) {
                 if (self)
-                    self->switchAngle(button.tag);
+                    self->switchAngle(tag);
             },
             m_multiAngleStackView);
-        dot->tag = int(i);
-        dot->popupText
-            = localized("Switch to %@", "Switch to an other angle with name. param = angle name", layout->title);
-        row->addWidget(dot, 0, Qt::AlignCenter);
     }
     if (angleDots().empty())
         return;

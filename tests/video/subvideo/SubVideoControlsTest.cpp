@@ -1,4 +1,6 @@
 #include "services/Functions.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 #include "video/AngleLayout.h"
 #include "subvideo/ui/NSSliderCellSubVideo.h"
@@ -6,6 +8,7 @@
 #include "video/ui/VideoScrollView.h"
 #include "video/ui/ZoomIndicatorButton.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -80,4 +83,58 @@ TEST(SubVideoControls, ZoomIndicatorShowsTheMagnification)
     button.reset();
     EXPECT_EQ(button.text(), QStringLiteral("--"));
     EXPECT_FALSE(button.scrollView());
+}
+
+TEST(SubVideoControls, RateVolumeOverlayAndLayoutChoices)
+{
+    SubVideoVideoControlsViewController bar;
+    for (auto [volume, icon] : { std::pair { 0.0f, "speaker.slash" }, std::pair { 0.25f, "speaker" },
+             std::pair { 0.5f, "speaker.wave.1" }, std::pair { 0.75f, "speaker.wave.2" },
+             std::pair { 1.0f, "speaker.wave.2" } })
+        EXPECT_EQ(SubVideoVideoControlsViewController::volumeIconName(volume), QString::fromLatin1(icon)) << volume;
+
+    bar.showPlaybackRate(0.5f);
+    spinEventLoop(10);
+    EXPECT_EQ(bar.playbackRatePopUpButton()->currentText(), QStringLiteral("0.5x"));
+    bar.showPlaybackRate(1.25f); // not offered: unchanged
+    bar.showPlaybackRate(8);
+    spinEventLoop(10);
+    EXPECT_EQ(bar.playbackRatePopUpButton()->currentText(), QStringLiteral("8x"));
+
+    // A timeline highlight: both play-mode buttons off, showing once and play on.
+    bar.updatePauseAfterButton(false, false);
+    bar.updatePlaybackModeButton(false, PlaylistHighlightPlaybackMode::Normal);
+    spinEventLoop(10);
+    EXPECT_FALSE(bar.pauseAfterButton()->isEnabled());
+    EXPECT_EQ(bar.pauseAfterButton()->property("imageName").toString(), QStringLiteral("forward.end"));
+    EXPECT_FALSE(bar.playbackModeButton()->isEnabled());
+    EXPECT_EQ(bar.playbackModeButton()->property("imageName").toString(), QStringLiteral("arrow.turn.up.right"));
+    bar.updatePlaybackModeButton(true, PlaylistHighlightPlaybackMode::RepeatOnce);
+    spinEventLoop(10);
+    EXPECT_TRUE(bar.playbackModeButton()->isEnabled());
+    EXPECT_EQ(bar.playbackModeButton()->property("imageName").toString(), QStringLiteral("repeat.1"));
+
+    // The overlay switch writes the setting and says so.
+    const QString key = QString::fromLatin1(PreferenceIdentifier::Playback::Sub::showOverlaySubVideo);
+    Preferences::remove(key); // shown by default
+    QSignalSpy toggled(&bar, &SubVideoVideoControlsViewController::overlayToggled);
+    bar.toggleOverlayText();
+    EXPECT_EQ(toggled.size(), 1);
+    EXPECT_FALSE(Preferences::getBool(key, true));
+    EXPECT_EQ(bar.showHideOverlayButton()->property("imageName").toString(), QStringLiteral("slash.rectangle"));
+    Preferences::remove(key);
+
+    // A layout chosen in the menu is checked alone and handed on by its identity; the picture layout is no choice.
+    auto a = std::make_shared<AngleLayout>(QStringLiteral("Wide"), std::vector<AnglePosition> {});
+    auto b = std::make_shared<AngleLayout>(QStringLiteral("Close"), std::vector<AnglePosition> {});
+    bar.updateLayoutMenu({ a, b, AngleLayout::imageLayout() }, a);
+    spinEventLoop(10);
+    const auto items = bar.angleLayoutMenu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    QSignalSpy chosen(&bar, &SubVideoVideoControlsViewController::angleLayoutChosen);
+    items[1]->trigger();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.front().front().toUuid(), b->uuid);
+    EXPECT_FALSE(items[0]->isChecked());
+    EXPECT_TRUE(items[1]->isChecked());
 }

@@ -5,8 +5,22 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "platform/UserDefaults.h"
+#include "playlist/PlaylistEvent.h"
+#include "playlist/PlaylistHighlight.h"
+#include "playlist/PlaylistTitleSlideData.h"
+#include "playlist/PlaylistTitleSlideLayout.h"
+#include "playlist/PlaylistTitleSlidePreset.h"
+#include "services/PlaylistTitleSlideConfiguration.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "subvideo/DisplayLink.h"
+#include "subvideo/SubVideoHighlight.h"
+#include "subvideo/SubVideoPresentation.h"
+#include "subvideo/ui/SampleBufferDisplayLayer.h"
+#include "subvideo/ui/SubVideoOverlayLabel.h"
+#include "subvideo/ui/SubVideoPictureView.h"
+#include "subvideo/ui/SubVideoVideoControlsViewController.h"
+#include "subvideo/ui/SubVideoViewController.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "timeline/Highlight.h"
@@ -14,12 +28,8 @@
 #include "video/AngleLayout.h"
 #include "video/AngleVideo.h"
 #include "video/AngleVideoFieldColor.h"
-#include "subvideo/DisplayLink.h"
-#include "subvideo/SubVideoHighlight.h"
-#include "subvideo/ui/SampleBufferDisplayLayer.h"
-#include "subvideo/ui/SubVideoVideoControlsViewController.h"
-#include "subvideo/ui/SubVideoViewController.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -75,6 +85,47 @@ struct SubVideoViewFixture : ::testing::Test {
         window.reset();
         UserDefaults::setStandardForTesting(nullptr);
     }
+
+    // Playlist items over the indexed video, end to end: their composition times show the video's frames.
+    SubVideoView::Entries playlistEntries(const std::vector<double>& lengths)
+    {
+        SubVideoView::Entries entries;
+        for (size_t i = 0; i < lengths.size(); ++i) {
+            items.push_back(PlaylistHighlight::initHighlight(QStringLiteral("Item %1").arg(i + 1), Qt::red,
+                std::nullopt, nullptr, 0, lengths[i], nullptr, nullptr, nullptr));
+            entries.push_back(std::make_shared<SubVideoHighlight>(items.back(), 0));
+        }
+        return entries;
+    }
+    void load(const SubVideoView::Entries& entries, const QString& video = indexed30s())
+    {
+        Preferences::set(P::Playback::Sub::subVideoAutoPlay, false);
+        view->setHighlights(entries, PlayerItem::create(video));
+        ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay() && view->spinner()->isHidden(); }));
+    }
+    // The times the player passes while `until` is false; false when it stays false.
+    bool playUntil(const std::function<bool()>& until, std::vector<double>* times = nullptr)
+    {
+        Player* player = view->player();
+        const int token = player->addPeriodicTimeObserver(MediaTime(1, 100), [times](const MediaTime& time) {
+            if (times)
+                times->push_back(time.seconds());
+        });
+        if (player->rate() == 0)
+            view->togglePlayback();
+        const bool reached = waitUntil([&] { return player->rate() > 0; }) && waitUntil(until);
+        player->removeTimeObserver(token);
+        return reached;
+    }
+    static int backwardJumps(const std::vector<double>& times)
+    {
+        int jumps = 0;
+        for (size_t i = 1; i < times.size(); ++i)
+            jumps += times[i] < times[i - 1] - 0.5;
+        return jumps;
+    }
+
+    std::vector<std::shared_ptr<PlaylistHighlight>> items;
 
     bool playerTimeIs(double seconds)
     {
@@ -293,4 +344,189 @@ TEST_F(SubVideoViewFixture, DrawingUnderIsMeasuredOnceForTheLayout)
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QCoreApplication::sendEvent(&pane, &space);
     EXPECT_TRUE(waitUntil([&] { return inPane->player()->rate() > 0; }));
+}
+
+using Mode = PlaylistHighlightPlaybackMode;
+
+TEST_F(SubVideoViewFixture, RepeatOnceAnItemPlaysItTwiceAndGoesOn)
+{
+    SKIP_WITHOUT_FFMPEG();
+    auto entries = playlistEntries({ 1.5, 1.5 });
+    items[0]->presentationPlaybackMode = Mode::RepeatOnce;
+    load(entries);
+    view->setPosition(1.0);
+    ASSERT_TRUE(playerTimeIs(1.0));
+    std::vector<double> times;
+    ASSERT_TRUE(playUntil([&] { return view->currentHighlight() == entries[1]; }, &times));
+    EXPECT_EQ(backwardJumps(times), 1);
+    // The repeat went back to the item's start, from close before its end.
+    const auto jump = std::adjacent_find(times.begin(), times.end(), [](double a, double b) { return b < a - 0.5; });
+    ASSERT_NE(jump, times.end());
+    EXPECT_GT(*jump, 1.3);
+    EXPECT_LT(*jump, 2.0);
+    EXPECT_LT(*std::next(jump), 0.2);
+    EXPECT_EQ(view->highlightPlaybackCount(), 0); // the next item starts afresh
+    EXPECT_GT(view->player()->rate(), 0);
+}
+
+TEST_F(SubVideoViewFixture, RepeatLoopsTheItemUntilPlaybackMovesElsewhere)
+{
+    SKIP_WITHOUT_FFMPEG();
+    auto entries = playlistEntries({ 1.0, 2.0 });
+    items[0]->presentationPlaybackMode = Mode::Repeat;
+    load(entries);
+    view->setPosition(0.6);
+    ASSERT_TRUE(playerTimeIs(0.6));
+    std::vector<double> times;
+    ASSERT_TRUE(playUntil([&] { return view->highlightPlaybackCount() >= 2; }, &times));
+    EXPECT_EQ(view->currentHighlight(), entries[0]);
+    EXPECT_TRUE(std::all_of(times.begin(), times.end(), [](double t) { return t < 1.5; }));
+    view->setPosition(1.5);
+    EXPECT_EQ(view->currentHighlight(), entries[1]);
+    EXPECT_EQ(view->highlightPlaybackCount(), 0);
+}
+
+TEST_F(SubVideoViewFixture, PauseAfterStopsAtTheItemsLastFramesAndPlayGoesOn)
+{
+    SKIP_WITHOUT_FFMPEG();
+    auto entries = playlistEntries({ 1.5, 1.5 });
+    items[0]->presentationPauseAfterHighlight = true;
+    load(entries);
+    view->setPosition(1.0);
+    ASSERT_TRUE(playerTimeIs(1.0));
+    ASSERT_TRUE(playUntil([&] { return view->player()->rate() == 0; }));
+    EXPECT_TRUE(view->ignoreNextPresentationSettings());
+    EXPECT_EQ(view->currentHighlight(), entries[0]);
+    // Frame 36 begins the next item: the pause shows one of the last three of this one.
+    const double stopped = view->player()->currentTime().seconds();
+    EXPECT_GE(stopped, 1.5 - 3.0 / 24);
+    EXPECT_LE(stopped, 1.5);
+    ASSERT_TRUE(waitUntil([&] {
+        const int shown = MediaFixtures::frameIndex(view->customVideoLayer()->image());
+        return shown >= 33 && shown <= 35;
+    }));
+    ASSERT_TRUE(
+        waitUntil([&] { return controls->pauseAfterButton()->property("imageName") == QStringLiteral("playpause"); }));
+    // Play continues into the next item without stopping again.
+    ASSERT_TRUE(playUntil([&] { return view->currentHighlight() == entries[1]; }));
+    EXPECT_FALSE(view->ignoreNextPresentationSettings());
+    EXPECT_GT(view->player()->rate(), 0);
+}
+
+TEST_F(SubVideoViewFixture, TheLastItemRepeatsWithoutSeekingPastTheEnd)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // The two items fill the 2 s video: the composition ends with the last one.
+    auto entries = playlistEntries({ 1.0, 0.999 });
+    items[1]->presentationPlaybackMode = Mode::Repeat;
+    items[1]->presentationPauseAfterHighlight = true; // the repeat comes first
+    load(entries, MediaFixtures::indexedMp4());
+    view->setPosition(1.6);
+    ASSERT_TRUE(playerTimeIs(1.6));
+    std::vector<double> times;
+    ASSERT_TRUE(
+        playUntil([&] { return view->highlightPlaybackCount() >= 1 && !times.empty() && times.back() < 1.5; }, &times));
+    EXPECT_EQ(view->currentHighlight(), entries[1]);
+    EXPECT_TRUE(waitUntil([&] { return view->player()->rate() > 0; }));
+    const double end = entries[1]->start() + entries[1]->playbackDuration();
+    for (double t : times)
+        ASSERT_LE(t, end + 1e-3);
+    EXPECT_GE(times.back(), entries[1]->start() - 1e-3);
+}
+
+TEST_F(SubVideoViewFixture, EachItemPlaysAtItsOwnSpeed)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // One item per offered speed, then one with a speed no menu offers, which plays at 1x.
+    std::vector<float> speeds { 0.5f, 1, 1.5f, 2, 4, 6, 8, 3 };
+    auto entries = playlistEntries(std::vector<double>(speeds.size(), 3.0));
+    for (size_t i = 0; i < speeds.size(); ++i)
+        items[i]->presentationSpeed = speeds[i];
+    load(entries);
+    for (size_t i = 0; i < speeds.size(); ++i) {
+        const float expected = speeds[i] == 3 ? 1 : speeds[i];
+        SCOPED_TRACE(testing::Message() << "speed " << speeds[i]);
+        view->setPosition(entries[i]->start() + 0.5);
+        EXPECT_EQ(view->currentHighlight(), entries[i]);
+        // Paused, it stays paused; the rate waits for play.
+        EXPECT_EQ(view->player()->rate(), 0);
+        EXPECT_EQ(view->subVideoPlayer()->playbackRate(), expected);
+        EXPECT_TRUE(waitUntil([&] {
+            return controls->playbackRatePopUpButton()->currentText() == SubVideoPresentation::rateTitle(expected);
+        }));
+    }
+    // Playing at 1x into an item of speed 2 goes on at 2.
+    items[2]->presentationSpeed = 2;
+    view->setPosition(entries[1]->start() + 2.7);
+    ASSERT_TRUE(playUntil([&] { return view->currentHighlight() == entries[2] && view->player()->rate() == 2; }));
+}
+
+TEST_F(SubVideoViewFixture, OverlayTextsFollowTheEntryAndTheSettings)
+{
+    auto entries = playlistEntries({ 2, 2 });
+    items[0]->setCommentValue(QStringLiteral("Press higher"));
+    items[0]->setEvents({ std::make_shared<PlaylistEvent>(QStringLiteral("Pass"), std::nullopt, items[0]),
+        std::make_shared<PlaylistEvent>(QStringLiteral("Shot"), std::nullopt, items[0]) });
+    items[1]->important = true;
+    const auto texts = [&] {
+        QStringList shown;
+        for (SubVideoOverlayLabel* label : view->overlays())
+            shown.append(label->isVisible() ? label->text() : QStringLiteral("-"));
+        return shown;
+    };
+    using O = P::Overlay;
+    Preferences::set(QString::fromLatin1(P::General::playlistDisplayIndex), false);
+    view->setCurrentHighlight(entries[0]);
+    ASSERT_TRUE(waitUntil([&] { return texts() == QStringList({ "Press higher", "Pass, Shot", "Item 1" }); }))
+        << texts().join(QStringLiteral(" | ")).toStdString();
+    Preferences::set(QString::fromLatin1(O::Comment::overlayCommentEnabled), false);
+    Preferences::set(QString::fromLatin1(O::Event::overlayShowEventsWhen), 1);
+    Preferences::set(QString::fromLatin1(O::Event::overlayShowEventsList), QStringList({ "Shot" }));
+    Preferences::set(QString::fromLatin1(O::Highlight::overlayHighlightTextColor), QColor(Qt::yellow));
+    view->refreshOverlays(entries[0]);
+    EXPECT_EQ(texts(), QStringList({ "Shot", "Item 1", "-" }));
+    EXPECT_EQ(view->overlays()[1]->textColor(), QColor(Qt::yellow));
+    // A change of a watched setting refreshes at once.
+    const double medium = view->overlays()[0]->font().pixelSize();
+    Preferences::set(QString::fromLatin1(O::overlayFontSize), QStringLiteral("Large"));
+    EXPECT_TRUE(waitUntil([&] { return view->overlays()[0]->font().pixelSize() > medium; }));
+    // Nothing selected by the filter: only the title; the important item's shield goes with it.
+    Preferences::set(QString::fromLatin1(O::Event::overlayShowEventsList), QStringList());
+    view->refreshOverlays(entries[1]);
+    EXPECT_EQ(texts(), QStringList({ "Item 2", "-", "-" }));
+    EXPECT_TRUE(view->overlays()[0]->showsIcon());
+    // The master switch hides them all.
+    Preferences::set(P::Playback::Sub::showOverlaySubVideo, false);
+    view->refreshOverlays(entries[1]);
+    EXPECT_EQ(texts(), QStringList({ "-", "-", "-" }));
+}
+
+TEST_F(SubVideoViewFixture, ImageAndTitleSlideItemsShowTheirPicture)
+{
+    SKIP_WITHOUT_FFMPEG();
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    auto image = PlaylistHighlight::initImage(picture, std::nullopt, QStringLiteral("Board"), Qt::red, nullptr, 2);
+    const auto layouts = PlaylistTitleSlidePreset::builtInLayouts(std::make_shared<PlaylistTitleSlideConfiguration>());
+    ASSERT_FALSE(layouts.empty());
+    auto slide = PlaylistHighlight::initTitleSlide(QStringLiteral("Second half"), layouts.front(),
+        PlaylistTitleSlideData { false, "Second half", "", "", {}, {} }, Qt::blue, nullptr, 2);
+    auto clip = playlistEntries({ 2 });
+    SubVideoView::Entries entries { std::make_shared<SubVideoHighlight>(image, 0),
+        std::make_shared<SubVideoHighlight>(slide, 0), clip.front() };
+    load(entries);
+    ASSERT_TRUE(waitUntil([&] { return view->overlayImageView()->isVisible(); }));
+    EXPECT_EQ(view->overlayImageView()->image().pixelColor(10, 10), QColor(200, 30, 30));
+    EXPECT_FALSE(view->customVideoLayer()->isVisible());
+    EXPECT_FALSE(view->overlays()[0]->isVisible());
+    view->setPosition(entries[1]->start() + 1);
+    ASSERT_TRUE(waitUntil([&] { return view->titleSlideView()->isVisible(); }));
+    EXPECT_FALSE(view->overlayImageView()->isVisible());
+    EXPECT_FALSE(view->titleSlideView()->image().isNull());
+    // Back to video: the pictures go and the picture of the clip shows.
+    view->setPosition(entries[2]->start() + 0.5);
+    ASSERT_TRUE(
+        waitUntil([&] { return !view->titleSlideView()->isVisible() && view->customVideoLayer()->isVisible(); }));
+    EXPECT_FALSE(view->overlayImageView()->isVisible());
+    EXPECT_TRUE(view->overlays()[0]->isVisible());
 }
