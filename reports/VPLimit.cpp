@@ -145,9 +145,14 @@ std::shared_ptr<VPData> VPLimit::evaluate()
                 return descending ? order > 0 : order < 0;
             });
         } else {
-            std::stable_sort(sorted.begin(), sorted.end(), [this, descending](const auto* a, const auto* b) {
-                return keyBefore(highlightKey(type, *a), highlightKey(type, *b), descending);
-            });
+            std::vector<std::pair<double, const ReportHighlightRecord*>> keyed;
+            keyed.reserve(sorted.size());
+            for (const ReportHighlightRecord* highlight : sorted)
+                keyed.emplace_back(highlightKey(type, *highlight), highlight);
+            std::stable_sort(keyed.begin(), keyed.end(),
+                [descending](const auto& a, const auto& b) { return keyBefore(a.first, b.first, descending); });
+            for (std::size_t index = 0; index < keyed.size(); ++index)
+                sorted[index] = keyed[index].second;
         }
         ReportHighlightList kept = window(sorted, start, limit);
         // The record's calculated values describe all of its highlights (a Combine's sum, a constant): they go

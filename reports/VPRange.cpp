@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -53,13 +53,51 @@ bool isMatchableKind(HighlightProtocol::Kind kind)
     return kind == HighlightProtocol::Kind::highlight || kind == HighlightProtocol::Kind::playlistHighlight;
 }
 
+// How often each highlight occurs, by identity and kind: the objects are aligned, so the kind fits in the low bits
+// of the key. Open addressing over a power-of-two table, as lists of several thousand highlights are common.
+class IdentityCounts {
+public:
+    explicit IdentityCounts(std::size_t expected)
+    {
+        while (m_mask + 1 < 2 * expected)
+            m_mask = 2 * m_mask + 1;
+        m_slots.assign(m_mask + 1, { 0, 0 });
+    }
+
+    static std::uintptr_t keyOf(const ReportHighlightRecord& highlight)
+    {
+        return highlight.identity
+            ? reinterpret_cast<std::uintptr_t>(highlight.identity) | static_cast<std::uintptr_t>(highlight.kind)
+            : 0;
+    }
+
+    // The count after adding one.
+    int add(std::uintptr_t key) { return ++slot(key).second; }
+    int count(std::uintptr_t key) { return slot(key).second; }
+
+private:
+    std::pair<std::uintptr_t, int>& slot(std::uintptr_t key)
+    {
+        std::size_t index = static_cast<std::size_t>(((key >> 3) * 0x9E3779B97F4A7C15ULL) >> 32) & m_mask;
+        while (m_slots[index].first != 0 && m_slots[index].first != key)
+            index = (index + 1) & m_mask;
+        m_slots[index].first = key;
+        return m_slots[index];
+    }
+
+    std::size_t m_mask = 15;
+    std::vector<std::pair<std::uintptr_t, int>> m_slots;
+};
+
 // Each highlight once, first occurrence kept.
 ReportHighlightList distinctHighlights(const ReportHighlightList& highlights)
 {
-    std::unordered_set<const HighlightProtocol*> seen;
+    IdentityCounts seen(highlights.size());
     ReportHighlightList kept;
+    kept.reserve(highlights.size());
     for (const ReportHighlightRecord* highlight : highlights) {
-        if (seen.insert(highlight->identity).second)
+        const std::uintptr_t key = IdentityCounts::keyOf(*highlight);
+        if (key && seen.add(key) == 1)
             kept.push_back(highlight);
     }
     return kept;
@@ -219,13 +257,18 @@ std::shared_ptr<VPData> VPOverlap::evaluate()
         std::unordered_map<int, ReferenceIndex> indexes;
         for (auto& [project, times] : byProject)
             indexes.emplace(project, ReferenceIndex(std::move(times)));
+        const ReferenceIndex* single = indexes.size() == 1 && !multiProject ? &indexes.begin()->second : nullptr;
         ReportHighlightList kept;
-        for (const ReportHighlightRecord* candidate : distinctHighlights(candidates)) {
-            const auto index = indexes.find(multiProject ? candidate->project : 0);
-            if (index != indexes.end() && index->second.relatesToAny(type, candidate->start, candidate->end))
+        for (const ReportHighlightRecord* candidate : candidates) {
+            const ReferenceIndex* index = single;
+            if (!index) {
+                const auto found = indexes.find(multiProject ? candidate->project : 0);
+                index = found == indexes.end() ? nullptr : &found->second;
+            }
+            if (index && index->relatesToAny(type, candidate->start, candidate->end))
                 kept.push_back(candidate);
         }
-        return outputOf(first, std::move(kept));
+        return outputOf(first, distinctHighlights(kept));
     }
 
     ReportHighlightList collected;
@@ -253,27 +296,23 @@ std::shared_ptr<VPData> VPExclusive::evaluate()
 {
     if (inputs.empty())
         return VPData::ignoring(true);
-    // Per kind: a multi-project highlight is the same as another of the same wrapped highlight only.
-    std::array<std::unordered_map<const HighlightProtocol*, int>, 5> counts;
-    const auto countOf = [&counts](const ReportHighlightRecord* highlight) -> int& {
-        return counts.at(static_cast<std::size_t>(highlight->kind))[highlight->identity];
-    };
+    ReportHighlightList all;
     for (const auto& input : inputs) {
-        if (!input->highlights)
-            continue;
-        for (const ReportHighlightRecord* highlight : *input->highlights) {
-            if (highlight->identity)
-                ++countOf(highlight);
-        }
+        if (input->highlights)
+            all.insert(all.end(), input->highlights->begin(), input->highlights->end());
+    }
+    std::vector<std::uintptr_t> keys;
+    keys.reserve(all.size());
+    IdentityCounts counts(all.size());
+    for (const ReportHighlightRecord* highlight : all) {
+        keys.push_back(IdentityCounts::keyOf(*highlight));
+        if (keys.back())
+            counts.add(keys.back());
     }
     ReportHighlightList kept;
-    for (const auto& input : inputs) {
-        if (!input->highlights)
-            continue;
-        for (const ReportHighlightRecord* highlight : *input->highlights) {
-            if (highlight->identity && countOf(highlight) == 1)
-                kept.push_back(highlight);
-        }
+    for (std::size_t index = 0; index < all.size(); ++index) {
+        if (keys[index] && counts.count(keys[index]) == 1)
+            kept.push_back(all[index]);
     }
     return outputOf(inputs.front(), std::move(kept));
 }

@@ -94,7 +94,7 @@ TEST(ReportBlockFixture, EveryBlockKindComputesItsFigureAlsoAfterASaveAndReload)
         { 2, "Header" },
         { 2, "Assist" },
         { 4, "Goal", 0, 1, QColor(Qt::red) },
-        { 4, "Goal", 0, 0.5 },
+        { 4, "Goal", 0, 1 },
         { 4, "Goals" },
         { 2, "Shot" },
         { 4, "Goal", 1 },

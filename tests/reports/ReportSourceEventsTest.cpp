@@ -68,7 +68,12 @@ TEST(ReportSourceEvents, TimelinesListAHighlightPerUntimedEventAndPlaylistsOnce)
     playlist->setHighlights({ playlistItem(playlist, "Attack", 10, { { "Pass", {} }, { "Pass", {} } }),
         playlistItem(playlist, "Attack", 20, { { "Pass", 20.5 } }),
         playlistItem(playlist, "Attack", 30, { { "Pass", 30.5 } }) });
-    const auto onPlaylist = ReportTimeline::withPlaylist(playlist)->snapshot();
+    const auto playlistSource = ReportTimeline::withPlaylist(playlist);
+    const auto onPlaylist = playlistSource->snapshot();
+    ASSERT_EQ(onPlaylist->kind(), ReportSourceSnapshot::Kind::playlist);
+    EXPECT_EQ(onPlaylist->rowHighlights("Attack")->size(), 3u);
+    EXPECT_TRUE(onPlaylist->rowHighlights("Defence")->empty());
+    EXPECT_EQ(playlistSource->rowNamed("Attack")->highlights().size(), 3u);
 
     struct Case {
         const char* what;
