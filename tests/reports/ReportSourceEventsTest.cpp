@@ -5,6 +5,8 @@
 #include "playlist/PlaylistHighlight.h"
 #include "reports/ReportProject.h"
 #include "reports/ReportTimeline.h"
+#include "reports/VPExecute.h"
+#include "reports/VPGraph.h"
 #include "tests/reports/ReportGraphSupport.h"
 
 #include <gtest/gtest.h>
@@ -156,4 +158,40 @@ TEST(ReportSourceEvents, NameListsArePlainOrLocalizedAsTheSourceKindHas)
     playlist.reset();
     EXPECT_TRUE(onPlaylist->highlightNames().isEmpty());
     EXPECT_EQ(onPlaylist->snapshot()->kind(), ReportSourceSnapshot::Kind::empty);
+}
+
+TEST(ReportSourceEvents, OverlapsOfSeveralProjectsCompareEachHighlightWithItsOwnProjectsRow)
+{
+    auto ajax = std::make_shared<VariableProject>(QHash<QString, QString> { { "Team", "Ajax" } });
+    auto psv = std::make_shared<VariableProject>(QHash<QString, QString> { { "Team", "PSV" } });
+    addRow(*ajax->timeline, "Ajax possession", { { 0, 50 } });
+    addRow(*ajax->timeline, "Pass", { { 10, 11 }, { 120, 121 } });
+    addRow(*psv->timeline, "PSV possession", { { 100, 150 } });
+    addRow(*psv->timeline, "Pass", { { 11, 12 }, { 121, 122 } });
+    const auto snapshot = ReportTimeline::withProjects({ ajax, psv })->snapshot();
+
+    const auto item = emptyLabel();
+    const auto timeline = addBlock(item, VPType::Timeline);
+    const auto passes = addBlock(item, VPType::Highlights, named("Pass"));
+    const auto overlap = addBlock(item, VPType::Overlap, named("[Team] possession"));
+    const auto end = addBlock(item, VPType::EndPoint);
+    link(timeline, passes);
+    link(passes, overlap);
+    link(overlap, end);
+    for (const bool fromTimeline : { false, true }) {
+        SCOPED_TRACE(fromTimeline ? "every highlight of the projects" : "a row of each project");
+        if (fromTimeline) {
+            overlap->setInputs({ timeline });
+            timeline->setOutputs({ overlap });
+        }
+        const auto results = VPExecute(snapshot, VPGraph::of(*item)).run();
+        ASSERT_TRUE(results);
+        std::vector<double> starts;
+        for (const auto& highlight : *results->front()->data.front()->highlights)
+            starts.push_back(highlight->start());
+        // Ajax's pass at 120 lies within PSV's possession only, PSV's at 11 within Ajax's only.
+        const std::vector<double> expected
+            = fromTimeline ? std::vector<double> { 0, 10, 100, 121 } : std::vector<double> { 10, 121 };
+        EXPECT_EQ(starts, expected);
+    }
 }
