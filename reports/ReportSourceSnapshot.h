@@ -32,16 +32,11 @@ struct ReportHighlightRecord {
     std::vector<Event> events;
     // The contributing project of a multi-project source's highlight (its index), else 0.
     int project = 0;
-    // What makes two records the same highlight: the timeline highlight or playlist item, for a multi-project
-    // highlight the timeline highlight it wraps; null for other kinds, which are the same as nothing.
+    // With the kind, what makes two records the same highlight: the timeline highlight or playlist item, for a
+    // multi-project highlight the timeline highlight it wraps; null for other kinds, which are the same as nothing.
     const HighlightProtocol* identity = nullptr;
 
     double duration() const { return end - start; }
-    // Is the same timeline highlight, playlist item or multi-project highlight of one.
-    bool isSameHighlight(const ReportHighlightRecord& other) const
-    {
-        return identity && identity == other.identity && kind == other.kind;
-    }
 };
 
 using ReportHighlightList = std::vector<const ReportHighlightRecord*>;
