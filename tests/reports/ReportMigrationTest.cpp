@@ -63,8 +63,9 @@ TEST(MigrateReport, OnlyReportsBefore24AreMigrated)
         SCOPED_TRACE(one.version);
         const auto migrated = Migrate::Report::migrateDictionary(one.version, report);
         ASSERT_EQ(migrated.has_value(), one.migrated);
-        if (migrated)
+        if (migrated) {
             EXPECT_EQ(blockNamed(blocksOf(*migrated), "S")["type"], "Limit");
+        }
     }
     const QJsonObject withoutItems { { "version", "x" } };
     EXPECT_EQ(Migrate::Report::migrateDictionary("2.3", withoutItems), withoutItems);
@@ -127,10 +128,11 @@ TEST(MigrateReport, SingleResultsBecomeLimitsBehindACombineOfTheirInputs)
         EXPECT_EQ(limit["type"], "Limit");
         EXPECT_EQ(limit["params"].toObject(), one.params);
         EXPECT_EQ(blocks.size(), one.combined ? 6 : 5);
-        if (one.combined)
+        if (one.combined) {
             EXPECT_EQ(blocks[3].toObject()["x"].toDouble(), one.combineX);
-        else
+        } else {
             EXPECT_EQ(limit["inputs"], one.old["inputs"]);
+        }
     }
 
     QJsonObject bare = block("S", "SingleResult", { "A", "B" }, { "E" });
