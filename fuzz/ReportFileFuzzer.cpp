@@ -1,3 +1,4 @@
+#include "reports/MigrateReport.h"
 #include "reports/Report.h"
 #include "reports/ReportFile.h"
 #include "reports/ReportItem.h"
@@ -61,9 +62,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto contents = ReportFile::parse(bytes);
     if (!contents)
         return 0;
-    // A newer version would ask; without alerts installed the question ends unanswered, which declines.
+    // A newer version would ask; without alerts installed the question ends unanswered, which declines. The
+    // versions the migration converts are all above ours, so it is run here and its result loaded unasked.
+    QJsonObject dictionary = contents->dictionary;
+    const QString recorded = dictionary.value(QLatin1String("version"))
+                                 .toObject()
+                                 .value(QLatin1String("application"))
+                                 .toObject()
+                                 .value(QLatin1String("version"))
+                                 .toString();
+    if (const auto migrated = Migrate::Report::migrateDictionary(recorded, dictionary)) {
+        dictionary = *migrated;
+        dictionary.remove(QLatin1String("version"));
+    }
     const auto report = Report::create(nullptr);
-    report->load(contents->dictionary);
+    report->load(dictionary);
     static const std::shared_ptr<Timeline> timeline = smallTimeline();
     const auto source = ReportTimeline::withTimeline(timeline)->snapshot();
     for (const auto& item : report->reportItems()) {

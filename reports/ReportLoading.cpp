@@ -5,6 +5,7 @@
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
+#include "reports/MigrateReport.h"
 #include "reports/ReportItem.h"
 #include "reports/ReportItemReader.h"
 #include "reports/ReportItemVPBlock.h"
@@ -55,7 +56,24 @@ bool Report::load(const QJsonObject& stored)
     const QJsonValue version = stored.value(QLatin1String("version"));
     if (version.isObject() && isWrittenByNewerVersion(version.toObject()) && !Functions::confirm(newerVersionMessage()))
         return false;
-    m_readWriteLock.write([this, object = items.toObject()] { rebuild(object); });
+    QJsonObject loaded = items.toObject();
+    // Every report of this product goes through the migration, which knows which versions need it: ours are
+    // numbered below the stored forms it converts.
+    const QJsonObject application = version.toObject().value(QLatin1String("application")).toObject();
+    const QJsonValue recorded = application.value(QLatin1String("version"));
+    if (recorded.isString() && application.value(QLatin1String("name")) == QLatin1String("Quorlane")) {
+        if (const auto migrated = Migrate::Report::migrateDictionary(recorded.toString(), stored)) {
+            const QJsonValue migratedItems = migrated->value(QLatin1String("items"));
+            if (migrated->isEmpty() || !migratedItems.isObject()) {
+                Functions::runModalAlert(localized("Unable to convert the report!",
+                                             "issue converting the report from an old version to newer version"),
+                    { localized("Ok", "default ok button") }, AlertStyle::critical);
+                return false;
+            }
+            loaded = migratedItems.toObject();
+        }
+    }
+    m_readWriteLock.write([this, object = std::move(loaded)] { rebuild(object); });
     changed(ReportChange::Subject::items, true);
     return true;
 }

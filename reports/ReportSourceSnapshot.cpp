@@ -2,17 +2,26 @@
 
 #include "services/StringExtensions.h"
 
+double totalDuration(const ReportHighlightList& highlights)
+{
+    double total = 0;
+    for (const ReportHighlightRecord* highlight : highlights)
+        total += highlight->duration();
+    return total;
+}
+
 std::optional<ReportHighlightList> ReportSourceSnapshot::rowHighlights(const QString& name) const
 {
     switch (m_kind) {
     case Kind::empty:
         return std::nullopt;
-    case Kind::timeline: {
+    case Kind::timeline:
+    case Kind::playlist: {
         if (m_projects.empty())
             return std::nullopt;
         const auto found = m_projects.front().firstRowByName.constFind(name);
         if (found == m_projects.front().firstRowByName.constEnd())
-            return std::nullopt;
+            return m_kind == Kind::playlist ? std::optional(ReportHighlightList()) : std::nullopt;
         return *found;
     }
     case Kind::multiProject:
@@ -32,6 +41,7 @@ ReportHighlightList ReportSourceSnapshot::restrictToTimeRange(const ReportHighli
     switch (m_kind) {
     case Kind::empty:
         return {};
+    case Kind::playlist:
     case Kind::multiProject:
         return highlights;
     case Kind::timeline:

@@ -15,8 +15,11 @@
 // result queue while the main thread goes on editing the model.
 struct ReportHighlightRecord {
     struct Event {
+        // A multi-project highlight's event answers to its name in placeholder form ("[Team] goal"), and to
+        // `ownName` as the project stored it; the other kinds have one name.
         QString name;
         std::optional<double> time;
+        QString ownName;
     };
 
     // Identity and what the results hand back; only the main thread reads through it.
@@ -27,21 +30,31 @@ struct ReportHighlightRecord {
     QString name;
     QColor color;
     std::vector<Event> events;
+    // The contributing project of a multi-project source's highlight (its index), else 0.
+    int project = 0;
+    // With the kind, what makes two records the same highlight: the timeline highlight or playlist item, for a
+    // multi-project highlight the timeline highlight it wraps; null for other kinds, which are the same as nothing.
+    const HighlightProtocol* identity = nullptr;
 
     double duration() const { return end - start; }
 };
 
 using ReportHighlightList = std::vector<const ReportHighlightRecord*>;
 
+// The sum of the highlights' durations in seconds.
+double totalDuration(const ReportHighlightList& highlights);
+
 // What a report's data source held when a result was asked for (ReportTimeline::snapshot): its highlights, the
-// first row of every name of each contributing project and the report window. Made on the main thread, then only
-// read, from any thread; it keeps the model objects it names alive, so the last copy is let go on the main thread.
+// first row of every name of each contributing project (every item of a name of a playlist) and the report window. Made
+// on the main thread, then only read, from any thread; it keeps the model objects it names alive, so the last copy is
+// let go on the main thread.
 class ReportSourceSnapshot {
 public:
-    enum class Kind { empty, timeline, multiProject };
+    enum class Kind { empty, timeline, playlist, multiProject };
 
     Kind kind() const { return m_kind; }
-    // Every highlight: a timeline's visible rows in order, or each contributing project's after the other.
+    // Every highlight: a timeline's visible rows in order, a playlist's highlight items in flattened order, or
+    // each contributing project's after the other.
     const ReportHighlightList& allHighlights() const { return m_all; }
     // The same inside the report window (each project's own window for a multi-project source).
     const ReportHighlightList& highlightsByTime() const { return m_byTime; }
@@ -51,9 +64,24 @@ public:
     // for an empty source.
     std::optional<ReportHighlightList> rowHighlights(const QString& name) const;
     // A timeline's list inside its report window (empty when it holds anything but timeline highlights); a
-    // multi-project list as it is; nothing for an empty source.
+    // playlist's or a multi-project list as it is; nothing for an empty source.
     ReportHighlightList restrictToTimeRange(const ReportHighlightList& highlights) const;
 
+    // The highlights inside the report window holding an untimed event of the name: a timeline lists one once per
+    // such event, the other kinds once. A multi-project source matches a bracket name in placeholder form and any
+    // other name as each project stored it.
+    ReportHighlightList highlightsWithEvent(const QString& name) const;
+    // The same for timed events, each highlight once.
+    ReportHighlightList highlightsWithTimedEvent(const QString& name) const;
+    // Those of `highlights` holding an untimed event of the name. On a multi-project source a bracket name is
+    // matched in placeholder form on each highlight as its project counts it; timeline highlights of no
+    // contributing project and other kinds are dropped then.
+    ReportHighlightList filterHighlightsByEvent(const ReportHighlightList& highlights, const QString& name) const;
+
+    // Contains both "[" and "]".
+    static bool isBracketName(const QString& name);
+    // Every variable value in `name` replaced by its "[key]", one variable after the other in key order.
+    static QString placeholderName(const QString& name, const QHash<QString, QString>& variables);
     // The name a project uses for `name`: every "[token]" replaced by the project's value of that variable, or by
     // the bare token when it has none.
     static QString projectName(const QString& name, const QHash<QString, QString>& variables);
@@ -73,6 +101,8 @@ private:
     ReportHighlightList m_all;
     ReportHighlightList m_byTime;
     std::vector<Project> m_projects;
+    // A multi-project source's timeline highlights and what each project counts of them.
+    QHash<const ReportHighlightRecord*, const ReportHighlightRecord*> m_wrapped;
     std::optional<double> m_windowStart;
     std::optional<double> m_windowEnd;
 };

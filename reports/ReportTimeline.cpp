@@ -1,10 +1,17 @@
 #include "reports/ReportTimeline.h"
 
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistHighlight.h"
+#include "playlist/PlaylistItemTree.h"
 #include "reports/ReportProject.h"
 #include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,19 +30,43 @@ HighlightObjects objectsOf(const ReportHighlightList& records)
 ReportHighlightRecord timelineRecord(const std::shared_ptr<Highlight>& highlight, const Row& row)
 {
     ReportHighlightRecord record { highlight, HighlightProtocol::Kind::highlight, highlight->start(), highlight->end(),
-        row.name(), row.color(), {} };
+        row.name(), row.color(), {}, 0, highlight.get() };
     record.events.reserve(highlight->events().size());
     for (const auto& event : highlight->events())
-        record.events.push_back({ event->name(), event->time() });
+        record.events.push_back({ event->name(), event->time(), event->name() });
     return record;
 }
 
-ReportHighlightRecord wrappedRecord(std::shared_ptr<HighlightProtocol> highlight)
+// The project's own event names stay beside their placeholder forms.
+ReportHighlightRecord wrappedRecord(std::shared_ptr<HighlightProtocol> wrapped, const ReportHighlightRecord& own,
+    const QHash<QString, QString>& variables)
 {
-    ReportHighlightRecord record { highlight, highlight->highlightKind(), highlight->start(), highlight->end(),
-        highlight->name(), highlight->color(), {} };
-    for (const auto& event : highlight->allEvents())
-        record.events.push_back({ event->eventName(), event->eventTime() });
+    ReportHighlightRecord record { wrapped, wrapped->highlightKind(), wrapped->start(), wrapped->end(), wrapped->name(),
+        wrapped->color(), {}, own.project, own.identity };
+    record.events.reserve(own.events.size());
+    for (const auto& event : own.events)
+        record.events.push_back(
+            { ReportSourceSnapshot::placeholderName(event.name, variables), event.time, event.name });
+    return record;
+}
+
+// Depth first without headers; all kinds with `everyKind`, else only the highlight items.
+std::vector<std::shared_ptr<PlaylistHighlight>> playlistItems(const Playlist& playlist, bool everyKind)
+{
+    std::vector<std::shared_ptr<PlaylistHighlight>> items;
+    flattenPlaylistItems(playlist.highlights(), false, items);
+    if (!everyKind)
+        std::erase_if(items, [](const auto& item) { return item->type != PlaylistHighlightItemType::Highlight; });
+    return items;
+}
+
+ReportHighlightRecord playlistRecord(const std::shared_ptr<PlaylistHighlight>& item)
+{
+    ReportHighlightRecord record { item, HighlightProtocol::Kind::playlistHighlight, item->start(), item->end(),
+        item->name(), item->color(), {}, 0, item.get() };
+    record.events.reserve(item->events().size());
+    for (const auto& event : item->events())
+        record.events.push_back({ event->name, event->time, event->name });
     return record;
 }
 
@@ -50,11 +81,54 @@ std::vector<std::shared_ptr<Row>> visibleRows(Timeline& timeline)
     return rows;
 }
 
+// Without duplicates, first occurrence kept.
+QStringList distinct(const QStringList& names)
+{
+    QStringList kept;
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            kept.append(name);
+        }
+    }
+    return kept;
+}
+
+// By code point of the composed form.
+QStringList plainOrder(const QStringList& names)
+{
+    QStringList sorted = distinct(names);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return a.normalized(QString::NormalizationForm_C) < b.normalized(QString::NormalizationForm_C);
+    });
+    return sorted;
+}
+
+// The projects that take part: enabled, with a loaded timeline.
+template <typename Visit>
+void forEachContributing(const std::vector<std::shared_ptr<ReportProject>>& projects, Visit visit)
+{
+    for (const auto& project : projects) {
+        const std::shared_ptr<Timeline> timeline
+            = project && project->isEnabled() ? project->loadedTimeline() : nullptr;
+        if (timeline)
+            visit(*project, *timeline);
+    }
+}
+
 } // namespace
 
 std::vector<std::shared_ptr<HighlightProtocol>> ReportRow::highlights() const
 {
     HighlightObjects highlights;
+    if (const auto playlist = m_playlist.lock()) {
+        for (const auto& item : playlistItems(*playlist, true)) {
+            if (m_name && item->name() == *m_name)
+                highlights.push_back(item);
+        }
+        return highlights;
+    }
     for (const auto& weak : m_rows) {
         if (const auto row = weak.lock())
             highlights.insert(highlights.end(), row->highlights().begin(), row->highlights().end());
@@ -74,6 +148,17 @@ std::shared_ptr<ReportTimeline> ReportTimeline::withProjects(std::vector<std::sh
     std::shared_ptr<ReportTimeline> source(new ReportTimeline());
     source->m_uuid = QUuid::createUuid();
     source->m_projects = std::move(projects);
+    return source;
+}
+
+std::shared_ptr<ReportTimeline> ReportTimeline::withPlaylist(const std::shared_ptr<Playlist>& playlist)
+{
+    if (!playlist)
+        return nullptr;
+    std::shared_ptr<ReportTimeline> source(new ReportTimeline());
+    source->m_uuid = QUuid::createUuid();
+    source->m_playlist = playlist;
+    source->m_isPlaylist = true;
     return source;
 }
 
@@ -108,6 +193,20 @@ std::shared_ptr<const ReportSourceSnapshot> ReportTimeline::snapshot() const
         snapshot->m_projects.push_back(std::move(project));
         return snapshot;
     }
+    if (const auto playlist = m_playlist.lock()) {
+        snapshot->m_kind = ReportSourceSnapshot::Kind::playlist;
+        ReportSourceSnapshot::Project project;
+        for (const auto& item : playlistItems(*playlist, true)) {
+            const ReportHighlightRecord& record = snapshot->m_records.emplace_back(playlistRecord(item));
+            project.firstRowByName[record.name].push_back(&record);
+            if (item->type == PlaylistHighlightItemType::Highlight) {
+                snapshot->m_all.push_back(&record);
+                snapshot->m_byTime.push_back(&record);
+            }
+        }
+        snapshot->m_projects.push_back(std::move(project));
+        return snapshot;
+    }
     if (!m_projects)
         return snapshot;
     snapshot->m_kind = ReportSourceSnapshot::Kind::multiProject;
@@ -121,9 +220,12 @@ std::shared_ptr<const ReportSourceSnapshot> ReportTimeline::snapshot() const
         for (const auto& row : visibleRows(*timeline)) {
             ReportHighlightList rowList;
             for (const auto& highlight : row->highlights()) {
-                rowList.push_back(&snapshot->m_records.emplace_back(timelineRecord(highlight, *row)));
+                ReportHighlightRecord& own = snapshot->m_records.emplace_back(timelineRecord(highlight, *row));
+                own.project = static_cast<int>(snapshot->m_projects.size());
+                rowList.push_back(&own);
                 const ReportHighlightRecord& wrapped
-                    = snapshot->m_records.emplace_back(wrappedRecord(source->wrap(highlight)));
+                    = snapshot->m_records.emplace_back(wrappedRecord(source->wrap(highlight), own, project.variables));
+                snapshot->m_wrapped.insert(&own, &wrapped);
                 snapshot->m_all.push_back(&wrapped);
                 if (ReportSourceSnapshot::isInsideWindow(highlight->start(), highlight->end(), from, to))
                     snapshot->m_byTime.push_back(&wrapped);
@@ -158,6 +260,13 @@ std::optional<ReportRow> ReportTimeline::rowNamed(const QString& name) const
         }
         return std::nullopt;
     }
+    if (m_isPlaylist) {
+        if (m_playlist.expired())
+            return std::nullopt;
+        found.m_playlist = m_playlist;
+        found.m_name = name;
+        return found;
+    }
     if (!m_projects)
         return std::nullopt;
     found.m_name = name;
@@ -190,11 +299,69 @@ std::vector<std::shared_ptr<HighlightProtocol>> ReportTimeline::restrictToTimeRa
         }
         return inside;
     }
-    return m_projects ? highlights : HighlightObjects();
+    return m_projects || !m_playlist.expired() ? highlights : HighlightObjects();
 }
 
 void ReportTimeline::empty()
 {
     m_timeline.reset();
+    m_playlist.reset();
     m_projects.reset();
+}
+
+QStringList ReportTimeline::highlightNames() const
+{
+    QStringList names;
+    if (m_timeline) {
+        for (const auto& row : m_timeline->rows()) {
+            if (row->isVisible && !row->highlights().empty())
+                names.append(row->name());
+        }
+    } else if (const auto playlist = m_playlist.lock()) {
+        for (const auto& item : playlistItems(*playlist, false))
+            names.append(item->name());
+    } else if (m_projects) {
+        forEachContributing(*m_projects, [&names](const ReportProject& project, Timeline& timeline) {
+            const auto variables = project.variables();
+            for (const auto& row : timeline.rows()) {
+                if (row->isVisible && !row->highlights().empty())
+                    names.append(ReportSourceSnapshot::placeholderName(row->name(), variables));
+            }
+        });
+    }
+    return plainOrder(names);
+}
+
+QStringList ReportTimeline::eventNames() const
+{
+    return eventNamesOf(false);
+}
+
+QStringList ReportTimeline::timedEventNames() const
+{
+    return eventNamesOf(true);
+}
+
+QStringList ReportTimeline::eventNamesOf(bool timed) const
+{
+    if (m_timeline)
+        return timed ? m_timeline->timedEventNames() : m_timeline->eventNames();
+    QStringList names;
+    if (const auto playlist = m_playlist.lock()) {
+        for (const auto& item : playlistItems(*playlist, false)) {
+            for (const auto& event : item->events()) {
+                if (event->time.has_value() == timed)
+                    names.append(event->name);
+            }
+        }
+        return plainOrder(names);
+    }
+    if (m_projects) {
+        forEachContributing(*m_projects, [&names, timed](const ReportProject& project, Timeline& timeline) {
+            const auto variables = project.variables();
+            for (const QString& name : timed ? timeline.timedEventNames() : timeline.eventNames())
+                names.append(ReportSourceSnapshot::placeholderName(name, variables));
+        });
+    }
+    return distinct(names);
 }

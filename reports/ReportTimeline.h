@@ -3,6 +3,7 @@
 #include "reports/ReportSourceSnapshot.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <memory>
@@ -10,12 +11,14 @@
 #include <vector>
 
 class HighlightProtocol;
+class Playlist;
 class ReportProject;
 class Row;
 class Timeline;
 
-// The rows of one highlight name of a report's data source: a timeline's row, or the matching row of each
-// contributing project. Holds the rows weakly: a removed row gives no highlights.
+// The rows of one highlight name of a report's data source: a timeline's row, a playlist's items of the name, or
+// the matching row of each contributing project. Holds the rows and the playlist weakly: a removed row gives no
+// highlights.
 class ReportRow {
 public:
     // The rows' own highlights in stored order, unwrapped, without the report window.
@@ -26,18 +29,22 @@ public:
 private:
     friend class ReportTimeline;
     std::vector<std::weak_ptr<Row>> m_rows;
+    std::weak_ptr<Playlist> m_playlist;
     std::optional<QString> m_name;
 };
 
 // The data source of a report: a project timeline (whose uuid it takes, so the report can tell a change of its own
-// source) or the projects of a multi-project report. Results are computed on a snapshot of it (snapshot()), never
-// on the live model. A stand-alone playlist source comes with the stand-alone playlist document. Main thread only.
+// source), a stand-alone playlist (held weakly: once it is gone the source is empty) or the projects of a
+// multi-project report. Results are computed on a snapshot of it (snapshot()), never on the live model. Main
+// thread only.
 class ReportTimeline {
 public:
     // Nothing without a timeline.
     static std::shared_ptr<ReportTimeline> withTimeline(std::shared_ptr<Timeline> timeline);
     // All projects of the report, enabled or not, in the report's order.
     static std::shared_ptr<ReportTimeline> withProjects(std::vector<std::shared_ptr<ReportProject>> projects);
+    // Nothing without a playlist.
+    static std::shared_ptr<ReportTimeline> withPlaylist(const std::shared_ptr<Playlist>& playlist);
 
     explicit ReportTimeline(std::shared_ptr<Timeline> timeline);
 
@@ -56,6 +63,14 @@ public:
     std::vector<std::shared_ptr<HighlightProtocol>> restrictToTimeRange(
         const std::vector<std::shared_ptr<HighlightProtocol>>& highlights) const;
 
+    // The names the block canvas offers, without duplicates. Highlight names in plain order (by code point: "B"
+    // before "a"; a multi-project source's in placeholder form); event and timed-event names in the timeline's
+    // localized order ("Shot 9" before "Shot 10"), a playlist's in plain order, and for projects each project's
+    // localized list in placeholder form, one project after the other.
+    QStringList highlightNames() const;
+    QStringList eventNames() const;
+    QStringList timedEventNames() const;
+
     // Lets go of the source; the uuid stays and every query answers empty.
     void empty();
 
@@ -63,6 +78,10 @@ private:
     ReportTimeline() = default;
 
     QUuid m_uuid;
+    QStringList eventNamesOf(bool timed) const;
+
     std::shared_ptr<Timeline> m_timeline;
+    std::weak_ptr<Playlist> m_playlist;
+    bool m_isPlaylist = false;
     std::optional<std::vector<std::shared_ptr<ReportProject>>> m_projects;
 };

@@ -1,5 +1,8 @@
 #include "reports/VPData.h"
 
+#include <algorithm>
+#include <cmath>
+
 std::shared_ptr<VPData> VPData::copying(const VPData* source, std::optional<ReportHighlightList> highlights,
     const ReportSourceSnapshot* timeline, bool dropCalculated)
 {
@@ -40,4 +43,21 @@ std::shared_ptr<VPData> VPData::number(double value)
     data->calculatedCount = value;
     data->calculatedDuration = value;
     return data;
+}
+
+std::vector<std::shared_ptr<VPData>> VPData::bestScored(const std::vector<std::shared_ptr<VPData>>& records)
+{
+    if (records.empty())
+        return records;
+    const double first = records.front()->conditionalScore;
+    if (std::all_of(
+            records.begin(), records.end(), [first](const auto& record) { return record->conditionalScore == first; }))
+        return records;
+    double lowest = INFINITY;
+    for (const auto& record : records)
+        lowest = std::fmin(lowest, record->conditionalScore);
+    std::vector<std::shared_ptr<VPData>> best;
+    std::copy_if(records.begin(), records.end(), std::back_inserter(best),
+        [lowest](const auto& record) { return record->conditionalScore == 0 || record->conditionalScore == lowest; });
+    return best;
 }

@@ -55,6 +55,9 @@ public:
     static std::shared_ptr<VPData> ignoring(bool ignore);
     // An empty list, no timeline, and the number as calculated count and duration.
     static std::shared_ptr<VPData> number(double value);
+    // The records of score 0 or of the lowest score, in order; all of them when every score is the same. A score
+    // that is not a number never counts as the lowest.
+    static std::vector<std::shared_ptr<VPData>> bestScored(const std::vector<std::shared_ptr<VPData>>& records);
 };
 
 // One measured value of an end point, as report items show it.

@@ -28,14 +28,6 @@ std::optional<std::size_t> indexOf(const std::array<const char*, size>& names, c
     return std::nullopt;
 }
 
-double totalDuration(const ReportHighlightList& highlights)
-{
-    double total = 0;
-    for (const ReportHighlightRecord* highlight : highlights)
-        total += highlight->duration();
-    return total;
-}
-
 double measuredOrZero(double value)
 {
     return std::isfinite(value) ? value : 0;

@@ -1,7 +1,13 @@
 #include "reports/VPExecute.h"
 
+#include "reports/VPAppearance.h"
+#include "reports/VPCombine.h"
+#include "reports/VPConditional.h"
+#include "reports/VPContainsEvent.h"
 #include "reports/VPEndPoint.h"
 #include "reports/VPGetHighlights.h"
+#include "reports/VPLimit.h"
+#include "reports/VPRange.h"
 #include "services/VariantExtensions.h"
 
 #include <algorithm>
@@ -15,7 +21,44 @@ std::unique_ptr<VP> makeNode(
     switch (type) {
     case VPType::Highlights:
         return VPGetHighlights::make(records.front(), params);
-    default:
+    case VPType::ContainsEvent:
+    case VPType::ContainsTimedEvent:
+        return VPContainsEvent::make(records.front(), params, type == VPType::ContainsTimedEvent);
+    case VPType::Color:
+        return VPColor::make(records.front(), params);
+    case VPType::Opacity:
+        return VPOpacity::make(records.front(), params);
+    case VPType::Label:
+        return VPLabel::make(records.front(), params);
+    case VPType::Conditional:
+        return VPConditional::make(records.front(), params);
+    case VPType::Combine:
+        return std::make_unique<VPCombine>(records, params);
+    case VPType::Percentage:
+        return VPPercentage::make(records, params);
+    case VPType::Limit:
+        return std::make_unique<VPLimit>(records, params);
+    case VPType::Range:
+        return VPRange::make(records, params);
+    case VPType::Overlap:
+        return VPOverlap::make(records, params);
+    case VPType::Exclusive: {
+        // A record straight from the Timeline block stands for the source's highlights inside the window. Filled
+        // in on a copy: the record is shared with the other blocks it reached.
+        std::vector<std::shared_ptr<VPData>> filled;
+        filled.reserve(records.size());
+        for (const auto& record : records) {
+            if (record->highlights || !record->timeline)
+                filled.push_back(record);
+            else
+                filled.push_back(
+                    VPData::copying(record.get(), record->timeline->highlightsByTime(), record->timeline, false));
+        }
+        return std::make_unique<VPExclusive>(std::move(filled));
+    }
+    case VPType::EndPoint:
+    case VPType::Timeline:
+    case VPType::Number:
         break;
     }
     return nullptr;
@@ -111,8 +154,8 @@ std::optional<VPExecute::Records> VPExecute::runTask(
         const QVariant number = block.params.value(QStringLiteral("number"));
         output = !records.empty() && isNumberValue(number) ? VPData::number(number.toDouble()) : VPData::ignoring(true);
     } else if (block.type == VPType::Conditional) {
-        // Its node comes with the comparison blocks; without one nothing passes.
-        output = VPData::ignoring(true);
+        const auto node = records.empty() ? nullptr : makeNode(block.type, records, block.params);
+        output = node ? node->evaluate() : VPData::ignoring(true);
     } else if (block.type == VPType::Timeline || records.empty()) {
         output = passOn();
     } else {

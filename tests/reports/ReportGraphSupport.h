@@ -2,11 +2,13 @@
 
 #include "reports/ReportItemLabel.h"
 #include "reports/ReportItemVPBlock.h"
+#include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -75,4 +77,22 @@ inline std::vector<std::pair<double, double>> spaced(int count, double from = 10
     for (int index = 0; index < count; ++index)
         times.emplace_back(from + 2 * index, from + 2 * index + 1);
     return times;
+}
+
+struct EventSpec {
+    const char* name;
+    std::optional<double> time;
+};
+
+// Replaces the highlight's events: untimed ones without a time. Unlike adding, the same name may come twice.
+inline void setEvents(const std::shared_ptr<Highlight>& highlight, const std::vector<EventSpec>& events)
+{
+    Highlight::EventList list;
+    for (const EventSpec& event : events) {
+        if (event.time)
+            list.push_back(std::make_shared<Event>(event.name, *event.time, highlight));
+        else
+            list.push_back(std::make_shared<Event>(event.name, highlight));
+    }
+    highlight->setEvents(std::move(list));
 }
