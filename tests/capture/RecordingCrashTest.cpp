@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace recordingprobe;
@@ -54,7 +55,7 @@ TEST(RecordingCrash, AKilledRecordingPlaysUpToItsLastFragment)
         SCOPED_TRACE(kill);
         const QString path = project.filePath(QStringLiteral("videos/capture-%1.mov").arg(kill));
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = childTestEnvironment();
         environment.insert(QString::fromLatin1(childVariable), path);
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -71,7 +72,15 @@ TEST(RecordingCrash, AKilledRecordingPlaysUpToItsLastFragment)
 
         const auto video = stream(probe(path, { "-count_frames", "-count_packets" }), QStringLiteral("video"));
         const int packets = video.value(QStringLiteral("nb_read_packets")).toString().toInt();
-        EXPECT_GE(packets, 5 * 25);
         EXPECT_EQ(video.value(QStringLiteral("nb_read_frames")).toString().toInt(), packets);
+        // The first fragment's 5 s are there, measured on the recording's time line: a loaded machine drops
+        // camera frames (the last ones of the fragment among them), so neither their count nor the last frame's
+        // exact time says more.
+        const auto times = videoPacketTimes(path);
+        ASSERT_FALSE(times.empty());
+        const QStringList base = video.value(QStringLiteral("time_base")).toString().split(QLatin1Char('/'));
+        ASSERT_EQ(base.size(), 2);
+        const auto range = std::minmax_element(times.begin(), times.end());
+        EXPECT_GE(double(*range.second - *range.first) * base[0].toDouble() / base[1].toDouble(), 4.5);
     }
 }

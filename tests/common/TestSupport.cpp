@@ -5,9 +5,11 @@
 #include "platform/DocumentController.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -31,14 +33,27 @@ void prepareTestEnvironment()
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     }
     // Settings and data of tests never touch the user's own, nor those of another test program running beside
-    // this one: each program has a home folder of its own, under which Qt's test paths lie.
-    const QString home = QDir::tempPath() + QStringLiteral("/quorlane-tests-home/")
-        + QString::fromLocal8Bit(program_invocation_short_name);
+    // this one (another shard of it, or the same program of another checkout): each has a home folder of its
+    // own, under which Qt's test paths lie.
+    const QByteArray executable = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+    QString home = QDir::tempPath() + QStringLiteral("/quorlane-tests-home/")
+        + QString::fromLocal8Bit(program_invocation_short_name) + QLatin1Char('-')
+        + QString::fromLatin1(QCryptographicHash::hash(executable, QCryptographicHash::Sha1).toHex().left(8));
+    if (!qEnvironmentVariableIsEmpty("GTEST_SHARD_INDEX"))
+        home += QStringLiteral("-shard") + qEnvironmentVariable("GTEST_SHARD_INDEX");
     QDir().mkpath(home);
     qputenv("HOME", QFile::encodeName(home));
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("QuorlaneTests"));
     QCoreApplication::setApplicationName(QStringLiteral("QuorlaneTests"));
+}
+
+QProcessEnvironment childTestEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    return environment;
 }
 
 double testTimeScale()

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QProcessEnvironment>
+
 #include <functional>
 
 // Before the application object: headless unless the caller chose a platform, a private runtime folder, and
 // settings and data apart from the user's own.
 void prepareTestEnvironment();
+
+// The environment for this test program started again as a child (`--gtest_filter=` one test): the program's own,
+// without the variables of the CTest shard this run is, so the child runs the test it names whatever the shard.
+QProcessEnvironment childTestEnvironment();
 
 // How much longer than on a quiet machine a test may wait: QUORLANE_TEST_TIME_SCALE (1 when unset), which the
 // sanitizer scripts and scripts/test-under-load raise. Every deadline of a test is multiplied by it.

@@ -179,7 +179,7 @@ TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
         SCOPED_TRACE(run);
         const QString target = QDir(folder).filePath(QStringLiteral("export-%1.mov").arg(run));
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = childTestEnvironment();
         environment.insert(QString::fromLatin1(childTargetVariable), target);
         environment.insert(QString::fromLatin1(childSourceVariable), source);
         child.setProcessEnvironment(environment);

@@ -110,7 +110,7 @@ TEST(ProjectCrash, APackageKilledWhileSavingReopensWhole)
 
     for (int kill = 1; kill <= 20; ++kill) {
         QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = childTestEnvironment();
         environment.insert(QString::fromLatin1(childVariable), package);
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
