@@ -1,5 +1,5 @@
-// The layer tree of an export: the picture, the places of the drawings, title slides and image items, and the
-// overlay boxes of every highlight while it plays.
+// The layer tree of an export: the picture, the drawings and their field-colour keying, title slides and image
+// items, and the overlay boxes of every highlight while it plays.
 #include "export/VideoExporter.h"
 
 #include "export/ExportDrawingLayers.h"
