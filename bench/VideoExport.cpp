@@ -4,6 +4,7 @@
 // scale filters, -g 25). Each reports both wall times and their ratio. And "HD 720" of a 60 s highlight with 50
 // animated flat lines against the same export without its drawings, in the same run (goal: at most 1.3 times as
 // long).
+#include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
 #include "bench/common/TwoAngleLayout.h"
 #include "drawing/AnimatedDrawing.h"
@@ -217,17 +218,7 @@ void BM_ExportHd720WithDrawingsAgainstWithout(benchmark::State& state)
         exporter->exportWithDrawings = drawings;
         return exportSeconds(exporter, folder.filePath(QStringLiteral("drawings.mp4")), QStringLiteral("HD 720"));
     };
-    for (auto _ : state) {
-        const double without = exportOnce(false);
-        const double with = exportOnce(true);
-        if (with < 0 || without < 0) {
-            state.SkipWithError("an export failed");
-            return;
-        }
-        state.counters["with_s"] = with;
-        state.counters["without_s"] = without;
-        state.counters["ratio"] = with / without;
-    }
+    reportWithAgainstWithout(state, exportOnce);
 }
 BENCHMARK(BM_ExportHd720WithDrawingsAgainstWithout)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -274,7 +274,7 @@ void ExportDrawingLayers::addDrawnObjects(const SubVideoHighlight& entry)
             continue;
         const double start = std::clamp(first->start, 0.0, length);
         const double end = std::clamp(last->end, 0.0, length);
-        const double exit = end - start == 0 ? length : end;
+        const double gone = end - start == 0 ? length : end;
         // A spotlight moved by keyframes stays until the connector or the entry ends it.
         const bool fadesOut = first->type() != DrawingObjectType::spotlight || object->objects.size() == 1;
 
@@ -298,15 +298,15 @@ void ExportDrawingLayers::addDrawnObjects(const SubVideoHighlight& entry)
             container->addAnimation(opacityStep(1, start), QStringLiteral("entryAnimation"));
         }
         // A drawing shorter than the fade fades from its start.
-        const double fadeBegin = std::max(start, exit - fadeOutSeconds);
-        if (fadesOut && exit > fadeBegin) {
-            auto fade = KeyframeAnimation::make(QStringLiteral("opacity"), { 1.0, 0.0 }, exit - fadeBegin);
+        const double fadeBegin = std::max(start, gone - fadeOutSeconds);
+        if (fadesOut && gone > fadeBegin) {
+            auto fade = KeyframeAnimation::make(QStringLiteral("opacity"), { 1.0, 0.0 }, gone - fadeBegin);
             fade->beginTime = fadeBegin;
             fade->fillMode = LayerAnimation::FillMode::forwards;
             fade->removedOnCompletion = false;
             container->addAnimation(fade, QStringLiteral("fadeOutAnimation"));
         }
-        container->addAnimation(opacityStep(0, exit), QStringLiteral("exitAnimation"));
+        container->addAnimation(opacityStep(0, gone), QStringLiteral("exitAnimation"));
 
         const bool above = allAbove || layers.front()->zPosition > 100;
         (above ? m_tree.upperDrawingLayer : m_tree.lowerDrawingLayer)->addSublayer(container);

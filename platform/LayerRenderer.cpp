@@ -204,8 +204,8 @@ void paintGroup(QPainter& painter, const Layer& layer, double parentTime, LayerP
 
 void paintSublayer(QPainter& painter, const Layer& sublayer, double time)
 {
-    auto* picture = dynamic_cast<QImage*>(painter.device());
-    if (!sublayer.backgroundFilters.empty() && picture && !sublayer.hidden && sublayer.isActive(time)) {
+    auto* picture = sublayer.backgroundFilters.empty() ? nullptr : dynamic_cast<QImage*>(painter.device());
+    if (picture && !sublayer.hidden && sublayer.isActive(time)) {
         const auto [area, toPicture] = devicePlace(painter, sublayer, time, sublayer.bounds(), 0);
         if (!area.isEmpty()) {
             QImage backdrop = picture->copy(area);

@@ -304,3 +304,50 @@ TEST_F(ExportDrawingsTest, WithoutTheDrawingsOptionOrWithDamagedDrawingsThePictu
     EXPECT_EQ(damaged->animatedDrawingInCurrentAngle()->objects, damagedBefore);
     EXPECT_TRUE(std::isnan(broken->start));
 }
+
+// The second of two entries (at 3.001 s of the composition) with a red line from 1 s to 2 s and a blue one above
+// the players from before its start to after its end: each shows in its own entry's time, fades over its last
+// 0.2 s (the blue one at the entry's end, to which its times are clamped) and is gone after.
+TEST_F(ExportDrawingsTest, DrawingsShowInTheirEntrysTimeAndFadeAtTheirClampedEnd)
+{
+    auto red = arrowAt(0.5);
+    auto blue = arrowAt(0.3, Qt::blue);
+    blue->setSortingOrderPrefered(DrawingObjectSortingOrder::preferAbove);
+    auto second = highlightWith({ keyed({ { 1.0, red } }, 2.0), keyed({ { -1.0, blue } }, 10.0) });
+    Export made;
+    made.source = std::make_unique<AngleLayoutPlayerItem>(
+        std::vector<std::shared_ptr<HighlightProtocol>> { highlightWith({}), second });
+    auto playerItem = made.source->makeComposition(false);
+    ASSERT_NE(playerItem, nullptr);
+    made.exporter = VideoExporter::initWithPlayerItem(playerItem, *made.source);
+    made.exporter->exportWithOverlay = false;
+    made.exporter->setPreset(QString::fromLatin1(ExportSession::preset1280x720));
+    VideoComposition probe;
+    made.tool = made.exporter->createAnimationTool(probe);
+    ASSERT_NE(made.tool, nullptr);
+    const double begin = made.exporter->highlights()[1]->start();
+    ASSERT_NEAR(begin, 3.001, 1e-9);
+    const auto& layers = made.tool->animationLayer()->sublayers();
+    EXPECT_EQ(layers[1]->sublayers().size(), 1u); // the lower drawing layer
+    EXPECT_EQ(layers[5]->sublayers().size(), 1u); // the upper one
+
+    const struct {
+        double time; // in the second entry
+        double red, blue; // opacity shown
+    } cases[] = {
+        { -1.0, 0, 0 }, // the first entry plays
+        { 0.5, 0, 1 },
+        { 1.5, 1, 1 },
+        { 1.9, 0.5, 1 },
+        { 2.5, 0, 1 },
+        { 2.9, 0, 0.5 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        const QImage picture = frameAt(made.tool.get(), begin + c.time);
+        const QColor atRed = picture.pixelColor(200, int(rowOf(0.5)));
+        const QColor atBlue = picture.pixelColor(200, int(rowOf(0.3)));
+        EXPECT_NEAR(atRed.red(), 255 * c.red + pitch.red() * (1 - c.red), 8);
+        EXPECT_NEAR(atBlue.blue(), 255 * c.blue + pitch.blue() * (1 - c.blue), 8);
+    }
+}
