@@ -15,6 +15,7 @@
 #include "media/Composition.h"
 #include "media/MediaAsset.h"
 #include "media/VideoComposition.h"
+#include "media/VideoCompositionCoreAnimationTool.h"
 #include "platform/Localized.h"
 #include "platform/UserDefaults.h"
 #include "services/PreferenceIdentifier.h"
@@ -28,11 +29,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <chrono>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -221,5 +225,42 @@ void BM_ExportHd720WithDrawingsAgainstWithout(benchmark::State& state)
     reportWithAgainstWithout(state, exportOnce);
 }
 BENCHMARK(BM_ExportHd720WithDrawingsAgainstWithout)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The export's per-picture drawing work alone: the tree of the same minute of fifty moving lines drawn over a
+// 1080p picture at successive frame times (each line brought to its state there, then painted).
+void BM_RenderFiftyMovingLines1080p(benchmark::State& state)
+{
+    static auto row = Row::create(QStringLiteral("Attack"), Qt::red);
+    auto clip = std::make_shared<Highlight>(row, 0, fileSeconds);
+    row->mutableHighlights().push_back(clip);
+    clip->mutableAnimatedDrawingInAngle()
+        = AnimatedDrawingInAngle { { QUuid::createUuid(), fiftyMovingLines(fileSeconds) } };
+    AngleLayoutPlayerItem source({ clip });
+    source.composition = std::make_shared<Composition>();
+    source.composition->setNaturalSize(QSize(1920, 1080));
+    auto exporter = VideoExporter::initWithPlayerItem(nullptr, source);
+    exporter->exportWithOverlay = false;
+    exporter->exportWithDrawings = true;
+    exporter->setPreset(QString::fromLatin1(ExportSession::preset1920x1080));
+    VideoComposition videoComposition;
+    auto tool = exporter->createAnimationTool(videoComposition);
+    if (!tool) {
+        state.SkipWithError("no drawing tree");
+        return;
+    }
+    QImage picture(1920, 1080, QImage::Format_RGB32);
+    std::vector<double> milliseconds;
+    double time = 1;
+    for (auto _ : state) {
+        picture.fill(QColor(90, 120, 60));
+        const auto start = std::chrono::steady_clock::now();
+        tool->render(picture, MediaTime::fromSeconds(time, 600000));
+        milliseconds.push_back(millisecondsSince(start));
+        time += 1.0 / 30;
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    reportPercentiles(state, milliseconds);
+}
+BENCHMARK(BM_RenderFiftyMovingLines1080p)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 } // namespace
