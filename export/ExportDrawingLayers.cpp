@@ -275,7 +275,7 @@ void ExportDrawingLayers::addDrawnObjects(const SubVideoHighlight& entry)
         const double start = std::clamp(first->start, 0.0, length);
         const double end = std::clamp(last->end, 0.0, length);
         const double gone = end - start == 0 ? length : end;
-        // A spotlight moved by keyframes stays until the connector or the entry ends it.
+        // A spotlight moved through keyframes ends without fading.
         const bool fadesOut = first->type() != DrawingObjectType::spotlight || object->objects.size() == 1;
 
         auto display = first->clone();
