@@ -248,8 +248,9 @@ TEST_F(ExportDrawingsTest, DrawingsUnderThePlayersAreKeyedOutWhereTheFieldMaskIs
         const int aboveRow = int(rowOf(0.4));
         EXPECT_TRUE(isReddish(picture.pixelColor(200, underRow)));
         EXPECT_EQ(isReddish(picture.pixelColor(320, underRow)), !fieldOverlay);
-        if (fieldOverlay)
+        if (fieldOverlay) {
             EXPECT_EQ(picture.pixelColor(320, underRow), QColor(Qt::white));
+        }
         const QColor overPlayer = picture.pixelColor(320, aboveRow);
         EXPECT_GT(overPlayer.blue(), overPlayer.red() + 100);
         // Away from the drawings the picture is the video's.
