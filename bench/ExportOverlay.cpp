@@ -1,6 +1,7 @@
 // The overlay boxes of an export: painting the three boxes of a highlight over a 1080p picture (goal: under 2 ms),
 // and a 1080p export of four highlights with the boxes against the same export without them, in the
 // same run (goal: at most 1.1 times as long).
+#include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
 #include "export/AngleLayoutPlayerItem.h"
 #include "export/VideoExporter.h"
@@ -115,17 +116,7 @@ void BM_ExportWithOverlayAgainstWithout(benchmark::State& state)
         exporter->exportWithDrawings = false;
         return overlayExportSeconds(exporter, folder.filePath(QStringLiteral("export.mp4")));
     };
-    for (auto _ : state) {
-        const double without = exportOnce(false);
-        const double with = exportOnce(true);
-        if (with < 0 || without < 0) {
-            state.SkipWithError("an export failed");
-            return;
-        }
-        state.counters["with_s"] = with;
-        state.counters["without_s"] = without;
-        state.counters["ratio"] = with / without;
-    }
+    reportWithAgainstWithout(state, exportOnce);
 }
 BENCHMARK(BM_ExportWithOverlayAgainstWithout)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -1,17 +1,27 @@
 // Exports of 60 s of 1080p30 against the ffmpeg program doing the same on the same input in the same run: "HD 720"
 // of one file, "HD 720" of a two-angle layout (ffmpeg: hstack + scale), and the pass-through of one file
 // (ffmpeg: -c copy), and a custom export at 1280 x 720, 25 fps with a key frame every second (ffmpeg: fps and
-// scale filters, -g 25). Each reports both wall times and their ratio.
+// scale filters, -g 25). Each reports both wall times and their ratio. And "HD 720" of a 60 s highlight with 50
+// animated flat lines against the same export without its drawings, in the same run (goal: at most 1.3 times as
+// long).
+#include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
 #include "bench/common/TwoAngleLayout.h"
+#include "drawing/AnimatedDrawing.h"
+#include "drawing/AnimatedDrawingObject.h"
+#include "drawing/DrawingObjectLine.h"
+#include "export/AngleLayoutPlayerItem.h"
 #include "export/VideoExporter.h"
 #include "media/Composition.h"
 #include "media/MediaAsset.h"
 #include "media/VideoComposition.h"
+#include "media/VideoCompositionCoreAnimationTool.h"
 #include "platform/Localized.h"
 #include "platform/UserDefaults.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,11 +29,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <chrono>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -164,5 +177,90 @@ void BM_ExportCustom720p25(benchmark::State& state)
     UserDefaults::setStandardForTesting(nullptr);
 }
 BENCHMARK(BM_ExportCustom720p25)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// 50 flat lines with both heads, each moving through 20 keyframes over the minute.
+std::shared_ptr<AnimatedDrawing> fiftyMovingLines(double length)
+{
+    auto drawing = std::make_shared<AnimatedDrawing>();
+    for (int index = 0; index < 50; ++index) {
+        const double x = 0.05 + (index % 10) * 0.09;
+        const double y = 0.1 + (index / 10) * 0.17;
+        std::vector<std::shared_ptr<DrawingObject>> keyframes;
+        for (int key = 0; key < 20; ++key) {
+            const double shift = 0.01 * (key % 4);
+            auto line = DrawingObjectLine::make(QColor::fromHsv((index * 37) % 360, 200, 240), 0.9, 0.004, false, false,
+                DrawingObjectLineArrowType::both, QPointF(x + shift, y), QPointF(x + 0.07, y + 0.05 - shift),
+                std::nullopt, DrawingObjectLineType::solid, std::nullopt);
+            line->start = key * length / 20;
+            line->end = (key + 1) * length / 20 - (key < 19 ? AnimatedDrawingObject::keyframeGap : 0);
+            keyframes.push_back(line);
+        }
+        drawing->objects.push_back(std::make_shared<AnimatedDrawingObject>(std::move(keyframes)));
+    }
+    return drawing;
+}
+
+void BM_ExportHd720WithDrawingsAgainstWithout(benchmark::State& state)
+{
+    auto composition = compositionOf({ firstVideo() });
+    if (firstVideo().isEmpty() || !composition) {
+        state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+        return;
+    }
+    static auto row = Row::create(QStringLiteral("Attack"), Qt::red);
+    auto clip = std::make_shared<Highlight>(row, 0, fileSeconds);
+    row->mutableHighlights().push_back(clip);
+    // No layout: the entry's drawing is the one it has, laid out for 1280 x 720 fitted into the picture.
+    clip->mutableAnimatedDrawingInAngle()
+        = AnimatedDrawingInAngle { { QUuid::createUuid(), fiftyMovingLines(fileSeconds) } };
+    QTemporaryDir folder;
+    auto exportOnce = [&](bool drawings) {
+        AngleLayoutPlayerItem source({ clip });
+        source.composition = composition;
+        auto exporter = VideoExporter::initWithPlayerItem(nullptr, source);
+        exporter->exportWithOverlay = false;
+        exporter->exportWithDrawings = drawings;
+        return exportSeconds(exporter, folder.filePath(QStringLiteral("drawings.mp4")), QStringLiteral("HD 720"));
+    };
+    reportWithAgainstWithout(state, exportOnce);
+}
+BENCHMARK(BM_ExportHd720WithDrawingsAgainstWithout)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The export's per-picture drawing work alone: the tree of the same minute of fifty moving lines drawn over a
+// 1080p picture at successive frame times (each line brought to its state there, then painted).
+void BM_RenderFiftyMovingLines1080p(benchmark::State& state)
+{
+    static auto row = Row::create(QStringLiteral("Attack"), Qt::red);
+    auto clip = std::make_shared<Highlight>(row, 0, fileSeconds);
+    row->mutableHighlights().push_back(clip);
+    clip->mutableAnimatedDrawingInAngle()
+        = AnimatedDrawingInAngle { { QUuid::createUuid(), fiftyMovingLines(fileSeconds) } };
+    AngleLayoutPlayerItem source({ clip });
+    source.composition = std::make_shared<Composition>();
+    source.composition->setNaturalSize(QSize(1920, 1080));
+    auto exporter = VideoExporter::initWithPlayerItem(nullptr, source);
+    exporter->exportWithOverlay = false;
+    exporter->exportWithDrawings = true;
+    exporter->setPreset(QString::fromLatin1(ExportSession::preset1920x1080));
+    VideoComposition videoComposition;
+    auto tool = exporter->createAnimationTool(videoComposition);
+    if (!tool) {
+        state.SkipWithError("no drawing tree");
+        return;
+    }
+    QImage picture(1920, 1080, QImage::Format_RGB32);
+    std::vector<double> milliseconds;
+    double time = 1;
+    for (auto _ : state) {
+        picture.fill(QColor(90, 120, 60));
+        const auto start = std::chrono::steady_clock::now();
+        tool->render(picture, MediaTime::fromSeconds(time, 600000));
+        milliseconds.push_back(millisecondsSince(start));
+        time += 1.0 / 30;
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    reportPercentiles(state, milliseconds);
+}
+BENCHMARK(BM_RenderFiftyMovingLines1080p)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -76,8 +76,8 @@ std::optional<QImage> ColorCubeFilter::outputImage() const
             if (m_unpremultiply) {
                 const float divisor = tableAlpha > 0 ? tableAlpha : 1.0f;
                 target[x] = qRgba(cubeByte(tableAlpha > 0 ? mixed[0] / divisor : 0),
-                    cubeByte(tableAlpha > 0 ? mixed[1] / divisor : 0), cubeByte(tableAlpha > 0 ? mixed[2] / divisor : 0),
-                    cubeByte(alpha));
+                    cubeByte(tableAlpha > 0 ? mixed[1] / divisor : 0),
+                    cubeByte(tableAlpha > 0 ? mixed[2] / divisor : 0), cubeByte(alpha));
             } else {
                 const float scale = float(qAlpha(pixel)) / 255.0f;
                 target[x] = qRgba(cubeByte(std::min(mixed[0], tableAlpha) * scale),
@@ -87,4 +87,12 @@ std::optional<QImage> ColorCubeFilter::outputImage() const
         }
     }
     return output;
+}
+
+void ColorCubeFilter::apply(QImage& picture, const Context&) const
+{
+    ColorCubeFilter pass = *this;
+    pass.setInputImage(picture);
+    if (auto keyed = pass.outputImage())
+        picture = keyed->convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

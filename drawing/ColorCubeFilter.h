@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LayerFilter.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -8,8 +10,9 @@
 // A colour lookup table applied to a picture: every pixel's red, green and blue (alpha taken off first) find
 // their entry in a dimension³ table of (red, green, blue, alpha) floats, red varying fastest, between the
 // table's steps by trilinear interpolation. The table's entries are premultiplied colours; with `unpremultiply`
-// (the default) the output takes the alpha off again, as the keying of drawings under players expects.
-class ColorCubeFilter {
+// (the default) the output takes the alpha off again, as the keying of drawings under players expects. In a layer
+// tree it keys the picture it is given (a field-colour layer's background: the video under the players).
+class ColorCubeFilter : public LayerFilter {
 public:
     static constexpr const char* filterName = "ColorCubeFilter";
 
@@ -23,6 +26,8 @@ public:
     // Format_ARGB32 with `unpremultiply`, else Format_ARGB32_Premultiplied. Nothing without an input image or
     // when the dimension (2 ... 64) and the data's size do not fit together.
     std::optional<QImage> outputImage() const;
+    // The picture keyed in place (premultiplied); left as it is when the table does not fit.
+    void apply(QImage& picture, const Context& context) const override;
 
 private:
     QImage m_image;

@@ -36,10 +36,11 @@ enum class SerialGroupType { normal, standalone };
 
 // One export of a composition (with the video composition of a player item, when it has one) into a movie file.
 // `exportTo` checks the job and queues it; when its turn comes it writes the file with the export session of its
-// preset, or, for custom settings, repairs, uploads and after a failed session, through its own reader and writer. Progress and the one end report reach `progressHandler` on the main thread: while running no error and
-// a progress below 1; at the end completed (1.0), cancelled (a `Cancelled` error and the last progress) or
-// failed (the error and the last progress). Then the handler is released and the job leaves its queue, so the
-// next one starts. A job is used once.
+// preset, or, for custom settings, repairs, uploads and after a failed session, through its own reader and writer.
+// Progress and the one end report reach `progressHandler` on the main thread: while running no error and a progress
+// below 1; at the end completed (1.0), cancelled (a `Cancelled` error and the last progress) or failed (the error and
+// the last progress). Then the handler is released and the job leaves its queue, so the next one starts. A job is used
+// once.
 //
 // Main thread, except `finish` and `cancel`, which any thread may call.
 class VideoExporter : public SerialGroupElement, public std::enable_shared_from_this<VideoExporter> {
@@ -105,10 +106,11 @@ public:
     std::shared_ptr<VideoComposition> makeVideoComposition(const std::optional<MediaTime>& frameDuration) const;
     // The composition without its audio: every video track (and time code) kept with its track ID.
     void removeAudio();
-    // The layer tree laid over each picture of the file (overlay boxes, image items, title slides), or nothing
-    // when there is nothing to show: no highlights, the pass-through preset, or neither the overlay option nor an
-    // image or title-slide item. Switches the post-processing of `videoComposition`'s layout instructions on where
-    // the tree needs it. Main thread (title slides render there). See VideoExporterAnimationTool.cpp.
+    // The layer tree laid over each picture of the file (overlay boxes, image items, title slides, drawings), or
+    // nothing when there is nothing to show: no highlights, the pass-through preset, or neither the overlay option
+    // nor an image or title-slide item nor a drawing laid in. Switches the post-processing of `videoComposition`'s
+    // layout instructions on where the tree needs it. Main thread (title slides render there). See
+    // VideoExporterAnimationTool.cpp and ExportDrawingLayers.
     std::shared_ptr<VideoCompositionCoreAnimationTool> createAnimationTool(VideoComposition& videoComposition) const;
     // Keeps a layer invisible from `at` of its own time on.
     static std::shared_ptr<BasicAnimation> makeHideAnimation(double at);
@@ -136,7 +138,8 @@ public:
     // The reader and writer road (VideoExporterPipeline.cpp): the composition drawn frame by frame through the
     // video composition and encoded with the settings of `basedOn` (none: the user's custom settings). Errors,
     // progress and the end go through `finish`; `completion` runs once the written file passed its checks.
-    void compressFile(const QString& outputPath, const std::optional<QString>& basedOn, std::function<void()> completion);
+    void compressFile(
+        const QString& outputPath, const std::optional<QString>& basedOn, std::function<void()> completion);
     // A picture moved onto the output grid: presentation time `time`, a key frame on each second of output.
     struct RetimedPicture {
         QImage image;

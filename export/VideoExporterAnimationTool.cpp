@@ -1,7 +1,8 @@
-// The layer tree of an export: the picture, the places of the drawings, title slides and image items, and the
-// overlay boxes of every highlight while it plays.
+// The layer tree of an export: the picture, the drawings and their field-colour keying, title slides and image
+// items, and the overlay boxes of every highlight while it plays.
 #include "export/VideoExporter.h"
 
+#include "export/ExportDrawingLayers.h"
 #include "export/OverlaySettings.h"
 #include "media/Composition.h"
 #include "media/VideoComposition.h"
@@ -216,8 +217,37 @@ std::shared_ptr<VideoCompositionCoreAnimationTool> VideoExporter::createAnimatio
         }
     }
 
-    // The drawings of the entries are laid into the two drawing layers once the drawing export exists; until then
-    // the layers stay empty and need no softening.
+    std::vector<bool> keyed(m_highlights.size(), false);
+    if (withDrawings) {
+        logInternalParts(
+            { className(), QStringLiteral("Export with drawings") }, QStringLiteral("createAnimationTool()"));
+        ExportDrawingLayers drawings(
+            { lowerDrawingLayer, upperDrawingLayer, secondVideoLayer, QSizeF(size), fieldOverlay });
+        for (std::size_t index = 0; index < m_highlights.size(); ++index)
+            keyed[index] = drawings.addEntry(*m_highlights[index]);
+        for (const QString& name : drawings.damagedHighlights())
+            logInternal(className(),
+                QStringLiteral("The drawings of \"%1\" could not be read back and are left out of the export")
+                    .arg(name));
+        if (const QStringList kinds = drawings.leftOutKinds(); !kinds.isEmpty())
+            logInternal(className(),
+                QStringLiteral("Drawings this version cannot export are left out: %1")
+                    .arg(kinds.join(QStringLiteral(", "))));
+    }
+    // The second copy of the picture is only wanted where it keys the players out above the lower drawings: while
+    // other entries play it would hide them and cost a picture.
+    if (fieldOverlay) {
+        for (std::size_t index = 0; index < m_highlights.size(); ++index) {
+            if (keyed[index] || !(m_highlights[index]->playbackDuration() > 0))
+                continue;
+            auto hidden
+                = BasicAnimation::make(QStringLiteral("opacity"), 0.0, 0.0, m_highlights[index]->playbackDuration());
+            hidden->beginTime = m_highlights[index]->start();
+            hidden->removedOnCompletion = false;
+            secondVideoLayer->addAnimation(hidden, QStringLiteral("unkeyedEntry%1").arg(index));
+        }
+    }
+
     const bool hasDrawingLayers = !lowerDrawingLayer->sublayers().empty() || !upperDrawingLayer->sublayers().empty();
     if (!hasDrawingLayers && !withOverlay && !madeImageOrTitleSlide)
         return nullptr;

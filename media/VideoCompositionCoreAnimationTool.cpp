@@ -72,9 +72,21 @@ void VideoCompositionCoreAnimationTool::render(QImage& picture, const MediaTime&
     if (cover != sublayers.end()) {
         if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32_Premultiplied)
             picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // A further video layer shows the picture as it came, not as it is being painted over.
+        std::vector<ImageLayer*> copies;
+        for (const auto& video : m_videoLayers) {
+            const bool later = std::find(cover + 1, sublayers.end(), video) != sublayers.end();
+            if (later && !video->hidden && video->isActive(rootTime)
+                && video->presentationValue(toolOpacityKey, video->opacity, video->localTime(rootTime)) > 0) {
+                video->contents = picture.copy();
+                copies.push_back(video.get());
+            }
+        }
         QPainter painter(&picture);
         for (auto it = cover + 1; it != sublayers.end(); ++it)
             renderScaled(painter, **it, rootTime);
+        for (ImageLayer* video : copies)
+            video->contents = QImage();
         return;
     }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class LayerFilter;
 class QPainter;
 
 // A node of the retained layer tree that drawings, overlays and exports are painted from. Geometry is y-up: a layer
@@ -55,6 +56,12 @@ public:
     // opacity stay the same. Only while nothing below it animates or has times of its own; otherwise it is
     // painted as any layer.
     bool shouldRasterize = false;
+    // Picture operations, in order, on what the layer and its sublayers painted (then drawn at the layer's place).
+    std::vector<std::shared_ptr<const LayerFilter>> filters;
+    // Picture operations, in order, on what the superlayer painted beneath this layer within its bounds; their
+    // result replaces it there, before the layer itself is painted. The superlayer is then painted as a group:
+    // the operations see and change only its own picture, and what they make transparent shows what lies below.
+    std::vector<std::shared_ptr<const LayerFilter>> backgroundFilters;
 
     // --- time
     double beginTime = 0;

@@ -3,6 +3,7 @@
 #include "platform/GradientLayer.h"
 #include "platform/ImageBlur.h"
 #include "platform/Layer.h"
+#include "platform/LayerFilter.h"
 #include "platform/ShapeLayer.h"
 
 #include <QPainter>
@@ -20,6 +21,7 @@ struct LayerPaintOptions {
     bool withMask = true;
     bool withShadow = true;
     bool withRaster = true;
+    bool withGroup = true;
 };
 
 void paintLayer(QPainter& painter, const Layer& layer, double parentTime, LayerPaintOptions options = {});
@@ -40,6 +42,8 @@ void enterLayer(QPainter& painter, const Layer& layer, double time)
     painter.translate(-bounds.center());
 }
 
+void paintSublayer(QPainter& painter, const Layer& sublayer, double time);
+
 void paintBody(QPainter& painter, const Layer& layer, double time)
 {
     if (layer.masksToBounds)
@@ -59,7 +63,7 @@ void paintBody(QPainter& painter, const Layer& layer, double time)
     }
     if (sorted) {
         for (const auto& sublayer : sublayers)
-            paintLayer(painter, *sublayer, time);
+            paintSublayer(painter, *sublayer, time);
         return;
     }
     std::vector<const Layer*> ordered;
@@ -69,7 +73,7 @@ void paintBody(QPainter& painter, const Layer& layer, double time)
     std::stable_sort(
         ordered.begin(), ordered.end(), [](const Layer* a, const Layer* b) { return a->zPosition < b->zPosition; });
     for (const Layer* sublayer : ordered)
-        paintLayer(painter, *sublayer, time);
+        paintSublayer(painter, *sublayer, time);
 }
 
 // The device pixels that a layer's content and sublayers may touch, within the device.
@@ -153,6 +157,74 @@ void paintOffscreen(QPainter& painter, const QRect& area, double opacity, const 
     painter.restore();
 }
 
+// The layer's place in the device, entered at its time: the pixels its bounds cover (grown by `grow`) and the map
+// from its bounds space into a picture of those pixels.
+std::pair<QRect, QTransform> devicePlace(
+    QPainter& painter, const Layer& layer, double parentTime, const QRectF& extent, double grow)
+{
+    painter.save();
+    enterLayer(painter, layer, layer.localTime(parentTime));
+    const QRect area = deviceExtent(painter, extent, grow);
+    const QTransform toPicture = painter.transform() * QTransform::fromTranslate(-area.x(), -area.y());
+    painter.restore();
+    return { area, toPicture };
+}
+
+bool hasBackgroundFilters(const Layer& layer)
+{
+    return std::any_of(layer.sublayers().begin(), layer.sublayers().end(),
+        [](const auto& sublayer) { return !sublayer->backgroundFilters.empty(); });
+}
+
+// Painted into a picture of its own: its filters work on it, and its sublayers' background filters on what it
+// painted so far (the painter's device, see paintSublayer).
+void paintGroup(QPainter& painter, const Layer& layer, double parentTime, LayerPaintOptions options)
+{
+    const auto [area, toPicture] = devicePlace(painter, layer, parentTime, fullExtent(layer), 2);
+    if (area.isEmpty())
+        return;
+    QImage image = transparentOffscreenImage(area);
+    {
+        QPainter inner(&image);
+        inner.setRenderHints(painter.renderHints());
+        inner.setTransform(painter.transform() * QTransform::fromTranslate(-area.x(), -area.y()));
+        options.withGroup = false;
+        paintLayer(inner, layer, parentTime, options);
+    }
+    const LayerFilter::Context context { layer, layer.localTime(parentTime), toPicture };
+    for (const auto& filter : layer.filters) {
+        if (filter)
+            filter->apply(image, context);
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(area.topLeft(), image);
+    painter.restore();
+}
+
+void paintSublayer(QPainter& painter, const Layer& sublayer, double time)
+{
+    auto* picture = sublayer.backgroundFilters.empty() ? nullptr : dynamic_cast<QImage*>(painter.device());
+    if (picture && !sublayer.hidden && sublayer.isActive(time)) {
+        const auto [area, toPicture] = devicePlace(painter, sublayer, time, sublayer.bounds(), 0);
+        if (!area.isEmpty()) {
+            QImage backdrop = picture->copy(area);
+            const LayerFilter::Context context { sublayer, sublayer.localTime(time), toPicture };
+            for (const auto& filter : sublayer.backgroundFilters) {
+                if (filter)
+                    filter->apply(backdrop, context);
+            }
+            painter.save();
+            painter.resetTransform();
+            painter.setOpacity(1);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(area.topLeft(), backdrop);
+            painter.restore();
+        }
+    }
+    paintLayer(painter, sublayer, time);
+}
+
 // A picture of the layer stays right while nothing below it moves in time: no animation (its own opacity aside)
 // and no sublayer with times of its own.
 bool isStill(const Layer& layer, bool root)
@@ -214,6 +286,10 @@ void paintLayer(QPainter& painter, const Layer& layer, double parentTime, LayerP
     const double opacity = painter.opacity() * layer.presentationValue(rendererOpacityKey, layer.opacity, time);
     if (opacity <= 0)
         return;
+    if (options.withGroup && (!layer.filters.empty() || hasBackgroundFilters(layer))) {
+        paintGroup(painter, layer, parentTime, options);
+        return;
+    }
     if (options.withRaster && layer.shouldRasterize && isStill(layer, true)) {
         paintRasterized(painter, layer, parentTime, opacity);
         return;

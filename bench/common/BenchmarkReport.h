@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ inline void reportQuantiles(benchmark::State& state, std::vector<double>& millis
 }
 
 // The p50, p99 and worst of single runs.
-inline void reportPercentiles(benchmark::State& state, std::vector<double>& milliseconds, const std::string& prefix = {})
+inline void reportPercentiles(
+    benchmark::State& state, std::vector<double>& milliseconds, const std::string& prefix = {})
 {
     reportQuantiles(state, milliseconds, 0.99, "p99_ms", prefix);
 }
@@ -37,4 +39,21 @@ inline void reportP95(benchmark::State& state, std::vector<double>& milliseconds
 inline double millisecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Wall seconds of a job run without and then with a feature (`run(with)`, negative when it failed), in the same
+// run, as counters with their ratio.
+inline void reportWithAgainstWithout(benchmark::State& state, const std::function<double(bool with)>& run)
+{
+    for (auto _ : state) {
+        const double without = run(false);
+        const double with = run(true);
+        if (with < 0 || without < 0) {
+            state.SkipWithError("a run failed");
+            return;
+        }
+        state.counters["with_s"] = with;
+        state.counters["without_s"] = without;
+        state.counters["ratio"] = with / without;
+    }
 }

@@ -8,13 +8,13 @@
 #include "services/Preferences.h"
 #include "services/VisualTesting.h"
 #include "services/ui/CallbackPopUpButton.h"
+#include "subvideo/SubVideoHighlight.h"
 #include "timeline/Highlight.h"
 #include "timeline/HighlightProtocol.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineHost.h"
 #include "video/AngleLayout.h"
-#include "subvideo/SubVideoHighlight.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -71,9 +71,8 @@ void runPanel(QWidget* parent, QFileDialog::AcceptMode mode, QFileDialog::FileMo
     accessory->setParent(panel);
     if (auto* grid = qobject_cast<QGridLayout*>(panel->layout()))
         grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
-    QObject::connect(panel, &QFileDialog::accepted, panel, [panel, accessory, accepted = std::move(accepted)] {
-        accepted(*panel, *accessory);
-    });
+    QObject::connect(panel, &QFileDialog::accepted, panel,
+        [panel, accessory, accepted = std::move(accepted)] { accepted(*panel, *accessory); });
     panel->open();
 }
 
@@ -137,17 +136,17 @@ ExportOptionsAccessory::ExportOptionsAccessory(bool hasHighlights, std::vector<s
     grid->addWidget(label(settingsText("Include audio")), 3, 0);
     grid->addWidget(audio, 3, 1);
     grid->setColumnStretch(1, 1);
-    // Exports draw no drawings yet: the option is shown off and cannot be chosen, and its setting is left alone.
-    drawings->setChecked(false);
-    drawings->setEnabled(false);
-    drawings->setToolTip(settingsText("Exported videos do not show drawings yet."));
     if (hasHighlights) {
         // Pass-through copies the samples as they are: nothing can be drawn over them.
-        const auto follow = [this](CallbackPopUpButton& button) { overlay->setEnabled(button.currentIndex() != 0); };
+        const auto follow = [this](CallbackPopUpButton& button) {
+            overlay->setEnabled(button.currentIndex() != 0);
+            drawings->setEnabled(button.currentIndex() != 0);
+        };
         follow(*quality);
         quality->callback = follow;
     } else {
         overlay->setEnabled(false);
+        drawings->setEnabled(false);
     }
 }
 
@@ -162,6 +161,7 @@ bool ExportOptionsAccessory::apply()
             "VideoExporter")))
         return false;
     Preferences::set(QStringLiteral("exportWithOverlay"), overlay->isChecked());
+    Preferences::set(QStringLiteral("exportWithDrawings"), drawings->isChecked());
     Preferences::set(QStringLiteral("exportWithAudio"), audio->isChecked());
     return true;
 }
@@ -192,9 +192,8 @@ void ExportPanels::exportHighlightsAsVideo(const std::vector<std::shared_ptr<Hig
 {
     if (highlights.empty())
         return;
-    runPanel(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile,
-        panelText("Choose the location to save the video."), defaultName,
-        new ExportOptionsAccessory(true, highlightSources(highlights)),
+    runPanel(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, panelText("Choose the location to save the video."),
+        defaultName, new ExportOptionsAccessory(true, highlightSources(highlights)),
         [highlights](QFileDialog& panel, ExportOptionsAccessory& accessory) {
             const QStringList chosen = panel.selectedFiles();
             if (chosen.isEmpty() || !accessory.apply())
@@ -267,8 +266,8 @@ void ExportPanels::exportRowVideos(const std::vector<std::shared_ptr<Row>>& rows
 void ExportPanels::exportVideoSavePanel(std::shared_ptr<PlayerItem> playerItem,
     std::shared_ptr<Composition> composition, const std::optional<QString>& defaultName, QWidget* parent)
 {
-    runPanel(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile,
-        panelText("Choose the location to save the video."), defaultName, new ExportOptionsAccessory(false, {}),
+    runPanel(parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, panelText("Choose the location to save the video."),
+        defaultName, new ExportOptionsAccessory(false, {}),
         [playerItem, composition](QFileDialog& panel, ExportOptionsAccessory& accessory) {
             const QStringList chosen = panel.selectedFiles();
             if (chosen.isEmpty() || !accessory.apply())

@@ -1,6 +1,6 @@
+#include "export/ui/ExportPanels.h"
 #include "app/ui/SkinnedAlert.h"
 #include "export/VideoExportFormat.h"
-#include "export/ui/ExportPanels.h"
 #include "platform/UserDefaults.h"
 #include "services/Preferences.h"
 #include "services/ui/CallbackPopUpButton.h"
@@ -59,22 +59,25 @@ TEST_F(ExportPanelsTest, QualityPopUpSwitchesTheDrawableOptionsAndStoresThemEven
     EXPECT_EQ(accessory.quality->itemText(formats), "Custom");
     EXPECT_EQ(accessory.quality->currentText(), "HD 1080");
     EXPECT_TRUE(accessory.overlay->isEnabled());
+    EXPECT_TRUE(accessory.drawings->isEnabled());
     accessory.quality->setCurrentIndex(0);
     EXPECT_FALSE(accessory.overlay->isEnabled());
     EXPECT_FALSE(accessory.drawings->isEnabled());
     EXPECT_TRUE(accessory.audio->isEnabled());
     accessory.overlay->setChecked(false);
+    accessory.drawings->setChecked(false);
     accessory.audio->setChecked(false);
     // One source: no question for pass-through.
     EXPECT_TRUE(accessory.apply());
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(Preferences::get("exportQuality", {}).toString(), VideoExportFormats::all().front()->localizedName);
     EXPECT_FALSE(Preferences::getBool("exportWithOverlay", true));
-    EXPECT_TRUE(Preferences::getBool("exportWithDrawings", false));
+    EXPECT_FALSE(Preferences::getBool("exportWithDrawings", true));
     EXPECT_FALSE(Preferences::getBool("exportWithAudio", true));
     for (int index : { 3, formats }) {
         accessory.quality->setCurrentIndex(index);
         EXPECT_TRUE(accessory.overlay->isEnabled()) << index;
+        EXPECT_TRUE(accessory.drawings->isEnabled()) << index;
     }
 
     // A title of another language matches nothing: the first item.
@@ -89,21 +92,16 @@ TEST_F(ExportPanelsTest, QualityPopUpSwitchesTheDrawableOptionsAndStoresThemEven
     EXPECT_FALSE(mainVideo.drawings->isEnabled());
 }
 
-// Exports draw no drawings yet: the option is off and unavailable at every quality, says why, and applying the
-// panel leaves its setting as it was.
-TEST_F(ExportPanelsTest, DrawingsOptionIsUnavailableUntilExportsDrawThem)
+// The drawings option shows its setting, and applying the panel stores what it shows.
+TEST_F(ExportPanelsTest, DrawingsOptionShowsAndStoresItsSetting)
 {
     for (const bool stored : { true, false }) {
         Preferences::set("exportWithDrawings", stored);
         ExportOptionsAccessory accessory(true, { 6000 });
-        for (int index = 0; index < accessory.quality->count(); ++index) {
-            accessory.quality->setCurrentIndex(index);
-            EXPECT_FALSE(accessory.drawings->isEnabled()) << index;
-            EXPECT_FALSE(accessory.drawings->isChecked()) << index;
-        }
-        EXPECT_FALSE(accessory.drawings->toolTip().isEmpty());
+        EXPECT_EQ(accessory.drawings->isChecked(), stored);
+        accessory.drawings->setChecked(!stored);
         EXPECT_TRUE(accessory.apply());
-        EXPECT_EQ(Preferences::getBool("exportWithDrawings", !stored), stored);
+        EXPECT_EQ(Preferences::getBool("exportWithDrawings", stored), !stored);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/GradientLayer.h"
 #include "platform/KeyframeAnimation.h"
 #include "platform/Layer.h"
+#include "platform/LayerFilter.h"
 #include "platform/ShapeLayer.h"
 #include "platform/TextLayer.h"
 
@@ -39,6 +40,22 @@ bool painted(const QImage& image, int x, int yFromTop)
 {
     return qAlpha(image.pixel(x, yFromTop)) > 128;
 }
+
+// Clears every pixel whose red exceeds its blue, and counts its calls.
+class ClearRed : public LayerFilter {
+public:
+    mutable int calls = 0;
+    mutable QTransform lastMap;
+    void apply(QImage& picture, const Context& context) const override
+    {
+        ++calls;
+        lastMap = context.toPicture;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qRed(picture.pixel(x, y)) > qBlue(picture.pixel(x, y)))
+                    picture.setPixel(x, y, 0);
+    }
+};
 
 } // namespace
 
@@ -309,4 +326,48 @@ TEST(LayerRenderer, positionAndShadowRadiusFollowTheirAnimations)
     // Beside the box (at y 20 up: row 80), the glow reaches out only once its radius grew.
     EXPECT_EQ(qAlpha(sharp.pixel(64, 80)), 0);
     EXPECT_GT(qAlpha(soft.pixel(64, 80)), 10);
+}
+
+// A layer's filters work on what it and its sublayers painted; a background filter on what its superlayer painted
+// beneath it, within its bounds: cleared there, the picture shows what lies below the superlayer.
+TEST(LayerRenderer, filtersChangeTheLayersPictureAndBackgroundFiltersItsSuperlayersBeneathThem)
+{
+    const auto filled = [](const QRectF& rect, const QColor& colour) {
+        auto shape = ShapeLayer::make();
+        shape->path.addRect(rect);
+        shape->fillColor = colour;
+        return shape;
+    };
+    auto filter = std::make_shared<ClearRed>();
+    auto group = Layer::make();
+    group->setFrame(QRectF(0, 0, 100, 100));
+    group->addSublayer(filled(QRectF(0, 0, 50, 100), Qt::red));
+    group->addSublayer(filled(QRectF(50, 0, 50, 100), Qt::blue));
+    group->filters = { filter };
+    auto root = rootOf(QSize(100, 100), filled(QRectF(0, 0, 100, 100), Qt::green));
+    root->addSublayer(group);
+    QImage image = LayerRenderer::renderImage(*root, QSize(100, 100), 0);
+    EXPECT_EQ(image.pixelColor(20, 50), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(80, 50), QColor(Qt::blue));
+    EXPECT_EQ(filter->calls, 1);
+
+    // Over the red half a layer keys its backdrop: the red of the group goes, the green below shows; the blue half
+    // and the red outside the keying layer stay.
+    group->filters.clear();
+    auto key = Layer::make();
+    key->setFrame(QRectF(0, 50, 100, 50));
+    key->backgroundFilters = { filter };
+    group->addSublayer(key);
+    image = LayerRenderer::renderImage(*root, QSize(100, 100), 0);
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(20, 80), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(80, 20), QColor(Qt::blue));
+    EXPECT_EQ(filter->calls, 2);
+    // The filter is told where the keying layer's bounds lie in its picture: their top left at the picture's.
+    EXPECT_EQ(filter->lastMap.map(QPointF(0, 50)), QPointF(0, 0));
+    // Outside its active time the keying layer keys nothing.
+    key->beginTime = 5;
+    image = LayerRenderer::renderImage(*root, QSize(100, 100), 0);
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red));
+    EXPECT_EQ(filter->calls, 2);
 }

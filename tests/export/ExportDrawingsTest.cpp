@@ -1,0 +1,354 @@
+#include "drawing/AnimatedDrawing.h"
+#include "drawing/AnimatedDrawingObject.h"
+#include "drawing/DrawingObjectLine.h"
+#include "drawing/DrawingObjectStored.h"
+#include "export/AngleLayoutPlayerItem.h"
+#include "export/ExportSerialGroups.h"
+#include "export/VideoExporter.h"
+#include "media/FrameGrabber.h"
+#include "media/PlayerItem.h"
+#include "media/VideoComposition.h"
+#include "media/VideoCompositionCoreAnimationTool.h"
+#include "platform/Layer.h"
+#include "platform/UserDefaults.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "services/SerialGroup.h"
+#include "tests/common/TestSupport.h"
+#include "tests/media/MediaFixtures.h"
+#include "tests/video/VideoTestSupport.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "video/Angle.h"
+#include "video/AngleLayout.h"
+#include "video/AngleVideo.h"
+#include "video/AngleVideoFieldColor.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr int pictureWidth = 640;
+constexpr int pictureHeight = 360;
+const QColor pitch(40, 140, 50);
+
+// A horizontal arrow across the middle of the picture at `y` (canvas fractions, y up), opaque.
+std::shared_ptr<DrawingObjectLine> arrowAt(double y, const QColor& color = Qt::red)
+{
+    return DrawingObjectLine::make(color, 1.0, 0.01, false, false, DrawingObjectLineArrowType::end, QPointF(0.2, y),
+        QPointF(0.8, y), std::nullopt, DrawingObjectLineType::solid, std::nullopt);
+}
+
+// Keyframes end to end: each from its start to the next one's start.
+std::shared_ptr<AnimatedDrawingObject> keyed(
+    std::vector<std::pair<double, std::shared_ptr<DrawingObject>>> keyframes, double end)
+{
+    std::vector<std::shared_ptr<DrawingObject>> objects;
+    for (std::size_t index = 0; index < keyframes.size(); ++index) {
+        auto& [start, object] = keyframes[index];
+        object->start = start;
+        object->end
+            = index + 1 < keyframes.size() ? keyframes[index + 1].first - AnimatedDrawingObject::keyframeGap : end;
+        objects.push_back(object);
+    }
+    return std::make_shared<AnimatedDrawingObject>(std::move(objects));
+}
+
+bool isReddish(const QColor& c)
+{
+    return c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+}
+
+// The rows (from the top) of column `x` that show the line's red, as their middle; -1 when none does.
+double redRowAt(const QImage& picture, int x)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        if (isReddish(picture.pixelColor(x, y))) {
+            sum += y;
+            ++count;
+        }
+    }
+    return count ? sum / count : -1;
+}
+
+// The row (from the top) a line at canvas height `y` (y up) lies on.
+double rowOf(double y)
+{
+    return pictureHeight * (1 - y);
+}
+
+} // namespace
+
+struct ExportDrawingsTest : PackageFixture {
+    std::shared_ptr<UserDefaults> defaults;
+    std::shared_ptr<Angle> camera;
+    std::shared_ptr<AngleLayout> layout;
+
+    void SetUp() override
+    {
+        PackageFixture::SetUp();
+        SKIP_WITHOUT_FFMPEG();
+        defaults = useOwnDefaults();
+        // A green pitch with a white player in the middle.
+        const QString file = MediaFixtures::generated(QStringLiteral("pitch-player-640x360-4s.mp4"),
+            { "-f", "lavfi", "-i",
+                "color=c=0x288c32:s=640x360:r=24:d=4,drawbox=x=270:y=130:w=100:h=100:color=white:t=fill", "-c:v",
+                "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" });
+        addVideoFile(file, QStringLiteral("pitch.mp4"));
+        auto video = AngleVideo::open(QDir(videos).filePath(QStringLiteral("pitch.mp4")), 0, 0, 0, true);
+        ASSERT_NE(video, nullptr);
+        camera = Angle::create(videos, QStringLiteral("Main"), QUuid::createUuid(), { video });
+        layout = std::make_shared<AngleLayout>(
+            QStringLiteral("Main"), std::vector<AnglePosition> { AnglePosition::withNewTrackIDs(camera, 0, 0, false) });
+        layout->videoSize = QSize(pictureWidth, pictureHeight);
+    }
+    void TearDown() override
+    {
+        waitUntil([] { return exportSerialGroup().count() == 0; });
+        UserDefaults::setStandardForTesting(nullptr);
+        PackageFixture::TearDown();
+    }
+
+    void detectPitch()
+    {
+        auto fieldColor = std::make_shared<AngleVideoFieldColor>();
+        fieldColor->items = { { 0.0, { pitch } } };
+        camera->videos().front()->fieldColor = fieldColor;
+        camera->detectFieldColorsAsync();
+        ASSERT_TRUE(waitUntil([&] { return !camera->colorCubes().empty(); }));
+    }
+
+    // A 3-second highlight from 0.5 s of the video with the given animated objects.
+    std::shared_ptr<Highlight> highlightWith(
+        const std::vector<std::shared_ptr<AnimatedDrawingObject>>& objects, const std::shared_ptr<Row>& row = nullptr)
+    {
+        auto highlight = std::make_shared<Highlight>(row, 0.5, 3.5);
+        if (row)
+            row->mutableHighlights().push_back(highlight);
+        highlight->setPinnedAngleLayout(layout);
+        if (!objects.empty()) {
+            auto drawing = std::make_shared<AnimatedDrawing>();
+            drawing->objects = objects;
+            highlight->setAnimatedDrawingInCurrentAngle(drawing);
+        }
+        return highlight;
+    }
+
+    struct Export {
+        std::unique_ptr<AngleLayoutPlayerItem> source;
+        std::shared_ptr<VideoExporter> exporter;
+        std::shared_ptr<VideoCompositionCoreAnimationTool> tool;
+    };
+
+    Export exportOf(const std::shared_ptr<Highlight>& highlight, std::optional<bool> withDrawings = std::nullopt)
+    {
+        Export made;
+        made.source
+            = std::make_unique<AngleLayoutPlayerItem>(std::vector<std::shared_ptr<HighlightProtocol>> { highlight });
+        auto playerItem = made.source->makeComposition(false);
+        EXPECT_NE(playerItem, nullptr);
+        if (!playerItem)
+            return made;
+        made.exporter = VideoExporter::initWithPlayerItem(playerItem, *made.source);
+        made.exporter->exportWithOverlay = false;
+        made.exporter->exportWithDrawings = withDrawings;
+        made.exporter->exportWithAudio = false;
+        made.exporter->setPreset(QString::fromLatin1(ExportSession::preset1280x720));
+        VideoComposition probe;
+        made.tool = made.exporter->createAnimationTool(probe);
+        return made;
+    }
+
+    // The picture the export writes at `time`: the tree drawn over the pitch with its player.
+    static QImage frameAt(VideoCompositionCoreAnimationTool* tool, double time)
+    {
+        QImage picture(pictureWidth, pictureHeight, QImage::Format_RGB32);
+        picture.fill(pitch);
+        QPainter(&picture).fillRect(QRect(270, 130, 100, 100), Qt::white);
+        if (tool)
+            tool->render(picture, MediaTime::fromSeconds(time, 600000));
+        return picture.convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+// An arrow keyed at 0 s (low) and at 1 s (high), shown to 2 s, exported and decoded: at the keyed heights, in
+// between on the way, fading over its last 0.2 s and gone after.
+TEST_F(ExportDrawingsTest, AnExportedArrowLiesAtItsKeyframesAndBetweenThenFadesOut)
+{
+    auto highlight = highlightWith({ keyed({ { 0.0, arrowAt(0.2) }, { 1.0, arrowAt(0.7) } }, 2.0) });
+    const auto drawingBefore = highlight->animatedDrawingInCurrentAngle()->dictionaries();
+    Export made = exportOf(highlight);
+    ASSERT_NE(made.tool, nullptr);
+
+    const QString path = root.filePath(QStringLiteral("arrow.mp4"));
+    std::optional<VideoExporter::ErrorPointer> end;
+    made.exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
+        if (error || progress == 1.0f)
+            end = error;
+    };
+    made.exporter->exportTo(path, false, QStringLiteral("HD 720"));
+    ASSERT_TRUE(waitUntil([&] { return end.has_value(); }, 120000));
+    ASSERT_EQ(*end, nullptr) << (*end)->localizedDescription().toStdString();
+    // The project's drawing is as it was.
+    EXPECT_EQ(highlight->animatedDrawingInCurrentAngle()->dictionaries(), drawingBefore);
+
+    auto grabber = FrameGrabber::open(path);
+    ASSERT_TRUE(bool(grabber));
+    const struct {
+        int frame; // at 24 frames a second
+        double y; // the arrow's height, or < 0 for none
+        double opacity;
+    } cases[] = {
+        { 12, 0.2 + 0.5 * 0.5, 1 }, // halfway between the keyframes
+        { 18, 0.2 + 0.5 * 0.75, 1 },
+        { 30, 0.7, 1 }, // the second keyframe as it is
+        { 45, 0.7, 1 - (45.0 / 24 - 1.8) / 0.2 }, // fading
+        { 55, -1, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const double time = c.frame / 24.0;
+        auto frame = (*grabber)->frameAt(MediaTime::fromSeconds(time + 0.01, 600000));
+        ASSERT_TRUE(bool(frame));
+        const QImage picture = frame->image.convertToFormat(QImage::Format_RGB32).scaled(pictureWidth, pictureHeight);
+        // Left of the player, where the pitch lies under the arrow.
+        const double row = redRowAt(picture, 200);
+        if (c.y < 0) {
+            EXPECT_LT(row, 0);
+            continue;
+        }
+        ASSERT_GE(row, 0);
+        EXPECT_NEAR(row, rowOf(c.y), 3);
+        // The arrow's red over the pitch's green by the opacity.
+        const QColor shown = picture.pixelColor(200, int(std::lround(row)));
+        EXPECT_NEAR(shown.red(), 255 * c.opacity + pitch.red() * (1 - c.opacity), 30);
+    }
+}
+
+// The tree's picture at a few times, sampled where the arrow crosses the pitch and where it crosses the player.
+TEST_F(ExportDrawingsTest, DrawingsUnderThePlayersAreKeyedOutWhereTheFieldMaskIsNoField)
+{
+    detectPitch();
+    auto under = arrowAt(0.5); // a line's own z-position: under the players
+    auto above = arrowAt(0.4, Qt::blue);
+    above->setSortingOrderPrefered(DrawingObjectSortingOrder::preferAbove);
+    auto highlight = highlightWith({ keyed({ { 0.0, under } }, 3.0), keyed({ { 0.0, above } }, 3.0) });
+    for (const bool fieldOverlay : { true, false }) {
+        SCOPED_TRACE(fieldOverlay);
+        Preferences::set(PreferenceIdentifier::Playback::enableDrawingToolFieldOverlay, fieldOverlay);
+        Export made = exportOf(highlight);
+        ASSERT_NE(made.tool, nullptr);
+        const QImage picture = frameAt(made.tool.get(), 1.0);
+        const int underRow = int(rowOf(0.5));
+        const int aboveRow = int(rowOf(0.4));
+        EXPECT_TRUE(isReddish(picture.pixelColor(200, underRow)));
+        EXPECT_EQ(isReddish(picture.pixelColor(320, underRow)), !fieldOverlay);
+        if (fieldOverlay) {
+            EXPECT_EQ(picture.pixelColor(320, underRow), QColor(Qt::white));
+        }
+        const QColor overPlayer = picture.pixelColor(320, aboveRow);
+        EXPECT_GT(overPlayer.blue(), overPlayer.red() + 100);
+        // Away from the drawings the picture is the video's.
+        EXPECT_EQ(picture.pixelColor(20, 20), pitch);
+        EXPECT_EQ(picture.pixelColor(300, 150), QColor(Qt::white));
+    }
+}
+
+// Drawings off, or damaged drawings: the pictures equal those of the same highlight without drawings; the damaged
+// ones are named in the log and the project's drawing is left as it was.
+TEST_F(ExportDrawingsTest, WithoutTheDrawingsOptionOrWithDamagedDrawingsThePictureIsTheVideos)
+{
+    detectPitch();
+    Preferences::set(PreferenceIdentifier::Export::exportWithDrawings, true);
+    const auto plain = exportOf(highlightWith({}), true);
+    auto broken = arrowAt(0.5);
+    // A kind this build keeps as stored but cannot draw: left out alone, the arrow beside it still shows.
+    DrawingObjectCommonValues common;
+    common.rect = QRectF(0.1, 0.1, 0.2, 0.2);
+    auto zoom = DrawingObjectStored::make(DrawingObjectType::zoom,
+        { { QStringLiteral("uniqueID"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() },
+            { QStringLiteral("type"), 11 },
+            { QStringLiteral("rect"),
+                QVariantMap { { "x", 0.1 }, { "y", 0.1 }, { "width", 0.2 }, { "height", 0.2 } } } },
+        common);
+    zoom->end = 3;
+
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { logged.append(message); });
+    const auto row = Row::create(QStringLiteral("Counter"), Qt::red);
+    auto damaged = highlightWith({ keyed({ { 0.0, broken } }, 3.0) }, row);
+    broken->start = std::nan("");
+    const auto damagedBefore = damaged->animatedDrawingInCurrentAngle()->objects;
+    const auto off = exportOf(highlightWith({ keyed({ { 0.0, arrowAt(0.5) } }, 3.0) }), false);
+    const auto fromDamaged = exportOf(damaged);
+    const auto withZoom
+        = exportOf(highlightWith({ keyed({ { 0.0, zoom } }, 3.0), keyed({ { 0.0, arrowAt(0.5) } }, 3.0) }));
+    qInstallMessageHandler(previous);
+
+    for (const double time : { 0.0, 1.0, 2.9 }) {
+        SCOPED_TRACE(time);
+        const QImage expected = frameAt(plain.tool.get(), time);
+        EXPECT_EQ(frameAt(off.tool.get(), time), expected);
+        EXPECT_EQ(frameAt(fromDamaged.tool.get(), time), expected);
+    }
+    EXPECT_TRUE(isReddish(frameAt(withZoom.tool.get(), 1.0).pixelColor(200, int(rowOf(0.5)))));
+    EXPECT_EQ(logged.filter(QStringLiteral("Counter\" could not be read back")).size(), 1)
+        << logged.join('\n').toStdString();
+    EXPECT_EQ(logged.filter(QStringLiteral("cannot export are left out: zoom")).size(), 1);
+    EXPECT_EQ(damaged->animatedDrawingInCurrentAngle()->objects, damagedBefore);
+    EXPECT_TRUE(std::isnan(broken->start));
+}
+
+// The second of two entries (at 3.001 s of the composition) with a red line from 1 s to 2 s and a blue one above
+// the players from before its start to after its end: each shows in its own entry's time, fades over its last
+// 0.2 s (the blue one at the entry's end, to which its times are clamped) and is gone after.
+TEST_F(ExportDrawingsTest, DrawingsShowInTheirEntrysTimeAndFadeAtTheirClampedEnd)
+{
+    auto red = arrowAt(0.5);
+    auto blue = arrowAt(0.3, Qt::blue);
+    blue->setSortingOrderPrefered(DrawingObjectSortingOrder::preferAbove);
+    auto second = highlightWith({ keyed({ { 1.0, red } }, 2.0), keyed({ { -1.0, blue } }, 10.0) });
+    Export made;
+    made.source = std::make_unique<AngleLayoutPlayerItem>(
+        std::vector<std::shared_ptr<HighlightProtocol>> { highlightWith({}), second });
+    auto playerItem = made.source->makeComposition(false);
+    ASSERT_NE(playerItem, nullptr);
+    made.exporter = VideoExporter::initWithPlayerItem(playerItem, *made.source);
+    made.exporter->exportWithOverlay = false;
+    made.exporter->setPreset(QString::fromLatin1(ExportSession::preset1280x720));
+    VideoComposition probe;
+    made.tool = made.exporter->createAnimationTool(probe);
+    ASSERT_NE(made.tool, nullptr);
+    const double begin = made.exporter->highlights()[1]->start();
+    ASSERT_NEAR(begin, 3.001, 1e-9);
+    const auto& layers = made.tool->animationLayer()->sublayers();
+    EXPECT_EQ(layers[1]->sublayers().size(), 1u); // the lower drawing layer
+    EXPECT_EQ(layers[5]->sublayers().size(), 1u); // the upper one
+
+    const struct {
+        double time; // in the second entry
+        double red, blue; // opacity shown
+    } cases[] = {
+        { -1.0, 0, 0 }, // the first entry plays
+        { 0.5, 0, 1 },
+        { 1.5, 1, 1 },
+        { 1.9, 0.5, 1 },
+        { 2.5, 0, 1 },
+        { 2.9, 0, 0.5 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        const QImage picture = frameAt(made.tool.get(), begin + c.time);
+        const QColor atRed = picture.pixelColor(200, int(rowOf(0.5)));
+        const QColor atBlue = picture.pixelColor(200, int(rowOf(0.3)));
+        EXPECT_NEAR(atRed.red(), 255 * c.red + pitch.red() * (1 - c.red), 8);
+        EXPECT_NEAR(atBlue.blue(), 255 * c.blue + pitch.blue() * (1 - c.blue), 8);
+    }
+}
