@@ -63,6 +63,13 @@ bool SegmentAssetWriter::hasAudioInput(Writers which) const
     return found && found->writer && found->audio;
 }
 
+bool SegmentAssetWriter::isReadyForMoreMediaData(bool video) const
+{
+    std::lock_guard lock(m_mutex);
+    const Slot* active = slot(m_activeWriter);
+    return active && active->writer && active->writer->isReadyForMoreMediaData(video);
+}
+
 std::shared_ptr<AssetWriter> SegmentAssetWriter::setUpWriter(Writers which)
 {
     auto writer = std::make_shared<AssetWriter>(QString(), AssetWriter::FileType::Mpeg4);

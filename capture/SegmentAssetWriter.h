@@ -55,6 +55,8 @@ public:
     AssetWriter::Status status() const;
     bool hasWriter(Writers which) const;
     bool hasAudioInput(Writers which) const;
+    // Whether the active writer takes another sample of the kind now.
+    bool isReadyForMoreMediaData(bool video) const;
 
     // Sets up writer A and starts it: its initialization segment reaches the delegate before this returns.
     void start();
