@@ -45,22 +45,23 @@ TEST(LivePartStore, playlistOfThreePartsWithADiscontinuityIsExact)
     store->appendSegment(QByteArray(38876, 'b'), 0.966666);
     store->appendSegment(QByteArray(41002, 'c'), 1.0);
 
-    const QString expected = QStringLiteral("#EXTM3U\r\n"
-                                            "#EXT-X-TARGETDURATION:1\r\n"
-                                            "#EXT-X-VERSION:9\r\n"
-                                            "#EXT-X-SERVER-CONTROL:CAN-BLOCK-RELOAD=YES,HOLD-BACK=3.0,CAN-SKIP-UNTIL=10.0\r\n"
-                                            "#EXT-X-MEDIA-SEQUENCE:1\r\n"
-                                            "#EXT-X-MAP:URI=\"init.mp4\",BYTERANGE=\"812@0\"\r\n"
-                                            "#EXTINF:1.0,\r\n"
-                                            "#EXT-X-BYTERANGE:40211@812\r\n"
-                                            "movie-1.mp4\r\n"
-                                            "#EXT-X-DISCONTINUITY\r\n"
-                                            "#EXTINF:0.96667,\r\n"
-                                            "#EXT-X-BYTERANGE:38876@41023\r\n"
-                                            "movie-2.mp4\r\n"
-                                            "#EXTINF:1.0,\r\n"
-                                            "#EXT-X-BYTERANGE:41002@79899\r\n"
-                                            "movie-3.mp4\r\n");
+    const QString expected
+        = QStringLiteral("#EXTM3U\r\n"
+                         "#EXT-X-TARGETDURATION:1\r\n"
+                         "#EXT-X-VERSION:9\r\n"
+                         "#EXT-X-SERVER-CONTROL:CAN-BLOCK-RELOAD=YES,HOLD-BACK=3.0,CAN-SKIP-UNTIL=10.0\r\n"
+                         "#EXT-X-MEDIA-SEQUENCE:1\r\n"
+                         "#EXT-X-MAP:URI=\"init.mp4\",BYTERANGE=\"812@0\"\r\n"
+                         "#EXTINF:1.0,\r\n"
+                         "#EXT-X-BYTERANGE:40211@812\r\n"
+                         "movie-1.mp4\r\n"
+                         "#EXT-X-DISCONTINUITY\r\n"
+                         "#EXTINF:0.96667,\r\n"
+                         "#EXT-X-BYTERANGE:38876@41023\r\n"
+                         "movie-2.mp4\r\n"
+                         "#EXTINF:1.0,\r\n"
+                         "#EXT-X-BYTERANGE:41002@79899\r\n"
+                         "movie-3.mp4\r\n");
     EXPECT_EQ(store->playlist(false), expected);
     // Three parts are no more than a delta playlist keeps.
     EXPECT_EQ(store->playlist(true), expected);
