@@ -128,43 +128,53 @@ void SegmentAssetWriter::start()
 
 void SegmentAssetWriter::switchWriters()
 {
-    bool failed = false;
+    std::shared_ptr<AssetWriter> finishing;
+    Writers fresh = Writers::A;
     {
         std::lock_guard lock(m_mutex);
         if (m_isSwitchingWriters || m_activeWriter == Writers::none)
             return;
         m_isSwitchingWriters = true;
-        const Writers fresh = m_activeWriter == Writers::A ? Writers::B : Writers::A;
-        const Writers old = fresh == Writers::A ? Writers::B : Writers::A;
-        const auto writer = setUpWriter(fresh);
-        if (!writer) {
-            m_isSwitchingWriters = false;
-            failed = true;
-        } else {
-            writer->startWriting();
-            m_activeWriter = fresh;
-            m_receivedVideo = false;
-            m_firstVideoSourceTime.reset();
-            m_firstAudioSourceTime.reset();
-            m_lastVideoTime.reset();
-            if (const auto finishing = slot(old)->writer) {
-                finishing->finishWriting([weak = weak_from_this(), old] {
-                    const auto self = weak.lock();
-                    if (!self)
-                        return;
-                    std::lock_guard lock(self->m_mutex);
-                    *self->slot(old) = {};
-                    self->m_isSwitchingWriters = false;
-                });
-            } else {
-                m_isSwitchingWriters = false;
+        fresh = m_activeWriter == Writers::A ? Writers::B : Writers::A;
+        if (const Slot* old = slot(fresh == Writers::A ? Writers::B : Writers::A))
+            finishing = old->writer;
+    }
+    // The fresh writer starts once the old one handed over its last segment, so that its initialization segment
+    // opens the next part; samples are dropped meanwhile.
+    const auto startFresh = [weak = weak_from_this(), fresh] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        bool failed = false;
+        {
+            std::lock_guard lock(self->m_mutex);
+            *self->slot(fresh == Writers::A ? Writers::B : Writers::A) = {};
+            // Finished meanwhile: nothing starts again.
+            if (self->m_activeWriter == Writers::none) {
+                self->m_isSwitchingWriters = false;
+                return;
             }
+            const auto writer = self->setUpWriter(fresh);
+            failed = !writer;
+            if (writer) {
+                writer->startWriting();
+                self->m_activeWriter = fresh;
+                self->m_receivedVideo = false;
+                self->m_firstVideoSourceTime.reset();
+                self->m_firstAudioSourceTime.reset();
+                self->m_lastVideoTime.reset();
+            }
+            self->m_isSwitchingWriters = false;
         }
-    }
-    if (failed) {
-        if (const auto target = delegate())
-            target->failSegmentWriter(*this, SegmentAssetWriterError::UnableToSetupSegmenter);
-    }
+        if (failed) {
+            if (const auto target = self->delegate())
+                target->failSegmentWriter(*self, SegmentAssetWriterError::UnableToSetupSegmenter);
+        }
+    };
+    if (finishing)
+        finishing->finishWriting(startFresh);
+    else
+        startFresh();
 }
 
 void SegmentAssetWriter::appendVideo(const QImage& picture, const MediaTime& sourceTime)

@@ -60,7 +60,8 @@ public:
 
     // Sets up writer A and starts it: its initialization segment reaches the delegate before this returns.
     void start();
-    // Replaces the active writer by a fresh one; the old one finishes, dropping samples meanwhile.
+    // Replaces the active writer by a fresh one, started once the old one has finished; samples are dropped
+    // meanwhile.
     void switchWriters();
     // The source's own times: each kind's time line starts at its first sample given to the current writer.
     void appendVideo(const QImage& picture, const MediaTime& sourceTime);

@@ -87,7 +87,9 @@ struct LiveFixture {
                     const bool fileReady = writer->fileWriterStatus() == AssetWriter::Status::Unknown
                         || (writer->isReadyForMoreMediaData(true)
                             && (!sound || writer->isReadyForMoreMediaData(false)));
-                    const bool liveReady = !live || live->activeWriter() != SegmentAssetWriter::Writers::A
+                    const auto active = live ? live->activeWriter() : SegmentAssetWriter::Writers::none;
+                    const bool liveReady
+                        = (active != SegmentAssetWriter::Writers::A && active != SegmentAssetWriter::Writers::B)
                         || (live->isReadyForMoreMediaData(true) && (!sound || live->isReadyForMoreMediaData(false)));
                     return fileReady && liveReady;
                 });
@@ -211,7 +213,7 @@ TEST(LiveFeed, aMediaSegmentBeforeTheInitStopsOnlyTheFeed)
 }
 
 // A feed turned on during the recording starts with the next sample; a second configuration only changes the
-// settings of the next feed.
+// settings of the next feed; a writer switched in the middle marks a discontinuity.
 TEST(LiveFeed, aFeedTurnedOnLaterStartsWithTheNextSample)
 {
     LiveFixture fixture(std::nullopt, false);
@@ -231,6 +233,17 @@ TEST(LiveFeed, aFeedTurnedOnLaterStartsWithTheNextSample)
         const auto store = fixture.events->store();
         return store && store->totalMediaSequenceCount() >= 1;
     }));
+    // A fresh writer in the middle opens with an initialization segment of its own: a discontinuity, no new store.
+    const auto store = fixture.events->store();
+    const std::int64_t before = store->totalMediaSequenceCount();
+    live->switchWriters();
+    EXPECT_TRUE(waitUntil([&] { return !live->hasWriter(SegmentAssetWriter::Writers::A); }));
+    EXPECT_EQ(live->activeWriter(), SegmentAssetWriter::Writers::B);
+    fixture.record(1.2, false);
+    EXPECT_TRUE(waitUntil([&] { return store->totalMediaSequenceCount() > before + 1; }));
+    EXPECT_EQ(store->discontinued().size(), 1u);
+    EXPECT_TRUE(store->playlist(false).contains(QStringLiteral("#EXT-X-DISCONTINUITY\r\n#EXTINF:")));
+    EXPECT_EQ(fixture.events->stores.size(), 1u);
     fixture.writer->finishSegmentWriter();
     EXPECT_TRUE(waitUntil([&] { return fixture.onQueue<bool>([&] { return !fixture.writer->segmentWriter(); }); }));
     EXPECT_TRUE(fixture.events->store()->finished());
