@@ -85,8 +85,6 @@ public:
     void failSegmentWriter(const SegmentAssetWriter& writer, SegmentAssetWriterError error) override;
     // Read on the lock queue (or where the caller serialises the feed).
     std::shared_ptr<SegmentAssetWriter> segmentWriter() const { return m_segmentWriter; }
-    std::shared_ptr<fMP4SegmentationData> segmentationData() const { return m_segmentationData; }
-    bool startSegmentWriter() const { return m_startSegmentWriter; }
 
     const std::optional<QString>& creationError() const { return m_creationError; }
     bool hasVideoInput() const { return m_videoInputAdded; }
