@@ -112,10 +112,11 @@ std::shared_ptr<const OutputFormat> CameraEngine::remoteOutput() const
     return m_remoteOutput;
 }
 
-void CameraEngine::setRemoteOutput(std::shared_ptr<const OutputFormat> preset)
+void CameraEngine::setRemoteOutput(std::shared_ptr<const OutputFormat> preset, std::shared_ptr<const OutputCodec> codec)
 {
     std::lock_guard lock(m_mutex);
     m_remoteOutput = std::move(preset);
+    m_remoteOutputCodec = std::move(codec);
 }
 
 std::optional<QString> CameraEngine::filePath() const
@@ -236,7 +237,8 @@ void CameraEngine::setupSession()
         setupDeckLink(soundFromDeckLink, done);
         if (done)
             return;
-    } else if (video && video->type == CaptureDeviceType::AVFoundation && video->deviceAV && video->isConnected.load()) {
+    } else if (video && video->type == CaptureDeviceType::AVFoundation && video->deviceAV
+        && video->isConnected.load()) {
         auto session = std::make_unique<CaptureSession>(recordingQueueLabel);
         if (const auto error = CaptureSession::checkInput(*video->deviceAV)) {
             logInternalLine(QStringLiteral("Error setting videoInput: ") + error->localizedDescription());
@@ -296,8 +298,8 @@ void CameraEngine::setupDeckLink(bool soundFromDeckLink, bool& done)
         return;
     }
     logInternalLine(QStringLiteral("Using DeckLink for video capture"));
-    logInternalLine(QStringLiteral("DeckLink driver API version: ") + browser->apiVersion().value_or(QStringLiteral("Unknown"))
-        + QStringLiteral("."));
+    logInternalLine(QStringLiteral("DeckLink driver API version: ")
+        + browser->apiVersion().value_or(QStringLiteral("Unknown")) + QStringLiteral("."));
 
     if (soundFromDeckLink) {
         int channels = 0;
@@ -372,7 +374,8 @@ void CameraEngine::startSession()
         if (const auto error = device->deviceAV->lockForConfiguration()) {
             for (const auto& held : locked)
                 held->unlockForConfiguration();
-            logInternalLine(QStringLiteral("Error locking AVFoundation video device: ") + error->localizedDescription());
+            logInternalLine(
+                QStringLiteral("Error locking AVFoundation video device: ") + error->localizedDescription());
             report(CameraEngineError::unableToSetupVideo, error->localizedDescription(), true);
             return;
         }

@@ -3,10 +3,10 @@
 #include "capture/AVCaptureDeviceVideoReconnectSettings.h"
 #include "capture/CameraEngineDelegate.h"
 #include "capture/CameraEngineError.h"
+#include "capture/CaptureAudioLevels.h"
 #include "capture/DeckLinkDeviceBrowser.h"
 #include "capture/DeckLinkInputDelegate.h"
 #include "capture/IPCapture.h"
-#include "capture/CaptureAudioLevels.h"
 #include "capture/VideoWriterDelegate.h"
 #include "media/AssetWriterSettings.h"
 #include "platform/SerialQueue.h"
@@ -23,6 +23,7 @@
 
 class CaptureDevice;
 class CaptureSession;
+class OutputCodec;
 class OutputFormat;
 class QTimer;
 
@@ -75,7 +76,12 @@ public:
         return m_lostConnectionVideoDevice;
     }
     std::shared_ptr<const OutputFormat> remoteOutput() const;
-    void setRemoteOutput(std::shared_ptr<const OutputFormat> preset);
+    // The live feed's preset; without a codec it encodes H.264.
+    void setRemoteOutput(std::shared_ptr<const OutputFormat> preset, std::shared_ptr<const OutputCodec> codec = {});
+    // The project's live output for a running recording: sets or clears `startSegmentWriter`, and turns the
+    // writer's live feed on (with the live output preset) or off when the flag changed.
+    void startLiveFeed();
+    void stopLiveFeed();
     std::optional<QString> filePath() const;
 
     std::shared_ptr<CameraEngineDelegate> delegate() const;
@@ -131,6 +137,8 @@ public:
     void writerStarted(const QString& path) override;
     void writerFailed(const QString& error) override;
     void frameRateChanged(std::int32_t rate) override;
+    void liveFeedFailed(const QString& error) override;
+    void segmentationDataCreated(const std::shared_ptr<fMP4SegmentationData>& store, const QString& path) override;
 
     void ipCaptureVideo(const CaptureVideoSample& sample) override;
     void ipCaptureAudio(const CaptureAudioSample& sample) override;
@@ -172,6 +180,7 @@ private:
     std::optional<AVCaptureDeviceVideoReconnectSettings> m_lostConnectionVideoDevice;
     std::optional<double> m_frameRate;
     std::shared_ptr<const OutputFormat> m_remoteOutput;
+    std::shared_ptr<const OutputCodec> m_remoteOutputCodec;
     std::optional<QString> m_filePath;
     std::shared_ptr<CameraEngineDelegate> m_delegate;
     std::shared_ptr<CameraEngineTimelineDelegate> m_timelineDelegate;

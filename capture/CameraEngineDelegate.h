@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/CameraEngineError.h"
+#include "capture/OutputFormat.h"
 #include "media/CaptureSample.h"
 #include "media/MediaTime.h"
 
@@ -8,9 +9,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CameraEngine;
+class fMP4SegmentationData;
 
 // How an engine reports to its owner. Video samples arrive on the delivering thread, before any recording work;
 // the other reports on the main thread, except those made while the session is built or started, which arrive
@@ -23,8 +26,8 @@ public:
     virtual void cameraEngineDidOutputVideoSample(CameraEngine&, const CaptureVideoSample&) { }
     virtual void cameraEngineAudioLevel(CameraEngine&, int /*channel*/, float /*level*/) { }
     // `isError` false marks an issue that capture survives.
-    virtual void cameraEngineDidFail(CameraEngine&, CameraEngineError, const std::optional<QString>& /*underlyingError*/,
-        bool /*isError*/)
+    virtual void cameraEngineDidFail(
+        CameraEngine&, CameraEngineError, const std::optional<QString>& /*underlyingError*/, bool /*isError*/)
     {
     }
     virtual void cameraEngineDroppedFrames(CameraEngine&, std::int32_t) { }
@@ -32,6 +35,11 @@ public:
     virtual void cameraEngineDidStartRecording(CameraEngine&, const std::optional<QString>& /*path*/) { }
     virtual void cameraEngineDidDiscardRecording(CameraEngine&, const QString& /*path*/) { }
     virtual void cameraEngineDidChangeFrameRate(CameraEngine&) { }
+    // The recording at `path` has a live part store now.
+    virtual void cameraEngineDidCreateSegmentationData(
+        CameraEngine&, const std::shared_ptr<fMP4SegmentationData>& /*store*/, const QString& /*path*/)
+    {
+    }
     // Sent by the source connections after they built or rebuilt their engine, never by the engine.
     virtual void cameraEngineConnection(CameraEngine&, const QString& /*name*/, int /*audioChannels*/,
         const std::optional<QString>& /*message*/, double /*width*/, double /*height*/)
@@ -55,6 +63,9 @@ public:
     virtual bool appendAudioSample(const CaptureAudioSample& sample) = 0;
     virtual void writeLogLine(const QString& /*text*/, bool /*dated*/) { }
     virtual void finish(std::function<void()> completion) { completion(); }
+    // Turns the live feed on with the preset, or stops it.
+    virtual void configureSegmentWriter(const LiveOutputPreset&) { }
+    virtual void finishSegmentWriter() { }
     // The file was written to its end.
     virtual bool didComplete() const { return false; }
 };

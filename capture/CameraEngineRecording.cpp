@@ -233,11 +233,16 @@ void CameraEngine::startRecording(const CaptureAudioSample* audio)
         rate = m_frameRate;
     }
     VideoWriter::Options options;
+    options.startSegmentWriter = startSegmentWriter.load();
+    {
+        std::lock_guard lock(m_mutex);
+        options.liveOutput = { m_remoteOutput, m_remoteOutputCodec };
+    }
     options.clock = [weak = weak_from_this()] {
         const auto engine = weak.lock();
         return engine ? engine->mediaTime() : 0.0;
     };
-    options.frameCheckQueue = [weak = weak_from_this()](std::function<void()> work) {
+    options.lockQueue = [weak = weak_from_this()](std::function<void()> work) {
         if (const auto engine = weak.lock())
             engine->m_lockQueue.async(std::move(work));
     };
@@ -418,6 +423,49 @@ void CameraEngine::writerFailed(const QString& error)
 void CameraEngine::frameRateChanged(std::int32_t rate)
 {
     receivedFrameRate(rate);
+}
+
+void CameraEngine::liveFeedFailed(const QString& error)
+{
+    // Only the feed stops: the recording goes on, so this is an issue, not the engine's error. The project may
+    // turn the feed on again.
+    startSegmentWriter = false;
+    runOnMain([weak = weak_from_this(), error] {
+        if (const auto engine = weak.lock())
+            engine->report(CameraEngineError::videoWriter, error, false);
+    });
+}
+
+void CameraEngine::segmentationDataCreated(const std::shared_ptr<fMP4SegmentationData>& store, const QString& path)
+{
+    runOnMain([weak = weak_from_this(), store, path] {
+        const auto engine = weak.lock();
+        if (!engine)
+            return;
+        if (const auto target = engine->delegate())
+            target->cameraEngineDidCreateSegmentationData(*engine, store, path);
+    });
+}
+
+void CameraEngine::startLiveFeed()
+{
+    if (startSegmentWriter.exchange(true))
+        return;
+    LiveOutputPreset preset;
+    {
+        std::lock_guard lock(m_mutex);
+        preset = { m_remoteOutput, m_remoteOutputCodec };
+    }
+    if (const auto writer = videoWriter())
+        writer->configureSegmentWriter(preset);
+}
+
+void CameraEngine::stopLiveFeed()
+{
+    if (!startSegmentWriter.exchange(false))
+        return;
+    if (const auto writer = videoWriter())
+        writer->finishSegmentWriter();
 }
 
 void CameraEngine::receivedFrameRate(std::int32_t rate)

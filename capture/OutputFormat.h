@@ -22,8 +22,8 @@ public:
     static constexpr const char* hevcMainAutoLevel = "HEVC_Main_AutoLevel";
     static constexpr std::uint32_t audioFormatMPEG4AAC = 0x61616320; // 'aac '
 
-    OutputFormat(QString name, std::int64_t width, std::int64_t height, std::int64_t videoBitrate,
-        std::int64_t audioBitrate)
+    OutputFormat(
+        QString name, std::int64_t width, std::int64_t height, std::int64_t videoBitrate, std::int64_t audioBitrate)
         : name(std::move(name))
         , width(width)
         , height(height)
@@ -45,6 +45,13 @@ public:
     VideoWriterSettings videoSettings(const OutputCodec& codec) const;
     // Nothing for 0 channels.
     std::optional<AudioWriterSettings> audioSettings(int channels) const;
+};
+
+// The live feed's output preset and codec: without a preset the feed encodes with the recording's settings,
+// without a codec as H.264.
+struct LiveOutputPreset {
+    std::shared_ptr<const OutputFormat> format;
+    std::shared_ptr<const OutputCodec> codec;
 };
 
 class OutputFormats {

@@ -94,6 +94,9 @@ std::shared_ptr<VideoWriter> VideoWriter::create(const QString& path, std::optio
     writer->m_hasTimer = writer->m_timeScale && writer->m_options.frameCheckTimer;
     if (writer->m_log)
         writer->m_log->writeHeader(videoSettings, writer->m_expectedFrameRate, writer->m_audioSettings);
+    writer->m_startSegmentWriter = writer->m_options.startSegmentWriter;
+    if (writer->m_startSegmentWriter)
+        writer->configureSegmentWriterNow(writer->m_options.liveOutput);
     return writer;
 }
 
@@ -194,12 +197,17 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
         m_didReceiveVideo = true;
         postStarted();
     }
+    startSegmentWriterIfNeeded();
     if (m_fileWriter->status() == AssetWriter::Status::Failed) {
         const auto error = m_fileWriter->error();
         postFailed(error ? error->localizedDescription() : QString());
         return false;
     }
-    if (m_fileWriter->status() != AssetWriter::Status::Writing || !m_fileWriter->isReadyForMoreMediaData(true))
+    if (m_fileWriter->status() != AssetWriter::Status::Writing)
+        return false;
+    if (m_segmentWriter)
+        m_segmentWriter->appendVideo(sample.image, source);
+    if (!m_fileWriter->isReadyForMoreMediaData(true))
         return false;
 
     std::optional<MediaTime> time;
@@ -289,20 +297,24 @@ bool VideoWriter::appendAudioSample(const CaptureAudioSample& sample)
     }
     if (!m_fileWriter)
         return false;
+    startSegmentWriterIfNeeded();
     if (m_fileWriter->status() == AssetWriter::Status::Failed) {
         const auto error = m_fileWriter->error();
         postFailed(error ? error->localizedDescription() : QString());
         return false;
     }
-    if (m_fileWriter->status() != AssetWriter::Status::Writing || !m_audioInputAdded
-        || !m_fileWriter->isReadyForMoreMediaData(false))
+    if (m_fileWriter->status() != AssetWriter::Status::Writing || !m_audioInputAdded)
+        return false;
+    const std::vector<float> samples = audioSamples(sample);
+    if (m_segmentWriter)
+        m_segmentWriter->appendAudio(samples, source, sample.sampleRate);
+    if (!m_fileWriter->isReadyForMoreMediaData(false))
         return false;
     const MediaTime end = source + MediaTime(sample.frameCount(), sample.sampleRate);
     // Overlapping or repeated sound is dropped.
     if (m_audioSourceTime && end <= *m_audioSourceTime)
         return false;
-    if (!m_fileWriter->appendAudio(
-            audioSamples(sample), source - *m_firstAudioSourceTime, MediaTime::zero(), sample.sampleRate))
+    if (!m_fileWriter->appendAudio(samples, source - *m_firstAudioSourceTime, MediaTime::zero(), sample.sampleRate))
         return false;
     m_audioSourceTime = end;
     return true;
@@ -411,7 +423,7 @@ void VideoWriter::deviceReconnected()
 void VideoWriter::startFrameCheckTimer()
 {
     m_timerState = std::make_shared<TimerState>();
-    m_timer = std::thread([state = m_timerState, weak = weak_from_this(), queue = m_options.frameCheckQueue] {
+    m_timer = std::thread([state = m_timerState, weak = weak_from_this(), queue = m_options.lockQueue] {
         while (true) {
             {
                 const auto self = weak.lock();
@@ -453,6 +465,7 @@ void VideoWriter::stopFrameCheckTimer()
 
 void VideoWriter::finish(std::function<void()> completion)
 {
+    finishSegmentWriterNow();
     if (m_finished || !m_fileWriter) {
         completion();
         return;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "capture/CameraEngineDelegate.h"
+#include "capture/OutputFormat.h"
 #include "capture/RecordingLog.h"
+#include "capture/SegmentAssetWriter.h"
 #include "capture/VideoWriterDelegate.h"
 #include "media/AssetWriter.h"
 #include "media/AssetWriterSettings.h"
@@ -16,14 +18,21 @@
 #include <thread>
 #include <vector>
 
-// How a `VideoWriter` keeps time; tests give it a clock of their own.
+class fMP4SegmentationData;
+
+// How a `VideoWriter` keeps time and where its work runs; tests give it a clock of their own.
 struct VideoWriterOptions {
     // Seconds of the host clock; the steady clock when unset.
     std::function<double()> clock;
-    // Where the once-a-second frame check runs (the engine's lock queue); on the timer's thread when unset.
-    std::function<void(std::function<void()>)> frameCheckQueue;
+    // The engine's lock queue, where the samples come from: the once-a-second frame check and every change of the
+    // live feed run there. When unset the frame check runs on the timer's thread and the live feed's changes on
+    // the calling thread, which the caller then serialises with its appends.
+    std::function<void(std::function<void()>)> lockQueue;
     // False leaves the frame check to the caller (`checkFrameRate`).
     bool frameCheckTimer = true;
+    // The live feed from the start, with the live output preset.
+    bool startSegmentWriter = false;
+    LiveOutputPreset liveOutput;
 };
 
 // The recorder of one angle: a fragmented QuickTime movie (5 s fragments) and its recording log. With a whole-number
@@ -31,7 +40,13 @@ struct VideoWriterOptions {
 // last), pulled back to the wall clock by a frame check once a second, which also lowers the rate to what the
 // source really delivers and restores it; other rates keep the sources' times relative to their first sample.
 // Samples come from the engine's lock queue; a sample the encoder is not ready for is dropped, never waited for.
-class VideoWriter final : public CameraEngineRecordingWriter, public std::enable_shared_from_this<VideoWriter> {
+//
+// With the live feed on, a `SegmentAssetWriter` encodes the same samples again into one-second segments
+// (VideoWriterLiveFeed.cpp): the first initialization segment creates the angle's part store, each media segment
+// becomes its next part, and any failure stops only the feed.
+class VideoWriter final : public CameraEngineRecordingWriter,
+                          public SegmentAssetWriterDelegate,
+                          public std::enable_shared_from_this<VideoWriter> {
 public:
     static constexpr int fragmentSeconds = 5;
     // A frame placed further ahead of the wall clock than this many frame durations is dropped.
@@ -61,6 +76,15 @@ public:
     void switchFrameRate(std::int32_t rate);
     // The lost video device is back: the time line returns to the rate first asked for.
     void deviceReconnected();
+
+    // Live feed. Both go through the lock queue. A new preset while a segment writer runs applies to the next one.
+    void configureSegmentWriter(const LiveOutputPreset& preset) override;
+    void finishSegmentWriter() override;
+    void handleSegment(const SegmentAssetWriter& writer, const QByteArray& data, AssetWriter::SegmentType type,
+        const std::optional<AssetWriter::SegmentReport>& report) override;
+    void failSegmentWriter(const SegmentAssetWriter& writer, SegmentAssetWriterError error) override;
+    // Read on the lock queue (or where the caller serialises the feed).
+    std::shared_ptr<SegmentAssetWriter> segmentWriter() const { return m_segmentWriter; }
 
     const std::optional<QString>& creationError() const { return m_creationError; }
     bool hasVideoInput() const { return m_videoInputAdded; }
@@ -92,6 +116,15 @@ private:
     void notifyFrameRate(std::optional<std::int32_t> rate);
     // Interleaved float samples in the recording's channel count.
     std::vector<float> audioSamples(const CaptureAudioSample& sample) const;
+    void onLockQueue(std::function<void()> work);
+    // The live feed's steps, on the lock queue.
+    void configureSegmentWriterNow(const LiveOutputPreset& preset);
+    void startSegmentWriterIfNeeded();
+    void finishSegmentWriterNow();
+    void segmentWriterStopped(const std::shared_ptr<SegmentAssetWriter>& writer);
+    void receiveSegment(
+        const QByteArray& data, AssetWriter::SegmentType type, const std::optional<AssetWriter::SegmentReport>& report);
+    void liveFeedFailed(const QString& error, const QString& logLine);
 
     const QString m_path;
     const VideoWriterSettings m_videoSettings;
@@ -110,6 +143,13 @@ private:
     std::optional<MediaTime> m_firstVideoSourceTime;
     std::optional<MediaTime> m_firstAudioSourceTime;
     std::optional<MediaTime> m_lastVideoTime;
+
+    // The live feed, changed on the lock queue only.
+    bool m_startSegmentWriter = false;
+    std::shared_ptr<SegmentAssetWriter> m_segmentWriter;
+    std::optional<VideoWriterSettings> m_videoOutputSettingsSegmentWriter;
+    std::optional<AudioWriterSettings> m_audioOutputSettingsSegmentWriter;
+    std::shared_ptr<fMP4SegmentationData> m_segmentationData;
 
     // The time line, shared by the appends and the frame check.
     mutable std::mutex m_timingMutex;

@@ -3,6 +3,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+
+class fMP4SegmentationData;
 
 // What a recording writer tells the engine that owns it.
 class VideoWriterDelegate {
@@ -14,4 +17,11 @@ public:
     virtual void writerFailed(const QString& error) = 0;
     // On the frame check's thread, after the time line's rate changed.
     virtual void frameRateChanged(std::int32_t rate) = 0;
+    // On the lock queue: the live feed stopped after a failure; the recording goes on.
+    virtual void liveFeedFailed(const QString& /*error*/) { }
+    // On the lock queue: the live feed's first initialization segment made the recording's part store.
+    virtual void segmentationDataCreated(
+        const std::shared_ptr<fMP4SegmentationData>& /*store*/, const QString& /*path*/)
+    {
+    }
 };

@@ -257,8 +257,12 @@ bool AssetWriter::startWriting()
         return false;
     }
     m_output = std::make_unique<ExportOutput>();
-    if (auto error = openExportOutput(m_output->format, m_path, m_fileType == FileType::Mpeg4)) {
+    if (auto error = openExportOutput(m_output->format, m_path, m_segments || m_fileType == FileType::Mpeg4)) {
         fail(*error);
+        return false;
+    }
+    if (m_segments && !openSegmentOutput()) {
+        fail(MediaError(MediaErrorCode::WritingFailed, m_path));
         return false;
     }
     const bool globalHeader = m_output->format->oformat->flags & AVFMT_GLOBALHEADER;
@@ -293,6 +297,9 @@ bool AssetWriter::startWriting()
         applyProfileLevel(video, *settings.profileLevel);
     if (settings.codec == QLatin1String("hvc1"))
         av_opt_set(video->priv_data, "x265-params", "log-level=error", 0);
+    // A live segment leaves the encoder with its last frame, not a second later.
+    if (m_segments)
+        av_opt_set(video->priv_data, "tune", "zerolatency", 0);
     if (globalHeader)
         video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int opened = avcodec_open2(video, encoder, nullptr);
@@ -370,14 +377,19 @@ bool AssetWriter::startWriting()
         // Each fragment goes to disk whole as it is cut, not with the next one.
         options.emplace_back("flush_packets", "1");
     }
+    if (m_segments)
+        options.emplace_back("movflags", "+empty_moov+default_base_moof+frag_custom+skip_trailer");
     if (m_movieTimescale > 0)
         options.emplace_back("movie_timescale", QByteArray::number(m_movieTimescale));
     // The track keeps the time scale it was given, so pictures on a grid stay exactly on it.
     options.emplace_back("video_track_timescale", QByteArray::number(m_video->mediaTimescale));
-    if (auto error = writeExportHeader(*m_output, m_path, m_optimizeForNetworkUse, m_metadata, options)) {
+    if (auto error
+        = writeExportHeader(*m_output, m_path, m_optimizeForNetworkUse && !m_segments, m_metadata, options)) {
         fail(*error);
         return false;
     }
+    if (m_segments)
+        deliverInitializationSegment();
     if (m_realTime) {
         m_queue = std::make_unique<RealTimeQueue>();
         m_queue->thread = std::thread([queue = m_queue.get()] { queue->run(); });
@@ -421,8 +433,8 @@ void AssetWriter::encodeVideo(const QImage& picture, const MediaTime& presentati
         && source.format() != QImage::Format_ARGB32_Premultiplied)
         source = source.convertToFormat(QImage::Format_ARGB32);
     AVFrame* frame = input.frame.get();
-    input.scaler.reset(sws_getCachedContext(input.scaler.release(), source.width(), source.height(),
-        AV_PIX_FMT_BGRA, frame->width, frame->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    input.scaler.reset(sws_getCachedContext(input.scaler.release(), source.width(), source.height(), AV_PIX_FMT_BGRA,
+        frame->width, frame->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!input.scaler)
         throw AssetWriterAppendError("The picture cannot be converted for the encoder");
     sws_setColorspaceDetails(input.scaler.get(), sws_getCoefficients(SWS_CS_ITU709), 1,
@@ -433,12 +445,11 @@ void AssetWriter::encodeVideo(const QImage& picture, const MediaTime& presentati
     const int strides[] = { int(source.bytesPerLine()) };
     sws_scale(input.scaler.get(), planes, strides, 0, source.height(), frame->data, frame->linesize);
     frame->pts = pts;
-    frame->pict_type = forceKeyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    frame->pict_type = forceKeyFrame || segmentStartsAt(pts) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     std::lock_guard lock(m_muxMutex);
     if (!m_output)
         return;
-    if (auto error
-        = exportSendAndWrite(input.context.get(), frame, m_output->format, input.stream, input.packet.get(), m_path)) {
+    if (auto error = sendAndWrite(input, frame)) {
         failOnWriteError(*error);
         throw AssetWriterAppendError(error->localizedDescription().toStdString());
     }
@@ -544,8 +555,7 @@ void AssetWriter::writeAudioFrames(bool flushAll)
             std::lock_guard lock(m_muxMutex);
             if (!m_output)
                 return;
-            error = exportSendAndWrite(
-                input.context.get(), frame, m_output->format, input.stream, input.packet.get(), m_path);
+            error = sendAndWrite(input, frame);
         }
         frame->nb_samples = size;
         if (error) {
@@ -564,8 +574,7 @@ void AssetWriter::drain(Input& input)
     std::lock_guard lock(m_muxMutex);
     if (!m_output)
         return;
-    if (auto error
-        = exportSendAndWrite(input.context.get(), nullptr, m_output->format, input.stream, input.packet.get(), m_path))
+    if (auto error = sendAndWrite(input, nullptr))
         fail(*error);
 }
 
@@ -597,6 +606,8 @@ void AssetWriter::finishWriting(std::function<void()> completion)
         }
         if (self->isWriting()) {
             std::lock_guard lock(self->m_muxMutex);
+            if (self->m_segments)
+                self->finishSegments();
             const int ended = av_write_trailer(self->m_output->format);
             if (ended < 0)
                 self->fail(*exportFailure(MediaErrorCode::WritingFailed, self->m_path, ended));

@@ -5,6 +5,7 @@
 #include "media/MediaError.h"
 #include "media/MediaTime.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
+struct AVFrame;
 struct ExportOutput;
 
 // Refused data while appending: the encoder or the file would not take it. After an encoder's refusal the writer
@@ -52,6 +54,19 @@ public:
     void setExpectsMediaDataInRealTime(bool realTime) { m_realTime = realTime; }
     // False while the input's real-time queue is full, or when the writer is not writing.
     bool isReadyForMoreMediaData(bool video) const;
+
+    // Segment output (AssetWriterSegments.cpp): no file; a fragmented MPEG-4 movie handed to a handler as an
+    // initialization segment (its header, at `startWriting`) and then media segments of about `interval`, each
+    // opened by a key frame forced at every multiple of the interval. The handler runs on the thread that
+    // encodes (the real-time thread, or the finishing one for the last segment). Set before `startWriting`.
+    enum class SegmentType { initialization, separable };
+    // The duration of each track of a media segment, video first.
+    struct SegmentReport {
+        std::vector<MediaTime> trackDurations;
+    };
+    using SegmentHandler
+        = std::function<void(SegmentType type, const QByteArray& data, const std::optional<SegmentReport>& report)>;
+    void setSegmentOutput(const MediaTime& interval, SegmentHandler handler);
 
     // `mediaTimescale` is the track's time scale; `frameDuration` the expected spacing of the pictures, for the
     // encoder's rate control. False for an unknown codec, a size of 0 or less, or a second input.
@@ -99,6 +114,17 @@ private:
     bool isWriting() const { return m_status == Status::Writing; }
     void drain(Input& input);
     void writeAudioFrames(bool flushAll);
+    // Encodes `frame` (null: the end) and writes what the encoder gives back, to the file or to segments.
+    std::optional<MediaError> sendAndWrite(Input& input, AVFrame* frame);
+    struct SegmentSink;
+    bool openSegmentOutput();
+    std::optional<MediaError> writeSegmented(Input& input, AVFrame* frame);
+    // With the mux lock held: ends the open fragment and hands it over as a media segment.
+    void cutSegment();
+    void finishSegments();
+    void deliverInitializationSegment();
+    // Whether the picture at `pts` (video ticks) opens the next interval; it is then made a key frame.
+    bool segmentStartsAt(int64_t pts);
 
     QString m_path;
     FileType m_fileType;
@@ -111,6 +137,7 @@ private:
     std::unique_ptr<Input> m_video;
     std::unique_ptr<Input> m_audio;
     std::unique_ptr<RealTimeQueue> m_queue;
+    std::unique_ptr<SegmentSink> m_segments;
     std::mutex m_muxMutex;
     std::atomic<Status> m_status { Status::Unknown };
     mutable std::mutex m_errorMutex;

@@ -70,7 +70,8 @@ std::optional<MediaError> writeExportHeader(ExportOutput& output, const QString&
     const std::vector<std::pair<QByteArray, QByteArray>>& muxerOptions)
 {
     AVFormatContext* format = output.format;
-    if (!(format->oformat->flags & AVFMT_NOFILE)) {
+    // A caller may have given the context an output of its own.
+    if (!(format->oformat->flags & AVFMT_NOFILE) && !format->pb) {
         const int opened = avio_open(&format->pb, path.toUtf8().constData(), AVIO_FLAG_WRITE);
         if (opened < 0)
             return exportFailure(MediaErrorCode::WritingFailed, path, opened);

@@ -1,11 +1,11 @@
 #include "project/ProjectAngles.h"
 
-#include "project/ProjectWindows.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/NotificationName.h"
 #include "project/ProjectDocument.h"
+#include "project/ProjectWindows.h"
 #include "services/Functions.h"
 #include "video/AngleLayouts.h"
 #include "video/AngleVideo.h"
@@ -309,5 +309,33 @@ void ProjectAngles::removeAngleVideos(const QString& path)
 void ProjectAngles::showVideoState(ProjectDocument& document, bool hasIssue)
 {
     if (ProjectWindows* windows = ProjectWindows::shared())
-        windows->showVideoState(document, hasIssue ? ProjectWindows::VideoState::issue : ProjectWindows::VideoState::ok);
+        windows->showVideoState(
+            document, hasIssue ? ProjectWindows::VideoState::issue : ProjectWindows::VideoState::ok);
+}
+
+void ProjectAngles::attachSegmentationData(std::shared_ptr<fMP4SegmentationData> store, const QString& path,
+    std::function<void(std::shared_ptr<Angle>)> completion)
+{
+    std::weak_ptr<ProjectAngles> weak = weak_from_this();
+    // Behind the recording's own append on the same queue, whose result reaches the main thread first.
+    m_appendAngleQueue.async([weak, store, path, completion = std::move(completion)] {
+        runOnMain([weak, store, path, completion] {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            const QString wanted = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+            for (const auto& angle : self->m_angles->items) {
+                for (const auto& video : angle->videos()) {
+                    if (QDir::cleanPath(QFileInfo(video->url).absoluteFilePath()) != wanted)
+                        continue;
+                    video->segmentationData = store;
+                    if (completion)
+                        completion(angle);
+                    return;
+                }
+            }
+            if (completion)
+                completion(nullptr);
+        });
+    });
 }

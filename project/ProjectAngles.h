@@ -12,6 +12,7 @@
 #include <vector>
 
 class Angles;
+class fMP4SegmentationData;
 class ProjectDocument;
 
 // The videos and angles of a project: restoring them from the settings ("angles", or the older "videos" list
@@ -55,6 +56,10 @@ public:
     void appendVideoAsync(std::function<void(std::shared_ptr<Angle>)> completion = {});
     // A recording whose file was not completed: removes every video of that file. Any thread.
     void removeAngleVideos(const QString& path);
+    // A recording's live part store: kept by the video of that file, once the recording's own append (queued
+    // before) has placed it. `completion` gets the video's angle on the main thread; none when no video has it.
+    void attachSegmentationData(std::shared_ptr<fMP4SegmentationData> store, const QString& path,
+        std::function<void(std::shared_ptr<Angle>)> completion);
 
     // The package's "videos" folder; empty while the project has no file.
     QString videosFolder() const;

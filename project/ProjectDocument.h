@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Webserver/StreamStores.h"
 #include "detection/SportDetectorType.h"
 #include "platform/Document.h"
 #include "platform/DocumentError.h"
 #include "platform/Expected.h"
+#include "playlist/PlaylistProjectHost.h"
 #include "project/ProjectMode.h"
 #include "project/ProjectWindows.h"
-#include "playlist/PlaylistProjectHost.h"
 #include "project/TimelineSorting.h"
 #include "scheme/HighlightschemeHost.h"
 #include "timeline/TimelineHost.h"
@@ -27,6 +28,9 @@
 #include <optional>
 #include <vector>
 
+class CameraEngine;
+class fMP4SegmentationData;
+class HLSLive;
 class HighlightProtocol;
 class HighlightVariable;
 class MainVideo;
@@ -87,8 +91,8 @@ public:
     explicit ProjectDocument(QObject* parent = nullptr);
     ~ProjectDocument() override;
 
-    // --- what the timeline, the schemes, the main video and the playlists need of their project (the rest of their host
-    // interfaces is declared below)
+    // --- what the timeline, the schemes, the main video and the playlists need of their project (the rest of their
+    // host interfaces is declared below)
     QObject* hostObject() override { return this; }
     UndoManager* undoManager() const override { return Document::undoManager(); }
     QString fileUrl() const override { return Document::fileUrl(); }
@@ -205,6 +209,19 @@ public:
     // Saving and writing are allowed. Any thread.
     bool shouldSave() const { return m_shouldSave.load(); }
     void setShouldSave(bool allowed) { m_shouldSave.store(allowed); }
+    // --- live output of a capture (ProjectLiveOutput.cpp)
+    // While the main video records: the live stream becomes active and each engine's live feed starts with the
+    // engine's live output preset.
+    void startCaptureOutputs(const std::vector<std::shared_ptr<CameraEngine>>& engines);
+    // Each engine's live feed stops; its part store finishes, which ends the angle's live stream.
+    void finishCaptureWriters(const std::vector<std::shared_ptr<CameraEngine>>& engines);
+    bool liveStreamActive() const { return m_liveStreamActive; }
+    // A recording's new part store: the video of that file keeps it and, while a remote server runs, the angle's
+    // live stream is made in `stores`. `completion` gets that stream (none without one).
+    void segmentationDataCreated(const std::shared_ptr<fMP4SegmentationData>& store, const QString& path,
+        std::function<void(std::shared_ptr<HLSLive>)> completion = {},
+        std::shared_ptr<StreamStores> stores = StreamStores::shared());
+
     bool shouldCleanupOnClose() const { return m_shouldCleanupOnClose; }
     void setShouldCleanupOnClose(bool cleanup) { m_shouldCleanupOnClose = cleanup; }
     // Any thread: playlist imports read it on their loading thread.
@@ -473,6 +490,7 @@ private:
     bool m_hasObservers = false;
     std::atomic<bool> m_shouldSave { true };
     bool m_shouldCleanupOnClose = false;
+    bool m_liveStreamActive = false;
     std::atomic<bool> m_isClosing = false;
     bool m_closeQuestionOpen = false;
     std::function<void(bool)> m_timelineLoaded;

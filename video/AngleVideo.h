@@ -16,6 +16,7 @@
 class Angle;
 class Composition;
 class AngleVideoFieldColor;
+class fMP4SegmentationData;
 
 // One video file of a camera angle: where the file lies, where its used part sits on the project time line
 // (`start`, negative when the file begins before the project's zero), how much is cut off at either end, and
@@ -67,6 +68,8 @@ public:
     bool tryingToFix = false;
     float fixProgress = 0;
     std::optional<QString> fixError;
+    // The live part store of the recording being written into this file, while its live feed runs.
+    std::shared_ptr<fMP4SegmentationData> segmentationData;
 
     QString fileName() const;
     // originalDuration - trimStart - trimEnd.

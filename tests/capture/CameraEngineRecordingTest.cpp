@@ -4,6 +4,7 @@
 #include "capture/OutputFormat.h"
 #include "capture/RecordingLog.h"
 #include "capture/SystemVitals.h"
+#include "capture/fMP4SegmentationData.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureInputDevice.h"
 #include "platform/MediaClock.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@ struct RecorderDelegate final : CameraEngineDelegate {
     std::vector<QString> discarded;
     std::vector<std::pair<CameraEngineError, bool>> failures;
     MediaTime lastDuration = MediaTime::zero();
+    std::vector<std::shared_ptr<fMP4SegmentationData>> stores;
 
     void cameraEngineDidOutputVideoSample(CameraEngine&, const CaptureVideoSample& sample) override
     {
@@ -58,6 +61,17 @@ struct RecorderDelegate final : CameraEngineDelegate {
     {
         std::lock_guard lock(mutex);
         discarded.push_back(path);
+    }
+    void cameraEngineDidCreateSegmentationData(
+        CameraEngine&, const std::shared_ptr<fMP4SegmentationData>& store, const QString&) override
+    {
+        std::lock_guard lock(mutex);
+        stores.push_back(store);
+    }
+    std::shared_ptr<fMP4SegmentationData> store() const
+    {
+        std::lock_guard lock(mutex);
+        return stores.empty() ? nullptr : stores.back();
     }
     bool failed(CameraEngineError error) const
     {
@@ -198,6 +212,41 @@ TEST(CameraEngineRecordingTest, recordsTheCameraAtItsRate)
     EXPECT_TRUE(text.contains(QStringLiteral("\nExpected frame rate: 25.0\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nCapture Device Video: Test pattern\nCapture Device Video Format: ")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nCapture Device USB Fast Enough: true\n\n")));
+}
+
+// The project turns the live feed on during a recording of the stand-in camera: parts come about once a second
+// into the store the delegate is given, and turning it off ends the store while the recording goes on. A failed
+// feed is an issue, not the engine's error.
+TEST(CameraEngineRecordingTest, liveFeedTurnedOnDuringARecordingCutsAPartASecond)
+{
+    EngineFixture fixture;
+    auto engine = fixture.make();
+    engine->setRemoteOutput(OutputFormats::find(QStringLiteral("SD 360")));
+    engine->startSession();
+    engine->prepareRecording(fixture.video(1));
+    ASSERT_TRUE(waitUntil([&] { return fixture.delegate->startCount() > 0; }, 60000));
+    engine->startLiveFeed();
+    EXPECT_TRUE(engine->startSegmentWriter.load());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto store = fixture.delegate->store();
+            return store && store->totalMediaSequenceCount() >= 2;
+        },
+        60000));
+    const auto store = fixture.delegate->store();
+    for (const auto& part : store->parts())
+        EXPECT_NEAR(part.duration, 1.0, 0.2);
+    engine->stopLiveFeed();
+    EXPECT_TRUE(waitUntil([&] { return store->finished() && !QFileInfo::exists(store->url()); }, 60000));
+
+    engine->liveFeedFailed(QStringLiteral("feed"));
+    EXPECT_TRUE(waitUntil([&] { return fixture.delegate->failed(CameraEngineError::videoWriter); }));
+    EXPECT_FALSE(engine->hasError.load());
+    EXPECT_EQ(fixture.delegate->failures.back().second, false);
+    fixture.stop(*engine);
+    engine->stopSession();
+    EXPECT_TRUE(fixture.delegate->discarded.empty());
+    EXPECT_EQ(fixture.delegate->stores.size(), 1u);
 }
 
 // A recording that expects sound waits 5 s from its first frame; without sound it then records video only. The

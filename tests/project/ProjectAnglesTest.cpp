@@ -1,16 +1,21 @@
+#include "project/ProjectAngles.h"
+#include "Webserver/HLSLive.h"
+#include "Webserver/StreamStores.h"
 #include "app/ui/SkinnedAlert.h"
+#include "capture/fMP4SegmentationData.h"
 #include "platform/DocumentError.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "project/AddVideoFiles.h"
-#include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
+#include "remote/RemoteDispatch.h"
 #include "services/CoreDataController.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
+#include "tests/playlist/PlaylistTestSupport.h"
 #include "video/Angle.h"
 #include "video/AngleLayouts.h"
 #include "video/AngleVideo.h"
@@ -327,8 +332,7 @@ TEST_F(ProjectAnglesTest, RecordingsJoinTheirEngineAngleOrMakeANewOne)
     EXPECT_EQ(angles().items[0]->title, "Angle 1");
     projectAngles().appendAngleAsync("capture-2.mov", QStringLiteral("Tribune"), 1, 0);
     projectAngles().appendAngleAsync("capture-3.mov", std::nullopt, 0, 0.5);
-    ASSERT_TRUE(
-        waitUntil([&] { return angles().items.size() == 2 && angles().items[0]->videos().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return angles().items.size() == 2 && angles().items[0]->videos().size() == 2; }));
     EXPECT_EQ(angles().items[1]->title, "Tribune");
     const auto& joined = angles().items[0]->videos()[1];
     EXPECT_EQ(joined->trimStart, 0.5); // the camera's offset
@@ -376,6 +380,39 @@ TEST_F(ProjectAnglesTest, AMovedPackageTakesItsVideosAlong)
     ASSERT_NE(video->asset, nullptr);
     EXPECT_NEAR(video->originalDuration, 2.0, 0.05);
     EXPECT_GT(video->filesize, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A recording's part store joins the video of its file once the recording's append placed it; only while a remote
+// server runs does the angle get a live stream.
+TEST_F(ProjectAnglesTest, ALivePartStoreJoinsItsRecordingAndStreamsWithARemoteServer)
+{
+    addFile(MediaFixtures::indexedMp4(), "capture-1.mov");
+    const QString recording = videos + "/capture-1.mov";
+    const auto store = fMP4SegmentationData::initWithURL(QByteArray(8, 'i'), recording);
+    const auto stores = StreamStores::create();
+    projectAngles().appendAngleAsync("capture-1.mov", std::nullopt, 0, 0);
+    std::optional<std::shared_ptr<HLSLive>> stream;
+    document->segmentationDataCreated(
+        store, recording, [&](std::shared_ptr<HLSLive> made) { stream = made; }, stores);
+    ASSERT_TRUE(waitUntil([&] { return stream.has_value(); }));
+    EXPECT_FALSE(*stream);
+    ASSERT_EQ(angles().items.size(), 1u);
+    EXPECT_EQ(angles().items[0]->videos().back()->segmentationData, store);
+    EXPECT_TRUE(stores->hlsLive.isEmpty());
+
+    document->remoteDispatch()->setRemoteServer(std::make_shared<RecordingServer>());
+    stream.reset();
+    document->segmentationDataCreated(
+        store, recording, [&](std::shared_ptr<HLSLive> made) { stream = made; }, stores);
+    ASSERT_TRUE(waitUntil([&] { return stream.has_value(); }));
+    ASSERT_TRUE(*stream);
+    EXPECT_EQ((*stream)->segmentationData(), store);
+    EXPECT_TRUE(stores->hlsLive.get(StreamStores::key(document->uuid())));
+    document->remoteDispatch()->setRemoteServer(nullptr);
 }
 
 } // namespace
