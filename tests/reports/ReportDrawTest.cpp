@@ -6,9 +6,13 @@
 #include "reports/ReportItemChart.h"
 #include "reports/ReportItemImage.h"
 #include "reports/ReportItemVariableSelector.h"
+#include "reports/ReportTimeline.h"
+#include "reports/VPExecute.h"
+#include "reports/VPGraph.h"
 #include "reports/ui/ReportChartView.h"
 #include "reports/ui/ReportItemDraw.h"
 #include "services/ColorExtensions.h"
+#include "tests/reports/ReportGraphSupport.h"
 
 #include <QImage>
 #include <QPainter>
@@ -216,4 +220,87 @@ TEST(ReportItemDraw, VariableSelectorsArePlaceholdersInTheDesignerAndBoxesElsewh
     painter.end();
     EXPECT_EQ(page.pixelColor(12, 30), QColor(Qt::darkGray));
     EXPECT_TRUE(inkBox(page).contains(QRect(10, 10, 150, 25).adjusted(2, 2, -2, -2)));
+}
+
+namespace {
+
+// A plain window that draws a report's items as the read-only canvas does.
+class PlainCanvas : public QWidget {
+public:
+    explicit PlainCanvas(std::vector<std::shared_ptr<ReportItem>> items)
+        : items(std::move(items))
+    {
+        resize(860, 560);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        for (const auto& item : items)
+            ReportItemDraw::drawItem(painter, item, this);
+    }
+    std::vector<std::shared_ptr<ReportItem>> items;
+};
+
+} // namespace
+
+TEST(ReportItemDraw, DrawsAReportComputedOverATimeline)
+{
+    const auto timeline = Timeline::create(nullptr);
+    const char* rows[] = { "Goal", "Shot", "Corner" };
+    for (int index = 0; index < 3; ++index) {
+        auto row = addRow(*timeline, QString::fromLatin1(rows[index]), spaced(2 + 2 * index, 100 * index),
+            QColor::fromHsvF(0.3 * index, 0.7, 0.8));
+        for (size_t at = 0; at < row->highlights().size(); ++at)
+            row->highlights()[at]->addEvent(at % 2 ? QStringLiteral("Left") : QStringLiteral("Right"));
+    }
+    const auto source = ReportTimeline::withTimeline(timeline)->snapshot();
+
+    auto label = ReportItemLabel::create(ReportItemShapeType::RoundedRect);
+    label->setStringValue(QStringLiteral("Match report"));
+    label->setBackgroundColor(QColor(0, 60, 120));
+    label->setPosition(QPointF(20, 20));
+    label->setSize(QSizeF(300, 60));
+    label->setFontSize(24);
+    auto image = ReportItemImage::create();
+    QImage picture(40, 40, QImage::Format_ARGB32);
+    picture.fill(QColor(30, 140, 60));
+    image->setImage(picture);
+    image->setPosition(QPointF(340, 20));
+    image->setSize(QSizeF(60, 60));
+    std::vector<std::shared_ptr<ReportItem>> items { label, image };
+    const std::pair<ReportItemChartType, bool> charts[] = { { ReportItemChartType::Pie, false },
+        { ReportItemChartType::Bar, false }, { ReportItemChartType::Bar, true } };
+    double x = 20;
+    for (const auto& [type, stacked] : charts) {
+        auto chart = ReportItemChart::create(type);
+        auto options = chart->options();
+        options.barStacked = stacked;
+        chart->setOptions(options);
+        chart->setVpBlocks({});
+        const auto start = addBlock(chart, VPType::Timeline);
+        for (const char* row : rows) {
+            const auto filter = addBlock(chart, VPType::Highlights, named(QString::fromLatin1(row)));
+            link(start, filter);
+            link(filter, addBlock(chart, VPType::EndPoint, { { "label", QString::fromLatin1(row) } }));
+        }
+        chart->setPosition(QPointF(x, 110));
+        chart->setSize(QSizeF(260, 420));
+        chart->setVpEndPointData(VPExecute(source, VPGraph::of(*chart)).run());
+        ASSERT_TRUE(chart->orderedResults());
+        EXPECT_EQ(chart->orderedResults()->size(), 3u);
+        items.push_back(chart);
+        x += 280;
+    }
+    PlainCanvas canvas(items);
+    canvas.show();
+    const QImage shot = canvas.grab().toImage();
+    if (const QByteArray path = qgetenv("QUORLANE_REPORT_SCREENSHOT"); !path.isEmpty())
+        shot.save(QString::fromLocal8Bit(path));
+    for (const auto& item : items) {
+        if (item->type() == ReportItemType::chart)
+            EXPECT_TRUE(qobject_cast<ReportChartView*>(
+                static_cast<ReportItemChart&>(*item).view(static_cast<ReportItemChart&>(*item).chartType())));
+    }
+    EXPECT_TRUE(near(shot.pixelColor(40, 50), QColor(0, 60, 120)));
 }
