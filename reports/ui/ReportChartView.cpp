@@ -136,13 +136,18 @@ void ReportChartView::showNoData(bool shown)
     }
 }
 
+void ReportChartView::applyLegend(const ReportItemChart::Options& options)
+{
+    chart()->legend()->setVisible(options.showLegend);
+    if (options.showLegend)
+        chart()->legend()->setFont(systemFont(options.legendFontSize));
+}
+
 void ReportChartView::updatePie(ReportItemChart& item)
 {
     const ReportItemChart::Options& options = item.options();
     QChart* pie = chart();
-    pie->legend()->setVisible(options.showLegend);
-    if (options.showLegend)
-        pie->legend()->setFont(systemFont(options.legendFontSize));
+    applyLegend(options);
     const auto data = item.pieData();
     showNoData(!data);
     if (!data)
@@ -199,9 +204,7 @@ void ReportChartView::updateBars(ReportItemChart& item)
 {
     const ReportItemChart::Options& options = item.options();
     QChart* bars = chart();
-    bars->legend()->setVisible(options.showLegend);
-    if (options.showLegend)
-        bars->legend()->setFont(systemFont(options.legendFontSize));
+    applyLegend(options);
     const auto data = item.barChartData();
     showNoData(!data);
     if (!data)

@@ -40,6 +40,7 @@ signals:
 private:
     ReportChartView(ReportItemChartType type, QWidget* parent);
     void clear();
+    void applyLegend(const ReportItemChart::Options& options);
     void updatePie(ReportItemChart& item);
     void updateBars(ReportItemChart& item);
     void showNoData(bool shown);
