@@ -298,9 +298,9 @@ TEST(ReportItemDraw, DrawsAReportComputedOverATimeline)
     if (const QByteArray path = qgetenv("QUORLANE_REPORT_SCREENSHOT"); !path.isEmpty())
         shot.save(QString::fromLocal8Bit(path));
     for (const auto& item : items) {
-        if (item->type() == ReportItemType::chart)
-            EXPECT_TRUE(qobject_cast<ReportChartView*>(
-                static_cast<ReportItemChart&>(*item).view(static_cast<ReportItemChart&>(*item).chartType())));
+        if (const auto chart = std::dynamic_pointer_cast<ReportItemChart>(item)) {
+            EXPECT_TRUE(qobject_cast<ReportChartView*>(chart->view(chart->chartType())));
+        }
     }
     EXPECT_TRUE(near(shot.pixelColor(40, 50), QColor(0, 60, 120)));
 }
