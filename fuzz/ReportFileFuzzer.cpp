@@ -7,12 +7,16 @@
 #include "reports/ReportTimeline.h"
 #include "reports/VPExecute.h"
 #include "reports/VPGraph.h"
+#include "reports/ui/ReportItemDraw.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include <cstddef>
 #include <cstdint>
@@ -44,17 +48,17 @@ std::shared_ptr<Timeline> smallTimeline()
 
 // The report file reader: plain JSON and the enciphered read-only form (deciphered with the report key), loaded
 // into a report as opening one does, every item's graph run once over a small timeline and its result shown, then
-// written back out.
+// drawn once on a small page (charts with their views), then written back out.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
     static char name[] = "report_file_fuzzer";
     static char* argv[] = { name, nullptr };
-    static QGuiApplication* application = [] {
+    static QApplication* application = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Settings read on the way are a scratch set, never the user's.
         QStandardPaths::setTestModeEnabled(true);
-        return new QGuiApplication(argc, argv);
+        return new QApplication(argc, argv);
     }();
     (void)application;
 
@@ -87,6 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (const auto selector = std::dynamic_pointer_cast<ReportItemVariableSelector>(item))
             (void)selector->offeredValue(selector->indexOfOfferedValue(selector->variableValue()));
     }
+    QImage page(64, 64, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QWidget host;
+    for (const auto& item : report->reportItems())
+        (void)ReportItemDraw::drawItem(painter, item, &host);
+    painter.end();
     (void)report->data();
     report->tearDown();
     return 0;

@@ -40,6 +40,20 @@ ReportItemChart::ReportItemChart(Construction construction, ReportItemChartType 
 {
 }
 
+ReportItemChart::~ReportItemChart()
+{
+    for (const auto& view : m_views)
+        delete view.data();
+}
+
+void ReportItemChart::setView(ReportItemChartType type, QObject* view)
+{
+    QPointer<QObject>& slot = m_views[static_cast<size_t>(type)];
+    if (slot != view)
+        delete slot.data();
+    slot = view;
+}
+
 std::shared_ptr<ReportItemChart> ReportItemChart::create(ReportItemChartType chartType)
 {
     auto chart = std::make_shared<ReportItemChart>(Construction(), chartType);

@@ -5,11 +5,15 @@
 #include "services/TextContextAlignment.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QPainterPath>
 #include <QString>
 
 #include <optional>
 #include <vector>
+
+class ReportTextLayoutCache;
 
 // What a label or an image item shows: its text (none: no text is drawn), the text colour (none: the label's
 // own), the colour of the shape or of the tint (none: no shape, no tint), the picture with its opacity (none: 1),
@@ -84,6 +88,14 @@ public:
     // The highlights of lastResult, computed first when there is none.
     std::optional<std::vector<std::shared_ptr<HighlightProtocol>>> currentResult() override;
 
+    // --- kept between drawings on a read-only canvas (the designer rebuilds them every time)
+    const std::optional<QPainterPath>& cachePath() const { return m_cachePath; }
+    void setCachePath(std::optional<QPainterPath> path) { m_cachePath = std::move(path); }
+    const std::optional<QFont>& cacheTextFont() const { return m_cacheTextFont; }
+    void setCacheTextFont(std::optional<QFont> font) { m_cacheTextFont = std::move(font); }
+    const std::shared_ptr<ReportTextLayoutCache>& cacheText() const { return m_cacheText; }
+    void setCacheText(std::shared_ptr<ReportTextLayoutCache> cache) { m_cacheText = std::move(cache); }
+
 protected:
     // Reads the label keys into a label whose base keys are read.
     void readLabelKeys(const QJsonObject& dictionary);
@@ -111,4 +123,7 @@ private:
     bool m_strikethrough = false;
     double m_rotation = 0;
     std::optional<ReportItemResult> m_lastResult;
+    std::optional<QPainterPath> m_cachePath;
+    std::optional<QFont> m_cacheTextFont;
+    std::shared_ptr<ReportTextLayoutCache> m_cacheText;
 };

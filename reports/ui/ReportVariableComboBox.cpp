@@ -4,6 +4,7 @@
 #include "reports/Report.h"
 #include "reports/ReportItemVariableSelector.h"
 #include "reports/ui/ReportItemDelegate.h"
+#include "reports/ui/ReportWidgetFrame.h"
 
 #include <QCompleter>
 #include <QLineEdit>
@@ -33,7 +34,7 @@ ReportVariableComboBox::ReportVariableComboBox(const std::shared_ptr<ReportItemV
     completer->setCompletionMode(QCompleter::InlineCompletion);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     setCompleter(completer);
-    setGeometry(item->frame().toRect());
+    setGeometry(reportWidgetFrame(item->frame()));
     const QString name = item->variableName().value_or(localized("Not set", "variable selector without a variable"));
     lineEdit()->setPlaceholderText(QLatin1Char('[') + name + QLatin1Char(']'));
     reloadValues();

@@ -6,10 +6,15 @@
 #include "reports/ReportTimeline.h"
 #include "reports/VPExecute.h"
 #include "reports/VPGraph.h"
+#include "reports/ui/ReportItemDraw.h"
 #include "tests/common/AlertAnswerer.h"
 #include "tests/common/FuzzInputs.h"
 #include "tests/reports/ReportGraphSupport.h"
 #include "tests/reports/ReportTestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +31,13 @@ TEST(ReportFuzzReplay, ReportFiles)
             return false;
         const auto report = reportWith({});
         EXPECT_TRUE(report->load(contents->dictionary));
-        for (const auto& item : report->reportItems())
-            (void)VPExecute(source, VPGraph::of(*item)).run();
+        QImage page(64, 64, QImage::Format_ARGB32);
+        QPainter painter(&page);
+        QWidget host;
+        for (const auto& item : report->reportItems()) {
+            item->setVpEndPointData(VPExecute(source, VPGraph::of(*item)).run());
+            (void)ReportItemDraw::drawItem(painter, item, &host);
+        }
         EXPECT_TRUE(report->data());
         if (contents->form != ReportFile::Form::otherJson) {
             EXPECT_FALSE(report->reportItems().empty());

@@ -1,0 +1,264 @@
+#include "reports/ui/ReportChartView.h"
+
+#include "platform/Localized.h"
+#include "reports/Report.h"
+#include "reports/ui/ReportWidgetFrame.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QGraphicsSimpleTextItem>
+#include <QHorizontalStackedBarSeries>
+#include <QLegendMarker>
+#include <QLocale>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The pie fills this share of the plot area; the hole and the ring are fractions of it.
+constexpr double pieSize = 0.8;
+// The ring around the hole: white at about 40 %.
+const QColor ringColor(255, 255, 255, 105);
+
+// Sizes read from a file may be anything; the text layout gets 1 to 500 points.
+QFont systemFont(double points)
+{
+    QFont font;
+    font.setPointSizeF(std::isfinite(points) ? std::clamp(points, 1.0, 500.0) : 12.0);
+    return font;
+}
+
+double fraction(double value)
+{
+    return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
+}
+
+QString valueText(double value, const std::optional<ReportValueFormatter>& formatter)
+{
+    return formatter ? formatter->string(value) : QLocale().toString(value, 'f', 1);
+}
+
+// Bar categories must differ: a repeated title gets invisible characters appended.
+QStringList distinctTitles(const QStringList& titles)
+{
+    QStringList distinct;
+    for (QString title : titles) {
+        while (distinct.contains(title))
+            title += QChar(0x200B);
+        distinct.push_back(title);
+    }
+    return distinct;
+}
+
+bool hasDocument(const ReportItemChart& item)
+{
+    const auto report = item.report();
+    return report && report->document();
+}
+
+} // namespace
+
+ReportChartView::ReportChartView(ReportItemChartType type, QWidget* parent)
+    : QChartView(parent)
+    , m_type(type)
+{
+    setRenderHint(QPainter::Antialiasing);
+    chart()->setBackgroundRoundness(0);
+    chart()->setAnimationOptions(QChart::NoAnimation);
+    m_noData = new QGraphicsSimpleTextItem(localized("No data available", "No data available for chart"), chart());
+    m_noData->hide();
+}
+
+ReportChartView* ReportChartView::update(ReportItemChart& item, QWidget* parent)
+{
+    const ReportItemChartType type = item.chartType();
+    for (ReportItemChartType other :
+        { ReportItemChartType::Pie, ReportItemChartType::Bar, ReportItemChartType::HorizontalBar }) {
+        auto* view = qobject_cast<QWidget*>(item.view(other));
+        if (other != type && view && view->parentWidget())
+            view->setParent(nullptr);
+    }
+    auto* view = qobject_cast<ReportChartView*>(item.view(type));
+    if (!view) {
+        view = new ReportChartView(type, parent);
+        item.setView(type, view);
+    } else if (view->parentWidget() != parent) {
+        view->setParent(parent);
+    }
+    view->setGeometry(reportWidgetFrame(item.frame()));
+    view->m_highlightsOnTap = !hasDocument(item);
+    view->clear();
+    if (type == ReportItemChartType::Pie)
+        view->updatePie(item);
+    else
+        view->updateBars(item);
+    return view;
+}
+
+std::optional<ReportChartView::Highlights> ReportChartView::highlightsAt(
+    const QAbstractSeries* series, int set, int index) const
+{
+    const auto found = m_highlights.find({ series, set, index });
+    return found == m_highlights.end() ? std::nullopt : found->second;
+}
+
+QString ReportChartView::noDataText() const
+{
+    return m_noData->text();
+}
+
+bool ReportChartView::showsNoData() const
+{
+    return m_noData->isVisible();
+}
+
+void ReportChartView::clear()
+{
+    m_highlights.clear();
+    chart()->removeAllSeries();
+    for (QAbstractAxis* axis : chart()->axes()) {
+        chart()->removeAxis(axis);
+        delete axis;
+    }
+}
+
+void ReportChartView::showNoData(bool shown)
+{
+    m_noData->setVisible(shown);
+    if (shown) {
+        const QRectF box = m_noData->boundingRect();
+        m_noData->setPos((width() - box.width()) / 2, (height() - box.height()) / 2);
+    }
+}
+
+void ReportChartView::applyLegend(const ReportItemChart::Options& options)
+{
+    chart()->legend()->setVisible(options.showLegend);
+    if (options.showLegend)
+        chart()->legend()->setFont(systemFont(options.legendFontSize));
+}
+
+void ReportChartView::updatePie(ReportItemChart& item)
+{
+    const ReportItemChart::Options& options = item.options();
+    QChart* pie = chart();
+    applyLegend(options);
+    const auto data = item.pieData();
+    showNoData(!data);
+    if (!data)
+        return;
+
+    // The stored start angle counts from three o'clock, the library's from twelve.
+    const double start = std::isfinite(options.pieStartAngle) ? std::fmod(options.pieStartAngle - 270, 360) : 0;
+    const double span = std::isfinite(options.pieMaxAngle) ? std::clamp(options.pieMaxAngle, 0.0, 360.0) : 360;
+    auto* series = new QPieSeries();
+    series->setPieSize(pieSize);
+    series->setHoleSize(pieSize * fraction(item.pieHoleFraction()));
+    series->setPieStartAngle(start);
+    series->setPieEndAngle(start + span);
+    int index = 0;
+    for (const ReportItemChart::Slice& entry : data->slices) {
+        auto* slice
+            = series->append(valueText(entry.value, data->formatter), std::isfinite(entry.value) ? entry.value : 0);
+        slice->setColor(entry.color);
+        slice->setBorderColor(Qt::white);
+        slice->setLabelColor(entry.valueTextColor);
+        slice->setLabelFont(systemFont(options.valueFontSize));
+        slice->setLabelVisible(options.showValueLabels);
+        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
+        m_highlights[{ series, 0, index }] = entry.highlights;
+        connect(slice, &QPieSlice::clicked, this, [this, series, slice, index] {
+            if (m_highlightsOnTap)
+                slice->setExploded(!slice->isExploded());
+            emit valueSelected(highlightsAt(series, 0, index));
+        });
+        ++index;
+    }
+    pie->addSeries(series);
+    const auto markers = pie->legend()->markers(series);
+    for (qsizetype marker = 0; marker < markers.size() && marker < qsizetype(data->slices.size()); ++marker)
+        markers[marker]->setLabel(data->slices[size_t(marker)].label);
+
+    const double ring = fraction(item.pieTransparentCircleFraction());
+    if (ring > 0 && !data->slices.empty()) {
+        auto* overlay = new QPieSeries();
+        overlay->setPieSize(pieSize * ring);
+        overlay->setHoleSize(series->holeSize());
+        overlay->setPieStartAngle(start);
+        overlay->setPieEndAngle(start + span);
+        auto* band = overlay->append(QString(), 1);
+        band->setColor(ringColor);
+        band->setBorderColor(Qt::transparent);
+        pie->addSeries(overlay);
+        for (QLegendMarker* marker : pie->legend()->markers(overlay))
+            marker->setVisible(false);
+    }
+}
+
+void ReportChartView::updateBars(ReportItemChart& item)
+{
+    const ReportItemChart::Options& options = item.options();
+    QChart* bars = chart();
+    applyLegend(options);
+    const auto data = item.barChartData();
+    showNoData(!data);
+    if (!data)
+        return;
+
+    const bool horizontal = m_type == ReportItemChartType::HorizontalBar;
+    // Stacked series, so that each result's set, non-zero only at its own position, takes the whole bar width.
+    QAbstractBarSeries* series
+        = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries()) : new QStackedBarSeries();
+    const auto positions = static_cast<int>(data->sets.size());
+    int setIndex = 0;
+    for (const ReportItemChart::BarSet& entry : data->sets) {
+        for (size_t segment = 0; segment < entry.values.size(); ++segment) {
+            const QString name = options.barStacked ? entry.stackLabels.value(qsizetype(segment)) : entry.label;
+            auto* set = new QBarSet(name);
+            for (int position = 0; position < positions; ++position) {
+                const double value = entry.values[segment];
+                set->append(position == entry.x && std::isfinite(value) ? value : 0);
+            }
+            set->setColor(entry.colors[std::min(segment, entry.colors.size() - 1)]);
+            set->setBorderColor(Qt::transparent);
+            set->setLabelFont(systemFont(options.valueFontSize));
+            set->setLabelColor(options.barStacked ? Qt::white : Qt::black);
+            m_highlights[{ series, setIndex, entry.x }] = entry.highlights[segment];
+            const int thisSet = setIndex;
+            connect(set, &QBarSet::clicked, this,
+                [this, series, thisSet](int position) { emit valueSelected(highlightsAt(series, thisSet, position)); });
+            series->append(set);
+            ++setIndex;
+        }
+    }
+    series->setBarWidth(0.8);
+    series->setLabelsVisible(options.showValueLabels);
+    series->setLabelsPosition(
+        options.barStacked ? QAbstractBarSeries::LabelsCenter : QAbstractBarSeries::LabelsOutsideEnd);
+    bars->addSeries(series);
+
+    auto* index = new QBarCategoryAxis();
+    index->append(distinctTitles(data->titles));
+    index->setGridLineVisible(false);
+    index->setLabelsFont(systemFont(options.titlesFontSize));
+    index->setVisible(options.barShowTitles);
+    auto* value = new QValueAxis();
+    value->setReverse(options.barInverted);
+    value->setLabelsVisible(options.barShowAxis);
+    value->setGridLineVisible(options.barShowGrid);
+    value->setVisible(options.barShowAxis || options.barShowGrid);
+    const Qt::Alignment indexSide = horizontal ? (options.barInverted ? Qt::AlignRight : Qt::AlignLeft)
+                                               : (options.barInverted ? Qt::AlignTop : Qt::AlignBottom);
+    const Qt::Alignment valueSide = horizontal ? Qt::AlignBottom : Qt::AlignLeft;
+    bars->addAxis(index, indexSide);
+    bars->addAxis(value, valueSide);
+    series->attachAxis(index);
+    series->attachAxis(value);
+    if (options.barAlwaysStartAt0 || options.barStacked)
+        value->setRange(0, std::max(value->max(), 1.0));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "reports/ReportItemLabel.h"
+
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QWidget;
+class ReportItem;
+class ReportItemChart;
+class ReportItemImage;
+class ReportItemVariableSelector;
+
+// Draws report items on the designer and on the read-only canvases (y down). An item is drawn for the designer
+// when its report belongs to a report document: with its frame, hidden items faded, and a placeholder for
+// selectors. Charts hand back their live view for the canvas's host, and selectors theirs outside the designer.
+// Every function leaves the painter as it found it.
+class ReportItemDraw {
+public:
+    // Font sizes from a file are drawn within these points.
+    static constexpr double minimumFontSize = 1;
+    static constexpr double maximumFontSize = 500;
+
+    static bool isDesignerDrawing(const ReportItem& item);
+
+    // The shape and the text of a label (or of an image item, over its picture); the result drawn.
+    static ReportItemResult drawLabel(QPainter& painter, ReportItemLabel& label);
+    // The picture at its opacity (0.1 when hidden), then the label drawing on top; the image's result.
+    static ReportItemResult drawImage(QPainter& painter, ReportItemImage& image);
+    // The item's chart view on `host` (the designer draws its frame too), or null for a hidden chart.
+    static QWidget* drawChart(QPainter& painter, ReportItemChart& chart, QWidget* host);
+    // The selector's combo box on `host`, or null in the designer, which gets a placeholder.
+    static QWidget* drawVariableSelector(
+        QPainter& painter, const std::shared_ptr<ReportItemVariableSelector>& selector, QWidget* host);
+    // By the item's kind; the live view to show, or null.
+    static QWidget* drawItem(QPainter& painter, const std::shared_ptr<ReportItem>& item, QWidget* host);
+
+    // "[name] = value" as the designer's placeholder shows it.
+    static QString placeholderText(const ReportItemVariableSelector& selector);
+};
