@@ -6,6 +6,7 @@
 #include "reports/ReportItemVariableSelector.h"
 #include "reports/ReportTimeline.h"
 #include "reports/ReportValueFormatter.h"
+#include "scheme/HighlightVariable.h"
 #include "services/Appearance.h"
 #include "services/ColorExtensions.h"
 #include "tests/common/TestSupport.h"
