@@ -35,6 +35,7 @@
 #include "services/Preferences.h"
 #include "services/SerialGroup.h"
 #include "video/MainVideo.h"
+#include "widgets/ColorPanelWindow.h"
 #include "widgets/KeyMonitor.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ AppDelegate::AppDelegate()
     SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
     PlaylistDocumentWindow::install([] { return std::make_unique<StandalonePlaylistWindowController>(); });
     ExportWindowController::install();
+    ColorPanelWindow::install();
     // Before any angle is played.
     VideoCompilation::installAngleCompositionBuilder();
     // Quitting asks about, and cancels, the queued exports.

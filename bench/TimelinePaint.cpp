@@ -18,12 +18,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <memory>
 #include <vector>
 
 // Painting the visible part of the timeline canvas of a 90-minute match with 40 rows, all of them in view: a sweep
 // of zoom levels from the whole match down to one minute at 10,000, 50,000 and 200,000 highlights, and a resize
-// drag of one highlight. Reports p50, p99 and the worst of single paints.
+// drag of one highlight. Reports p50, p99 and the worst of single paints. Also what the hover popover finds under
+// the pointer against the hit test of a click at the same places.
 namespace {
 
 constexpr double matchLength = 90 * 60;
@@ -134,9 +136,49 @@ void BM_ResizeDragStep(benchmark::State& state)
     reportPercentiles(state, milliseconds);
 }
 
+// The hover popover's look-up against the hit test of a click at the same place, among 200,000 highlights with
+// markers, the pointer at 1,000 places over the whole canvas (on bars, between them, on the markers' row). Both are
+// measured in the same run; the ratio of their p99 is the figure to watch.
+void BM_HoverLookupAgainstClickHitTest(benchmark::State& state)
+{
+    Pane pane(200000);
+    for (int m = 0; m < 20; ++m)
+        pane.document.timeline()->addGlobalMarker(QStringLiteral("Marker %1").arg(m), m * matchLength / 20);
+    TimelineView* view = pane.view();
+    view->adjustFrame();
+    QImage image(view->size(), QImage::Format_ARGB32_Premultiplied);
+    view->render(&image);
+
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> x(0, view->width());
+    std::uniform_real_distribution<double> y(0, (rowCount + 1) * 30);
+    std::vector<QPointF> points;
+    for (int i = 0; i < 1000; ++i)
+        points.emplace_back(x(random), y(random));
+
+    std::vector<double> hover;
+    std::vector<double> click;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        for (const QPointF& point : points) {
+            auto begin = std::chrono::steady_clock::now();
+            found += view->hitsAt(point).size();
+            click.push_back(millisecondsSince(begin));
+            begin = std::chrono::steady_clock::now();
+            found += static_cast<std::size_t>(view->hoverText(point, {}).size());
+            hover.push_back(millisecondsSince(begin));
+        }
+    }
+    benchmark::DoNotOptimize(found);
+    reportPercentiles(state, click, "click_");
+    reportPercentiles(state, hover, "hover_");
+    state.counters["p99_ratio"] = double(state.counters["hover_p99_ms"]) / double(state.counters["click_p99_ms"]);
+}
+
 } // namespace
 
 BENCHMARK(BM_PaintMinutesInView)
     ->ArgsProduct({ { 10000, 50000, 200000 }, { 90, 45, 20, 10, 5, 2, 1 } })
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResizeDragStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoverLookupAgainstClickHitTest)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -16,3 +16,16 @@ void QorlColorPanel::setColor(const QColor& color)
     }
     m_callback(srgb);
 }
+
+void QorlColorPanel::showColor(const QColor& color)
+{
+    m_color = color;
+    if (m_window.colorShown)
+        m_window.colorShown();
+}
+
+void QorlColorPanel::orderFront()
+{
+    if (m_window.show)
+        m_window.show();
+}

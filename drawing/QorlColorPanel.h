@@ -25,7 +25,18 @@ public:
     // A colour picked: given in sRGB to the callback while the target lives; otherwise the callback is dropped.
     void setColor(const QColor& color);
     // Shows the colour without feeding the callback (a tool's stored colour coming into view).
-    void showColor(const QColor& color) { m_color = color; }
+    void showColor(const QColor& color);
+
+    // The window that shows the panel, installed by the windows' layer: `show` puts it in front with the panel's
+    // colour and alpha setting, `visible` tells whether it is up. Without one the panel is never visible.
+    struct Window {
+        std::function<void()> show;
+        std::function<bool()> visible;
+        std::function<void()> colorShown;
+    };
+    void setWindow(Window window) { m_window = std::move(window); }
+    void orderFront();
+    bool isVisible() const { return m_window.visible && m_window.visible(); }
 
 private:
     QorlColorPanel() = default;
@@ -34,4 +45,5 @@ private:
     std::function<void(const QColor&)> m_callback;
     QColor m_color;
     bool m_showsAlpha = true;
+    Window m_window;
 };

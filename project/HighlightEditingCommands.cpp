@@ -237,8 +237,10 @@ void ProjectDocument::showEditEvents(QWidget* window, bool wasPlaying)
 
 void ProjectDocument::resizeSelectedHighlight()
 {
-    if (m_timeline->collectSelectedHighlights(false, true).size() == 1) {
-        // Resizing happens in a sub-video window, which is not part of this build yet.
+    auto selected = m_timeline->collectSelectedHighlights(false, true);
+    if (selected.size() == 1) {
+        // The start and end are changed in a sub-video window of the one highlight.
+        playHighlights({ std::static_pointer_cast<HighlightProtocol>(selected.front()) }, true);
         return;
     }
     Functions::showMessage(

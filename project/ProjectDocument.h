@@ -271,6 +271,10 @@ public:
     void showWindows() override;
     void canClose(std::function<void(bool shouldClose)> completion) override;
 
+    // Turns the one angle of the current layout by half a turn, or back; a layout of several angles is refused
+    // with a message (ProjectAngleFlip.cpp).
+    void flipAngleHorizontal();
+
     // --- report-source requirements
     // Clears the selection of the timeline and refreshes.
     void deselectAll();

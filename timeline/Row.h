@@ -160,6 +160,20 @@ public:
     void selectEvents(const QString& name);
     void selectTimedEvents(const QString& name);
 
+    // --- the commands of the row's menu in the row titles (RowCommands.cpp). Questions are sheets on the
+    // project's window; each answer looks the row, its timeline and its project up again.
+    // Asks for a new name; a name another row of the timeline has is refused ("rename row").
+    void changeName();
+    // The shared colour panel on the row's colour: every colour picked recolours the row, one undo step each.
+    void chooseColor(bool bringToFront);
+    // The same, but every colour picked recolours all selected rows of the timeline.
+    void changeColorMulti();
+    // Asks for the name and colour of a copy holding copies of all the row's highlights; playback pauses meanwhile.
+    void duplicate();
+    void removeFromTimeline();
+    // Every selected row of the timeline, as one step "remove selected rows".
+    void removeSelectedRows();
+
 private:
     friend class RowEditRecord;
 

@@ -12,7 +12,9 @@ class StillFrameTimeRange;
 
 class AngleLayout;
 class AngleLayouts;
+class MainVideo;
 class QObject;
+class QWidget;
 class TimelineLoadingState;
 class UndoManager;
 class Angles;
@@ -62,4 +64,8 @@ public:
     virtual int detectedSportVersion() const = 0;
     // The project's camera angles; null for a host without any.
     virtual const std::shared_ptr<Angles>& angles() const;
+    // The window the questions of the row commands are sheets on; null puts them up modally.
+    virtual QWidget* windowForSheet() const { return nullptr; }
+    // The main player, which a question pauses; null for a host without one.
+    virtual MainVideo* mainVideo() const { return nullptr; }
 };

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,7 +16,9 @@
 
 class Highlight;
 class MainVideo;
+class QMenu;
 class QMimeData;
+class TimelinePopover;
 class ProjectDocument;
 class QTimer;
 class Row;
@@ -46,6 +49,9 @@ public:
     // The drag of the selected highlights (DragType::timelineHighlight: a count, then one keyed archive per highlight);
     // null with nothing selected. `firstColor` gets the colour of the first highlight as the rows draw it.
     QMimeData* dragData(QColor* firstColor = nullptr) const;
+    // The drag of exactly these highlights, in order, and the picture a drag of highlights of that colour shows.
+    static QMimeData* highlightDragData(const std::vector<std::shared_ptr<Highlight>>& highlights);
+    static QPixmap dragPixmap(const QColor& color);
 
     // --- geometry
     // Reads the project's zoom afresh (0 without a project).
@@ -108,6 +114,27 @@ public:
     // Marks the timeline's selection state for the menus.
     void updateSelectionState();
 
+    // --- the context menu and its commands (TimelineViewMenu.cpp)
+    // The menu for a secondary click at `point`: selects the highlight under it first (clearing the rest unless
+    // Command or Shift is held). Null when there is no highlight there, for a Control-click near a bar's edge
+    // (that press resizes) and for a Control-double-click. The caller owns it.
+    QMenu* menuForEvent(const QPointF& point, Qt::KeyboardModifiers modifiers, int clickCount = 1);
+    // Splits the first selected highlight at the play head: the second part starts 0.01 s later and takes the
+    // untimed events, the timed events after it and the comment. Nothing when the play head is not inside it or
+    // it holds still frames or drawings.
+    void splitAtPlayhead();
+    void contextMenuResize();
+    void contextMenuEditEvents();
+    void contextMenuEditComments();
+    // The selected highlights, events and global markers; never rows.
+    void contextMenuRemove();
+
+    // --- the hover popover (TimelineViewHover.cpp)
+    TimelinePopover* popover() const { return m_popover; }
+    // What resting at `point` shows (empty for nothing), and whether it carries the drawings badge.
+    QString hoverText(const QPointF& point, Qt::KeyboardModifiers modifiers, bool* badge = nullptr);
+    void closePopover();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -117,6 +144,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -179,7 +208,11 @@ private:
     bool videoIsPlaying() const;
     void moveVideoTo(double time);
 
+    void hover(const QPointF& point, Qt::KeyboardModifiers modifiers);
+    void popUpMenu(QMenu* menu, const QPoint& globalPosition);
+
     QPointer<TimelineViewController> m_viewController;
+    TimelinePopover* m_popover = nullptr;
     bool m_isZooming = false;
     QTimer* m_lastZoom = nullptr;
     double m_timelineTime = 0;

@@ -8,6 +8,7 @@
 #include "platform/NotificationName.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
+#include "project/TimelineFiles.h"
 #include "services/EasterEgg.h"
 #include "services/Functions.h"
 #include "timeline/Highlight.h"
@@ -19,6 +20,7 @@
 #include "timeline/ui/TimelineHeader.h"
 #include "timeline/ui/TimelineHeaderTime.h"
 #include "timeline/ui/TimelineSearchReplaceController.h"
+#include "timeline/ui/TimelineTabs.h"
 #include "timeline/ui/TimelineTitles.h"
 #include "timeline/ui/TimelineView.h"
 #include "video/MainVideo.h"
@@ -27,6 +29,7 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -99,6 +102,12 @@ TimelineViewController::TimelineViewController(ProjectDocument* document, QWidge
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     buildControls();
+    m_timelineTabControl = new TimelineTabControl(m_document, this);
+    connect(m_timelineTabControl, &TimelineTabControl::timelineSwitched, this, [this](bool ok) {
+        if (ok)
+            updateIssuesButton();
+    });
+    column->addWidget(m_timelineTabControl);
     column->addLayout(grid, 1);
 
     m_loadingView = new QWidget(this);
@@ -140,6 +149,13 @@ TimelineViewController::TimelineViewController(ProjectDocument* document, QWidge
         self->m_timelineTitles->reloadPreferences();
         self->refreshAll();
     }));
+    if (m_document) {
+        m_observers.push_back(center.addObserver(QString::fromLatin1(TimelineFiles::timelineFilesChanged), m_document,
+            [self](const Notification&) {
+                if (self)
+                    self->reloadTimelineAsync();
+            }));
+    }
     m_observers.push_back(
         center.addObserver(QStringLiteral("timelineNeedsIssuesCheck"), nullptr, [self](const Notification& notification) {
             if (self && self->m_document && notification.object
@@ -189,6 +205,10 @@ TimelineViewController::TimelineViewController(ProjectDocument* document, QWidge
             updateTimeSpanAsync();
             refreshAll();
         });
+        connect(&loading, &TimelineLoadingState::loadingStarted, m_timelineTabControl,
+            [this] { m_timelineTabControl->setEnabled(false); });
+        connect(&loading, &TimelineLoadingState::loadingEnded, m_timelineTabControl,
+            [this] { m_timelineTabControl->setEnabled(true); });
         m_document->setTimelinePane(this);
         m_zoomSlider->setValue(static_cast<int>(std::lround(m_document->zoom() * zoomSliderScale)));
     }
@@ -229,6 +249,15 @@ void TimelineViewController::buildControls()
     m_playButton->setToolTip(tooltip("Play video"));
     m_playButton->installEventFilter(this);
     bar->addWidget(m_playButton);
+
+    m_displayHighlightsButton = new QToolButton(this);
+    m_displayHighlightsButton->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
+    m_displayHighlightsButton->setToolTip(tooltip("Play selected highlights"));
+    connect(m_displayHighlightsButton, &QToolButton::clicked, this, [this] {
+        if (m_document)
+            m_document->playSelectedHighlights(false);
+    });
+    bar->addWidget(m_displayHighlightsButton);
 
     m_timelineIssuesButton = new QToolButton(this);
     m_timelineIssuesButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
@@ -277,6 +306,9 @@ void TimelineViewController::connectScrolling()
     follow(m_timelineHeaderScroll->horizontalScrollBar(), m_timelineViewScroll->horizontalScrollBar());
     follow(m_timelineViewScroll->verticalScrollBar(), m_timelineTitlesScroll->verticalScrollBar());
     follow(m_timelineTitlesScroll->verticalScrollBar(), m_timelineViewScroll->verticalScrollBar());
+    // The popover belongs to where the pointer rests on the canvas: any scroll closes it.
+    for (QScrollBar* bar : { m_timelineViewScroll->horizontalScrollBar(), m_timelineViewScroll->verticalScrollBar() })
+        connect(bar, &QScrollBar::valueChanged, m_timelineView, &TimelineView::closePopover);
     // A scroll by the analyst (not by the play-head rule) stops the canvas from following the play head.
     for (QScrollArea* scroll : { m_timelineViewScroll, m_timelineTitlesScroll, m_timelineHeaderScroll }) {
         for (QScrollBar* bar : { scroll->horizontalScrollBar(), scroll->verticalScrollBar() })
@@ -287,6 +319,16 @@ void TimelineViewController::connectScrolling()
 void TimelineViewController::manualScroll()
 {
     m_timelineView->trackPlayhead = false;
+    m_timelineView->closePopover();
+}
+
+void TimelineViewController::reloadTimelineAsync()
+{
+    QPointer<TimelineViewController> self(this);
+    runOnMain([self] {
+        if (self)
+            self->m_timelineTabControl->reloadTimelineTabs();
+    });
 }
 
 bool TimelineViewController::eventFilter(QObject* watched, QEvent* event)
@@ -344,6 +386,7 @@ void TimelineViewController::showEvent(QShowEvent* event)
         m_timelineView->setFocus();
         m_firstLoad = false;
         updateTimeSpanAsync();
+        reloadTimelineAsync();
     }
     updateIssuesButton();
 }

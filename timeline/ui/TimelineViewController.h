@@ -21,6 +21,7 @@ class QToolButton;
 class Timeline;
 class TimelineHeader;
 class TimelineHeaderTime;
+class TimelineTabControl;
 class TimelineTitles;
 class TimelineView;
 
@@ -50,6 +51,8 @@ public:
     QToolButton* playButton() const { return m_playButton; }
     QToolButton* timelineIssuesButton() const { return m_timelineIssuesButton; }
     QToolButton* searchReplaceButton() const { return m_searchReplaceButton; }
+    QToolButton* displayHighlightsButton() const { return m_displayHighlightsButton; }
+    TimelineTabControl* timelineTabControl() const { return m_timelineTabControl; }
     // The search-and-replace panel while it is open, else null.
     TimelineSearchReplaceController* searchReplacePanel() const { return m_searchReplacePanel.data(); }
     QWidget* loadingView() const { return m_loadingView; }
@@ -75,6 +78,8 @@ public:
     void scheduleTimelineRedraw();
     void refreshAll();
     void updateIssuesButton();
+    // Rebuilds the timeline tabs on the main queue.
+    void reloadTimelineAsync();
     // Opens the search-and-replace panel under the search button, in place of one still open.
     void showSearchReplace();
     // The search button's picture follows the timeline's search: tinted while one is active.
@@ -116,6 +121,7 @@ private:
     QToolButton* m_simpleReportButton = nullptr;
     QToolButton* m_timelineIssuesButton = nullptr;
     QToolButton* m_searchReplaceButton = nullptr;
+    TimelineTabControl* m_timelineTabControl = nullptr;
     QPointer<TimelineSearchReplaceController> m_searchReplacePanel;
     QWidget* m_loadingView = nullptr;
     QProgressBar* m_loadingProgress = nullptr;

@@ -19,6 +19,7 @@
 
 #include <QDataStream>
 #include <QDrag>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -126,13 +127,18 @@ void TimelineView::press(QMouseEvent* event, int clickCount)
     if (controlHeld(modifiers)) {
         if (const auto pressed = firstHighlight({ EventContentType::highlight })) {
             if (clickCount == 2) {
-                // The resize sheet is not part of this window yet: the double click selects.
                 pressed->selected = true;
                 update();
-            } else {
-                m_mouseDownPos = point;
-                m_editHighlight = pressed;
+                contextMenuResize();
+                return;
             }
+            // A Control-click inside a bar is the secondary click; near its edges it resizes.
+            if (QMenu* menu = menuForEvent(point, modifiers, clickCount)) {
+                popUpMenu(menu, event->globalPosition().toPoint());
+                return;
+            }
+            m_mouseDownPos = point;
+            m_editHighlight = pressed;
         }
         return;
     }
@@ -207,6 +213,8 @@ void TimelineView::press(QMouseEvent* event, int clickCount)
 void TimelineView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!(event->buttons() & Qt::LeftButton) || !std::isfinite(m_currentVideoTime)) {
+        if (!event->buttons())
+            hover(event->position(), event->modifiers());
         QWidget::mouseMoveEvent(event);
         return;
     }
@@ -376,11 +384,20 @@ QMimeData* TimelineView::dragData(QColor* firstColor) const
     if (highlights.empty())
         return nullptr;
 
-    // Event mode colours a highlight by the hue of its row's name among the event names, as the rows are drawn.
-    QStringList names;
-    if (eventMode)
-        names = current->eventNames() + current->timedEventNames();
+    if (firstColor) {
+        // Event mode colours a highlight by the hue of its row's name among the event names, as the rows are drawn.
+        *firstColor = highlights.front()->color();
+        if (eventMode) {
+            const QStringList names = current->eventNames() + current->timedEventNames();
+            if (const auto index = rowNameIndex(names, *highlights.front()))
+                *firstColor = QColor::fromHsvF(float(double(*index) / double(names.size())), 1, 1, 1);
+        }
+    }
+    return highlightDragData(highlights);
+}
 
+QMimeData* TimelineView::highlightDragData(const std::vector<std::shared_ptr<Highlight>>& highlights)
+{
     // One archive per highlight, in order: the items of the drag.
     QByteArray items;
     QDataStream stream(&items, QIODevice::WriteOnly);
@@ -388,17 +405,15 @@ QMimeData* TimelineView::dragData(QColor* firstColor) const
     for (const auto& highlight : highlights) {
         const auto archived = KeyedArchiver::archivedData(QVariant(highlight->toDictionary()));
         stream << (archived ? *archived : QByteArray());
-        QColor color = highlight->color();
-        if (eventMode) {
-            if (const auto index = rowNameIndex(names, *highlight))
-                color = QColor::fromHsvF(float(double(*index) / double(names.size())), 1, 1, 1);
-        }
-        if (firstColor && !firstColor->isValid())
-            *firstColor = color;
     }
     auto* mime = new QMimeData;
     mime->setData(QString::fromLatin1(DragType::timelineHighlight), items);
     return mime;
+}
+
+QPixmap TimelineView::dragPixmap(const QColor& color)
+{
+    return dragImage(color);
 }
 
 void TimelineView::startDragOut()

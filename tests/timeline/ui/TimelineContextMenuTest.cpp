@@ -1,0 +1,157 @@
+#include "tests/timeline/ui/TimelinePaneFixture.h"
+
+#include "drawing/AnimatedDrawing.h"
+#include "timeline/ui/TimelinePopover.h"
+
+#include <QMenu>
+
+// Modifiers: Command ↔ Ctrl, Control ↔ Meta.
+struct TimelineContextMenu : TimelinePaneFixture {
+    // The items of the menu at `point`, disabled ones in brackets; empty without a menu.
+    QStringList menuAt(const QPointF& point, Qt::KeyboardModifiers modifiers = {})
+    {
+        std::unique_ptr<QMenu> menu(view()->menuForEvent(point, modifiers));
+        QStringList items;
+        if (!menu)
+            return items;
+        for (QAction* action : menu->actions())
+            items << (action->isEnabled() ? action->text() : QLatin1Char('[') + action->text() + QLatin1Char(']'));
+        return items;
+    }
+    void playheadAt(double seconds) { view()->setCurrentVideoTime(seconds); }
+};
+
+TEST_F(TimelineContextMenu, OffersTheCommandsThatFitTheHighlightAndTheMode)
+{
+    const auto a = row(QStringLiteral("A"));
+    const auto bar = highlight(a, 100, 200);
+    const auto other = highlight(a, 300, 400);
+    paintAll();
+    const QPointF onBar(xOf(150), 15);
+    const QStringList all { "Resize", "Split at playhead", "Add/remove events", "Edit comment", "Remove" };
+    const QStringList noSplit { "Resize", "Add/remove events", "Edit comment", "Remove" };
+
+    playheadAt(150);
+    other->selected = true;
+    EXPECT_EQ(menuAt(onBar), all);
+    EXPECT_TRUE(bar->selected);
+    EXPECT_FALSE(other->selected);
+
+    // Shift keeps the selection and offers no split.
+    other->selected = true;
+    EXPECT_EQ(menuAt(onBar, Qt::ShiftModifier), noSplit);
+    EXPECT_TRUE(other->selected);
+
+    // The play head on an edge, and still frames or drawings on the bar, offer no split either.
+    playheadAt(100);
+    EXPECT_EQ(menuAt(onBar), noSplit);
+    playheadAt(150);
+    auto drawing = std::make_shared<AnimatedDrawing>();
+    drawing->objects.push_back(nullptr);
+    bar->setAnimatedDrawingInAngle(AnimatedDrawingInAngle { { QUuid::createUuid(), drawing } });
+    EXPECT_EQ(menuAt(onBar), noSplit);
+
+    // Empty canvas: no menu, and the selection is gone.
+    EXPECT_TRUE(menuAt(QPointF(xOf(250), 15)).isEmpty());
+    EXPECT_FALSE(bar->selected);
+}
+
+TEST_F(TimelineContextMenu, ControlClickOpensTheMenuOnlyAwayFromTheEdges)
+{
+    const auto a = row(QStringLiteral("A"));
+    highlight(a, 100, 130); // 30 points wide
+    highlight(a, 200, 212); // 12 points wide
+    paintAll();
+    struct Case {
+        double x;
+        bool menu;
+    };
+    const Case cases[] = { { 105, false }, { 115, true }, { 125.5, false }, { 203, false }, { 206, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(!menuAt(QPointF(xOf(c.x), 15), Qt::MetaModifier).isEmpty(), c.menu);
+    }
+}
+
+TEST_F(TimelineContextMenu, SplitAtThePlayheadSharesEventsAndCommentAndRemoveKeepsRows)
+{
+    const auto a = row(QStringLiteral("A"));
+    const auto bar = highlight(a, 10, 20, { QStringLiteral("Pass") });
+    bar->addTimedEvent(QStringLiteral("Shot"), std::nullopt, 17);
+    bar->addTimedEvent(QStringLiteral("Foul"), std::nullopt, 12);
+    bar->editComment(QStringLiteral("good"));
+    bar->selected = true;
+    playheadAt(14);
+    view()->splitAtPlayhead();
+
+    ASSERT_EQ(a->highlights().size(), 2U);
+    const auto& first = a->highlights()[0];
+    const auto& second = a->highlights()[1];
+    EXPECT_EQ(first->end(), 14);
+    EXPECT_DOUBLE_EQ(second->start(), 14.01);
+    EXPECT_EQ(second->end(), 20);
+    QStringList secondEvents;
+    for (const auto& event : second->events())
+        secondEvents << event->name();
+    EXPECT_EQ(secondEvents, QStringList({ "Pass", "Shot" }));
+    EXPECT_EQ(first->events().size(), 3U);
+    EXPECT_EQ(second->comment(), QStringLiteral("good"));
+
+    // Outside the first selected highlight the split does nothing.
+    playheadAt(30);
+    view()->splitAtPlayhead();
+    EXPECT_EQ(a->highlights().size(), 2U);
+
+    // Remove takes the selected highlights (a selected row's count as selected) but never the row.
+    first->selected = true;
+    view()->contextMenuRemove();
+    EXPECT_EQ(a->highlights().size(), 1U);
+    a->selected = true;
+    view()->contextMenuRemove();
+    EXPECT_EQ(timeline->rows().size(), 1U);
+    EXPECT_TRUE(a->highlights().empty());
+}
+
+TEST_F(TimelineContextMenu, ThePopoverTellsWhatLiesUnderThePointer)
+{
+    const auto a = row(QStringLiteral("A"));
+    highlight(a, 10, 20);
+    highlight(a, 30, 40);
+    const auto third = highlight(a, 50, 60, { QStringLiteral("Pass"), QStringLiteral("Left") });
+    third->editComment(QStringLiteral("late"));
+    const auto fourth = highlight(a, 100, 110);
+    fourth->storeComment(QString());
+    timeline->addGlobalMarker(QStringLiteral("Kick-off"), 75.5);
+    paintAll();
+    const double barY = TimelineView::rowHeight + 15; // the markers' row comes first
+
+    struct Case {
+        QPointF point;
+        QString text;
+    };
+    const Case cases[] = {
+        { { xOf(15), barY }, QStringLiteral("#1") },
+        { { xOf(55), barY }, QStringLiteral("#3\nPass\nLeft\n\nComment:\nlate") },
+        { { xOf(105), barY }, QStringLiteral("#4\n\nComment:\n") },
+        { { xOf(75.5), 15 }, QStringLiteral("00:01:15.500: Kick-off") },
+        { { xOf(250), barY }, QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(view()->hoverText(c.point, {}), c.text);
+    }
+    // Control held says nothing about a highlight.
+    EXPECT_EQ(view()->hoverText(QPointF(xOf(15), barY), Qt::MetaModifier), QString());
+
+    // A move over a bar shows the popover beside the pointer; the next move over empty space closes it.
+    QMouseEvent over(QEvent::MouseMove, QPointF(xOf(15), barY), view()->mapToGlobal(QPointF(xOf(15), barY)),
+        Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(view(), &over);
+    ASSERT_TRUE(view()->popover());
+    EXPECT_TRUE(view()->popover()->isVisible());
+    EXPECT_EQ(view()->popover()->shownText(), QStringLiteral("#1"));
+    QMouseEvent away(QEvent::MouseMove, QPointF(xOf(250), barY), view()->mapToGlobal(QPointF(xOf(250), barY)),
+        Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(view(), &away);
+    EXPECT_FALSE(view()->popover()->isVisible());
+}

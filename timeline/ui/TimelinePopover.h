@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+// The hover popover of the timeline canvas: a frameless tool tip window beside the pointer with a text of up to
+// 300 points' width and, optionally, a 20 × 20 badge in its top right corner. It takes no mouse input.
+class TimelinePopover : public QWidget {
+    Q_OBJECT
+public:
+    explicit TimelinePopover(QWidget* parent = nullptr);
+
+    QString content;
+    QIcon icon;
+
+    // Rebuilds the look from `content` and `icon`.
+    void setContent();
+    // Shows it with its top left corner at `globalPosition`.
+    void showAt(const QPoint& globalPosition);
+    const QString& shownText() const;
+    bool showsIcon() const;
+
+private:
+    QLabel* m_label = nullptr;
+    QLabel* m_badge = nullptr;
+};

@@ -1,0 +1,137 @@
+// The hover popover of the canvas: what lies under the resting pointer, shown beside it on every move.
+
+#include "timeline/ui/TimelineView.h"
+
+#include "drawing/AnimatedDrawing.h"
+#include "services/Functions.h"
+#include "timeline/Event.h"
+#include "timeline/GlobalMarker.h"
+#include "timeline/Highlight.h"
+#include "timeline/ui/TimelinePopover.h"
+#include "timeline/ui/TimelineViewController.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+
+#include <cmath>
+
+namespace {
+
+// The badge of a highlight with still frames or drawings under the current layout: a pointed brush.
+QIcon drawingsBadge()
+{
+    QPixmap picture(40, 40);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(2, 2);
+    painter.setPen(QPen(QColor(60, 60, 60), 1.2));
+    painter.setBrush(QColor(230, 160, 40));
+    QPainterPath handle;
+    handle.moveTo(17, 3);
+    handle.lineTo(19, 5);
+    handle.lineTo(9, 15);
+    handle.lineTo(7, 13);
+    handle.closeSubpath();
+    painter.drawPath(handle);
+    painter.setBrush(QColor(60, 60, 60));
+    QPainterPath tip;
+    tip.moveTo(7, 13);
+    tip.lineTo(9, 15);
+    tip.lineTo(3, 18);
+    tip.closeSubpath();
+    painter.drawPath(tip);
+    return QIcon(picture);
+}
+
+QString timeText(double seconds)
+{
+    return Functions::timeString(static_cast<float>(seconds));
+}
+
+} // namespace
+
+QString TimelineView::hoverText(const QPointF& point, Qt::KeyboardModifiers modifiers, bool* badge)
+{
+    if (badge)
+        *badge = false;
+    QString shown;
+    QRectF visible(rect());
+    if (m_viewController && m_viewController->timelineViewScroll()) {
+        const QWidget* viewport = m_viewController->timelineViewScroll()->viewport();
+        visible = QRectF(mapFrom(viewport, QPoint(0, 0)), QSizeF(viewport->size()));
+    }
+    for (const auto& location : hitsAt(point)) {
+        // Entries scrolled mostly out of sight tell nothing.
+        if (!visible.contains(location.position.topLeft()) && !visible.contains(location.position.bottomRight()))
+            continue;
+        if (!location.contains(point))
+            continue;
+        const auto& content = location.eventContent;
+        QString text;
+        bool withBadge = false;
+        if (content.type == EventContentType::globalMarker) {
+            if (const auto marker = content.objectAs<GlobalMarker>())
+                text = timeText(marker->time) + QStringLiteral(": ") + marker->name;
+        } else if (content.type == EventContentType::highlight) {
+            const auto highlight = content.objectAs<Highlight>();
+            if (!highlight)
+                continue;
+            // Control held hides what lies under it and below it in the list.
+            if (modifiers & Qt::MetaModifier)
+                break;
+            text = QLatin1Char('#') + QString::number(highlight->number());
+            if (!highlight->events().empty()) {
+                QStringList names;
+                for (const auto& event : highlight->events())
+                    names.append(event->name());
+                text += QLatin1Char('\n') + names.join(QLatin1Char('\n'));
+            }
+            if (const auto comment = highlight->comment())
+                text += QStringLiteral("\n\nComment:\n") + *comment;
+            const auto drawing = highlight->animatedDrawingInCurrentAngle();
+            withBadge = !highlight->stillFramesInCurrentAngle().empty() || (drawing && !drawing->objects.empty());
+        } else if (content.type == EventContentType::event || content.type == EventContentType::timedEvent) {
+            const auto event = content.objectAs<Event>();
+            if (event && event->time())
+                text = timeText(*event->time()) + QStringLiteral(": ") + event->name();
+        }
+        if (text.isEmpty())
+            continue;
+        // The last entry under the pointer that tells something is what shows.
+        shown = text;
+        if (badge)
+            *badge = withBadge;
+    }
+    return shown;
+}
+
+void TimelineView::hover(const QPointF& point, Qt::KeyboardModifiers modifiers)
+{
+    if (!std::isfinite(m_currentVideoTime))
+        return;
+    closePopover();
+    bool badge = false;
+    const QString text = hoverText(point, modifiers, &badge);
+    if (text.isEmpty())
+        return;
+    if (!m_popover)
+        m_popover = new TimelinePopover(this);
+    m_popover->content = text;
+    m_popover->icon = badge ? drawingsBadge() : QIcon();
+    m_popover->setContent();
+    m_popover->showAt(mapToGlobal(QPointF(point.x() + 5, point.y() + 15)).toPoint());
+}
+
+void TimelineView::closePopover()
+{
+    if (m_popover)
+        m_popover->hide();
+}
+
+void TimelineView::leaveEvent(QEvent* event)
+{
+    closePopover();
+    QWidget::leaveEvent(event);
+}
