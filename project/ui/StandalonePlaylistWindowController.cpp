@@ -17,6 +17,7 @@
 #include "services/CoreDataController.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
+#include "widgets/ChildViewControllerLookup.h"
 #include "services/PlaylistTitleSlide.h"
 #include "services/PreferenceIdentifier.h"
 
@@ -26,9 +27,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QSplitter>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -45,17 +46,19 @@ struct StandaloneTitleSlidePresetReference {
     std::weak_ptr<PlaylistTitleSlidePreset> preset;
 };
 
-// The filter item's loupe, in red while a filter is active.
+// The filter item's loupe, in the text colour, or red while a filter is active.
 QIcon standaloneLoupe(const QWidget& window, bool active)
 {
-    const QPixmap base = window.style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16);
-    if (!active)
-        return QIcon(base);
-    QPixmap tinted = base;
-    QPainter painter(&tinted);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(tinted.rect(), QColor(255, 59, 48));
-    return QIcon(tinted);
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainterPath lens;
+    lens.addEllipse(QPointF(13, 13), 8, 8);
+    lens.moveTo(19, 19);
+    lens.lineTo(28, 28);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.strokePath(lens, QPen(active ? QColor(255, 59, 48) : window.palette().text().color(), 3, Qt::SolidLine, Qt::RoundCap));
+    return QIcon(pixmap);
 }
 
 QToolButton* standalonePopUpButton(QToolBar& bar, const QString& title, QMenu* menu)
@@ -92,6 +95,8 @@ StandalonePlaylistWindowController::StandalonePlaylistWindowController(QObject* 
     m_split->setStretchFactor(0, 1);
     m_split->setStretchFactor(1, 0);
     m_split->setSizes({ window->width(), 0 });
+    // Until the panel is there the pane is not dragged open by hand either.
+    m_split->handle(1)->setEnabled(false);
     window->setCentralWidget(m_split);
 
     QPointer<StandalonePlaylistWindowController> self(this);
@@ -383,8 +388,10 @@ void StandalonePlaylistWindowController::addTitleSlide(QAction* sender)
 void StandalonePlaylistWindowController::titleSlideEditorFinished(const std::shared_ptr<PlaylistTitleSlideLayout>& layout,
     const std::optional<PlaylistTitleSlideData>& data, std::optional<double> duration)
 {
-    if (data && duration && m_playlistView)
-        m_playlistView->addTitleSlide(layout, *data, *duration);
+    // The outline is whichever pane of the split holds it.
+    auto* outline = findChildViewController<StandalonePlaylistViewController>(m_split);
+    if (data && duration && outline)
+        outline->addTitleSlide(layout, *data, *duration);
     m_titleSlideEditor = nullptr;
 }
 

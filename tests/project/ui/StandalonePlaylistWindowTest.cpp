@@ -263,3 +263,37 @@ TEST_F(StandalonePlaylistWindow, TheFilterSheetReadsItsRows)
 }
 
 } // namespace
+
+// A package for the documentation's pictures, made on request only and opened in the application afterwards:
+//   QUORLANE_SCREENSHOT_PACKAGE=/tmp/Match.Qorlstandaloneplaylist tests_project --gtest_also_run_disabled_tests
+//   --gtest_filter='StandalonePlaylistWindow.DISABLED_*'
+TEST_F(StandalonePlaylistWindow, DISABLED_APackageForScreenshots)
+{
+    const QString target = qEnvironmentVariable("QUORLANE_SCREENSHOT_PACKAGE");
+    ASSERT_FALSE(target.isEmpty());
+    const auto document = createPackage("Match", { "goal.mp4", "shot.mp4" });
+    ASSERT_TRUE(document) << "ffmpeg made no video";
+    const auto playlist = document->playlist();
+    const auto clips = playlist->highlights();
+    const auto half = PlaylistHighlight::initHeader("First half", 1, QColor(40, 90, 160), playlist);
+    playlist->addHighlights(half, 0, false);
+    for (const auto& clip : clips) {
+        playlist->removeHighlights(clip);
+        half->insertChild(clip, -1);
+    }
+    const auto preset = PlaylistTitleSlidePreset::fetchAll().front();
+    PlaylistTitleSlideData slide;
+    slide.title = "Second half";
+    slide.subtitle = "Pressing after a lost ball";
+    playlist->addHighlights(
+        PlaylistHighlight::initTitleSlide("Title slide", preset->layouts.front(), slide, Qt::black, playlist, 5), -1, true);
+    save(*document);
+    document->setShouldCleanupOnClose(false);
+    document->close();
+    document->waitForWrites();
+    QDir(target).removeRecursively();
+    QProcess copy;
+    copy.start("cp", { "-r", document->fileUrl(), target });
+    ASSERT_TRUE(copy.waitForFinished(scaledMs(60000)));
+    EXPECT_EQ(copy.exitCode(), 0);
+}
