@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString titleSlideDurationKey = QString::fromLatin1(PreferenceIdentifier::Overlay::playlistHighlightTitleSlideDuration);

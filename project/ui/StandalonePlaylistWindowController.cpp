@@ -34,6 +34,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString standaloneWindowClassName = QStringLiteral("StandalonePlaylistWindowController");
