@@ -52,8 +52,9 @@ bool conditionHolds(const PlaylistHighlight& item, const PlaylistPredicate::Cond
     case PlaylistPredicate::Key::end:
         return timeSatisfies(item.end(), condition.op, condition.value);
     case PlaylistPredicate::Key::events:
-        for (const auto& event : item.events()) {
-            if (event && textSatisfies(event->name, condition.op, condition.value))
+        // Only the untimed events: timed ones are moments inside the clip, not what the item is about.
+        for (const QString& name : item.event()) {
+            if (textSatisfies(name, condition.op, condition.value))
                 return true;
         }
         return false;

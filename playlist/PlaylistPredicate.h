@@ -9,7 +9,7 @@
 class PlaylistHighlight;
 
 // A filter over playlist items: conditions on the name, the comment, the start, the end or the events (true when
-// any event's name satisfies it), all of which or any of which must hold. Values compare as the outline's filter
+// the name of any untimed event satisfies it; an item without untimed events never does), all of which or any of which must hold. Values compare as the outline's filter
 // sheet sets them: texts without regard to case, times as seconds. Equal predicates filter alike, so setting an
 // equal one again changes nothing.
 struct PlaylistPredicate {

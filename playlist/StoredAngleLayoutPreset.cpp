@@ -3,6 +3,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedUnarchiver.h"
+#include "services/CoreDataController.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
@@ -154,4 +155,25 @@ std::vector<std::shared_ptr<AngleLayout>> notImportedAngleLayouts(
         result.push_back(std::move(layout));
     }
     return result;
+}
+
+std::optional<AngleLayoutPreset> StoredAngleLayoutPreset::importAngleLayoutPreset(const AngleLayoutPreset& carried)
+{
+    const auto database = CoreDataController::shared();
+    const QString key = QStringLiteral("uuid");
+    for (const QString& text : { carried.uuid.toUpper(), carried.uuid }) {
+        const auto found = database->fetch<AngleLayoutPreset>(key, text);
+        if (!found || !found->empty())
+            return std::nullopt;
+    }
+    AngleLayoutPreset imported = carried;
+    imported.id = 0;
+    for (auto& position : imported.positions) {
+        position.id = 0;
+        position.layout = 0;
+    }
+    if (!database->insert(imported))
+        return std::nullopt;
+    database->save();
+    return imported;
 }

@@ -50,6 +50,10 @@ public:
     // The presets of an archive made by `archive`; nothing when the bytes are no such archive. Only the two preset
     // classes and the values they hold are read: the package is outside input.
     static std::optional<std::vector<AngleLayoutPreset>> unarchive(const QByteArray& data);
+
+    // Copies a carried preset into the user's angle-layout presets and asks for a save: the stored preset, or
+    // nothing when one of the same identifier exists (in either case of its text) or the store refuses it.
+    static std::optional<AngleLayoutPreset> importAngleLayoutPreset(const AngleLayoutPreset& carried);
 };
 
 // The stored presets that `angles` does not list yet (by identifier) and has enough angles for, as layouts titled

@@ -46,6 +46,11 @@ QColor presentationColor(const PlaylistHighlight& item)
 
 } // namespace
 
+bool playlistDisplaySetting(const char* key)
+{
+    return displaySetting(key);
+}
+
 void PlaylistItemCell::fillTimesAndMarks(const PlaylistHighlight& item, PlaylistCellContent& content, bool clipTimes)
 {
     content.indexWidth = displaySetting(PreferenceIdentifier::General::playlistDisplayIndex) ? 30 : 0;

@@ -72,3 +72,6 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
+
+// Whether a row shows the part of a display setting ("playlistDisplayIndex" is off until chosen, the others on).
+bool playlistDisplaySetting(const char* key);

@@ -1,10 +1,23 @@
 #include "tests/project/PlaylistDocumentSupport.h"
 
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
+#include "playlist/PlaylistTitleSlidePreset.h"
+#include "playlist/PlaylistTitleSlideStyle.h"
 #include "playlist/ui/PlaylistOutlineView.h"
+#include "playlist/ui/StandalonePlaylistFilterWindowController.h"
+#include "playlist/ui/StandalonePlaylistViewController.h"
+#include "playlist/ui/TitleSlideViewController.h"
 #include "project/ui/StandalonePlaylistWindowController.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSplitter>
 
 using namespace playlisttest;
 
@@ -12,32 +25,64 @@ namespace {
 
 using StandalonePlaylistWindow = PlaylistDocumentFixture;
 
+// A package of two clips opened for display, with its window.
+class StandalonePlaylistWindowCommands : public PlaylistDocumentFixture {
+protected:
+    void SetUp() override
+    {
+        PlaylistDocumentFixture::SetUp();
+        const auto created = createPackage("Clips", { "goal.mp4", "shot.mp4" });
+        ASSERT_TRUE(created) << "ffmpeg made no video";
+        path = created->fileUrl();
+        created->setShouldCleanupOnClose(false);
+        created->close();
+        created->waitForWrites();
+
+        bool ended = false;
+        DocumentController::shared().openDocument(
+            path, true, [&](std::shared_ptr<Document> opened, bool, const std::optional<Error>&) {
+                document = std::dynamic_pointer_cast<PlaylistDocument>(opened);
+                ended = true;
+            });
+        ASSERT_TRUE(waitUntil([&] { return ended; }));
+        ASSERT_TRUE(document);
+        opened.push_back(document);
+        window = dynamic_cast<StandalonePlaylistWindowController*>(document->window());
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(waitUntil([&] { return rows() == 2; }));
+    }
+
+    int rows() const { return window->playlistViewController()->outlineView()->model()->rowCount(); }
+    QList<QAction*> layoutItems(int preset) const
+    {
+        return window->titleSlideMenu()->actions()[StandalonePlaylistWindowController::fixedTitleSlideItems + preset]
+            ->menu()
+            ->actions();
+    }
+    int titleSlides() const
+    {
+        int count = 0;
+        for (const auto& item : document->playlist()->highlights())
+            count += item->type == PlaylistHighlightItemType::TitleSlide;
+        return count;
+    }
+
+    QString path;
+    std::shared_ptr<PlaylistDocument> document;
+    StandalonePlaylistWindowController* window = nullptr;
+};
+
 // Opened for display, the package shows its items in the outline once they are in; closing the window closes the
 // document, which cleans up as it goes.
-TEST_F(StandalonePlaylistWindow, TheWindowShowsTheItemsAndClosingItClosesTheDocument)
+TEST_F(StandalonePlaylistWindowCommands, TheWindowShowsTheItemsAndClosingItClosesTheDocument)
 {
-    const auto created = createPackage("Clips", { "goal.mp4", "shot.mp4" });
-    ASSERT_TRUE(created) << "ffmpeg made no video";
-    const QString path = created->fileUrl();
-    created->setShouldCleanupOnClose(false);
-    created->close();
-    created->waitForWrites();
-
-    bool ended = false;
-    std::shared_ptr<PlaylistDocument> document;
-    DocumentController::shared().openDocument(path, true, [&](std::shared_ptr<Document> opened, bool, const std::optional<Error>&) {
-        document = std::dynamic_pointer_cast<PlaylistDocument>(opened);
-        ended = true;
-    });
-    ASSERT_TRUE(waitUntil([&] { return ended; }));
-    ASSERT_TRUE(document);
-    opened.push_back(document);
-    auto* window = dynamic_cast<StandalonePlaylistWindowController*>(document->window());
-    ASSERT_TRUE(window);
-    ASSERT_TRUE(waitUntil([&] { return window->playlistViewController()->outlineView()->model()->rowCount() == 2; }));
     EXPECT_TRUE(window->window()->isVisible());
     EXPECT_FALSE(window->progressBar()->isVisible());
     EXPECT_EQ(window->window()->windowTitle(), "Clips");
+    // Not there yet: the reports panel and search and replace.
+    EXPECT_FALSE(window->reportsToolbarItem()->isEnabled());
+    EXPECT_FALSE(window->searchReplaceToolbarItem()->isEnabled());
+    EXPECT_TRUE(window->reportPaneCollapsed());
 
     window->window()->close();
     ASSERT_TRUE(waitUntil([&] { return document->isClosed(); }));
@@ -46,4 +91,209 @@ TEST_F(StandalonePlaylistWindow, TheWindowShowsTheItemsAndClosingItClosesTheDocu
     EXPECT_TRUE(QFileInfo::exists(QDir(path).filePath("videos/goal.mp4")));
 }
 
+// The menu keeps its own items and gets one submenu per preset, however often it is rebuilt; a preset without a
+// name is "Default".
+TEST_F(StandalonePlaylistWindowCommands, TheTitleSlideMenuListsEachPresetOnce)
+{
+    ASSERT_TRUE(PlaylistTitleSlidePreset::create("Club", PlaylistTitleSlideConfiguration()));
+    ASSERT_TRUE(PlaylistTitleSlidePreset::create(QString(), PlaylistTitleSlideConfiguration()));
+    window->buildTitleSlideMenu();
+    window->buildTitleSlideMenu();
+    const QList<QAction*> items = window->titleSlideMenu()->actions();
+    ASSERT_EQ(items.size(), StandalonePlaylistWindowController::fixedTitleSlideItems + 2);
+    QStringList titles;
+    for (int index = StandalonePlaylistWindowController::fixedTitleSlideItems; index < items.size(); ++index)
+        titles << items[index]->text();
+    EXPECT_EQ(titles, QStringList({ "Default", "Club" }));
+    EXPECT_EQ(layoutItems(1).size(), int(PlaylistTitleSlidePreset::fetchAll().front()->layouts.size()));
+    EXPECT_FALSE(layoutItems(1).front()->icon().isNull());
+}
+
+// Saving the editor adds one slide with its duration; cancelling adds nothing; a filtered outline refuses.
+TEST_F(StandalonePlaylistWindowCommands, TitleSlidesAreAddedThroughTheEditor)
+{
+    window->buildTitleSlideMenu();
+    window->addTitleSlide(layoutItems(0).front());
+    ASSERT_TRUE(window->titleSlideEditor());
+    window->titleSlideEditor()->cancel();
+    EXPECT_FALSE(window->titleSlideEditor());
+    EXPECT_EQ(titleSlides(), 0);
+
+    window->addTitleSlide(layoutItems(0).front());
+    TitleSlideViewController* editor = window->titleSlideEditor();
+    ASSERT_TRUE(editor);
+    // A second request reuses the open editor.
+    window->addTitleSlide(layoutItems(0)[1]);
+    EXPECT_EQ(window->titleSlideEditor(), editor);
+    editor->titleField()->setPlainText("Second half");
+    editor->timeField()->setText(QLocale().toString(8.0));
+    editor->save();
+    ASSERT_EQ(titleSlides(), 1);
+    const auto slide = document->playlist()->highlights().back();
+    EXPECT_EQ(slide->name(), "Title slide");
+    EXPECT_EQ(slide->titleSlideData->title, "Second half");
+    EXPECT_DOUBLE_EQ(slide->end() - slide->start(), 8.0);
+    EXPECT_EQ(slide->titleSlideLayout->name(), layoutItems(0)[1]->property("customString").toString());
+    ASSERT_TRUE(waitUntil([&] { return rows() == 3; }));
+
+    PlaylistPredicate predicate;
+    predicate.conditions.push_back({ PlaylistPredicate::Key::name, PlaylistPredicate::Operator::contains, QStringLiteral("goal") });
+    window->playlistViewController()->setPredicate(predicate);
+    EXPECT_TRUE(window->filterToolbarItem()->toolTip().contains("There is a filter active"));
+    const int before = alerts;
+    window->addTitleSlide(layoutItems(0).front());
+    ASSERT_TRUE(window->titleSlideEditor());
+    window->titleSlideEditor()->save();
+    EXPECT_EQ(alerts, before + 1);
+    EXPECT_EQ(titleSlides(), 1);
+    window->clearFilter();
+    EXPECT_FALSE(window->filterToolbarItem()->toolTip().contains("There is a filter active"));
+}
+
+// A preset deleted since the menu was built leaves its items without effect, logged once.
+TEST_F(StandalonePlaylistWindowCommands, AnItemOfADeletedPresetDoesNothing)
+{
+    auto club = PlaylistTitleSlidePreset::create("Club", PlaylistTitleSlideConfiguration());
+    ASSERT_TRUE(club);
+    window->buildTitleSlideMenu();
+    QAction* item = layoutItems(0).front();
+    ASSERT_TRUE(club->remove());
+    window->addTitleSlide(item);
+    window->addTitleSlide(item);
+    EXPECT_FALSE(window->titleSlideEditor());
+    std::lock_guard lock(capturedLogLock());
+    EXPECT_EQ(capturedLog().filter("The title slide preset of this menu item is gone").size(), 1);
+}
+
+TEST_F(StandalonePlaylistWindowCommands, TheReportsPaneOpensWideEnoughOrAsItWas)
+{
+    QSplitter* split = window->splitViewController();
+    const int total = split->sizes().first() + split->sizes().last();
+    ASSERT_GT(total, 300);
+    window->toggleReportView();
+    EXPECT_EQ(split->sizes(), QList<int>({ total - 150, 150 }));
+    window->toggleReportView();
+    EXPECT_TRUE(window->reportPaneCollapsed());
+
+    split->setSizes({ total - 5, 5 });
+    window->toggleReportView();
+    window->toggleReportView();
+    EXPECT_EQ(split->sizes().last(), 150);
+
+    split->setSizes({ total - 220, 220 });
+    window->toggleReportView();
+    window->toggleReportView();
+    EXPECT_EQ(split->sizes(), QList<int>({ total - 220, 220 }));
+}
+
+// The submenu lists the carried layouts; importing one twice stores it and alerts only the first time.
+TEST_F(StandalonePlaylistWindowCommands, CarriedLayoutsAreImportedOnce)
+{
+    window->fillImportLayoutMenu();
+    EXPECT_TRUE(window->importLayoutMenu()->actions().isEmpty());
+    EXPECT_EQ(window->importLayoutMenu()->menuAction()->property("tag").toInt(), 601);
+
+    AngleLayoutPreset wide;
+    wide.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    wide.title = "Wide";
+    AnglePositionPreset position;
+    position.angle = 1;
+    position.rect = QRectF(0, 0, 160, 90);
+    wide.positions = { position };
+    document->storedAngleLayouts().push_back(wide);
+    window->fillImportLayoutMenu();
+    ASSERT_EQ(window->importLayoutMenu()->actions().size(), 1);
+    EXPECT_EQ(window->importLayoutMenu()->actions().front()->text(), "Wide");
+    // The alert takes the window's activation, which empties the submenu: each import picks its item anew.
+    const auto importFromMenu = [&] {
+        window->fillImportLayoutMenu();
+        window->importLayout(window->importLayoutMenu()->actions().front());
+    };
+
+    int changes = 0;
+    const ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::angleLayoutPresetPresetsChanged), nullptr,
+        NotificationCenter::Delivery::PostingThread, [&](const Notification&) { ++changes; });
+    const int before = alerts;
+    importFromMenu();
+    importFromMenu();
+    NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(alerts, before + 1);
+    EXPECT_EQ(changes, 1);
+    const auto stored = database->fetch<AngleLayoutPreset>("uuid", wide.uuid);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 1u);
+    EXPECT_EQ(stored->front().title, "Wide");
+    ASSERT_EQ(stored->front().positions.size(), 1u);
+
+    // A layout gone from the document since the menu was filled does nothing.
+    window->fillImportLayoutMenu();
+    QAction* item = window->importLayoutMenu()->actions().front();
+    document->storedAngleLayouts().clear();
+    window->importLayout(item);
+    EXPECT_EQ(alerts, before + 1);
+    window->clearImportLayoutMenu();
+    EXPECT_TRUE(window->importLayoutMenu()->actions().isEmpty());
+}
+
+// The sheet opens with the filter in force and hands back the rows with a value, an event row among them.
+TEST_F(StandalonePlaylistWindow, TheFilterSheetReadsItsRows)
+{
+    PlaylistPredicate current;
+    current.matchAll = false;
+    current.conditions.push_back({ PlaylistPredicate::Key::start, PlaylistPredicate::Operator::greaterThan, 2.5 });
+    StandalonePlaylistFilterWindowController sheet(current);
+    ASSERT_EQ(sheet.rows().size(), 1u);
+    EXPECT_EQ(sheet.predicate(), current);
+
+    auto& event = sheet.addRow();
+    event.key->setCurrentIndex(event.key->findData(int(PlaylistPredicate::Key::events)));
+    event.op->setCurrentIndex(event.op->findData(int(PlaylistPredicate::Operator::equals)));
+    event.value->setText("Goal");
+    sheet.addRow(); // left empty: not a condition
+    const auto read = sheet.predicate();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->conditions.size(), 2u);
+    EXPECT_EQ(read->conditions[1],
+        (PlaylistPredicate::Condition { PlaylistPredicate::Key::events, PlaylistPredicate::Operator::equals, QStringLiteral("Goal") }));
+
+    StandalonePlaylistFilterWindowController empty(std::nullopt);
+    EXPECT_EQ(empty.rows().size(), 1u);
+    EXPECT_FALSE(empty.predicate());
+}
+
 } // namespace
+
+// A package for the documentation's pictures, made on request only and opened in the application afterwards:
+//   QUORLANE_SCREENSHOT_PACKAGE=/tmp/Match.Qorlstandaloneplaylist tests_project --gtest_also_run_disabled_tests
+//   --gtest_filter='StandalonePlaylistWindow.DISABLED_*'
+TEST_F(StandalonePlaylistWindow, DISABLED_APackageForScreenshots)
+{
+    const QString target = qEnvironmentVariable("QUORLANE_SCREENSHOT_PACKAGE");
+    ASSERT_FALSE(target.isEmpty());
+    const auto document = createPackage("Match", { "goal.mp4", "shot.mp4" });
+    ASSERT_TRUE(document) << "ffmpeg made no video";
+    const auto playlist = document->playlist();
+    const auto clips = playlist->highlights();
+    const auto half = PlaylistHighlight::initHeader("First half", 1, QColor(40, 90, 160), playlist);
+    playlist->addHighlights(half, 0, false);
+    for (const auto& clip : clips) {
+        playlist->removeHighlights(clip);
+        half->insertChild(clip, -1);
+    }
+    const auto preset = PlaylistTitleSlidePreset::fetchAll().front();
+    PlaylistTitleSlideData slide;
+    slide.title = "Second half";
+    slide.subtitle = "Pressing after a lost ball";
+    playlist->addHighlights(
+        PlaylistHighlight::initTitleSlide("Title slide", preset->layouts.front(), slide, Qt::black, playlist, 5), -1, true);
+    save(*document);
+    document->setShouldCleanupOnClose(false);
+    document->close();
+    document->waitForWrites();
+    QDir(target).removeRecursively();
+    QProcess copy;
+    copy.start("cp", { "-r", document->fileUrl(), target });
+    ASSERT_TRUE(copy.waitForFinished(scaledMs(60000)));
+    EXPECT_EQ(copy.exitCode(), 0);
+}

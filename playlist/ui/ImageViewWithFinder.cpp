@@ -1,0 +1,95 @@
+#include "playlist/ui/ImageViewWithFinder.h"
+
+#include "platform/AlertStyle.h"
+#include "platform/Localized.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
+#include "services/Functions.h"
+
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPixmap>
+
+ImageViewWithFinder::ImageViewWithFinder(QWidget* parent)
+    : QLabel(parent)
+{
+    setObjectName(QStringLiteral("imageField"));
+    setAlignment(Qt::AlignCenter);
+    setFrameShape(QFrame::StyledPanel);
+    setMinimumSize(96, 54);
+    setToolTip(localized("Double click to choose a picture", "picture well tooltip"));
+}
+
+void ImageViewWithFinder::setImage(const std::optional<QImage>& image)
+{
+    m_image = image && !image->isNull() ? image : std::nullopt;
+    showImage();
+}
+
+void ImageViewWithFinder::showImage()
+{
+    if (!m_image) {
+        setPixmap(QPixmap());
+        return;
+    }
+    setPixmap(QPixmap::fromImage(m_image->scaled(contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void ImageViewWithFinder::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    showImage();
+}
+
+std::optional<QImage> ImageViewWithFinder::readPicture(const QString& path, QString* message)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid()) {
+        if (message)
+            *message = localized("The file is not a picture that can be read.", "picture well refusal");
+        return std::nullopt;
+    }
+    if (qint64(size.width()) * size.height() > maximumPixels) {
+        if (message)
+            *message = localized("The picture is too large: at most 64 megapixels can be used.", "picture well refusal");
+        return std::nullopt;
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (message)
+            *message = reader.errorString();
+        return std::nullopt;
+    }
+    return image;
+}
+
+void ImageViewWithFinder::choosePicture(const QString& path)
+{
+    QString message;
+    const auto picture = readPicture(path, &message);
+    setImage(picture);
+    if (!picture)
+        Functions::runModalAlert(message, { localized("Ok", "default ok button") }, AlertStyle::warning);
+    // Observers tell their own well by the object; the document entry is the window's file, empty without one.
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::updateImageViewWithFinderImage), this,
+        { { QString::fromLatin1(NotificationName::Key::document), window() ? window()->windowFilePath() : QString() } });
+}
+
+// Single clicks are swallowed: only a double click chooses.
+void ImageViewWithFinder::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void ImageViewWithFinder::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!isEnabled())
+        return;
+    const QString path = QFileDialog::getOpenFileName(window(), localized("Choose an image file.", "open an image"),
+        QString(), localized("Images", "picture file filter") + QStringLiteral(" (*.jpg *.png *.jpeg *.gif *.jp2 *.heic *.pdf)"));
+    if (!path.isEmpty())
+        choosePicture(path);
+}
