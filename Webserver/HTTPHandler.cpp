@@ -40,6 +40,17 @@ std::optional<IncomingMessage> HTTPHandlerSecret::admit(RequestReader::Request r
     return message;
 }
 
+int HTTPHandlerSecret::checkHead(const RequestHead& head, const RemoteServers& servers)
+{
+    const auto secret = head.field("X-Qorl-Sharedsecret");
+    return secret && RemoteServers::matching(*servers.list(), QString::fromUtf8(*secret)) ? 0 : 403;
+}
+
+RequestReader HTTPHandlerSecret::reader(std::shared_ptr<RemoteServers> servers)
+{
+    return RequestReader([servers = std::move(servers)](const RequestHead& head) { return checkHead(head, *servers); });
+}
+
 HTTPHandler::HTTPHandler(std::shared_ptr<HTTPConnection> connection, HTTPHandlerContext context)
     : m_connection(std::move(connection))
     , m_context(std::move(context))

@@ -37,6 +37,10 @@ struct HTTPHandlerContext {
 class HTTPHandlerSecret {
 public:
     static std::optional<IncomingMessage> admit(RequestReader::Request request, const RemoteServers& servers);
+    // The head alone, before any body is read: 0 when it is admitted, else 403.
+    static int checkHead(const RequestHead& head, const RemoteServers& servers);
+    // A reader that refuses a head without an admitted secret.
+    static RequestReader reader(std::shared_ptr<RemoteServers> servers);
 };
 
 // Answers one admitted request: conditional requests, methods, and the GET routes to the live stream of an angle

@@ -21,15 +21,31 @@ int statusOfParseError(const boost::system::error_code& error)
 
 } // namespace
 
-RequestReader::RequestReader()
+RequestReader::RequestReader(HeadCheck check)
     : m_parser(std::make_unique<Parser>())
+    , m_check(std::move(check))
 {
     m_parser->parser.header_limit(std::uint32_t(maximumHeaderBytes));
     m_parser->parser.body_limit(std::uint64_t(maximumBodyBytes));
-    m_parser->parser.eager(true);
+    // The parser stops after the head, so that a refused request's body is never read.
+    m_parser->parser.eager(false);
 }
 
 RequestReader::~RequestReader() = default;
+
+RequestHead RequestReader::headOfMessage() const
+{
+    const auto& message = m_parser->parser.get();
+    RequestHead head;
+    head.method = QByteArray(message.method_string().data(), qsizetype(message.method_string().size()));
+    head.target = QByteArray(message.target().data(), qsizetype(message.target().size()));
+    head.version = int(message.version());
+    for (const auto& field : message) {
+        head.fields.emplace_back(QByteArray(field.name_string().data(), qsizetype(field.name_string().size())),
+            QByteArray(field.value().data(), qsizetype(field.value().size())));
+    }
+    return head;
+}
 
 RequestReader::Result RequestReader::finishedOrFailed(int failure)
 {
@@ -39,13 +55,7 @@ RequestReader::Result RequestReader::finishedOrFailed(int failure)
     }
     const auto& message = m_parser->parser.get();
     Request request;
-    request.head.method = QByteArray(message.method_string().data(), qsizetype(message.method_string().size()));
-    request.head.target = QByteArray(message.target().data(), qsizetype(message.target().size()));
-    request.head.version = int(message.version());
-    for (const auto& field : message) {
-        request.head.fields.emplace_back(QByteArray(field.name_string().data(), qsizetype(field.name_string().size())),
-            QByteArray(field.value().data(), qsizetype(field.value().size())));
-    }
+    request.head = headOfMessage();
     request.body = QByteArray(message.body().data(), qsizetype(message.body().size()));
     m_result.request = std::move(request);
     return m_result;
@@ -62,13 +72,14 @@ RequestReader::Result RequestReader::append(const char* data, qsizetype size)
         const std::size_t used
             = m_parser->parser.put(boost::asio::buffer(m_pending.constData(), std::size_t(m_pending.size())), error);
         m_pending.remove(0, qsizetype(used));
-        if (error == http::error::need_more) {
-            if (used == 0)
-                break;
-            continue;
-        }
-        if (error)
+        if (error && error != http::error::need_more)
             return finishedOrFailed(statusOfParseError(error));
+        if (m_parser->parser.is_header_done() && !m_headChecked) {
+            m_headChecked = true;
+            if (const int status = m_check ? m_check(headOfMessage()) : 0)
+                return finishedOrFailed(status);
+            m_parser->parser.eager(true);
+        }
         if (m_parser->parser.is_done())
             return finishedOrFailed(0);
         if (used == 0)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,7 +28,10 @@ public:
         bool needsMore() const { return !request && failureStatus == 0; }
     };
 
-    RequestReader();
+    // Looks at a complete head before its body is read: a status ends the request there (0 reads on).
+    using HeadCheck = std::function<int(const RequestHead& head)>;
+
+    explicit RequestReader(HeadCheck check = {});
     ~RequestReader();
     RequestReader(const RequestReader&) = delete;
     RequestReader& operator=(const RequestReader&) = delete;
@@ -41,7 +45,10 @@ public:
 private:
     struct Parser;
     Result finishedOrFailed(int failure);
+    RequestHead headOfMessage() const;
     std::unique_ptr<Parser> m_parser;
+    HeadCheck m_check;
+    bool m_headChecked = false;
     QByteArray m_pending;
     Result m_result;
 };

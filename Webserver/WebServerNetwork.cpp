@@ -39,6 +39,7 @@ public:
         , m_socket(std::move(socket))
         , m_requestTimer(m_strand)
         , m_heldTimer(m_strand)
+        , m_reader(HTTPHandlerSecret::reader(m_state->context.remoteServers))
     {
         ++m_state->connectionCount;
     }

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Setup setup;
     const auto* bytes = reinterpret_cast<const char*>(data);
     const std::size_t cut = size == 0 ? 0 : std::size_t(data[0]) % (size + 1);
-    RequestReader reader;
+    RequestReader reader = HTTPHandlerSecret::reader(setup.context.remoteServers);
     RequestReader::Result result = reader.append(bytes, qsizetype(cut));
     if (result.needsMore())
         result = reader.append(bytes + cut, qsizetype(size - cut));

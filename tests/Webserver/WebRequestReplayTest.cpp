@@ -36,12 +36,13 @@ TEST(WebRequestReplay, everyFuzzedInputIsAnsweredOrRefused)
         store->appendSegment(QByteArray(32, 'p'), 1.0);
 
     replayFuzzInputs("web-request", [&](const QByteArray& bytes) {
-        RequestReader reader;
+        RequestReader reader = HTTPHandlerSecret::reader(context.remoteServers);
         RequestReader::Result result = reader.append(bytes.constData(), bytes.size());
         if (result.needsMore())
             result = reader.end();
         const auto connection = std::make_shared<ReplayConnection>();
         HTTPHandler(connection, context).handle(result);
-        return result.request.has_value() && connection->delivered.startsWith("HTTP/1.1 ");
+        return (result.request.has_value() || result.failureStatus == 403)
+            && connection->delivered.startsWith("HTTP/1.1 ");
     });
 }

@@ -150,6 +150,9 @@ TEST(WebServerAdmission, bodiesAndHeadsAreBoundedAndChunksJoined)
     const QByteArray tooLong = "POST /ping HTTP/1.1\r\nHost: x\r\n" + secretField + "Content-Length: "
         + QByteArray::number(RequestReader::maximumBodyBytes + 1) + "\r\n\r\n";
     EXPECT_EQ(exchange(fixture.port, tooLong).status, 413);
+    // A refused request is answered on its head: its body is never waited for.
+    const QByteArray refusedHead = "POST /ping HTTP/1.1\r\nX-Qorl-Sharedsecret: wrong\r\nContent-Length: 1000000\r\n\r\n";
+    EXPECT_EQ(exchange(fixture.port, refusedHead).raw, bareForbidden);
     const QByteArray bigHead = fixture.get("/x", "X-Filler: " + QByteArray(RequestReader::maximumHeaderBytes, 'f') + "\r\n");
     EXPECT_EQ(exchange(fixture.port, bigHead).status, 431);
     EXPECT_EQ(exchange(fixture.port, "NOT HTTP AT ALL\r\n\r\n").status, 400);
