@@ -165,7 +165,8 @@ std::optional<HTTPHandler::Route> HTTPHandler::routeOfGet(const IncomingMessage&
     } else if (highlightsWithoutLive) {
         route.hlsType = path == QLatin1String("/vod") ? HLSType::M3U8 : HLSType::MOV;
     } else {
-        logInternal(handlerCategory, QStringLiteral("Unknown GET ") + message.path());
+        // The peer's path, cut to a length a log line can hold.
+        logInternal(handlerCategory, QStringLiteral("Unknown GET ") + message.path().left(256));
         failureStatus = 400;
         return std::nullopt;
     }
