@@ -119,8 +119,13 @@ void HTTPHandler::handlePlaylist(
     }
     const bool skip = message.queryValue(QStringLiteral("_HLS_skip")) == QStringLiteral("YES");
     std::uint64_t heldId = 0;
+    // The answer is made on the connection's thread: a part answering a hundred requests only hands them on.
     const auto answer = live->request(
-        msn, skip, [response](const std::optional<QString>& text) { answerPlaylistRequest(text, *response); }, &heldId);
+        msn, skip,
+        [response, connection = m_connection](const std::optional<QString>& text) {
+            connection->post([response, text] { answerPlaylistRequest(text, *response); });
+        },
+        &heldId);
     if (answer == HLSLive::Answer::refused) {
         response->sendStatus(400);
         return;

@@ -76,6 +76,12 @@ public:
         });
     }
 
+    void post(std::function<void()> work) override
+    {
+        if (!m_state->stopped)
+            asio::post(m_strand, [self = shared_from_this(), work = std::move(work)] { work(); });
+    }
+
     void expireAfter(std::chrono::milliseconds timeout, std::function<void()> expired) override
     {
         asio::post(m_strand, [self = shared_from_this(), timeout, expired = std::move(expired)]() mutable {

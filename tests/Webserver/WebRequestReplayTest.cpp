@@ -11,6 +11,7 @@ namespace {
 struct ReplayConnection final : HTTPConnection {
     QByteArray delivered;
     void deliver(QByteArray bytes) override { delivered = std::move(bytes); }
+    void post(std::function<void()> work) override { work(); }
     void expireAfter(std::chrono::milliseconds, std::function<void()> expired) override { expired(); }
 };
 
