@@ -45,7 +45,8 @@ int WebServer::port()
     const QVariant manual = Preferences::get(QStringLiteral("QorlRemoteManualVideoPort"), manualPortDefault);
     bool isNumber = false;
     const qint64 value = manual.toLongLong(&isNumber);
-    const bool integral = isNumber && manual.typeId() != QMetaType::Double && manual.typeId() != QMetaType::QString;
+    const bool integral = isNumber && manual.typeId() != QMetaType::Double && manual.typeId() != QMetaType::QString
+        && manual.typeId() != QMetaType::Bool;
     return integral && value >= 0 && value <= 65535 ? int(value) : manualPortDefault;
 }
 

@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTcpServer>
 
 #include <mutex>
 
@@ -346,6 +347,23 @@ TEST(WebServerLifecycle, portsAndUnregistering)
     EXPECT_EQ(WebServer::port(), WebServer::manualPortDefault);
     Preferences::set(QStringLiteral("QorlRemoteManualVideoPort"), 5001);
     EXPECT_EQ(WebServer::port(), 5001);
+
+    // A port that is taken: the server does not start, and says so.
+    QTcpServer occupied;
+    ASSERT_TRUE(occupied.listen(QHostAddress::Any, 0));
+    Preferences::set(QStringLiteral("QorlRemoteManualVideoPort"), int(occupied.serverPort()));
+    {
+        LogCapture log;
+        WebServer blocked(StreamStores::create());
+        std::optional<bool> serving;
+        blocked.registerRemoteServer(std::make_shared<FakeRemoteServer>(), [&](bool started) { serving = started; });
+        ASSERT_TRUE(waitUntil([&] { return serving.has_value(); }));
+        EXPECT_FALSE(*serving);
+        EXPECT_FALSE(blocked.isServing());
+        EXPECT_TRUE(blocked.remoteServers()->isEmpty());
+        EXPECT_TRUE(log.all().contains(QStringLiteral("Starting on port %1").arg(occupied.serverPort())));
+        EXPECT_TRUE(log.all().contains(QStringLiteral("Failed to start ")));
+    }
     Preferences::remove(QStringLiteral("QorlRemoteAutoChoosePort"));
     Preferences::remove(QStringLiteral("QorlRemoteManualVideoPort"));
 
