@@ -61,7 +61,8 @@ public:
     {
         if (m_state->stopped)
             return;
-        asio::post(m_strand, [self = shared_from_this(), bytes = std::move(bytes)]() mutable {
+        // Inline when the answer was made on the connection's strand already.
+        asio::dispatch(m_strand, [self = shared_from_this(), bytes = std::move(bytes)]() mutable {
             if (self->m_answered || self->m_closed)
                 return;
             self->m_answered = true;
