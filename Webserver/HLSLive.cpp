@@ -22,7 +22,7 @@ std::shared_ptr<HLSLive> HLSLive::create(QString documentKey, std::shared_ptr<fM
     return live;
 }
 
-HLSLive::Answer HLSLive::apply(HeldRequest request, std::int64_t total)
+HLSLive::Answer HLSLive::apply(HeldRequest request, std::int64_t total, Playlists& playlists)
 {
     if (total < 1) {
         request.msn = 1;
@@ -30,7 +30,11 @@ HLSLive::Answer HLSLive::apply(HeldRequest request, std::int64_t total)
         return Answer::held;
     }
     if (!request.msn || total >= *request.msn) {
-        request.callback(m_segmentationData->playlist(request.skip));
+        // Built once per answering round and kind: a hundred held requests share their text.
+        std::optional<QString>& text = playlists[request.skip ? 1 : 0];
+        if (!text)
+            text = m_segmentationData->playlist(request.skip);
+        request.callback(*text);
         return Answer::answered;
     }
     m_m3u8Buffer.push_back(std::move(request));
@@ -48,7 +52,8 @@ HLSLive::Answer HLSLive::request(std::optional<std::int64_t> msn, bool skip, Cal
     if (total >= 1 && msn && *msn > total + msnLead)
         return Answer::refused;
     const std::uint64_t id = m_nextId++;
-    const Answer answer = apply({ id, msn, skip, std::move(callback) }, total);
+    Playlists playlists;
+    const Answer answer = apply({ id, msn, skip, std::move(callback) }, total, playlists);
     if (answer == Answer::held && heldId)
         *heldId = id;
     return answer;
@@ -83,8 +88,9 @@ void HLSLive::segmentAdded(std::int64_t totalMediaSequenceCount)
             m_m3u8Buffer.push_back(std::move(entries[index]));
     }
     const std::int64_t total = m_segmentationData->totalMediaSequenceCount();
+    Playlists playlists;
     for (const std::size_t index : satisfied)
-        apply(std::move(entries[index]), total);
+        apply(std::move(entries[index]), total, playlists);
 }
 
 void HLSLive::unregister()

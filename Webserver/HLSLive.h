@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,9 +61,11 @@ private:
         bool skip = false;
         Callback callback;
     };
+    // The full and the delta playlist, each made when first needed.
+    using Playlists = std::array<std::optional<QString>, 2>;
     HLSLive() = default;
     // With the lock held: answers or holds.
-    Answer apply(HeldRequest request, std::int64_t total);
+    Answer apply(HeldRequest request, std::int64_t total, Playlists& playlists);
 
     QString m_documentKey;
     QString m_angleKey;

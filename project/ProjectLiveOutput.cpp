@@ -3,6 +3,7 @@
 #include "project/ProjectDocument.h"
 
 #include "Webserver/HLSLive.h"
+#include "Webserver/WebServer.h"
 #include "capture/CameraEngine.h"
 #include "project/ProjectAngles.h"
 #include "remote/RemoteDispatch.h"
@@ -41,7 +42,7 @@ void ProjectDocument::segmentationDataCreated(const std::shared_ptr<fMP4Segmenta
         store, path, [self, stores, completion = std::move(completion)](std::shared_ptr<Angle> angle) {
             std::shared_ptr<HLSLive> stream;
             if (self && angle && stores && self->m_remoteDispatch && self->m_remoteDispatch->remoteServer())
-                stream = stores->liveStream(self->uuid(), angle);
+                stream = WebServer::liveStream(*stores, self->uuid(), angle, self->m_remoteDispatch->remoteServer().get());
             if (completion)
                 completion(stream);
         });

@@ -84,6 +84,7 @@ public:
     {
         log << "deleted " + item->name();
     }
+    void broadcast(int action, const QVariantMap&) override { log << "broadcast " + QString::number(action); }
     QStringList log;
 };
 

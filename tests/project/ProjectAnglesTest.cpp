@@ -404,7 +404,8 @@ TEST_F(ProjectAnglesTest, ALivePartStoreJoinsItsRecordingAndStreamsWithARemoteSe
     EXPECT_EQ(angles().items[0]->videos().back()->segmentationData, store);
     EXPECT_TRUE(stores->hlsLive.isEmpty());
 
-    document->remoteDispatch()->setRemoteServer(std::make_shared<RecordingServer>());
+    const auto server = std::make_shared<RecordingServer>();
+    document->remoteDispatch()->setRemoteServer(server);
     stream.reset();
     document->segmentationDataCreated(
         store, recording, [&](std::shared_ptr<HLSLive> made) { stream = made; }, stores);
@@ -412,6 +413,8 @@ TEST_F(ProjectAnglesTest, ALivePartStoreJoinsItsRecordingAndStreamsWithARemoteSe
     ASSERT_TRUE(*stream);
     EXPECT_EQ((*stream)->segmentationData(), store);
     EXPECT_TRUE(stores->hlsLive.get(StreamStores::key(document->uuid())));
+    // The companion apps are told to reload their live feed.
+    EXPECT_EQ(server->log, QStringList { QStringLiteral("broadcast 904") });
     document->remoteDispatch()->setRemoteServer(nullptr);
 }
 

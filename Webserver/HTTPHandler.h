@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Webserver/IncomingMessage.h"
+#include "Webserver/RequestReader.h"
+#include "Webserver/ServerResponse.h"
+#include "remote/RemoteHighlight.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class HLSLive;
+class RemoteServers;
+class StreamStores;
+
+// The connection a request came on, as its handler sees it. Callable from any thread.
+class HTTPConnection {
+public:
+    virtual ~HTTPConnection() = default;
+    // Writes a response's bytes and closes the connection.
+    virtual void deliver(QByteArray bytes) = 0;
+    // Runs `work` on the connection's thread.
+    virtual void post(std::function<void()> work) = 0;
+    // Runs `expired` on the connection's thread once `timeout` has passed, unless the connection closed first.
+    virtual void expireAfter(std::chrono::milliseconds timeout, std::function<void()> expired) = 0;
+};
+
+// What the handlers share: the registered servers, the stream tables and how long a playlist request is held.
+struct HTTPHandlerContext {
+    std::shared_ptr<RemoteServers> remoteServers;
+    std::shared_ptr<StreamStores> stores;
+    std::chrono::milliseconds heldRequestTimeout { 30000 };
+};
+
+// Admission: a request is let in only with the shared secret of an accepted client of a registered server; any
+// other request is a bare 403 that echoes nothing.
+class HTTPHandlerSecret {
+public:
+    static std::optional<IncomingMessage> admit(RequestReader::Request request, const RemoteServers& servers);
+    // The head alone, before any body is read: 0 when it is admitted, else 403.
+    static int checkHead(const RequestHead& head, const RemoteServers& servers);
+    // A reader that refuses a head without an admitted secret.
+    static RequestReader reader(std::shared_ptr<RemoteServers> servers);
+};
+
+// Answers one admitted request: conditional requests, methods, and the GET routes to the live stream of an angle
+// (on-demand streams of highlights are not served: 404), and the POST actions ("ping").
+class HTTPHandler {
+public:
+    // What a GET path addresses.
+    struct Route {
+        bool live = false;
+        QString angleText;
+        std::optional<QString> etag;
+        std::optional<HLSType> hlsType;
+        std::int64_t index = 0;
+        std::optional<std::vector<RemoteHighlight>> remoteHighlights;
+    };
+
+    HTTPHandler(std::shared_ptr<HTTPConnection> connection, HTTPHandlerContext context);
+
+    // Every request the reader gives: its failure status, the admission, then the route.
+    void handle(const RequestReader::Result& result);
+    void routeRequest(const IncomingMessage& message);
+
+    // The route of a GET of the message's project, or the status it is refused with.
+    static std::optional<Route> routeOfGet(const IncomingMessage& message, int& failureStatus);
+    // The highlights of an "X-Qorl-Highlights" value: Base64 of a keyed archive whose root is a list of highlight
+    // records; none for anything else.
+    static std::optional<std::vector<RemoteHighlight>> decodeHighlights(const QByteArray& value);
+
+private:
+    std::shared_ptr<ServerResponse> makeResponse(const IncomingMessage* message) const;
+    void handleGet(const IncomingMessage& message, const std::shared_ptr<ServerResponse>& response);
+    void handlePost(const IncomingMessage& message, ServerResponse& response);
+    void handleLive(const QString& projectKey, const Route& route, const IncomingMessage& message,
+        const std::shared_ptr<ServerResponse>& response);
+    void handlePlaylist(const std::shared_ptr<HLSLive>& live, const IncomingMessage& message,
+        const std::shared_ptr<ServerResponse>& response);
+
+    std::shared_ptr<HTTPConnection> m_connection;
+    HTTPHandlerContext m_context;
+};

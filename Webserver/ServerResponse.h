@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class IncomingMessage;
+
+// The kind of file a request asks for.
+enum class HLSType { M3U8, fMP4, fMP4Map, MOV };
+
+// One HTTP/1.1 response: status and header fields in the order they were added, the request's shared secret
+// echoed as the last field, then the body. The whole response goes to its connection in one piece, which then
+// closes: companion apps open a connection per request. The first send wins; a held request's answer and its
+// time-out may race.
+class ServerResponse {
+public:
+    // Takes the response's bytes once; the connection writes them and closes.
+    using Deliver = std::function<void(QByteArray bytes)>;
+
+    ServerResponse(Deliver deliver, const IncomingMessage* message);
+
+    int status() const { return m_status; }
+    void setStatus(int status) { m_status = status; }
+    const std::vector<std::pair<QByteArray, QByteArray>>& headers() const { return m_headers; }
+    void addHeader(const QByteArray& name, const QByteArray& value) { m_headers.emplace_back(name, value); }
+
+    void addStandardHeaders();
+    // "bytes <start>-<end>/<total>", the total end + 1 when none is given.
+    void setContentRange(std::uint64_t start, std::uint64_t end, std::optional<std::uint64_t> total = std::nullopt);
+
+    // Status only (the head written before keeps its status).
+    void sendStatus(int status);
+    void sendBody(const QByteArray& body);
+    void sendJSON(const QVariantMap& object);
+    bool didEnd() const { return m_didEnd; }
+
+    static QByteArray reasonPhrase(int status);
+
+private:
+    void writeHeader(qsizetype contentLength);
+    void end();
+
+    int m_status = 200;
+    std::vector<std::pair<QByteArray, QByteArray>> m_headers;
+    std::optional<QString> m_secret;
+    Deliver m_deliver;
+    QByteArray m_bytes;
+    bool m_didWriteHeader = false;
+    bool m_didEnd = false;
+    std::mutex m_sendLock;
+};

@@ -1,0 +1,274 @@
+#include "Webserver/WebServerNetwork.h"
+
+#include <boost/asio.hpp>
+
+#include <QThread>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+class Connection;
+}
+
+struct WebServerNetwork::State {
+    asio::io_context io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work { asio::make_work_guard(io) };
+    tcp::acceptor acceptor { io };
+    HTTPHandlerContext context;
+    std::vector<std::thread> threads;
+    std::atomic<bool> stopped { false };
+    std::atomic<std::size_t> connectionCount { 0 };
+    std::mutex connectionsLock;
+    std::vector<std::weak_ptr<Connection>> connections;
+};
+
+namespace {
+
+class Connection final : public HTTPConnection, public std::enable_shared_from_this<Connection> {
+public:
+    Connection(std::shared_ptr<WebServerNetwork::State> state, tcp::socket socket)
+        : m_state(std::move(state))
+        , m_strand(asio::make_strand(m_state->io))
+        , m_socket(std::move(socket))
+        , m_requestTimer(m_strand)
+        , m_heldTimer(m_strand)
+        , m_reader(HTTPHandlerSecret::reader(m_state->context.remoteServers))
+    {
+        ++m_state->connectionCount;
+    }
+    ~Connection() override { --m_state->connectionCount; }
+
+    void start()
+    {
+        boost::system::error_code ignored;
+        m_socket.set_option(tcp::no_delay(true), ignored);
+        m_requestTimer.expires_after(WebServerNetwork::requestTimeout);
+        m_requestTimer.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+            if (!error && !self->m_handled)
+                self->close();
+        });
+        asio::dispatch(m_strand, [self = shared_from_this()] { self->read(); });
+    }
+
+    void deliver(QByteArray bytes) override
+    {
+        if (m_state->stopped)
+            return;
+        // Inline when the answer was made on the connection's strand already.
+        asio::dispatch(m_strand, [self = shared_from_this(), bytes = std::move(bytes)]() mutable {
+            if (self->m_answered || self->m_closed)
+                return;
+            self->m_answered = true;
+            self->m_heldTimer.cancel();
+            self->m_out = std::move(bytes);
+            asio::async_write(self->m_socket, asio::buffer(self->m_out.constData(), std::size_t(self->m_out.size())),
+                asio::bind_executor(self->m_strand, [self](const boost::system::error_code&, std::size_t) {
+                    boost::system::error_code ignored;
+                    self->m_socket.shutdown(tcp::socket::shutdown_send, ignored);
+                    self->close();
+                }));
+        });
+    }
+
+    void post(std::function<void()> work) override
+    {
+        if (!m_state->stopped)
+            asio::post(m_strand, [self = shared_from_this(), work = std::move(work)] { work(); });
+    }
+
+    void expireAfter(std::chrono::milliseconds timeout, std::function<void()> expired) override
+    {
+        asio::post(m_strand, [self = shared_from_this(), timeout, expired = std::move(expired)]() mutable {
+            if (self->m_answered || self->m_closed)
+                return;
+            self->m_heldTimer.expires_after(timeout);
+            self->m_heldTimer.async_wait([self, expired = std::move(expired)](const boost::system::error_code& error) {
+                if (!error)
+                    expired();
+            });
+        });
+    }
+
+    void close()
+    {
+        if (m_closed)
+            return;
+        m_closed = true;
+        m_requestTimer.cancel();
+        boost::system::error_code ignored;
+        m_socket.close(ignored);
+    }
+
+    // On the connection's strand.
+    void closeFromOutside()
+    {
+        asio::post(m_strand, [self = shared_from_this()] {
+            self->m_heldTimer.cancel();
+            self->close();
+        });
+    }
+
+private:
+    void read()
+    {
+        m_socket.async_read_some(asio::buffer(m_in),
+            asio::bind_executor(m_strand, [self = shared_from_this()](const boost::system::error_code& error, std::size_t size) {
+                self->received(error, size);
+            }));
+    }
+
+    void received(const boost::system::error_code& error, std::size_t size)
+    {
+        if (m_closed)
+            return;
+        if (m_handled) {
+            // After its request a connection is only watched for its peer going away.
+            if (error)
+                close();
+            else
+                read();
+            return;
+        }
+        RequestReader::Result result;
+        if (error == asio::error::eof && m_reader.receivedAny())
+            result = m_reader.end();
+        else if (error) {
+            close();
+            return;
+        } else {
+            result = m_reader.append(m_in.data(), qsizetype(size));
+        }
+        if (result.needsMore()) {
+            read();
+            return;
+        }
+        m_handled = true;
+        m_requestTimer.cancel();
+        HTTPHandler(shared_from_this(), m_state->context).handle(result);
+        if (!error)
+            read();
+    }
+
+    std::shared_ptr<WebServerNetwork::State> m_state;
+    asio::strand<asio::io_context::executor_type> m_strand;
+    tcp::socket m_socket;
+    asio::steady_timer m_requestTimer;
+    asio::steady_timer m_heldTimer;
+    RequestReader m_reader;
+    std::array<char, 8192> m_in {};
+    QByteArray m_out;
+    bool m_handled = false;
+    bool m_answered = false;
+    bool m_closed = false;
+};
+
+void accept(const std::shared_ptr<WebServerNetwork::State>& state)
+{
+    state->acceptor.async_accept(asio::make_strand(state->io),
+        [state](const boost::system::error_code& error, tcp::socket socket) {
+            if (error == asio::error::operation_aborted || state->stopped)
+                return;
+            if (!error) {
+                if (state->connectionCount >= WebServerNetwork::maximumConnections) {
+                    // Over the bound: the peer gets a closed connection, not our memory.
+                    boost::system::error_code ignored;
+                    socket.close(ignored);
+                } else {
+                    auto connection = std::make_shared<Connection>(state, std::move(socket));
+                    {
+                        std::lock_guard lock(state->connectionsLock);
+                        std::erase_if(state->connections, [](const auto& weak) { return weak.expired(); });
+                        state->connections.push_back(connection);
+                    }
+                    connection->start();
+                }
+            }
+            accept(state);
+        });
+}
+
+} // namespace
+
+WebServerNetwork::WebServerNetwork(std::shared_ptr<State> state)
+    : m_state(std::move(state))
+{
+}
+
+WebServerNetwork::~WebServerNetwork()
+{
+    stop();
+}
+
+std::unique_ptr<WebServerNetwork> WebServerNetwork::start(std::uint16_t port, HTTPHandlerContext context, QString& error)
+{
+    auto state = std::make_shared<State>();
+    state->context = std::move(context);
+    boost::system::error_code failure;
+    const tcp::endpoint endpoint(asio::ip::address_v4::any(), port);
+    state->acceptor.open(endpoint.protocol(), failure);
+    if (!failure)
+        state->acceptor.set_option(tcp::acceptor::reuse_address(true), failure);
+    if (!failure)
+        state->acceptor.bind(endpoint, failure);
+    if (!failure)
+        state->acceptor.listen(backlog, failure);
+    if (failure) {
+        error = QString::fromStdString(failure.message());
+        return nullptr;
+    }
+    accept(state);
+    const int threads = std::max(1, QThread::idealThreadCount());
+    for (int thread = 0; thread < threads; ++thread)
+        state->threads.emplace_back([io = &state->io] { io->run(); });
+    return std::unique_ptr<WebServerNetwork>(new WebServerNetwork(std::move(state)));
+}
+
+std::uint16_t WebServerNetwork::port() const
+{
+    boost::system::error_code ignored;
+    return m_state->acceptor.local_endpoint(ignored).port();
+}
+
+QString WebServerNetwork::localAddress() const
+{
+    boost::system::error_code error;
+    const auto endpoint = m_state->acceptor.local_endpoint(error);
+    if (error)
+        return QStringLiteral("???");
+    return QString::fromStdString(endpoint.address().to_string()) + QLatin1Char(':') + QString::number(endpoint.port());
+}
+
+std::size_t WebServerNetwork::connectionCount() const
+{
+    return m_state->connectionCount;
+}
+
+void WebServerNetwork::stop()
+{
+    if (m_state->stopped.exchange(true))
+        return;
+    asio::post(m_state->io, [state = m_state] {
+        boost::system::error_code ignored;
+        state->acceptor.close(ignored);
+    });
+    std::vector<std::weak_ptr<Connection>> connections;
+    {
+        std::lock_guard lock(m_state->connectionsLock);
+        connections = std::move(m_state->connections);
+    }
+    for (const auto& weak : connections) {
+        if (const auto connection = weak.lock())
+            connection->closeFromOutside();
+    }
+    m_state->work.reset();
+    for (std::thread& thread : m_state->threads)
+        thread.join();
+    m_state->threads.clear();
+}

@@ -1,0 +1,127 @@
+#include "tests/Webserver/WebServerSupport.h"
+#include "tests/common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace webserversupport;
+
+namespace {
+
+QString playlistQuery(const char* query)
+{
+    return QStringLiteral("index.m3u8") + QLatin1String(query);
+}
+
+} // namespace
+
+// Blocking playlist requests: answered at once when the part exists, else when it arrives; the header's number
+// stands in for a query number that is no number; a delta on "YES" only; a number far ahead is refused.
+TEST(WebServerLive, playlistRequestsWaitForThePartTheyName)
+{
+    ServerFixture fixture;
+    fixture.addParts(7);
+    const Reply now = exchange(fixture.port, fixture.get(fixture.livePath(playlistQuery("?_HLS_msn=5"))));
+    EXPECT_EQ(now.status, 200);
+    EXPECT_EQ(now.field("Content-Type"), QByteArray("application/vnd.apple.mpegurl"));
+    EXPECT_EQ(now.body, fixture.store->playlist(false).toUtf8());
+    EXPECT_EQ(exchange(fixture.port, fixture.get(fixture.livePath(playlistQuery("?_HLS_msn=10")))).status, 400);
+
+    ServerFixture waiting;
+    waiting.addParts(4);
+    RawClient five(waiting.port, waiting.get(waiting.livePath(playlistQuery("?_HLS_msn=5"))));
+    ASSERT_TRUE(waitUntil([&] { return waiting.live->heldRequestCount() == 1; }));
+    EXPECT_FALSE(five.hasBytes());
+    waiting.addParts(1);
+    const Reply answered = five.reply();
+    EXPECT_EQ(answered.status, 200);
+    EXPECT_TRUE(answered.body.endsWith("movie-5.mp4\r\n"));
+
+    // Before the first part every request waits for part 1.
+    ServerFixture empty;
+    RawClient first(empty.port, empty.get(empty.livePath(playlistQuery("?_HLS_msn=3"))));
+    ASSERT_TRUE(waitUntil([&] { return empty.live->heldRequestCount() == 1; }));
+    empty.addParts(1);
+    EXPECT_TRUE(first.reply().body.endsWith("movie-1.mp4\r\n"));
+    RawClient byHeader(
+        empty.port, empty.get(empty.livePath(playlistQuery("?_HLS_msn=abc")), "X-Qorl-Requiredmsn: 3\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return empty.live->heldRequestCount() == 1; }));
+    empty.addParts(1);
+    EXPECT_FALSE(byHeader.hasBytes());
+    empty.addParts(1);
+    EXPECT_TRUE(byHeader.reply().body.endsWith("movie-3.mp4\r\n"));
+
+    fixture.addParts(5);
+    for (const char* skip : { "?_HLS_skip=YES", "?_HLS_skip=yes", "?_HLS_skip=NO" }) {
+        SCOPED_TRACE(skip);
+        const bool delta = QByteArray(skip).endsWith("YES");
+        EXPECT_EQ(exchange(fixture.port, fixture.get(fixture.livePath(playlistQuery(skip)))).body,
+            fixture.store->playlist(delta).toUtf8());
+    }
+}
+
+// A held request ends with 404 when the stream ends or its time is up.
+TEST(WebServerLive, heldRequestsEndWhenTheStreamEndsOrTheirTimeIsUp)
+{
+    ServerFixture fixture;
+    fixture.addParts(2);
+    RawClient held(fixture.port, fixture.get(fixture.livePath(playlistQuery("?_HLS_msn=4"))));
+    ASSERT_TRUE(waitUntil([&] { return fixture.live->heldRequestCount() == 1; }));
+    fixture.store->finish();
+    EXPECT_EQ(held.reply().status, 404);
+    EXPECT_EQ(exchange(fixture.port, fixture.get(fixture.livePath(playlistQuery("")))).status, 404);
+
+    ServerFixture timed;
+    timed.server->stop();
+    timed.server->setHeldRequestTimeout(std::chrono::milliseconds(scaledMs(300)));
+    timed.live = timed.stores->liveStream(timed.remote->project, timed.angle);
+    timed.server->registerRemoteServer(timed.remote);
+    RawClient late(*timed.server->boundPort(), timed.get(timed.livePath(playlistQuery("?_HLS_msn=1"))));
+    EXPECT_EQ(late.reply().status, 404);
+    EXPECT_EQ(timed.live->heldRequestCount(), 0u);
+}
+
+// Parts and the initialization section by their byte ranges.
+TEST(WebServerLive, partsAndTheInitSectionByTheirRanges)
+{
+    ServerFixture fixture;
+    fixture.addParts(3, 40);
+    const auto parts = fixture.store->parts();
+    ASSERT_EQ(parts.size(), 3u);
+    const auto rangeOf = [](std::int64_t first, std::int64_t last) {
+        return "Range: bytes=" + QByteArray::number(first) + '-' + QByteArray::number(last) + "\r\n";
+    };
+    const QByteArray part = fixture.livePath(QStringLiteral("movie-2.mp4"));
+    const Reply second = exchange(fixture.port, fixture.get(part, rangeOf(parts[1].start, parts[1].start + 39)));
+    EXPECT_EQ(second.status, 206);
+    EXPECT_EQ(second.field("Content-Type"), QByteArray("video/iso.segment"));
+    EXPECT_EQ(second.field("Content-Range"), "bytes 852-891/892");
+    EXPECT_EQ(second.body, QByteArray(40, 'b'));
+
+    struct Case {
+        const char* name;
+        QByteArray fields;
+        int status;
+    };
+    const std::vector<Case> cases { { "no range", {}, 416 },
+        { "one byte short", rangeOf(parts[1].start, parts[1].start + 38), 416 },
+        { "starting inside a part", rangeOf(parts[1].start + 1, parts[1].start + 40), 404 },
+        { "reversed", rangeOf(10, 5), 416 }, { "overflowing", rangeOf(0, INT64_MAX), 416 } };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(exchange(fixture.port, fixture.get(part, entry.fields)).status, entry.status);
+    }
+
+    const QByteArray init = fixture.livePath(QStringLiteral("init.mp4"));
+    const Reply section = exchange(fixture.port, fixture.get(init, rangeOf(0, 10)));
+    EXPECT_EQ(section.status, 206);
+    EXPECT_EQ(section.field("Content-Type"), QByteArray("video/mp4"));
+    EXPECT_EQ(section.field("Content-Range"), QByteArray("bytes 0-10/11"));
+    EXPECT_EQ(section.body.size(), 812);
+    EXPECT_EQ(exchange(fixture.port, fixture.get(init, rangeOf(1, 10))).status, 416);
+    EXPECT_EQ(exchange(fixture.port, fixture.get(init, rangeOf(1, 812))).status, 206);
+
+    // A part whose file is gone is no part.
+    QFile::remove(QDir(fixture.store->url()).filePath(QString::number(parts[0].start) + QStringLiteral(".mp4")));
+    EXPECT_EQ(exchange(fixture.port, fixture.get(part, rangeOf(parts[0].start, parts[0].start + 39))).status, 404);
+}
