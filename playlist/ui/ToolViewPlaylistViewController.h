@@ -6,7 +6,8 @@ class QLineEdit;
 class QToolButton;
 
 // The playlist tab of the project window's tool pane: the outline with a quick-filter field and the filter
-// indicator, taking highlights dragged from the project's timeline, pictures, and items dragged inside the outline.
+// sheet's button above, and below the play button, the display toggles and the add, title-slide and sort
+// commands. It takes highlights dragged from the project's timeline, pictures, and items dragged inside it.
 class ToolViewPlaylistViewController : public PlaylistViewController {
     Q_OBJECT
 public:
@@ -24,10 +25,15 @@ public:
         const QByteArray& data, const std::shared_ptr<PlaylistHighlight>& parent, int index);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void filterActivated() override;
     void filterDeactivated() override;
 
 private:
+    // Play, the display toggles, add group, picture and title slide, sort.
+    void addCommandBar();
+
+    std::vector<std::pair<QToolButton*, QString>> m_displayButtons;
     QToolButton* m_filterButton = nullptr;
     QLineEdit* m_quickFilterField = nullptr;
 };
