@@ -12,12 +12,12 @@
 
 namespace {
 
-using Key = PlaylistPredicate::Key;
-using Operator = PlaylistPredicate::Operator;
+using SheetKey = PlaylistPredicate::Key;
+using SheetOperator = PlaylistPredicate::Operator;
 
-bool isTimeKey(Key key)
+bool isTimeRuleKey(SheetKey key)
 {
-    return key == Key::start || key == Key::end;
+    return key == SheetKey::start || key == SheetKey::end;
 }
 
 QString sheetText(const char* text)
@@ -94,9 +94,10 @@ PlaylistFilterSheet::Row& PlaylistFilterSheet::addRow(const PlaylistPredicate::C
     auto* line = new QHBoxLayout(row.widget);
     line->setContentsMargins(0, 0, 0, 0);
     row.key = new QComboBox(row.widget);
-    const std::pair<const char*, Key> keys[] = { { QT_TRANSLATE_NOOP("sheet", "Name"), Key::name },
-        { QT_TRANSLATE_NOOP("sheet", "Comment"), Key::comment }, { QT_TRANSLATE_NOOP("sheet", "Start"), Key::start },
-        { QT_TRANSLATE_NOOP("sheet", "End"), Key::end }, { QT_TRANSLATE_NOOP("sheet", "Events"), Key::events } };
+    const std::pair<const char*, SheetKey> keys[] = { { QT_TRANSLATE_NOOP("sheet", "Name"), SheetKey::name },
+        { QT_TRANSLATE_NOOP("sheet", "Comment"), SheetKey::comment },
+        { QT_TRANSLATE_NOOP("sheet", "Start"), SheetKey::start }, { QT_TRANSLATE_NOOP("sheet", "End"), SheetKey::end },
+        { QT_TRANSLATE_NOOP("sheet", "Events"), SheetKey::events } };
     for (const auto& [title, key] : keys)
         row.key->addItem(sheetText(title), int(key));
     row.key->setCurrentIndex(row.key->findData(int(condition.key)));
@@ -116,7 +117,7 @@ PlaylistFilterSheet::Row& PlaylistFilterSheet::addRow(const PlaylistPredicate::C
     connect(row.key, &QComboBox::currentIndexChanged, this, [this, widget] {
         for (Row& each : m_rows) {
             if (each.widget == widget)
-                fillOperators(each, Operator(each.op->currentData().toInt()));
+                fillOperators(each, SheetOperator(each.op->currentData().toInt()));
         }
     });
     connect(remove, &QToolButton::clicked, this, [this, widget] { removeRow(widget); });
@@ -130,18 +131,18 @@ void PlaylistFilterSheet::removeRow(QWidget* widget)
     widget->hide();
 }
 
-void PlaylistFilterSheet::fillOperators(Row& row, Operator selected)
+void PlaylistFilterSheet::fillOperators(Row& row, SheetOperator selected)
 {
-    const bool time = isTimeKey(Key(row.key->currentData().toInt()));
-    std::vector<std::pair<const char*, Operator>> operators;
+    const bool time = isTimeRuleKey(SheetKey(row.key->currentData().toInt()));
+    std::vector<std::pair<const char*, SheetOperator>> operators;
     if (time) {
-        operators = { { QT_TRANSLATE_NOOP("sheet", "is (seconds)"), Operator::equals },
-            { QT_TRANSLATE_NOOP("sheet", "is before (seconds)"), Operator::lessThan },
-            { QT_TRANSLATE_NOOP("sheet", "is after (seconds)"), Operator::greaterThan } };
+        operators = { { QT_TRANSLATE_NOOP("sheet", "is (seconds)"), SheetOperator::equals },
+            { QT_TRANSLATE_NOOP("sheet", "is before (seconds)"), SheetOperator::lessThan },
+            { QT_TRANSLATE_NOOP("sheet", "is after (seconds)"), SheetOperator::greaterThan } };
     } else {
-        operators = { { QT_TRANSLATE_NOOP("sheet", "contains"), Operator::contains },
-            { QT_TRANSLATE_NOOP("sheet", "is"), Operator::equals },
-            { QT_TRANSLATE_NOOP("sheet", "begins with"), Operator::beginsWith } };
+        operators = { { QT_TRANSLATE_NOOP("sheet", "contains"), SheetOperator::contains },
+            { QT_TRANSLATE_NOOP("sheet", "is"), SheetOperator::equals },
+            { QT_TRANSLATE_NOOP("sheet", "begins with"), SheetOperator::beginsWith } };
     }
     const QSignalBlocker blocker(row.op);
     row.op->clear();
@@ -160,9 +161,9 @@ std::optional<PlaylistPredicate> PlaylistFilterSheet::predicate() const
         if (text.isEmpty())
             continue;
         PlaylistPredicate::Condition condition;
-        condition.key = Key(row.key->currentData().toInt());
-        condition.op = Operator(row.op->currentData().toInt());
-        if (isTimeKey(condition.key)) {
+        condition.key = SheetKey(row.key->currentData().toInt());
+        condition.op = SheetOperator(row.op->currentData().toInt());
+        if (isTimeRuleKey(condition.key)) {
             // Seconds as the analyst types them, with a point or the locale's separator.
             bool ok = false;
             double seconds = QLocale().toDouble(text, &ok);

@@ -92,10 +92,12 @@ void ToolViewPlaylistViewController::addCommandBar()
     using G = PreferenceIdentifier::General;
     const std::tuple<const char*, QString, const char*, const char*> displays[] = {
         { "indexButton", QStringLiteral("#"), G::playlistDisplayIndex, QT_TRANSLATE_NOOP("tab", "Show the numbers") },
-        { "timeButton", QStringLiteral("⏱"), G::playlistDisplayTimes, QT_TRANSLATE_NOOP("tab", "Show the times") },
-        { "commentButton", QStringLiteral("💬"), G::playlistDisplayComment,
+        { "timeButton", localized("Time", "playlist tab button"), G::playlistDisplayTimes,
+            QT_TRANSLATE_NOOP("tab", "Show the times") },
+        { "commentButton", localized("Comment", "playlist tab button"), G::playlistDisplayComment,
             QT_TRANSLATE_NOOP("tab", "Show the comments") },
-        { "eventsButton", QStringLiteral("ⓔ"), G::playlistDisplayEvents, QT_TRANSLATE_NOOP("tab", "Show the events") },
+        { "eventsButton", localized("Events", "playlist tab button"), G::playlistDisplayEvents,
+            QT_TRANSLATE_NOOP("tab", "Show the events") },
     };
     for (const auto& [name, text, key, tip] : displays) {
         QToolButton* toggle = button(name, text, localized(tip, "playlist tab button"));
