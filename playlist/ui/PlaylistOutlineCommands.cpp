@@ -22,8 +22,6 @@
 
 namespace {
 
-using CommandItems = PlaylistViewController::ItemList;
-
 // Pictures of image items are kept whole in the package; beyond this many pixels (a 64 MiB decode) the file is
 // refused rather than read.
 constexpr qint64 maximumImageItemPixels = 16'000'000;

@@ -86,7 +86,7 @@ public:
     void addImageItem();
     // An image item from the file, read with a size limit; a message and nothing added when it does not read.
     bool addImageFile(const QString& path);
-    // An image item from the pictures' files of a project (within the named limit), else the reason.
+    // The picture of an image file within the size limit; none, with the reason in `error`, otherwise.
     static std::optional<QImage> readImageFile(const QString& path, QString* error);
     // A title slide of `layout` with `data` at the insertion target; refused while a filter is active.
     void addTitleSlide(const std::shared_ptr<PlaylistTitleSlideLayout>& layout, const PlaylistTitleSlideData& data,

@@ -69,21 +69,22 @@ ToolViewPlaylistViewController::ToolViewPlaylistViewController(QWidget* parent)
     bar->addWidget(m_filterButton);
     connect(m_filterButton, &QToolButton::clicked, this, [this] { showFilterSheet(); });
     static_cast<QBoxLayout*>(layout())->insertLayout(0, bar);
-    addCommandBar();
+    addCommandBar(*bar);
 }
 
-void ToolViewPlaylistViewController::addCommandBar()
+void ToolViewPlaylistViewController::addCommandBar(QHBoxLayout& top)
 {
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(4, 2, 4, 4);
     bar->setSpacing(2);
+    QHBoxLayout* into = bar;
     const auto button = [&](const char* name, const QString& text, const QString& tip) {
         auto* made = new QToolButton(this);
         made->setObjectName(QString::fromLatin1(name));
         made->setText(text);
         made->setToolTip(tip);
         made->setAutoRaise(true);
-        bar->addWidget(made);
+        into->addWidget(made);
         return made;
     };
     QToolButton* play = button("playButton", QStringLiteral("▶"),
@@ -109,6 +110,8 @@ void ToolViewPlaylistViewController::addCommandBar()
         m_displayButtons.push_back({ toggle, setting });
     }
     bar->addStretch();
+    // The additions and the sort sit beside the filter, which gives them room in a narrow pane.
+    into = &top;
     QToolButton* group = button("addGroupButton", localized("Group", "playlist tab button"),
         localized("Put the selected items into a new group", "playlist tab button"));
     connect(group, &QToolButton::clicked, this, [this] { addGroup(); });
