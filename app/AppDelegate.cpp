@@ -10,6 +10,7 @@
 #include "app/ui/SkinnedReportWindows.h"
 #include "app/ui/SplashWindowController.h"
 #include "app/ui/SubVideoWindowController.h"
+#include "app/ui/TitleSlidesWindowController.h"
 #include "capture/HardwareCameraConnection.h"
 #include "capture/NetworkCameraConnection.h"
 #include "cloud/HeskApi.h"
@@ -20,6 +21,7 @@
 #include "export/ui/ExportWindowController.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
+#include "playlist/ui/PlaylistViewController.h"
 #include "project/ProjectDocument.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "project/ui/StandalonePlaylistWindowController.h"
@@ -68,6 +70,12 @@ AppDelegate::AppDelegate()
     PlaylistDocumentWindow::install([] { return std::make_unique<StandalonePlaylistWindowController>(); });
     ExportWindowController::install();
     ColorPanelWindow::install();
+    PlaylistViewController::installPresetManager([] {
+        static QPointer<TitleSlidesWindowController> manager;
+        if (!manager)
+            manager = new TitleSlidesWindowController(qApp);
+        manager->showWindow();
+    });
     // Before any angle is played.
     VideoCompilation::installAngleCompositionBuilder();
     // Quitting asks about, and cancels, the queued exports.

@@ -22,6 +22,7 @@ class GlobalMarker;
 class Highlight;
 class PlaylistHighlight;
 class PlaylistSearchReplace;
+struct RemotePlaylistHighlight;
 
 // What changed in a playlist, as its one change signal tells observers (the views, a stand-alone document).
 enum class PlaylistChange {
@@ -156,6 +157,21 @@ public:
 
     // Whether an identity is already used by an item of the tree.
     bool containsUuid(const QUuid& uuid) const;
+    // The first item of the tree, depth first with groups before their children, with that identity.
+    std::shared_ptr<PlaylistHighlight> itemWithUuid(const QUuid& uuid) const;
+
+    // --- edits from companion apps (main thread). Each needs the playlist shared for writing and an item that
+    // exists; otherwise it changes nothing and logs why. Insert and move are undoable, as the user's own edits are.
+    // Removes the item with the record's identity, with its children.
+    void remoteRemoveItems(const RemotePlaylistHighlight& record);
+    // A new item from the record at `index` of its parent group (none or not a group: the top level); an index out
+    // of range appends. Project playlists only.
+    void remoteInsertItems(const RemotePlaylistHighlight& record, int index);
+    // The item (with its children) first at the top level without a target, first in a target group, or right
+    // after a target item; false when nothing moved.
+    bool remoteMoveItem(const RemotePlaylistHighlight& record, const std::optional<QUuid>& after);
+    // The item's name, colour, times, comment and events from the record (not undoable); false when not found.
+    bool remoteUpdateItem(const RemotePlaylistHighlight& record);
 
 private:
     Playlist() = default;
@@ -163,6 +179,9 @@ private:
     void observeOwnDocument();
     void sortLevel(const std::shared_ptr<PlaylistHighlight>& group, const QString& key, int order, bool recursive);
     void sendRefreshToCompanions();
+    // Whether a companion app may edit the playlist; logs the refusal of `operation` otherwise.
+    bool acceptsRemoteEdit(const char* operation) const;
+    std::shared_ptr<PlaylistHighlight> remoteItem(const RemotePlaylistHighlight& record, const char* operation) const;
     static void load(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist, bool checkTimes,
         bool checkVersion, bool failureCompletes, LoadCompletion completion);
     static void startBuilding(const std::shared_ptr<Playlist>& playlist, bool checkTimes, LoadCompletion completion,

@@ -38,12 +38,6 @@ QString menuTitle(const char* text)
     return localized(text, "playlist context menu");
 }
 
-// An entry whose edit comes with the item edits of the outline: shown, not yet usable.
-void addPending(QMenu& menu, const char* title)
-{
-    menu.addAction(menuTitle(title))->setEnabled(false);
-}
-
 void addGroupEntries(QMenu& menu, const std::shared_ptr<Playlist>& target, const ItemList& items,
     const std::function<void(const std::shared_ptr<Playlist>&)>& choose)
 {
@@ -146,48 +140,75 @@ std::unique_ptr<QMenu> PlaylistOutlineView::menuForItems(const ItemList& items)
         items.begin(), items.end(), [](const auto& item) { return item->type != PlaylistHighlightItemType::TitleSlide; });
     const auto& first = items.front();
 
+    // Each entry is named by its action so that the tab's tests and the touch bar find it.
+    QPointer<PlaylistOutlineView> self(this);
+    const auto entry = [&](QMenu& into, const QString& title, const char* action, std::function<void()> run) {
+        QAction* added = into.addAction(title);
+        added->setObjectName(QString::fromLatin1(action));
+        connect(added, &QAction::triggered, this, [self, run = std::move(run)] {
+            if (self)
+                run();
+        });
+        return added;
+    };
     const bool editSlide = only(PlaylistHighlightItemType::TitleSlide) && count == 1;
     if (editSlide)
-        addPending(*menu, "Edit title slide");
-    if (!editSlide && anyNotSlide)
-        addPending(*menu, "Change name");
+        entry(*menu, menuTitle("Edit title slide"), "editTitleSlide", [this, first] { editTitleSlide(first); });
+    if (!editSlide && anyNotSlide) {
+        ItemList named = items;
+        std::erase_if(named, [](const auto& item) { return item->type == PlaylistHighlightItemType::TitleSlide; });
+        entry(*menu, menuTitle("Change name"), "rename", [this, named] { askName(named); });
+    }
     if (only(PlaylistHighlightItemType::TitleSlide)) {
         QMenu* layouts = menu->addMenu(menuTitle("Change layout"));
+        layouts->menuAction()->setObjectName(QStringLiteral("refactorTitleSlide"));
         for (const auto& preset : PlaylistTitleSlidePreset::fetchAll()) {
             const QString title = preset->name.isEmpty() ? localized("Title slide", "playlist context menu") : preset->name;
-            layouts->addAction(title)->setEnabled(false);
+            entry(*layouts, title, "refactorTitleSlide",
+                [this, items, preset] { changeTitleSlideStyle(items, preset); });
         }
     }
     if (only(PlaylistHighlightItemType::Highlight))
-        addPending(*menu, "Change comment");
+        entry(*menu, menuTitle("Change comment"), "comment", [this, items] { askComment(items); });
     if (only(PlaylistHighlightItemType::Highlight) && count == 1)
-        addPending(*menu, "Resize");
+        entry(*menu, menuTitle("Resize"), "resize", [this, first] { resizeItem(first); });
     if (only(PlaylistHighlightItemType::Image) || only(PlaylistHighlightItemType::TitleSlide))
-        addPending(*menu, "Change duration");
-    addPending(*menu, "Change colour");
+        entry(*menu, menuTitle("Change duration"), "duration", [this, items] { askDuration(items); });
+    entry(*menu, menuTitle("Change colour"), "color", [this, first] { openColourPanel(first->color()); });
     if (kinds.contains(PlaylistHighlightItemType::Header) && count == 1)
-        addPending(*menu, "Change colour of all sub highlights");
-    if (only(PlaylistHighlightItemType::Highlight)) {
-        QAction* events = menu->addAction(menuTitle("Edit events"));
-        events->setObjectName(QStringLiteral("events"));
-        connect(events, &QAction::triggered, this, [this, items] { editEvents(items); });
-    }
+        entry(*menu, menuTitle("Change colour of all sub highlights"), "colorSub",
+            [this, first] { colourChildren(first); });
+    if (only(PlaylistHighlightItemType::Highlight))
+        entry(*menu, menuTitle("Edit events"), "events", [this, items] { editEvents(items); });
     const bool presentation = kinds.contains(PlaylistHighlightItemType::Highlight)
         || kinds.contains(PlaylistHighlightItemType::Image) || kinds.contains(PlaylistHighlightItemType::TitleSlide);
     if (presentation) {
         menu->addSeparator();
-        addPending(*menu, first->presentationEnabled ? "Hide in presentation" : "Show in presentation");
-        addPending(*menu, first->important ? "Remove marked as important" : "Mark as important");
+        entry(*menu, menuTitle(first->presentationEnabled ? "Hide in presentation" : "Show in presentation"),
+            "showHide", [this, items] { toggleShowInPresentation(items); });
+        entry(*menu, menuTitle(first->important ? "Remove marked as important" : "Mark as important"), "setImportant",
+            [this, items] { toggleImportant(items); });
         menu->addSeparator();
         QMenu* finish = menu->addMenu(menuTitle("When highlight finishes"));
-        finish->addAction(menuTitle("Continue playing"))->setEnabled(false);
-        finish->addAction(menuTitle("Pause the video"))->setEnabled(false);
+        for (const bool pause : { false, true })
+            entry(*finish, menuTitle(pause ? "Pause the video" : "Continue playing"), "setPauseAfterHighlight",
+                [this, items, pause] { setPauseAfterHighlight(items, pause); });
         QMenu* mode = menu->addMenu(menuTitle("Playback mode"));
-        for (const char* title : { "Play once", "Repeat once", "Repeat" })
-            mode->addAction(menuTitle(title))->setEnabled(false);
+        const std::pair<const char*, PlaylistHighlightPlaybackMode> modes[]
+            = { { "Play once", PlaylistHighlightPlaybackMode::Normal },
+                  { "Repeat once", PlaylistHighlightPlaybackMode::RepeatOnce },
+                  { "Repeat", PlaylistHighlightPlaybackMode::Repeat } };
+        for (const auto& [title, value] : modes) {
+            const PlaylistHighlightPlaybackMode chosen = value;
+            entry(*mode, menuTitle(title), "setRepeat", [this, items, chosen] { setPlaybackMode(items, chosen); });
+        }
         QMenu* speed = menu->addMenu(menuTitle("Speed"));
-        for (const char* title : { "0.5x", "1x", "1.5x", "2x", "4x", "6x", "8x" })
-            speed->addAction(QString::fromLatin1(title))->setEnabled(false);
+        const std::pair<const char*, float> speeds[] = { { "0.5x", 0.5f }, { "1x", 1.0f }, { "1.5x", 1.5f },
+            { "2x", 2.0f }, { "4x", 4.0f }, { "6x", 6.0f }, { "8x", 8.0f } };
+        for (const auto& [title, value] : speeds) {
+            const float chosen = value;
+            entry(*speed, QString::fromLatin1(title), "setSpeed", [this, items, chosen] { setSpeed(items, chosen); });
+        }
         menu->addSeparator();
     }
     const auto list = playlist();
@@ -199,7 +220,7 @@ std::unique_ptr<QMenu> PlaylistOutlineView::menuForItems(const ItemList& items)
         if (layouts && layouts->items.size() >= 2) {
             QMenu* angle = menu->addMenu(menuTitle("Angle"));
             for (const auto& layout : layouts->items)
-                angle->addAction(layout->title)->setEnabled(false);
+                entry(*angle, layout->title, "setAngle", [this, items, layout] { setAngle(items, layout); });
         }
     }
     menu->addSeparator();

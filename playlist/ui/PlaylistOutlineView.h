@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playlist/PlaylistHighlightPlaybackMode.h"
+
 #include <QPointer>
 #include <QTreeView>
 
@@ -13,11 +15,15 @@ class PlaylistHighlight;
 class PlaylistOutlineModel;
 class PlaylistViewController;
 class QMenu;
+class AngleLayout;
+class PlaylistTitleSlidePreset;
+class QColorDialog;
+class TitleSlideEditor;
 
 // The outline that lists a playlist's items: groups with their children, highlights, images and title slides. Its
 // controller is its model's owner and takes its drags, drops and keys. It builds the context menu by the selection
-// and runs its "Remove" and "Copy to"; the other entries wait for their edits and are shown disabled. A click
-// outside every row deselects all. Main thread only.
+// and runs its item edits (PlaylistItemEdits.cpp), "Remove" and "Copy to". A click outside every row deselects
+// all. Main thread only.
 class PlaylistOutlineView : public QTreeView {
     Q_OBJECT
 public:
@@ -54,6 +60,37 @@ public:
     // "Copy to": duplicates of the selected highlights at the end of `target`, with the banner.
     void copySelectedItems(const std::shared_ptr<Playlist>& target);
 
+    // --- item edits of the menu; each is one undo step, saves the playlist and redraws the items' rows
+    void setPlaybackMode(const ItemList& items, PlaylistHighlightPlaybackMode mode);
+    void setPauseAfterHighlight(const ItemList& items, bool pause);
+    void setSpeed(const ItemList& items, float speed);
+    // The toggles set the opposite of the first item's value on all items.
+    void toggleImportant(const ItemList& items);
+    void toggleShowInPresentation(const ItemList& items);
+    void setAngle(const ItemList& items, const std::shared_ptr<AngleLayout>& layout);
+    // The title slides take the preset's style.
+    void changeTitleSlideStyle(const ItemList& items, const std::shared_ptr<PlaylistTitleSlidePreset>& preset);
+    // The questions, then the edits with their answers.
+    void askName(const ItemList& items);
+    void renameItems(const ItemList& items, const QString& name);
+    void askComment(const ItemList& items);
+    // Only white space removes the comments.
+    void commentItems(const ItemList& items, const QString& comment);
+    void askDuration(const ItemList& items);
+    // A duration above 0 becomes every item's end and the default of new images; others change nothing.
+    void setDuration(const ItemList& items, double seconds);
+    // The colour panel, targeted at the selection: a colour picked there goes to the rows selected at that time.
+    void openColourPanel(const QColor& color);
+    QWidget* colourPanel() const;
+    void applyColour(const ItemList& items, const QColor& color);
+    // The group's own colour onto its direct children.
+    void colourChildren(const std::shared_ptr<PlaylistHighlight>& group);
+    // The sub-video window trimming the one clip.
+    void resizeItem(const std::shared_ptr<PlaylistHighlight>& item);
+    // The title-slide editor with the slide's content and duration; confirming stores them.
+    void editTitleSlide(const std::shared_ptr<PlaylistHighlight>& item);
+    TitleSlideEditor* titleSlideEditorWindow() const;
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -64,6 +101,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     // Where a drop at `point` goes: the parent group (none: the top level) and the child index (-1: on the group
@@ -83,4 +121,6 @@ private:
     QPointer<PlaylistViewController> m_controller;
     QRect m_dropIndicator;
     std::shared_ptr<EditEvents> m_eventEditWindow;
+    QPointer<QColorDialog> m_colourPanel;
+    QPointer<TitleSlideEditor> m_titleSlideEditor;
 };

@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
@@ -216,6 +217,9 @@ void PlaylistViewController::setQuickFilter(const std::optional<QString>& text)
     const std::optional<QString> old = m_quickFilter;
     m_quickFilter = next;
     if (!next && old) {
+        // The search field shows that the filter is gone.
+        if (m_quickFilterField && !m_quickFilterField->text().isEmpty())
+            m_quickFilterField->clear();
         update();
         runOnMain([self = QPointer<PlaylistViewController>(this)] {
             if (self)
@@ -508,7 +512,7 @@ void PlaylistViewController::insertImages(
         QString::fromLatin1(PreferenceIdentifier::Overlay::playlistHighlightImageDuration), 0);
     int offset = 0;
     for (const QImage& image : images) {
-        auto item = PlaylistHighlight::initImage(image, std::nullopt, QStringLiteral("Image"), QColor(Qt::black), m_playlist, duration);
+        auto item = PlaylistHighlight::initImage(image, std::nullopt, QStringLiteral("Image"), QColor(Qt::red), m_playlist, duration);
         if (!item)
             continue;
         const int at = index < 0 ? -1 : index + offset++;

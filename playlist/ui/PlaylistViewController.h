@@ -5,7 +5,10 @@
 #include "playlist/PlaylistPredicate.h"
 #include "widgets/QorlViewController.h"
 
+#include <QPointer>
 #include <QStringList>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -14,9 +17,15 @@
 class Playlist;
 class PlaylistHighlight;
 class PlaylistOutlineModel;
+class PlaylistFilterSheet;
 class PlaylistOutlineView;
+class PlaylistTitleSlideLayout;
+struct PlaylistTitleSlideData;
+class QMenu;
+class TitleSlideEditor;
 class ProjectDocument;
 class QKeyEvent;
+class QLineEdit;
 class QMimeData;
 
 // Shows one playlist as an outline: the tree of groups, highlights, images and title slides, or, while a quick
@@ -44,7 +53,7 @@ public:
     // The selection's non-group items (a group gives everything inside it); with no selection, every shown one.
     ItemList selectedItems() const;
     const std::optional<QString>& quickFilter() const { return m_quickFilter; }
-    // An empty text clears the filter.
+    // An empty text clears the filter; clearing it empties the search field that set it.
     void setQuickFilter(const std::optional<QString>& text);
     const std::optional<PlaylistPredicate>& predicate() const { return m_predicate; }
     void setPredicate(const std::optional<PlaylistPredicate>& predicate);
@@ -65,6 +74,38 @@ public:
     ItemList itemsToPlay() const;
     // Plays them in a sub-video window of the project (a stand-alone playlist plays through its own document).
     void playItems();
+
+    // --- commands of the tab's buttons and menus (each saves the playlist)
+    // Where an added picture or title slide goes: after the first selected item in its level, at the end of a
+    // selected group, else at the end of the playlist (index -1: the end).
+    std::pair<std::shared_ptr<PlaylistHighlight>, int> insertionTarget() const;
+    // Asks for a name and a colour, then puts the selection into a new group (one undo step); clears the filters.
+    void addGroup();
+    void addGroupNamed(const QString& name, const QColor& color);
+    // The open panel for a picture; refused while a filter is active.
+    void addImageItem();
+    // An image item from the file, read with a size limit; a message and nothing added when it does not read.
+    bool addImageFile(const QString& path);
+    // The picture of an image file within the size limit; none, with the reason in `error`, otherwise.
+    static std::optional<QImage> readImageFile(const QString& path, QString* error);
+    // A title slide of `layout` with `data` at the insertion target; refused while a filter is active.
+    void addTitleSlide(const std::shared_ptr<PlaylistTitleSlideLayout>& layout, const PlaylistTitleSlideData& data,
+        double duration);
+    // The menu of the presets' layouts; choosing one opens the title-slide editor to add a slide.
+    QMenu* titleSlideMenu();
+    // The title-slide editor for a new slide of `layout` (its content starts as the placeholder's).
+    void editNewTitleSlide(const std::shared_ptr<PlaylistTitleSlideLayout>& layout);
+    // The menu of the six orders, each action named by its identifier.
+    QMenu* sortMenu();
+    // "nameAsc", "nameDesc", "colorAsc", "colorDesc", "startAsc", "startDesc": the selected groups' children, or
+    // the whole playlist without a selected group.
+    void sortPlaylist(const QString& identifier);
+    // The rule sheet over the current predicate: Save sets it, Clear removes it, Cancel leaves it.
+    void showFilterSheet();
+    PlaylistFilterSheet* filterWindow() const;
+    TitleSlideEditor* titleSlideEditorWindow() const;
+    // The preset manager's window, which the application layer opens; none: no menu entry.
+    static void installPresetManager(std::function<void()> open);
 
     // Keys of the outline: Ctrl+A, Return (play), Delete, Backspace, Escape; true when taken.
     bool handleKey(QKeyEvent& event);
@@ -104,6 +145,7 @@ protected:
 
     PlaylistOutlineView* m_outline = nullptr;
     PlaylistOutlineModel* m_model = nullptr;
+    QPointer<QLineEdit> m_quickFilterField;
 
 private:
     void observePlaylist();
@@ -121,4 +163,8 @@ private:
     std::vector<UserDefaults::ObservationToken> m_settingsTokens;
     int m_reloadCount = 0;
     bool m_expanding = false;
+    QPointer<PlaylistFilterSheet> m_filterWindow;
+    QPointer<TitleSlideEditor> m_titleSlideEditor;
+    QMenu* m_titleSlideMenu = nullptr;
+    QMenu* m_sortMenu = nullptr;
 };

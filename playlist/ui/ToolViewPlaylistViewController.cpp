@@ -7,6 +7,8 @@
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "project/ProjectDocument.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 
 #include <QBoxLayout>
 #include <QDataStream>
@@ -17,6 +19,8 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QUrl>
+
+#include <tuple>
 
 namespace {
 
@@ -35,6 +39,13 @@ QIcon loupeIcon(const QColor& tint)
     return QIcon(pixmap);
 }
 
+// The rows show everything but the position number unless told otherwise.
+bool displayed(const QString& setting)
+{
+    return Preferences::getBool(
+        setting, setting != QLatin1String(PreferenceIdentifier::General::playlistDisplayIndex));
+}
+
 } // namespace
 
 ToolViewPlaylistViewController::ToolViewPlaylistViewController(QWidget* parent)
@@ -47,6 +58,7 @@ ToolViewPlaylistViewController::ToolViewPlaylistViewController(QWidget* parent)
     m_quickFilterField->setObjectName(QStringLiteral("quickFilter"));
     m_quickFilterField->setPlaceholderText(localized("Filter", "placeholder of the playlist's quick filter"));
     m_quickFilterField->setClearButtonEnabled(true);
+    PlaylistViewController::m_quickFilterField = m_quickFilterField;
     connect(m_quickFilterField, &QLineEdit::textChanged, this,
         [this](const QString& text) { setQuickFilter(text.isEmpty() ? std::nullopt : std::optional<QString>(text)); });
     bar->addWidget(m_quickFilterField, 1);
@@ -55,7 +67,74 @@ ToolViewPlaylistViewController::ToolViewPlaylistViewController(QWidget* parent)
     m_filterButton->setIcon(loupeIcon(palette().text().color()));
     m_filterButton->setAutoRaise(true);
     bar->addWidget(m_filterButton);
+    connect(m_filterButton, &QToolButton::clicked, this, [this] { showFilterSheet(); });
     static_cast<QBoxLayout*>(layout())->insertLayout(0, bar);
+    addCommandBar(*bar);
+}
+
+void ToolViewPlaylistViewController::addCommandBar(QHBoxLayout& top)
+{
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 2, 4, 4);
+    bar->setSpacing(2);
+    QHBoxLayout* into = bar;
+    const auto button = [&](const char* name, const QString& text, const QString& tip) {
+        auto* made = new QToolButton(this);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setText(text);
+        made->setToolTip(tip);
+        made->setAutoRaise(true);
+        into->addWidget(made);
+        return made;
+    };
+    QToolButton* play = button("playButton", QStringLiteral("▶"),
+        localized("Play the selected items, or the items shown in presentation", "playlist tab button"));
+    connect(play, &QToolButton::clicked, this, [this] { playItems(); });
+    using G = PreferenceIdentifier::General;
+    const std::tuple<const char*, QString, const char*, const char*> displays[] = {
+        { "indexButton", QStringLiteral("#"), G::playlistDisplayIndex, QT_TRANSLATE_NOOP("tab", "Show the numbers") },
+        { "timeButton", localized("Time", "playlist tab button"), G::playlistDisplayTimes,
+            QT_TRANSLATE_NOOP("tab", "Show the times") },
+        { "commentButton", localized("Comment", "playlist tab button"), G::playlistDisplayComment,
+            QT_TRANSLATE_NOOP("tab", "Show the comments") },
+        { "eventsButton", localized("Events", "playlist tab button"), G::playlistDisplayEvents,
+            QT_TRANSLATE_NOOP("tab", "Show the events") },
+    };
+    for (const auto& [name, text, key, tip] : displays) {
+        QToolButton* toggle = button(name, text, localized(tip, "playlist tab button"));
+        toggle->setCheckable(true);
+        const QString setting = QString::fromLatin1(key);
+        toggle->setChecked(displayed(setting));
+        connect(toggle, &QToolButton::clicked, this,
+            [this, setting](bool checked) { toggleColumn(setting, !checked); });
+        m_displayButtons.push_back({ toggle, setting });
+    }
+    bar->addStretch();
+    // The additions and the sort sit beside the filter, which gives them room in a narrow pane.
+    into = &top;
+    QToolButton* group = button("addGroupButton", localized("Group", "playlist tab button"),
+        localized("Put the selected items into a new group", "playlist tab button"));
+    connect(group, &QToolButton::clicked, this, [this] { addGroup(); });
+    QToolButton* image = button("addImageButton", localized("Picture", "playlist tab button"),
+        localized("Add a picture from a file", "playlist tab button"));
+    connect(image, &QToolButton::clicked, this, [this] { addImageItem(); });
+    QToolButton* slide = button("addTitleSlideButton", localized("Title", "playlist tab button"),
+        localized("Add a title slide", "playlist tab button"));
+    slide->setMenu(titleSlideMenu());
+    slide->setPopupMode(QToolButton::InstantPopup);
+    QToolButton* sort = button("sortButton", localized("Sort", "playlist tab button"),
+        localized("Sort the selected groups, or the whole playlist", "playlist tab button"));
+    sort->setMenu(sortMenu());
+    sort->setPopupMode(QToolButton::InstantPopup);
+    static_cast<QBoxLayout*>(layout())->addLayout(bar);
+}
+
+void ToolViewPlaylistViewController::showEvent(QShowEvent* event)
+{
+    // Settings changed in another tab or the preferences show here.
+    for (const auto& [toggle, setting] : m_displayButtons)
+        toggle->setChecked(displayed(setting));
+    PlaylistViewController::showEvent(event);
 }
 
 void ToolViewPlaylistViewController::setPlaylist(const std::shared_ptr<Playlist>& playlist)

@@ -2,11 +2,12 @@
 
 #include "playlist/ui/PlaylistViewController.h"
 
+class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
 
-// The playlist tab of the project window's tool pane: the outline with a quick-filter field and the filter
-// indicator, taking highlights dragged from the project's timeline, pictures, and items dragged inside the outline.
+// The playlist tab of the project window's tool pane: the outline with the quick filter, the filter sheet's
+// button and the add, title-slide and sort commands above, and the play button and the display toggles below. It takes highlights dragged from the project's timeline, pictures, and items dragged inside it.
 class ToolViewPlaylistViewController : public PlaylistViewController {
     Q_OBJECT
 public:
@@ -24,10 +25,16 @@ public:
         const QByteArray& data, const std::shared_ptr<PlaylistHighlight>& parent, int index);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void filterActivated() override;
     void filterDeactivated() override;
 
 private:
+    // Below the outline play and the display toggles; beside the filter on `top` add group, picture and title
+    // slide, and sort.
+    void addCommandBar(QHBoxLayout& top);
+
+    std::vector<std::pair<QToolButton*, QString>> m_displayButtons;
     QToolButton* m_filterButton = nullptr;
     QLineEdit* m_quickFilterField = nullptr;
 };

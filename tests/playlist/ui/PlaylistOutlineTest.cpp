@@ -247,7 +247,7 @@ TEST_F(PlaylistOutlineTest, TheContextMenuFollowsTheSelection)
     ASSERT_TRUE(outline().eventEditWindow());
     EXPECT_EQ(names(*outline().eventEditWindow()->playlistHighlights()), QStringList({ "Clip" }));
 
-    // "Copy to" needs a second playlist of the project; the edits of other issues wait, disabled.
+    // "Copy to" needs a second playlist of the project.
     auto other = project->createPlaylist(QStringLiteral("Other"));
     project->createPlaylist(QStringLiteral("Third"));
     ASSERT_TRUE(other);
@@ -257,7 +257,6 @@ TEST_F(PlaylistOutlineTest, TheContextMenuFollowsTheSelection)
     show();
     menu = outline().menuForItems(own->highlights());
     EXPECT_EQ(menuTitles(*menu).mid(menuTitles(*menu).size() - 2), QStringList({ "-", "Copy to" }));
-    EXPECT_FALSE(menu->actions().first()->isEnabled());
     QMenu* copyTo = menu->actions().last()->menu();
     ASSERT_TRUE(copyTo);
     EXPECT_EQ(menuTitles(*copyTo), QStringList({ "Other", "Third" }));
