@@ -80,7 +80,7 @@ DefaultReportViewController::DefaultReportViewController(QWidget* parent)
             if (!self || ApplicationTermination::isTerminating() || !self->m_reportView)
                 return;
             if (notification.object && notification.object == self->m_reportView->report().get())
-                self->m_reportView->refreshLiveViews();
+                self->m_reportView->scheduleRefresh();
         });
     // Saves may end on another thread: the reload waits for the main thread, which finds the document by identity.
     m_savedObserver = center.addObserver(QString::fromLatin1(NotificationName::savedReport), nullptr,

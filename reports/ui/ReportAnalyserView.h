@@ -52,6 +52,9 @@ public:
     // Gives the chart items' live views the report's current results; the canvas then draws their pictures once
     // they have laid out. Called when the report or its results change.
     void refreshLiveViews();
+    // The same once the events waiting now have run, however often it is asked for until then; redraws.
+    void scheduleRefresh();
+    // The same once the events waiting now have run, however often it is asked for until then; redraws.
 
     // The document whose data the report shows, or none.
     ReportDocumentProtocol* reportDocument() const;
@@ -81,7 +84,6 @@ protected:
 
 private:
     void drawItem(QPainter& painter, const std::shared_ptr<ReportItem>& item);
-    void scheduleRefresh();
 
     std::shared_ptr<Report> m_report;
     int m_changeObserver = 0;
