@@ -478,3 +478,27 @@ void ProjectDocument::addReport(const QString& path)
     });
     saveDocument();
 }
+
+void ProjectDocument::removeReport(const QString& path)
+{
+    const QString key = QStringLiteral("reports");
+    const QVariant stored = setting(key);
+    if (stored.typeId() != QMetaType::QStringList && stored.typeId() != QMetaType::QVariantList)
+        return;
+    changeSettings([&](QVariantMap& settings) {
+        QStringList reports = settings.value(key).toStringList();
+        reports.removeOne(path);
+        settings.insert(key, reports);
+    });
+    saveDocument();
+}
+
+void ProjectDocument::setLastReport(const QString& path)
+{
+    const QString key = QStringLiteral("lastReport");
+    const QVariant stored = setting(key);
+    if (stored.typeId() == QMetaType::QString && stored.toString() == path)
+        return;
+    changeSettings([&](QVariantMap& settings) { settings.insert(key, path); });
+    saveDocument();
+}

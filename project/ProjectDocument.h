@@ -9,6 +9,7 @@
 #include "project/ProjectMode.h"
 #include "project/ProjectWindows.h"
 #include "project/TimelineSorting.h"
+#include "reports/ReportDocumentProtocol.h"
 #include "scheme/HighlightschemeHost.h"
 #include "timeline/TimelineHost.h"
 #include "video/AngleLayouts.h"
@@ -70,7 +71,8 @@ class ProjectDocument : public Document,
                         public TimelineHost,
                         public HighlightschemeHost,
                         public MainVideoHost,
-                        public PlaylistProjectHost {
+                        public PlaylistProjectHost,
+                        public ReportDocumentProtocol {
     Q_OBJECT
 public:
     static constexpr const char* typeName = "Qorl Project";
@@ -163,7 +165,7 @@ public:
     // "currentSubVideoAngleLayout" and saves.
     void setCurrentSubVideoAngleLayout(std::shared_ptr<AngleLayout> layout) override;
 
-    using VariableList = std::vector<std::shared_ptr<HighlightVariable>>;
+    using VariableList = ReportDocumentProtocol::VariableList;
     const VariableList& variables() const { return m_variables; }
     void setVariables(VariableList variables) { m_variables = std::move(variables); }
     // Variables handed over from a report: one with a replacement name replaces the replacement of the
@@ -278,8 +280,14 @@ public:
     // --- report-source requirements
     // Clears the selection of the timeline and refreshes.
     void deselectAll();
+    void clearSelection() override { deselectAll(); }
     // Opens the report in the report pane and lists it under "reports" when it is not listed yet; saves.
-    void addReport(const QString& path);
+    void addReport(const QString& path) override;
+    // Removes the path from "reports" (when it is a list) and saves, listed or not.
+    void removeReport(const QString& path);
+    // Stores the path under "lastReport" and saves, unless it is stored already.
+    void setLastReport(const QString& path);
+    void storeReportVariables(const VariableList& variables) override { mergeVariables(variables); }
 
     // --- playlists (ProjectPlaylistFiles.cpp): one compact JSON file each in "playlists", in the order added
     using PlaylistList = std::vector<std::shared_ptr<Playlist>>;
@@ -395,7 +403,7 @@ public:
     void removeSubVideos(const SubVideoWindow* window);
     // "Play selected highlights": the selected highlights (rows, highlights, untimed events; in the event mode the
     // event rows' selection) in play order, in a sub-video window of their own.
-    void playSelectedHighlights(bool fromReport);
+    void playSelectedHighlights(bool fromReport) override;
     // A sub-video window for `highlights` (timeline highlights, or items of the project's playlists), kept in
     // `subVideos`; `resizing` opens the one highlight for editing its start and end. Nothing for an empty list.
     void playHighlights(std::vector<std::shared_ptr<HighlightProtocol>> highlights, bool resizing);

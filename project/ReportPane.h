@@ -11,6 +11,8 @@ public:
     virtual bool openReport(const QString& path) = 0;
     // Adds an opened report to the pane's list and rebuilds its tab bar.
     virtual void appendReport(const QString& path) = 0;
+    // Shows the pane in its window when it is hidden or squeezed to nothing.
+    virtual void revealPanel() = 0;
     // The project closes: the pane lets go of its report, canvas and tab bar.
     virtual void documentWillClose() = 0;
 };

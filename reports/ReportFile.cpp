@@ -20,7 +20,8 @@ Expected<ReportFile::Contents> ReportFile::parse(const QByteArray& data)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error == QJsonParseError::NoError)
-        return document.isObject() ? Contents { Form::report, document.object() } : Contents { Form::otherJson, {} };
+        return document.isObject() ? Contents { Form::report, document.object() }
+                                   : Contents { Form::otherJson, {}, false };
 
     AESError cipherError = AESError::decryptionFailed;
     const auto cipher = AES::withKeyString(DocumentCipherKeys::report(), &cipherError);
@@ -33,7 +34,7 @@ Expected<ReportFile::Contents> ReportFile::parse(const QByteArray& data)
     const QJsonDocument deciphered = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         return Error(AESFailure(AESError::decryptionFailed));
-    return Contents { Form::readOnly, deciphered.isObject() ? deciphered.object() : QJsonObject() };
+    return Contents { Form::readOnly, deciphered.object(), deciphered.isObject() };
 }
 
 Expected<QByteArray> ReportFile::readBytes(const QString& path)

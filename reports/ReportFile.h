@@ -27,6 +27,8 @@ public:
     struct Contents {
         Form form = Form::report;
         QJsonObject dictionary;
+        // False when the (deciphered) JSON's top level is no object: `dictionary` is then empty.
+        bool isDictionary = true;
     };
 
     // Plain JSON first; else the text deciphered with the read-only key. Fails with FileIsEmpty for no bytes, with

@@ -28,6 +28,7 @@
 #include "video/ui/VideoViewController.h"
 #include "widgets/ApplicationCommands.h"
 #include "widgets/DocumentCommands.h"
+#include "reports/ui/ReportAnalyserViewController.h"
 #include "widgets/PaneContainer.h"
 
 #include <QAction>
@@ -139,6 +140,7 @@ MainWindowController::MainWindowController(ProjectDocument* document)
     // The panes whose features exist are filled here; the others show their names.
     m_content->videoPane()->setContent(new VideoViewController(document));
     m_content->timelinePane()->setContent(new TimelineViewController(document));
+    m_content->reportPane()->setContent(new ReportAnalyserViewController(document));
     // Before the project restores its scheme tabs into it.
     m_content->toolPane()->setToolView(new ToolView(document));
     buildToolbar();

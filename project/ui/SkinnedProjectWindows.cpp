@@ -9,6 +9,7 @@
 #include "platform/NotificationName.h"
 #include "playlist/Playlist.h"
 #include "project/ProjectDocument.h"
+#include "project/ReportPane.h"
 #include "project/ToolPane.h"
 #include "project/ui/ProviderImportPanel.h"
 #include "services/Logging.h"
@@ -96,6 +97,24 @@ void SkinnedProjectWindows::makeWindowControllers(ProjectDocument& project)
     const QString lastPlaylist = project.setting(QStringLiteral("lastplaylist")).toString();
     for (const auto& playlist : project.playlists())
         project.showPlaylistTab(playlist, playlist->filename == lastPlaylist);
+
+    // The report pane's reports as far as they still open, then the one shown last.
+    const QString reportsKey = QStringLiteral("reports");
+    const QVariant storedReports = project.setting(reportsKey);
+    const QVariant lastReport = project.setting(QStringLiteral("lastReport"));
+    auto* reports = dynamic_cast<ReportPane*>(reportPane(project));
+    QStringList keptReports;
+    for (const QString& path : existingPaths(storedReports)) {
+        if (reports && reports->openReport(path)) {
+            reports->appendReport(path);
+            keptReports << path;
+        }
+    }
+    if (keptReports.size() < storedReports.toList().size())
+        project.changeSettings([&](QVariantMap& settings) { settings.insert(reportsKey, keptReports); });
+    if (reports && lastReport.typeId() == QMetaType::QString
+        && storedReports.toStringList().contains(lastReport.toString()))
+        reports->openReport(lastReport.toString());
 
     NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::openDocumentsChanges));
 }

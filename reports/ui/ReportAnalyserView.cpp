@@ -1,18 +1,87 @@
 #include "reports/ui/ReportAnalyserView.h"
 
 #include "reports/Report.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportDocumentProtocol.h"
+#include "reports/ReportItemChart.h"
+#include "reports/ReportItemLabel.h"
+#include "reports/ReportItemVariableSelector.h"
+#include "reports/ui/ReportChartView.h"
+#include "reports/ui/ReportItemDraw.h"
+#include "reports/ui/ReportVariableComboBox.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
 
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QTransform>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+// The first dropped path when it names a report file.
+std::optional<QString> droppedReport(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().isEmpty() || !data->urls().front().isLocalFile())
+        return std::nullopt;
+    const QString path = data->urls().front().toLocalFile();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const QString& extension : ReportAnalyserView::expectedExt()) {
+        if (suffix == extension.toLower())
+            return path;
+    }
+    return std::nullopt;
+}
+
+// The item's outline on the canvas: its frame, turned about its centre for a rotated label or image.
+QPainterPath clickOutline(const ReportItem& item)
+{
+    const QRectF frame = item.frame();
+    QPainterPath path;
+    path.addRect(frame);
+    const auto* label = dynamic_cast<const ReportItemLabel*>(&item);
+    if (!label || label->rotation() == 0 || !std::isfinite(label->rotation()))
+        return path;
+    QTransform turn;
+    turn.translate(frame.center().x(), frame.center().y());
+    turn.rotateRadians(label->rotation());
+    turn.translate(-frame.center().x(), -frame.center().y());
+    return turn.map(path);
+}
+
+} // namespace
+
+ChartView::ChartView(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("chartView"));
+}
+
+void ChartView::setDisabled(bool disabled)
+{
+    m_disabled = disabled;
+    setAttribute(Qt::WA_TransparentForMouseEvents, disabled);
+}
 
 ReportAnalyserView::ReportAnalyserView(QWidget* parent)
     : QWidget(parent)
-    , m_chartView(new QWidget(this))
+    , m_watchedParent(parent)
 {
     setObjectName(QStringLiteral("reportAnalyserView"));
-    setFixedSize(pageWidth, pageHeight);
-    m_chartView->setObjectName(QStringLiteral("chartView"));
-    m_chartView->setGeometry(rect());
-    m_chartView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAcceptDrops(true);
+    if (parent)
+        parent->installEventFilter(this);
 }
 
 ReportAnalyserView::~ReportAnalyserView()
@@ -21,24 +90,267 @@ ReportAnalyserView::~ReportAnalyserView()
         m_report->removeChangeObserver(m_changeObserver);
 }
 
+const QStringList& ReportAnalyserView::expectedExt()
+{
+    static const QStringList extensions { QString::fromLatin1(ReportDocument::fileExtension) };
+    return extensions;
+}
+
+ReportDocumentProtocol* ReportAnalyserView::reportDocument() const
+{
+    return m_document ? m_document() : nullptr;
+}
+
 void ReportAnalyserView::setReport(std::shared_ptr<Report> report)
 {
-    if (m_report)
-        m_report->removeChangeObserver(m_changeObserver);
+    const std::shared_ptr<Report> previous = m_report;
+    if (previous)
+        previous->removeChangeObserver(m_changeObserver);
     m_report = std::move(report);
     m_changeObserver = 0;
+    if (previous && previous != m_report) {
+        // The live views leave with their host; the old report lets go of its items and data source.
+        delete m_chartView.data();
+        previous->tearDown();
+    }
     if (m_report) {
         QPointer<ReportAnalyserView> self(this);
         m_changeObserver = m_report->addChangeObserver([self](const ReportChange&) {
             if (self)
-                self->update();
+                self->scheduleRefresh();
         });
     }
+    scheduleRefresh();
+    fitToItems();
+}
+
+void ReportAnalyserView::scheduleRefresh()
+{
     update();
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshPending = false;
+        refreshLiveViews();
+    });
+}
+
+void ReportAnalyserView::refreshLiveViews()
+{
+    if (!m_report || m_report->document())
+        return;
+    ChartView* host = chartView();
+    const auto items = m_report->reportItems();
+    for (const auto& item : items) {
+        const auto chart = std::dynamic_pointer_cast<ReportItemChart>(item);
+        if (!chart)
+            continue;
+        if (!chart->isVisible()) {
+            if (auto* hidden = qobject_cast<QWidget*>(chart->view(chart->chartType())))
+                hidden->hide();
+            continue;
+        }
+        ReportChartView* view = ReportChartView::update(*chart, host);
+        if (!view->property("canvasConnected").toBool()) {
+            view->setProperty("canvasConnected", true);
+            connect(view, &ReportChartView::valueSelected, this, [this](const std::optional<Highlights>& found) {
+                chartValueSelected(found, QPointF(mapFromGlobal(QCursor::pos())));
+            });
+        }
+        view->show();
+    }
+    update();
+}
+
+ChartView* ReportAnalyserView::chartView()
+{
+    if (!m_chartView) {
+        m_chartView = new ChartView(this);
+        m_chartView->setGeometry(rect());
+        m_chartView->show();
+    }
+    return m_chartView;
+}
+
+bool ReportAnalyserView::event(QEvent* event)
+{
+    // The canvas follows the size of what it is shown in.
+    if (event->type() == QEvent::ParentChange) {
+        if (m_watchedParent)
+            m_watchedParent->removeEventFilter(this);
+        m_watchedParent = parentWidget();
+        if (m_watchedParent)
+            m_watchedParent->installEventFilter(this);
+        fitToItems();
+    }
+    return QWidget::event(event);
+}
+
+bool ReportAnalyserView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedParent && event->type() == QEvent::Resize)
+        fitToItems();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportAnalyserView::fitToItems()
+{
+    QWidget* superview = parentWidget();
+    if (!superview)
+        return;
+    QSizeF size = superview->size();
+    if (m_report) {
+        for (const auto& item : m_report->reportItems()) {
+            const QRectF frame = item->frame().adjusted(-10, -10, 10, 10);
+            if (std::isfinite(frame.right()))
+                size.setWidth(std::max(size.width(), std::min(frame.right(), 100000.0)));
+            if (std::isfinite(frame.bottom()))
+                size.setHeight(std::max(size.height(), std::min(frame.bottom(), 100000.0)));
+        }
+    }
+    resize(size.toSize());
+    if (m_chartView)
+        m_chartView->setGeometry(rect());
 }
 
 void ReportAnalyserView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
+    if (!m_report)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // A copy: drawing may hand out results that change the report's list.
+    const auto items = m_report->reportItems();
+    for (const auto& item : items)
+        drawItem(painter, item);
+}
+
+void ReportAnalyserView::drawItem(QPainter& painter, const std::shared_ptr<ReportItem>& item)
+{
+    ChartView* host = chartView();
+    QWidget* live = nullptr;
+    if (const auto chart = std::dynamic_pointer_cast<ReportItemChart>(item)) {
+        // The designer draws its frame; the live views show themselves, refreshed with the results.
+        if (m_report->document())
+            live = ReportItemDraw::drawChart(painter, *chart, host);
+    } else if (const auto selector = std::dynamic_pointer_cast<ReportItemVariableSelector>(item)) {
+        live = ReportItemDraw::drawVariableSelector(painter, selector, host);
+        if (auto* box = qobject_cast<ReportVariableComboBox*>(live)) {
+            box->setReportDelegate(this);
+            QStringList rows;
+            QStringList events;
+            ReportDocumentProtocol* document = reportDocument();
+            if (const std::shared_ptr<Timeline> timeline = document ? document->timeline() : nullptr) {
+                if (selector->showHighlightValues()) {
+                    for (const auto& row : timeline->rows())
+                        rows << row->name();
+                }
+                if (selector->showEventValues())
+                    events = timeline->eventNames();
+            }
+            selector->setHighlightValues(rows);
+            selector->setEventValues(events);
+            // What the analyst is typing stays.
+            if (!box->hasFocus() && box->currentText() != selector->variableValue())
+                box->setEditText(selector->variableValue());
+        }
+    } else {
+        ReportItemDraw::drawItem(painter, item, host);
+    }
+    if (live && live->parentWidget() != host)
+        live->setParent(host);
+}
+
+void ReportAnalyserView::mousePressEvent(QMouseEvent* event)
+{
+    itemClicked(event->position());
+}
+
+bool ReportAnalyserView::itemClicked(const QPointF& point)
+{
+    if (!m_report || !parentWidget() || m_report->document())
+        return false;
+    const auto& items = m_report->reportItems();
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+        if (std::dynamic_pointer_cast<ReportItemChart>(*item) || !(*item)->isVisible())
+            continue;
+        if (!clickOutline(**item).contains(point))
+            continue;
+        const auto highlights = (*item)->currentResult();
+        if (!highlights || highlights->empty())
+            return false;
+        return showHighlights(*highlights);
+    }
+    return false;
+}
+
+void ReportAnalyserView::chartValueSelected(
+    const std::optional<Highlights>& highlights, const std::optional<QPointF>& point)
+{
+    if (point && itemClicked(*point))
+        return;
+    if (highlights && !m_report->document())
+        showHighlights(*highlights);
+}
+
+bool ReportAnalyserView::showHighlights(const Highlights& highlights)
+{
+    std::vector<std::shared_ptr<Highlight>> timelineHighlights;
+    for (const auto& highlight : highlights) {
+        auto own = std::dynamic_pointer_cast<Highlight>(highlight);
+        if (!own)
+            return false;
+        timelineHighlights.push_back(std::move(own));
+    }
+    ReportDocumentProtocol* document = reportDocument();
+    if (document)
+        document->clearSelection();
+    for (const auto& highlight : timelineHighlights)
+        highlight->selected = true;
+    if (document)
+        document->playSelectedHighlights(true);
+    return true;
+}
+
+void ReportAnalyserView::variableChanged(const std::shared_ptr<Report>& report, const std::shared_ptr<ReportItem>&)
+{
+    if (!report || report != m_report)
+        return;
+    m_report->generateResults();
+    if (ReportDocumentProtocol* document = reportDocument())
+        document->storeReportVariables(m_report->variables());
+    update();
+    fitToItems();
+}
+
+bool ReportAnalyserView::acceptsDrop(const QMimeData* data)
+{
+    return droppedReport(data).has_value();
+}
+
+void ReportAnalyserView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (reportDocument() && acceptsDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ReportAnalyserView::dropEvent(QDropEvent* event)
+{
+    const auto path = droppedReport(event->mimeData());
+    ReportDocumentProtocol* document = reportDocument();
+    if (!path || !document) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Opening may alert: after the drop has ended.
+    QTimer::singleShot(0, this, [this, report = *path] {
+        if (ReportDocumentProtocol* target = reportDocument())
+            target->addReport(report);
+    });
 }

@@ -72,6 +72,7 @@ ReportChartView::ReportChartView(ReportItemChartType type, QWidget* parent)
     chart()->setAnimationOptions(QChart::NoAnimation);
     m_noData = new QGraphicsSimpleTextItem(localized("No data available", "No data available for chart"), chart());
     m_noData->hide();
+    connect(chart(), &QChart::plotAreaChanged, this, [this] { placeValueTexts(); });
 }
 
 ReportChartView* ReportChartView::update(ReportItemChart& item, QWidget* parent)
@@ -120,6 +121,10 @@ bool ReportChartView::showsNoData() const
 void ReportChartView::clear()
 {
     m_highlights.clear();
+    for (const ValueText& text : m_valueTexts)
+        delete text.item;
+    m_valueTexts.clear();
+    m_valueSeries = nullptr;
     chart()->removeAllSeries();
     for (QAbstractAxis* axis : chart()->axes()) {
         chart()->removeAxis(axis);
@@ -215,8 +220,25 @@ void ReportChartView::updateBars(ReportItemChart& item)
     QAbstractBarSeries* series
         = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries()) : new QStackedBarSeries();
     const auto positions = static_cast<int>(data->sets.size());
+    const bool formatted = std::any_of(
+        data->sets.begin(), data->sets.end(), [](const ReportItemChart::BarSet& set) { return set.formatter; });
     int setIndex = 0;
     for (const ReportItemChart::BarSet& entry : data->sets) {
+        if (formatted && options.showValueLabels) {
+            double base = 0;
+            for (double value : entry.values) {
+                const double shown = std::isfinite(value) ? value : 0;
+                if (options.barStacked && shown == 0)
+                    continue;
+                auto* text = new QGraphicsSimpleTextItem(valueText(shown, entry.formatter), chart());
+                text->setFont(systemFont(options.valueFontSize));
+                text->setBrush(options.barStacked ? QColor(Qt::white) : QColor(Qt::black));
+                text->setZValue(10);
+                const double along = options.barStacked ? base + shown / 2 : shown;
+                m_valueTexts.push_back({ text, QPointF(entry.x, along), options.barStacked });
+                base += shown;
+            }
+        }
         for (size_t segment = 0; segment < entry.values.size(); ++segment) {
             const QString name = options.barStacked ? entry.stackLabels.value(qsizetype(segment)) : entry.label;
             auto* set = new QBarSet(name);
@@ -237,7 +259,8 @@ void ReportChartView::updateBars(ReportItemChart& item)
         }
     }
     series->setBarWidth(0.8);
-    series->setLabelsVisible(options.showValueLabels);
+    // Our formatter's texts replace the library's.
+    series->setLabelsVisible(options.showValueLabels && !formatted);
     series->setLabelsPosition(
         options.barStacked ? QAbstractBarSeries::LabelsCenter : QAbstractBarSeries::LabelsOutsideEnd);
     bars->addSeries(series);
@@ -261,4 +284,24 @@ void ReportChartView::updateBars(ReportItemChart& item)
     series->attachAxis(value);
     if (options.barAlwaysStartAt0 || options.barStacked)
         value->setRange(0, std::max(value->max(), 1.0));
+    m_valueSeries = series;
+    placeValueTexts();
+}
+
+void ReportChartView::placeValueTexts()
+{
+    if (!m_valueSeries)
+        return;
+    const bool horizontal = m_type == ReportItemChartType::HorizontalBar;
+    for (const ValueText& text : m_valueTexts) {
+        const QPointF at = horizontal ? QPointF(text.at.y(), text.at.x()) : text.at;
+        const QPointF point = chart()->mapToPosition(at, m_valueSeries);
+        const QRectF box = text.item->boundingRect();
+        if (text.centred)
+            text.item->setPos(point - QPointF(box.width() / 2, box.height() / 2));
+        else if (horizontal)
+            text.item->setPos(point + QPointF(4, -box.height() / 2));
+        else
+            text.item->setPos(point - QPointF(box.width() / 2, box.height() + 2));
+    }
 }

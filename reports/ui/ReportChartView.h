@@ -44,9 +44,19 @@ private:
     void updatePie(ReportItemChart& item);
     void updateBars(ReportItemChart& item);
     void showNoData(bool shown);
+    // Value texts of our formatter, which the library cannot draw per bar: placed over the plot as it lays out.
+    void placeValueTexts();
 
     ReportItemChartType m_type;
     bool m_highlightsOnTap = false;
     QGraphicsSimpleTextItem* m_noData = nullptr;
     std::map<std::tuple<const QAbstractSeries*, int, int>, std::optional<Highlights>> m_highlights;
+    struct ValueText {
+        QGraphicsSimpleTextItem* item;
+        // In the series' values: index and value of the bar end, or of the segment's middle.
+        QPointF at;
+        bool centred;
+    };
+    std::vector<ValueText> m_valueTexts;
+    QAbstractSeries* m_valueSeries = nullptr;
 };

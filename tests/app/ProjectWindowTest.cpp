@@ -8,6 +8,7 @@
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
 #include "project/ui/SkinnedProjectWindows.h"
+#include "reports/ui/ReportAnalyserViewController.h"
 #include "scheme/ui/ToolView.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
@@ -118,7 +119,7 @@ TEST_F(ProjectWindow, newProjectShowsItsFourPanesByName)
         { content()->videoPane(), "videoPane", nullptr },
         { content()->toolPane(), "toolPane", nullptr },
         { content()->timelinePane(), "timelinePane", nullptr },
-        { content()->reportPane(), "reportPane", "Reports" },
+        { content()->reportPane(), "reportPane", nullptr },
     };
     for (const auto& expected : panes) {
         SCOPED_TRACE(expected.name);
@@ -172,8 +173,10 @@ TEST_F(ProjectWindow, contentPlugsIntoItsPaneAndThePanesFindEachOtherThroughTheP
     EXPECT_EQ(document->viewController(QStringLiteral("Quorlane.ToolViewController")), content()->toolPane());
     EXPECT_EQ(document->viewController(QStringLiteral("AnalyserViewController")), nullptr)
         << "the content itself is not one of its descendants";
-    EXPECT_EQ(document->viewController(QStringLiteral("Quorlane.ReportAnalyserViewController")), nullptr);
-    EXPECT_EQ(document->reportPane(), nullptr);
+    QWidget* reports = content()->reportPane()->content();
+    ASSERT_NE(qobject_cast<ReportAnalyserViewController*>(reports), nullptr);
+    EXPECT_EQ(document->viewController(QStringLiteral("Quorlane.ReportAnalyserViewController")), reports);
+    EXPECT_EQ(document->reportPane(), reports);
 
     // A new view replaces the old one, which leaves the window's tree.
     QPointer<QWidget> old = toolView;

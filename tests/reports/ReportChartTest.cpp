@@ -9,6 +9,7 @@
 #include "tests/reports/ReportTestSupport.h"
 
 #include <QBarSet>
+#include <QGraphicsSimpleTextItem>
 #include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -332,6 +333,22 @@ TEST(ReportChartView, BarSeriesHoldOneSetPerResultAtItsPosition)
     EXPECT_EQ(series->barSets()[1]->color(), QColor(Qt::green));
     EXPECT_EQ(view->highlightsAt(series, 1, 1)->size(), 2u);
     EXPECT_FALSE(view->highlightsAt(series, 1, 0));
+    EXPECT_TRUE(series->isLabelsVisible()) << "the library's own numbers";
+
+    // Another value form: each bar's value reads as that form says, in place of the library's numbers.
+    chart->setValueFormatter(ReportValueFormatterType::Percentage);
+    view = ReportChartView::update(*chart, &host);
+    series = qobject_cast<QAbstractBarSeries*>(view->chart()->series().value(0));
+    EXPECT_FALSE(series->isLabelsVisible());
+    QStringList texts;
+    for (QGraphicsItem* child : view->chart()->childItems()) {
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(child); text && text->isVisible())
+            texts << text->text();
+    }
+    const QStringList formatted { ReportValueFormatter(ReportValueFormatterType::Percentage, match.g->filter).string(3),
+        ReportValueFormatter(ReportValueFormatterType::Percentage, match.s->filter).string(2) };
+    EXPECT_EQ(texts, formatted);
+    chart->setValueFormatter(ReportValueFormatterType::Number);
 
     auto options = chart->options();
     options.barStacked = true;

@@ -273,19 +273,7 @@ TEST(ReportItemDraw, DrawsAReportComputedOverATimeline)
         { ReportItemChartType::Bar, false }, { ReportItemChartType::Bar, true } };
     double x = 20;
     for (const auto& [type, stacked] : charts) {
-        auto chart = ReportItemChart::create(type);
-        auto options = chart->options();
-        options.barStacked = stacked;
-        chart->setOptions(options);
-        chart->setVpBlocks({});
-        const auto start = addBlock(chart, VPType::Timeline);
-        for (const char* row : rows) {
-            const auto filter = addBlock(chart, VPType::Highlights, named(QString::fromLatin1(row)));
-            link(start, filter);
-            link(filter, addBlock(chart, VPType::EndPoint, { { "label", QString::fromLatin1(row) } }));
-        }
-        chart->setPosition(QPointF(x, 110));
-        chart->setSize(QSizeF(260, 420));
+        auto chart = rowChart(type, stacked, { "Goal", "Shot", "Corner" }, QRectF(x, 110, 260, 420));
         chart->setVpEndPointData(VPExecute(source, VPGraph::of(*chart)).run());
         ASSERT_TRUE(chart->orderedResults());
         EXPECT_EQ(chart->orderedResults()->size(), 3u);

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "reports/ReportItemChart.h"
 #include "reports/ReportItemLabel.h"
 #include "reports/ReportItemVPBlock.h"
 #include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+
+#include <QRectF>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -52,6 +56,26 @@ inline QVariantMap named(const QString& name)
 inline QVariantMap measuring(const char* filter)
 {
     return { { QStringLiteral("filter"), QString::fromLatin1(filter) } };
+}
+
+// A chart of one slice or bar per row, each counting the row's highlights and labelled with its name.
+inline std::shared_ptr<ReportItemChart> rowChart(
+    ReportItemChartType type, bool stacked, const QStringList& rows, const QRectF& frame)
+{
+    auto chart = ReportItemChart::create(type);
+    auto options = chart->options();
+    options.barStacked = stacked;
+    chart->setOptions(options);
+    chart->setVpBlocks({});
+    const auto start = addBlock(chart, VPType::Timeline);
+    for (const QString& row : rows) {
+        const auto filter = addBlock(chart, VPType::Highlights, named(row));
+        link(start, filter);
+        link(filter, addBlock(chart, VPType::EndPoint, { { QStringLiteral("label"), row } }));
+    }
+    chart->setPosition(frame.topLeft());
+    chart->setSize(frame.size());
+    return chart;
 }
 
 // Appends a row of highlights with the given (start, end) times, in order.

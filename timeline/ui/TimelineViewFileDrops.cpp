@@ -1,6 +1,7 @@
 #include "timeline/ui/TimelineView.h"
 
 #include "project/ProjectDocument.h"
+#include "project/ReportPane.h"
 #include "project/TimelineImports.h"
 
 #include <QDragEnterEvent>
@@ -12,14 +13,14 @@
 
 namespace {
 
-enum class DroppedTimelineFile { none, xml, json };
+enum class DroppedTimelineFile { none, xml, json, report };
 
 struct DroppedFile {
     DroppedTimelineFile kind = DroppedTimelineFile::none;
     QString path;
 };
 
-// The first local file of the drop whose extension names a timeline format.
+// The first local file of the drop whose extension names a timeline format or a report.
 DroppedFile droppedTimelineFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls())
@@ -33,6 +34,8 @@ DroppedFile droppedTimelineFile(const QMimeData* data)
             return { DroppedTimelineFile::xml, path };
         if (suffix.compare(QLatin1String("json"), Qt::CaseInsensitive) == 0)
             return { DroppedTimelineFile::json, path };
+        if (suffix.compare(QLatin1String("Qorlreport"), Qt::CaseInsensitive) == 0)
+            return { DroppedTimelineFile::report, path };
     }
     return {};
 }
@@ -68,7 +71,11 @@ void TimelineView::dropEvent(QDropEvent* event)
         ProjectDocument* project = document();
         if (!project)
             return;
-        if (file.kind == DroppedTimelineFile::xml)
+        if (file.kind == DroppedTimelineFile::report) {
+            project->addReport(file.path);
+            if (auto* pane = dynamic_cast<ReportPane*>(project->reportPane()))
+                pane->revealPanel();
+        } else if (file.kind == DroppedTimelineFile::xml)
             TimelineImports::importXMLFile(*project, file.path);
         else
             TimelineImports::importJSONTimeline(*project, file.path);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "project/ReportPane.h"
+#include "reports/ui/DefaultReportViewController.h"
+
+#include <QPointer>
+
+class ProjectDocument;
+
+// The reports panel of the project window: the project's report files ("reports", the shown one "lastReport"),
+// each read plain or in the read-only form, computed over the project's current timeline with its variables.
+class ReportAnalyserViewController : public DefaultReportViewController, public ReportPane {
+    Q_OBJECT
+public:
+    explicit ReportAnalyserViewController(ProjectDocument* document, QWidget* parent = nullptr);
+    ~ReportAnalyserViewController() override;
+
+    ProjectDocument* project() const { return m_document.data(); }
+    ReportDocumentProtocol* reportDocument() const override;
+
+    void setSelectedReport(std::optional<QString> path) override;
+    bool loadReport(const QString& path) override;
+    bool openReport(const QString& path) override;
+    void closeReport(int index) override;
+    void closeAllReports() override;
+
+    void appendReport(const QString& path) override;
+    void documentWillClose() override;
+    void revealPanel() override;
+
+private:
+    void showFailure(const QString& message);
+
+    QPointer<ProjectDocument> m_document;
+};
