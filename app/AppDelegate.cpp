@@ -6,6 +6,7 @@
 #include "app/ui/GeneralConditionsViewController.h"
 #include "app/ui/PreferencesWindowController.h"
 #include "app/ui/SkinnedAlerts.h"
+#include "app/ui/CaptureDeviceSelectionWindowController.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "app/ui/SkinnedReportWindows.h"
 #include "app/ui/SplashWindowController.h"
@@ -66,6 +67,7 @@ AppDelegate::AppDelegate()
     SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
     PlaylistDocumentWindow::install([] { return std::make_unique<StandalonePlaylistWindowController>(); });
     ExportWindowController::install();
+    CaptureDeviceSelectionWindowController::install();
     // Before any angle is played.
     VideoCompilation::installAngleCompositionBuilder();
     // Quitting asks about, and cancels, the queued exports.
