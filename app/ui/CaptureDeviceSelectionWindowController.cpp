@@ -89,12 +89,6 @@ bool CaptureDeviceSelectionWindowController::eventFilter(QObject* watched, QEven
     return SkinnedWindowController::eventFilter(watched, event);
 }
 
-void CaptureDeviceSelectionWindowController::appendConnection(
-    const std::shared_ptr<CameraConnection>& connection, CapturePresetSources& preset)
-{
-    preset.addConnection(connection);
-}
-
 void CaptureDeviceSelectionWindowController::addPreset()
 {
     QPointer<CaptureDeviceSelectionWindowController> self(this);

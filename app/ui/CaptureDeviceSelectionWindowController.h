@@ -3,10 +3,6 @@
 #include "app/ui/SkinnedWindowController.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
 
-#include <memory>
-
-class CameraConnection;
-class CapturePresetSources;
 class QPushButton;
 class QSplitter;
 
@@ -30,7 +26,6 @@ public:
     void addPreset();
     // Names the new preset `name` (the answer to the question of `addPreset`).
     void addPresetNamed(const QString& name);
-    static void appendConnection(const std::shared_ptr<CameraConnection>& connection, CapturePresetSources& preset);
 
     // Makes the setup window the capture setup's one.
     static void install();
