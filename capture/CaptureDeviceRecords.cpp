@@ -40,6 +40,20 @@ std::optional<QString> CaptureDeviceRecords::storedName(const QString& uniqueID)
     return record->name;
 }
 
+QHash<QString, QString> CaptureDeviceRecords::storedNames()
+{
+    QHash<QString, QString> names;
+    const auto database = CoreDataController::shared();
+    const auto records = database ? database->fetch<CaptureDeviceNames>() : std::nullopt;
+    if (!records)
+        return names;
+    for (const auto& record : *records) {
+        if (!names.contains(record.uniqueID))
+            names.insert(record.uniqueID, record.name);
+    }
+    return names;
+}
+
 bool CaptureDeviceRecords::rename(const QString& uniqueID, const QString& name)
 {
     const auto database = CoreDataController::shared();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -14,6 +15,8 @@ public:
     // The stored name; none without a record, with an empty name, or when the fetch fails.
     static std::optional<QString> storedName(const QString& uniqueID);
     static bool rename(const QString& uniqueID, const QString& name);
+    // Every stored name by unique ID (the first record of each), in one fetch; empty when the fetch fails.
+    static QHash<QString, QString> storedNames();
 
     // Delays under this many seconds are stored as none.
     static constexpr double minimumOffset = 0.1;

@@ -46,9 +46,13 @@ void sortByName(CaptureDeviceSelectionMenuViewController::Rows& rows)
         [](const auto& a, const auto& b) { return localizedStandardCompare(a->name, b->name) < 0; });
 }
 
-// A small glyph for a row's kind; green when the row is marked.
+// A small glyph for a row's kind; green when the row is marked. Drawn once per kind and mark.
 QIcon rowIcon(CaptureSelectionRowType type, bool marked)
 {
+    static QHash<int, QIcon> drawn;
+    const int key = int(type) * 2 + (marked ? 1 : 0);
+    if (const auto found = drawn.constFind(key); found != drawn.constEnd())
+        return *found;
     QString glyph;
     switch (type) {
     case CaptureSelectionRowType::Hardware:
@@ -77,7 +81,9 @@ QIcon rowIcon(CaptureSelectionRowType type, bool marked)
         painter.setPen(Qt::white);
         painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, glyph);
     }
-    return QIcon(QPixmap::fromImage(tinted(picture, marked ? QColor(Qt::green) : QColor(0x9a, 0x9a, 0x9a))));
+    const QIcon icon(QPixmap::fromImage(tinted(picture, marked ? QColor(Qt::green) : QColor(0x9a, 0x9a, 0x9a))));
+    drawn.insert(key, icon);
+    return icon;
 }
 
 bool holds(const CapturePresetSources& preset, const QString& uniqueID)
@@ -319,8 +325,9 @@ QString CaptureDeviceSelectionMenuViewController::displayName(const CaptureSelec
             : row.capturePreset->record.name;
     }
     if (row.cameraConnection && !row.cameraConnection->uniqueID.isEmpty()) {
-        if (const auto stored = CaptureDeviceRecords::storedName(row.cameraConnection->uniqueID))
-            return *stored;
+        const QString stored = m_storedNames.value(row.cameraConnection->uniqueID);
+        if (!stored.isEmpty())
+            return stored;
     }
     return row.name;
 }
@@ -376,6 +383,7 @@ void CaptureDeviceSelectionMenuViewController::reloadDataSet(const std::function
     rows.push_back(header(localized("Presets", "Capture presets header")));
     rows.insert(rows.end(), m_presetRows.begin(), m_presetRows.end());
     m_dataSet = std::move(rows);
+    m_storedNames = CaptureDeviceRecords::storedNames();
     {
         m_reloading = true;
         model->clear();
@@ -640,6 +648,7 @@ void CaptureDeviceSelectionMenuViewController::rename(int index, const QString& 
         row->name = name;
     } else if ((row->type == CaptureSelectionRowType::Hardware || row->type == CaptureSelectionRowType::Network)
         && row->cameraConnection && !row->cameraConnection->uniqueID.isEmpty()) {
-        CaptureDeviceRecords::rename(row->cameraConnection->uniqueID, name);
+        if (CaptureDeviceRecords::rename(row->cameraConnection->uniqueID, name))
+            m_storedNames.insert(row->cameraConnection->uniqueID, name);
     }
 }

@@ -4,6 +4,7 @@
 #include "capture/CaptureSelectionRow.h"
 #include "widgets/QorlViewController.h"
 
+#include <QHash>
 #include <QString>
 #include <QUuid>
 
@@ -106,4 +107,6 @@ private:
     std::shared_ptr<DeckLinkDeviceBrowser> m_deckLinkBrowser;
     bool m_hardwarePermissionMessageShown = false;
     bool m_reloading = false;
+    QHash<QString, QString> m_storedNames; // read once per reload
+
 };
