@@ -6,6 +6,7 @@
 #include "app/ui/GeneralConditionsViewController.h"
 #include "app/ui/PreferencesWindowController.h"
 #include "app/ui/SkinnedAlerts.h"
+#include "app/ui/CaptureDeviceSelectionWindowController.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "app/ui/SkinnedReportWindows.h"
 #include "app/ui/SplashWindowController.h"
@@ -76,6 +77,7 @@ AppDelegate::AppDelegate()
             manager = new TitleSlidesWindowController(qApp);
         manager->showWindow();
     });
+    CaptureDeviceSelectionWindowController::install();
     // Before any angle is played.
     VideoCompilation::installAngleCompositionBuilder();
     // Quitting asks about, and cancels, the queued exports.

@@ -10,6 +10,7 @@
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
 #include "reports/ReportDocument.h"
+#include "capture/ui/CaptureDeviceSelectionWindow.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/HighlightschemeWindows.h"
 #include "services/Functions.h"
@@ -95,6 +96,14 @@ private:
 QorlDocumentController::QorlDocumentController(QObject* parent)
     : DocumentController(parent)
 {
+    // The start window returns when the capture setup closes with no project open.
+    QPointer<QorlDocumentController> self(this);
+    CaptureDeviceSelectionWindow::setClosedHandler([self] {
+        if (!self)
+            return;
+        self->setCaptureSetupWindow(nullptr);
+        self->updateSplashVisibility();
+    });
     // The first type is the default: an untitled document made without a type is a project.
     registerDocumentType(
         { QString::fromLatin1(ProjectDocument::typeName), { QString::fromLatin1(ProjectDocument::packageExtension) },
@@ -110,7 +119,10 @@ QorlDocumentController::QorlDocumentController(QObject* parent)
         [] { return std::make_shared<PlaylistDocument>(); } });
 }
 
-QorlDocumentController::~QorlDocumentController() = default;
+QorlDocumentController::~QorlDocumentController()
+{
+    CaptureDeviceSelectionWindow::setClosedHandler({});
+}
 
 QorlDocumentController* QorlDocumentController::shared()
 {
@@ -240,6 +252,14 @@ std::optional<Error> QorlDocumentController::refusalToDisplay(const QString& typ
                     "pane.",
               "refusal of a highlight scheme on its own", QFileInfo(path).fileName());
     return Error(text);
+}
+
+void QorlDocumentController::startNewCapturingProject()
+{
+    CaptureDeviceSelectionWindow::show(nullptr);
+    if (auto* controller = CaptureDeviceSelectionWindow::windowController())
+        setCaptureSetupWindow(controller->setupWindow());
+    updateSplashVisibility();
 }
 
 void QorlDocumentController::openHighlightschemeBuilder()

@@ -45,6 +45,8 @@ public:
     void openHighlightschemeBuilder() override;
     // A new, untitled report in its designer window.
     void openReportBuilder() override;
+    // Opens the capture setup without a project; the start window hides while it is open.
+    void startNewCapturingProject() override;
     // The open dialog, not blocking: any document type, a package folder chosen as one document.
     void openDocument() override;
     using DocumentController::openDocument;

@@ -261,11 +261,17 @@ bool CaptureSession::setAudioOutput(AudioOutput output)
 
 void CaptureSession::removeAllOutputs()
 {
-    stopRunning();
-    std::lock_guard lock(m_mutex);
-    m_videoOutput = {};
-    m_dropHandler = {};
-    m_audioOutput = {};
+    // A start on another thread between the stop and the clearing would run on with handlers that are gone.
+    for (;;) {
+        stopRunning();
+        std::lock_guard lock(m_mutex);
+        if (m_running.load())
+            continue;
+        m_videoOutput = {};
+        m_dropHandler = {};
+        m_audioOutput = {};
+        return;
+    }
 }
 
 bool CaptureSession::hasVideoOutput() const
@@ -480,6 +486,9 @@ CaptureSession::StartErrors CaptureSession::startRunning()
 
 void CaptureSession::stopRunning()
 {
+    // Two threads may stop one session (an engine stopped while its restart stops it too): the second must not
+    // return, and let the handlers go, while the first still joins the threads that call them.
+    std::lock_guard stopping(m_stopMutex);
     std::unique_ptr<VideoStream> video;
     std::unique_ptr<AudioStream> audio;
     {

@@ -67,6 +67,7 @@ private:
 
     std::string m_label;
     mutable std::mutex m_mutex;
+    std::mutex m_stopMutex; // one stop at a time: a second stop waits for the first's threads
     std::shared_ptr<CaptureInputDevice> m_videoDevice;
     std::shared_ptr<CaptureInputDevice> m_audioDevice;
     VideoOutput m_videoOutput;

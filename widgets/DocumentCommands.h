@@ -16,6 +16,8 @@ public:
     virtual void openHighlightschemeBuilder() = 0;
     // A new, untitled report in its designer window.
     virtual void openReportBuilder() = 0;
+    // The capture setup for a new capture project, in place of the start window.
+    virtual void startNewCapturingProject() = 0;
     // Opens and shows each document.
     virtual void openDocumentsAndShow(const QStringList& paths) = 0;
 

@@ -369,6 +369,12 @@ void MainWindowController::buildMainMenu()
         if (DocumentCommands* controller = DocumentCommands::shared())
             controller->openReportBuilder();
     });
+    QAction* newCapture = file->addAction(localized("New Capture…", "Menu item"));
+    newCapture->setObjectName(QStringLiteral("startNewCapturingProject"));
+    connect(newCapture, &QAction::triggered, this, [] {
+        if (DocumentCommands* controller = DocumentCommands::shared())
+            controller->startNewCapturingProject();
+    });
     QAction* open = file->addAction(localized("&Open…", "Menu item"));
     open->setObjectName(QStringLiteral("openDocument"));
     open->setShortcut(QKeySequence::Open);

@@ -52,6 +52,7 @@ SplashViewController::SplashViewController(QWidget* parent)
     m_createProject = addButton(localized("Create new project", "splash window button"), "createProjectButton");
     m_createHighlightScheme
         = addButton(localized("Create new highlight scheme", "splash window button"), "createHighlightSchemeButton");
+    m_newCapture = addButton(localized("Capture", "splash window button"), "newCaptureButton");
     m_openDocument = addButton(localized("Open existing document…", "splash window button"), "openDocumentButton");
     commandLayout->addStretch(1);
     m_preferences = new QPushButton(commands);
@@ -68,6 +69,10 @@ SplashViewController::SplashViewController(QWidget* parent)
     connect(m_createHighlightScheme, &QPushButton::clicked, this, [] {
         if (auto* controller = DocumentCommands::shared())
             controller->openHighlightschemeBuilder();
+    });
+    connect(m_newCapture, &QPushButton::clicked, this, [] {
+        if (auto* controller = DocumentCommands::shared())
+            controller->startNewCapturingProject();
     });
     connect(m_openDocument, &QPushButton::clicked, this, [] {
         if (auto* controller = DocumentCommands::shared())

@@ -33,6 +33,7 @@ public:
     QPushButton* createProjectButton() const { return m_createProject; }
     QPushButton* createHighlightSchemeButton() const { return m_createHighlightScheme; }
     QPushButton* openDocumentButton() const { return m_openDocument; }
+    QPushButton* newCaptureButton() const { return m_newCapture; }
     // The application's preferences command, shown as a button under the document commands.
     void setPreferencesAction(QAction* action);
     QPushButton* preferencesButton() const { return m_preferences; }
@@ -49,6 +50,7 @@ private:
     QPushButton* m_createProject = nullptr;
     QPushButton* m_createHighlightScheme = nullptr;
     QPushButton* m_openDocument = nullptr;
+    QPushButton* m_newCapture = nullptr;
     QPushButton* m_preferences = nullptr;
     QStringList m_recentDocumentURLs;
 };

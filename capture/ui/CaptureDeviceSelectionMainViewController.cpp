@@ -5,6 +5,7 @@
 #include "capture/CapturePresetSources.h"
 #include "capture/OutputCodec.h"
 #include "capture/OutputFormat.h"
+#include "capture/ui/CaptureDeviceSelectionHardwareView.h"
 #include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
 #include "capture/ui/CapturePresetSelectionView.h"
 #include "platform/Dispatch.h"
@@ -111,7 +112,19 @@ void CaptureDeviceSelectionMainViewController::buildView()
     nothing->setAlignment(Qt::AlignCenter);
     mainTabView->addWidget(nothing);
 
-    outputView = new QWidget;
+    auto* sourcePage = new QWidget;
+    auto* sourceLayout = new QVBoxLayout(sourcePage);
+    sourceLayout->setContentsMargins(0, 0, 0, 0);
+    connectionTypeTabView = new QStackedWidget(sourcePage);
+    connectionTypeTabView->setObjectName(QStringLiteral("connectionTypeTabView"));
+    hardwareView = new CaptureDeviceSelectionHardwareView(connectionTypeTabView);
+    connectionTypeTabView->addWidget(hardwareView);
+    // The network camera's own form comes with the network cameras; its output options are below.
+    connectionTypeTabView->addWidget(new QWidget(connectionTypeTabView));
+    sourceLayout->addWidget(connectionTypeTabView);
+    outputView = new QWidget(sourcePage);
+    sourceLayout->addWidget(outputView);
+    sourceLayout->addStretch(1);
     auto* output = new QFormLayout(outputView);
     outputFormat = new QComboBox(outputView);
     outputFormat->setObjectName(QStringLiteral("outputFormat"));
@@ -129,7 +142,7 @@ void CaptureDeviceSelectionMainViewController::buildView()
     output->addRow(localized("Codec:", "Capture setup label"), outputCodec);
     output->addRow(outputError);
     output->addRow(addToPreset);
-    mainTabView->addWidget(outputView);
+    mainTabView->addWidget(sourcePage);
 
     auto* presetPage = new QWidget;
     auto* presetForm = new QFormLayout(presetPage);
@@ -326,6 +339,7 @@ void CaptureDeviceSelectionMainViewController::showConnection(const std::shared_
     outputFormat->setCurrentIndex(outputFormat->findText(connection->selectedOutputFormat()->localizedName()));
     outputCodec->setCurrentIndex(outputCodec->findText(connection->selectedOutputCodec()->name));
     mainTabView->setCurrentIndex(sourceTab);
+    connectionTypeTabView->setCurrentIndex(1);
 }
 
 void CaptureDeviceSelectionMainViewController::showPreset(const std::shared_ptr<CapturePresetSources>& preset)

@@ -12,6 +12,9 @@
 
 class CameraConnection;
 class CameraEngine;
+class CaptureDeviceSelectionHardwareView;
+class HardwareCameraConnection;
+class MediaTime;
 class CameraEngineDelegate;
 class CapturePresetSelectionView;
 class CapturePresetSources;
@@ -50,6 +53,9 @@ public:
 
     QLabel* presetName = nullptr;
     QStackedWidget* mainTabView = nullptr;
+    // Tab 0 the hardware form, tab 1 the network form.
+    QStackedWidget* connectionTypeTabView = nullptr;
+    CaptureDeviceSelectionHardwareView* hardwareView = nullptr;
     QWidget* outputView = nullptr;
     QComboBox* outputFormat = nullptr;
     QComboBox* outputCodec = nullptr;
@@ -82,8 +88,20 @@ public:
 
     // Any thread.
     void showOutputError(const std::optional<QString>& text);
-    // Shows a source's output options (none: no source chosen).
+    // Shows a network camera's output options (none: no source chosen).
     void showConnection(const std::shared_ptr<CameraConnection>& connection);
+    // Shows an attached source in the hardware form with its preview (none: an empty form).
+    void showHardwareConnection(const std::shared_ptr<HardwareCameraConnection>& connection);
+    // The sound devices of the machine, keyed by name (or "name : serial" when names repeat), in the form.
+    void updateAudioInfo();
+    // Previews a shown source that the current preset does not hold as the one tile outside the preset.
+    void previewOutsidePreset(const std::shared_ptr<CameraConnection>& connection);
+    // Stops every preview that reports here, in both sections, and forgets them; `dropDevices` also lets their
+    // connections go of their devices (the window closes).
+    void releasePreviews(bool dropDevices = false);
+    // The frame-rate tag of a stored frame duration (10000 / 250000 gives 2500); none for no duration or one
+    // too short to give a tag.
+    static std::optional<int> frameRateTag(const MediaTime& frameDuration);
     void showPreset(const std::shared_ptr<CapturePresetSources>& preset);
     void updateAddToPresetButton();
     void updatePreviews();

@@ -1,59 +1,141 @@
 #include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
 
 #include "capture/CameraConnection.h"
+#include "capture/CaptureAuthorization.h"
+#include "capture/CaptureDevice.h"
+#include "capture/CaptureDeviceRecords.h"
+#include "capture/CaptureDeviceSelection.h"
+#include "capture/DeckLinkDevice.h"
+#include "capture/DeckLinkDeviceBrowser.h"
+#include "capture/HardwareCameraConnection.h"
 #include "capture/NetworkCameraConnection.h"
 #include "capture/ui/CaptureDeviceSelectionMainViewController.h"
+#include "media/CaptureDeviceDiscovery.h"
+#include "media/CaptureInputDevice.h"
+#include "platform/DeviceMonitor.h"
+#include "platform/Dispatch.h"
 #include "platform/Localized.h"
-#include "services/CoreDataController.h"
+#include "services/Functions.h"
+#include "services/ImageExtensions.h"
 #include "services/PreferenceIdentifier.h"
+#include "services/StringExtensions.h"
 #include "services/Preferences.h"
 
+#include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
-#include <QTreeWidget>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int identityRole = Qt::UserRole;
+constexpr int cellIdentifierRole = Qt::UserRole + 2;
 
-QTreeWidgetItem* groupRow(QTreeWidget* outline, const QString& title)
+QString setting(const char* key)
 {
-    auto* row = new QTreeWidgetItem(outline, { title });
-    row->setFlags(Qt::ItemIsEnabled);
-    row->setExpanded(true);
-    return row;
+    return QString::fromLatin1(key);
 }
 
-QTreeWidgetItem* findRow(QTreeWidgetItem* parent, const QString& identity)
+void sortByName(CaptureDeviceSelectionMenuViewController::Rows& rows)
 {
-    for (int index = 0; index < parent->childCount(); ++index) {
-        QTreeWidgetItem* child = parent->child(index);
-        if (child->data(0, identityRole).toString() == identity)
-            return child;
-        if (auto* found = findRow(child, identity))
-            return found;
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const auto& a, const auto& b) { return localizedStandardCompare(a->name, b->name) < 0; });
+}
+
+// A small glyph for a row's kind; green when the row is marked. Drawn once per kind and mark.
+QIcon rowIcon(CaptureSelectionRowType type, bool marked)
+{
+    static QHash<int, QIcon> drawn;
+    const int key = int(type) * 2 + (marked ? 1 : 0);
+    if (const auto found = drawn.constFind(key); found != drawn.constEnd())
+        return *found;
+    QString glyph;
+    switch (type) {
+    case CaptureSelectionRowType::Hardware:
+        glyph = QStringLiteral("\u25CF"); // video
+        break;
+    case CaptureSelectionRowType::Network:
+        glyph = QStringLiteral("\u2301"); // wifi
+        break;
+    case CaptureSelectionRowType::Preset:
+        glyph = QStringLiteral("\u2750"); // rectangle.stack
+        break;
+    case CaptureSelectionRowType::None:
+        glyph = QStringLiteral("\u2298"); // nosign
+        break;
+    case CaptureSelectionRowType::Header:
+        return {};
     }
-    return nullptr;
+    const int side = 16;
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        QFont font;
+        font.setPixelSize(13);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(0, 0, side, side), Qt::AlignCenter, glyph);
+    }
+    const QIcon icon(QPixmap::fromImage(tinted(picture, marked ? QColor(Qt::green) : QColor(0x9a, 0x9a, 0x9a))));
+    drawn.insert(key, icon);
+    return icon;
+}
+
+bool holds(const CapturePresetSources& preset, const QString& uniqueID)
+{
+    return std::any_of(preset.cameraConnections.begin(), preset.cameraConnections.end(),
+        [&](const auto& connection) { return connection->uniqueID == uniqueID; });
 }
 
 } // namespace
 
 CaptureDeviceSelectionMenuViewController::CaptureDeviceSelectionMenuViewController(QWidget* parent)
     : QorlViewController(parent)
+    , m_deckLinkBrowser(DeckLinkDeviceBrowser::make())
 {
+    setObjectName(QStringLiteral("CaptureDeviceSelectionMenuViewController"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    outline = new QTreeWidget(this);
+    outline = new QTreeView(this);
     outline->setObjectName(QStringLiteral("captureSourceOutline"));
     outline->setHeaderHidden(true);
+    outline->setRootIsDecorated(false);
+    outline->setItemsExpandable(false);
+    outline->setSelectionMode(QAbstractItemView::SingleSelection);
+    outline->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    model = new QStandardItemModel(this);
+    outline->setModel(model);
     layout->addWidget(outline);
-    connect(outline, &QTreeWidget::itemSelectionChanged, this, [this] {
-        const auto rows = outline->selectedItems();
-        if (!rows.isEmpty())
-            rowChosen(rows.front());
+    connect(outline->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) {
+            if (m_reloading || !current.isValid())
+                return;
+            const int index = current.data(rowIndexRole).toInt();
+            if (index >= 0 && std::size_t(index) < m_dataSet.size())
+                selectRow(m_dataSet[std::size_t(index)]);
+        });
+    deviceMonitor = new DeviceMonitor(this);
+    connect(deviceMonitor, &DeviceMonitor::devicesChanged, this, [this] {
+        if (!m_dataSet.empty())
+            updateHardware();
     });
+    connect(model, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
+        if (!m_reloading)
+            rename(item->data(rowIndexRole).toInt(), item->text());
+    });
+}
+
+CaptureDeviceSelectionMenuViewController::~CaptureDeviceSelectionMenuViewController()
+{
+    if (m_deckLinkBrowser) {
+        m_deckLinkBrowser->stop();
+        m_deckLinkBrowser->unregisterDevices();
+    }
 }
 
 CaptureDeviceSelectionMenuViewController* CaptureDeviceSelectionMenuViewController::of(const QWidget* view)
@@ -71,6 +153,22 @@ QString CaptureDeviceSelectionMenuViewController::identity(const QUuid& uuid)
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
+void CaptureDeviceSelectionMenuViewController::viewDidLoad()
+{
+    if (m_deckLinkBrowser)
+        m_deckLinkBrowser->startLookingForInputs();
+    reloadPresets();
+    listNetwork();
+    reloadDataSet();
+}
+
+void CaptureDeviceSelectionMenuViewController::viewDidAppear()
+{
+    chooseInitialSelection();
+    if (selectedUniqueID)
+        selectItem(selectedUniqueID);
+}
+
 void CaptureDeviceSelectionMenuViewController::reloadPresets()
 {
     m_presets = CapturePresetSources::all();
@@ -78,123 +176,479 @@ void CaptureDeviceSelectionMenuViewController::reloadPresets()
         = std::find_if(m_presets.begin(), m_presets.end(), [](const auto& preset) { return preset->record.isDefault; });
     defaultPreset = firstDefault != m_presets.end() ? *firstDefault : nullptr;
     if (!defaultPreset) {
-        defaultPreset = CapturePresetSources::create(QString::fromLatin1(defaultPresetName));
+        defaultPreset = CapturePresetSources::create(QString());
         if (defaultPreset) {
             defaultPreset->record.isDefault = true;
             defaultPreset->store();
-            m_presets.insert(m_presets.begin(), defaultPreset);
+            m_presets.push_back(defaultPreset);
         }
     }
-    const QString recent
-        = Preferences::getString(QString::fromLatin1(PreferenceIdentifier::Capture::Preset::mostRecentUsedPreset), {});
-    currentPreset.reset();
+    std::stable_sort(m_presets.begin(), m_presets.end(), [](const auto& a, const auto& b) {
+        if (a->record.isDefault != b->record.isDefault)
+            return a->record.isDefault;
+        return localizedStandardCompare(a->record.name, b->record.name) < 0;
+    });
+    const QString recent = Preferences::getString(setting(PreferenceIdentifier::Capture::Preset::mostRecentUsedPreset), {});
+    currentPreset = defaultPreset;
     for (const auto& preset : m_presets) {
-        if (!preset->record.isDefault && !recent.isEmpty() && identity(preset->record.uuid) == recent.toUpper())
+        if (!recent.isEmpty() && identity(preset->record.uuid) == recent.toUpper()) {
             currentPreset = preset;
+            break;
+        }
     }
-    reloadRows();
+    m_presetRows.clear();
+    for (const auto& preset : m_presets) {
+        auto row = std::make_shared<CaptureSelectionRow>(preset->record.name, CaptureSelectionRowType::Preset);
+        row->capturePreset = preset;
+        m_presetRows.push_back(row);
+    }
+    listHardware();
 }
 
-void CaptureDeviceSelectionMenuViewController::reloadRows()
+std::shared_ptr<CameraConnection> CaptureDeviceSelectionMenuViewController::registered(const QStringList& identities) const
 {
-    const QSignalBlocker blocker(outline);
-    outline->clear();
-    m_noVideo = new QTreeWidgetItem(outline, { localized("No video", "Capture source outline row") });
-    QTreeWidgetItem* hardware = groupRow(outline, localized("Hardware devices", "Capture source outline group"));
-    QTreeWidgetItem* network = groupRow(outline, localized("Network devices", "Capture source outline group"));
-    QTreeWidgetItem* presets = groupRow(outline, localized("Presets", "Capture source outline group"));
-    if (defaultPreset) {
+    if (!defaultPreset)
+        return nullptr;
+    for (const QString& identity : identities) {
         for (const auto& connection : defaultPreset->cameraConnections) {
-            const bool isNetwork = dynamic_cast<NetworkCameraConnection*>(connection.get()) != nullptr;
-            auto* row = new QTreeWidgetItem(isNetwork ? network : hardware, { connection->name });
-            row->setData(0, identityRole, connection->uniqueID);
+            if (connection->uniqueID == identity)
+                return connection;
         }
     }
-    for (const auto& preset : m_presets) {
-        if (preset->record.isDefault)
-            continue;
-        auto* row = new QTreeWidgetItem(presets, { preset->record.name });
-        row->setData(0, identityRole, identity(preset->record.uuid));
+    return nullptr;
+}
+
+void CaptureDeviceSelectionMenuViewController::listDevice(
+    const std::shared_ptr<CaptureDevice>& device, const QStringList& identities)
+{
+    const auto known = std::dynamic_pointer_cast<HardwareCameraConnection>(registered(identities));
+    if (known) {
+        // A device already bound (a running preview) keeps its object; the identity is the current one.
+        m_hardware.push_back(CaptureSelectionRow::make(known->captureDevice() ? known->captureDevice() : device, known));
+        return;
     }
-    outline->expandAll();
+    auto row = CaptureSelectionRow::make(device, nullptr);
+    if (defaultPreset)
+        defaultPreset->addConnection(row->cameraConnection);
+    m_hardware.push_back(row);
+}
+
+void CaptureDeviceSelectionMenuViewController::listHardware()
+{
+    if (CaptureAuthorization::videoStatus() == CaptureAuthorization::Status::denied) {
+        if (!m_hardwarePermissionMessageShown) {
+            m_hardwarePermissionMessageShown = true;
+            QPointer<CaptureDeviceSelectionMenuViewController> self(this);
+            runOnMain([self] {
+                if (self)
+                    Functions::showMessage(CaptureAuthorization::deniedMessage(), AlertStyle::informational, self->window());
+            });
+        }
+        return;
+    }
+    CaptureDeviceSelection::setAudioDevices(CaptureDeviceDiscovery::devices(CaptureMediaType::audio));
+    QStringList present;
+    std::vector<std::shared_ptr<CaptureDevice>> cameras;
+    for (const auto& input : CaptureDeviceDiscovery::devices(CaptureMediaType::video)) {
+        // DeckLink cards are listed through their own browser.
+        if (input->localizedName().toLower().contains(QLatin1String("blackmagic")))
+            continue;
+        auto device = CaptureDevice::initWithAVDevice(input->localizedName(), input);
+        present.append(device->uniqueID());
+        cameras.push_back(std::move(device));
+    }
+    m_hardware.clear();
+    for (const auto& device : cameras)
+        listDevice(device, { device->uniqueID() });
+    if (m_deckLinkBrowser) {
+        m_deckLinkBrowser->registerDevicesForInput();
+        for (const auto& input : m_deckLinkBrowser->devices()) {
+            auto device = CaptureDevice::initWithDeckLink(input->modelName(), input);
+            present.append(device->uniqueID());
+            // Older presets stored an input by its persistent ID alone.
+            listDevice(device, { device->uniqueID(), QString::number(input->persistentID()) });
+        }
+        m_deckLinkBrowser->unregisterDevices();
+    }
+    if (defaultPreset) {
+        for (const auto& connection : defaultPreset->cameraConnections) {
+            const auto device = connection->captureDevice();
+            if (device && device->type != CaptureDeviceType::IP && !present.contains(connection->uniqueID))
+                connection->setCaptureDevice(nullptr);
+        }
+    }
+    sortByName(m_hardware);
+}
+
+void CaptureDeviceSelectionMenuViewController::listNetwork()
+{
+    std::vector<std::shared_ptr<CameraConnection>> cameras;
+    if (defaultPreset) {
+        for (const auto& connection : defaultPreset->cameraConnections) {
+            if (std::dynamic_pointer_cast<NetworkCameraConnection>(connection))
+                cameras.push_back(connection);
+        }
+    }
+    if (cameras.empty()) {
+        const QString key = setting(PreferenceIdentifier::Capture::ipCaptureConnections);
+        const QVariant legacy = Preferences::get(key, QVariantList {});
+        if (legacy.typeId() == QMetaType::QByteArray && !legacy.toByteArray().isEmpty()) {
+            const auto stored = CapturePresetSources::unarchiveConnections(legacy.toByteArray());
+            const bool allNetwork = stored && std::all_of(stored->begin(), stored->end(), [](const auto& connection) {
+                return std::dynamic_pointer_cast<NetworkCameraConnection>(connection) != nullptr;
+            });
+            if (allNetwork) {
+                cameras = *stored;
+                if (defaultPreset) {
+                    defaultPreset->cameraConnections.insert(
+                        defaultPreset->cameraConnections.end(), cameras.begin(), cameras.end());
+                    defaultPreset->store();
+                    Preferences::set(key, QVariantList {});
+                }
+            }
+        }
+    }
+    m_network.clear();
+    for (const auto& camera : cameras) {
+        auto row = std::make_shared<CaptureSelectionRow>(camera->name, CaptureSelectionRowType::Network);
+        row->cameraConnection = camera;
+        m_network.push_back(row);
+    }
+    sortByName(m_network);
+}
+
+QString CaptureDeviceSelectionMenuViewController::displayName(const CaptureSelectionRow& row) const
+{
+    if (row.type == CaptureSelectionRowType::Preset && row.capturePreset) {
+        return row.capturePreset->record.isDefault
+            ? localized("No preset", "The preset that is used for 1 camera quick capture")
+            : row.capturePreset->record.name;
+    }
+    if (row.cameraConnection && !row.cameraConnection->uniqueID.isEmpty()) {
+        const QString stored = m_storedNames.value(row.cameraConnection->uniqueID);
+        if (!stored.isEmpty())
+            return stored;
+    }
+    return row.name;
+}
+
+bool CaptureDeviceSelectionMenuViewController::isMarked(const CaptureSelectionRow& row) const
+{
+    if (!currentPreset)
+        return false;
+    if (row.type == CaptureSelectionRowType::Preset)
+        return row.capturePreset && row.capturePreset->record.uuid == currentPreset->record.uuid;
+    if (row.type != CaptureSelectionRowType::Hardware && row.type != CaptureSelectionRowType::Network)
+        return false;
+    return !currentPreset->record.isDefault && row.cameraConnection && holds(*currentPreset, row.cameraConnection->uniqueID);
+}
+
+QStandardItem* CaptureDeviceSelectionMenuViewController::makeCell(const CaptureSelectionRow& row, int index) const
+{
+    auto* cell = new QStandardItem(displayName(row));
+    cell->setData(index, rowIndexRole);
+    const bool header = row.type == CaptureSelectionRowType::Header;
+    cell->setData(header ? headerCellIdentifier : dataCellIdentifier, cellIdentifierRole);
+    Qt::ItemFlags flags = Qt::ItemIsEnabled;
+    if (!header)
+        flags |= Qt::ItemIsSelectable;
+    const bool fixedName = row.type == CaptureSelectionRowType::None
+        || (row.type == CaptureSelectionRowType::Preset && row.capturePreset && row.capturePreset->record.isDefault);
+    if (!header && !fixedName)
+        flags |= Qt::ItemIsEditable;
+    cell->setFlags(flags);
+    if (header) {
+        QFont font = cell->font();
+        font.setBold(true);
+        cell->setFont(font);
+        cell->setForeground(QColor(0x8a, 0x8a, 0x8a));
+    } else {
+        cell->setIcon(rowIcon(row.type, isMarked(row)));
+    }
+    return cell;
+}
+
+void CaptureDeviceSelectionMenuViewController::reloadDataSet(const std::function<void()>& completion)
+{
+    const auto header = [](const QString& title) {
+        return std::make_shared<CaptureSelectionRow>(title, CaptureSelectionRowType::Header);
+    };
+    Rows rows;
+    rows.push_back(std::make_shared<CaptureSelectionRow>(
+        localized("No video", "Capture type using no video source!"), CaptureSelectionRowType::None));
+    rows.push_back(header(localized("Hardware devices", "Capture device type header")));
+    rows.insert(rows.end(), m_hardware.begin(), m_hardware.end());
+    rows.push_back(header(localized("Network devices", "Capture device type header")));
+    rows.insert(rows.end(), m_network.begin(), m_network.end());
+    rows.push_back(header(localized("Presets", "Capture presets header")));
+    rows.insert(rows.end(), m_presetRows.begin(), m_presetRows.end());
+    m_dataSet = std::move(rows);
+    m_storedNames = CaptureDeviceRecords::storedNames();
+    {
+        m_reloading = true;
+        model->clear();
+        for (std::size_t index = 0; index < m_dataSet.size(); ++index)
+            model->appendRow(makeCell(*m_dataSet[index], int(index)));
+        m_reloading = false;
+    }
+    if (selectedUniqueID)
+        selectItem(selectedUniqueID);
+    if (completion)
+        completion();
+}
+
+void CaptureDeviceSelectionMenuViewController::updateHardware()
+{
+    const auto remembered = selectedItem();
+    listHardware();
+    reloadDataSet([this, remembered] {
+        std::vector<std::shared_ptr<CaptureDevice>> attached;
+        if (defaultPreset) {
+            for (const auto& connection : defaultPreset->cameraConnections) {
+                if (auto device = connection->captureDevice())
+                    attached.push_back(std::move(device));
+            }
+        }
+        if (currentPreset && currentPreset != defaultPreset) {
+            for (const auto& connection : currentPreset->cameraConnections) {
+                const bool present = std::any_of(attached.begin(), attached.end(),
+                    [&](const auto& device) { return device->uniqueID() == connection->uniqueID; });
+                if (!present)
+                    connection->setCaptureDevice(nullptr);
+            }
+        }
+        // The previews start again on what is attached now; the remembered row then shows its source again.
+        auto* setup = CaptureDeviceSelectionMainViewController::of(this);
+        if (setup)
+            setup->releasePreviews();
+        if (remembered)
+            selectItem(remembered);
+        else if (setup)
+            setup->updatePreviews();
+    });
+}
+
+void CaptureDeviceSelectionMenuViewController::updateHardwareIfChanged()
+{
+    QStringList attached;
+    for (const auto& input : CaptureDeviceDiscovery::devices(CaptureMediaType::video)) {
+        if (!input->localizedName().toLower().contains(QLatin1String("blackmagic")))
+            attached.append(input->uniqueID());
+    }
+    QStringList listed;
+    for (const auto& row : m_hardware) {
+        const auto device = row->cameraConnection ? row->cameraConnection->captureDevice() : nullptr;
+        if (device && device->deviceAV)
+            listed.append(device->deviceAV->uniqueID());
+    }
+    attached.sort();
+    listed.sort();
+    if (attached != listed)
+        updateHardware();
+}
+
+void CaptureDeviceSelectionMenuViewController::saveCurrentAndDefaultPreset()
+{
+    if (currentPreset)
+        currentPreset->store();
+    if (defaultPreset && defaultPreset != currentPreset)
+        defaultPreset->store();
 }
 
 std::optional<QString> CaptureDeviceSelectionMenuViewController::selectedItem() const
 {
-    const auto rows = outline->selectedItems();
-    if (rows.isEmpty() || rows.front() == m_noVideo)
+    const QModelIndex current = outline->currentIndex();
+    if (!current.isValid())
         return std::nullopt;
-    return rows.front()->data(0, identityRole).toString();
+    const int index = current.data(rowIndexRole).toInt();
+    if (index < 0 || std::size_t(index) >= m_dataSet.size())
+        return std::nullopt;
+    return m_dataSet[std::size_t(index)]->uniqueID();
 }
 
-void CaptureDeviceSelectionMenuViewController::selectItem(const QString& uniqueID)
+void CaptureDeviceSelectionMenuViewController::selectModelRow(int index)
 {
-    QTreeWidgetItem* row = findRow(outline->invisibleRootItem(), uniqueID);
-    if (!row || uniqueID.isEmpty())
-        return;
-    if (const auto preset = presetOf(uniqueID))
-        row->setText(0, preset->record.name);
-    else if (const auto source = sourceOf(uniqueID))
-        row->setText(0, source->name);
-    {
-        const QSignalBlocker blocker(outline);
-        outline->setCurrentItem(row);
+    m_reloading = true;
+    const QModelIndex cell = model->index(index, 0);
+    outline->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    m_reloading = false;
+}
+
+void CaptureDeviceSelectionMenuViewController::selectItem(
+    const std::optional<QString>& uniqueID, const std::optional<QString>& name)
+{
+    const auto select = [this](std::size_t index) {
+        // The cell again, for the marks and names that changed.
+        const auto& row = m_dataSet[index];
+        m_reloading = true;
+        model->setItem(int(index), makeCell(*row, int(index)));
+        m_reloading = false;
+        selectModelRow(int(index));
+        selectRow(row);
+    };
+    if (uniqueID && !uniqueID->isEmpty()) {
+        for (std::size_t index = 0; index < m_dataSet.size(); ++index) {
+            if (m_dataSet[index]->uniqueID() == uniqueID) {
+                select(index);
+                selectedUniqueID = uniqueID;
+                return;
+            }
+        }
     }
-    rowChosen(row);
+    if (name) {
+        for (std::size_t index = 0; index < m_dataSet.size(); ++index) {
+            const auto& row = m_dataSet[index];
+            if (row->type != CaptureSelectionRowType::Header && row->deviceName() == *name) {
+                select(index);
+                return;
+            }
+        }
+    }
+    if (currentPreset && !currentPreset->record.isDefault) {
+        const QString preset = identity(currentPreset->record.uuid);
+        for (std::size_t index = 0; index < m_dataSet.size(); ++index) {
+            if (m_dataSet[index]->uniqueID() == preset) {
+                select(index);
+                selectedUniqueID = preset;
+                return;
+            }
+        }
+    }
+    selectNoVideo();
 }
 
 void CaptureDeviceSelectionMenuViewController::selectNoVideo()
 {
-    if (!m_noVideo)
+    if (m_dataSet.empty())
         return;
-    {
-        const QSignalBlocker blocker(outline);
-        outline->setCurrentItem(m_noVideo);
-    }
-    rowChosen(m_noVideo);
+    selectModelRow(0);
+    selectRow(m_dataSet.front());
+    selectedUniqueID.reset();
 }
 
-std::shared_ptr<CapturePresetSources> CaptureDeviceSelectionMenuViewController::presetOf(const QString& identity) const
+void CaptureDeviceSelectionMenuViewController::chooseInitialSelection()
 {
-    for (const auto& preset : m_presets) {
-        if (!preset->record.isDefault && this->identity(preset->record.uuid) == identity)
-            return preset;
+    const QString recent = Preferences::getString(setting(PreferenceIdentifier::Capture::Preset::mostRecentUsedPreset), {});
+    const bool namesDefault = defaultPreset && recent.toUpper() == identity(defaultPreset->record.uuid);
+    if (!recent.isEmpty() && !namesDefault) {
+        for (const auto& row : m_presetRows) {
+            if (row->capturePreset && !row->capturePreset->record.isDefault && row->uniqueID() == recent.toUpper()) {
+                selectedUniqueID = row->uniqueID();
+                return;
+            }
+        }
+    } else {
+        const QString camera = Preferences::getString(setting(PreferenceIdentifier::Capture::Video::captureDeviceVideo), {});
+        if (!camera.isEmpty()) {
+            for (const auto& row : m_hardware) {
+                if (row->uniqueID() == camera) {
+                    selectedUniqueID = camera;
+                    return;
+                }
+            }
+        }
     }
-    return nullptr;
+    static const char* const builtIn[] = { "facetime", "isight", "built-in", "iphone", "ipad" };
+    for (const auto& row : m_hardware) {
+        const QString name = row->deviceName().toLower();
+        if (std::none_of(std::begin(builtIn), std::end(builtIn), [&](const char* word) { return name.contains(QLatin1String(word)); })) {
+            selectedUniqueID = row->uniqueID();
+            return;
+        }
+    }
 }
 
-std::shared_ptr<CameraConnection> CaptureDeviceSelectionMenuViewController::sourceOf(const QString& identity) const
-{
-    if (!defaultPreset)
-        return nullptr;
-    for (const auto& connection : defaultPreset->cameraConnections) {
-        if (connection->uniqueID == identity)
-            return connection;
-    }
-    return nullptr;
-}
-
-void CaptureDeviceSelectionMenuViewController::rowChosen(QTreeWidgetItem* row)
+void CaptureDeviceSelectionMenuViewController::selectRow(const std::shared_ptr<CaptureSelectionRow>& row)
 {
     auto* setup = CaptureDeviceSelectionMainViewController::of(this);
-    if (!setup)
+    switch (row->type) {
+    case CaptureSelectionRowType::Header:
         return;
-    if (row == m_noVideo) {
-        setup->mainTabView->setCurrentIndex(CaptureDeviceSelectionMainViewController::nothingChosenTab);
-        setup->showConnection(nullptr);
-        setup->stopAllPreviews();
-        currentPreset = defaultPreset;
-        setup->showPreset(defaultPreset);
+    case CaptureSelectionRowType::Hardware: {
+        auto shown = std::dynamic_pointer_cast<HardwareCameraConnection>(row->cameraConnection);
+        if (currentPreset && !currentPreset->record.isDefault && row->cameraConnection) {
+            for (const auto& connection : currentPreset->cameraConnections) {
+                if (connection->uniqueID != row->cameraConnection->uniqueID)
+                    continue;
+                if (auto copy = std::dynamic_pointer_cast<HardwareCameraConnection>(connection)) {
+                    // The preset's own copy borrows the live device of the registry's connection.
+                    copy->setCaptureDevice(shown ? shown->captureDevice() : nullptr);
+                    shown = copy;
+                }
+                break;
+            }
+        }
+        if (setup) {
+            setup->mainTabView->setCurrentIndex(CaptureDeviceSelectionMainViewController::sourceTab);
+            setup->showHardwareConnection(shown);
+        }
+        if (const auto id = row->uniqueID())
+            Preferences::set(setting(PreferenceIdentifier::Capture::Video::captureDeviceVideo), *id);
         return;
     }
-    const QString identity = row->data(0, identityRole).toString();
-    if (const auto preset = presetOf(identity)) {
-        currentPreset = preset;
-        Preferences::set(QString::fromLatin1(PreferenceIdentifier::Capture::Preset::mostRecentUsedPreset),
-            this->identity(preset->record.uuid));
-        setup->mainTabView->setCurrentIndex(CaptureDeviceSelectionMainViewController::presetTab);
-        setup->showPreset(preset);
-    } else if (const auto source = sourceOf(identity)) {
-        setup->showConnection(source);
+    case CaptureSelectionRowType::Network: {
+        std::shared_ptr<CameraConnection> shown = row->cameraConnection;
+        if (currentPreset && !currentPreset->record.isDefault && row->cameraConnection) {
+            for (const auto& connection : currentPreset->cameraConnections) {
+                if (connection->uniqueID == row->cameraConnection->uniqueID
+                    && std::dynamic_pointer_cast<NetworkCameraConnection>(connection)) {
+                    shown = connection;
+                    break;
+                }
+            }
+        }
+        if (setup) {
+            setup->mainTabView->setCurrentIndex(CaptureDeviceSelectionMainViewController::sourceTab);
+            setup->showConnection(shown);
+        }
+        return;
+    }
+    case CaptureSelectionRowType::Preset: {
+        const auto preset = row->capturePreset ? row->capturePreset : defaultPreset;
+        if (preset)
+            Preferences::set(setting(PreferenceIdentifier::Capture::Preset::mostRecentUsedPreset), identity(preset->record.uuid));
+        currentPreset = row->capturePreset;
+        if (setup) {
+            setup->mainTabView->setCurrentIndex(CaptureDeviceSelectionMainViewController::presetTab);
+            setup->showPreset(currentPreset);
+        }
+        break;
+    }
+    case CaptureSelectionRowType::None:
+        if (setup) {
+            setup->mainTabView->setCurrentIndex(CaptureDeviceSelectionMainViewController::nothingChosenTab);
+            setup->currentConnection.reset();
+            setup->updateAddToPresetButton();
+            setup->stopAllPreviews();
+        }
+        currentPreset = defaultPreset;
+        if (setup)
+            setup->showPreset(defaultPreset);
+        break;
+    }
+    // The marks follow the current preset.
+    const QModelIndex selected = outline->currentIndex();
+    m_reloading = true;
+    for (std::size_t index = 0; index < m_dataSet.size(); ++index) {
+        if (auto* cell = model->item(int(index)))
+            cell->setIcon(rowIcon(m_dataSet[index]->type, isMarked(*m_dataSet[index])));
+    }
+    if (selected.isValid())
+        outline->selectionModel()->setCurrentIndex(selected, QItemSelectionModel::ClearAndSelect);
+    m_reloading = false;
+}
+
+void CaptureDeviceSelectionMenuViewController::rename(int index, const QString& name)
+{
+    if (index < 0 || std::size_t(index) >= m_dataSet.size())
+        return;
+    const auto& row = m_dataSet[std::size_t(index)];
+    if (row->type == CaptureSelectionRowType::Preset && row->capturePreset && !row->capturePreset->record.isDefault) {
+        row->capturePreset->save(row->capturePreset->record.uuid, name);
+        row->name = name;
+    } else if ((row->type == CaptureSelectionRowType::Hardware || row->type == CaptureSelectionRowType::Network)
+        && row->cameraConnection && !row->cameraConnection->uniqueID.isEmpty()) {
+        if (CaptureDeviceRecords::rename(row->cameraConnection->uniqueID, name))
+            m_storedNames.insert(row->cameraConnection->uniqueID, name);
     }
 }

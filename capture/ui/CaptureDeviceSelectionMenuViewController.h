@@ -1,54 +1,112 @@
 #pragma once
 
 #include "capture/CapturePresetSources.h"
+#include "capture/CaptureSelectionRow.h"
 #include "widgets/QorlViewController.h"
 
+#include <QHash>
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CameraConnection;
-class QTreeWidget;
-class QTreeWidgetItem;
+class DeckLinkDeviceBrowser;
+class DeviceMonitor;
+class QStandardItem;
+class QStandardItemModel;
+class QTreeView;
 
-// The source outline of the capture setup: "No video", the known sources (the connections of the default preset)
-// and the capture presets. Choosing a row shows it in the setup view of the same window; the preset chosen last
-// is remembered in the setting "mostRecentUsedPreset". Main thread only.
+// The source outline of the capture setup: "No video", the attached cameras and DeckLink inputs, the network
+// cameras and the capture presets under three headers, in one flat list. The default preset is the registry of
+// every source ever listed: one connection per camera, matched by identity, made and stored for a new camera and
+// kept with its settings while it is unplugged. Choosing a row shows it in the setup view of the same window; the
+// choice is remembered in "captureDeviceVideo" and "mostRecentUsedPreset". Main thread only.
 class CaptureDeviceSelectionMenuViewController : public QorlViewController {
     Q_OBJECT
 public:
-    static constexpr const char* defaultPresetName = "Default";
+    using Rows = std::vector<std::shared_ptr<CaptureSelectionRow>>;
+    static constexpr int rowIndexRole = Qt::UserRole + 1;
 
     explicit CaptureDeviceSelectionMenuViewController(QWidget* parent = nullptr);
+    ~CaptureDeviceSelectionMenuViewController() override;
 
     // The outline in the window of `view`, or none.
     static CaptureDeviceSelectionMenuViewController* of(const QWidget* view);
     // How a row names a preset: its UUID, upper case, without braces.
     static QString identity(const QUuid& uuid);
 
+    // The identifiers of the two kinds of cells; the window sets them.
+    QString dataCellIdentifier = QStringLiteral("DataCell");
+    QString headerCellIdentifier = QStringLiteral("HeaderCell");
+
     std::shared_ptr<CapturePresetSources> currentPreset;
     std::shared_ptr<CapturePresetSources> defaultPreset;
+    std::optional<QString> selectedUniqueID;
     const CapturePresetSources::List& presets() const { return m_presets; }
+    const Rows& hardware() const { return m_hardware; }
+    const Rows& network() const { return m_network; }
+    const Rows& dataSet() const { return m_dataSet; }
 
-    // Reads every stored preset, keeps the first default one (making it when there is none) and takes the preset
-    // of "mostRecentUsedPreset" as the current one; then rebuilds the rows.
+    // Reads every stored preset, keeps the first default one (making and storing it when there is none), takes
+    // the preset of "mostRecentUsedPreset" as the current one (else the default), then lists the hardware.
     void reloadPresets();
-    void reloadRows();
-    // Selects the row of a source or preset and shows it again; nothing when no row has that identity.
-    void selectItem(const QString& uniqueID);
-    // Selects "No video": the setup shows nothing chosen, stops its previews and shows the default preset.
-    void selectNoVideo();
-    std::optional<QString> selectedItem() const;
+    // Lists the attached cameras and DeckLink inputs against the default preset.
+    void listHardware();
+    // Lists the default preset's network cameras, moving the legacy "ipCaptureConnections" into it once.
+    void listNetwork();
+    // Rebuilds the rows and the outline, reselects `selectedUniqueID`, then runs `completion`.
+    void reloadDataSet(const std::function<void()>& completion = {});
+    // Devices came or went: relists, keeps the selection, and restarts the setup's previews on what is there.
+    void updateHardware();
+    // Without a device event source: relists when the attached cameras are no longer the listed ones.
+    void updateHardwareIfChanged();
+    // Archives and stores the current and the default preset (the forms call it after every edit).
+    void saveCurrentAndDefaultPreset();
 
-    QTreeWidget* outline = nullptr;
+    // Selects the row of a unique ID, else of a device name, else the current non-default preset, else "No
+    // video", and shows it.
+    void selectItem(const std::optional<QString>& uniqueID, const std::optional<QString>& name = std::nullopt);
+    void selectNoVideo();
+    // Where the window opens: the preset used last, else the camera used last, else the first camera that is
+    // not built into the machine.
+    void chooseInitialSelection();
+    std::optional<QString> selectedItem() const;
+    // Stores a row's new name: a preset's name, or a source's name in "CaptureDeviceNames".
+    void rename(int row, const QString& name);
+
+    // The text a row shows (custom names applied).
+    QString displayName(const CaptureSelectionRow& row) const;
+    // Whether a source row carries the green mark of the current preset.
+    bool isMarked(const CaptureSelectionRow& row) const;
+
+    QTreeView* outline = nullptr;
+    QStandardItemModel* model = nullptr;
+    // Cameras and sound devices coming and going relist the hardware.
+    DeviceMonitor* deviceMonitor = nullptr;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear() override;
 
 private:
-    void rowChosen(QTreeWidgetItem* row);
-    std::shared_ptr<CapturePresetSources> presetOf(const QString& identity) const;
-    std::shared_ptr<CameraConnection> sourceOf(const QString& identity) const;
+    void selectRow(const std::shared_ptr<CaptureSelectionRow>& row);
+    void selectModelRow(int index);
+    void listDevice(const std::shared_ptr<CaptureDevice>& device, const QStringList& identities);
+    std::shared_ptr<CameraConnection> registered(const QStringList& identities) const;
+    QStandardItem* makeCell(const CaptureSelectionRow& row, int index) const;
 
     CapturePresetSources::List m_presets;
-    QTreeWidgetItem* m_noVideo = nullptr;
+    Rows m_hardware;
+    Rows m_network;
+    Rows m_presetRows;
+    Rows m_dataSet;
+    std::shared_ptr<DeckLinkDeviceBrowser> m_deckLinkBrowser;
+    bool m_hardwarePermissionMessageShown = false;
+    bool m_reloading = false;
+    QHash<QString, QString> m_storedNames; // read once per reload
+
 };

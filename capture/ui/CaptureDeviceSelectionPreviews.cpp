@@ -418,8 +418,10 @@ void CaptureDeviceSelectionMainViewController::didSelectItem(const PreviewIndexP
 {
     if (indexPath.section != presetSection || indexPath.item >= int(m_previewConnections.size()))
         return;
+    const auto& connection = m_previewConnections[std::size_t(indexPath.item)];
+    const auto device = connection->captureDevice();
     if (auto* menu = menuViewController())
-        menu->selectItem(m_previewConnections[std::size_t(indexPath.item)]->uniqueID);
+        menu->selectItem(connection->uniqueID, device ? device->name : connection->name);
 }
 
 bool CaptureDeviceSelectionMainViewController::canDragItem(const PreviewIndexPath& indexPath)

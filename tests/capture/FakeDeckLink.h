@@ -55,6 +55,8 @@ struct FakeDeckLinkBrowser final : DeckLinkDeviceBrowser {
     void stop() override { }
     void registerDevicesForInput() override { }
     void unregisterDevices() override { }
-    std::vector<std::shared_ptr<DeckLinkDevice>> devices() const override { return {}; }
+    std::vector<std::shared_ptr<DeckLinkDevice>> inputs;
+
+    std::vector<std::shared_ptr<DeckLinkDevice>> devices() const override { return inputs; }
     std::optional<QString> apiVersion() const override { return version; }
 };

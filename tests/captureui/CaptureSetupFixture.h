@@ -2,6 +2,7 @@
 
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
+#include "capture/CaptureDeviceSelection.h"
 #include "capture/CapturePresetSources.h"
 #include "capture/HardwareCameraConnection.h"
 #include "capture/ui/CaptureDeviceSelectionMainViewController.h"
@@ -41,6 +42,9 @@ protected:
         ASSERT_TRUE(database->isStoreLoaded());
         CoreDataController::setShared(database);
         Preferences::set(QString::fromLatin1(PreferenceIdentifier::Capture::Preset::mostRecentUsedPreset), QString());
+        CaptureDeviceDiscovery::setProvider([this](CaptureMediaType type) {
+            return type == CaptureMediaType::video ? cameras : microphones;
+        });
         window = std::make_unique<QWidget>();
         auto* layout = new QHBoxLayout(window.get());
         auto* split = new QSplitter(window.get());
@@ -60,19 +64,26 @@ protected:
     void TearDown() override
     {
         window.reset();
+        CaptureDeviceDiscovery::setProvider({});
+        CaptureDeviceSelection::setAudioDevices({});
         CoreDataController::setShared(nullptr);
     }
 
-    // A test pattern attached as a camera, known to the setup (the default preset holds it).
+    // A test pattern plugged in as a camera: the outline lists it and the default preset holds its connection.
     std::shared_ptr<HardwareCameraConnection> attach(
         const QString& name, const QString& graph, int width = 320, int height = 240)
     {
         const auto description = CaptureDeviceDiscovery::filterGraphCamera(name, graph, width, height, 30);
-        auto connection = HardwareCameraConnection::initWithDevice(
-            CaptureDevice::initWithAVDevice(name, std::make_shared<CaptureInputDevice>(description)));
-        outline->defaultPreset->cameraConnections.push_back(connection);
-        outline->reloadRows();
-        return connection;
+        std::erase_if(cameras, [&](const auto& camera) { return camera.uniqueID == description.uniqueID; });
+        cameras.push_back(description);
+        outline->listHardware();
+        outline->reloadDataSet();
+        for (const auto& connection : outline->defaultPreset->cameraConnections) {
+            if (connection->uniqueID == description.uniqueID)
+                return std::dynamic_pointer_cast<HardwareCameraConnection>(connection);
+        }
+        ADD_FAILURE() << "not listed: " << name.toStdString();
+        return nullptr;
     }
 
     // A stored preset holding copies of `sources`, as a preset read back from the store holds them.
@@ -92,7 +103,8 @@ protected:
         const auto known = outline->defaultPreset->cameraConnections;
         outline->reloadPresets();
         outline->defaultPreset->cameraConnections = known;
-        outline->reloadRows();
+        outline->listHardware();
+        outline->reloadDataSet();
         for (const auto& preset : outline->presets()) {
             if (preset->record.uuid == created->record.uuid)
                 return preset;
@@ -119,6 +131,23 @@ protected:
         return {};
     }
 
+    // A microphone as the sound server lists it, with one format of `channels`.
+    static CaptureDeviceDescription microphone(const QString& name, const QString& uniqueID, int channels = 2)
+    {
+        CaptureDeviceDescription description;
+        description.mediaType = CaptureMediaType::audio;
+        description.inputFormat = QStringLiteral("pulse");
+        description.name = name;
+        description.uniqueID = uniqueID;
+        CaptureDeviceFormat format;
+        format.mediaType = CaptureMediaType::audio;
+        format.formatName = QStringLiteral("PCM");
+        format.channels = channels;
+        format.sampleRate = 48000;
+        description.formats = { format };
+        return description;
+    }
+
     static std::vector<QString> ids(const std::vector<std::shared_ptr<CameraConnection>>& connections)
     {
         std::vector<QString> result;
@@ -134,6 +163,9 @@ protected:
             && !tile->videoPreviewView->views().front()->currentImage().isNull();
     }
 
+    // What the device provider lists.
+    std::vector<CaptureDeviceDescription> cameras;
+    std::vector<CaptureDeviceDescription> microphones;
     QTemporaryDir documents;
     std::shared_ptr<CoreDataController> database;
     std::unique_ptr<QWidget> window;

@@ -305,7 +305,7 @@ TEST_F(CaptureSetupPreviews, aToneMovesBothMetersOfItsTile)
         GTEST_SKIP() << "no pulseaudio program";
     const auto monitor = nullSinkMonitor();
     ASSERT_TRUE(monitor);
-    CaptureDeviceSelection::setAudioDevices({ monitor });
+    microphones.push_back(monitor->description());
     auto camera = attach(QStringLiteral("Tribune"), red);
     camera->audioDevice = monitor->localizedName();
     camera->audioChannels = 2;
@@ -326,7 +326,6 @@ TEST_F(CaptureSetupPreviews, aToneMovesBothMetersOfItsTile)
     });
     tone.kill();
     tone.waitForFinished(10000);
-    CaptureDeviceSelection::setAudioDevices({});
     EXPECT_TRUE(moved) << meters()[0]->value() << " " << meters()[1]->value();
 }
 
@@ -337,28 +336,28 @@ TEST_F(CaptureSetupPreviews, DISABLED_TwoLiveTilesScreenshot)
 {
     const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
     ASSERT_FALSE(folder.isEmpty());
-    std::vector<std::shared_ptr<CaptureInputDevice>> microphones;
+    std::vector<std::shared_ptr<CaptureInputDevice>> sources;
     for (const char* graph : { "sine=frequency=440:sample_rate=48000,pan=stereo|c0=c0|c1=0.4*c0",
              "sine=frequency=880:sample_rate=48000,pan=stereo|c0=0.5*c0|c1=c0" }) {
         CaptureDeviceDescription description;
         description.mediaType = CaptureMediaType::audio;
         description.inputFormat = QStringLiteral("lavfi");
         description.url = QString::fromLatin1(graph);
-        description.name = QStringLiteral("Microphone %1").arg(microphones.size() + 1);
+        description.name = QStringLiteral("Microphone %1").arg(sources.size() + 1);
         description.uniqueID = QStringLiteral("lavfi:") + description.url;
         description.pacedBySource = false;
         description.formats = { CaptureDeviceFormat { .mediaType = CaptureMediaType::audio,
             .formatName = QStringLiteral("Linear PCM"),
             .channels = 2,
             .sampleRate = 48000 } };
-        microphones.push_back(std::make_shared<CaptureInputDevice>(description));
+        microphones.push_back(description);
+        sources.push_back(std::make_shared<CaptureInputDevice>(description));
     }
-    CaptureDeviceSelection::setAudioDevices(microphones);
     auto tribune = attach(QStringLiteral("Tribune"), QStringLiteral("testsrc2=size=1280x720:rate=30"), 1280, 720);
     auto goal = attach(QStringLiteral("Goal"), QStringLiteral("smptehdbars=size=1280x720:rate=30"), 1280, 720);
-    tribune->audioDevice = microphones[0]->localizedName();
+    tribune->audioDevice = sources[0]->localizedName();
     tribune->audioChannels = 2;
-    goal->audioDevice = microphones[1]->localizedName();
+    goal->audioDevice = sources[1]->localizedName();
     goal->audioChannels = 2;
     auto match = makePreset(QStringLiteral("Match"), { tribune, goal });
     window->show();
@@ -370,5 +369,4 @@ TEST_F(CaptureSetupPreviews, DISABLED_TwoLiveTilesScreenshot)
     spinEventLoop(300);
     QDir().mkpath(folder);
     EXPECT_TRUE(window->grab().save(QDir(folder).filePath(QStringLiteral("capture-setup-previews.png"))));
-    CaptureDeviceSelection::setAudioDevices({});
 }

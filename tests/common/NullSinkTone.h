@@ -12,9 +12,10 @@
 // as the machine's sound sources list it; none when it is not listed.
 inline std::shared_ptr<CaptureInputDevice> nullSinkMonitor()
 {
-    for (const auto& source : CaptureDeviceDiscovery::devices(CaptureMediaType::audio)) {
-        if (source->description().url == QLatin1String("benchmark.monitor"))
-            return source;
+    // The machine's own sources, also when a test lists stand-ins in their place.
+    for (const auto& source : CaptureDeviceDiscovery::systemDevices(CaptureMediaType::audio)) {
+        if (source.url == QLatin1String("benchmark.monitor"))
+            return std::make_shared<CaptureInputDevice>(source);
     }
     return nullptr;
 }

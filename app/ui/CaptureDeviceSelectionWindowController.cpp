@@ -1,0 +1,123 @@
+#include "app/ui/CaptureDeviceSelectionWindowController.h"
+
+#include "app/ui/InterfaceIdentifier.h"
+#include "capture/CapturePresetSources.h"
+#include "capture/ui/CaptureDeviceSelectionMainViewController.h"
+#include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
+#include "platform/DeviceMonitor.h"
+#include "platform/Localized.h"
+#include "services/Functions.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+CaptureDeviceSelectionWindowController::CaptureDeviceSelectionWindowController(QObject* parent)
+    : SkinnedWindowController(QString::fromLatin1(InterfaceIdentifier::Storyboard::captureDeviceSelection), parent)
+{
+    auto* window = new QWidget;
+    window->setObjectName(QString::fromLatin1(InterfaceIdentifier::Scene::captureDeviceSelectionWindowController));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setWindowTitle(localized("Capture setup", "capture setup window title"));
+    auto* layout = new QVBoxLayout(window);
+    auto* bar = new QHBoxLayout;
+    m_addPreset = new QPushButton(localized("Add preset", "capture setup button"), window);
+    m_addPreset->setObjectName(QStringLiteral("addPreset"));
+    bar->addWidget(m_addPreset);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    m_split = new QSplitter(Qt::Horizontal, window);
+    m_split->setObjectName(QString::fromLatin1(InterfaceIdentifier::Storyboard::captureDeviceSelection));
+    m_split->setChildrenCollapsible(false);
+    auto* outline = new CaptureDeviceSelectionMenuViewController;
+    outline->dataCellIdentifier = QString::fromLatin1(InterfaceIdentifier::Cell::captureSourceDataCell);
+    outline->headerCellIdentifier = QString::fromLatin1(InterfaceIdentifier::Cell::captureSourceHeaderCell);
+    auto* setup = new CaptureDeviceSelectionMainViewController;
+    m_split->addWidget(outline);
+    m_split->addWidget(setup);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({ 260, 940 });
+    layout->addWidget(m_split, 1);
+    window->resize(1200, 800);
+    connect(m_addPreset, &QPushButton::clicked, this, [this] { addPreset(); });
+    setWindow(window);
+}
+
+CaptureDeviceSelectionWindowController::~CaptureDeviceSelectionWindowController() = default;
+
+void CaptureDeviceSelectionWindowController::windowDidLoad()
+{
+    // The setup view first: the outline's first selection shows in it.
+    if (auto* setup = mainViewController())
+        setup->loadViewIfNeeded();
+    if (auto* outline = menuViewController())
+        outline->loadViewIfNeeded();
+}
+
+CaptureDeviceSelectionMainViewController* CaptureDeviceSelectionWindowController::mainViewController() const
+{
+    return m_split && m_split->count() > 0
+        ? qobject_cast<CaptureDeviceSelectionMainViewController*>(m_split->widget(m_split->count() - 1))
+        : nullptr;
+}
+
+CaptureDeviceSelectionMenuViewController* CaptureDeviceSelectionWindowController::menuViewController() const
+{
+    return m_split && m_split->count() > 0 ? qobject_cast<CaptureDeviceSelectionMenuViewController*>(m_split->widget(0))
+                                           : nullptr;
+}
+
+bool CaptureDeviceSelectionWindowController::windowShouldClose()
+{
+    CaptureDeviceSelectionWindow::close();
+    return true;
+}
+
+bool CaptureDeviceSelectionWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    // Without a device event source, devices that came or went are found when the window comes to the front.
+    if (watched == window() && event->type() == QEvent::WindowActivate) {
+        if (auto* outline = menuViewController(); outline && !outline->dataSet().empty() && !outline->deviceMonitor->isWatching())
+            outline->updateHardwareIfChanged();
+    }
+    return SkinnedWindowController::eventFilter(watched, event);
+}
+
+void CaptureDeviceSelectionWindowController::addPreset()
+{
+    QPointer<CaptureDeviceSelectionWindowController> self(this);
+    Functions::askTextOkCancel(localized("Please give a name for the new preset.", "The request for a name for a capture preset"),
+        QString(), false, window(), [self](std::optional<QString> name) {
+            if (self && name)
+                self->addPresetNamed(*name);
+        });
+}
+
+void CaptureDeviceSelectionWindowController::addPresetNamed(const QString& name)
+{
+    const auto preset = CapturePresetSources::create(name);
+    if (!preset || preset->record.uuid.isNull())
+        return;
+    auto* outline = menuViewController();
+    const auto defaults = outline ? outline->defaultPreset : nullptr;
+    preset->record.startRemoteServer = defaults ? defaults->record.startRemoteServer : true;
+    preset->record.startWebHook = defaults ? defaults->record.startWebHook : true;
+    preset->store();
+    const QString identity = CaptureDeviceSelectionMenuViewController::identity(preset->record.uuid);
+    Preferences::set(QString::fromLatin1(PreferenceIdentifier::Capture::Preset::mostRecentUsedPreset), identity);
+    if (!outline)
+        return;
+    outline->reloadPresets();
+    outline->reloadDataSet([outline, identity] { outline->selectItem(identity); });
+}
+
+void CaptureDeviceSelectionWindowController::install()
+{
+    CaptureDeviceSelectionWindow::setFactory([] { return new CaptureDeviceSelectionWindowController; });
+}

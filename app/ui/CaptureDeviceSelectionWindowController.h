@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/ui/SkinnedWindowController.h"
+#include "capture/ui/CaptureDeviceSelectionWindow.h"
+
+class QPushButton;
+class QSplitter;
+
+// The capture-setup window: the source outline beside the setup view, and the button that adds a capture
+// preset. Closing the window, by its close button or by `close`, always tears the capture setup down.
+class CaptureDeviceSelectionWindowController : public SkinnedWindowController, public CaptureSetupWindowController {
+    Q_OBJECT
+public:
+    explicit CaptureDeviceSelectionWindowController(QObject* parent = nullptr);
+    ~CaptureDeviceSelectionWindowController() override;
+
+    QSplitter* contentViewController() const { return m_split; }
+    QPushButton* addPresetButton() const { return m_addPreset; }
+
+    QObject* controllerObject() override { return this; }
+    QWidget* setupWindow() const override { return window(); }
+    CaptureDeviceSelectionMainViewController* mainViewController() const override;
+    CaptureDeviceSelectionMenuViewController* menuViewController() const override;
+
+    // Asks for a name and stores a new preset with the default preset's options; it becomes the one chosen.
+    void addPreset();
+    // Names the new preset `name` (the answer to the question of `addPreset`).
+    void addPresetNamed(const QString& name);
+
+    // Makes the setup window the capture setup's one.
+    static void install();
+
+protected:
+    void windowDidLoad() override;
+    bool windowShouldClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QSplitter* m_split = nullptr;
+    QPushButton* m_addPreset = nullptr;
+};

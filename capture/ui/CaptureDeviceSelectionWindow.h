@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class CaptureDeviceSelectionMainViewController;
+class CaptureDeviceSelectionMenuViewController;
+class Document;
+class QObject;
+class QWidget;
+
+// What the capture setup needs of its window's controller, which the application makes (it lives above this
+// folder): the window and its two halves.
+class CaptureSetupWindowController {
+public:
+    virtual ~CaptureSetupWindowController() = default;
+    virtual QObject* controllerObject() = 0;
+    virtual QWidget* setupWindow() const = 0;
+    virtual CaptureDeviceSelectionMainViewController* mainViewController() const = 0;
+    virtual CaptureDeviceSelectionMenuViewController* menuViewController() const = 0;
+};
+
+// The way into the capture setup: one window at a time, opened for a project or for none (a capture started
+// from the start window), and torn down when it closes: the previews that report to it stop and the outline
+// forgets its presets. Main thread only.
+class CaptureDeviceSelectionWindow {
+public:
+    using Factory = std::function<CaptureSetupWindowController*()>;
+
+    CaptureDeviceSelectionWindow() = delete;
+
+    // How the window is made, and what runs once it is gone (the start window's return); set by the application.
+    static void setFactory(Factory factory);
+    static void setClosedHandler(std::function<void()> handler);
+
+    // Opens the window, or brings the open one forward; `document` replaces the one it was opened for.
+    static void show(const std::shared_ptr<Document>& document);
+    static void close();
+
+    static CaptureSetupWindowController* windowController();
+    // The project the capture will record into; none when it makes its own.
+    static std::shared_ptr<Document> document();
+};

@@ -1,0 +1,125 @@
+#include "app/QorlDocumentController.h"
+#include "app/ui/CaptureDeviceSelectionWindowController.h"
+#include "app/ui/SplashViewController.h"
+#include "app/ui/SplashWindowController.h"
+#include "capture/CapturePresetSources.h"
+#include "capture/HardwareCameraConnection.h"
+#include "capture/OutputFormat.h"
+#include "capture/ui/CaptureDeviceSelectionHardwareView.h"
+#include "capture/ui/CaptureDeviceSelectionMainViewController.h"
+#include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
+#include "capture/ui/CaptureDeviceSelectionWindow.h"
+#include "capture/ui/PreviewCollectionViewitem.h"
+#include "capture/ui/SampleBufferPreviewView.h"
+#include "capture/ui/VideoPreviewView.h"
+#include "media/CaptureDeviceDiscovery.h"
+#include "platform/DocumentController.h"
+#include "platform/UserDefaults.h"
+#include "services/CoreDataController.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "tests/common/TestSupport.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QStackedWidget>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool tileIsLive(CaptureDeviceSelectionMainViewController* setup)
+{
+    auto* tile = setup->tile(CaptureDeviceSelectionMainViewController::presetSection, 0);
+    return tile && !tile->isShowingWarning() && tile->videoPreviewView
+        && !tile->videoPreviewView->views().front()->currentImage().isNull();
+}
+
+} // namespace
+
+// The road of a new user: "Capture" on the start window, the stand-in camera in the outline with its form and
+// live tile, a 1080p output, a new preset holding the camera. With QUORLANE_SCREENSHOT_DIR set (under a display)
+// the window is also photographed.
+TEST(CaptureSetupWindow, fromTheStartWindowToAPresetWithTheCamera)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    UserDefaults::setStandardForTesting(std::make_shared<UserDefaults>(home.filePath(QStringLiteral("defaults.plist"))));
+    Preferences::registerDefaults();
+    auto database = std::make_shared<CoreDataController>(home.path(), 50);
+    CoreDataController::setShared(database);
+    const auto camera = CaptureDeviceDiscovery::filterGraphCamera(
+        QStringLiteral("Stand-in camera"), QStringLiteral("testsrc2=size=1280x720:rate=30"), 1280, 720, 30);
+    CaptureDeviceDiscovery::setProvider([camera](CaptureMediaType type) {
+        return type == CaptureMediaType::video ? std::vector<CaptureDeviceDescription> { camera }
+                                               : std::vector<CaptureDeviceDescription> {};
+    });
+    endSharedDocumentController();
+    auto documents = std::make_unique<QorlDocumentController>();
+    ASSERT_EQ(QorlDocumentController::shared(), documents.get());
+    CaptureDeviceSelectionWindowController::install();
+    auto splash = std::make_unique<SplashWindowController>();
+    splash->showWindow();
+
+    splash->contentViewController()->newCaptureButton()->click();
+    auto* controller = dynamic_cast<CaptureDeviceSelectionWindowController*>(CaptureDeviceSelectionWindow::windowController());
+    ASSERT_TRUE(controller);
+    EXPECT_TRUE(documents->captureSetupIsOpen());
+    EXPECT_TRUE(waitUntil([&] { return !splash->window()->isVisible() && controller->window()->isVisible(); }));
+    // A second call brings the same window forward.
+    documents->startNewCapturingProject();
+    EXPECT_EQ(CaptureDeviceSelectionWindow::windowController(), controller);
+
+    auto* outline = controller->menuViewController();
+    auto* setup = controller->mainViewController();
+    ASSERT_TRUE(outline && setup);
+    ASSERT_EQ(outline->hardware().size(), 1u);
+    // The first camera is chosen when the window opens: its form and its live tile.
+    ASSERT_TRUE(waitUntil([&] { return setup->mainTabView->currentIndex() == CaptureDeviceSelectionMainViewController::sourceTab; }));
+    EXPECT_EQ(setup->hardwareView->name->text(), QStringLiteral("Stand-in camera"));
+    EXPECT_TRUE(waitUntil([&] { return tileIsLive(setup); }));
+
+    const int hd1080 = setup->outputFormat->findText(QStringLiteral("HD 1080 - 1920x1080"));
+    ASSERT_GE(hd1080, 0);
+    setup->outputFormat->setCurrentIndex(hd1080);
+    emit setup->outputFormat->activated(hd1080);
+    const auto source = outline->hardware().front()->cameraConnection;
+    EXPECT_EQ(source->selectedOutputFormat()->name, QStringLiteral("HD 1080"));
+
+    controller->addPresetNamed(QStringLiteral("Match"));
+    ASSERT_TRUE(outline->currentPreset && !outline->currentPreset->record.isDefault);
+    EXPECT_EQ(setup->mainTabView->currentIndex(), CaptureDeviceSelectionMainViewController::presetTab);
+    outline->selectItem(source->uniqueID);
+    ASSERT_FALSE(setup->addToPreset->isHidden());
+    setup->addToPresetClicked(1);
+    ASSERT_EQ(outline->currentPreset->cameraConnections.size(), 1u);
+    EXPECT_EQ(outline->currentPreset->cameraConnections.front()->uniqueID, source->uniqueID);
+    EXPECT_EQ(setup->addToPreset->text(), QStringLiteral("Remove from preset"));
+    EXPECT_TRUE(waitUntil([&] { return tileIsLive(setup); }));
+
+    const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        spinEventLoop(500);
+        QDir().mkpath(folder);
+        EXPECT_TRUE(controller->window()->grab().save(QDir(folder).filePath(QStringLiteral("capture-setup-window.png"))));
+    }
+
+    controller->window()->close();
+    EXPECT_EQ(CaptureDeviceSelectionWindow::windowController(), nullptr);
+    EXPECT_FALSE(documents->captureSetupIsOpen());
+    EXPECT_TRUE(waitUntil([&] { return splash->window()->isVisible(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    CaptureDeviceSelectionWindow::setFactory({});
+    CaptureDeviceDiscovery::setProvider({});
+    splash.reset();
+    documents.reset();
+    CoreDataController::setShared(nullptr);
+    UserDefaults::setStandardForTesting(nullptr);
+}
