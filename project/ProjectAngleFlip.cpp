@@ -22,7 +22,6 @@ void ProjectDocument::flipAngleHorizontal()
         return;
     }
     angle->rotateAngle = angle->rotateAngle == 0 ? std::numbers::pi : 0;
+    // The project stores the turned angle and the video pane shows it.
     NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::angleUpdated), angle.get());
-    // The player item is made again with the turned angle, and the angle is stored with the project.
-    storeCurrentAngleLayout();
 }

@@ -53,6 +53,12 @@ ProjectAngles::ProjectAngles(ProjectDocument& document)
             if (notification.object && ownsVideo(notification.object))
                 refreshStoredAngles();
         }));
+    // A changed angle of this project (its turn) is written into the settings and saved.
+    m_observers.push_back(center.addObserver(
+        latin1Key(NotificationName::angleUpdated), nullptr, [this](const Notification& notification) {
+            if (ownsAngle(notification.object))
+                storeAngles();
+        }));
 }
 
 ProjectAngles::~ProjectAngles()
@@ -67,6 +73,12 @@ bool ProjectAngles::ownsVideo(const void* video) const
         if (candidate.get() == video)
             return true;
     return false;
+}
+
+bool ProjectAngles::ownsAngle(const void* angle) const
+{
+    return angle && std::any_of(m_angles->items.begin(), m_angles->items.end(),
+        [angle](const std::shared_ptr<Angle>& candidate) { return candidate.get() == angle; });
 }
 
 QString ProjectAngles::videosFolder() const

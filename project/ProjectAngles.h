@@ -74,6 +74,7 @@ private:
     void showError(const QString& message);
     void refreshStoredAngles();
     bool ownsVideo(const void* video) const;
+    bool ownsAngle(const void* angle) const;
     static void showVideoState(ProjectDocument& document, bool hasIssue);
 
     ProjectDocument& m_document;

@@ -559,6 +559,8 @@ void MainWindowController::buildMainMenu()
         if (ProjectDocument* document = project())
             document->playSelectedHighlights(false);
     });
+    addProjectItem(video, QStringLiteral("flipAngleHorizontal"), localized("Flip angle horizontally", "Menu item"),
+        QKeySequence(), &ProjectDocument::flipAngleHorizontal);
     // Capture comes with the capture engine; the item is here so the project can retitle it.
     QAction* capture = taggedAction(video, localized("Capture mode", "Menu item"), captureModeMenuTag);
     capture->setEnabled(false);

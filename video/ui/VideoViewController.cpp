@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -224,6 +225,15 @@ void VideoViewController::viewDidLoad()
                 if (self)
                     self->reloadAngles(notification);
             }));
+    // A changed angle (its turn) of the layout shown: the compositor draws it only in a new player item.
+    m_notificationTokens.push_back(center.addObserver(
+        QString::fromLatin1(NotificationName::angleUpdated), nullptr, [self](const Notification& notification) {
+            const void* angle = notification.object;
+            runOnMain([self, angle] {
+                if (self && self->showsAngle(angle))
+                    self->reloadPlayerItemAsync();
+            });
+        }));
     m_notificationTokens.push_back(center.addObserver(
         QString::fromLatin1(NotificationName::toggleAngleLayoutDots), nullptr, [self](const Notification&) {
             if (self)
@@ -336,6 +346,14 @@ void VideoViewController::reloadPlayerItemAsync()
         if (!self->m_tornDown)
             self->reloadPlayerItem();
     });
+}
+
+bool VideoViewController::showsAngle(const void* angle) const
+{
+    const auto& layout = m_document ? m_document->currentAngleLayout() : nullptr;
+    return layout && angle
+        && std::any_of(layout->positions.begin(), layout->positions.end(),
+            [angle](const AnglePosition& position) { return position.angle.lock().get() == angle; });
 }
 
 void VideoViewController::installPlayerItem(std::shared_ptr<PlayerItem> item)

@@ -65,6 +65,8 @@ public:
     void installPlayerItem(std::shared_ptr<PlayerItem> item);
     void removePlayer();
     void reloadPlayerItem();
+    // Whether `angle` (an `Angle`) is placed in the layout the player shows.
+    bool showsAngle(const void* angle) const;
     void updateTimeLabels();
     void toggleFullscreen();
     bool isInFullScreenMode() const { return m_fullScreenWindow != nullptr; }
