@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/ui/ReportSlider.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -10,7 +12,6 @@
 #include <optional>
 
 class ReportItemVPBlock;
-class ReportSlider;
 
 // The editing controls the block canvas lays over a selected block, one per kind of parameter row. Each is bound to
 // one block and one key of its parameters, and writes a changed value back as one undoable step ("VP block change

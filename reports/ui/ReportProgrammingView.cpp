@@ -91,7 +91,7 @@ ReportProgrammingView::ReportProgrammingView(QWidget* parent)
 {
     setObjectName(QStringLiteral("reportProgrammingView"));
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(false);
+    setAutoFillBackground(true);
     createControls();
     m_redrawObserver = NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(NotificationName::reportProgrammingViewNeedsRedraw), nullptr,
@@ -211,10 +211,6 @@ void ReportProgrammingView::paintEvent(QPaintEvent* event)
 void ReportProgrammingView::drawGraph(QPainter& painter, const QRectF& dirty)
 {
     m_lines.clear();
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(dirty, Qt::transparent);
-    painter.restore();
     if (!m_selectedItem)
         return;
     // A copy: a control placed on a block may change the list (its commit is an edit).

@@ -65,7 +65,7 @@ public:
     // --- editing
     // Lays the blocks out by the longest path from the Timeline block, one position step per block.
     void layoutBlocks();
-    // Grows the canvas to hold every block with a margin of 10; never shrinks it.
+    // Grows the canvas to the visible area and to hold every block with a margin of 10; never shrinks it.
     void fitToBlocks();
     // Commits every control's pending value, then unbinds and hides them.
     void hideParameterControls();

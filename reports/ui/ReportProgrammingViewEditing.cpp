@@ -411,10 +411,9 @@ void ReportProgrammingView::fitToBlocks()
         right = std::max(right, block->frame().right());
         bottom = std::max(bottom, block->frame().bottom());
     }
-    const double neededWidth = right + 10;
-    const double neededHeight = bottom + 10;
-    const QSize shown = host->size();
-    if (neededWidth > std::max(shown.width(), width()) || neededHeight > std::max(shown.height(), height()))
-        resize(static_cast<int>(std::ceil(std::max({ neededWidth, double(shown.width()), double(width()) }))),
-            static_cast<int>(std::ceil(std::max({ neededHeight, double(shown.height()), double(height()) }))));
+    // At least the visible area and the size it has: the canvas grows with its blocks and never shrinks.
+    const QSize wanted(std::max({ static_cast<int>(std::ceil(right + 10)), host->width(), width() }),
+        std::max({ static_cast<int>(std::ceil(bottom + 10)), host->height(), height() }));
+    if (wanted != size())
+        resize(wanted);
 }

@@ -15,13 +15,16 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -551,4 +554,50 @@ TEST(ReportProgrammingView, DeleteRemovesTheSelectedLinkThenBlocksButNeverTheEnd
     ASSERT_TRUE(canvas.undo().undo());
     EXPECT_EQ(canvas.item->vpBlocks().size(), 3u);
     EXPECT_EQ(goals->inputs(), std::vector<Block> { start });
+}
+
+// A picture for the documentation, made on request only, under a display:
+//   QUORLANE_SCREENSHOT_DIR=docs/screenshots xvfb-run -a env QT_QPA_PLATFORM=xcb tests_reports
+//   --gtest_also_run_disabled_tests --gtest_filter='ReportProgrammingView.DISABLED_*'
+TEST(ReportProgrammingView, DISABLED_BlockCanvasScreenshot)
+{
+    const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty());
+    Canvas canvas;
+    const auto start = canvas.add(VPType::Timeline, {});
+    const auto goals = canvas.add(VPType::Highlights, {}, named("Goal"));
+    const auto shots = canvas.add(VPType::Highlights, {}, named("Shot"));
+    const auto number = canvas.add(VPType::Number, {}, { { "number", 2.0 } });
+    const auto combine = canvas.add(VPType::Combine, {}, { { "combineType", "Multiply" } });
+    const auto text = canvas.add(VPType::EndPoint, {}, measuring("Count"));
+    const auto background = addBlock(canvas.item, VPType::EndPoint, {}, VPEndPointType::Background);
+    link(start, goals);
+    link(start, shots);
+    link(goals, combine);
+    link(number, combine);
+    link(combine, text);
+    link(shots, background);
+
+    QWidget window;
+    window.resize(1000, 560);
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new ReportVPMenuView(&window);
+    auto* scroll = new QScrollArea(&window);
+    layout->addWidget(bar);
+    layout->addWidget(scroll);
+    ReportProgrammingView* view = canvas.view;
+    view->setParent(nullptr);
+    scroll->setWidget(view);
+    bar->setAddBlock([view](VPType type) { view->addBlock(type); });
+    window.show();
+    canvas.item->setSelected(true);
+    view->setSelectedItem(canvas.item);
+    view->layoutBlocks();
+    number->setPosition(QPointF(185, 260));
+    combine->setSelected(true);
+    view->update();
+    ASSERT_TRUE(waitUntil([&] { return canvas.item->vpEndPointData() && view->combineTypePopUpButton()->isVisible(); }));
+    spinEventLoop(300);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window.grab().save(QDir(folder).filePath(QStringLiteral("report-block-canvas.png"))));
 }
