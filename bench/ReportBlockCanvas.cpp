@@ -17,7 +17,7 @@
 #include <unordered_map>
 
 // The block canvas: painting a graph of 60 blocks and 80 connections against QPainter drawing the same rounded
-// rectangles, texts and connection paths directly; "Arrange" of 200 blocks in a layered diamond graph (50 layers of
+// rectangles, texts, connectors and connection paths directly; "Arrange" of 200 blocks in a layered diamond graph (50 layers of
 // 4, every block feeding every block of the next layer) against a plain longest-path layering in topological order,
 // and the whole command with its undo steps.
 namespace {
@@ -52,7 +52,7 @@ std::shared_ptr<ReportItemLabel> newItem()
 }
 
 // A Timeline block, 58 blocks of the kinds with parameter rows on a 10 × 6 grid, an end point; the chain through
-// all of them and 21 links more, each into a Combine block.
+// all of them and 21 links more, each into a Combine block: 80 connections.
 std::shared_ptr<ReportItemLabel> paintedGraph()
 {
     auto item = newItem();
@@ -69,15 +69,12 @@ std::shared_ptr<ReportItemLabel> paintedGraph()
     }
     for (std::size_t index = 0; index + 1 < blocks.size(); ++index)
         linkBlocks(blocks[index], blocks[index + 1]);
+    // Into the Combine blocks (every seventh from the eighth) from two, three and four places before them.
     int extra = 0;
-    for (std::size_t index = 1; index < blocks.size() && extra < 21; ++index) {
-        if (blocks[index]->type() == VPType::Combine && index >= 3) {
-            linkBlocks(blocks[index - 3], blocks[index]);
-            ++extra;
-        }
+    for (std::size_t combine = 8; combine < blocks.size() && extra < 21; combine += 7) {
+        for (std::size_t back = 2; back <= 4 && extra < 21; ++back, ++extra)
+            linkBlocks(blocks[combine - back], blocks[combine]);
     }
-    for (std::size_t index = 8; extra < 21; index += 7, ++extra)
-        linkBlocks(blocks[index - 7], blocks[index]);
     return item;
 }
 
@@ -106,10 +103,22 @@ void BM_PaintBlockGraphDirect(benchmark::State& state)
             painter.drawText(QRectF(frame.x(), frame.y() + 60, frame.width(), frame.height()), Qt::AlignHCenter,
                 block->params().value(QStringLiteral("name")).toString());
         }
-        painter.setPen(QPen(Qt::green, 2));
+        painter.setBrush(Qt::white);
         for (const auto& block : item->vpBlocks()) {
-            for (const auto& output : block->outputs())
-                painter.drawLine(block->outputConnector(), output->inputConnectorRect()->center());
+            if (const auto input = block->inputConnectorRect())
+                painter.drawEllipse(*input);
+            if (block->type() != VPType::EndPoint)
+                painter.drawEllipse(block->outputConnector(), 6, 6);
+        }
+        painter.setPen(QPen(Qt::green, 2));
+        painter.setBrush(Qt::green);
+        for (const auto& block : item->vpBlocks()) {
+            for (const auto& output : block->outputs()) {
+                const QPointF end = output->inputConnectorRect()->center();
+                painter.drawLine(block->outputConnector(), end);
+                painter.drawEllipse(block->outputConnector(), 2, 2);
+                painter.drawEllipse(end, 2, 2);
+            }
         }
     });
 }

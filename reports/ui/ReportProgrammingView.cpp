@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -215,10 +216,12 @@ void ReportProgrammingView::drawGraph(QPainter& painter, const QRectF& dirty)
         return;
     // A copy: a control placed on a block may change the list (its commit is an edit).
     const auto blocks = m_selectedItem->vpBlocks();
+    m_reach = reachOf(blocks);
     for (const auto& block : blocks) {
         if (block->frame().intersects(dirty))
             drawBlock(painter, block);
     }
+    m_reach.reset();
     for (const auto& block : blocks) {
         for (const auto& output : block->outputs()) {
             if (auto line = ReportItemVPBlockLine::make(block, output)) {
@@ -231,6 +234,33 @@ void ReportProgrammingView::drawGraph(QPainter& painter, const QRectF& dirty)
         drawConnection(painter, *m_selectedLine, true);
 }
 
+ReportProgrammingView::Reach ReportProgrammingView::reachOf(const std::vector<Block>& blocks)
+{
+    // Forward from the Timeline blocks, backward from the end points: each link is followed once.
+    Reach reach;
+    const auto walk = [](std::vector<const ReportItemVPBlock*> pending, std::unordered_set<const ReportItemVPBlock*>& seen,
+                          bool forward) {
+        while (!pending.empty()) {
+            const ReportItemVPBlock* block = pending.back();
+            pending.pop_back();
+            for (const auto& next : forward ? block->outputs() : block->inputs()) {
+                if (seen.insert(next.get()).second)
+                    pending.push_back(next.get());
+            }
+        }
+    };
+    std::vector<const ReportItemVPBlock*> timelines, endPoints;
+    for (const auto& block : blocks) {
+        if (block->type() == VPType::Timeline)
+            timelines.push_back(block.get());
+        else if (block->type() == VPType::EndPoint)
+            endPoints.push_back(block.get());
+    }
+    walk(timelines, reach.belowTimeline, true);
+    walk(endPoints, reach.aboveEndPoint, false);
+    return reach;
+}
+
 std::optional<QColor> ReportProgrammingView::glowColor(const ReportItemVPBlock& block) const
 {
     if (block.selected())
@@ -238,19 +268,13 @@ std::optional<QColor> ReportProgrammingView::glowColor(const ReportItemVPBlock& 
     const VPType type = block.type();
     if (type == VPType::Timeline || type == VPType::EndPoint)
         return std::nullopt;
-    const auto inputs = block.inputs();
-    const auto outputs = block.outputs();
+    const Reach fresh = m_reach || !m_selectedItem ? Reach() : reachOf(m_selectedItem->vpBlocks());
+    const Reach& reach = m_reach ? *m_reach : fresh;
     const auto needed = type == VPType::Combine ? std::optional<int>(2) : block.inputLimit();
-    const bool tooFewInputs = needed && static_cast<int>(inputs.size()) < *needed;
-    const auto isKind = [](VPType kind) { return [kind](const auto& one) { return one->type() == kind; }; };
-    const auto hasKind = [&](const std::vector<Block>& list, VPType kind) {
-        return std::any_of(list.begin(), list.end(), isKind(kind));
-    };
-    const bool noTimeline = type != VPType::Number && !hasKind(inputs, VPType::Timeline)
-        && !hasKind(ReportItemVPBlock::allInputBlocks(inputs), VPType::Timeline);
-    const bool noEndPoint
-        = !hasKind(outputs, VPType::EndPoint) && !hasKind(ReportItemVPBlock::allOutputs(outputs), VPType::EndPoint);
-    if (tooFewInputs || outputs.empty() || noTimeline || noEndPoint)
+    const bool tooFewInputs = needed && static_cast<int>(block.inputs().size()) < *needed;
+    const bool noTimeline = type != VPType::Number && !reach.belowTimeline.count(&block);
+    const bool noEndPoint = !reach.aboveEndPoint.count(&block);
+    if (tooFewInputs || block.outputs().empty() || noTimeline || noEndPoint)
         return QColor(Qt::red);
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class QPainter;
@@ -99,6 +100,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The blocks a Timeline block feeds, and those that feed an end point, through any number of links.
+    struct Reach {
+        std::unordered_set<const ReportItemVPBlock*> belowTimeline;
+        std::unordered_set<const ReportItemVPBlock*> aboveEndPoint;
+    };
+    static Reach reachOf(const std::vector<Block>& blocks);
     void createControls();
     // Unbinds the controls; with `commit` each first writes its pending value.
     void unbindParameterControls(bool commit);
@@ -151,6 +158,8 @@ private:
     std::vector<Block> m_hiddenItems;
     Block m_copyBlock;
     Block m_moveBlock;
+    // Held while a drawing asks for the glows.
+    std::optional<Reach> m_reach;
     ObserverToken m_redrawObserver;
     ObserverToken m_undoObserver;
     ObserverToken m_redoObserver;
