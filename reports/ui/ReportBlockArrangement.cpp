@@ -11,7 +11,7 @@ namespace {
 constexpr double arrangedStepX = 150 + 25;
 constexpr double arrangedStepY = 100 + 25;
 
-struct Arrangement {
+struct BlockArrangementState {
     std::unordered_map<const ReportItemVPBlock*, int> columns;
     std::unordered_map<const ReportItemVPBlock*, int> rows;
     std::unordered_set<const ReportItemVPBlock*> onPath;
@@ -50,7 +50,7 @@ std::vector<std::pair<std::shared_ptr<ReportItemVPBlock>, QPointF>> arrangedPosi
         blocks.begin(), blocks.end(), [](const auto& block) { return block->type() == VPType::Timeline; });
     if (start == blocks.end())
         return {};
-    Arrangement arrangement;
+    BlockArrangementState arrangement;
     arrangement.assignColumn(0, **start);
     arrangement.assignRow(0, **start);
     int lastRow = 0;

@@ -132,6 +132,7 @@ void ReportProgrammingView::mousePressEvent(QMouseEvent* event)
     m_drawLineEndPoint.reset();
     m_drawLineTo = nullptr;
     m_drawLineFrom = nullptr;
+    m_hiddenItems.clear();
     const auto blocks = m_selectedItem->vpBlocks();
     for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
         const auto input = (*block)->inputConnectorRect();

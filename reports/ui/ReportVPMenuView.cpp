@@ -17,7 +17,7 @@ constexpr VPType addableKinds[] = { VPType::Highlights, VPType::ContainsEvent, V
     VPType::Limit, VPType::Range, VPType::Overlap, VPType::Exclusive, VPType::Number };
 
 // The kind's picture, or a swatch of its block colour where the application has none.
-QIcon kindIcon(const ReportItemVPBlock& sample)
+QIcon blockKindIcon(const ReportItemVPBlock& sample)
 {
     if (const auto path = Bundle::pathForResource(sample.iconName(), QStringLiteral("svg")))
         return QIcon(*path);
@@ -48,7 +48,7 @@ ReportVPMenuView::ReportVPMenuView(QWidget* parent)
         auto* button = new QToolButton(m_buttonHolder);
         button->setText(sample.displayName());
         button->setToolTip(sample.displayName());
-        button->setIcon(kindIcon(sample));
+        button->setIcon(blockKindIcon(sample));
         connect(button, &QToolButton::clicked, this, [this, kind] {
             if (m_addBlock)
                 m_addBlock(kind);
