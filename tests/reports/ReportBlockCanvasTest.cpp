@@ -361,6 +361,11 @@ TEST(ReportProgrammingView, ArrangesByTheLongestPathAsOneStepPerBlock)
     ASSERT_TRUE(canvas.undo().undo());
     EXPECT_EQ(canvas.graph(), before);
     EXPECT_GE(canvas.view->width(), 695) << "never shrunk";
+
+    // A loop ends the walk.
+    link(joined, second);
+    canvas.view->layoutBlocks();
+    EXPECT_EQ(start->position(), QPointF(10, 10));
 }
 
 TEST(ReportProgrammingView, ConnectionDragsDimWhatCannotConnectAndSnap)
