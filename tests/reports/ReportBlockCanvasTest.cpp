@@ -262,11 +262,13 @@ TEST(ReportProgrammingView, GlowsRedWhereABlockCannotTakePartInAResult)
     }
     EXPECT_EQ(badges, (std::vector<std::optional<int>> { 0, 1 }));
 
+    const Appearance::Skin skin = Appearance::shared().skin();
     Appearance::shared().applySkin(QStringLiteral("Light"));
     goals->setSelected(true);
     EXPECT_EQ(canvas.view->glowColor(*goals), QColor(Qt::darkGray));
     Appearance::shared().applySkin(QStringLiteral("Dark"));
     EXPECT_EQ(canvas.view->glowColor(*goals), QColor(Qt::white));
+    Appearance::shared().applySkin(Appearance::textOf(skin));
 }
 
 TEST(ReportProgrammingView, RowsShowWhatTheEngineReads)
