@@ -207,6 +207,34 @@ TEST_F(SubVideoPlaylists, ALayoutSwitchResumesAtTheSameTimeInTheOtherLayout)
     view->togglePlayback();
 }
 
+TEST_F(SubVideoPlaylists, ALayoutAskedForDuringASeekFollowsItAndShowsItsFrame)
+{
+    const auto wide = only(0), close = only(1);
+    ASSERT_TRUE(wide && close);
+    document->setCurrentSubVideoAngleLayout(wide);
+    listed(QStringLiteral("Corner"), 2, 6);
+    listed(QStringLiteral("Free kick"), 8, 12);
+    play({});
+    SubVideoView* view = lastView();
+    ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay() && view->playerLayersReadyToPlay(); }, 10000));
+    view->setPosition(3.0);
+    ASSERT_TRUE(waitUntil([&] { return shows(view, 120, false, false); }, 10000));
+
+    // Paused, a switch asked for right after a move waits for it: 3.5 s into the item is frame 132, now close.
+    const int switches = view->layoutSwitchCount();
+    view->setPosition(3.5);
+    view->switchToLayout(close);
+    EXPECT_TRUE(view->layoutSwitchPending());
+    EXPECT_EQ(view->layoutSwitchCount(), switches);
+    EXPECT_TRUE(waitUntil([&] { return shows(view, 132, false, true); }, 10000))
+        << "shows frame " << MediaFixtures::frameIndex(view->customVideoLayer()->image());
+    EXPECT_EQ(view->layoutSwitchCount(), switches + 1);
+    EXPECT_EQ(view->player()->rate(), 0);
+    EXPECT_NEAR(view->player()->currentTime().seconds(), 3.5, 1e-3);
+    EXPECT_EQ(view->highlights()[0]->angleLayout(), close);
+    EXPECT_EQ(view->highlights()[1]->angleLayout(), wide);
+}
+
 TEST_F(SubVideoPlaylists, AMissingVideoIsToldAndTheOtherItemsPlay)
 {
     const auto wide = only(0), close = only(1);
