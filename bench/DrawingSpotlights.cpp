@@ -9,7 +9,8 @@
 #include <benchmark/benchmark.h>
 
 // 20 spotlights with beam, pillar, glints and a flag of three lines, joined by 10 connectors with their pulse,
-// rendered into 1920 × 1080 halfway through their entry animations; the baseline is the same count (30) of the line
+// rendered into 1920 × 1080 one second in (the entry animations done, glints, pillars, pulses and the flags' light
+// mid-run); the baseline is the same count (30) of the line
 // kind (3D, both heads, dashed, glare) in the same run. Goal: at most 3 times the lines and under 8 ms. Reports p50,
 // p99 and the worst of single runs.
 namespace {
@@ -52,10 +53,10 @@ struct SpotlightScene {
 void BM_RenderTwentySpotlightsAndTenConnectors(benchmark::State& state)
 {
     SpotlightScene scene;
-    const double time = currentMediaTime() + 0.15;
+    const double time = currentMediaTime() + 1.0;
     measureFullHdPaints(
         state, [&](QPainter& painter) { LayerRenderer::render(painter, *scene.tool->layer(), time, 1080); });
-    state.SetLabel("20 spotlights (beam, pillar, glints, flag) and 10 connectors, mid animation");
+    state.SetLabel("20 spotlights (beam, pillar, glints, flag) and 10 connectors, 1 s in");
 }
 BENCHMARK(BM_RenderTwentySpotlightsAndTenConnectors)->Unit(benchmark::kMillisecond);
 
@@ -72,9 +73,9 @@ void BM_RenderThirtyLines(benchmark::State& state)
         tool->add(line);
         line->addInAnimation(false);
     }
-    const double time = currentMediaTime() + 0.15;
+    const double time = currentMediaTime() + 1.0;
     measureFullHdPaints(state, [&](QPainter& painter) { LayerRenderer::render(painter, *tool->layer(), time, 1080); });
-    state.SetLabel("baseline: 30 lines (3D, both heads, dashed, glare), mid animation");
+    state.SetLabel("baseline: 30 lines (3D, both heads, dashed, glare), 1 s in");
 }
 BENCHMARK(BM_RenderThirtyLines)->Unit(benchmark::kMillisecond);
 

@@ -558,6 +558,9 @@ void DrawingObjectSpotlight::drawFlag(double w, double h, double lw)
         line->shadowOpacity = 1;
         line->shadowRadius = 2;
         line->hidden = true;
+        // A line keeps its picture (with its blurred halo) while it stays as it is; a redraw starts it afresh.
+        line->shouldRasterize = true;
+        line->rasterCache() = {};
     }
     const bool shown = !lines.empty();
     flagPostLayer()->hidden = !shown;
