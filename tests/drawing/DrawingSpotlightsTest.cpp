@@ -5,6 +5,7 @@
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/SpotlightFlagDialog.h"
 #include "platform/LayerRenderer.h"
+#include "platform/MediaClock.h"
 #include "platform/ShapeLayer.h"
 #include "platform/TextLayer.h"
 #include "tests/common/DrawingTestSupport.h"
@@ -377,4 +378,25 @@ TEST(DrawingSpotlightsFlag, linesOfSpacesCountAsEmpty)
     EXPECT_FALSE(dialog.enteredLines());
     dialog.field(1)->setText(QStringLiteral("10"));
     EXPECT_EQ(dialog.enteredLines(), (QStringList { "", "10", "" }));
+}
+
+// The flag's lines keep their pictures between redraws, and a changed line shows at once.
+TEST(DrawingSpotlightsFlag, aChangedLineShowsAtTheNextPicture)
+{
+    auto tool = spotlightCanvas();
+    auto spotlight = spotlightAt(QRectF(0.3, 0.3, 0.08, 0.06), 0, 10);
+    spotlight->setBeam(false);
+    spotlight->setFlagInfo(QStringList { "Keeper" });
+    spotlight->setFlag(true);
+    showOnTool(*tool, spotlight);
+    spotlight->updateLayers(false);
+    const auto picture = [&] {
+        return LayerRenderer::renderImage(*tool->layer(), QSize(1920, 1080), currentMediaTime() + 5);
+    };
+    const QImage keeper = picture();
+    EXPECT_EQ(picture(), keeper) << "the same picture while nothing changed";
+    spotlight->setFlagInfo(QStringList { "Winger" });
+    EXPECT_NE(picture(), keeper);
+    spotlight->setFlagInfo(QStringList { "Keeper" });
+    EXPECT_EQ(picture(), keeper);
 }
