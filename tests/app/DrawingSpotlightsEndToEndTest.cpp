@@ -1,4 +1,3 @@
-#include "app/ui/SubVideoWindowController.h"
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
 #include "drawing/DrawingObjectSpotlight.h"
@@ -10,19 +9,10 @@
 #include "drawing/ui/DrawingToolTextEditorWindowController.h"
 #include "drawing/ui/DrawingView.h"
 #include "drawing/ui/SpotlightFlagDialog.h"
-#include "project/AddVideoFiles.h"
-#include "project/ProjectDocument.h"
-#include "project/SubVideo.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
-#include "subvideo/ui/SubVideoView.h"
-#include "subvideo/ui/SubVideoViewController.h"
-#include "tests/common/TestSupport.h"
-#include "tests/media/MediaFixtures.h"
+#include "tests/app/DrawingWindowSupport.h"
 #include "tests/project/ProjectPackageSupport.h"
-#include "timeline/Highlight.h"
-#include "timeline/Row.h"
-#include "timeline/Timeline.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -42,13 +32,6 @@ namespace {
 
 using P = PreferenceIdentifier;
 
-QPoint spotlightViewPoint(const DrawingView& view, const QPointF& fraction)
-{
-    const QRectF canvas = view.videoRect();
-    return QPoint(qRound(canvas.x() + fraction.x() * canvas.width()),
-        qRound(view.height() - (canvas.y() + fraction.y() * canvas.height())));
-}
-
 template <class Kind> std::vector<std::shared_ptr<Kind>> storedOfKind(const AnimatedDrawing& drawing)
 {
     std::vector<std::shared_ptr<Kind>> found;
@@ -67,51 +50,20 @@ template <class Kind> std::vector<std::shared_ptr<Kind>> storedOfKind(const Anim
 TEST(DrawingSpotlightsEndToEnd, SpotlightsAFlagAConnectorAndATextAreDrawnAndKept)
 {
     SKIP_WITHOUT_FFMPEG();
-    const QString source = MediaFixtures::indexedMp4(16, QSize(320, 180));
-    ASSERT_FALSE(source.isEmpty());
     QTemporaryDir folder;
-    Preferences::set(QString::fromLatin1(P::General::moveOrCopyVideo), QStringLiteral("Copy video to project"));
-    Preferences::set(QString::fromLatin1(P::Playback::Sub::subVideoAutoPlay), false);
-    Preferences::set(QString::fromLatin1(P::DrawingTool::DrawingToolCleanOnPlay), false);
     Preferences::set(QString::fromLatin1(P::DrawingTool::SpotLight::DrawingToolSpotlightFlagV2), false);
     Preferences::set(QString::fromLatin1(P::DrawingTool::SpotLight::DrawingToolSpotlightPillarV2), true);
     const QString package = folder.filePath(QStringLiteral("Spotlights.Qorlproject"));
     {
-        auto document = std::make_shared<ProjectDocument>();
-        ASSERT_FALSE(projecttest::saveAs(*document, package).has_value());
-        document->makeWindowControllers();
-        document->showWindows();
-        const QString video = folder.filePath(QStringLiteral("wide.mp4"));
-        ASSERT_TRUE(QFile::copy(source, video));
-        std::optional<bool> imported;
-        ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
-            [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
-        ASSERT_TRUE(waitUntil([&] { return imported.has_value(); }, 20000));
-        ASSERT_TRUE(*imported);
-        auto row = document->timeline()->addRow(QStringLiteral("Press"), QColor(45, 123, 232), false);
-        auto tagged = row->addHighlight(std::make_shared<Highlight>(row, 2, 10));
-        tagged->selected = true;
-
-        document->playSelectedHighlights(false);
-        ASSERT_EQ(document->subVideos().size(), 1u);
-        auto* windowController
-            = dynamic_cast<SubVideoWindowController*>(document->subVideos().front()->windowController());
-        ASSERT_TRUE(windowController);
-        windowController->window()->resize(960, 640);
-        SubVideoView* view = windowController->subVideoView();
-        DrawingView* overlay = view->drawingView();
-        DrawingToolMainToolbar* toolbar = windowController->subVideoViewController()->drawingToolMainToolbar();
-        ASSERT_TRUE(overlay && toolbar);
-        ASSERT_TRUE(waitUntil([&] { return overlay->isVisible() && view->currentHighlight(); }, 20000));
-        auto tool = overlay->drawingTool();
-        view->setPosition(view->currentHighlight()->start() + 1);
-        ASSERT_TRUE(waitUntil([&] { return std::abs(tool->currentTime - 1) < 0.05; }, 10000));
-        const auto useTool = [&](DrawingObjectType kind) {
-            if (toolbar->selectedType() != kind)
-                QTest::mouseClick(toolbar->buttonForType(kind), Qt::LeftButton);
-            ASSERT_EQ(toolbar->selectedType(), kind);
-        };
-        const auto at = [&](double x, double y) { return spotlightViewPoint(*overlay, { x, y }); };
+        DrawingWindow window;
+        window.open(folder, package);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        DrawingView* overlay = window.overlay;
+        const auto tool = overlay->drawingTool();
+        const auto tagged = window.tagged;
+        const auto useTool = [&](DrawingObjectType kind) { window.useTool(kind); };
+        const auto at = [&](double x, double y) { return window.at(x, y); };
         const auto shown = [&]() { return storedOfKind<DrawingObjectSpotlight>(*tagged->animatedDrawingInCurrentAngle()); };
 
         // Two spotlights where they are clicked.
@@ -166,17 +118,15 @@ TEST(DrawingSpotlightsEndToEnd, SpotlightsAFlagAConnectorAndATextAreDrawnAndKept
         const QString screenshots = qEnvironmentVariable("QUORLANE_SCREENSHOTS");
         if (!screenshots.isEmpty()) {
             spinEventLoop(300);
-            windowController->window()->grab().save(QDir(screenshots).filePath(QStringLiteral("drawing-spotlights.png")));
+            window.windowController->window()->grab().save(
+                QDir(screenshots).filePath(QStringLiteral("drawing-spotlights.png")));
         }
 
         // It plays with them.
-        view->togglePlayback();
+        window.view->togglePlayback();
         spinEventLoop(500);
-        view->togglePlayback();
-
-        windowController->close();
-        ASSERT_TRUE(waitUntil([&] { return document->subVideos().empty() && !document->isDocumentEdited(); }, 20000));
-        document->close();
+        window.view->togglePlayback();
+        window.closeSaved();
     }
     spinEventLoop(50);
 
