@@ -77,7 +77,8 @@ std::shared_ptr<DrawingObjectPointer> DrawingObjectPointer::fromDictionary(
 
 std::shared_ptr<BasicAnimation> DrawingObjectPointer::makeCrossAnimation()
 {
-    return makeDrawingLoopAnimation("endPoint", QPointF(1, 1), QPointF(0.5, 0.5), 2, LayerTimingFunction::Name::easeOut);
+    return makeDrawingLoopAnimation(
+        "endPoint", QPointF(1, 1), QPointF(0.5, 0.5), 2, LayerTimingFunction::Name::easeOut);
 }
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectPointer::mainLayer() const
@@ -197,7 +198,8 @@ void DrawingObjectPointer::addGlow(Layer& layer) const
 {
     layer.shadowOpacity = 1;
     layer.shadowRadius = 0;
-    auto glow = makeDrawingLoopAnimation("shadowRadius", 0.0, canvasWidth() * 0.01, 0.5, LayerTimingFunction::Name::linear);
+    auto glow
+        = makeDrawingLoopAnimation("shadowRadius", 0.0, canvasWidth() * 0.01, 0.5, LayerTimingFunction::Name::linear);
     glow->autoreverses = true;
     layer.addAnimation(glow, QStringLiteral("shadowRadius"));
 }

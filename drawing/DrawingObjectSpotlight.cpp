@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
-
 // An arc about (cx, cy), angles in degrees counterclockwise from the x axis (y up).
 QPainterPath arcPath(double cx, double cy, double radius, double fromDegrees, double toDegrees, bool counterclockwise)
 {
@@ -56,11 +54,12 @@ bool isFiniteNumber(double value)
 } // namespace
 
 DrawingObjectSpotlight::DrawingObjectSpotlight()
-    : m_rotationAnimation(
-        makeDrawingLoopAnimation("transform.rotation", pi / 2, 5 * pi / 2, 2, LayerTimingFunction::Name::linear))
-    , m_rotationAnimation2(
-          makeDrawingLoopAnimation("transform.rotation", pi / 2, 5 * pi / 2, 2, LayerTimingFunction::Name::easeInEaseOut))
-    , m_flagPostAnimation1(makeDrawingLoopAnimation("strokeStart", 0.0, 1.0, 2, LayerTimingFunction::Name::easeInEaseOut))
+    : m_rotationAnimation(makeDrawingLoopAnimation(
+        "transform.rotation", std::numbers::pi / 2, 5 * std::numbers::pi / 2, 2, LayerTimingFunction::Name::linear))
+    , m_rotationAnimation2(makeDrawingLoopAnimation("transform.rotation", std::numbers::pi / 2,
+          5 * std::numbers::pi / 2, 2, LayerTimingFunction::Name::easeInEaseOut))
+    , m_flagPostAnimation1(
+          makeDrawingLoopAnimation("strokeStart", 0.0, 1.0, 2, LayerTimingFunction::Name::easeInEaseOut))
     , m_flagPostAnimation2(makeDrawingLoopAnimation("strokeEnd", 0.0, 1.0, 2, LayerTimingFunction::Name::easeOut))
     , m_pillarAnimation(makeDrawingLoopAnimation("opacity", 1.0, 0.7, 0.5, LayerTimingFunction::Name::easeInEaseOut))
 {
@@ -252,10 +251,22 @@ std::vector<std::pair<int, QString>> DrawingObjectSpotlight::shownFlagLines() co
 
 // --- layers
 
-const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::subLayer() const { return lazyLayer(m_subLayer); }
-const std::shared_ptr<Layer>& DrawingObjectSpotlight::extraLayer() const { return lazyLayer(m_extraLayer); }
-const std::shared_ptr<Layer>& DrawingObjectSpotlight::extraLayerBeam() const { return lazyLayer(m_extraLayerBeam); }
-const std::shared_ptr<Layer>& DrawingObjectSpotlight::transformLayer() const { return lazyLayer(m_transformLayer); }
+const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::subLayer() const
+{
+    return lazyLayer(m_subLayer);
+}
+const std::shared_ptr<Layer>& DrawingObjectSpotlight::extraLayer() const
+{
+    return lazyLayer(m_extraLayer);
+}
+const std::shared_ptr<Layer>& DrawingObjectSpotlight::extraLayerBeam() const
+{
+    return lazyLayer(m_extraLayerBeam);
+}
+const std::shared_ptr<Layer>& DrawingObjectSpotlight::transformLayer() const
+{
+    return lazyLayer(m_transformLayer);
+}
 const std::shared_ptr<GradientLayer>& DrawingObjectSpotlight::mainGradientLayer() const
 {
     return lazyLayer(m_mainGradientLayer);
@@ -264,8 +275,14 @@ const std::shared_ptr<GradientLayer>& DrawingObjectSpotlight::fillGradientLayer(
 {
     return lazyLayer(m_fillGradientLayer);
 }
-const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::arcLayer1() const { return lazyLayer(m_arcLayer1); }
-const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::arcLayer2() const { return lazyLayer(m_arcLayer2); }
+const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::arcLayer1() const
+{
+    return lazyLayer(m_arcLayer1);
+}
+const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::arcLayer2() const
+{
+    return lazyLayer(m_arcLayer2);
+}
 const std::shared_ptr<GradientLayer>& DrawingObjectSpotlight::animationLayer1() const
 {
     return lazyLayer(m_animationLayer1);
@@ -278,12 +295,18 @@ const std::shared_ptr<GradientLayer>& DrawingObjectSpotlight::beamGradientLayer(
 {
     return lazyLayer(m_beamGradientLayer);
 }
-const std::shared_ptr<Layer>& DrawingObjectSpotlight::flagLayer() const { return lazyLayer(m_flagLayer); }
+const std::shared_ptr<Layer>& DrawingObjectSpotlight::flagLayer() const
+{
+    return lazyLayer(m_flagLayer);
+}
 const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::flagPostAnimateLayer() const
 {
     return lazyLayer(m_flagPostAnimateLayer);
 }
-const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::flagPostLayer() const { return lazyLayer(m_flagPostLayer); }
+const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::flagPostLayer() const
+{
+    return lazyLayer(m_flagPostLayer);
+}
 const std::shared_ptr<TextLayer>& DrawingObjectSpotlight::flagTextLayer(int index) const
 {
     auto& layer = m_flagTextLayers[std::clamp(index, 0, 2)];
@@ -293,15 +316,30 @@ const std::shared_ptr<TextLayer>& DrawingObjectSpotlight::flagTextLayer(int inde
     }
     return layer;
 }
-const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::tmpLayer() const { return lazyLayer(m_tmpLayer); }
-const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::subLayerFill() const { return lazyLayer(m_subLayerFill); }
-const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::beamLayer() const { return lazyLayer(m_beamLayer); }
-const std::shared_ptr<GradientLayer>& DrawingObjectSpotlight::pillarLayer() const { return lazyLayer(m_pillarLayer); }
+const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::tmpLayer() const
+{
+    return lazyLayer(m_tmpLayer);
+}
+const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::subLayerFill() const
+{
+    return lazyLayer(m_subLayerFill);
+}
+const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::beamLayer() const
+{
+    return lazyLayer(m_beamLayer);
+}
+const std::shared_ptr<GradientLayer>& DrawingObjectSpotlight::pillarLayer() const
+{
+    return lazyLayer(m_pillarLayer);
+}
 const std::shared_ptr<ShapeLayer>& DrawingObjectSpotlight::pillarMaskLayer() const
 {
     return lazyLayer(m_pillarMaskLayer);
 }
-const std::shared_ptr<CenteredTextLayer>& DrawingObjectSpotlight::textLayer() const { return lazyLayer(m_textLayer); }
+const std::shared_ptr<CenteredTextLayer>& DrawingObjectSpotlight::textLayer() const
+{
+    return lazyLayer(m_textLayer);
+}
 
 std::vector<std::shared_ptr<Layer>> DrawingObjectSpotlight::ownLayers() const
 {
@@ -424,8 +462,8 @@ void DrawingObjectSpotlight::resetLayers()
     if (isInitializing)
         return;
     didSetupLayers = false;
-    for (Layer* layer : std::initializer_list<Layer*> {
-             transformLayer().get(), flagLayer().get(), extraLayer().get(), extraLayerBeam().get(), internalLayer().get() })
+    for (Layer* layer : std::initializer_list<Layer*> { transformLayer().get(), flagLayer().get(), extraLayer().get(),
+             extraLayerBeam().get(), internalLayer().get() })
         layer->removeAllSublayers();
     for (Layer* layer : std::initializer_list<Layer*> {
              flagPostAnimateLayer().get(), arcLayer1().get(), arcLayer2().get(), pillarLayer().get() })
@@ -725,9 +763,8 @@ bool DrawingObjectSpotlight::copyValues(const DrawingObject& other)
     const auto* spotlight = dynamic_cast<const DrawingObjectSpotlight*>(&other);
     if (!spotlight || !DrawingObjectShape::copyValues(other))
         return false;
-    const bool structure = m_beam != spotlight->m_beam || m_pillar != spotlight->m_pillar
-        || m_fill != spotlight->m_fill || m_flag != spotlight->m_flag || m_flagInfo != spotlight->m_flagInfo
-        || m_text != spotlight->m_text;
+    const bool structure = m_beam != spotlight->m_beam || m_pillar != spotlight->m_pillar || m_fill != spotlight->m_fill
+        || m_flag != spotlight->m_flag || m_flagInfo != spotlight->m_flagInfo || m_text != spotlight->m_text;
     m_startAngle = spotlight->m_startAngle;
     m_endAngle = spotlight->m_endAngle;
     m_beam = spotlight->m_beam;

@@ -266,8 +266,7 @@ void DrawingObjectSpotlightConnector::setupLayers()
         pulse->strokeStart = 0.5;
         pulse->strokeEnd = 0.5;
         const auto grow = [](const char* key, double to) {
-            auto animation
-                = makeDrawingLoopAnimation(key, 0.5, to, 2, LayerTimingFunction::Name::easeInEaseOut);
+            auto animation = makeDrawingLoopAnimation(key, 0.5, to, 2, LayerTimingFunction::Name::easeInEaseOut);
             animation->timeOffset = drawingTimeScale;
             animation->autoreverses = true;
             return animation;

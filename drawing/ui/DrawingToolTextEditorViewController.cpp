@@ -86,8 +86,8 @@ void DrawingToolTextEditorViewController::applyFormatting()
     m_textField->selectAll();
     if (const auto object = drawingObject()) {
         const Qt::Alignment alignment = object->alignment() == DrawingObjectTextAlignment::center ? Qt::AlignHCenter
-            : object->alignment() == DrawingObjectTextAlignment::right                             ? Qt::AlignRight
-                                                                                                    : Qt::AlignLeft;
+            : object->alignment() == DrawingObjectTextAlignment::right                            ? Qt::AlignRight
+                                                                                                  : Qt::AlignLeft;
         m_textField->setAlignment(alignment);
         m_textField->setCurrentFont(DrawingObject::drawingFont(object->fontFamilyName(), 12));
         m_textField->setTextColor(object->color);

@@ -74,8 +74,8 @@ void DrawingToolTextEditorWindowController::edit(const std::shared_ptr<DrawingOb
     m_content->reloadText();
     m_loading = true;
     const int segment = object->alignment() == DrawingObjectTextAlignment::center ? 1
-        : object->alignment() == DrawingObjectTextAlignment::right               ? 2
-                                                                                 : 0;
+        : object->alignment() == DrawingObjectTextAlignment::right                ? 2
+                                                                                  : 0;
     m_alignment->button(segment)->setChecked(true);
     m_fonts->setCurrentIndex(m_fonts->findText(object->fontFamilyName()));
     m_colorWell->setColor(object->color);

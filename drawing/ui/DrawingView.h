@@ -96,7 +96,8 @@ public:
     // default of new spotlights.
     void editSpotlightFlag(const std::shared_ptr<DrawingObjectSpotlight>& spotlight);
     // The caption prompt's answer for a spotlight's middle text; a cancelled prompt keeps it.
-    void applySpotlightText(const std::optional<QString>& text, const std::shared_ptr<DrawingObjectSpotlight>& spotlight);
+    void applySpotlightText(
+        const std::optional<QString>& text, const std::shared_ptr<DrawingObjectSpotlight>& spotlight);
     // The text editor window, made on first use.
     DrawingToolTextEditorWindowController* textEditor();
     bool textEditorIsVisible() const;

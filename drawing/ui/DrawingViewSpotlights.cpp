@@ -26,8 +26,8 @@ constexpr double playerHeight = 0.05;
 
 bool storedFlagDefault()
 {
-    const QVariant stored
-        = Preferences::get(QString::fromLatin1(PreferenceIdentifier::DrawingTool::SpotLight::DrawingToolSpotlightFlagV2), {});
+    const QVariant stored = Preferences::get(
+        QString::fromLatin1(PreferenceIdentifier::DrawingTool::SpotLight::DrawingToolSpotlightFlagV2), {});
     return stored.metaType().id() == QMetaType::Bool && stored.toBool();
 }
 
@@ -58,8 +58,8 @@ void DrawingView::createSpotlight(const QPointF& p)
     m_drawingTool->add(spotlight, false);
     spotlight->isSelected = true;
     m_drawingTool->updateSelection(false);
-    const bool connecting = m_drawingToolMainToolbar
-        && m_drawingToolMainToolbar->selectedType() == DrawingObjectType::spotlightConnector;
+    const bool connecting
+        = m_drawingToolMainToolbar && m_drawingToolMainToolbar->selectedType() == DrawingObjectType::spotlightConnector;
     if (connecting) {
         connectSpotlight(spotlight);
     } else {
@@ -87,7 +87,8 @@ void DrawingView::connectSpotlight(const std::shared_ptr<DrawingObjectSpotlight>
             AlertStyle::warning, window());
         return;
     }
-    for (DrawingObject* end : { static_cast<DrawingObject*>(m_selectedSpotlight.get()), static_cast<DrawingObject*>(spotlight.get()) }) {
+    for (DrawingObject* end :
+        { static_cast<DrawingObject*>(m_selectedSpotlight.get()), static_cast<DrawingObject*>(spotlight.get()) }) {
         end->isSelected = false;
         if (const auto tool = end->drawingTool())
             tool->updateSelection(false);
@@ -133,8 +134,8 @@ void DrawingView::editSpotlightFlag(const std::shared_ptr<DrawingObjectSpotlight
         // The setters rebuild and redraw only what changed.
         editable->setFlagInfo(lines);
         editable->setFlag(lines.has_value());
-        Preferences::set(
-            QString::fromLatin1(PreferenceIdentifier::DrawingTool::SpotLight::DrawingToolSpotlightFlagV2), lines.has_value());
+        Preferences::set(QString::fromLatin1(PreferenceIdentifier::DrawingTool::SpotLight::DrawingToolSpotlightFlagV2),
+            lines.has_value());
         self->drawingsEdited();
         self->presentationRefresh();
         self->update();

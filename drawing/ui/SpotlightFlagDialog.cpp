@@ -14,8 +14,9 @@ SpotlightFlagDialog::SpotlightFlagDialog(const std::optional<QStringList>& lines
     setObjectName(QStringLiteral("SpotlightFlagDialog"));
     setWindowTitle(localized("Spotlight flag", "drawing view during spotlight flag"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(
-        new QLabel(localized("Set at least one of the fields to enable the spotlight flag", "drawing view during spotlight flag"), this));
+    layout->addWidget(new QLabel(
+        localized("Set at least one of the fields to enable the spotlight flag", "drawing view during spotlight flag"),
+        this));
     const char* placeholders[] = { "Text for 1st position in the flag", "Text for 2nd position in the flag",
         "Text for 3th position in the flag" };
     for (int index = 0; index < 3; ++index) {

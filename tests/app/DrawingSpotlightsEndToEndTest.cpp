@@ -64,7 +64,8 @@ TEST(DrawingSpotlightsEndToEnd, SpotlightsAFlagAConnectorAndATextAreDrawnAndKept
         const auto tagged = window.tagged;
         const auto useTool = [&](DrawingObjectType kind) { window.useTool(kind); };
         const auto at = [&](double x, double y) { return window.at(x, y); };
-        const auto shown = [&]() { return storedOfKind<DrawingObjectSpotlight>(*tagged->animatedDrawingInCurrentAngle()); };
+        const auto shown
+            = [&]() { return storedOfKind<DrawingObjectSpotlight>(*tagged->animatedDrawingInCurrentAngle()); };
 
         // Two spotlights where they are clicked.
         useTool(DrawingObjectType::spotlight);
@@ -133,7 +134,8 @@ TEST(DrawingSpotlightsEndToEnd, SpotlightsAFlagAConnectorAndATextAreDrawnAndKept
     auto reopened = projecttest::open(package);
     ASSERT_TRUE(reopened.document);
     ASSERT_TRUE(reopened.timelineLoaded);
-    auto drawing = reopened.document->timeline()->storedRows().front()->highlights().front()->animatedDrawingInCurrentAngle();
+    auto drawing
+        = reopened.document->timeline()->storedRows().front()->highlights().front()->animatedDrawingInCurrentAngle();
     ASSERT_TRUE(drawing);
     const auto spotlights = storedOfKind<DrawingObjectSpotlight>(*drawing);
     ASSERT_EQ(spotlights.size(), 2u);

@@ -87,7 +87,8 @@ struct DrawingWindow {
     QPoint at(double x, double y) const
     {
         const QRectF canvas = overlay->videoRect();
-        return QPoint(qRound(canvas.x() + x * canvas.width()), qRound(overlay->height() - (canvas.y() + y * canvas.height())));
+        return QPoint(
+            qRound(canvas.x() + x * canvas.width()), qRound(overlay->height() - (canvas.y() + y * canvas.height())));
     }
 
     // Closes the window, waits for its drawings to be saved, and closes the project.

@@ -120,10 +120,11 @@ TEST(DrawingShapesDictionary, requiredKeysAndPointListsDecideWhetherADrawingIsRe
         { "area of three readable corners among junk", changedDictionary(area, { { "points", threeAndJunk } }), true },
         { "area beyond its corner limit", changedDictionary(area, { { "points", tooManyCorners } }), false },
         { "freehand without points", changedDictionary(freehand, { { "points", QVariantList {} } }), false },
-        { "freehand of its start alone", changedDictionary(freehand, { { "points", QVariantList { point(0.1, 0.1) } } }), true },
+        { "freehand of its start alone",
+            changedDictionary(freehand, { { "points", QVariantList { point(0.1, 0.1) } } }), true },
         { "freehand at its point limit", changedDictionary(freehand, { { "points", longestLine } }), true },
-        { "freehand beyond it", changedDictionary(freehand, { { "points", QVariantList(longestLine) << point(0.1, 0.1) } }),
-            false },
+        { "freehand beyond it",
+            changedDictionary(freehand, { { "points", QVariantList(longestLine) << point(0.1, 0.1) } }), false },
         { "pointer of type 3", changedDictionary(hotZone, { { "pointerType", 3 } }), false },
         { "pointer without type", changedDictionary(hotZone, { { "pointerType", QVariant() } }), false },
         { "quadrant without line width", changedDictionary(quadrant, { { "lineWidth", QVariant() } }), false },
@@ -141,8 +142,8 @@ TEST(DrawingShapesDictionary, requiredKeysAndPointListsDecideWhetherADrawingIsRe
 
 TEST(DrawingShapesDictionary, defaultsAndKeysTheReaderOverrules)
 {
-    const auto captionless = std::dynamic_pointer_cast<DrawingObjectOval>(
-        DrawingObject::make(changedDictionary(oval, { { "text", QVariant() }, { "3D", QVariant() }, { "animate", 5 } })));
+    const auto captionless = std::dynamic_pointer_cast<DrawingObjectOval>(DrawingObject::make(
+        changedDictionary(oval, { { "text", QVariant() }, { "3D", QVariant() }, { "animate", 5 } })));
     ASSERT_TRUE(captionless);
     EXPECT_EQ(captionless->text(), QString());
     EXPECT_FALSE(captionless->threeD);

@@ -37,12 +37,14 @@ QVariantMap storedCommon(int type, const QVariantMap& rect)
 // The smallest stored forms the readers accept.
 QVariantMap minimalSpotlight()
 {
-    return changedDictionary(storedCommon(7, spotlightTestRect(0.4, 0.3, 0.06, 0.046)), { { "startAngle", -70.0 }, { "endAngle", 250.0 } });
+    return changedDictionary(
+        storedCommon(7, spotlightTestRect(0.4, 0.3, 0.06, 0.046)), { { "startAngle", -70.0 }, { "endAngle", 250.0 } });
 }
 
 QVariantMap minimalConnector(const QString& start, const QString& end)
 {
-    return changedDictionary(storedCommon(9, spotlightTestRect(0, 0, 0, 0)), { { "objectStart", start }, { "objectEnd", end }, { "lineWidth", 0.0025 } });
+    return changedDictionary(storedCommon(9, spotlightTestRect(0, 0, 0, 0)),
+        { { "objectStart", start }, { "objectEnd", end }, { "lineWidth", 0.0025 } });
 }
 
 QVariantMap minimalText()
@@ -88,12 +90,16 @@ TEST(DrawingSpotlightsDictionary, requiredKeysDefaultsAndRefusals)
         bool readable;
     } cases[] = {
         { "spotlight", minimalSpotlight(), true },
-        { "spotlight without an end angle", changedDictionary(minimalSpotlight(), { { "endAngle", QVariant() } }), false },
-        { "spotlight with an angle as text", changedDictionary(minimalSpotlight(), { { "startAngle", "-70" } }), false },
+        { "spotlight without an end angle", changedDictionary(minimalSpotlight(), { { "endAngle", QVariant() } }),
+            false },
+        { "spotlight with an angle as text", changedDictionary(minimalSpotlight(), { { "startAngle", "-70" } }),
+            false },
         { "connector", minimalConnector(a, b), true },
-        { "connector without an end", changedDictionary(minimalConnector(a, b), { { "objectEnd", QVariant() } }), false },
+        { "connector without an end", changedDictionary(minimalConnector(a, b), { { "objectEnd", QVariant() } }),
+            false },
         { "connector with an end that is no identity", minimalConnector(a, QStringLiteral("B")), false },
-        { "connector without a line width", changedDictionary(minimalConnector(a, b), { { "lineWidth", QVariant() } }), false },
+        { "connector without a line width", changedDictionary(minimalConnector(a, b), { { "lineWidth", QVariant() } }),
+            false },
         { "text", minimalText(), true },
         { "text without a font", changedDictionary(minimalText(), { { "font", QVariant() } }), false },
         { "text without its text", changedDictionary(minimalText(), { { "text", QVariant() } }), false },
@@ -143,8 +149,8 @@ TEST(DrawingSpotlightsDictionary, flagInformationPresentOrAbsent)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto read
-            = std::dynamic_pointer_cast<DrawingObjectSpotlight>(DrawingObject::make(changedDictionary(minimalSpotlight(), c.changes)));
+        const auto read = std::dynamic_pointer_cast<DrawingObjectSpotlight>(
+            DrawingObject::make(changedDictionary(minimalSpotlight(), c.changes)));
         ASSERT_TRUE(read);
         EXPECT_EQ(read->flag(), c.flag);
         EXPECT_EQ(read->flagInfo(), c.info);
@@ -181,8 +187,8 @@ TEST(DrawingSpotlightsDictionary, connectorLineTypesAndTextAlignments)
         EXPECT_EQ(read->dictionary().value("objectStart"), a);
         EXPECT_EQ(read->dictionary().value("objectEnd"), b);
     }
-    for (const auto alignment : { DrawingObjectTextAlignment::left, DrawingObjectTextAlignment::center,
-             DrawingObjectTextAlignment::right }) {
+    for (const auto alignment :
+        { DrawingObjectTextAlignment::left, DrawingObjectTextAlignment::center, DrawingObjectTextAlignment::right }) {
         const auto read = std::dynamic_pointer_cast<DrawingObjectText>(
             DrawingObject::make(changedDictionary(minimalText(), { { "alignment", rawValue(alignment) } })));
         ASSERT_TRUE(read);
@@ -221,14 +227,17 @@ TEST(DrawingSpotlightsConnector, followsBothSpotlightsThroughTheirAnimation)
     b1->setRect(toB);
     b1->start = 2;
     b1->end = 4;
-    drawing->objects.push_back(std::make_shared<AnimatedDrawingObject>(std::vector<std::shared_ptr<DrawingObject>> { a0, a1 }));
-    drawing->objects.push_back(std::make_shared<AnimatedDrawingObject>(std::vector<std::shared_ptr<DrawingObject>> { b0, b1 }));
+    drawing->objects.push_back(
+        std::make_shared<AnimatedDrawingObject>(std::vector<std::shared_ptr<DrawingObject>> { a0, a1 }));
+    drawing->objects.push_back(
+        std::make_shared<AnimatedDrawingObject>(std::vector<std::shared_ptr<DrawingObject>> { b0, b1 }));
     auto connector = DrawingObjectSpotlightConnector::make(
         a0->uniqueID, b0->uniqueID, DrawingObjectLineType::solid, Qt::yellow, false, 0.0025, 0.8);
     connector->setDrawingTool(tool);
     connector->start = 0;
     connector->end = 4;
-    drawing->objects.push_back(std::make_shared<AnimatedDrawingObject>(std::vector<std::shared_ptr<DrawingObject>> { connector }));
+    drawing->objects.push_back(
+        std::make_shared<AnimatedDrawingObject>(std::vector<std::shared_ptr<DrawingObject>> { connector }));
     for (const auto& keyframe : { a0, a1, b0, b1 })
         keyframe->setDrawingTool(tool);
 
@@ -390,9 +399,8 @@ TEST(DrawingSpotlightsFlag, aChangedLineShowsAtTheNextPicture)
     spotlight->setFlag(true);
     showOnTool(*tool, spotlight);
     spotlight->updateLayers(false);
-    const auto picture = [&] {
-        return LayerRenderer::renderImage(*tool->layer(), QSize(1920, 1080), currentMediaTime() + 5);
-    };
+    const auto picture
+        = [&] { return LayerRenderer::renderImage(*tool->layer(), QSize(1920, 1080), currentMediaTime() + 5); };
     const QImage keeper = picture();
     EXPECT_EQ(picture(), keeper) << "the same picture while nothing changed";
     spotlight->setFlagInfo(QStringList { "Winger" });
