@@ -1,6 +1,7 @@
 #include "drawing/AnimatedDrawing.h"
 
 #include "drawing/DrawingObject.h"
+#include "drawing/DrawingObjectSpotlightConnector.h"
 
 #include <QMetaType>
 
@@ -80,6 +81,20 @@ void AnimatedDrawing::remove(const DrawingObject& object)
     if (found->cloneObject)
         found->cloneObject->removeFromTool();
     std::erase_if(objects, [&](const auto& animated) { return animated->containsKeyframe(object); });
+    if (object.type() != DrawingObjectType::spotlight)
+        return;
+    // A connector is never kept with one end: stored, it could not be drawn again.
+    const auto joinsRemoved = [&](const std::shared_ptr<AnimatedDrawingObject>& animated) {
+        const auto* connector = animated->objects.empty()
+            ? nullptr
+            : dynamic_cast<const DrawingObjectSpotlightConnector*>(animated->objects.front().get());
+        return connector && connector->joins(object);
+    };
+    for (const auto& animated : objects) {
+        if (joinsRemoved(animated))
+            animated->objects.front()->removeFromTool();
+    }
+    std::erase_if(objects, joinsRemoved);
 }
 
 void AnimatedDrawing::removeEmptyObjects()

@@ -2,6 +2,8 @@
 
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/DrawingObject.h"
+#include "drawing/DrawingObjectSpotlight.h"
+#include "drawing/DrawingObjectSpotlightConnector.h"
 #include "drawing/DrawingTool.h"
 #include "platform/LayerAnimation.h"
 #include "platform/ShapeLayer.h"
@@ -175,8 +177,8 @@ AnimatedDrawingObject::Shown AnimatedDrawingObject::resolveConnector(
         }
         return nullptr;
     };
-    const auto from = spotlightAt(ends->first);
-    const auto to = spotlightAt(ends->second);
+    const auto from = std::dynamic_pointer_cast<DrawingObjectSpotlight>(spotlightAt(ends->first));
+    const auto to = std::dynamic_pointer_cast<DrawingObjectSpotlight>(spotlightAt(ends->second));
     if (!from || !to)
         return {};
     const bool within = from->start <= connector->start && to->start <= connector->start && connector->end <= from->end
@@ -184,6 +186,9 @@ AnimatedDrawingObject::Shown AnimatedDrawingObject::resolveConnector(
     const bool bothShown = from->start <= time && time <= from->end && to->start <= time && time <= to->end;
     if (!within && !bothShown)
         return {};
+    // Drawn between the spotlights as they are shown at this time.
+    if (auto* joined = dynamic_cast<DrawingObjectSpotlightConnector*>(connector.get()))
+        joined->setSpotlights(from, to);
     return { connector, true };
 }
 

@@ -9,7 +9,10 @@
 #include "drawing/DrawingObjectPointer.h"
 #include "drawing/DrawingObjectQuadrant.h"
 #include "drawing/DrawingObjectRect.h"
+#include "drawing/DrawingObjectSpotlight.h"
+#include "drawing/DrawingObjectSpotlightConnector.h"
 #include "drawing/DrawingObjectStored.h"
+#include "drawing/DrawingObjectText.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/DrawingToolDelegate.h"
 #include "platform/Layer.h"
@@ -203,7 +206,13 @@ std::vector<std::shared_ptr<Layer>> DrawingObject::layers() const
     const double z = orderZPosition();
     for (const auto& layer : list)
         layer->zPosition = z;
+    placeLayers(list);
     return list;
+}
+
+QFont DrawingObject::drawingFont(const QString& fontName, double size)
+{
+    return drawingMeasureFont(fontName, size);
 }
 
 void DrawingObject::updateFrame()
@@ -571,6 +580,15 @@ std::shared_ptr<DrawingObject> DrawingObject::make(const QVariantMap& dictionary
         break;
     case DrawingObjectType::quadrant:
         object = DrawingObjectQuadrant::fromDictionary(dictionary, common);
+        break;
+    case DrawingObjectType::text:
+        object = DrawingObjectText::fromDictionary(dictionary, common);
+        break;
+    case DrawingObjectType::spotlight:
+        object = DrawingObjectSpotlight::fromDictionary(dictionary, common);
+        break;
+    case DrawingObjectType::spotlightConnector:
+        object = DrawingObjectSpotlightConnector::fromDictionary(dictionary, common);
         break;
     default: {
         // Kinds not built yet are kept as they were stored.

@@ -4,6 +4,7 @@
 #include "drawing/DrawingObjectType.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -122,6 +123,8 @@ public:
     void deleteObject();
     // The font size, in steps of 0.1 from `size`, at which `text` fits `rect` (the rect bounds when none).
     double fittingFontSize(const QString& fontName, const QString& text, std::optional<QRectF> rect, double size) const;
+    // The named font (Verdana drawn as DejaVu Sans, an unknown name as the application font) at `size` points.
+    static QFont drawingFont(const QString& fontName, double size);
 
     // --- stored form and keyframes
     virtual QVariantMap dictionary() const;
@@ -156,6 +159,8 @@ protected:
 
     // The kind's top-level layers, before z-positions are set.
     virtual std::vector<std::shared_ptr<Layer>> ownLayers() const { return {}; }
+    // A kind whose layers lie at different heights changes the order's z-positions here.
+    virtual void placeLayers(std::vector<std::shared_ptr<Layer>>&) const { }
     // The begin time of an entry animation, in the drawing time base.
     double inAnimationBeginTime(bool forExport) const;
     // Whether the tool shows a zoom, whose lenses must then follow a change.

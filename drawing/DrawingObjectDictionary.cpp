@@ -111,6 +111,16 @@ std::optional<DrawingObjectDrawType> DrawingObjectDictionary::readDrawType(const
     return raw ? drawingObjectDrawTypeFromRaw(*raw) : std::nullopt;
 }
 
+DrawingObjectLineType DrawingObjectDictionary::readLineType(const QVariantMap& dictionary)
+{
+    if (const auto raw = readInteger(dictionary.value(QStringLiteral("lineType")))) {
+        if (const auto lineType = drawingObjectLineTypeFromRaw(*raw))
+            return *lineType;
+    }
+    // Earlier versions only knew dashed or not.
+    return boolOr(dictionary, "dashed", false) ? DrawingObjectLineType::dashed : DrawingObjectLineType::solid;
+}
+
 std::optional<std::vector<QPointF>> DrawingObjectDictionary::readPoints(const QVariant& value, qsizetype limit)
 {
     if (value.metaType().id() != QMetaType::QVariantList)

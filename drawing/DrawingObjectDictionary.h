@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/DrawingObjectDrawType.h"
+#include "drawing/DrawingObjectLineType.h"
 
 #include <QColor>
 #include <QPointF>
@@ -35,6 +36,8 @@ public:
 
     // "drawType", an integer 0 to 3; nothing when missing or out of range.
     static std::optional<DrawingObjectDrawType> readDrawType(const QVariantMap& dictionary);
+    // "lineType" 0 to 2, else the legacy "dashed" Boolean (solid when absent).
+    static DrawingObjectLineType readLineType(const QVariantMap& dictionary);
     // The readable points of a list (other entries skipped), or nothing when the value is no list or holds more
     // than `limit` entries.
     static std::optional<std::vector<QPointF>> readPoints(const QVariant& value, qsizetype limit);

@@ -101,17 +101,10 @@ std::shared_ptr<DrawingObjectLine> DrawingObjectLine::fromDictionary(
     if (!arrowType || !lineWidth || !startPoint || !endPoint)
         return nullptr;
     const auto controlPoint = Stored::readPoint(dictionary.value(QStringLiteral("controlPoint")));
-    std::optional<DrawingObjectLineType> lineType;
-    if (const auto raw = Stored::readInteger(dictionary.value(QStringLiteral("lineType"))))
-        lineType = drawingObjectLineTypeFromRaw(*raw);
-    if (!lineType) {
-        // Lines of earlier versions only knew dashed or not.
-        lineType = Stored::boolOr(dictionary, "dashed", false) ? DrawingObjectLineType::dashed
-                                                               : DrawingObjectLineType::solid;
-    }
+    const DrawingObjectLineType lineType = Stored::readLineType(dictionary);
     const auto controlHeight = Stored::readNumber(dictionary.value(QStringLiteral("controlHeight")));
     return make(common.color, common.alpha, *lineWidth, common.animate, common.threeD, *arrowType, *startPoint,
-        *endPoint, controlPoint, *lineType, controlHeight);
+        *endPoint, controlPoint, lineType, controlHeight);
 }
 
 QPointF DrawingObjectLine::controlPoint() const

@@ -1,5 +1,6 @@
 #include "drawing/DrawingObjectPointer.h"
 
+#include "drawing/DrawingLoopAnimation.h"
 #include "drawing/DrawingObjectDictionary.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/LazyLayer.h"
@@ -7,29 +8,14 @@
 #include "platform/BasicAnimation.h"
 #include "platform/GradientLayer.h"
 #include "platform/KeyframeAnimation.h"
-#include "platform/MediaClock.h"
 #include "platform/ShapeLayer.h"
 #include "services/ColorExtensions.h"
 #include "services/PreferenceIdentifier.h"
 
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 namespace {
-
-// An endless pulse beginning now (media time, unscaled), its duration in the drawing time base.
-std::shared_ptr<BasicAnimation> pointerPulse(
-    const char* keyPath, QVariant from, QVariant to, double seconds, LayerTimingFunction::Name timing)
-{
-    auto animation = BasicAnimation::make(
-        QLatin1String(keyPath), std::move(from), std::move(to), seconds * DrawingObject::drawingTimeScale);
-    animation->timingFunction = LayerTimingFunction(timing);
-    animation->removedOnCompletion = false;
-    animation->repeatCount = std::numeric_limits<float>::max();
-    animation->beginTime = currentMediaTime();
-    return animation;
-}
 
 void showRadialGradient(GradientLayer& gradient, const QPointF& end)
 {
@@ -91,7 +77,8 @@ std::shared_ptr<DrawingObjectPointer> DrawingObjectPointer::fromDictionary(
 
 std::shared_ptr<BasicAnimation> DrawingObjectPointer::makeCrossAnimation()
 {
-    return pointerPulse("endPoint", QPointF(1, 1), QPointF(0.5, 0.5), 2, LayerTimingFunction::Name::easeOut);
+    return makeDrawingLoopAnimation(
+        "endPoint", QPointF(1, 1), QPointF(0.5, 0.5), 2, LayerTimingFunction::Name::easeOut);
 }
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectPointer::mainLayer() const
@@ -211,7 +198,8 @@ void DrawingObjectPointer::addGlow(Layer& layer) const
 {
     layer.shadowOpacity = 1;
     layer.shadowRadius = 0;
-    auto glow = pointerPulse("shadowRadius", 0.0, canvasWidth() * 0.01, 0.5, LayerTimingFunction::Name::linear);
+    auto glow
+        = makeDrawingLoopAnimation("shadowRadius", 0.0, canvasWidth() * 0.01, 0.5, LayerTimingFunction::Name::linear);
     glow->autoreverses = true;
     layer.addAnimation(glow, QStringLiteral("shadowRadius"));
 }
@@ -220,7 +208,7 @@ void DrawingObjectPointer::addBounce(Layer& layer, double height) const
 {
     // Layers turn about their centre here, not their lower edge: the bounce lifts the layer from where it stands.
     const double rest = layer.position().y();
-    auto bounce = pointerPulse("position.y", rest, rest + height, 0.5, LayerTimingFunction::Name::easeOut);
+    auto bounce = makeDrawingLoopAnimation("position.y", rest, rest + height, 0.5, LayerTimingFunction::Name::easeOut);
     bounce->autoreverses = true;
     layer.addAnimation(bounce, QStringLiteral("position.y"));
 }

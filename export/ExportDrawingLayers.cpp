@@ -4,6 +4,7 @@
 #include "drawing/AnimatedDrawingObject.h"
 #include "drawing/ColorCubeFilter.h"
 #include "drawing/DrawingObject.h"
+#include "drawing/DrawingObjectSpotlightConnector.h"
 #include "drawing/DrawingObjectStored.h"
 #include "drawing/DrawingTool.h"
 #include "platform/BasicAnimation.h"
@@ -51,6 +52,9 @@ private:
     void follow(double time) const
     {
         const AnimatedDrawingObject::Shown shown = m_object->drawingObject(time);
+        // A connector shows only while both its spotlights do.
+        for (const auto& layer : sublayers())
+            layer->hidden = !shown.object;
         if (!shown.object)
             return;
         // A keyframe shown as stored stays shown: nothing to copy until the time leaves it.
@@ -59,6 +63,10 @@ private:
         m_shownKeyframe = shown.isDisplayCopy ? nullptr : shown.object.get();
         if (!m_display->copyValues(*shown.object))
             return;
+        if (const auto* joined = dynamic_cast<const DrawingObjectSpotlightConnector*>(shown.object.get())) {
+            if (auto* display = dynamic_cast<DrawingObjectSpotlightConnector*>(m_display.get()))
+                display->setSpotlights(joined->objectStart(), joined->objectEnd());
+        }
         m_display->animatedIndex = shown.object->animatedIndex;
         m_display->updateLayers(false);
     }
@@ -252,6 +260,9 @@ void ExportDrawingLayers::addDrawnObjects(const SubVideoHighlight& entry)
     // The drawings' canvas is the layout's picture in the tree, as the review window fits it into its view.
     auto tool = DrawingTool::make();
     tool->setVideoRect(picture);
+    // Connectors find the spotlights shown with them in the copy, whose objects the look-up links to this tool.
+    tool->presentationAnimatedDrawing = copy;
+    tool->animatedDrawing();
 
     std::vector<std::shared_ptr<AnimatedDrawingObject>> ordered;
     for (const auto& object : copy->objects) {
@@ -285,30 +296,38 @@ void ExportDrawingLayers::addDrawnObjects(const SubVideoHighlight& entry)
         const auto layers = display->layers();
         if (layers.empty())
             continue;
-        auto container = std::make_shared<DrawnObjectLayer>(object, display, tool);
-        container->setFrame(picture);
-        container->beginTime = drawingBeginOrAtZero(entry.start());
-        container->duration = length;
+        // Layers above the players (a spotlight's beam and flag) lie in the upper drawing layer, the others in the
+        // lower one; both parts follow the same display copy.
+        std::vector<std::shared_ptr<Layer>> lower;
+        std::vector<std::shared_ptr<Layer>> upper;
         for (const auto& layer : layers)
-            container->addSublayer(layer);
+            (allAbove || layer->zPosition > 100 ? upper : lower).push_back(layer);
         display->addInAnimation(true);
-
-        if (start > 0) {
-            container->opacity = 0;
-            container->addAnimation(opacityStep(1, start), QStringLiteral("entryAnimation"));
+        for (const bool above : { false, true }) {
+            const auto& part = above ? upper : lower;
+            if (part.empty())
+                continue;
+            auto container = std::make_shared<DrawnObjectLayer>(object, display, tool);
+            container->setFrame(picture);
+            container->beginTime = drawingBeginOrAtZero(entry.start());
+            container->duration = length;
+            for (const auto& layer : part)
+                container->addSublayer(layer);
+            if (start > 0) {
+                container->opacity = 0;
+                container->addAnimation(opacityStep(1, start), QStringLiteral("entryAnimation"));
+            }
+            // A drawing shorter than the fade fades from its start.
+            const double fadeBegin = std::max(start, gone - fadeOutSeconds);
+            if (fadesOut && gone > fadeBegin) {
+                auto fade = KeyframeAnimation::make(QStringLiteral("opacity"), { 1.0, 0.0 }, gone - fadeBegin);
+                fade->beginTime = fadeBegin;
+                fade->fillMode = LayerAnimation::FillMode::forwards;
+                fade->removedOnCompletion = false;
+                container->addAnimation(fade, QStringLiteral("fadeOutAnimation"));
+            }
+            container->addAnimation(opacityStep(0, gone), QStringLiteral("exitAnimation"));
+            (above ? m_tree.upperDrawingLayer : m_tree.lowerDrawingLayer)->addSublayer(container);
         }
-        // A drawing shorter than the fade fades from its start.
-        const double fadeBegin = std::max(start, gone - fadeOutSeconds);
-        if (fadesOut && gone > fadeBegin) {
-            auto fade = KeyframeAnimation::make(QStringLiteral("opacity"), { 1.0, 0.0 }, gone - fadeBegin);
-            fade->beginTime = fadeBegin;
-            fade->fillMode = LayerAnimation::FillMode::forwards;
-            fade->removedOnCompletion = false;
-            container->addAnimation(fade, QStringLiteral("fadeOutAnimation"));
-        }
-        container->addAnimation(opacityStep(0, gone), QStringLiteral("exitAnimation"));
-
-        const bool above = allAbove || layers.front()->zPosition > 100;
-        (above ? m_tree.upperDrawingLayer : m_tree.lowerDrawingLayer)->addSublayer(container);
     }
 }

@@ -13,8 +13,9 @@ class SubVideoHighlight;
 // The drawings of an export's entries in its layer tree: per drawn object a layer over its entry that shows the
 // object from its first keyframe to its end, moving and changing between its keyframes exactly as the review
 // window shows it (the drawing model's own layers, brought to each picture's time by the model's own blending),
-// with its entry animation, a fade over its last 0.2 s and nothing after. Objects at most z-position 100 go into
-// the lower drawing layer, the others (and all of image and title-slide items) into the upper one. Under a field
+// with its entry animation, a fade over its last 0.2 s and nothing after. An object's layers at most z-position 100
+// go into the lower drawing layer, the others (and all of image and title-slide items) into the upper one; a
+// connector is drawn between its spotlights as shown at each picture's time. Under a field
 // overlay each layout position with field colours gets a layer on the second video layer that keys the players
 // out of its picture, so the drawings below show on the pitch only. The project's drawings are only read: the
 // layers hold copies made from their stored form. Kinds this build cannot draw are left out, and so are the

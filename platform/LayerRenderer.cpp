@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -29,6 +30,7 @@ void paintLayer(QPainter& painter, const Layer& layer, double parentTime, LayerP
 const QString rendererPositionKey = QStringLiteral("position");
 const QString rendererPositionYKey = QStringLiteral("position.y");
 const QString rendererShadowRadiusKey = QStringLiteral("shadowRadius");
+const QString rendererRotationKey = QStringLiteral("transform.rotation");
 
 // Moves the painter from the superlayer's bounds space into the layer's, at its position as animated at `time`.
 void enterLayer(QPainter& painter, const Layer& layer, double time)
@@ -38,6 +40,9 @@ void enterLayer(QPainter& painter, const Layer& layer, double time)
     painter.translate(position);
     if (!layer.transform.isIdentity())
         painter.setTransform(layer.transform, true);
+    // A turn about the layer's centre (radians, counterclockwise in the y-up space), animated only.
+    if (const double turn = layer.presentationValue(rendererRotationKey, 0, time); turn != 0)
+        painter.rotate(turn * 180 / std::numbers::pi);
     const QRectF bounds = layer.bounds();
     painter.translate(-bounds.center());
 }

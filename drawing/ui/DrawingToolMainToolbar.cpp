@@ -77,6 +77,9 @@ bool toolIsBuilt(DrawingObjectType type)
     case DrawingObjectType::freehand:
     case DrawingObjectType::pointer:
     case DrawingObjectType::quadrant:
+    case DrawingObjectType::spotlight:
+    case DrawingObjectType::spotlightConnector:
+    case DrawingObjectType::text:
         return true;
     default:
         return false;

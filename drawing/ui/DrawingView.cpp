@@ -7,6 +7,9 @@
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingObjectShape.h"
 #include "drawing/DrawingObjectShapeFillStrokeOvalRect.h"
+#include "drawing/DrawingObjectSpotlight.h"
+#include "drawing/DrawingObjectSpotlightConnector.h"
+#include "drawing/DrawingObjectText.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/QorlColorPanel.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
@@ -259,12 +262,15 @@ void DrawingView::applyAutoOrder(DrawingObject& object, const QRectF& rect)
 
 void DrawingView::syncConnectorSortingOrder()
 {
-    // Connectors follow their spotlights; neither kind is drawn yet, so no object here is a connector.
+    // A connector lies above the players when one of its spotlights was raised there.
     for (const auto& object : m_drawingTool->objects()) {
-        if (object->type() != DrawingObjectType::spotlightConnector)
+        const auto* connector = dynamic_cast<const DrawingObjectSpotlightConnector*>(object.get());
+        if (!connector)
             continue;
-        if (object->preferredSortingOrderAutoSet) {
-            object->preferredSortingOrderAutoSet = false;
+        const bool raised = (connector->objectStart() && connector->objectStart()->preferredSortingOrderAutoSet)
+            || (connector->objectEnd() && connector->objectEnd()->preferredSortingOrderAutoSet);
+        if (object->preferredSortingOrderAutoSet != raised) {
+            object->preferredSortingOrderAutoSet = raised;
             m_drawingTool->placeLayers(*object);
         }
     }
@@ -386,6 +392,14 @@ void DrawingView::mouseMoved(QMouseEvent* event)
         return;
     }
     const QPointF p = toolPoint(event->position());
+    if (m_selectedSpotlight && m_drawingToolMainToolbar
+        && m_drawingToolMainToolbar->selectedType() == DrawingObjectType::spotlightConnector) {
+        // The connector being drawn runs from its spotlight to the pointer.
+        m_selectedSpotlight->tmpPoint = p;
+        m_selectedSpotlight->updateLayers(true);
+        update();
+        return;
+    }
     if (const auto area = std::dynamic_pointer_cast<DrawingObjectArea>(firstSelectedObject());
         area && !area->isClosed()) {
         // The rubber band runs from the last corner to the pointer.
@@ -458,6 +472,23 @@ void DrawingView::mouseDown(QMouseEvent* event, int clickCount)
 
     // The drawing under the pointer.
     if (const auto hit = m_drawingTool->select(p); hit && !control) {
+        if (const auto text = std::dynamic_pointer_cast<DrawingObjectText>(hit);
+            text && (clickCount == 2 || textEditorIsVisible())) {
+            editText(text);
+            m_startPosition = p;
+            refreshFieldOverlayIfNeeded(wasInactive);
+            update();
+            return;
+        }
+        const auto spotlight = std::dynamic_pointer_cast<DrawingObjectSpotlight>(hit);
+        if (spotlight && m_drawingToolMainToolbar
+            && m_drawingToolMainToolbar->selectedType() == DrawingObjectType::spotlightConnector) {
+            connectSpotlight(spotlight);
+            m_gestureEdited = true;
+            update();
+            return;
+        }
+        cancelConnection();
         m_startPosition = p;
         if (m_drawingToolMainToolbar)
             m_drawingToolMainToolbar->selectTool(*hit);
@@ -471,13 +502,17 @@ void DrawingView::mouseDown(QMouseEvent* event, int clickCount)
                     if (self)
                         self->applyShapeText(text, framed);
                 });
+        } else if (spotlight && clickCount == 2) {
+            editSpotlight(spotlight);
         }
         refreshFieldOverlayIfNeeded(wasInactive);
         update();
         return;
     }
 
-    // A new drawing.
+    // A new drawing; a connector being drawn goes on only with the connector tool.
+    if (!m_drawingToolMainToolbar || m_drawingToolMainToolbar->selectedType() != DrawingObjectType::spotlightConnector)
+        cancelConnection();
     m_startPosition = p;
     m_clickToDraw = true;
     m_drawingTool->deselectAll();
@@ -497,6 +532,9 @@ void DrawingView::mouseDragged(QMouseEvent* event)
         passToPlayer(event);
         return;
     }
+    // While a connector is drawn the mouse only points.
+    if (m_selectedSpotlight)
+        return;
     const auto selected = firstSelectedObject();
     if (!selected) {
         presentationRefresh();
@@ -625,7 +663,8 @@ void DrawingView::mouseUp(QMouseEvent* event)
             if (m_tmpDrawingObject->type() == DrawingObjectType::zoom)
                 m_tmpDrawingObject->move(-100, -100, 200, 200, std::nullopt);
             else if (m_tmpDrawingObject->type() == DrawingObjectType::text)
-                m_tmpDrawingObject->move(0, 0, 150, 40, std::nullopt);
+                m_tmpDrawingObject->move(
+                    0, 0, DrawingObjectText::creationWidth, DrawingObjectText::creationHeight, std::nullopt);
             else
                 m_tmpDrawingObject->move(-50, -50, 100, 100, std::nullopt);
             if (m_tmpDrawingObject->usesVideoFilter())
@@ -644,6 +683,17 @@ void DrawingView::mouseUp(QMouseEvent* event)
                 m_tmpDrawingObject.reset();
                 m_gestureEdited = false;
             }
+        }
+    }
+    if (const auto text = std::dynamic_pointer_cast<DrawingObjectText>(m_tmpDrawingObject)) {
+        const QRectF box = text->rect();
+        if (text->fontSize() < 0.01 || std::abs(box.width()) < 0.01 || std::abs(box.height()) < 0.01) {
+            // Too small to hold a letter: nothing was written.
+            text->deleteObject();
+            selectNoTool();
+            m_tmpDrawingObject.reset();
+        } else if (m_isCreatingNewObject) {
+            editText(text);
         }
     }
     if (const auto freehand = std::dynamic_pointer_cast<DrawingObjectFreehand>(m_tmpDrawingObject);
@@ -718,6 +768,7 @@ void DrawingView::paintEvent(QPaintEvent*)
 void DrawingView::hideEvent(QHideEvent* event)
 {
     finishOpenArea();
+    cancelConnection();
     QWidget::hideEvent(event);
 }
 

@@ -13,6 +13,9 @@
 
 class DrawingObject;
 class DrawingObjectShapeFillStrokeOvalRect;
+class DrawingObjectSpotlight;
+class DrawingObjectText;
+class DrawingToolTextEditorWindowController;
 class DrawingTool;
 class DrawingToolMainToolbar;
 class DrawingViewHost;
@@ -78,6 +81,28 @@ public:
     // drawing, the overlay hidden).
     void finishOpenArea();
 
+    // --- spotlights, their connectors and texts (DrawingViewSpotlights.cpp)
+    // A spotlight under the player standing at the click (tool points), with the tool's defaults; with the
+    // connector tool it is joined to the spotlight picked before.
+    void createSpotlight(const QPointF& point);
+    // The first call picks the start; a second, different spotlight gets a connector from it and becomes the next
+    // start. The same spotlight twice only warns.
+    void connectSpotlight(const std::shared_ptr<DrawingObjectSpotlight>& spotlight);
+    // The spotlight a connector is being drawn from, or none.
+    const std::shared_ptr<DrawingObjectSpotlight>& selectedSpotlight() const { return m_selectedSpotlight; }
+    // Drops the connector being drawn (its provisional line goes).
+    void cancelConnection();
+    // The flag dialog: lines entered turn the flag on, Cancel or no lines turn it off; the choice becomes the
+    // default of new spotlights.
+    void editSpotlightFlag(const std::shared_ptr<DrawingObjectSpotlight>& spotlight);
+    // The caption prompt's answer for a spotlight's middle text; a cancelled prompt keeps it.
+    void applySpotlightText(
+        const std::optional<QString>& text, const std::shared_ptr<DrawingObjectSpotlight>& spotlight);
+    // The text editor window, made on first use.
+    DrawingToolTextEditorWindowController* textEditor();
+    bool textEditorIsVisible() const;
+    void editText(const std::shared_ptr<DrawingObjectText>& text);
+
     const std::shared_ptr<DrawingObject>& tmpDrawingObject() const { return m_tmpDrawingObject; }
     const std::optional<BoundingBox>& boundingBox() const { return m_boundingBox; }
     bool isCreatingNewObject() const { return m_isCreatingNewObject; }
@@ -108,6 +133,8 @@ private:
     void frameRerender();
     void presentationRefresh();
     void selectNoTool();
+    // The double click on a spotlight: its flag when it shows one, else its middle text.
+    void editSpotlight(const std::shared_ptr<DrawingObjectSpotlight>& spotlight);
 
     std::shared_ptr<DrawingTool> m_drawingTool;
     std::shared_ptr<DrawingViewHost> m_subVideoView;
@@ -124,4 +151,6 @@ private:
     bool m_mouseIsDown = false;
     // Whether the gesture changed a drawing, for the owner's edit count at its end.
     bool m_gestureEdited = false;
+    std::shared_ptr<DrawingObjectSpotlight> m_selectedSpotlight;
+    QPointer<DrawingToolTextEditorWindowController> m_textEditor;
 };

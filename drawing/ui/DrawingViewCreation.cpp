@@ -6,10 +6,12 @@
 #include "drawing/DrawingObjectPointer.h"
 #include "drawing/DrawingObjectQuadrant.h"
 #include "drawing/DrawingObjectRect.h"
+#include "drawing/DrawingObjectText.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/DrawingToolSubToolbarPreferences.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingView.h"
+#include "platform/Localized.h"
 
 namespace {
 
@@ -108,6 +110,18 @@ void DrawingView::createObject(const QPointF& p)
         // Not kept for the release: a drag moves it whole.
         m_gestureEdited = true;
         return;
+    }
+    case DrawingObjectType::spotlight:
+    case DrawingObjectType::spotlightConnector:
+        // With the connector tool a spotlight made on empty ground is joined at once.
+        createSpotlight(p);
+        return;
+    case DrawingObjectType::text: {
+        const auto text = framedAtClick<DrawingObjectText>(m_drawingTool, atClick);
+        text->setText(localized("Text", "An empty text for a drawing tool item"));
+        text->updateFrame();
+        created = text;
+        break;
     }
     default:
         // The other kinds are drawn once they exist; their tools stay disabled until then.

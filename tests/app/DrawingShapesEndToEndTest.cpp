@@ -1,4 +1,3 @@
-#include "app/ui/SubVideoWindowController.h"
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
 #include "drawing/DrawingObjectArea.h"
@@ -7,19 +6,10 @@
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingView.h"
-#include "project/AddVideoFiles.h"
-#include "project/ProjectDocument.h"
-#include "project/SubVideo.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
-#include "subvideo/ui/SubVideoView.h"
-#include "subvideo/ui/SubVideoViewController.h"
-#include "tests/common/TestSupport.h"
-#include "tests/media/MediaFixtures.h"
+#include "tests/app/DrawingWindowSupport.h"
 #include "tests/project/ProjectPackageSupport.h"
-#include "timeline/Highlight.h"
-#include "timeline/Row.h"
-#include "timeline/Timeline.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,13 +24,6 @@
 namespace {
 
 using P = PreferenceIdentifier;
-
-QPoint viewPoint(const DrawingView& view, const QPointF& fraction)
-{
-    const QRectF canvas = view.videoRect();
-    return QPoint(qRound(canvas.x() + fraction.x() * canvas.width()),
-        qRound(view.height() - (canvas.y() + fraction.y() * canvas.height())));
-}
 
 void drag(QWidget* view, const QPoint& from, const QPoint& to, int steps = 4)
 {
@@ -66,12 +49,7 @@ std::vector<DrawingObjectType> storedKinds(const AnimatedDrawing& drawing)
 TEST(DrawingShapesEndToEnd, EachKindDrawnWithTheMouseIsKeptInTheTimelineFile)
 {
     SKIP_WITHOUT_FFMPEG();
-    const QString source = MediaFixtures::indexedMp4(16, QSize(320, 180));
-    ASSERT_FALSE(source.isEmpty());
     QTemporaryDir folder;
-    Preferences::set(QString::fromLatin1(P::General::moveOrCopyVideo), QStringLiteral("Copy video to project"));
-    Preferences::set(QString::fromLatin1(P::Playback::Sub::subVideoAutoPlay), false);
-    Preferences::set(QString::fromLatin1(P::DrawingTool::DrawingToolCleanOnPlay), false);
     Preferences::set(QString::fromLatin1(P::DrawingTool::Shape::Oval::DrawingToolShapeOval3DV2), true);
     Preferences::set(QString::fromLatin1(P::DrawingTool::Shape::Rect::DrawingToolShapeRectDrawTypeV2), 3);
     Preferences::set(QString::fromLatin1(P::DrawingTool::Pointer::DrawingToolPointerTypeV2), 0);
@@ -83,44 +61,18 @@ TEST(DrawingShapesEndToEnd, EachKindDrawnWithTheMouseIsKeptInTheTimelineFile)
         DrawingObjectType::area, DrawingObjectType::freehand, DrawingObjectType::pointer, DrawingObjectType::quadrant };
     QRectF resizedRect;
     {
-        auto document = std::make_shared<ProjectDocument>();
-        ASSERT_FALSE(projecttest::saveAs(*document, package).has_value());
-        document->makeWindowControllers();
-        document->showWindows();
-        const QString video = folder.filePath(QStringLiteral("wide.mp4"));
-        ASSERT_TRUE(QFile::copy(source, video));
-        std::optional<bool> imported;
-        ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
-            [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
-        ASSERT_TRUE(waitUntil([&] { return imported.has_value(); }, 20000));
-        ASSERT_TRUE(*imported);
-        auto row = document->timeline()->addRow(QStringLiteral("Press"), QColor(45, 123, 232), false);
-        auto tagged = row->addHighlight(std::make_shared<Highlight>(row, 2, 10));
-        tagged->selected = true;
-
-        document->playSelectedHighlights(false);
-        ASSERT_EQ(document->subVideos().size(), 1u);
-        auto* windowController
-            = dynamic_cast<SubVideoWindowController*>(document->subVideos().front()->windowController());
-        ASSERT_TRUE(windowController);
-        windowController->window()->resize(960, 640);
-        SubVideoView* view = windowController->subVideoView();
-        DrawingView* overlay = view->drawingView();
-        DrawingToolMainToolbar* toolbar = windowController->subVideoViewController()->drawingToolMainToolbar();
-        ASSERT_TRUE(overlay && toolbar);
-        ASSERT_TRUE(waitUntil([&] { return overlay->isVisible() && view->currentHighlight(); }, 20000));
+        DrawingWindow window;
+        window.open(folder, package);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        DrawingView* overlay = window.overlay;
+        DrawingToolMainToolbar* toolbar = window.toolbar;
+        const auto tagged = window.tagged;
         for (DrawingObjectType kind : drawn)
             EXPECT_TRUE(toolbar->buttonForType(kind)->isEnabled()) << static_cast<int>(kind);
         auto tool = overlay->drawingTool();
-        view->setPosition(view->currentHighlight()->start() + 1);
-        ASSERT_TRUE(waitUntil([&] { return std::abs(tool->currentTime - 1) < 0.05; }, 10000));
-
-        const auto useTool = [&](DrawingObjectType kind) {
-            if (toolbar->selectedType() != kind)
-                QTest::mouseClick(toolbar->buttonForType(kind), Qt::LeftButton);
-            ASSERT_EQ(toolbar->selectedType(), kind);
-        };
-        const auto at = [&](double x, double y) { return viewPoint(*overlay, { x, y }); };
+        const auto useTool = [&](DrawingObjectType kind) { window.useTool(kind); };
+        const auto at = [&](double x, double y) { return window.at(x, y); };
         useTool(DrawingObjectType::oval);
         drag(overlay, at(0.08, 0.12), at(0.24, 0.3));
         useTool(DrawingObjectType::rect);
@@ -172,11 +124,9 @@ TEST(DrawingShapesEndToEnd, EachKindDrawnWithTheMouseIsKeptInTheTimelineFile)
 
         const QString screenshots = qEnvironmentVariable("QUORLANE_SCREENSHOTS");
         if (!screenshots.isEmpty())
-            windowController->window()->grab().save(QDir(screenshots).filePath(QStringLiteral("drawing-shapes.png")));
-
-        windowController->close();
-        ASSERT_TRUE(waitUntil([&] { return document->subVideos().empty() && !document->isDocumentEdited(); }, 20000));
-        document->close();
+            window.windowController->window()->grab().save(
+                QDir(screenshots).filePath(QStringLiteral("drawing-shapes.png")));
+        window.closeSaved();
     }
     spinEventLoop(50);
 

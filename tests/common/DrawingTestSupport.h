@@ -5,6 +5,7 @@
 #include "drawing/DrawingTool.h"
 
 #include <QPointF>
+#include <QVariantMap>
 
 // The gap between keyframes that lie end to end.
 inline constexpr double testGap = AnimatedDrawingObject::keyframeGap;
@@ -43,4 +44,16 @@ inline void showOnTool(DrawingTool& tool, const std::shared_ptr<DrawingObject>& 
         tool.presentationAnimatedDrawing = std::make_shared<AnimatedDrawing>();
     tool.presentationAnimatedDrawing->add(object, object->start, object->start + 10);
     tool.add(object, true);
+}
+
+// A stored form with some keys changed, an invalid value removing its key.
+inline QVariantMap changedDictionary(QVariantMap dictionary, const QVariantMap& changes)
+{
+    for (auto change = changes.begin(); change != changes.end(); ++change) {
+        if (change.value().isValid())
+            dictionary.insert(change.key(), change.value());
+        else
+            dictionary.remove(change.key());
+    }
+    return dictionary;
 }

@@ -148,34 +148,32 @@ TEST(DrawingObjectDictionaryForm, anIdentityThatIsNoUuidGetsAFreshOne)
 
 TEST(DrawingObjectDictionaryForm, kindsNotBuiltYetAreKeptAsTheyWereStored)
 {
-    const QVariantMap spotlight {
+    const QVariantMap callout {
         { "uniqueID", "6C1B8E0A-3F2D-4E57-9A41-0B7C2D9E5F13" },
-        { "type", 7 },
+        { "type", 12 },
         { "color", "ffcc00" },
         { "alpha", 0.8 },
         { "rect", unitRect() },
         { "start", 9.75 },
         { "end", 2 },
-        { "startAngle", 0 },
-        { "endAngle", 360 },
-        { "flag", true },
-        { "flagInfo", QVariantList { "10", "Keeper" } },
+        { "intensity", 30 },
+        { "names", QVariantList { "10", "Keeper" } },
         { "someLaterKey", QVariantMap { { "nested", true } } },
     };
-    const auto read = DrawingObject::make(spotlight);
+    const auto read = DrawingObject::make(callout);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->type(), DrawingObjectType::spotlight);
-    EXPECT_EQ(read->dictionary(), spotlight);
+    EXPECT_EQ(read->type(), DrawingObjectType::calloutPlayer);
+    EXPECT_EQ(read->dictionary(), callout);
     EXPECT_EQ(read->start, 2);
     EXPECT_EQ(read->rect(), QRectF(0.1, 0.2, 0.3, 0.4));
-    EXPECT_EQ(read->clone()->dictionary(), spotlight);
+    EXPECT_EQ(read->clone()->dictionary(), callout);
 
     // Still a drawing: the common keys are required.
-    QVariantMap noRect = spotlight;
+    QVariantMap noRect = callout;
     noRect.remove("rect");
     EXPECT_EQ(DrawingObject::make(noRect), nullptr);
     // A kept drawing with an unreadable identity keeps everything but that.
-    QVariantMap badIdentity = spotlight;
+    QVariantMap badIdentity = callout;
     badIdentity.insert("uniqueID", "7");
     const auto renamed = DrawingObject::make(badIdentity);
     ASSERT_TRUE(renamed);

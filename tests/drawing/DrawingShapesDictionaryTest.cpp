@@ -4,6 +4,7 @@
 #include "drawing/DrawingObjectPointer.h"
 #include "drawing/DrawingObjectQuadrant.h"
 #include "drawing/DrawingObjectRect.h"
+#include "tests/common/DrawingTestSupport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,17 +45,6 @@ QVariantMap stored(int type, const QVariantMap& own)
 std::string json(const QVariantMap& dictionary)
 {
     return QJsonDocument(QJsonObject::fromVariantMap(dictionary)).toJson(QJsonDocument::Compact).toStdString();
-}
-
-QVariantMap changed(QVariantMap dictionary, const QVariantMap& changes)
-{
-    for (auto change = changes.begin(); change != changes.end(); ++change) {
-        if (change.value().isValid())
-            dictionary.insert(change.key(), change.value());
-        else
-            dictionary.remove(change.key());
-    }
-    return dictionary;
 }
 
 const QVariantMap oval = stored(3, { { "drawType", 1 }, { "text", "Press" } });
@@ -120,30 +110,31 @@ TEST(DrawingShapesDictionary, requiredKeysAndPointListsDecideWhetherADrawingIsRe
         bool read;
     };
     const Case cases[] = {
-        { "oval without line width", changed(oval, { { "lineWidth", QVariant() } }), false },
-        { "oval without draw type", changed(oval, { { "drawType", QVariant() } }), false },
-        { "oval of draw type 4", changed(oval, { { "drawType", 4 } }), false },
-        { "oval without caption", changed(oval, { { "text", QVariant() } }), true },
-        { "area without points", changed(area, { { "points", QVariant() } }), false },
-        { "area with points not a list", changed(area, { { "points", point(0.1, 0.1) } }), false },
-        { "area of two readable corners", changed(area, { { "points", twoAndJunk } }), false },
-        { "area of three readable corners among junk", changed(area, { { "points", threeAndJunk } }), true },
-        { "area beyond its corner limit", changed(area, { { "points", tooManyCorners } }), false },
-        { "freehand without points", changed(freehand, { { "points", QVariantList {} } }), false },
-        { "freehand of its start alone", changed(freehand, { { "points", QVariantList { point(0.1, 0.1) } } }), true },
-        { "freehand at its point limit", changed(freehand, { { "points", longestLine } }), true },
-        { "freehand beyond it", changed(freehand, { { "points", QVariantList(longestLine) << point(0.1, 0.1) } }),
-            false },
-        { "pointer of type 3", changed(hotZone, { { "pointerType", 3 } }), false },
-        { "pointer without type", changed(hotZone, { { "pointerType", QVariant() } }), false },
-        { "quadrant without line width", changed(quadrant, { { "lineWidth", QVariant() } }), false },
-        { "quadrant without angle", changed(quadrant, { { "angle", QVariant() } }), true },
+        { "oval without line width", changedDictionary(oval, { { "lineWidth", QVariant() } }), false },
+        { "oval without draw type", changedDictionary(oval, { { "drawType", QVariant() } }), false },
+        { "oval of draw type 4", changedDictionary(oval, { { "drawType", 4 } }), false },
+        { "oval without caption", changedDictionary(oval, { { "text", QVariant() } }), true },
+        { "area without points", changedDictionary(area, { { "points", QVariant() } }), false },
+        { "area with points not a list", changedDictionary(area, { { "points", point(0.1, 0.1) } }), false },
+        { "area of two readable corners", changedDictionary(area, { { "points", twoAndJunk } }), false },
+        { "area of three readable corners among junk", changedDictionary(area, { { "points", threeAndJunk } }), true },
+        { "area beyond its corner limit", changedDictionary(area, { { "points", tooManyCorners } }), false },
+        { "freehand without points", changedDictionary(freehand, { { "points", QVariantList {} } }), false },
+        { "freehand of its start alone",
+            changedDictionary(freehand, { { "points", QVariantList { point(0.1, 0.1) } } }), true },
+        { "freehand at its point limit", changedDictionary(freehand, { { "points", longestLine } }), true },
+        { "freehand beyond it",
+            changedDictionary(freehand, { { "points", QVariantList(longestLine) << point(0.1, 0.1) } }), false },
+        { "pointer of type 3", changedDictionary(hotZone, { { "pointerType", 3 } }), false },
+        { "pointer without type", changedDictionary(hotZone, { { "pointerType", QVariant() } }), false },
+        { "quadrant without line width", changedDictionary(quadrant, { { "lineWidth", QVariant() } }), false },
+        { "quadrant without angle", changedDictionary(quadrant, { { "angle", QVariant() } }), true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(DrawingObject::make(c.dictionary) != nullptr, c.read) << c.what;
 
     const auto kept = std::dynamic_pointer_cast<DrawingObjectArea>(
-        DrawingObject::make(changed(area, { { "points", threeAndJunk } })));
+        DrawingObject::make(changedDictionary(area, { { "points", threeAndJunk } })));
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->points, (std::vector<QPointF> { { 0.1, 0.1 }, { 0.4, 0.1 }, { 0.3, 0.5 } }));
     EXPECT_TRUE(kept->isClosed());
@@ -151,8 +142,8 @@ TEST(DrawingShapesDictionary, requiredKeysAndPointListsDecideWhetherADrawingIsRe
 
 TEST(DrawingShapesDictionary, defaultsAndKeysTheReaderOverrules)
 {
-    const auto captionless = std::dynamic_pointer_cast<DrawingObjectOval>(
-        DrawingObject::make(changed(oval, { { "text", QVariant() }, { "3D", QVariant() }, { "animate", 5 } })));
+    const auto captionless = std::dynamic_pointer_cast<DrawingObjectOval>(DrawingObject::make(
+        changedDictionary(oval, { { "text", QVariant() }, { "3D", QVariant() }, { "animate", 5 } })));
     ASSERT_TRUE(captionless);
     EXPECT_EQ(captionless->text(), QString());
     EXPECT_FALSE(captionless->threeD);
@@ -161,16 +152,16 @@ TEST(DrawingShapesDictionary, defaultsAndKeysTheReaderOverrules)
 
     // A quadrant always lies on the ground; a freehand line never glares or tilts.
     const auto flatQuadrant = std::dynamic_pointer_cast<DrawingObjectQuadrant>(
-        DrawingObject::make(changed(quadrant, { { "3D", false }, { "threeDPerspective", QVariant() } })));
+        DrawingObject::make(changedDictionary(quadrant, { { "3D", false }, { "threeDPerspective", QVariant() } })));
     ASSERT_TRUE(flatQuadrant);
     EXPECT_TRUE(flatQuadrant->isThreeD());
     EXPECT_EQ(flatQuadrant->threeDPerspective(), 1.3);
     EXPECT_EQ(flatQuadrant->angle(), 30);
-    const auto plain = DrawingObject::make(changed(freehand, { { "3D", true }, { "animate", true } }));
+    const auto plain = DrawingObject::make(changedDictionary(freehand, { { "3D", true }, { "animate", true } }));
     EXPECT_EQ(json(plain->dictionary()), json(freehand));
 
     // A quarter needs both its colour and its alpha; a transparent one is not written.
-    const auto quarters = std::dynamic_pointer_cast<DrawingObjectQuadrant>(DrawingObject::make(changed(
+    const auto quarters = std::dynamic_pointer_cast<DrawingObjectQuadrant>(DrawingObject::make(changedDictionary(
         quadrant, { { "color2", "FFFFFF" }, { "color3", "00FF00" }, { "color3alpha", 0 }, { "color4", "12345" } })));
     ASSERT_TRUE(quarters);
     EXPECT_EQ(quarters->quarterColor(1), QColor::fromRgbF(1, 128 / 255.0, 0, 0.8));

@@ -1,7 +1,10 @@
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
 #include "drawing/DrawingObjectLine.h"
+#include "drawing/DrawingObjectSpotlight.h"
+#include "drawing/DrawingObjectSpotlightConnector.h"
 #include "drawing/DrawingObjectStored.h"
+#include "drawing/DrawingObjectText.h"
 #include "export/AngleLayoutPlayerItem.h"
 #include "export/ExportSerialGroups.h"
 #include "export/VideoExporter.h"
@@ -350,5 +353,67 @@ TEST_F(ExportDrawingsTest, DrawingsShowInTheirEntrysTimeAndFadeAtTheirClampedEnd
         const QColor atBlue = picture.pixelColor(200, int(rowOf(0.3)));
         EXPECT_NEAR(atRed.red(), 255 * c.red + pitch.red() * (1 - c.red), 8);
         EXPECT_NEAR(atBlue.blue(), 255 * c.blue + pitch.blue() * (1 - c.blue), 8);
+    }
+}
+
+// Spotlights, a connector between them and a text export with the others: the connector runs between the
+// spotlights as they are shown at each time (one of them moves), the text shows in its box, and no kind is left
+// out.
+TEST_F(ExportDrawingsTest, SpotlightsTheirConnectorAndTextsExport)
+{
+    const auto spotlight = [](const QRectF& rect) {
+        DrawingObjectSpotlight::Values values;
+        values.color = Qt::yellow;
+        values.rect = rect;
+        values.pillar = false;
+        values.beam = false;
+        return DrawingObjectSpotlight::make(values);
+    };
+    auto still = spotlight(QRectF(0.2, 0.78, 0.06, 0.046));
+    auto moving = spotlight(QRectF(0.7, 0.78, 0.06, 0.046));
+    auto moved = std::dynamic_pointer_cast<DrawingObjectSpotlight>(DrawingObject::make(moving->dictionary()));
+    moved->setRect(QRectF(0.7, 0.6, 0.06, 0.046));
+    auto connector = DrawingObjectSpotlightConnector::make(
+        still->uniqueID, moving->uniqueID, DrawingObjectLineType::solid, Qt::blue, false, 0.01, 1);
+    auto text = DrawingObjectText::make(QStringLiteral("Press"), QStringLiteral("Verdana"),
+        DrawingObjectTextAlignment::left, Qt::white, QRectF(0.05, 0.05, 0.3, 0.12), 0.05, 1);
+    auto highlight = highlightWith({ keyed({ { 0.0, still } }, 3.0), keyed({ { 0.0, moving }, { 1.0, moved } }, 3.0),
+        keyed({ { 0.0, connector } }, 3.0), keyed({ { 0.0, text } }, 3.0) });
+
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { logged.append(message); });
+    Export made = exportOf(highlight);
+    qInstallMessageHandler(previous);
+    ASSERT_NE(made.tool, nullptr);
+    EXPECT_TRUE(logged.filter(QStringLiteral("left out")).isEmpty()) << logged.join('\n').toStdString();
+
+    const auto blueRowAt = [](const QImage& picture, int x) {
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.blue() > c.red() + 60 && c.blue() > c.green() + 60) {
+                sum += y;
+                ++count;
+            }
+        }
+        return count ? sum / count : -1;
+    };
+    const struct {
+        double time;
+        double movingY; // the moving spotlight's centre, canvas fraction
+    } cases[] = { { 0.5, 0.803 - 0.18 * 0.5 }, { 2.0, 0.623 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        const QImage picture = frameAt(made.tool.get(), c.time);
+        EXPECT_NEAR(blueRowAt(picture, int(0.48 * pictureWidth)), rowOf((0.803 + c.movingY) / 2), 4);
+        int bright = 0;
+        for (int x = int(0.05 * pictureWidth); x < int(0.35 * pictureWidth); ++x) {
+            for (int y = int(rowOf(0.17)); y < int(rowOf(0.05)); ++y)
+                bright += picture.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+        }
+        EXPECT_GT(bright, 50) << "the text's glyphs";
     }
 }

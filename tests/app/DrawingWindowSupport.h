@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/ui/SubVideoWindowController.h"
+#include "drawing/DrawingTool.h"
+#include "drawing/ui/DrawingToolMainToolbar.h"
+#include "drawing/ui/DrawingView.h"
+#include "project/AddVideoFiles.h"
+#include "project/ProjectDocument.h"
+#include "project/SubVideo.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "subvideo/ui/SubVideoView.h"
+#include "subvideo/ui/SubVideoViewController.h"
+#include "tests/common/TestSupport.h"
+#include "tests/media/MediaFixtures.h"
+#include "tests/project/ProjectPackageSupport.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+// A saved project with one angle of the indexed video and a highlight from 2 s to 10 s of the row "Press", played in
+// its sub-video window (960 × 640) and stopped 1 s in, where the overlay draws. `open` fails the test on the way.
+struct DrawingWindow {
+    std::shared_ptr<ProjectDocument> document;
+    std::shared_ptr<Highlight> tagged;
+    SubVideoWindowController* windowController = nullptr;
+    SubVideoView* view = nullptr;
+    DrawingView* overlay = nullptr;
+    DrawingToolMainToolbar* toolbar = nullptr;
+
+    void open(const QTemporaryDir& folder, const QString& package)
+    {
+        using P = PreferenceIdentifier;
+        const QString source = MediaFixtures::indexedMp4(16, QSize(320, 180));
+        ASSERT_FALSE(source.isEmpty());
+        Preferences::set(QString::fromLatin1(P::General::moveOrCopyVideo), QStringLiteral("Copy video to project"));
+        Preferences::set(QString::fromLatin1(P::Playback::Sub::subVideoAutoPlay), false);
+        Preferences::set(QString::fromLatin1(P::DrawingTool::DrawingToolCleanOnPlay), false);
+        document = std::make_shared<ProjectDocument>();
+        ASSERT_FALSE(projecttest::saveAs(*document, package).has_value());
+        document->makeWindowControllers();
+        document->showWindows();
+        const QString video = folder.filePath(QStringLiteral("wide.mp4"));
+        ASSERT_TRUE(QFile::copy(source, video));
+        std::optional<bool> imported;
+        ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
+            [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
+        ASSERT_TRUE(waitUntil([&] { return imported.has_value(); }, 20000));
+        ASSERT_TRUE(*imported);
+        auto row = document->timeline()->addRow(QStringLiteral("Press"), QColor(45, 123, 232), false);
+        tagged = row->addHighlight(std::make_shared<Highlight>(row, 2, 10));
+        tagged->selected = true;
+
+        document->playSelectedHighlights(false);
+        ASSERT_EQ(document->subVideos().size(), 1u);
+        windowController = dynamic_cast<SubVideoWindowController*>(document->subVideos().front()->windowController());
+        ASSERT_TRUE(windowController);
+        windowController->window()->resize(960, 640);
+        view = windowController->subVideoView();
+        overlay = view->drawingView();
+        toolbar = windowController->subVideoViewController()->drawingToolMainToolbar();
+        ASSERT_TRUE(overlay && toolbar);
+        ASSERT_TRUE(waitUntil([&] { return overlay->isVisible() && view->currentHighlight(); }, 20000));
+        const auto tool = overlay->drawingTool();
+        view->setPosition(view->currentHighlight()->start() + 1);
+        ASSERT_TRUE(waitUntil([&] { return std::abs(tool->currentTime - 1) < 0.05; }, 10000));
+    }
+
+    // The toolbar's tool, chosen by its button.
+    void useTool(DrawingObjectType kind)
+    {
+        if (toolbar->selectedType() != kind)
+            QTest::mouseClick(toolbar->buttonForType(kind), Qt::LeftButton);
+        ASSERT_EQ(toolbar->selectedType(), kind);
+    }
+
+    // The overlay's point of a place on the canvas (fractions, y up).
+    QPoint at(double x, double y) const
+    {
+        const QRectF canvas = overlay->videoRect();
+        return QPoint(
+            qRound(canvas.x() + x * canvas.width()), qRound(overlay->height() - (canvas.y() + y * canvas.height())));
+    }
+
+    // Closes the window, waits for its drawings to be saved, and closes the project.
+    void closeSaved()
+    {
+        windowController->close();
+        ASSERT_TRUE(waitUntil([&] { return document->subVideos().empty() && !document->isDocumentEdited(); }, 20000));
+        document->close();
+    }
+};
