@@ -7,7 +7,7 @@
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistTitleSlidePreset.h"
 #include "playlist/ui/PlaylistOutlineModel.h"
-#include "playlist/ui/TitleSlideEditor.h"
+#include "playlist/ui/TitleSlideViewController.h"
 #include "project/ProjectDocument.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
@@ -244,7 +244,7 @@ void PlaylistOutlineView::setDuration(const ItemList& items, double seconds)
     reloadRows(items);
 }
 
-TitleSlideEditor* PlaylistOutlineView::titleSlideEditorWindow() const
+TitleSlideViewController* PlaylistOutlineView::titleSlideEditorWindow() const
 {
     return m_titleSlideEditor;
 }
@@ -329,19 +329,12 @@ void PlaylistOutlineView::editTitleSlide(const std::shared_ptr<PlaylistHighlight
 {
     if (!item || !item->titleSlideLayout || !item->titleSlideData)
         return;
-    if (!m_titleSlideEditor)
-        m_titleSlideEditor = new TitleSlideEditor(window());
-    m_titleSlideEditor->load(item->titleSlideLayout, *item->titleSlideData, item->end());
     QPointer<PlaylistOutlineView> self(this);
-    m_titleSlideEditor->callback = [self, item](std::optional<PlaylistTitleSlideData> data, double duration) {
-        if (!self)
-            return;
-        if (self->m_titleSlideEditor)
-            self->m_titleSlideEditor->deleteLater();
-        if (!data)
+    auto callback = [self, item](std::optional<PlaylistTitleSlideData> data, std::optional<double> duration) {
+        if (!self || !data || !duration)
             return;
         using Content = std::pair<std::optional<PlaylistTitleSlideData>, double>;
-        setAllItems<Content>({ item }, Content(*data, duration), QStringLiteral("Edit title slide"),
+        setAllItems<Content>({ item }, Content(*data, *duration), QStringLiteral("Edit title slide"),
             [](const PlaylistHighlight& slide) { return Content(slide.titleSlideData, slide.end()); },
             [](PlaylistHighlight& slide, const Content& value) {
                 slide.titleSlideData = value.first;
@@ -350,5 +343,6 @@ void PlaylistOutlineView::editTitleSlide(const std::shared_ptr<PlaylistHighlight
             });
         self->reloadRows({ item });
     };
-    m_titleSlideEditor->open();
+    m_titleSlideEditor = presentTitleSlideEditor(m_titleSlideEditor, this, item->titleSlideLayout,
+        std::make_pair(*item->titleSlideData, item->end()), std::move(callback));
 }

@@ -6,9 +6,9 @@
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistTitleSlidePreset.h"
-#include "playlist/ui/PlaylistFilterSheet.h"
 #include "playlist/ui/PlaylistOutlineView.h"
-#include "playlist/ui/TitleSlideEditor.h"
+#include "playlist/ui/StandalonePlaylistFilterWindowController.h"
+#include "playlist/ui/TitleSlideViewController.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -51,12 +51,12 @@ void asOneUndoStep(const std::shared_ptr<Playlist>& playlist, const std::functio
 
 } // namespace
 
-PlaylistFilterSheet* PlaylistViewController::filterWindow() const
+StandalonePlaylistFilterWindowController* PlaylistViewController::filterWindow() const
 {
     return m_filterWindow;
 }
 
-TitleSlideEditor* PlaylistViewController::titleSlideEditorWindow() const
+TitleSlideViewController* PlaylistViewController::titleSlideEditorWindow() const
 {
     return m_titleSlideEditor;
 }
@@ -261,20 +261,12 @@ void PlaylistViewController::editNewTitleSlide(const std::shared_ptr<PlaylistTit
 {
     if (!layout)
         return;
-    if (!m_titleSlideEditor)
-        m_titleSlideEditor = new TitleSlideEditor(window());
-    m_titleSlideEditor->load(layout, PlaylistTitleSlideData::makePlaceholder().copy(),
-        defaultDuration(PreferenceIdentifier::Overlay::playlistHighlightTitleSlideDuration));
     QPointer<PlaylistViewController> self(this);
-    m_titleSlideEditor->callback = [self, layout](std::optional<PlaylistTitleSlideData> data, double duration) {
-        if (!self)
-            return;
-        if (data)
-            self->addTitleSlide(layout, *data, duration);
-        if (self->m_titleSlideEditor)
-            self->m_titleSlideEditor->deleteLater();
+    auto callback = [self, layout](std::optional<PlaylistTitleSlideData> data, std::optional<double> duration) {
+        if (self && data && duration)
+            self->addTitleSlide(layout, *data, *duration);
     };
-    m_titleSlideEditor->open();
+    m_titleSlideEditor = presentTitleSlideEditor(m_titleSlideEditor, this, layout, std::nullopt, std::move(callback));
 }
 
 QMenu* PlaylistViewController::sortMenu()
@@ -328,18 +320,17 @@ void PlaylistViewController::showFilterSheet()
 {
     if (m_filterWindow)
         m_filterWindow->deleteLater();
-    m_filterWindow = new PlaylistFilterSheet(window());
-    m_filterWindow->setPredicate(m_predicate);
+    m_filterWindow = new StandalonePlaylistFilterWindowController(m_predicate, window());
     QPointer<PlaylistViewController> self(this);
-    QPointer<PlaylistFilterSheet> sheet = m_filterWindow;
+    QPointer<StandalonePlaylistFilterWindowController> sheet = m_filterWindow;
     connect(m_filterWindow, &QDialog::finished, this, [self, sheet] {
         if (!self || !sheet)
             return;
         switch (sheet->response()) {
-        case PlaylistFilterSheet::clear:
+        case StandalonePlaylistFilterWindowController::clear:
             self->setPredicate(std::nullopt);
             break;
-        case PlaylistFilterSheet::save:
+        case StandalonePlaylistFilterWindowController::save:
             self->setPredicate(sheet->predicate());
             break;
         default:

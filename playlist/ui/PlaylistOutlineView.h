@@ -18,7 +18,7 @@ class QMenu;
 class AngleLayout;
 class PlaylistTitleSlidePreset;
 class QColorDialog;
-class TitleSlideEditor;
+class TitleSlideViewController;
 
 // The outline that lists a playlist's items: groups with their children, highlights, images and title slides. Its
 // controller is its model's owner and takes its drags, drops and keys. It builds the context menu by the selection
@@ -89,7 +89,7 @@ public:
     void resizeItem(const std::shared_ptr<PlaylistHighlight>& item);
     // The title-slide editor with the slide's content and duration; confirming stores them.
     void editTitleSlide(const std::shared_ptr<PlaylistHighlight>& item);
-    TitleSlideEditor* titleSlideEditorWindow() const;
+    TitleSlideViewController* titleSlideEditorWindow() const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -122,5 +122,5 @@ private:
     QRect m_dropIndicator;
     std::shared_ptr<EditEvents> m_eventEditWindow;
     QPointer<QColorDialog> m_colourPanel;
-    QPointer<TitleSlideEditor> m_titleSlideEditor;
+    QPointer<TitleSlideViewController> m_titleSlideEditor;
 };

@@ -17,12 +17,12 @@
 class Playlist;
 class PlaylistHighlight;
 class PlaylistOutlineModel;
-class PlaylistFilterSheet;
 class PlaylistOutlineView;
 class PlaylistTitleSlideLayout;
+class StandalonePlaylistFilterWindowController;
 struct PlaylistTitleSlideData;
+class TitleSlideViewController;
 class QMenu;
-class TitleSlideEditor;
 class ProjectDocument;
 class QKeyEvent;
 class QLineEdit;
@@ -102,8 +102,8 @@ public:
     void sortPlaylist(const QString& identifier);
     // The rule sheet over the current predicate: Save sets it, Clear removes it, Cancel leaves it.
     void showFilterSheet();
-    PlaylistFilterSheet* filterWindow() const;
-    TitleSlideEditor* titleSlideEditorWindow() const;
+    StandalonePlaylistFilterWindowController* filterWindow() const;
+    TitleSlideViewController* titleSlideEditorWindow() const;
     // The preset manager's window, which the application layer opens; none: no menu entry.
     static void installPresetManager(std::function<void()> open);
 
@@ -163,8 +163,8 @@ private:
     std::vector<UserDefaults::ObservationToken> m_settingsTokens;
     int m_reloadCount = 0;
     bool m_expanding = false;
-    QPointer<PlaylistFilterSheet> m_filterWindow;
-    QPointer<TitleSlideEditor> m_titleSlideEditor;
+    QPointer<StandalonePlaylistFilterWindowController> m_filterWindow;
+    QPointer<TitleSlideViewController> m_titleSlideEditor;
     QMenu* m_titleSlideMenu = nullptr;
     QMenu* m_sortMenu = nullptr;
 };

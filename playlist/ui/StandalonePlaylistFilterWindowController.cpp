@@ -3,7 +3,6 @@
 #include "platform/Localized.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
 
 bool isFilterTimeKey(PlaylistPredicate::Key key)
 {
@@ -55,11 +53,23 @@ StandalonePlaylistFilterWindowController::StandalonePlaylistFilterWindowControll
     layout->addLayout(matchRow);
     m_rowsLayout = new QVBoxLayout;
     layout->addLayout(m_rowsLayout);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
+    layout->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    const std::pair<QString, Response> choices[] = { { localized("Clear filter", "playlist filter sheet button"), clear },
+        { localized("Cancel", "playlist filter sheet button"), cancel },
+        { localized("Save", "playlist filter sheet button"), save } };
+    for (const auto& [title, code] : choices) {
+        auto* button = new QPushButton(title, this);
+        button->setObjectName(QStringLiteral("filterButton%1").arg(int(code)));
+        button->setAutoDefault(false);
+        button->setDefault(code == save);
+        const Response answer = code;
+        connect(button, &QPushButton::clicked, this, [this, answer] { finishWith(answer); });
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
     connect(add, &QPushButton::clicked, this, [this] { addRow(); });
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     if (current && !current->conditions.empty()) {
         m_match->setCurrentIndex(current->matchAll ? 0 : 1);
@@ -68,6 +78,12 @@ StandalonePlaylistFilterWindowController::StandalonePlaylistFilterWindowControll
     } else {
         addRow();
     }
+}
+
+void StandalonePlaylistFilterWindowController::finishWith(Response response)
+{
+    m_response = response;
+    done(response == save ? QDialog::Accepted : QDialog::Rejected);
 }
 
 StandalonePlaylistFilterWindowController::Row& StandalonePlaylistFilterWindowController::addRow(

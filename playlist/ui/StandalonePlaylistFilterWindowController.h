@@ -11,12 +11,15 @@ class QComboBox;
 class QLineEdit;
 class QVBoxLayout;
 
-// The filter sheet of a stand-alone playlist: rows of name, comment, start, end and event conditions, all or any of
-// which must hold. It opens with the filter in force (or one empty row); Save hands back the predicate, none when
-// no row has a value, and closes the sheet. Main thread only.
+// The filter sheet of a playlist view: rows of name, comment, start, end and event conditions, all or any of which
+// must hold. It opens with the filter in force (or one empty row) and ends with Save, Cancel or Clear; the view
+// reads `response` and, after Save, `predicate`. Main thread only.
 class StandalonePlaylistFilterWindowController : public QDialog {
     Q_OBJECT
 public:
+    // 0 while no button has ended the sheet, which the view takes as Cancel.
+    enum Response { save = 1000, cancel = 1001, clear = 1002 };
+
     explicit StandalonePlaylistFilterWindowController(
         const std::optional<PlaylistPredicate>& current, QWidget* parent = nullptr);
 
@@ -32,6 +35,9 @@ public:
     void removeRow(QWidget* row);
     // What the rows say; rows without a value are left out, and no condition at all is no filter.
     std::optional<PlaylistPredicate> predicate() const;
+    int response() const { return m_response; }
+    // Ends the sheet as its button with that code does.
+    void finishWith(Response response);
 
 private:
     void fillOperators(Row& row);
@@ -39,4 +45,5 @@ private:
     QComboBox* m_match = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     std::vector<Row> m_rows;
+    int m_response = 0;
 };

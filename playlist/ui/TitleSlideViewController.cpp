@@ -2,11 +2,11 @@
 
 #include "platform/Localized.h"
 #include "platform/NotificationName.h"
-#include "platform/UserDefaults.h"
 #include "playlist/PlaylistTitleSlideLayout.h"
 #include "playlist/ui/ImageViewWithFinder.h"
 #include "playlist/ui/TitleSlidesMainView.h"
 #include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -32,6 +32,17 @@ QPlainTextEdit* slideTextField(const QString& name, int lines, QWidget* parent)
     field->setTabChangesFocus(true);
     field->setFixedHeight(field->fontMetrics().lineSpacing() * lines + 12);
     return field;
+}
+
+void fillTitleSlideEditor(TitleSlideViewController& editor, const std::shared_ptr<PlaylistTitleSlideLayout>& layout,
+    const std::optional<std::pair<PlaylistTitleSlideData, double>>& existing)
+{
+    if (existing) {
+        editor.load(layout, existing->first, existing->second);
+    } else {
+        editor.previewData = PlaylistTitleSlideData::makePlaceholder().copy();
+        editor.updatePreview(layout);
+    }
 }
 
 } // namespace
@@ -74,8 +85,8 @@ TitleSlideViewController::TitleSlideViewController(QWidget* parent)
     layout->addLayout(fields);
     layout->addLayout(buttons);
 
-    const QVariant proposed = UserDefaults::standard().objectForKey(titleSlideDurationKey);
-    m_timeField->setText(QLocale().toString(proposed.canConvert<double>() ? proposed.toDouble() : 0.0));
+    // Through the settings' registry, which brings the registered proposal even before anything was saved.
+    m_timeField->setText(QLocale().toString(Preferences::getDouble(titleSlideDurationKey, 0)));
     for (QPlainTextEdit* field : { m_titleField, m_subtitleField, m_textField })
         connect(field, &QPlainTextEdit::textChanged, this, &TitleSlideViewController::readFields);
     connect(m_timeField, &QLineEdit::textEdited, this, &TitleSlideViewController::readFields);
@@ -177,7 +188,7 @@ double TitleSlideViewController::duration() const
 void TitleSlideViewController::save()
 {
     const double seconds = duration();
-    UserDefaults::standard().set(titleSlideDurationKey, seconds);
+    Preferences::set(titleSlideDurationKey, seconds);
     finish(m_returnData, seconds);
 }
 
@@ -207,12 +218,7 @@ TitleSlideViewController* openTitleSlideEditor(QWidget* parent, const std::share
     auto* layoutOfSheet = new QVBoxLayout(sheet);
     layoutOfSheet->setContentsMargins(0, 0, 0, 0);
     layoutOfSheet->addWidget(editor);
-    if (existing) {
-        editor->load(layout, existing->first, existing->second);
-    } else {
-        editor->previewData = PlaylistTitleSlideData::makePlaceholder().copy();
-        editor->updatePreview(layout);
-    }
+    fillTitleSlideEditor(*editor, layout, existing);
     editor->callback = std::move(callback);
     QObject::connect(editor, &TitleSlideViewController::finished, sheet, &QDialog::close);
     // Closing the sheet by its title bar or Escape is a cancel.
@@ -222,4 +228,16 @@ TitleSlideViewController* openTitleSlideEditor(QWidget* parent, const std::share
     });
     sheet->show();
     return editor;
+}
+
+TitleSlideViewController* presentTitleSlideEditor(TitleSlideViewController* open, QWidget* parent,
+    const std::shared_ptr<PlaylistTitleSlideLayout>& layout,
+    const std::optional<std::pair<PlaylistTitleSlideData, double>>& existing, TitleSlideViewController::Callback callback)
+{
+    if (!open)
+        return openTitleSlideEditor(parent, layout, existing, std::move(callback));
+    fillTitleSlideEditor(*open, layout, existing);
+    open->callback = std::move(callback);
+    open->window()->raise();
+    return open;
 }

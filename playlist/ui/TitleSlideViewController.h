@@ -86,3 +86,8 @@ private:
 // existing slide's content and duration; `callback` as the editor's. The sheet deletes itself when it ends.
 TitleSlideViewController* openTitleSlideEditor(QWidget* parent, const std::shared_ptr<PlaylistTitleSlideLayout>& layout,
     const std::optional<std::pair<PlaylistTitleSlideData, double>>& existing, TitleSlideViewController::Callback callback);
+// As `openTitleSlideEditor`, but an editor still open (`open`) takes the new slide and callback instead; the old
+// callback is dropped uncalled.
+TitleSlideViewController* presentTitleSlideEditor(TitleSlideViewController* open, QWidget* parent,
+    const std::shared_ptr<PlaylistTitleSlideLayout>& layout,
+    const std::optional<std::pair<PlaylistTitleSlideData, double>>& existing, TitleSlideViewController::Callback callback);

@@ -11,7 +11,6 @@
 #include "playlist/PlaylistTitleSlidePreset.h"
 #include "playlist/StoredAngleLayoutPreset.h"
 #include "playlist/ui/PlaylistItemCells.h"
-#include "playlist/ui/StandalonePlaylistFilterWindowController.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
 #include "playlist/ui/TitleSlideViewController.h"
 #include "services/CoreDataController.h"
@@ -282,14 +281,7 @@ void StandalonePlaylistWindowController::clearFilterIndicator()
 
 void StandalonePlaylistWindowController::showFilterSheet()
 {
-    auto* sheet = new StandalonePlaylistFilterWindowController(m_playlistView->predicate(), window());
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<StandalonePlaylistViewController> view(m_playlistView);
-    connect(sheet, &QDialog::accepted, sheet, [sheet, view] {
-        if (view)
-            view->setPredicate(sheet->predicate());
-    });
-    sheet->show();
+    m_playlistView->showFilterSheet();
 }
 
 void StandalonePlaylistWindowController::clearFilter()
@@ -377,14 +369,7 @@ void StandalonePlaylistWindowController::addTitleSlide(QAction* sender)
         if (self)
             self->titleSlideEditorFinished(layout, data, duration);
     };
-    if (m_titleSlideEditor) {
-        // The open editor takes the new layout with fresh placeholder content.
-        m_titleSlideEditor->previewData = PlaylistTitleSlideData::makePlaceholder().copy();
-        m_titleSlideEditor->updatePreview(layout);
-        m_titleSlideEditor->callback = std::move(callback);
-        return;
-    }
-    m_titleSlideEditor = openTitleSlideEditor(window(), layout, std::nullopt, std::move(callback));
+    m_titleSlideEditor = presentTitleSlideEditor(m_titleSlideEditor, window(), layout, std::nullopt, std::move(callback));
 }
 
 void StandalonePlaylistWindowController::titleSlideEditorFinished(const std::shared_ptr<PlaylistTitleSlideLayout>& layout,

@@ -2,10 +2,10 @@
 #include "drawing/QorlColorPanel.h"
 #include "playlist/PlaylistItemTree.h"
 #include "playlist/PlaylistTitleSlidePreset.h"
-#include "playlist/ui/PlaylistFilterSheet.h"
 #include "playlist/ui/PlaylistOutlineModel.h"
 #include "playlist/ui/PlaylistOutlineView.h"
-#include "playlist/ui/TitleSlideEditor.h"
+#include "playlist/ui/StandalonePlaylistFilterWindowController.h"
+#include "playlist/ui/TitleSlideViewController.h"
 #include "playlist/ui/ToolViewPlaylistViewController.h"
 #include "services/CoreDataController.h"
 #include "services/PreferenceIdentifier.h"
@@ -16,7 +16,7 @@
 #include "video/AngleLayouts.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
+#include <QLocale>
 #include <QPainter>
 #include <QLineEdit>
 #include <QMenu>
@@ -254,13 +254,13 @@ TEST_F(PlaylistTab, DurationsAndTitleSlidesFromTheMenu)
 
     // The editor loads the slide's texts and duration; confirming stores the new ones as one step.
     ASSERT_TRUE(trigger({ slide }, "editTitleSlide"));
-    TitleSlideEditor* editor = outline().titleSlideEditorWindow();
+    TitleSlideViewController* editor = outline().titleSlideEditorWindow();
     ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->titleField()->text(), PlaylistTitleSlideData::makePlaceholder().title);
-    EXPECT_EQ(editor->durationField()->value(), 5);
-    editor->titleField()->setText(QStringLiteral("Second half"));
-    editor->durationField()->setValue(8);
-    editor->accept();
+    EXPECT_EQ(editor->titleField()->toPlainText(), PlaylistTitleSlideData::makePlaceholder().title);
+    EXPECT_EQ(QLocale().toDouble(editor->timeField()->text()), 5);
+    editor->titleField()->setPlainText(QStringLiteral("Second half"));
+    editor->timeField()->setText(QLocale().toString(8.0));
+    editor->saveButton()->click();
     EXPECT_EQ(slide->titleSlideData->title, "Second half");
     EXPECT_EQ(slide->end(), 8);
     undo().undo();
@@ -330,13 +330,16 @@ TEST_F(PlaylistTab, TheFilterSheetGivesThePredicatesItems)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown.join(' ').toStdString());
         tab->showFilterSheet();
-        PlaylistFilterSheet* sheet = tab->filterWindow();
+        StandalonePlaylistFilterWindowController* sheet = tab->filterWindow();
         ASSERT_TRUE(sheet);
         sheet->matchCombo()->setCurrentIndex(c.all ? 0 : 1);
-        while (!sheet->rows().empty())
-            sheet->removeRow(sheet->rows().front().widget);
+        // The sheet keeps one row: the case's rows come first, then the earlier ones go.
+        const auto earlier = sheet->rows();
         for (const auto& condition : c.rows)
             sheet->addRow(condition);
+        for (const auto& row : earlier)
+            sheet->removeRow(row.row);
+        ASSERT_EQ(sheet->rows().size(), c.rows.size());
         sheet->findChild<QPushButton*>("filterButton1000")->click();
         ASSERT_TRUE(tab->predicate());
         EXPECT_EQ(names(tab->displayedItems()), c.shown);
@@ -412,10 +415,10 @@ TEST_F(PlaylistTab, GroupsPicturesAndTitleSlidesGoWhereTheSelectionIs)
     ASSERT_TRUE(presetLayouts);
     QAction* firstLayout = presetLayouts->actions().front();
     firstLayout->trigger();
-    TitleSlideEditor* editor = tab->titleSlideEditorWindow();
+    TitleSlideViewController* editor = tab->titleSlideEditorWindow();
     ASSERT_TRUE(editor);
-    editor->titleField()->setText("Second half");
-    editor->accept();
+    editor->titleField()->setPlainText("Second half");
+    editor->saveButton()->click();
     const auto slide = group->children().back();
     EXPECT_EQ(slide->type, PlaylistHighlightItemType::TitleSlide);
     EXPECT_EQ(slide->color(), QColor(Qt::yellow));
