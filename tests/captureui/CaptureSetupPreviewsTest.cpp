@@ -280,9 +280,17 @@ TEST_F(CaptureSetupPreviews, sourceReadyReportsResizeTheTileAndItsMeters)
     EXPECT_EQ(tile->videoPreviewView->aspectRatio(), 0.75);
     EXPECT_TRUE(tile->configError->isHidden());
 
-    // A failure of the shown source goes to the error line and the tile, until its next frame.
+    // A failure of the shown source goes to the error line and the tile, until its next frame. Choosing the camera
+    // fills its form, whose format restarts the preview: the failure is of the engine running after that restart,
+    // once its report (the output's size warning) is in.
     outline->selectItem(camera->uniqueID);
-    setup->cameraEngineDidFail(*engine, CameraEngineError::unableToSetupVideo);
+    std::shared_ptr<CameraEngine> restarted;
+    ASSERT_TRUE(waitUntil([&] {
+        restarted = setup->previewConnections()[0]->cameraEngine();
+        return restarted && restarted != engine && setup->tile(1, 0) && !setup->tile(1, 0)->configError->isHidden();
+    }));
+    tile = setup->tile(1, 0);
+    setup->cameraEngineDidFail(*restarted, CameraEngineError::unableToSetupVideo);
     EXPECT_FALSE(setup->outputError->isHidden());
     EXPECT_EQ(setup->outputError->text(), localizedDescription(CameraEngineError::unableToSetupVideo));
     EXPECT_TRUE(tile->isShowingWarning());
