@@ -11,9 +11,11 @@ SubVideoOwner::~SubVideoOwner() = default;
 
 SubVideoOwner* SubVideoOwner::of(const Playlist& playlist)
 {
-    QObject* host = playlist.document()       ? playlist.document()->hostObject()
-        : playlist.playlistDocument() ? playlist.playlistDocument()->hostObject()
-                                      : nullptr;
+    QObject* host = nullptr;
+    if (playlist.document())
+        host = playlist.document()->hostObject();
+    else if (playlist.playlistDocument())
+        host = playlist.playlistDocument()->hostObject();
     return dynamic_cast<SubVideoOwner*>(host);
 }
 

@@ -146,8 +146,8 @@ TEST_F(StandalonePlaylistSubVideo, WhatOpensAndHowTheWindowsAreNamed)
     ASSERT_EQ(presented->highlights().size(), 1u);
     EXPECT_EQ(presented->highlights().front()->highlight(), items[1]);
 
-    document->subVideoHighlights({ PlaylistHighlight::initHeader(QStringLiteral("First half"), 1, Qt::blue, document->playlist()) },
-        false);
+    document->subVideoHighlights(
+        { PlaylistHighlight::initHeader(QStringLiteral("First half"), 1, Qt::blue, document->playlist()) }, false);
     EXPECT_EQ(document->subVideos().size(), 1u);
 
     document->subVideoHighlights(items, false);
