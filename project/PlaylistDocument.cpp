@@ -251,10 +251,15 @@ void PlaylistDocument::close()
 {
     if (m_isClosing.exchange(true))
         return;
-    if (m_playlist)
-        m_playlist->shouldSave = false;
     if (m_window)
         m_window->hideWindow();
+    // What was drawn in them is on disk before the playlist stops saving and is torn down.
+    m_subVideos.closeAll();
+    if (m_playlist) {
+        m_playlist->saveIfQueued();
+        m_playlist->shouldSave = false;
+        waitForWrites();
+    }
 
     QString message = QStringLiteral("Playlist document did close without cleanup");
     if (m_shouldCleanupOnClose) {

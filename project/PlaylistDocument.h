@@ -3,6 +3,7 @@
 #include "platform/Document.h"
 #include "platform/Expected.h"
 #include "playlist/PlaylistDocumentHost.h"
+#include "project/SubVideoOwner.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include <vector>
 
 class AngleLayout;
+class HighlightProtocol;
 class PackageMoveWatcher;
 class Angles;
 class Playlist;
@@ -37,7 +39,9 @@ class SerialQueue;
 //   "images": the files of items the user removed go to the Trash, others into "deleted"; whenever what is in use
 //   is not fully known it removes nothing and logs why. A failed read never cleans up.
 // - `settingsLock` and `deletedFilesLock` are never held together.
-class PlaylistDocument : public Document, public PlaylistDocumentHost {
+// - Sub-video windows opened on its items stay in `subVideos` until they close; the close of the document closes
+//   them.
+class PlaylistDocument : public Document, public PlaylistDocumentHost, public SubVideoOwner {
     Q_OBJECT
 public:
     using ItemList = std::vector<std::shared_ptr<PlaylistHighlight>>;
@@ -112,6 +116,17 @@ public:
     // A copy of the package as a new document, added to the controller; FileDoesNotExists without a location.
     Expected<std::shared_ptr<Document>> duplicate();
 
+    // --- sub-video windows (PlaylistSubVideos.cpp)
+    const std::vector<std::shared_ptr<SubVideo>>& subVideos() const { return m_subVideos.items(); }
+    // A window playing `items` without their headers, kept in `subVideos`; nothing when no item remains.
+    void subVideoHighlights(const ItemList& items, bool resizing);
+    QObject* subVideoOwnerObject() override { return this; }
+    // The items among `highlights` (other kinds are not in a stand-alone playlist), as subVideoHighlights.
+    void openSubVideo(std::vector<std::shared_ptr<HighlightProtocol>> highlights, bool resizing) override;
+    void removeSubVideos(const SubVideoWindow* window) override { m_subVideos.remove(window); }
+    // The items' one group, else their one name, else the document's name.
+    QString subVideoTitle(const std::vector<std::shared_ptr<HighlightProtocol>>& highlights) const override;
+
     // --- files no item refers to (PlaylistPackageCleanup.cpp)
     // Lists "videos" and "images" and runs the guarded removal.
     void cleanup();
@@ -137,6 +152,7 @@ private:
     std::vector<AngleLayoutPreset> m_storedAngleLayouts;
     std::shared_ptr<AnglesDelegate> m_anglesDelegate;
     std::unique_ptr<PlaylistDocumentWindow> m_window;
+    SubVideoList m_subVideos;
     std::unique_ptr<SerialQueue> m_writes;
     PackageMoveWatcher* m_moveWatcher = nullptr;
     ReadCompletion m_readCompletion;

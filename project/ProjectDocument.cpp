@@ -1,6 +1,4 @@
 #include "project/ProjectDocument.h"
-#include "project/SubVideo.h"
-#include "project/SubVideoWindow.h"
 
 #include "platform/AlertStyle.h"
 #include "platform/CanonicalPath.h"
@@ -382,10 +380,7 @@ void ProjectDocument::close()
     // Windows and panes tear themselves down on this.
     emit willClose();
     // The sub-video windows go with their project.
-    for (const auto& subVideo : std::vector(m_subVideos))
-        if (SubVideoWindow* window = subVideo->windowController())
-            window->close();
-    m_subVideos.clear();
+    m_subVideos.closeAll();
     if (m_eventEditWindow) {
         m_eventEditWindow->close();
         m_eventEditWindow.reset();

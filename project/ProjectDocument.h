@@ -8,6 +8,7 @@
 #include "playlist/PlaylistProjectHost.h"
 #include "project/ProjectMode.h"
 #include "project/ProjectWindows.h"
+#include "project/SubVideoOwner.h"
 #include "project/TimelineSorting.h"
 #include "reports/ReportDocumentProtocol.h"
 #include "scheme/HighlightschemeHost.h"
@@ -72,7 +73,8 @@ class ProjectDocument : public Document,
                         public HighlightschemeHost,
                         public MainVideoHost,
                         public PlaylistProjectHost,
-                        public ReportDocumentProtocol {
+                        public ReportDocumentProtocol,
+                        public SubVideoOwner {
     Q_OBJECT
 public:
     static constexpr const char* typeName = "Qorl Project";
@@ -398,9 +400,16 @@ public:
 
     // --- sub-video windows (ProjectSubVideos.cpp)
     // The open sub-video windows of the project, kept until they close.
-    const std::vector<std::shared_ptr<SubVideo>>& subVideos() const { return m_subVideos; }
-    // Drops every sub-video whose window is `window` (a null window matches those without one).
-    void removeSubVideos(const SubVideoWindow* window);
+    const std::vector<std::shared_ptr<SubVideo>>& subVideos() const { return m_subVideos.items(); }
+    QObject* subVideoOwnerObject() override { return this; }
+    void openSubVideo(std::vector<std::shared_ptr<HighlightProtocol>> highlights, bool resizing) override
+    {
+        playHighlights(std::move(highlights), resizing);
+    }
+    void removeSubVideos(const SubVideoWindow* window) override { m_subVideos.remove(window); }
+    ProjectDocument* subVideoProject() override { return this; }
+    // A closing project saves (or asks) on its own.
+    void saveSubVideoEdits() override;
     // "Play selected highlights": the selected highlights (rows, highlights, untimed events; in the event mode the
     // event rows' selection) in play order, in a sub-video window of their own.
     void playSelectedHighlights(bool fromReport) override;
@@ -495,7 +504,7 @@ private:
     QStringList m_playlistFileOrder;
 
     std::shared_ptr<ProjectAngles> m_projectAngles;
-    std::vector<std::shared_ptr<SubVideo>> m_subVideos;
+    SubVideoList m_subVideos;
     QString m_observedFileUrl;
     // The package last read; an untitled copy's first save carries its videos and other files from there.
     QString m_readFromUrl;

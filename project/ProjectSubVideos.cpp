@@ -1,22 +1,13 @@
-#include "platform/Dispatch.h"
 #include "project/ProjectDocument.h"
 #include "project/SubVideo.h"
 #include "timeline/Highlight.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineMode.h"
 
-void ProjectDocument::removeSubVideos(const SubVideoWindow* window)
+void ProjectDocument::saveSubVideoEdits()
 {
-    // Released on a later turn: the window asking is still closing.
-    std::vector<std::shared_ptr<SubVideo>> removed;
-    std::erase_if(m_subVideos, [&](const std::shared_ptr<SubVideo>& subVideo) {
-        if (subVideo->windowController() != window)
-            return false;
-        removed.push_back(subVideo);
-        return true;
-    });
-    if (!removed.empty())
-        runOnMain([removed = std::move(removed)] {});
+    if (!isClosing())
+        saveDocument();
 }
 
 void ProjectDocument::playSelectedHighlights(bool fromReport)
@@ -35,5 +26,5 @@ void ProjectDocument::playHighlights(std::vector<std::shared_ptr<HighlightProtoc
 {
     if (highlights.empty() || (resizing && highlights.size() != 1))
         return;
-    m_subVideos.push_back(SubVideo::create(*this, std::move(highlights), resizing));
+    m_subVideos.append(SubVideo::create(*this, std::move(highlights), resizing));
 }

@@ -21,36 +21,49 @@
 
 #include <algorithm>
 
-std::shared_ptr<SubVideo> SubVideo::create(ProjectDocument& document, Highlights highlights, bool resizing)
+std::shared_ptr<SubVideo> SubVideo::create(SubVideoOwner& owner, Highlights highlights, bool resizing)
 {
     std::shared_ptr<SubVideo> subVideo(new SubVideo);
-    subVideo->m_document = &document;
+    subVideo->m_owner = &owner;
+    subVideo->m_ownerObject = owner.subVideoOwnerObject();
     subVideo->m_resizing = resizing;
     subVideo->m_highlights = std::move(highlights);
+    ProjectDocument* project = owner.subVideoProject();
     const bool allPlaylistItems = std::all_of(subVideo->m_highlights->begin(), subVideo->m_highlights->end(),
         [](const auto& highlight) { return dynamic_cast<const PlaylistHighlight*>(highlight.get()) != nullptr; });
-    if (allPlaylistItems && !subVideo->m_highlights->empty())
+    // A stand-alone playlist holds nothing but items.
+    if (!project || (allPlaylistItems && !subVideo->m_highlights->empty()))
         subVideo->prepareAsPlaylistItems();
-    if (MainVideo* mainVideo = document.mainVideo(); mainVideo && mainVideo->playing())
+    if (MainVideo* mainVideo = project ? project->mainVideo() : nullptr; mainVideo && mainVideo->playing())
         mainVideo->togglePlayPause();
     subVideo->m_windowController = SubVideoWindow::make();
     if (SubVideoWindow* window = subVideo->m_windowController.get()) {
-        window->setOwner(&document, subVideo);
+        window->setOwner(project, subVideo);
         window->updateToolbarVisibility();
         if (subVideo->m_resizing || subVideo->m_readOnly)
             window->switchDrawingToolOff();
         window->showWindow();
     }
-    subVideo->updateTitle();
+    const QString named = owner.subVideoTitle(*subVideo->m_highlights);
+    if (named.isEmpty())
+        subVideo->updateTitle();
+    else if (subVideo->m_windowController)
+        subVideo->m_windowController->setTitles(named, named);
     subVideo->loadPlayerItem();
     return subVideo;
 }
 
 SubVideo::~SubVideo() = default;
 
+SubVideoOwner* SubVideo::owner() const
+{
+    return m_ownerObject ? m_owner : nullptr;
+}
+
 ProjectDocument* SubVideo::document() const
 {
-    return m_document;
+    SubVideoOwner* alive = owner();
+    return alive ? alive->subVideoProject() : nullptr;
 }
 
 void SubVideo::prepareAsPlaylistItems()
@@ -109,8 +122,8 @@ void SubVideo::updateTitle()
 
 void SubVideo::detach()
 {
-    if (m_document)
-        m_document->removeSubVideos(m_windowController.get());
+    if (SubVideoOwner* alive = owner())
+        alive->removeSubVideos(m_windowController.get());
     if (m_highlights)
         m_highlights = Highlights {};
 }
@@ -128,9 +141,8 @@ void SubVideo::save()
             }
         }
     }
-    // A closing project saves (or asks) on its own.
-    if (m_document && !m_document->isClosing())
-        m_document->saveDocument();
+    if (SubVideoOwner* alive = owner())
+        alive->saveSubVideoEdits();
 }
 
 bool SubVideo::setResizeRooms(SubVideoHighlight& entry) const
@@ -188,9 +200,10 @@ void SubVideo::loadPlayerItem()
     if (m_resizing && entries.size() == 1 && !setResizeRooms(*entries.front()))
         return;
     auto builder = std::make_shared<AngleLayoutPlayerItem>(Highlights(entries.begin(), entries.end()));
-    if (m_document && m_document->mainVideo() && m_document->mainVideo()->recording()) {
+    ProjectDocument* project = document();
+    if (project && project->mainVideo() && project->mainVideo()->recording()) {
         std::weak_ptr<SubVideo> weak = weak_from_this();
-        builder->loadAsync(m_document, m_resizing, 0, 10, [weak, builder, entries](std::shared_ptr<PlayerItem> item) {
+        builder->loadAsync(project, m_resizing, 0, 10, [weak, builder, entries](std::shared_ptr<PlayerItem> item) {
             if (auto self = weak.lock())
                 self->didLoadPlayerItem(std::move(item), entries, builder->angleSize);
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/SubVideoOwner.h"
+
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
@@ -15,18 +17,21 @@ class ProjectDocument;
 class SubVideoHighlight;
 class SubVideoWindow;
 
-// The model and loader of one sub-video window: the highlights a project plays one after another in a window of
-// their own. The project keeps it in its `subVideos` until the window closes; the sub-video owns its window, which
-// refers back to it weakly. Main thread only.
+// The model and loader of one sub-video window: the highlights a project or a stand-alone playlist plays one after
+// another in a window of their own. The owner keeps it in its `subVideos` until the window closes; the sub-video
+// owns its window, which refers back to it weakly. Main thread only.
 class SubVideo : public std::enable_shared_from_this<SubVideo> {
 public:
     using Highlights = std::vector<std::shared_ptr<HighlightProtocol>>;
 
-    // Opens the window for the project's highlights (the main video pauses first) and loads their composition;
-    // the caller appends the result to the project's `subVideos`.
-    static std::shared_ptr<SubVideo> create(ProjectDocument& document, Highlights highlights, bool resizing);
+    // Opens the window for the owner's highlights and loads their composition; the caller appends the result to
+    // its `subVideos`. A project's main video pauses first; a stand-alone playlist's window plays its items
+    // without headers and is named by the playlist.
+    static std::shared_ptr<SubVideo> create(SubVideoOwner& owner, Highlights highlights, bool resizing);
     ~SubVideo();
 
+    SubVideoOwner* owner() const;
+    // The owner's project; none for a stand-alone playlist or once the project is gone.
     ProjectDocument* document() const;
     const std::optional<Highlights>& highlights() const { return m_highlights; }
     SubVideoWindow* windowController() const { return m_windowController.get(); }
@@ -58,7 +63,8 @@ private:
     bool setResizeRooms(SubVideoHighlight& entry) const;
     void reportUnreadable(const Highlights& highlights) const;
 
-    QPointer<ProjectDocument> m_document;
+    QPointer<QObject> m_ownerObject;
+    SubVideoOwner* m_owner = nullptr;
     std::optional<Highlights> m_highlights;
     std::unique_ptr<SubVideoWindow> m_windowController;
     bool m_resizing = false;

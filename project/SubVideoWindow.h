@@ -18,7 +18,8 @@ class SubVideoWindow {
 public:
     virtual ~SubVideoWindow();
 
-    // The owner of the highlights, handed to the window's panes, and the sub-video the window belongs to.
+    // The project of the highlights (none for a stand-alone playlist), handed to the window's panes, and the
+    // sub-video the window belongs to.
     virtual void setOwner(ProjectDocument* project, std::weak_ptr<SubVideo> subvideo) = 0;
     // Hides the toolbar in resizing and read-only mode.
     virtual void updateToolbarVisibility() = 0;

@@ -12,7 +12,7 @@ class SubVideoView;
 class SubVideoViewController;
 
 // The window of a sub-video: the video pane above its control bar. Closing it tears the view down (which saves the
-// owner) and detaches the sub-video from its project. Main thread only.
+// owner) and detaches the sub-video from its owner. Main thread only.
 class SubVideoWindowController : public SkinnedWindowController, public SubVideoWindow {
     Q_OBJECT
 public:

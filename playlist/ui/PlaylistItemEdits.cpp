@@ -8,7 +8,7 @@
 #include "playlist/PlaylistTitleSlidePreset.h"
 #include "playlist/ui/PlaylistOutlineModel.h"
 #include "playlist/ui/TitleSlideViewController.h"
-#include "project/ProjectDocument.h"
+#include "project/SubVideoOwner.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -319,10 +319,8 @@ void PlaylistOutlineView::selectionChanged(const QItemSelection& selected, const
 void PlaylistOutlineView::resizeItem(const std::shared_ptr<PlaylistHighlight>& item)
 {
     const auto list = playlist();
-    if (!item || !list || !list->document() || list->playlistDocument())
-        return;
-    if (auto* project = qobject_cast<ProjectDocument*>(list->document()->hostObject()))
-        project->playHighlights({ item }, true);
+    if (SubVideoOwner* owner = item && list ? SubVideoOwner::of(*list) : nullptr)
+        owner->openSubVideo({ item }, true);
 }
 
 void PlaylistOutlineView::editTitleSlide(const std::shared_ptr<PlaylistHighlight>& item)

@@ -17,6 +17,7 @@
 #include "playlist/ui/PlaylistOutlineModel.h"
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "project/ProjectDocument.h"
+#include "project/SubVideoOwner.h"
 #include "remote/RemoteDispatch.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
@@ -338,11 +339,11 @@ ItemList PlaylistViewController::itemsToPlay() const
 
 void PlaylistViewController::playItems()
 {
-    ProjectDocument* project = documentOfView();
+    SubVideoOwner* owner = m_playlist ? SubVideoOwner::of(*m_playlist) : nullptr;
     const ItemList items = itemsToPlay();
-    if (!project || items.empty())
+    if (!owner || items.empty())
         return;
-    project->playHighlights(std::vector<std::shared_ptr<HighlightProtocol>>(items.begin(), items.end()), false);
+    owner->openSubVideo(std::vector<std::shared_ptr<HighlightProtocol>>(items.begin(), items.end()), false);
 }
 
 bool PlaylistViewController::handleKey(QKeyEvent& event)

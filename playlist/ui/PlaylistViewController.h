@@ -72,7 +72,7 @@ public:
     // The items a play command would hand to a sub-video window: the selection's, or with nothing selected the
     // shown ones enabled for presentation.
     ItemList itemsToPlay() const;
-    // Plays them in a sub-video window of the project (a stand-alone playlist plays through its own document).
+    // Plays them in a sub-video window of the project, or of the stand-alone playlist document.
     void playItems();
 
     // --- commands of the tab's buttons and menus (each saves the playlist)

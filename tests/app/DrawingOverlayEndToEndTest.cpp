@@ -11,6 +11,7 @@
 #include "project/SubVideo.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "tests/common/DrawingGestures.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/project/ProjectPackageSupport.h"
@@ -34,22 +35,6 @@
 namespace {
 
 using P = PreferenceIdentifier;
-
-// The view point of a point in canvas fractions (y up) on the overlay.
-QPoint overlayPoint(const DrawingView& view, const QPointF& fraction)
-{
-    const QRectF canvas = view.videoRect();
-    return QPoint(qRound(canvas.x() + fraction.x() * canvas.width()),
-        qRound(view.height() - (canvas.y() + fraction.y() * canvas.height())));
-}
-
-void dragOn(QWidget* view, const QPoint& from, const QPoint& to)
-{
-    QTest::mousePress(view, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 4; ++step)
-        QTest::mouseMove(view, from + (to - from) * step / 4);
-    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
-}
 
 QString timelineText(const QString& package)
 {

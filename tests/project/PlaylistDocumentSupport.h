@@ -135,8 +135,9 @@ protected:
     }
 
     // A new package as the creators make one: its own playlist with the clean-up on, saved, one clip item per
-    // video name (each a copy of the ffmpeg clip in "videos").
-    std::shared_ptr<PlaylistDocument> createPackage(const QString& name, const QStringList& videoNames)
+    // video name (each a copy of `source`, by default the black ffmpeg clip, in "videos").
+    std::shared_ptr<PlaylistDocument> createPackage(
+        const QString& name, const QStringList& videoNames, const QString& source = QString())
     {
         const QString path = packagePath(name);
         auto document = std::make_shared<PlaylistDocument>();
@@ -149,7 +150,7 @@ protected:
         document->setShouldSave(true);
         document->setShouldCleanupOnClose(true);
         QDir().mkpath(QDir(path).filePath(QStringLiteral("videos")));
-        const QString clip = video();
+        const QString clip = source.isEmpty() ? video() : source;
         if (clip.isEmpty())
             return nullptr;
         document->undoManager()->disableUndoRegistration();
@@ -175,13 +176,14 @@ protected:
         std::shared_ptr<PlaylistDocument> document;
         std::optional<Error> error;
     };
-    // Opens through the shared controller and waits until the items are in or the open failed.
-    Opened open(const QString& path)
+    // Opens through the shared controller (with its window when `display`) and waits until the items are in or
+    // the open failed.
+    Opened open(const QString& path, bool display = false)
     {
         bool ended = false;
         Opened result;
         DocumentController::shared().openDocument(
-            path, false, [&](std::shared_ptr<Document> document, bool, const std::optional<Error>& error) {
+            path, display, [&](std::shared_ptr<Document> document, bool, const std::optional<Error>& error) {
                 result.document = std::dynamic_pointer_cast<PlaylistDocument>(document);
                 result.error = error;
                 ended = true;

@@ -198,11 +198,16 @@ TEST_F(PlaylistDocumentPackage, WritesWithSavingOffOrOfAnotherTypeOrAfterTheTear
     EXPECT_TRUE(write(QString::fromLatin1(PlaylistDocument::typeName)));
     EXPECT_FALSE(QFileInfo::exists(QDir(path).filePath("playlist.plist")));
 
+    // The save the rename queued is written by the close; nothing is written after it.
     document.setShouldSave(true);
     document.playlist()->setName("Renamed");
     document.close();
+    const QByteArray closed = contents(record);
+    EXPECT_NE(closed, before);
+    EXPECT_TRUE(closed.contains("Renamed"));
+    document.playlist()->setName("Renamed again");
     EXPECT_TRUE(write(QString::fromLatin1(PlaylistDocument::typeName)));
-    EXPECT_EQ(contents(record), before) << "byte for byte";
+    EXPECT_EQ(contents(record), closed) << "byte for byte";
     EXPECT_TRUE(QFileInfo::exists(QDir(path).filePath("playlist.plist")));
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class HighlightProtocol;
+class Playlist;
+class ProjectDocument;
+class QObject;
+class SubVideo;
+class SubVideoWindow;
+
+// What a sub-video asks of the document whose highlights it plays (a project or a stand-alone playlist). The
+// document keeps its sub-videos in a `SubVideoList` until their windows close; a sub-video holds it weakly, through
+// `subVideoOwnerObject`. Main thread.
+class SubVideoOwner {
+public:
+    using Highlights = std::vector<std::shared_ptr<HighlightProtocol>>;
+
+    virtual ~SubVideoOwner();
+
+    // The document that plays the playlist's items: its project, else its stand-alone playlist document.
+    static SubVideoOwner* of(const Playlist& playlist);
+
+    // The document as an object: while it exists, the sub-video may call back.
+    virtual QObject* subVideoOwnerObject() = 0;
+    // A window for `highlights`, kept until it closes; `resizing` opens one highlight for editing its start and
+    // end. What cannot be played opens nothing.
+    virtual void openSubVideo(Highlights highlights, bool resizing) = 0;
+    // Drops every sub-video whose window is `window` (a null window matches those without one).
+    virtual void removeSubVideos(const SubVideoWindow* window) = 0;
+    // The project of the highlights: its main video pauses when a window opens, the composition waits while it
+    // records, and the window's panes work with it. None for a stand-alone playlist.
+    virtual ProjectDocument* subVideoProject() { return nullptr; }
+    // The window's title for `highlights` when the owner names it; empty: named after the highlights, with their
+    // count.
+    virtual QString subVideoTitle(const Highlights& highlights) const
+    {
+        (void)highlights;
+        return {};
+    }
+    // Keeps what was drawn in a closing window on highlights that no playlist saves.
+    virtual void saveSubVideoEdits() { }
+};
+
+// The open sub-videos of one owner.
+class SubVideoList {
+public:
+    SubVideoList();
+    ~SubVideoList();
+    SubVideoList(const SubVideoList&) = delete;
+    SubVideoList& operator=(const SubVideoList&) = delete;
+
+    const std::vector<std::shared_ptr<SubVideo>>& items() const { return m_items; }
+    void append(std::shared_ptr<SubVideo> subVideo);
+    // Released on a later turn: the window asking is still closing.
+    void remove(const SubVideoWindow* window);
+    // Closes every window and empties the list.
+    void closeAll();
+
+private:
+    std::vector<std::shared_ptr<SubVideo>> m_items;
+};
