@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::int32_t entryTimescale = 600000;
-constexpr double entryGap = 0.001;
 
 // A start that is not a number counts as not below 0.
 bool startsBeforeVideo(double start)
@@ -45,8 +44,8 @@ SubVideoHighlight::List SubVideoHighlight::wrap(const std::vector<std::shared_pt
         if (!clip)
             continue;
         entries.push_back(std::make_shared<SubVideoHighlight>(clip, start));
-        // The wrapped clip's own playback length, not the entry's clamped one.
-        start += clip->durationIncludingStillFrames() + entryGap;
+        // The wrapped clip's own playback length, not the entry's clamped one; end to end, as the composition.
+        start += clip->durationIncludingStillFrames();
     }
     return entries;
 }

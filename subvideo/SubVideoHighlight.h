@@ -23,7 +23,7 @@ public:
 
     SubVideoHighlight(std::shared_ptr<HighlightProtocol> highlight, double start);
 
-    // A list of entries comes back as it is; anything else is wrapped anew, one after another 0.001 s apart.
+    // A list of entries comes back as it is; anything else is wrapped anew, end to end as the composition has them.
     static List wrap(const std::vector<std::shared_ptr<HighlightProtocol>>& highlights);
     // The video tracks the entries' effective layouts show, each once, in no particular order.
     static std::vector<std::int32_t> usedVideoTrackIDs(const List& entries);

@@ -41,12 +41,12 @@ class SubVideoOverlayLabel;
 class SubVideoPictureView;
 
 // The player view of a sub-video window. It plays the window's entries as one composition, the entries end to end
-// 0.001 s apart, follows the play head (the current entry, the drawing tool's time), and draws the picture itself:
-// a display link pulls the frame of the current item time from a video output and shows it, and, when drawings
-// exist, the players keyed out of the frame by their angles' field colours go into the drawing tool's tree above
-// the drawings that lie under the players. The link suspends after half a second without a new frame; new media
-// data or playback starts it again. In resizing and capture mode the player view shows the picture itself. Main
-// thread only, except the video output's notices.
+// as the player's item lays them, follows the play head (the current entry, the drawing tool's time), and draws
+// the picture itself: a display link pulls the frame of the current item time from a video output and shows it,
+// and, when drawings exist, the players keyed out of the frame by their angles' field colours go into the drawing
+// tool's tree above the drawings that lie under the players. The link suspends after half a second without a new
+// frame; new media data or playback starts it again. In resizing and capture mode the player view shows the
+// picture itself. Main thread only, except the video output's notices.
 class SubVideoView : public QWidget {
     Q_OBJECT
 public:

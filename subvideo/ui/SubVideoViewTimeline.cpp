@@ -21,9 +21,21 @@
 
 namespace {
 
-constexpr double entryGapSeconds = 0.001;
+// The player's item puts the entries end to end, so they do so here too; a boundary belongs to the entry it
+// opens, as its first frame is on screen there. The tolerance takes up the rounding of the item's times.
+constexpr double boundaryToleranceSeconds = 1e-4;
 // How late a tick may come into the next entry and still give the entry before it its end step.
 constexpr double lateTickSeconds = 0.5;
+
+// Whether composition time `t` lies in entry `index`: from its start up to the next one's, the last to its end.
+bool entryContains(const SubVideoView::Entries& entries, size_t index, double t)
+{
+    const SubVideoHighlight& entry = *entries[index];
+    const double end = entry.start() + entry.playbackDuration();
+    if (index + 1 == entries.size())
+        return entry.start() - boundaryToleranceSeconds <= t && t <= end + boundaryToleranceSeconds;
+    return entry.start() - boundaryToleranceSeconds <= t && t < end - boundaryToleranceSeconds;
+}
 
 } // namespace
 
@@ -35,7 +47,7 @@ std::vector<double> SubVideoView::layOut(const Entries& entries)
     double running = 0;
     for (const auto& entry : entries) {
         entry->setStart(running);
-        running += entry->playbackDuration() + entryGapSeconds;
+        running += entry->playbackDuration();
         starts.push_back(running);
     }
     return starts;
@@ -93,12 +105,9 @@ void SubVideoView::updateTime(double seconds, bool fromPlayer)
     const bool playing = m_player->rate() > 0;
     const double frame = frameDuration().seconds();
     const double lookAhead = time + 2 * frame;
-    const auto contains = [](const SubVideoHighlight& entry, double t) {
-        return entry.start() <= t && t <= entry.start() + entry.playbackDuration();
-    };
     for (size_t i = 0; i < m_highlights.size(); ++i) {
         const auto& entry = m_highlights[i];
-        if (contains(*entry, time) && entry != m_currentHighlight) {
+        if (entryContains(m_highlights, i, time) && entry != m_currentHighlight) {
             // A late tick may land past the step's two frames: the entry that just ended still gets its step.
             const bool ranOn = m_followingPlayback && playing && !m_ignoreNextPresentationSettings && m_currentHighlight
                 && i > 0 && m_highlights[i - 1] == m_currentHighlight && time - entry->start() < lateTickSeconds;
@@ -111,13 +120,14 @@ void SubVideoView::updateTime(double seconds, bool fromPlayer)
             setCurrentHighlight(entry);
             break;
         }
-        if (playing && !m_ignoreNextPresentationSettings && entry != m_currentHighlight && contains(*entry, lookAhead)
-            && applyEntryEnd())
+        if (playing && !m_ignoreNextPresentationSettings && entry != m_currentHighlight
+            && entryContains(m_highlights, i, lookAhead) && applyEntryEnd())
             return;
     }
     const auto& current = m_currentHighlight;
-    if (current && current->start() <= time && time <= current->start() + current->playbackDuration() && m_drawingView
-        && m_drawingView->isVisible()) {
+    const auto at = std::find(m_highlights.begin(), m_highlights.end(), current);
+    if (current && at != m_highlights.end() && entryContains(m_highlights, size_t(at - m_highlights.begin()), time)
+        && m_drawingView && m_drawingView->isVisible()) {
         auto tool = m_drawingView->drawingTool();
         tool->currentTime = time - current->start();
         tool->refreshBackground();

@@ -235,6 +235,35 @@ TEST_F(SubVideoPlaylists, ALayoutAskedForDuringASeekFollowsItAndShowsItsFrame)
     EXPECT_EQ(view->highlights()[1]->angleLayout(), wide);
 }
 
+TEST_F(SubVideoPlaylists, LateInALongListTheCurrentItemIsTheOneOnScreen)
+{
+    const auto wide = only(0);
+    ASSERT_TRUE(wide);
+    document->setCurrentSubVideoAngleLayout(wide);
+    // Fifty half-second items, item k from 0.25·k s of the video: its first frame is 6·k (the stripes count to 256).
+    std::vector<std::shared_ptr<PlaylistHighlight>> items;
+    for (int k = 0; k < 50; ++k)
+        items.push_back(listed(QStringLiteral("Item %1").arg(k + 1), 0.25 * k, 0.25 * k + 0.5));
+    play({});
+    SubVideoView* view = lastView();
+    ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay() && view->playerLayersReadyToPlay(); }, 10000));
+    ASSERT_EQ(view->highlights().size(), 50u);
+    const auto& entry = view->highlights()[45];
+    EXPECT_EQ(entry->highlight(), items[45]);
+    EXPECT_NEAR(entry->start(), 22.5, 1e-6);
+
+    // Just after the boundary and at the item's own start, the window's item and the picture agree.
+    for (const double at : { 22.51, entry->start() }) {
+        view->setPosition(at);
+        EXPECT_TRUE(waitUntil([&] { return shows(view, 270 % 256, false, false); }, 10000))
+            << "at " << at << " shows frame " << MediaFixtures::frameIndex(view->customVideoLayer()->image());
+        ASSERT_TRUE(view->currentHighlight());
+        EXPECT_EQ(view->currentHighlight()->highlight(), items[45]) << "at " << at;
+    }
+    // The end of the list is the end of the player's item.
+    EXPECT_NEAR(view->highlights().back()->end(), view->player()->currentItem()->duration().seconds(), 1e-3);
+}
+
 TEST_F(SubVideoPlaylists, AMissingVideoIsToldAndTheOtherItemsPlay)
 {
     const auto wide = only(0), close = only(1);

@@ -71,7 +71,7 @@ TEST_F(SubVideoWindows, TheSelectedHighlightsPlayInAWindowOfTheirOwn)
     EXPECT_EQ(titleOf(*compilation), QStringLiteral("Compilation (3)"));
     SubVideoView* playing = windowOf(*compilation)->subVideoView();
     ASSERT_EQ(playing->highlights().size(), 3u);
-    const double expected[] = { 0, 5.001, 12.002 };
+    const double expected[] = { 0, 5, 12 };
     for (size_t i = 0; i < 3; ++i)
         EXPECT_NEAR(playing->highlights()[i]->start(), expected[i], 1e-9) << i;
     EXPECT_EQ(playing->highlights()[0]->highlight(), five);
@@ -119,8 +119,7 @@ TEST_F(SubVideoWindows, EveryPositionShowsTheFramesOfTheHighlightsSourceTimes)
         positions.push_back(anywhere(random));
     for (double time : positions) {
         const int expected = expectedAt(time);
-        if (expected < 0)
-            continue; // in a gap between two entries
+        ASSERT_GE(expected, 0) << time << " lies in no entry"; // the entries leave no gaps
         SCOPED_TRACE(testing::Message() << "at " << time << " expecting frame " << expected);
         view->setPosition(time);
         EXPECT_TRUE(waitUntil([&] {

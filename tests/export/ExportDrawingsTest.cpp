@@ -309,9 +309,9 @@ TEST_F(ExportDrawingsTest, WithoutTheDrawingsOptionOrWithDamagedDrawingsThePictu
     EXPECT_TRUE(std::isnan(broken->start));
 }
 
-// The second of two entries (at 3.001 s of the composition) with a red line from 1 s to 2 s and a blue one above
-// the players from before its start to after its end: each shows in its own entry's time, fades over its last
-// 0.2 s (the blue one at the entry's end, to which its times are clamped) and is gone after.
+// The second of two entries (at 3 s of the composition, where its video begins) with a red line from 1 s to 2 s
+// and a blue one above the players from before its start to after its end: each shows in its own entry's time,
+// fades over its last 0.2 s (the blue one at the entry's end, to which its times are clamped) and is gone after.
 TEST_F(ExportDrawingsTest, DrawingsShowInTheirEntrysTimeAndFadeAtTheirClampedEnd)
 {
     auto red = arrowAt(0.5);
@@ -330,7 +330,7 @@ TEST_F(ExportDrawingsTest, DrawingsShowInTheirEntrysTimeAndFadeAtTheirClampedEnd
     made.tool = made.exporter->createAnimationTool(probe);
     ASSERT_NE(made.tool, nullptr);
     const double begin = made.exporter->highlights()[1]->start();
-    ASSERT_NEAR(begin, 3.001, 1e-9);
+    ASSERT_NEAR(begin, 3.0, 1e-9);
     const auto& layers = made.tool->animationLayer()->sublayers();
     EXPECT_EQ(layers[1]->sublayers().size(), 1u); // the lower drawing layer
     EXPECT_EQ(layers[5]->sublayers().size(), 1u); // the upper one

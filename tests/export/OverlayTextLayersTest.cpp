@@ -190,7 +190,7 @@ TEST_F(OverlayTextLayersTest, BoxesStackFromTheBottomAndLiveForTheEntrysStretch)
     EXPECT_EQ(boxes[0]->backgroundColor.rgb(), QColor(Qt::red).rgb());
     // The first entry starts at the composition's start; each box is hidden once its entry has played.
     EXPECT_EQ(boxes[0]->beginTime, LayerAnimation::beginTimeAtZero);
-    EXPECT_NEAR(boxes[3]->beginTime, 2.001, 1e-9);
+    EXPECT_NEAR(boxes[3]->beginTime, 2.0, 1e-9);
     const auto hide = std::dynamic_pointer_cast<const BasicAnimation>(boxes[3]->animation("hideAnimation"));
     ASSERT_NE(hide, nullptr);
     EXPECT_NEAR(hide->beginTime, 1.0, 1e-9);
@@ -287,8 +287,8 @@ TEST_F(OverlayTextLayersTest, WhenAToolIsMadeAndWhatItHolds)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->contentsGravity, ImageLayer::Gravity::resizeAspect);
     EXPECT_EQ(shown->frame(), QRectF(0, 0, 1920, 1080));
-    EXPECT_NEAR(shown->beginTime, 1.001, 1e-9);
-    EXPECT_NEAR(titleSlides[0]->beginTime, 6.002, 1e-9);
+    EXPECT_NEAR(shown->beginTime, 1.0, 1e-9);
+    EXPECT_NEAR(titleSlides[0]->beginTime, 6.0, 1e-9);
     EXPECT_TRUE(titleSlides[0]->sublayers().empty());
 
     // One video layer, or two with the field overlay (the second one shown only then).

@@ -72,15 +72,15 @@ TEST_F(SubVideoHighlightTest, TimesOfTheEntryAreCompositionTimes)
     }
 }
 
-TEST_F(SubVideoHighlightTest, WrapLaysClipsOutOneAfterAnotherAndKeepsAListOfEntries)
+TEST_F(SubVideoHighlightTest, WrapLaysClipsOutEndToEndAndKeepsAListOfEntries)
 {
     const std::vector<std::shared_ptr<HighlightProtocol>> clips
         = { highlight(corner, 0, 4), withTwoStills(), highlight(corner, 20, 22) };
     const auto entries = SubVideoHighlight::wrap(clips);
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_DOUBLE_EQ(entries[0]->start(), 0);
-    EXPECT_DOUBLE_EQ(entries[1]->start(), 4.001);
-    EXPECT_DOUBLE_EQ(entries[2]->start(), 14.002);
+    EXPECT_DOUBLE_EQ(entries[1]->start(), 4);
+    EXPECT_DOUBLE_EQ(entries[2]->start(), 14);
     EXPECT_EQ(entries[1]->highlight(), clips[1]);
 
     const std::vector<std::shared_ptr<HighlightProtocol>> already(entries.begin(), entries.end());
@@ -97,7 +97,7 @@ TEST_F(SubVideoHighlightTest, WrapLaysClipsOutOneAfterAnotherAndKeepsAListOfEntr
     ASSERT_EQ(mixed.size(), 2u);
     EXPECT_NE(mixed[0], entries[0]);
     EXPECT_EQ(mixed[0]->highlight(), entries[0]);
-    EXPECT_DOUBLE_EQ(mixed[1]->start(), 4.001);
+    EXPECT_DOUBLE_EQ(mixed[1]->start(), 4);
 }
 
 TEST_F(SubVideoHighlightTest, ResizeRoomsWidenTheRangeOnlyWhenResizing)

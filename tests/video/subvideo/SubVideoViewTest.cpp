@@ -136,19 +136,19 @@ struct SubVideoViewFixture : ::testing::Test {
 
 } // namespace
 
-TEST(SubVideoTimeline, EntriesLieEndToEndAThousandthApart)
+TEST(SubVideoTimeline, EntriesLieEndToEndAsThePlayerPlaysThem)
 {
     auto entries = entriesOf({ { 100, 110 }, { 40, 45 }, { 200, 208 } });
     const auto starts = SubVideoView::layOut(entries);
     ASSERT_EQ(starts.size(), 4u);
-    const double expected[] = { 0, 10.001, 15.002, 23.003 };
+    const double expected[] = { 0, 10, 15, 23 };
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR(starts[i], expected[i], 1e-9) << i;
-    EXPECT_NEAR(entries[1]->start(), 10.001, 1e-9);
-    EXPECT_NEAR(entries[2]->start(), 15.002, 1e-9);
+    EXPECT_NEAR(entries[1]->start(), 10, 1e-9);
+    EXPECT_NEAR(entries[2]->start(), 15, 1e-9);
     // A highlight that starts before its video counts with its end.
     auto early = entriesOf({ { -2, 5 }, { 10, 12 } });
-    EXPECT_NEAR(SubVideoView::layOut(early)[1], 5.001, 1e-9);
+    EXPECT_NEAR(SubVideoView::layOut(early)[1], 5, 1e-9);
 }
 
 TEST_F(SubVideoViewFixture, FollowsThePlayHeadAndAnswersThePreviousHighlight)
@@ -160,11 +160,12 @@ TEST_F(SubVideoViewFixture, FollowsThePlayHeadAndAnswersThePreviousHighlight)
     ASSERT_EQ(view->highlights().size(), 3u);
     EXPECT_EQ(view->currentHighlight(), entries[0]);
 
-    // In the gap between the first two nothing changes; inside the second it becomes current.
-    view->updateTime(10.0005, false);
-    EXPECT_EQ(view->currentHighlight(), entries[0]);
-    view->updateTime(10.2, false);
-    EXPECT_EQ(view->currentHighlight(), entries[1]);
+    // A boundary belongs to the entry it opens (its first frame is on screen there); the end to the last one.
+    for (const auto& [time, index] : std::vector<std::pair<double, size_t>> {
+             { 9.99, 0 }, { 10.0, 1 }, { 10.2, 1 }, { 14.99, 1 }, { 15.0, 2 }, { 23.0, 2 }, { 0.0, 0 } }) {
+        view->updateTime(time, false);
+        EXPECT_EQ(view->currentHighlight(), entries[index]) << "at " << time;
+    }
 
     view->setPosition(10.501);
     ASSERT_TRUE(playerTimeIs(10.501));
