@@ -308,7 +308,13 @@ TEST(WebServerRouting, routesOfGetPaths)
     const auto init = route("/a/b/init.mp4?index=7").first;
     EXPECT_EQ(init->hlsType, HLSType::fMP4Map);
     EXPECT_EQ(init->index, 0);
-    EXPECT_FALSE(route("/A/B/C/").first->live);
+    // Three pieces of another project are not live; a path of no known kind has no route.
+    const auto other = route("/A/B/C.m3u8").first;
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->live);
+    const auto unknown = route("/A/B/C/");
+    EXPECT_FALSE(unknown.first);
+    EXPECT_EQ(unknown.second, 400);
     // Four pieces: the named angle when it is one of the project's, else the first.
     EXPECT_EQ(route("/a/b/c/d.mov", { { "X-Qorl-AngleUUID", second.toString().toUtf8() } }).first->angleText,
         second.toString());
