@@ -183,6 +183,11 @@ struct ProjectKeys : ::testing::Test {
             return std::abs(videoPane()->mainPlayer()->currentTime().seconds() - seconds) < 0.05
                 && std::abs(mainVideo().currentTime() - seconds) < 0.05;
         }));
+        // The time reads the target while the seek still decodes; a step pressed then starts from the frame
+        // shown before it, so wait for the seek's frame.
+        auto landed = std::make_shared<bool>(false);
+        videoPane()->mainPlayer()->preroll(0, [landed](bool) { *landed = true; });
+        ASSERT_TRUE(waitUntil([&] { return *landed; }));
         spinEventLoop(100);
     }
 };
