@@ -11,12 +11,9 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "widgets/OffscreenWidgetApplication.h"
 
-#include <QApplication>
-#include <QImage>
-#include <QPainter>
-#include <QStandardPaths>
-#include <QWidget>
+#include <QSize>
 
 #include <cstddef>
 #include <cstdint>
@@ -51,16 +48,7 @@ std::shared_ptr<Timeline> smallTimeline()
 // drawn once on a small page (charts with their views), then written back out.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "report_file_fuzzer";
-    static char* argv[] = { name, nullptr };
-    static QApplication* application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Settings read on the way are a scratch set, never the user's.
-        QStandardPaths::setTestModeEnabled(true);
-        return new QApplication(argc, argv);
-    }();
-    (void)application;
+    startOffscreenWidgetApplication("report_file_fuzzer");
 
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const auto contents = ReportFile::parse(bytes);
@@ -91,13 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (const auto selector = std::dynamic_pointer_cast<ReportItemVariableSelector>(item))
             (void)selector->offeredValue(selector->indexOfOfferedValue(selector->variableValue()));
     }
-    QImage page(64, 64, QImage::Format_ARGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    QWidget host;
-    for (const auto& item : report->reportItems())
-        (void)ReportItemDraw::drawItem(painter, item, &host);
-    painter.end();
+    ReportItemDraw::drawOffscreen(report->reportItems(), QSize(64, 64));
     (void)report->data();
     report->tearDown();
     return 0;

@@ -12,6 +12,7 @@
 #include "services/ColorExtensions.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QWidget>
 
@@ -286,4 +287,14 @@ QWidget* ReportItemDraw::drawItem(QPainter& painter, const std::shared_ptr<Repor
         return drawVariableSelector(painter, std::static_pointer_cast<ReportItemVariableSelector>(item), host);
     }
     return nullptr;
+}
+
+void ReportItemDraw::drawOffscreen(const std::vector<std::shared_ptr<ReportItem>>& items, const QSize& size)
+{
+    QImage page(size, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QWidget host;
+    for (const auto& item : items)
+        (void)drawItem(painter, item, &host);
 }

@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
+class QSize;
 class QWidget;
 class ReportItem;
 class ReportItemChart;
@@ -36,6 +38,9 @@ public:
         QPainter& painter, const std::shared_ptr<ReportItemVariableSelector>& selector, QWidget* host);
     // By the item's kind; the live view to show, or null.
     static QWidget* drawItem(QPainter& painter, const std::shared_ptr<ReportItem>& item, QWidget* host);
+    // Every item drawn once on a white page of `size`, the views they need hosted by a hidden widget of its own
+    // and dropped with it (a check of what a report file draws, without a canvas).
+    static void drawOffscreen(const std::vector<std::shared_ptr<ReportItem>>& items, const QSize& size);
 
     // "[name] = value" as the designer's placeholder shows it.
     static QString placeholderText(const ReportItemVariableSelector& selector);

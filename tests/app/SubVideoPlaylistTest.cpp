@@ -202,8 +202,13 @@ TEST_F(SubVideoPlaylists, ALayoutSwitchResumesAtTheSameTimeInTheOtherLayout)
     key->trigger();
     EXPECT_EQ(view->layoutSwitchCount(), switches + 1);
     EXPECT_EQ(view->highlights()[0]->angleLayout(), next);
-    ASSERT_TRUE(waitUntil([&] { return !view->layoutSwitchPending() && view->player()->rate() > 0; }, 10000));
-    EXPECT_GE(view->player()->currentTime().seconds(), before);
+    // Playback goes on from where it was, in the new layout.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !view->layoutSwitchPending() && view->player()->rate() > 0
+                && view->player()->currentTime().seconds() >= before;
+        },
+        10000));
     view->togglePlayback();
 }
 

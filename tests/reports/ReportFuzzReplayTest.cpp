@@ -12,9 +12,7 @@
 #include "tests/reports/ReportGraphSupport.h"
 #include "tests/reports/ReportTestSupport.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QWidget>
+#include <QSize>
 
 #include <gtest/gtest.h>
 
@@ -31,13 +29,9 @@ TEST(ReportFuzzReplay, ReportFiles)
             return false;
         const auto report = reportWith({});
         EXPECT_TRUE(report->load(contents->dictionary));
-        QImage page(64, 64, QImage::Format_ARGB32);
-        QPainter painter(&page);
-        QWidget host;
-        for (const auto& item : report->reportItems()) {
+        for (const auto& item : report->reportItems())
             item->setVpEndPointData(VPExecute(source, VPGraph::of(*item)).run());
-            (void)ReportItemDraw::drawItem(painter, item, &host);
-        }
+        ReportItemDraw::drawOffscreen(report->reportItems(), QSize(64, 64));
         EXPECT_TRUE(report->data());
         if (contents->form != ReportFile::Form::otherJson) {
             EXPECT_FALSE(report->reportItems().empty());
