@@ -161,7 +161,7 @@ struct ProjectKeys : ::testing::Test {
     ToolViewHighlightschemeView* openScheme()
     {
         const QString scheme = folder.filePath(QStringLiteral("Tagging.Qorlhighlightscheme"));
-        QFile::copy(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"), scheme);
+        QFile::copy(fixturesDir() + QStringLiteral("/schemes/tagging.Qorlhighlightscheme"), scheme);
         VariableReplacementDialog::setTestResponder([](VariableReplacementDialog& dialog) {
             dialog.nameFields().front()->setText(QStringLiteral("Ajax"));
             dialog.accept();
@@ -443,7 +443,7 @@ TEST_F(ProjectKeys, editEventsOpensTheSheetForTheSelectionAndPlaysOnAfterIt)
 
     // Yes: the union of both, suggestions from the timeline and the open board's event buttons.
     QJsonObject scheme = QJsonDocument::fromJson([] {
-        QFile file(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"));
+        QFile file(fixturesDir() + QStringLiteral("/schemes/tagging.Qorlhighlightscheme"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }()).object();
     QJsonObject buttons = scheme.value(QStringLiteral("buttons")).toObject();

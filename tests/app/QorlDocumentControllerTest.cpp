@@ -59,7 +59,7 @@ struct SharedController : ::testing::Test {
 
     QString copyFixture(const QString& name)
     {
-        const QString source = QStringLiteral(QUORLANE_FIXTURES_DIR) + "/packages/Sample.Qorlproject";
+        const QString source = fixturesDir() + "/packages/Sample.Qorlproject";
         const QString target = folder.filePath(name);
         QDir().mkpath(target);
         for (const QString& entry : QDir(source).entryList(QDir::Files))
@@ -151,7 +151,7 @@ TEST_F(SharedController, duplicatingNeverTouchesTheSourceOrAnUnfinishedTarget)
 TEST_F(SharedController, aSchemeOnItsOwnOpensInItsEditor)
 {
     const QString scheme = folder.filePath("Board.Qorlhighlightscheme");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"), scheme));
+    ASSERT_TRUE(QFile::copy(fixturesDir() + QStringLiteral("/schemes/tagging.Qorlhighlightscheme"), scheme));
     std::shared_ptr<Document> opened;
     controller->openDocument(scheme, true,
         [&](std::shared_ptr<Document> document, bool, const std::optional<Error>& error) {
@@ -173,7 +173,7 @@ TEST_F(SharedController, aSchemeOnItsOwnIsRefusedWithAMessageAndLeavesNoWindowle
         ~Reinstall() { HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>()); }
     } reinstall;
     const QString scheme = folder.filePath("Board.Qorlhighlightscheme");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"), scheme));
+    ASSERT_TRUE(QFile::copy(fixturesDir() + QStringLiteral("/schemes/tagging.Qorlhighlightscheme"), scheme));
     controller->updateSplashVisibility();
     ASSERT_TRUE(waitUntil([&] { return splash->isVisible(); }));
 

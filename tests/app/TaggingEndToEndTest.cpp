@@ -133,7 +133,7 @@ TEST_F(TaggingEndToEnd, aClickAndAHotKeyTagAtThePlayersTimesAndTheHighlightsAreS
 
     // The scheme opens as a tab; the sheet asks for its variable.
     const QString scheme = folder.filePath(QStringLiteral("Tagging.Qorlhighlightscheme"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"), scheme));
+    ASSERT_TRUE(QFile::copy(fixturesDir() + QStringLiteral("/schemes/tagging.Qorlhighlightscheme"), scheme));
     int sheets = 0;
     VariableReplacementDialog::setTestResponder([&](VariableReplacementDialog& dialog) {
         ++sheets;
@@ -209,7 +209,7 @@ TEST_F(TaggingEndToEnd, aClickAndAHotKeyTagAtThePlayersTimesAndTheHighlightsAreS
 TEST_F(TaggingEndToEnd, keysReachTheBoardUnlessATextFieldHasTheFocus)
 {
     const QString scheme = folder.filePath(QStringLiteral("Tagging.Qorlhighlightscheme"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"), scheme));
+    ASSERT_TRUE(QFile::copy(fixturesDir() + QStringLiteral("/schemes/tagging.Qorlhighlightscheme"), scheme));
     VariableReplacementDialog::setTestResponder([](VariableReplacementDialog& dialog) {
         dialog.nameFields().front()->setText(QStringLiteral("Ajax"));
         dialog.accept();

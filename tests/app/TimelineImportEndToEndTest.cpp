@@ -124,7 +124,7 @@ TEST_F(TimelineImportEndToEnd, anXmlFileDroppedOnTheCanvasLandsInTheTimeline)
     TimelineView* view = timelineView();
     ASSERT_EQ(view->document(), document.get());
     QMimeData data;
-    data.setUrls({ QUrl::fromLocalFile(QStringLiteral(QUORLANE_FIXTURES_DIR "/three-rows-timeline.xml")) });
+    data.setUrls({ QUrl::fromLocalFile(fixturesDir() + QStringLiteral("/three-rows-timeline.xml")) });
     const QPoint inside(40, 20);
     QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &enter);

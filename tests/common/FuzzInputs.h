@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QString>
 
+#include "tests/common/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,7 +20,7 @@ inline std::vector<std::pair<QString, QByteArray>> fuzzInputs(const char* reader
 {
     std::vector<std::pair<QString, QByteArray>> inputs;
     for (const char* kind : { "corpus", "reproducers" }) {
-        const QDir folder(QStringLiteral(QUORLANE_SOURCE_DIR "/fuzz/%1/%2").arg(QLatin1String(kind), QLatin1String(reader)));
+        const QDir folder((sourceDir() + QStringLiteral("/fuzz/%1/%2")).arg(QLatin1String(kind), QLatin1String(reader)));
         for (const QString& name : folder.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
             if (name == QLatin1String(".keep"))
                 continue;

@@ -56,6 +56,21 @@ QProcessEnvironment childTestEnvironment()
     return environment;
 }
 
+QString sourceDir()
+{
+    return QStringLiteral(QUORLANE_SOURCE_DIR);
+}
+
+QString fixturesDir()
+{
+    return QStringLiteral(QUORLANE_SOURCE_DIR "/tests/fixtures");
+}
+
+QString fixtureCacheDir()
+{
+    return QStringLiteral(QUORLANE_FIXTURE_CACHE_DIR);
+}
+
 double testTimeScale()
 {
     static const double scale = [] {

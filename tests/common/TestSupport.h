@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcessEnvironment>
+#include <QString>
 
 #include <functional>
 
@@ -11,6 +12,13 @@ void prepareTestEnvironment();
 // The environment for this test program started again as a child (`--gtest_filter=` one test): the program's own,
 // without the variables of the CTest shard this run is, so the child runs the test it names whatever the shard.
 QProcessEnvironment childTestEnvironment();
+
+// The checkout's root, its tests/fixtures folder and the build's fixture cache. Only TestSupport.cpp is compiled
+// with these paths, so that no other test object depends on where the checkout lies and the compiler cache serves
+// them to every clone.
+QString sourceDir();
+QString fixturesDir();
+QString fixtureCacheDir();
 
 // How much longer than on a quiet machine a test may wait: QUORLANE_TEST_TIME_SCALE (1 when unset), which the
 // sanitizer scripts and scripts/test-under-load raise. Every deadline of a test is multiplied by it.

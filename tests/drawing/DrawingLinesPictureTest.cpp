@@ -1,4 +1,5 @@
 #include "tests/common/DrawingTestSupport.h"
+#include "tests/common/TestSupport.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingTool.h"
 #include "platform/Layer.h"
@@ -114,7 +115,7 @@ TEST(DrawingLinesPicture, linesOfEveryArrowTypeFlatAndIn3D)
     const QPointF top(middle.x() * pictureWidth, (middle.y() + arc->controlHeight * 0.75) * pictureHeight);
     EXPECT_GT(pixel(top).red(), 150);
 
-    const QString folder = QStringLiteral(QUORLANE_FIXTURE_CACHE_DIR);
+    const QString folder = fixtureCacheDir();
     QDir().mkpath(folder);
     EXPECT_TRUE(picture.save(folder + QStringLiteral("/drawing-lines.png")));
 }

@@ -67,19 +67,19 @@ QJsonValue mapKeyframes(const QJsonValue& value, const std::function<QJsonObject
 TEST(StoredDrawings, aTimelineFileKeepsItsDrawingsByteForByte)
 {
     struct Fixture {
-        const char* file;
+        QString file;
         qsizetype drawingValues;
         int objects;
         // Every drawing is read into its drawn kind, none kept as stored.
         bool allDrawn;
     };
     const Fixture fixtures[] = {
-        { QUORLANE_FIXTURES_DIR "/timelines/Drawings.json", 4, 11, false },
-        { QUORLANE_FIXTURES_DIR "/timelines/DrawingShapes.json", 2, 11, true },
+        { fixturesDir() + "/timelines/Drawings.json", 4, 11, false },
+        { fixturesDir() + "/timelines/DrawingShapes.json", 2, 11, true },
     };
     for (const Fixture& fixture : fixtures) {
-        SCOPED_TRACE(fixture.file);
-        const auto json = TimelineJsonFile::readFile(QString::fromLatin1(fixture.file));
+        SCOPED_TRACE(fixture.file.toStdString());
+        const auto json = TimelineJsonFile::readFile(fixture.file);
         ASSERT_TRUE(json) << json.error().localizedDescription().toStdString();
         const QList<QByteArray> stored = storedDrawings(*json);
         ASSERT_EQ(stored.size(), fixture.drawingValues);

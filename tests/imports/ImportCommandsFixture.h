@@ -68,7 +68,7 @@ struct ImportCommandsFixture : ::testing::Test {
             });
         });
         package = folder.filePath(QStringLiteral("Sample.Qorlproject"));
-        const QString fixture = QStringLiteral(QUORLANE_FIXTURES_DIR "/packages/Sample.Qorlproject");
+        const QString fixture = fixturesDir() + QStringLiteral("/packages/Sample.Qorlproject");
         QDirIterator files(fixture, QDir::Files);
         while (files.hasNext()) {
             const QString source = files.next();

@@ -30,7 +30,7 @@ QTemporaryDir& folder()
 QString cacheFolder()
 {
     static const QString path = [] {
-        const QString cache = QStringLiteral(QUORLANE_FIXTURE_CACHE_DIR);
+        const QString cache = fixtureCacheDir();
         return QDir().mkpath(cache) ? cache : QString();
     }();
     return path;

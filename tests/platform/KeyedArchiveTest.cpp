@@ -147,7 +147,7 @@ protected:
             return std::nullopt;
         file.close();
         QProcess python;
-        python.start("python3", { QUORLANE_SOURCE_DIR "/tests/platform/keyed_archive_reader.py", path });
+        python.start("python3", { sourceDir() + QStringLiteral("/tests/platform/keyed_archive_reader.py"), path });
         if (!python.waitForFinished(scaledMs(30000)) || python.exitCode() != 0) {
             ADD_FAILURE() << python.readAllStandardError().toStdString();
             return std::nullopt;
@@ -532,7 +532,7 @@ TEST_F(KeyedArchiveTest, DamagedBytesNeverCrash)
 
 TEST_F(KeyedArchiveTest, ReadsTheHandBuiltFixtures)
 {
-    const QString folder = QUORLANE_FIXTURES_DIR "/keyed-archives";
+    const QString folder = fixturesDir() + QStringLiteral("/keyed-archives");
     QFile dictionary(folder + "/message.archive");
     ASSERT_TRUE(dictionary.open(QIODevice::ReadOnly));
     auto message = KeyedUnarchiver::unarchivedObject(dictionary.readAll(), KeyedUnarchiver::foundationClasses());
@@ -593,7 +593,7 @@ TEST_F(KeyedArchiveTest, IndexSetsRoundTripAndBadRangesFail)
                                .arg(location, length, uid(2), indexSetClass));
     };
     // A set written by another writer (Python's plistlib): ranges {0, 2}, {5, 1}, {133, 129}.
-    QFile seed(QUORLANE_SOURCE_DIR "/fuzz/corpus/keyed-unarchiver/index-set-ranges.bplist");
+    QFile seed(sourceDir() + QStringLiteral("/fuzz/corpus/keyed-unarchiver/index-set-ranges.bplist"));
     ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
     const auto seeded = KeyedUnarchiver::unarchivedObject(seed.readAll(), allowed);
     ASSERT_TRUE(seeded) << seeded.error().what();

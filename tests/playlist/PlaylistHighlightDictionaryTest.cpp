@@ -23,7 +23,7 @@ using Kind = PlaylistHighlightItemType;
 
 QVariantMap fixtureRecord()
 {
-    QFile file(QStringLiteral(QUORLANE_FIXTURES_DIR) + "/playlists/items.json");
+    QFile file(fixturesDir() + "/playlists/items.json");
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return QJsonDocument::fromJson(file.readAll()).toVariant().toMap();
 }

@@ -13,7 +13,7 @@
 // empty when ffmpeg is missing or fails.
 inline QString blackVideo(int seconds)
 {
-    const QString cache = QStringLiteral(QUORLANE_FIXTURE_CACHE_DIR);
+    const QString cache = fixtureCacheDir();
     const QString path = QDir(cache).filePath(QStringLiteral("playlist-black-%1s.mp4").arg(seconds));
     if (QFileInfo(path).size() > 0)
         return path;

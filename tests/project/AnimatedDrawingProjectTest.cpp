@@ -90,7 +90,7 @@ TEST(AnimatedDrawingProject, aStoredLineIsShownRetimedAndSaved)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString package = folder.filePath(QStringLiteral("AnimatedLine.Qorlproject"));
-    copyPackage(QStringLiteral(QUORLANE_FIXTURES_DIR "/packages/AnimatedLine.Qorlproject"), package);
+    copyPackage(fixturesDir() + QStringLiteral("/packages/AnimatedLine.Qorlproject"), package);
 
     Opened opened = open(package);
     ASSERT_TRUE(opened.document) << (opened.error ? opened.error->localizedDescription().toStdString() : "");

@@ -627,7 +627,7 @@ TEST_F(ProjectPackage, TypedCreationAcceptsOnlyTheProjectType)
 
 TEST_F(ProjectPackage, TheHandWrittenSamplePackageReadsAndSwitchesTimelines)
 {
-    const QString fixture = QStringLiteral(QUORLANE_FIXTURES_DIR "/packages/Sample.Qorlproject");
+    const QString fixture = fixturesDir() + QStringLiteral("/packages/Sample.Qorlproject");
     const QString package = path(QStringLiteral("Sample.Qorlproject"));
     QDir().mkpath(package);
     for (const QString& entry : QDir(fixture).entryList(QDir::Files))

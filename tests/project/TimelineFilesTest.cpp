@@ -63,7 +63,7 @@ struct TimelineFilesTest : ::testing::Test {
         });
         // A copy of the hand-written fixture: timelines Match (current) and Training.
         package = folder.filePath(QStringLiteral("Sample.Qorlproject"));
-        const QString fixture = QStringLiteral(QUORLANE_FIXTURES_DIR "/packages/Sample.Qorlproject");
+        const QString fixture = fixturesDir() + QStringLiteral("/packages/Sample.Qorlproject");
         for (const QString& name : filesBelow(fixture))
             writeBytes(package + '/' + name, [&] {
                 QFile file(fixture + '/' + name);

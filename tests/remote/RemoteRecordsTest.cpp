@@ -7,6 +7,7 @@
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/PropertyList.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +280,7 @@ QByteArray binaryFromXml(const QString& path)
 // stored swapped, a timed and an untimed event) and a capture date; and a message whose record names another class.
 TEST(RemoteRecords, AnArchiveOfAnotherArchiverDecodesAndOtherClassesAreRefused)
 {
-    const QByteArray archive = binaryFromXml(QUORLANE_SOURCE_DIR "/tests/fixtures/remote/highlights-message.xml");
+    const QByteArray archive = binaryFromXml(sourceDir() + QStringLiteral("/tests/fixtures/remote/highlights-message.xml"));
     const auto message = RemoteFrame::handlePayload(archive);
     ASSERT_TRUE(message) << message.error().localizedDescription().toStdString();
     EXPECT_EQ(message->action, RemoteConnectionAction::highlights);
@@ -297,7 +298,7 @@ TEST(RemoteRecords, AnArchiveOfAnotherArchiverDecodesAndOtherClassesAreRefused)
     EXPECT_EQ(message->payload.value("captureStart").typeId(), QMetaType::QDateTime);
 
     const auto refused = RemoteFrame::handlePayload(
-        binaryFromXml(QUORLANE_SOURCE_DIR "/tests/fixtures/remote/other-class-message.xml"));
+        binaryFromXml(sourceDir() + QStringLiteral("/tests/fixtures/remote/other-class-message.xml")));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().code(), RemoteConnectionErrorCode::UnknownData);
 }

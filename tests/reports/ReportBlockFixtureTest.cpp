@@ -6,6 +6,7 @@
 #include "reports/VPExecute.h"
 #include "reports/VPGraph.h"
 #include "tests/common/AlertAnswerer.h"
+#include "tests/common/TestSupport.h"
 #include "tests/reports/ReportGraphSupport.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "timeline/Event.h"
@@ -67,7 +68,7 @@ std::shared_ptr<Report> loaded(const QJsonObject& stored)
 
 QJsonObject fixture(const char* name)
 {
-    return QJsonDocument::fromJson(fileBytes(QStringLiteral(QUORLANE_FIXTURES_DIR "/reports/") + name)).object();
+    return QJsonDocument::fromJson(fileBytes(fixturesDir() + QStringLiteral("/reports/") + name)).object();
 }
 
 void expectSame(const std::vector<Shown>& actual, const std::vector<Shown>& expected)

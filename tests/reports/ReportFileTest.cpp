@@ -135,7 +135,7 @@ TEST(ReportFile, AHandWrittenFileOfEveryKindReads)
 {
     ReportDocument document;
     ASSERT_FALSE(
-        document.readFromUrl(QStringLiteral(QUORLANE_FIXTURES_DIR "/reports/AllKinds.Qorlreport"), reportType()));
+        document.readFromUrl(fixturesDir() + QStringLiteral("/reports/AllKinds.Qorlreport"), reportType()));
     Report& report = *document.report();
     const auto& items = report.reportItems();
     ASSERT_EQ(items.size(), 5u) << "the entry of type 9 is skipped";
@@ -203,7 +203,7 @@ TEST(ReportFile, AWrittenReportReadsBackTheSame)
     const QString path = folder.filePath("Copy.Qorlreport");
     ReportDocument original;
     ASSERT_FALSE(
-        original.readFromUrl(QStringLiteral(QUORLANE_FIXTURES_DIR "/reports/AllKinds.Qorlreport"), reportType()));
+        original.readFromUrl(fixturesDir() + QStringLiteral("/reports/AllKinds.Qorlreport"), reportType()));
     original.saveAs(path);
     ASSERT_TRUE(QFile::exists(path));
 

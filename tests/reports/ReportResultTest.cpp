@@ -534,7 +534,7 @@ TEST(ReportItem, AStoredGraphThatLoopsLoadsAndComputes)
     Match match;
     // The fuzzers' seed of a graph whose Highlights block and Label block feed each other.
     const QByteArray file
-        = fileBytes(QStringLiteral(QUORLANE_SOURCE_DIR "/fuzz/corpus/report-file/graph-loop.Qorlreport"));
+        = fileBytes(sourceDir() + QStringLiteral("/fuzz/corpus/report-file/graph-loop.Qorlreport"));
     const auto contents = ReportFile::parse(file);
     ASSERT_TRUE(contents);
     const auto report = Report::create(nullptr);

@@ -31,7 +31,7 @@ using Key = KeyCodes::Key;
 
 QString fixture(const char* name)
 {
-    return QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/") + QString::fromLatin1(name);
+    return fixturesDir() + QStringLiteral("/schemes/") + QString::fromLatin1(name);
 }
 
 // Loads and waits for the completion; nothing when it never came.

@@ -28,7 +28,7 @@ using Order = HighlightTriggerOrder;
 
 QString relationsFixture(const char* name)
 {
-    return QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/") + QString::fromLatin1(name);
+    return fixturesDir() + QStringLiteral("/schemes/") + QString::fromLatin1(name);
 }
 
 std::shared_ptr<Highlightscheme> loadDictionary(const QJsonObject& dictionary)

@@ -613,7 +613,7 @@ TEST(TimelineJsonFile, refusesFilesThatAreMissingMalformedOrNoObject)
 TEST_F(TimelineJson, readsTheFixturePackageTimeline)
 {
     const auto json
-        = TimelineJsonFile::readFile(QStringLiteral(QUORLANE_FIXTURES_DIR "/packages/Sample.Qorlproject/Match.json"));
+        = TimelineJsonFile::readFile(fixturesDir() + QStringLiteral("/packages/Sample.Qorlproject/Match.json"));
     ASSERT_TRUE(json) << json.error().localizedDescription().toStdString();
     auto project = readerProject();
     EXPECT_EQ(import(project->timeline(), *json, { .clean = true }), true);

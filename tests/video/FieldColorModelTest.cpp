@@ -277,7 +277,7 @@ TEST_F(FieldColorFiles, ARecordIsABinaryKeyedArchiveThatAnIndependentReaderReads
     ASSERT_TRUE(record.save(path));
 
     QProcess python;
-    python.start("python3", { QUORLANE_SOURCE_DIR "/tests/platform/keyed_archive_reader.py", path });
+    python.start("python3", { sourceDir() + QStringLiteral("/tests/platform/keyed_archive_reader.py"), path });
     ASSERT_TRUE(python.waitForFinished(scaledMs(30000)));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QJsonObject root = QJsonDocument::fromJson(python.readAllStandardOutput()).object();

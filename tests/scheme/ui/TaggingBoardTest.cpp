@@ -314,7 +314,7 @@ TEST_F(TaggingBoardTest, ChangingAVariableAppliesTheOfferOrAsksForANewName)
 TEST_F(TaggingBoardTest, ATriggerReadFromAFileFiresWhenItsButtonIsPressed)
 {
     const auto contents = HighlightschemeFile::readFile(
-        QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/automations.Qorlhighlightscheme"));
+        fixturesDir() + QStringLiteral("/schemes/automations.Qorlhighlightscheme"));
     ASSERT_TRUE(contents);
     auto loadedScheme = Highlightscheme::create(&document);
     std::optional<bool> done;

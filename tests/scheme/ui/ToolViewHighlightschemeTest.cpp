@@ -58,7 +58,7 @@ TEST_F(SchemeTab, anEncipheredSchemeLoadsReadOnlyAndAPlainOneWritable)
 
 TEST_F(SchemeTab, unreadableFilesGiveTheLoadErrorAndLeaveNoTabAndNoStoredPath)
 {
-    QFile fixture(QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/tagging.Qorlhighlightscheme"));
+    QFile fixture(fixturesDir() + QStringLiteral("/schemes/tagging.Qorlhighlightscheme"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     const QByteArray whole = fixture.readAll();
     struct Case {

@@ -85,7 +85,7 @@ struct ToolViewFixture : ::testing::Test {
         return path;
     }
 
-    static QString fixture(const QString& name) { return QStringLiteral(QUORLANE_FIXTURES_DIR "/schemes/") + name; }
+    static QString fixture(const QString& name) { return fixturesDir() + QStringLiteral("/schemes/") + name; }
     // A copy of a fixture scheme in the folder, under `as`.
     QString copyFixture(const QString& name, const QString& as)
     {

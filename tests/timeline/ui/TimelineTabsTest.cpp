@@ -33,7 +33,7 @@ struct TimelineTabs : ::testing::Test {
         Bundle::registerMainInfo({ { QStringLiteral("CFBundleShortVersionString"), QStringLiteral("3.0.9") },
             { QStringLiteral("CFBundleVersion"), QStringLiteral("300") } });
         package = folder.filePath(QStringLiteral("Sample.Qorlproject"));
-        const QString fixture = QStringLiteral(QUORLANE_FIXTURES_DIR "/packages/Sample.Qorlproject");
+        const QString fixture = fixturesDir() + QStringLiteral("/packages/Sample.Qorlproject");
         QDir().mkpath(package);
         for (const QString& name : QDir(fixture).entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(fixture + '/' + name, package + '/' + name));
