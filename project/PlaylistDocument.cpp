@@ -17,6 +17,7 @@
 #include "playlist/StoredAngleLayoutPreset.h"
 #include "project/PlaylistDocumentState.h"
 #include "project/PlaylistDocumentWindow.h"
+#include "project/ReportPane.h"
 #include "project/ProjectWindows.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
@@ -198,6 +199,7 @@ void PlaylistDocument::makeWindowControllers()
     m_window->setDocument(this);
     if (m_playlistIsLoading)
         m_window->showLoading(true, 0);
+    restoreReports();
     postOpenDocumentsChanged();
 }
 
@@ -253,6 +255,9 @@ void PlaylistDocument::close()
         return;
     if (m_window)
         m_window->hideWindow();
+    if (auto* pane = dynamic_cast<ReportPane*>(m_reportViewController.data()))
+        pane->documentWillClose();
+    m_reportViewController.clear();
     // What was drawn in them is on disk before the playlist stops saving and is torn down.
     m_subVideos.closeAll();
     if (m_playlist) {

@@ -4,8 +4,10 @@
 #include "platform/Expected.h"
 #include "playlist/PlaylistDocumentHost.h"
 #include "project/SubVideoOwner.h"
+#include "reports/ReportDocumentProtocol.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -41,7 +43,10 @@ class SerialQueue;
 // - `settingsLock` and `deletedFilesLock` are never held together.
 // - Sub-video windows opened on its items stay in `subVideos` until they close; the close of the document closes
 //   them.
-class PlaylistDocument : public Document, public PlaylistDocumentHost, public SubVideoOwner {
+class PlaylistDocument : public Document,
+                         public PlaylistDocumentHost,
+                         public SubVideoOwner,
+                         public ReportDocumentProtocol {
     Q_OBJECT
 public:
     using ItemList = std::vector<std::shared_ptr<PlaylistHighlight>>;
@@ -127,6 +132,25 @@ public:
     // The items' one group, else their one name, else the document's name.
     QString subVideoTitle(const std::vector<std::shared_ptr<HighlightProtocol>>& highlights) const override;
 
+    // --- the reports pane (PlaylistReports.cpp): its files are listed under "reports", the shown one under
+    // "lastReport". A stand-alone playlist has no timeline: its reports compute over its items, and a click on a
+    // result has nothing to select or play.
+    const std::shared_ptr<Timeline>& timeline() const override;
+    void clearSelection() override { }
+    void playSelectedHighlights(bool) override { }
+    void storeReportVariables(const VariableList&) override { }
+    // Opens the report in the pane and lists it, unless it is listed already or does not open; saves.
+    void addReport(const QString& path) override;
+    // Removes the path from "reports" (when that is a list) and saves, listed or not.
+    void removeReport(const QString& path) override;
+    // Stores the path under "lastReport" and saves.
+    void setLastReport(const QString& path) override;
+    // Every report of the pane was closed: both keys go; saves.
+    void forgetReports() override;
+    void refreshReport() override;
+    // The reports pane of the window (a ReportPane), found once; null without a window.
+    QObject* reportPane();
+
     // --- files no item refers to (PlaylistPackageCleanup.cpp)
     // Lists "videos" and "images" and runs the guarded removal.
     void cleanup();
@@ -146,6 +170,9 @@ private:
     std::optional<Error> installPackage(const QString& path, const QString& typeName, Expected<ReadResult> read);
     static std::optional<Error> writePackage(Shared& shared, const Snapshot& snapshot);
     void failRead(const Error& error);
+    // Once the window is made and the settings are read: the stored reports whose files are still there open
+    // again, and the last one shown.
+    void restoreReports();
 
     std::shared_ptr<Shared> m_shared;
     std::shared_ptr<Playlist> m_playlist;
@@ -153,6 +180,9 @@ private:
     std::shared_ptr<AnglesDelegate> m_anglesDelegate;
     std::unique_ptr<PlaylistDocumentWindow> m_window;
     SubVideoList m_subVideos;
+    QPointer<QObject> m_reportViewController;
+    bool m_settingsRead = false;
+    bool m_reportsRestored = false;
     std::unique_ptr<SerialQueue> m_writes;
     PackageMoveWatcher* m_moveWatcher = nullptr;
     ReadCompletion m_readCompletion;

@@ -4,6 +4,7 @@
 #include <memory>
 
 class PlaylistDocument;
+class QObject;
 
 // What a stand-alone playlist document asks of its window. The windows' layer implements it and installs a maker
 // at start-up; without one the document has no window (nothing is shown). Main thread.
@@ -19,6 +20,8 @@ public:
     virtual void reloadPlaylist() = 0;
     // The items of the playlist are being read: a progress of 0 to 100, or none once they are in.
     virtual void showLoading(bool loading, double percent) = 0;
+    // The reports panel beside the playlist (a ReportPane), or null.
+    virtual QObject* reportPane() const = 0;
 
     using Maker = std::function<std::unique_ptr<PlaylistDocumentWindow>()>;
     static void install(Maker maker);

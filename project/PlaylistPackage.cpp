@@ -157,6 +157,9 @@ std::optional<Error> PlaylistDocument::installPackage(
     undo->disableUndoRegistration();
 
     setPlaylist(Playlist::initWithPlaylistDocument(path, QStringLiteral("playlist"), this));
+    m_settingsRead = true;
+    // A window made while the package was read gets its reports now.
+    restoreReports();
     m_recordHadName = read->record.value(QLatin1String("name")).isString();
     QPointer<PlaylistDocument> self(this);
     Playlist::loadForPlaylistDocument(read->record, m_playlist, [self](bool ok) {

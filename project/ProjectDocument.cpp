@@ -488,6 +488,15 @@ void ProjectDocument::removeReport(const QString& path)
     saveDocument();
 }
 
+void ProjectDocument::forgetReports()
+{
+    changeSettings([](QVariantMap& settings) {
+        settings.remove(QStringLiteral("reports"));
+        settings.remove(QStringLiteral("lastReport"));
+    });
+    saveDocument();
+}
+
 void ProjectDocument::setLastReport(const QString& path)
 {
     const QString key = QStringLiteral("lastReport");

@@ -286,9 +286,11 @@ public:
     // Opens the report in the report pane and lists it under "reports" when it is not listed yet; saves.
     void addReport(const QString& path) override;
     // Removes the path from "reports" (when it is a list) and saves, listed or not.
-    void removeReport(const QString& path);
+    void removeReport(const QString& path) override;
     // Stores the path under "lastReport" and saves, unless it is stored already.
-    void setLastReport(const QString& path);
+    void setLastReport(const QString& path) override;
+    // Every report of the pane was closed: "reports" and "lastReport" go; saves.
+    void forgetReports() override;
     void storeReportVariables(const VariableList& variables) override { mergeVariables(variables); }
 
     // --- playlists (ProjectPlaylistFiles.cpp): one compact JSON file each in "playlists", in the order added

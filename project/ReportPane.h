@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// What the project document asks of the report pane of its window. Main thread only.
+// What a document asks of the report pane of its window (a project's, a stand-alone playlist's). Main thread only.
 class ReportPane {
 public:
     virtual ~ReportPane() = default;
@@ -13,6 +13,9 @@ public:
     virtual void appendReport(const QString& path) = 0;
     // Shows the pane in its window when it is hidden or squeezed to nothing.
     virtual void revealPanel() = 0;
-    // The project closes: the pane lets go of its report, canvas and tab bar.
+    // The document closes: the pane lets go of its report, canvas and tab bar.
     virtual void documentWillClose() = 0;
+    // The shown report computes its results again. A project's reports follow its timeline's changes by
+    // themselves; a source that does not announce its changes asks through this.
+    virtual void reloadResults() { }
 };

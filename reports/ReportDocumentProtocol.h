@@ -8,7 +8,8 @@
 class HighlightVariable;
 class Timeline;
 
-// What a report panel and its read-only canvas ask of the document whose data they show (a project so far).
+// What a report panel and its read-only canvas ask of the document whose data they show (a project or a
+// stand-alone playlist).
 // Main thread only.
 class ReportDocumentProtocol {
 public:
@@ -26,4 +27,9 @@ public:
     virtual void storeReportVariables(const VariableList& variables) = 0;
     // Opens the report file in the document's panel and lists it.
     virtual void addReport(const QString& path) = 0;
+    // The panel's bookkeeping of its files, each saved: a tab closed (listed or not), the report shown, every tab
+    // closed.
+    virtual void removeReport(const QString& path) = 0;
+    virtual void setLastReport(const QString& path) = 0;
+    virtual void forgetReports() = 0;
 };

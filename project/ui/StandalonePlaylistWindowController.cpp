@@ -1,5 +1,6 @@
 #include "project/ui/StandalonePlaylistWindowController.h"
 
+#include "reports/ui/StandalonePlaylistReportViewController.h"
 #include "app/ui/InterfaceIdentifier.h"
 #include "app/ui/TitleSlidesWindowController.h"
 #include "platform/AlertStyle.h"
@@ -86,9 +87,9 @@ StandalonePlaylistWindowController::StandalonePlaylistWindowController(QObject* 
     m_split = new QSplitter(Qt::Horizontal, window);
     m_split->setObjectName(QStringLiteral("StandalonePlaylistSplitViewController"));
     m_playlistView = new StandalonePlaylistViewController(m_split);
-    // The reports panel of a stand-alone playlist has not landed yet: the pane stays collapsed and empty.
-    m_reportPane = new QWidget(m_split);
-    m_reportPane->setObjectName(QStringLiteral("StandalonePlaylistReportViewController"));
+    m_reportPane = new StandalonePlaylistReportViewController(nullptr, m_split);
+    // Narrower than its tabs would like: it opens 150 wide, and may be dragged narrower still.
+    m_reportPane->setMinimumWidth(1);
     m_split->addWidget(m_playlistView);
     m_split->addWidget(m_reportPane);
     m_split->setCollapsible(0, false);
@@ -96,8 +97,6 @@ StandalonePlaylistWindowController::StandalonePlaylistWindowController(QObject* 
     m_split->setStretchFactor(0, 1);
     m_split->setStretchFactor(1, 0);
     m_split->setSizes({ window->width(), 0 });
-    // Until the panel is there the pane is not dragged open by hand either.
-    m_split->handle(1)->setEnabled(false);
     window->setCentralWidget(m_split);
 
     QPointer<StandalonePlaylistWindowController> self(this);
@@ -187,8 +186,7 @@ void StandalonePlaylistWindowController::buildToolbar(QMainWindow& window)
     bar->addSeparator();
     m_reportsItem = bar->addAction(localized("Reports", "toolbar item"), this, &StandalonePlaylistWindowController::toggleReportView);
     m_reportsItem->setObjectName(QStringLiteral("toggleReportView"));
-    m_reportsItem->setEnabled(false);
-    m_reportsItem->setToolTip(localized("Reports beside a stand-alone playlist are not there yet.", "toolbar item tooltip"));
+    m_reportsItem->setToolTip(localized("Show or hide the reports", "toolbar item tooltip"));
     m_searchReplaceItem = bar->addAction(localized("Search and Replace", "toolbar item"));
     m_searchReplaceItem->setObjectName(QStringLiteral("searchReplaceBtn"));
     m_searchReplaceItem->setEnabled(false);
@@ -224,6 +222,8 @@ QProgressBar* StandalonePlaylistWindowController::progressBar() const
 void StandalonePlaylistWindowController::setDocument(PlaylistDocument* document)
 {
     m_document = document;
+    if (m_reportPane)
+        m_reportPane->setDocument(document);
     if (window())
         window()->setWindowTitle(document ? document->displayName() : QString());
     reloadPlaylist();

@@ -5,6 +5,7 @@
 #include "playlist/ui/TitleSlideViewController.h"
 #include "project/PlaylistDocument.h"
 #include "project/PlaylistDocumentWindow.h"
+#include "reports/ui/StandalonePlaylistReportViewController.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -43,7 +44,7 @@ public:
     StandalonePlaylistViewController* playlistViewController() const { return m_playlistView; }
     QProgressBar* progressBar() const;
     QSplitter* splitViewController() const { return m_split; }
-    QWidget* reportPane() const { return m_reportPane; }
+    StandalonePlaylistReportViewController* reportPane() const override { return m_reportPane; }
     QAction* filterToolbarItem() const { return m_filterItem; }
     QAction* reportsToolbarItem() const { return m_reportsItem; }
     QAction* searchReplaceToolbarItem() const { return m_searchReplaceItem; }
@@ -94,7 +95,7 @@ private:
     QPointer<PlaylistDocument> m_document;
     QPointer<StandalonePlaylistViewController> m_playlistView;
     QPointer<QSplitter> m_split;
-    QPointer<QWidget> m_reportPane;
+    QPointer<StandalonePlaylistReportViewController> m_reportPane;
     QPointer<QAction> m_filterItem;
     QPointer<QAction> m_reportsItem;
     QPointer<QAction> m_searchReplaceItem;

@@ -7,6 +7,7 @@
 #include "reports/Report.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportDocumentProtocol.h"
+#include "reports/ReportFile.h"
 #include "reports/ui/ReportAnalyserView.h"
 #include "services/Functions.h"
 #include "widgets/DocumentCommands.h"
@@ -132,8 +133,76 @@ void DefaultReportViewController::dropCanvas()
     m_tabBar->setDelegate(nullptr);
 }
 
+std::shared_ptr<Report> DefaultReportViewController::readReportFile(const QString& path)
+{
+    const QString failure = localized("Error loading the report", "issue loading report in analyser view");
+    const auto fail = [this](const QString& message) {
+        Functions::showMessage(message, AlertStyle::critical, window());
+        return nullptr;
+    };
+    const auto bytes = ReportFile::readBytes(path);
+    if (!bytes)
+        return fail(failure + QStringLiteral(". ") + bytes.error().localizedDescription());
+    if (bytes->isEmpty())
+        return fail(localized("Empty document", "the document was empty..."));
+    // The same bounded reader as the designer's: plain JSON, else the read-only form.
+    const auto contents = ReportFile::parse(*bytes);
+    if (!contents)
+        return fail(failure + QStringLiteral(". ") + contents.error().localizedDescription());
+    auto report = Report::create(nullptr);
+    if (!contents->isDictionary || !report->load(contents->dictionary))
+        return fail(failure);
+    report->setReadOnly(contents->form == ReportFile::Form::readOnly);
+    return report;
+}
+
+bool DefaultReportViewController::openReport(const QString& path)
+{
+    if (selectedReport() && *selectedReport() == path)
+        return true;
+    if (!loadReport(path))
+        return false;
+    setSelectedReport(path);
+    if (ReportDocumentProtocol* document = reportDocument())
+        document->setLastReport(path);
+    updateTabBar();
+    return true;
+}
+
+void DefaultReportViewController::appendReport(const QString& path)
+{
+    QStringList paths = reports();
+    paths.append(path);
+    setReports(paths);
+    updateTabBar();
+}
+
+void DefaultReportViewController::closeReport(int index)
+{
+    QStringList paths = reports();
+    if (index < 0 || index >= paths.size()) {
+        updateTabBar();
+        return;
+    }
+    const QString removed = paths.takeAt(index);
+    setReports(paths);
+    if (ReportDocumentProtocol* document = reportDocument())
+        document->removeReport(removed);
+    if (selectedReport() && *selectedReport() == removed) {
+        setSelectedReport(std::nullopt);
+        if (m_reportView)
+            m_reportView->setReport(nullptr);
+        if (!paths.isEmpty())
+            openReport(paths.front());
+    }
+    updateTabBar();
+}
+
 void DefaultReportViewController::closeAllReports()
 {
+    setReports({});
+    if (ReportDocumentProtocol* document = reportDocument())
+        document->forgetReports();
     setSelectedReport(std::nullopt);
     if (m_reportView)
         m_reportView->setReport(nullptr);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/NotificationCenter.h"
+#include "project/ReportPane.h"
 #include "reports/ui/ReportTabControl.h"
 #include "widgets/QorlViewController.h"
 
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -14,13 +16,15 @@ class QFileDialog;
 class QMenu;
 class QScrollArea;
 class QToolButton;
+class Report;
 class ReportAnalyserView;
 class ReportDocumentProtocol;
 
 // What every report panel shares: one tab per report file and "+" last, the selected report drawn read-only on
 // the canvas, a splash with an open button while there are none, the reports menu and the open panel with the
-// recent reports. Panels of a data source load, open and close reports their own way. Main thread only.
-class DefaultReportViewController : public QorlViewController, public ReportTabControlDelegate {
+// recent reports. The document keeps the list of files; panels of a data source load reports their own way. Main
+// thread only.
+class DefaultReportViewController : public QorlViewController, public ReportTabControlDelegate, public ReportPane {
     Q_OBJECT
 public:
     explicit DefaultReportViewController(QWidget* parent = nullptr);
@@ -37,10 +41,11 @@ public:
 
     // Reads the report file onto the canvas; false (after saying why) when it could not.
     virtual bool loadReport(const QString& path) = 0;
-    // Makes the report file the shown one.
-    virtual bool openReport(const QString& path) = 0;
-    // Closes the report of the tab.
-    virtual void closeReport(int index) = 0;
+    // Makes the report file the shown one and records it in the document.
+    bool openReport(const QString& path) override;
+    void appendReport(const QString& path) override;
+    // Closes the report of the tab; when it was shown, the first one left is shown.
+    virtual void closeReport(int index);
     // Forgets every report and empties the canvas.
     virtual void closeAllReports();
 
@@ -73,6 +78,9 @@ public:
 protected:
     // The canvas leaves: the project closes.
     void dropCanvas();
+    // The report in the file, plain or in the read-only form; null once an alert over the panel's window said why
+    // it could not be read.
+    std::shared_ptr<Report> readReportFile(const QString& path);
 
 private:
     void reportSaved(const void* document);

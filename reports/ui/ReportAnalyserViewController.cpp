@@ -1,25 +1,13 @@
 #include "reports/ui/ReportAnalyserViewController.h"
 
 #include "platform/ApplicationTermination.h"
-#include "platform/Localized.h"
 #include "project/ProjectDocument.h"
 #include "reports/Report.h"
-#include "reports/ReportFile.h"
 #include "reports/ReportTimeline.h"
 #include "reports/ui/ReportAnalyserView.h"
-#include "services/Functions.h"
 
 #include <QMetaObject>
 #include <QSplitter>
-
-namespace {
-
-QString loadingFailure()
-{
-    return localized("Error loading the report", "issue loading report in analyser view");
-}
-
-} // namespace
 
 ReportAnalyserViewController::ReportAnalyserViewController(ProjectDocument* document, QWidget* parent)
     : DefaultReportViewController(parent)
@@ -37,36 +25,13 @@ ReportDocumentProtocol* ReportAnalyserViewController::reportDocument() const
     return m_document.data();
 }
 
-void ReportAnalyserViewController::showFailure(const QString& message)
-{
-    Functions::showMessage(message, AlertStyle::critical, m_document ? m_document->windowForSheet() : nullptr);
-}
-
 bool ReportAnalyserViewController::loadReport(const QString& path)
 {
     if (ApplicationTermination::isTerminating())
         return false;
-    const auto bytes = ReportFile::readBytes(path);
-    if (!bytes) {
-        showFailure(loadingFailure() + QStringLiteral(". ") + bytes.error().localizedDescription());
+    auto report = readReportFile(path);
+    if (!report)
         return false;
-    }
-    if (bytes->isEmpty()) {
-        showFailure(localized("Empty document", "the document was empty..."));
-        return false;
-    }
-    // The same bounded reader as the designer's: plain JSON, else the read-only form.
-    const auto contents = ReportFile::parse(*bytes);
-    if (!contents) {
-        showFailure(loadingFailure() + QStringLiteral(". ") + contents.error().localizedDescription());
-        return false;
-    }
-    auto report = Report::create(nullptr);
-    if (!contents->isDictionary || !report->load(contents->dictionary)) {
-        showFailure(loadingFailure());
-        return false;
-    }
-    report->setReadOnly(contents->form == ReportFile::Form::readOnly);
     if (m_document && m_document->timeline()) {
         report->setTimeline(ReportTimeline::withTimeline(m_document->timeline()));
         report->generateResults();
@@ -77,73 +42,11 @@ bool ReportAnalyserViewController::loadReport(const QString& path)
     return true;
 }
 
-bool ReportAnalyserViewController::openReport(const QString& path)
-{
-    if (selectedReport() && *selectedReport() == path)
-        return true;
-    if (!loadReport(path))
-        return false;
-    setSelectedReport(path);
-    if (m_document)
-        m_document->setLastReport(path);
-    updateTabBar();
-    return true;
-}
-
 void ReportAnalyserViewController::setSelectedReport(std::optional<QString> path)
 {
     DefaultReportViewController::setSelectedReport(std::move(path));
     if (m_document)
         m_document->refreshTimeline(false);
-}
-
-void ReportAnalyserViewController::closeReport(int index)
-{
-    QStringList paths = reports();
-    if (index < 0 || index >= paths.size()) {
-        updateTabBar();
-        return;
-    }
-    const QString removed = paths.takeAt(index);
-    setReports(paths);
-    if (m_document)
-        m_document->removeReport(removed);
-    if (!selectedReport() || *selectedReport() != removed) {
-        updateTabBar();
-        return;
-    }
-    if (!paths.isEmpty() && loadReport(paths.front())) {
-        setSelectedReport(paths.front());
-        if (m_document)
-            m_document->setLastReport(paths.front());
-        updateTabBar();
-        return;
-    }
-    setSelectedReport(std::nullopt);
-    if (ReportAnalyserView* canvas = reportView())
-        canvas->setReport(nullptr);
-    updateTabBar();
-}
-
-void ReportAnalyserViewController::closeAllReports()
-{
-    setReports({});
-    if (m_document) {
-        m_document->changeSettings([](QVariantMap& settings) {
-            settings.remove(QStringLiteral("reports"));
-            settings.remove(QStringLiteral("lastReport"));
-        });
-        m_document->saveDocument();
-    }
-    DefaultReportViewController::closeAllReports();
-}
-
-void ReportAnalyserViewController::appendReport(const QString& path)
-{
-    QStringList paths = reports();
-    paths.append(path);
-    setReports(paths);
-    updateTabBar();
 }
 
 void ReportAnalyserViewController::documentWillClose()

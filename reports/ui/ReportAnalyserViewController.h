@@ -1,6 +1,5 @@
 #pragma once
 
-#include "project/ReportPane.h"
 #include "reports/ui/DefaultReportViewController.h"
 
 #include <QPointer>
@@ -9,7 +8,7 @@ class ProjectDocument;
 
 // The reports panel of the project window: the project's report files ("reports", the shown one "lastReport"),
 // each read plain or in the read-only form, computed over the project's current timeline with its variables.
-class ReportAnalyserViewController : public DefaultReportViewController, public ReportPane {
+class ReportAnalyserViewController : public DefaultReportViewController {
     Q_OBJECT
 public:
     explicit ReportAnalyserViewController(ProjectDocument* document, QWidget* parent = nullptr);
@@ -20,16 +19,10 @@ public:
 
     void setSelectedReport(std::optional<QString> path) override;
     bool loadReport(const QString& path) override;
-    bool openReport(const QString& path) override;
-    void closeReport(int index) override;
-    void closeAllReports() override;
 
-    void appendReport(const QString& path) override;
     void documentWillClose() override;
     void revealPanel() override;
 
 private:
-    void showFailure(const QString& message);
-
     QPointer<ProjectDocument> m_document;
 };

@@ -9,6 +9,11 @@
 #include "playlist/ui/StandalonePlaylistViewController.h"
 #include "playlist/ui/TitleSlideViewController.h"
 #include "project/ui/StandalonePlaylistWindowController.h"
+#include "reports/ReportItemLabel.h"
+#include "reports/ui/ReportAnalyserView.h"
+#include "reports/ui/StandalonePlaylistReportViewController.h"
+#include "tests/reports/ReportGraphSupport.h"
+#include "tests/reports/ReportTestSupport.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -37,7 +42,13 @@ protected:
         created->setShouldCleanupOnClose(false);
         created->close();
         created->waitForWrites();
+        ASSERT_NO_FATAL_FAILURE(openForDisplay());
+        ASSERT_TRUE(waitUntil([&] { return rows() == 2; }));
+    }
 
+    // Opens the package with its window, as a double-click in the file manager does.
+    void openForDisplay()
+    {
         bool ended = false;
         DocumentController::shared().openDocument(
             path, true, [&](std::shared_ptr<Document> opened, bool, const std::optional<Error>&) {
@@ -49,7 +60,6 @@ protected:
         opened.push_back(document);
         window = dynamic_cast<StandalonePlaylistWindowController*>(document->window());
         ASSERT_TRUE(window);
-        ASSERT_TRUE(waitUntil([&] { return rows() == 2; }));
     }
 
     int rows() const { return window->playlistViewController()->outlineView()->model()->rowCount(); }
@@ -79,8 +89,8 @@ TEST_F(StandalonePlaylistWindowCommands, TheWindowShowsTheItemsAndClosingItClose
     EXPECT_TRUE(window->window()->isVisible());
     EXPECT_FALSE(window->progressBar()->isVisible());
     EXPECT_EQ(window->window()->windowTitle(), "Clips");
-    // Not there yet: the reports panel and search and replace.
-    EXPECT_FALSE(window->reportsToolbarItem()->isEnabled());
+    // Not there yet: search and replace.
+    EXPECT_TRUE(window->reportsToolbarItem()->isEnabled());
     EXPECT_FALSE(window->searchReplaceToolbarItem()->isEnabled());
     EXPECT_TRUE(window->reportPaneCollapsed());
 
@@ -296,4 +306,91 @@ TEST_F(StandalonePlaylistWindow, DISABLED_APackageForScreenshots)
     copy.start("cp", { "-r", document->fileUrl(), target });
     ASSERT_TRUE(copy.waitForFinished(scaledMs(60000)));
     EXPECT_EQ(copy.exitCode(), 0);
+}
+
+namespace {
+
+// A report of one label counting the playlist's items of the name.
+QString countingReport(const QString& path, const QString& name)
+{
+    auto label = emptyLabel();
+    label->setStringValueResult(true);
+    const auto start = addBlock(label, VPType::Timeline);
+    const auto rows = addBlock(label, VPType::Highlights, named(name));
+    link(start, rows);
+    link(rows, addBlock(label, VPType::EndPoint));
+    const auto data = reportWith({ label })->data();
+    ::writeBytes(path, data ? *data : QByteArray());
+    return path;
+}
+
+// The count the shown report's label has computed, once it is `expected`.
+bool shownCountIs(StandalonePlaylistReportViewController& pane, size_t expected)
+{
+    return waitUntil([&] {
+        const auto report = pane.reportView() ? pane.reportView()->report() : nullptr;
+        if (!report || report->reportItems().empty())
+            return false;
+        const auto result = report->reportItems().front()->currentResult();
+        return result && result->size() == expected;
+    });
+}
+
+} // namespace
+
+// Reports beside the playlist count its items, follow its edits, are listed once each in "reports" with the shown
+// one in "lastReport", and come back with the package, without those whose files are gone.
+TEST_F(StandalonePlaylistWindowCommands, TheReportsPaneComputesOverTheItemsAndIsRestoredWithThePackage)
+{
+    StandalonePlaylistReportViewController* pane = window->reportPane();
+    ASSERT_TRUE(pane);
+    // Open, so that the label draws (and so reads) its results.
+    window->toggleReportView();
+    EXPECT_EQ(document->reportPane(), pane);
+    EXPECT_FALSE(document->timeline());
+    const QString goals = countingReport(folder.filePath("Goals.Qorlreport"), "goal");
+    const QString gone = countingReport(folder.filePath("Gone.Qorlreport"), "shot");
+
+    document->addReport(gone);
+    document->addReport(goals);
+    document->addReport(goals);
+    EXPECT_EQ(pane->reports(), QStringList({ gone, goals }));
+    EXPECT_EQ(document->settings().value("reports").toStringList(), QStringList({ gone, goals }));
+    EXPECT_EQ(document->settings().value("lastReport").toString(), goals);
+    ASSERT_TRUE(shownCountIs(*pane, 1));
+
+    // An edit of the playlist computes the shown report again.
+    auto another = PlaylistHighlight::initStandaloneVideo(
+        QDir(path).filePath("videos/goal.mp4"), QStringLiteral("goal"), document->playlist());
+    ASSERT_TRUE(another);
+    another->setStartAndEnd(1, 2);
+    document->playlist()->addHighlights(another);
+    EXPECT_TRUE(shownCountIs(*pane, 2));
+
+    // A path that is not listed still saves; a closed tab leaves the list.
+    document->removeReport(folder.filePath("Other.Qorlreport"));
+    EXPECT_EQ(document->settings().value("reports").toStringList(), QStringList({ gone, goals }));
+    document->saveDocument();
+    document->waitForWrites();
+
+    ASSERT_TRUE(QFile::remove(gone));
+    document->close();
+    document->waitForWrites();
+    opened.clear();
+    document.reset();
+    ASSERT_NO_FATAL_FAILURE(openForDisplay());
+    pane = window->reportPane();
+    window->toggleReportView();
+    EXPECT_EQ(pane->reports(), QStringList({ goals }));
+    EXPECT_EQ(document->settings().value("reports").toStringList(), QStringList({ goals }));
+    ASSERT_TRUE(pane->selectedReport());
+    EXPECT_EQ(*pane->selectedReport(), goals);
+    EXPECT_TRUE(shownCountIs(*pane, 2));
+
+    pane->closeReport(0);
+    EXPECT_TRUE(pane->reports().isEmpty());
+    EXPECT_TRUE(document->settings().value("reports").toStringList().isEmpty());
+    pane->closeAllReports();
+    EXPECT_FALSE(document->settings().contains("reports"));
+    EXPECT_FALSE(document->settings().contains("lastReport"));
 }
