@@ -36,15 +36,12 @@ const std::vector<double>& supportedExportSampleRates();
 // `rate` when it is one of the supported rates, else 44100.
 double supportedExportSampleRate(std::optional<double> rate);
 
-// The catalogue entries a custom export uses for the stored titles, which the export pane shows: a title that
-// names no entry gives the entry used in its place.
-// The first codec.
+// The catalogue entries a custom export uses for stored titles, which the export pane shows too. A title that names
+// no entry gives the one used in its place: the first codec (for sound AAC), 44.100 kHz, 192 kbps. An empty rate
+// title gives none: the source's sample rate, the encoder's own bit rate.
 std::shared_ptr<const VideoExportCodec> exportVideoCodec(const QString& title);
-// The first codec (AAC).
 std::shared_ptr<const AudioExportCodec> exportAudioCodec(const QString& title);
-// None for the empty title (the source's rate); 44.100 kHz for a title of no rate.
 std::shared_ptr<const AudioSampleRate> exportSampleRate(const QString& title);
-// None for the empty title (the encoder chooses); 192 kbps for a title of no rate.
 std::shared_ptr<const AudioDataRate> exportAudioDataRate(const QString& title);
 // The bit rate written for `dataRate` at `sampleRate` (none: the source's rate), within what the encoder allows.
 std::int32_t writtenAudioBitRate(const AudioDataRate& dataRate, const AudioSampleRate* sampleRate);

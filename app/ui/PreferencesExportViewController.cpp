@@ -52,6 +52,8 @@ QLabel* noteLabel(QWidget* parent, const char* name)
     auto* note = new QLabel(parent);
     note->setObjectName(QLatin1String(name));
     note->setWordWrap(true);
+    // Wide enough that a note takes a line or two, not a column.
+    note->setMinimumWidth(440);
     note->hide();
     return note;
 }

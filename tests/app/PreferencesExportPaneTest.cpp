@@ -256,7 +256,7 @@ TEST_F(PreferencesExportPaneTest, everyControlReachesTheNextExport)
 
     if (const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
         Preferences::set(A::audioExportEnabled, true);
-        Preferences::set(A::audioExportCodec, QStringLiteral("AAC"));
+        Preferences::set(A::audioExportCodec, QStringLiteral("AAC Low Delay"));
         Preferences::set(A::audioExportDataRate, QStringLiteral("128 kbps"));
         Preferences::set(E::exportQuality, QStringLiteral("Custom"));
         open();
