@@ -30,6 +30,9 @@ public:
     static constexpr std::uint32_t formatMPEG4AAC_LD = 0x6161636c; // 'aacl'
     static constexpr std::uint32_t formatMPEG4AAC_ELD = 0x61616365; // 'aace'
 
+    // True for the low-delay variants, which the export writes as AAC-LC.
+    static bool writtenAsAacLc(std::uint32_t setting) { return setting != formatMPEG4AAC; }
+
     // A new list of the shared entries, in menu order.
     static std::vector<std::shared_ptr<const AudioExportCodec>> all();
     // The first codec named `name` exactly; null when none is.

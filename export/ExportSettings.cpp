@@ -18,6 +18,7 @@ namespace ExportSettings {
 namespace {
 
     constexpr std::int32_t unknownAudioDataRate = 192000;
+    constexpr std::int32_t unknownSampleRate = 44100;
 
     struct FixedRow {
         int width;
@@ -86,6 +87,51 @@ double supportedExportSampleRate(std::optional<double> rate)
     return 44100;
 }
 
+std::shared_ptr<const VideoExportCodec> exportVideoCodec(const QString& title)
+{
+    if (auto codec = VideoExportCodecs::find(title))
+        return codec;
+    return VideoExportCodecs::all().front();
+}
+
+std::shared_ptr<const AudioExportCodec> exportAudioCodec(const QString& title)
+{
+    if (auto codec = AudioExportCodecs::find(title))
+        return codec;
+    return AudioExportCodecs::all().front();
+}
+
+std::shared_ptr<const AudioSampleRate> exportSampleRate(const QString& title)
+{
+    if (title.isEmpty())
+        return nullptr;
+    if (auto rate = AudioSampleRates::find(title))
+        return rate;
+    for (const auto& rate : AudioSampleRates::all())
+        if (rate->rate == unknownSampleRate)
+            return rate;
+    return nullptr;
+}
+
+std::shared_ptr<const AudioDataRate> exportAudioDataRate(const QString& title)
+{
+    if (title.isEmpty())
+        return nullptr;
+    if (auto rate = AudioDataRates::find(title))
+        return rate;
+    for (const auto& rate : AudioDataRates::all())
+        if (rate->rate == unknownAudioDataRate)
+            return rate;
+    return nullptr;
+}
+
+std::int32_t writtenAudioBitRate(const AudioDataRate& dataRate, const AudioSampleRate* sampleRate)
+{
+    const std::int32_t lowest = sampleRate ? sampleRate->lowestDataRate : 24000;
+    const std::int32_t highest = sampleRate ? sampleRate->highestDataRate : 320000;
+    return std::clamp(dataRate.rate, lowest, highest);
+}
+
 VideoWriterSettings exportVideoSettings(const QSize& size)
 {
     using P = PreferenceIdentifier::Export::Video;
@@ -103,9 +149,7 @@ VideoWriterSettings exportVideoSettings(const QSize& size)
         // A product past the encoder's maximum is capped rather than wrapped.
         bitRate = kbps > maximumVideoBitRate / 1024 ? maximumVideoBitRate : kbps * 1024;
     }
-    auto codec = VideoExportCodecs::find(Preferences::getString(P::videoExportCodec, {}));
-    if (!codec)
-        codec = VideoExportCodecs::all().front();
+    const auto codec = exportVideoCodec(Preferences::getString(P::videoExportCodec, {}));
     settings.codec = codec->codec;
     // HEVC takes no compression properties at all, not even the bit rate.
     if (codec->codec == QLatin1String(VideoExportCodec::codecTypeH264)) {
@@ -123,22 +167,11 @@ std::optional<AudioWriterSettings> exportAudioSettings(const MediaTrack* track)
     if (!Preferences::getBool(P::audioExportEnabled, false) || audioChannelCount(*track) == 0)
         return std::nullopt;
     AudioWriterSettings settings;
-    if (auto codec = AudioExportCodecs::find(Preferences::getString(P::audioExportCodec, {})))
-        settings.formatID = codec->setting;
-    const QString sampleRateName = Preferences::getString(P::audioExportSampleRate, {});
-    const auto sampleRate = AudioSampleRates::find(sampleRateName);
-    if (sampleRateName.isEmpty())
-        settings.sampleRate = supportedExportSampleRate(audioSampleRate(*track));
-    else
-        settings.sampleRate = sampleRate ? sampleRate->rate : 44100;
-    const QString dataRateName = Preferences::getString(P::audioExportDataRate, {});
-    if (!dataRateName.isEmpty()) {
-        const auto dataRate = AudioDataRates::find(dataRateName);
-        const std::int32_t requested = dataRate ? dataRate->rate : unknownAudioDataRate;
-        const std::int32_t lowest = sampleRate ? sampleRate->lowestDataRate : 24000;
-        const std::int32_t highest = sampleRate ? sampleRate->highestDataRate : 320000;
-        settings.bitRate = std::clamp(requested, lowest, highest);
-    }
+    settings.formatID = exportAudioCodec(Preferences::getString(P::audioExportCodec, {}))->setting;
+    const auto sampleRate = exportSampleRate(Preferences::getString(P::audioExportSampleRate, {}));
+    settings.sampleRate = sampleRate ? sampleRate->rate : supportedExportSampleRate(audioSampleRate(*track));
+    if (const auto dataRate = exportAudioDataRate(Preferences::getString(P::audioExportDataRate, {})))
+        settings.bitRate = writtenAudioBitRate(*dataRate, sampleRate.get());
     return stereo(settings);
 }
 

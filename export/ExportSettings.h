@@ -5,9 +5,14 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
+class AudioDataRate;
+class AudioExportCodec;
+class AudioSampleRate;
+class VideoExportCodec;
 struct MediaTrack;
 
 // The writer settings of exports that encode through the reader and writer: from the user's custom export
@@ -30,6 +35,16 @@ inline constexpr std::int64_t maximumVideoBitRate = 2147483647;
 const std::vector<double>& supportedExportSampleRates();
 // `rate` when it is one of the supported rates, else 44100.
 double supportedExportSampleRate(std::optional<double> rate);
+
+// The catalogue entries a custom export uses for stored titles, which the export pane shows too. A title that names
+// no entry gives the one used in its place: the first codec (for sound AAC), 44.100 kHz, 192 kbps. An empty rate
+// title gives none: the source's sample rate, the encoder's own bit rate.
+std::shared_ptr<const VideoExportCodec> exportVideoCodec(const QString& title);
+std::shared_ptr<const AudioExportCodec> exportAudioCodec(const QString& title);
+std::shared_ptr<const AudioSampleRate> exportSampleRate(const QString& title);
+std::shared_ptr<const AudioDataRate> exportAudioDataRate(const QString& title);
+// The bit rate written for `dataRate` at `sampleRate` (none: the source's rate), within what the encoder allows.
+std::int32_t writtenAudioBitRate(const AudioDataRate& dataRate, const AudioSampleRate* sampleRate);
 
 // The user's video settings for a picture of `size` (the render size, or the source's natural size).
 VideoWriterSettings exportVideoSettings(const QSize& size);

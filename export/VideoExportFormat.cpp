@@ -36,3 +36,15 @@ std::shared_ptr<const VideoExportFormat> VideoExportFormats::find(const QString&
             return format;
     return nullptr;
 }
+
+std::shared_ptr<const VideoExportFormat> VideoExportFormats::exported(const QString& text)
+{
+    if (auto format = find(text))
+        return format;
+    return all().front();
+}
+
+QString VideoExportFormats::customTitle()
+{
+    return localized("Custom", "custom video preset item");
+}

@@ -30,4 +30,9 @@ public:
     static std::vector<std::shared_ptr<const VideoExportFormat>> all();
     // The first format whose name or localized name is `text` exactly; null when none is.
     static std::shared_ptr<const VideoExportFormat> find(const QString& text);
+    // The format an export of the stored quality `text` writes with when it is not the custom title: the one
+    // `find` gives, else the first.
+    static std::shared_ptr<const VideoExportFormat> exported(const QString& text);
+    // The title "exportQuality" holds for the user's custom settings, after the formats in the menus.
+    static QString customTitle();
 };

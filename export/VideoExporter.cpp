@@ -44,7 +44,7 @@ VideoExporter::StuckCheckScheduler& stuckCheckScheduler()
 
 QString customPresetName()
 {
-    return localized("Custom", "custom video preset item");
+    return VideoExportFormats::customTitle();
 }
 
 VideoExporter::ErrorPointer documentError(DocumentError code)
@@ -284,10 +284,8 @@ void VideoExporter::startOnMain()
     // A given preset may name a session preset or, like the setting, a format.
     if (m_givenPreset && ExportSession::isKnownPreset(*m_givenPreset)) {
         m_preset = *m_givenPreset;
-    } else if (auto format = VideoExportFormats::find(presetName)) {
-        m_preset = format->setting;
     } else {
-        m_preset = QString::fromLatin1(ExportSession::presetPassthrough);
+        m_preset = VideoExportFormats::exported(presetName)->setting;
     }
     startPresetPath();
 }

@@ -120,16 +120,7 @@ void VideoExporter::compressFile(
             run->frameDuration = MediaTime(1, 50);
         }
     }
-    if (audioSettings && !audioSettings->formatID) {
-        // A stored audio codec title that names no codec cannot configure the sound: nothing is written.
-        logInternal(className(),
-            QStringLiteral("No audio codec named ")
-                + Preferences::getString(PreferenceIdentifier::Export::Audio::audioExportCodec, {}));
-        cannotCreate();
-        return;
-    }
-
-    if (audioSettings && *audioSettings->formatID != AudioExportCodecs::formatMPEG4AAC)
+    if (audioSettings && audioSettings->formatID && AudioExportCodecs::writtenAsAacLc(*audioSettings->formatID))
         logInternal(className(), QStringLiteral("The low-delay AAC variants cannot be encoded here: writing AAC-LC"));
     auto videoComposition = makeVideoComposition(run->frameDuration);
     if (!run->reader->addVideoOutput(videoComposition, videoSettings.width)) {

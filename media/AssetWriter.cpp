@@ -1,5 +1,6 @@
 #include "media/AssetWriter.h"
 
+#include "media/EvenPictureSide.h"
 #include "media/ExportOutput.h"
 #include "media/FFmpegPointers.h"
 
@@ -41,11 +42,6 @@ const char* writerVideoEncoder(const QString& codec)
     if (codec == QLatin1String("hvc1"))
         return "libx265";
     return nullptr;
-}
-
-int writerEven(int value)
-{
-    return std::max(2, value / 2 * 2);
 }
 
 // "H264_Main_3_1" asks for the main profile at level 3.1; "…_AutoLevel" leaves the level to the encoder.
@@ -276,9 +272,8 @@ bool AssetWriter::startWriting()
     }
     m_video->context.reset(avcodec_alloc_context3(encoder));
     AVCodecContext* video = m_video->context.get();
-    // 4:2:0 pictures need even sides.
-    video->width = writerEven(settings.width);
-    video->height = writerEven(settings.height);
+    video->width = evenPictureSide(settings.width);
+    video->height = evenPictureSide(settings.height);
     video->pix_fmt = AV_PIX_FMT_YUV420P;
     video->time_base = AVRational { 1, m_video->mediaTimescale };
     const MediaTime& spacing = m_video->frameDuration;

@@ -4,6 +4,10 @@
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedUnarchiver.h"
 
+#include <QCollator>
+
+#include <algorithm>
+
 void HighlightVariable::registerKeyedClass()
 {
     auto& registry = KeyedClassRegistry::shared();
@@ -31,4 +35,13 @@ std::shared_ptr<HighlightVariable> HighlightVariable::decode(KeyedUnarchiver& co
     if (replacement.typeId() == QMetaType::QString)
         replacementName = replacement.toString();
     return std::make_shared<HighlightVariable>(name.toString(), std::move(replacementName));
+}
+
+void sortVariablesByLocalizedName(std::vector<std::shared_ptr<HighlightVariable>>& variables)
+{
+    const QCollator collator;
+    std::stable_sort(variables.begin(), variables.end(),
+        [&collator](const std::shared_ptr<HighlightVariable>& a, const std::shared_ptr<HighlightVariable>& b) {
+            return collator.compare(a->name(), b->name()) < 0;
+        });
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class KeyedUnarchiver;
 
@@ -38,3 +39,6 @@ private:
     QString m_name;
     std::optional<QString> m_replacementName;
 };
+
+// Sorts by name in the current locale's order, stably; no numeric order: "Half 10" comes before "Half 9".
+void sortVariablesByLocalizedName(std::vector<std::shared_ptr<HighlightVariable>>& variables);

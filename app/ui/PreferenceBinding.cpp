@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QPointer>
+#include <QSpinBox>
 
 #include <memory>
 
@@ -56,5 +57,31 @@ void bindColorWell(ColorWell* well, const QString& key)
     QObject::connect(well, &ColorWell::colorChanged, well, [key, showing](const QColor& color) {
         if (!*showing)
             Preferences::set(key, color);
+    });
+}
+
+void bindSpinBox(QSpinBox* field, const QString& key, std::function<int(int wanted)> keep,
+    std::function<void(int wanted, int kept)> shown)
+{
+    // Only the values the user ends an edit with are stored, not those the field is given to show.
+    auto showing = std::make_shared<bool>(false);
+    const auto present = [field, keep, shown, showing](int wanted) {
+        const int kept = keep ? keep(wanted) : wanted;
+        *showing = true;
+        field->setValue(kept);
+        *showing = false;
+        if (shown)
+            shown(wanted, kept);
+    };
+    const auto show = [field, key, present] { present(int(Preferences::getInt(key, field->value()))); };
+    field->setKeyboardTracking(false);
+    show();
+    followSetting(field, key, show);
+    QObject::connect(field, &QSpinBox::valueChanged, field, [key, keep, showing, present](int wanted) {
+        if (*showing)
+            return;
+        Preferences::set(key, qlonglong(keep ? keep(wanted) : wanted));
+        // After the store, whose observation showed the kept value as wanted.
+        present(wanted);
     });
 }

@@ -11,7 +11,8 @@ class QSpinBox;
 
 // The export pane: the quality every export uses (an export format or "Custom") and, for "Custom", the writer's
 // video codec, frame size, frame rate and data rate and its audio codec, sample rate and data rate. Every change is
-// stored at once; the custom road of the exporter reads these settings.
+// stored at once; the custom road of the exporter reads these settings. It shows what an export would use: a stored
+// title that names nothing shows the entry the export takes in its place, and only the user's choices are stored.
 class PreferencesExportViewController : public PreferencesPane {
     Q_OBJECT
 public:
@@ -34,6 +35,10 @@ public:
     QWidget* includeAudio() const { return m_includeAudio; }
     QLabel* warningComment() const { return m_warning; }
     QLabel* overlayComment() const { return m_overlayComment; }
+    // Notes on what the export writes in place of what is shown: even sides, AAC-LC, the bit rate allowed.
+    QLabel* sizeNote() const { return m_sizeNote; }
+    QLabel* audioCodecNote() const { return m_audioCodecNote; }
+    QLabel* audioDataRateNote() const { return m_audioDataRateNote; }
 
     void showStoredValues() override;
 
@@ -41,13 +46,20 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // The user's choices: each stores its setting and shows what follows from it.
     void qualityChanged();
-    // Index 0 hides the fields and stores false, index 1 shows them and stores true.
-    void twoStateChanged(QComboBox* popUp, std::initializer_list<QWidget*> fields, const char* name);
-    void sizeModeChanged();
-    void frameRateModeChanged();
-    void dataRateModeChanged();
+    void twoStateChanged(QComboBox* popUp, const char* name);
     void audioEnabledChanged();
+
+    // What a choice shows and hides; nothing is stored.
+    void showQuality();
+    void showTwoState(QComboBox* popUp, std::initializer_list<QWidget*> fields);
+    void showSizeMode();
+    void showFrameRateMode();
+    void showDataRateMode();
+    void showAudio();
+    void showSizeNote();
+    void showAudioNotes();
 
     QComboBox* m_quality = nullptr;
     QLabel* m_overlayComment = nullptr;
@@ -70,5 +82,10 @@ private:
     QComboBox* m_audioCodec = nullptr;
     QComboBox* m_sampleRate = nullptr;
     QComboBox* m_audioDataRate = nullptr;
-    bool m_showing = false;
+    QLabel* m_sizeNote = nullptr;
+    QLabel* m_audioCodecNote = nullptr;
+    QLabel* m_audioDataRateNote = nullptr;
+    // The sides wanted (stored or entered) before they were kept even.
+    int m_wantedWidth = 0;
+    int m_wantedHeight = 0;
 };

@@ -15,6 +15,7 @@
 #include "media/CaptureSample.h"
 #include "platform/Dispatch.h"
 #include "platform/DragType.h"
+#include "platform/ListMove.h"
 
 #include <QLabel>
 #include <QMimeData>
@@ -457,19 +458,12 @@ bool CaptureDeviceSelectionMainViewController::acceptDrop(const QMimeData& data,
     const int target = indexPath.item;
     if (!source || target < 0 || target > count || *source == target)
         return true;
-    const auto from = std::size_t(*source);
-    const auto to = std::size_t(*source < target ? target - 1 : target);
-    const auto move = [from, to](auto& list) {
-        if (from >= list.size() || to >= list.size())
-            return;
-        auto element = list[from];
-        list.erase(list.begin() + std::ptrdiff_t(from));
-        list.insert(list.begin() + std::ptrdiff_t(to), element);
-    };
-    move(m_previewConnections);
-    move(preset->cameraConnections);
+    moveElement(m_previewConnections, *source, target);
+    moveElement(preset->cameraConnections, *source, target);
     savePresetConnections();
-    previewCollectionView->moveItem({ presetSection, int(from) }, { presetSection, int(to) });
+    // The tile's place once it has left its own.
+    const int to = *source < target ? target - 1 : target;
+    previewCollectionView->moveItem({ presetSection, int(*source) }, { presetSection, to });
     previewCollectionView->reloadData();
     return true;
 }

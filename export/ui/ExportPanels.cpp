@@ -39,7 +39,7 @@ QString settingsText(const char* key)
 
 QString customTitle()
 {
-    return localizedString("Custom", "custom video preset item");
+    return VideoExportFormats::customTitle();
 }
 
 std::vector<std::int32_t> highlightSources(const std::vector<std::shared_ptr<HighlightProtocol>>& highlights)

@@ -373,13 +373,18 @@ TEST_F(ExportPipelineTest, SettingsThatCannotBeUsedAsTheyStand)
     EXPECT_EQ(reports->calls.back().first, nullptr);
     Preferences::set(V::videoExportDataRate, false);
 
-    // An audio codec title that names no codec fails before anything is written.
+    // An audio codec title that names no codec writes the first codec's sound.
     Preferences::set(A::audioExportCodec, QStringLiteral("Vorbis"));
-    const QString refused = target(QStringLiteral("no-codec.mov"));
-    reports = exportAndWait(VideoExporter::initWithComposition(pipelineComposition(pipelineSource(30, 1))), refused, custom());
+    const QString unknownCodec = target(QStringLiteral("no-codec.mov"));
+    reports = exportAndWait(
+        VideoExporter::initWithComposition(pipelineComposition(pipelineSource(30, 1))), unknownCodec, custom());
     ASSERT_EQ(reports->ends, 1);
-    EXPECT_EQ(pipelineCodeOf<DocumentError>(reports->calls.back().first), DocumentError::CanNotCreateFile);
-    EXPECT_FALSE(QFile::exists(refused));
+    EXPECT_EQ(reports->calls.back().first, nullptr);
+    EXPECT_EQ(runTool(QStringLiteral("ffprobe"),
+                  { "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=codec_name", "-of", "csv=p=0",
+                      unknownCodec })
+                  .trimmed(),
+        QByteArray("aac"));
     Preferences::set(A::audioExportCodec, QStringLiteral("AAC"));
 
     // The file taken away while it is written: the check finds no file.

@@ -1,5 +1,6 @@
 #include "export/AudioDataRate.h"
 #include "export/AudioExportCodec.h"
+#include "export/AudioSampleRate.h"
 #include "export/ExportSettings.h"
 #include "export/VideoExportCodec.h"
 #include "media/ExportSession.h"
@@ -118,6 +119,29 @@ TEST_F(ExportSettingsTest, AudioRatesAndDataRates)
     }
 }
 
+// The entries the export pane shows for stored titles are those the settings are built from.
+TEST(ExportSettingsEntries, StoredTitlesAndTheEntriesUsedInTheirPlace)
+{
+    EXPECT_EQ(exportVideoCodec(QStringLiteral("H.265/HEVC"))->name, "H.265/HEVC");
+    EXPECT_EQ(exportVideoCodec(QStringLiteral("H.264 Nowhere"))->name, "H.264 Baseline Auto");
+    EXPECT_EQ(exportAudioCodec(QStringLiteral("AAC Low Delay"))->name, "AAC Low Delay");
+    EXPECT_EQ(exportAudioCodec(QStringLiteral("Vorbis"))->name, "AAC");
+    EXPECT_EQ(exportSampleRate(QString()), nullptr);
+    EXPECT_EQ(exportSampleRate(QStringLiteral("32.000 kHz"))->rate, 32000);
+    EXPECT_EQ(exportSampleRate(QStringLiteral("11 kHz"))->name, "44.100 kHz");
+    EXPECT_EQ(exportAudioDataRate(QString()), nullptr);
+    EXPECT_EQ(exportAudioDataRate(QStringLiteral("96 kbps"))->rate, 96000);
+    EXPECT_EQ(exportAudioDataRate(QStringLiteral("lots"))->name, "192 kbps");
+    EXPECT_TRUE(AudioExportCodecs::writtenAsAacLc(exportAudioCodec(QStringLiteral("AAC Enhanced Low Delay"))->setting));
+    EXPECT_FALSE(AudioExportCodecs::writtenAsAacLc(exportAudioCodec(QStringLiteral("AAC"))->setting));
+
+    const auto low = exportAudioDataRate(QStringLiteral("32 kbps"));
+    EXPECT_EQ(writtenAudioBitRate(*low, exportSampleRate(QStringLiteral("44.100 kHz")).get()), 64000);
+    EXPECT_EQ(writtenAudioBitRate(*low, nullptr), 32000);
+    const auto high = exportAudioDataRate(QStringLiteral("320 kbps"));
+    EXPECT_EQ(writtenAudioBitRate(*high, exportSampleRate(QStringLiteral("24.000 kHz")).get()), 128000);
+}
+
 TEST_F(ExportSettingsTest, AudioChannelsAndAbsence)
 {
     const MediaTrack mono = audioTrack(44100, 1);
@@ -130,10 +154,11 @@ TEST_F(ExportSettingsTest, AudioChannelsAndAbsence)
     EXPECT_FALSE(exportAudioSettings(&silent));
     EXPECT_FALSE(exportAudioSettings(nullptr));
 
+    // A codec title of no codec writes the first codec, as the video's does.
     Preferences::set(A::audioExportCodec, QStringLiteral("Vorbis"));
     const auto unknown = exportAudioSettings(&mono);
     ASSERT_TRUE(unknown);
-    EXPECT_FALSE(unknown->formatID);
+    EXPECT_EQ(unknown->formatID, AudioExportCodecs::formatMPEG4AAC);
 
     Preferences::set(A::audioExportEnabled, false);
     EXPECT_FALSE(exportAudioSettings(&mono));
