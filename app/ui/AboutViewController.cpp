@@ -29,6 +29,7 @@ AboutViewController::AboutViewController(QWidget* parent)
     m_copyright = new QLabel(this);
     m_copyright->setObjectName(QStringLiteral("copyright"));
     m_copyright->setWordWrap(true);
+    m_copyright->setMinimumWidth(380);
     for (QLabel* label : { name, m_versionLabel, m_buildLabel, m_copyright }) {
         label->setAlignment(Qt::AlignHCenter);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
