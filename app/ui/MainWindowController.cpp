@@ -1,8 +1,7 @@
 #include "app/ui/MainWindowController.h"
 
-#include "app/ui/ApplicationMenus.h"
-
 #include "app/ui/AnalyserViewController.h"
+#include "app/ui/ApplicationMenus.h"
 #include "detection/SportDetectorType.h"
 #include "export/ui/ExportPanels.h"
 #include "platform/AlertStyle.h"
