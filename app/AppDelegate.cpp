@@ -3,10 +3,14 @@
 #include "export/VideoCompilation.h"
 
 #include "app/QorlDocumentController.h"
+#include "app/ui/AboutWindowController.h"
+#include "app/ui/AutoUpdateViewController.h"
+#include "app/ui/AutoUpdateWindowController.h"
+#include "app/ui/CaptureDeviceSelectionWindowController.h"
 #include "app/ui/GeneralConditionsViewController.h"
+#include "app/ui/HelpWindowController.h"
 #include "app/ui/PreferencesWindowController.h"
 #include "app/ui/SkinnedAlerts.h"
-#include "app/ui/CaptureDeviceSelectionWindowController.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "app/ui/SkinnedReportWindows.h"
 #include "app/ui/SplashWindowController.h"
@@ -17,6 +21,7 @@
 #include "cloud/HeskApi.h"
 #include "cloud/HeskWindows.h"
 #include "cloud/ui/SkinnedHeskWindows.h"
+#include "export/DockProgress.h"
 #include "export/ExportSerialGroups.h"
 #include "export/VideoCompilation.h"
 #include "export/ui/ExportWindowController.h"
@@ -31,18 +36,24 @@
 #include "reports/ReportWindows.h"
 #include "scheme/HighlightschemeWindows.h"
 #include "services/Appearance.h"
+#include "services/AvailableVersion.h"
 #include "services/CoreDataController.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/SerialGroup.h"
+#include "services/SystemInformation.h"
+#include "services/VersionCheck.h"
 #include "video/MainVideo.h"
 #include "widgets/ColorPanelWindow.h"
 #include "widgets/KeyMonitor.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 
@@ -116,6 +127,9 @@ AppDelegate::AppDelegate()
 
 AppDelegate::~AppDelegate()
 {
+    // Before the menu it shows.
+    delete m_trayIcon;
+    m_trayIcon = nullptr;
     if (qApp)
         qApp->removeEventFilter(this);
     removeSkinObservation();
@@ -144,6 +158,7 @@ bool AppDelegate::applicationWillFinishLaunching()
         logStep(QStringLiteral("general conditions declined"));
         return false;
     }
+    offerUpdateAtLaunch();
     if (controller)
         controller->updateSplashVisibility();
     return true;
@@ -159,6 +174,129 @@ void AppDelegate::showPreferencesWindow()
 void AppDelegate::applicationDidFinishLaunching()
 {
     logStep(QStringLiteral("applicationDidFinishLaunching(_:)"));
+    // The tray stands in for the dock's menu; a desktop without one has none.
+    if (QSystemTrayIcon::isSystemTrayAvailable() && !m_trayIcon) {
+        m_trayIcon = new QSystemTrayIcon(QIcon(QPixmap::fromImage(DockProgress::applicationIcon())), this);
+        m_trayIcon->setToolTip(QStringLiteral("Quorlane"));
+        auto* menu = new QMenu;
+        m_dockMenu.reset(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this] { dockMenu(); });
+        m_trayIcon->setContextMenu(menu);
+        dockMenu();
+        m_trayIcon->show();
+    }
+}
+
+void AppDelegate::showHelp(const QString& identifier)
+{
+    const auto type = HelpWindowController::fromRawValue(identifier);
+    if (!type)
+        return;
+    if (HelpWindowController* help = HelpWindowController::show(*type))
+        help->showWindow();
+}
+
+void AppDelegate::showAboutWindow()
+{
+    if (!m_aboutWindowController)
+        m_aboutWindowController = std::make_unique<AboutWindowController>();
+    m_aboutWindowController->showWindow();
+}
+
+void AppDelegate::showProgressWindow()
+{
+    ExportWindowController::showAndAddRow(nullptr);
+}
+
+void AppDelegate::showGeneralAgreement()
+{
+    GeneralConditionsViewController::askAcceptance(true);
+}
+
+void AppDelegate::showAutoUpdateWindow()
+{
+    QPointer<AppDelegate> self(this);
+    VersionCheck::run([self](const VersionCheck::Result& result) {
+        if (!self)
+            return;
+        if (result.outcome == VersionCheck::Outcome::reached) {
+            self->showUpdateWindow();
+        } else {
+            QString text = localized("Unable to check for updates!\n\nPlease make sure your internet connection is "
+                                     "available.",
+                "user tried to open auto update. But we can't connect to our server");
+            if (result.outcome == VersionCheck::Outcome::refused)
+                text = localized("Unable to check for updates!", "update check refused") + QStringLiteral("\n\n")
+                    + result.message;
+            Functions::showMessage(text, AlertStyle::warning);
+        }
+        emit self->updateCheckFinished();
+    });
+}
+
+void AppDelegate::showUpdateWindow()
+{
+    // A new controller each time, in the offer's state.
+    if (m_updateWindowController)
+        m_updateWindowController->closeWindow();
+    m_updateWindowController = std::make_unique<AutoUpdateWindowController>(new AutoUpdateViewController);
+    m_updateWindowController->showWindowOnMain();
+}
+
+void AppDelegate::offerUpdateAtLaunch()
+{
+    // With the setting off nothing is asked of the network at all.
+    if (!Preferences::getBool(QString::fromLatin1(PreferenceIdentifier::General::autoUpdates), true)) {
+        QTimer::singleShot(0, this, &AppDelegate::updateCheckFinished);
+        return;
+    }
+    QPointer<AppDelegate> self(this);
+    VersionCheck::run([self](const VersionCheck::Result& result) {
+        if (!self)
+            return;
+        const AvailableVersion& offered = AvailableVersion::shared();
+        if (result.outcome == VersionCheck::Outcome::reached && offered.offersUpdate(buildNumber())
+            && Preferences::getBool(QString::fromLatin1(PreferenceIdentifier::General::autoUpdates), true))
+            self->showUpdateWindow();
+        emit self->updateCheckFinished();
+    });
+}
+
+QMenu* AppDelegate::dockMenu()
+{
+    if (!m_dockMenu)
+        m_dockMenu = std::make_unique<QMenu>();
+    QMenu* menu = m_dockMenu.get();
+    menu->clear();
+    menu->setTitle(localized("Quick load", "menu items loaded by AppDelegate"));
+    bool listed = false;
+    for (const auto& document : DocumentController::shared().documents()) {
+        if (!qobject_cast<ProjectDocument*>(document.get()))
+            continue;
+        QAction* item = menu->addAction(document->displayName());
+        item->setObjectName(QStringLiteral("openProject"));
+        std::weak_ptr<Document> weak = document;
+        connect(item, &QAction::triggered, this, [weak] {
+            if (auto shown = weak.lock())
+                shown->showWindows();
+        });
+        listed = true;
+    }
+    if (listed)
+        menu->addSeparator();
+    if (auto* controller = QorlDocumentController::shared()) {
+        QAction* newProject = menu->addAction(localized("New project", "menu items loaded by AppDelegate"));
+        newProject->setObjectName(QStringLiteral("newDocument"));
+        connect(newProject, &QAction::triggered, controller, &QorlDocumentController::newDocument);
+        QAction* newCapture = menu->addAction(localized("New capturing project", "menu items loaded by AppDelegate"));
+        newCapture->setObjectName(QStringLiteral("startNewCapturingProject"));
+        connect(newCapture, &QAction::triggered, controller, &QorlDocumentController::startNewCapturingProject);
+        menu->addSeparator();
+    }
+    QAction* progress = menu->addAction(localized("Show video export progress", "menu items loaded by AppDelegate"));
+    progress->setObjectName(QStringLiteral("showProgressWindow"));
+    connect(progress, &QAction::triggered, this, &AppDelegate::showProgressWindow);
+    return menu;
 }
 
 bool AppDelegate::applicationShouldHandleReopen()

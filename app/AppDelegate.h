@@ -10,8 +10,12 @@
 #include <functional>
 #include <memory>
 
+class AboutWindowController;
+class AutoUpdateWindowController;
 class KeyMonitor;
 class PreferencesWindowController;
+class QMenu;
+class QSystemTrayIcon;
 class ProjectDocument;
 class SerialGroup;
 class SplashWindowController;
@@ -60,6 +64,26 @@ public:
     void showPreferencesWindow() override;
     PreferencesWindowController* preferencesWindowController() const { return m_preferencesWindowController.get(); }
 
+    void showHelp(const QString& identifier) override;
+    void showAboutWindow() override;
+    void showProgressWindow() override;
+    void showGeneralAgreement() override;
+    // Checks now; a failed check says why (the launch's check is silent).
+    void showAutoUpdateWindow() override;
+    // A new update window, which closes itself and says so when nothing newer is offered.
+    void showUpdateWindow();
+    // At launch, when the setting allows: checks, and shows the update window only for a newer build. Offline,
+    // server errors and refused answers are logged only. `updateCheckFinished` follows either way.
+    void offerUpdateAtLaunch();
+    AboutWindowController* aboutWindowController() const { return m_aboutWindowController.get(); }
+    AutoUpdateWindowController* updateWindowController() const { return m_updateWindowController.get(); }
+
+    // The tray icon's menu, built anew each time: the open projects, the new-project commands and the export
+    // queue.
+    QMenu* dockMenu();
+    // Null where the desktop has no tray.
+    QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
+
     KeyMonitor* keyMonitor() const { return m_keyMonitor.get(); }
     SplashWindowController* splashWindowController() const { return m_splash.get(); }
 
@@ -69,6 +93,9 @@ public:
 
     // How long quitting waits for recordings to finish before it ends anyway.
     static constexpr int recordingStopTimeoutMs = 30000;
+
+signals:
+    void updateCheckFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +111,10 @@ private:
     std::unique_ptr<KeyMonitor> m_keyMonitor;
     std::unique_ptr<SplashWindowController> m_splash;
     std::unique_ptr<PreferencesWindowController> m_preferencesWindowController;
+    std::unique_ptr<AboutWindowController> m_aboutWindowController;
+    std::unique_ptr<AutoUpdateWindowController> m_updateWindowController;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    std::unique_ptr<QMenu> m_dockMenu;
     std::array<SerialGroup*, 4> m_transferQueues {};
     UserDefaults::ObservationToken m_skinObservation;
     std::function<void(bool)> m_reply;

@@ -1,16 +1,17 @@
 #include "app/QorlDocumentController.h"
 
+#include "capture/ui/CaptureDeviceSelectionWindow.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Document.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
+#include "playlist/Playlist.h"
 #include "project/AddVideoFiles.h"
 #include "project/PlaylistDocument.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
 #include "reports/ReportDocument.h"
-#include "capture/ui/CaptureDeviceSelectionWindow.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/HighlightschemeWindows.h"
 #include "services/Functions.h"
@@ -74,14 +75,29 @@ public:
 
     void accept() override
     {
+        // Packages and files, one or several at once, open as documents; a plain folder alone is browsed into.
         const QStringList chosen = selectedFiles();
-        if (chosen.size() == 1) {
-            const QString package = m_packageOf(chosen.front());
-            if (!package.isEmpty() && QFileInfo(chosen.front()).isDir()) {
-                done(QDialog::Accepted);
-                m_open(package);
-                return;
+        QStringList documents;
+        bool anyPackage = false;
+        for (const QString& path : chosen) {
+            const QFileInfo info(path);
+            const QString package = info.isDir() ? m_packageOf(path) : QString();
+            if (!package.isEmpty()) {
+                anyPackage = true;
+                if (!documents.contains(package))
+                    documents.append(package);
+            } else if (info.isFile()) {
+                documents.append(path);
+            } else {
+                documents.clear();
+                break;
             }
+        }
+        if (anyPackage && !documents.isEmpty()) {
+            done(QDialog::Accepted);
+            for (const QString& document : std::as_const(documents))
+                m_open(document);
+            return;
         }
         QFileDialog::accept();
     }
@@ -260,6 +276,77 @@ void QorlDocumentController::startNewCapturingProject()
     if (auto* controller = CaptureDeviceSelectionWindow::windowController())
         setCaptureSetupWindow(controller->setupWindow());
     updateSplashVisibility();
+}
+
+void QorlDocumentController::newStandalonePlaylist()
+{
+    const QString extension = QString::fromLatin1(PlaylistDocument::packageExtension);
+    auto* dialog = new QFileDialog(QApplication::activeWindow(),
+        localized("Choose the location to save the new standalone playlist.", "document controller"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("newStandalonePlaylistPanel"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(extension);
+    dialog->setNameFilter(QStringLiteral("*.") + extension);
+    dialog->selectFile(localized("Standalone playlist", "document controller"));
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        if (path.isEmpty())
+            return;
+        auto made = createStandalonePlaylist(path);
+        if (!made)
+            presentError(made.error());
+    });
+    dialog->open();
+}
+
+Expected<std::shared_ptr<Document>> QorlDocumentController::createStandalonePlaylist(const QString& path)
+{
+    const QString target = canonicalTarget(path);
+    if (target.isEmpty())
+        return Error(DocumentFailure(DocumentError::CanNotCreateFile));
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() || targetInfo.isSymLink()) {
+        // What the user chose to replace goes to the Trash; an open document is never replaced.
+        for (const auto& open : documents()) {
+            const QString openPath = QFileInfo(open->fileUrl()).canonicalFilePath();
+            if (!openPath.isEmpty()
+                && (openPath == target || openPath.startsWith(target + QLatin1Char('/'))
+                    || target.startsWith(openPath + QLatin1Char('/'))))
+                return Error(DocumentFailure(DocumentError::UnableToSaveBecauseFileExists));
+        }
+        if (!QFile::moveToTrash(target)) {
+            logInternal(QStringLiteral("Could not move ") + target + QStringLiteral(" to the Trash; it stays"),
+                QStringLiteral("newStandalonePlaylist(_:)"));
+            return Error(DocumentFailure(DocumentError::UnableToSaveBecauseFileExists));
+        }
+    }
+    auto made = makeUntitledDocument(QString::fromLatin1(PlaylistDocument::typeName));
+    if (!made)
+        return made.error();
+    auto* playlistDocument = qobject_cast<PlaylistDocument*>(made->get());
+    if (!playlistDocument)
+        return Error(DocumentFailure(DocumentError::UnknownFileType));
+    if (!QDir().mkpath(target))
+        return Error(DocumentFailure(DocumentError::CanNotCreateFile));
+    playlistDocument->setFileUrl(target);
+    playlistDocument->setFileType(QString::fromLatin1(PlaylistDocument::typeName));
+    auto playlist = Playlist::initWithPlaylistDocument(target, QStringLiteral("playlist"), playlistDocument);
+    playlist->shouldCleanup = true;
+    playlistDocument->setPlaylist(playlist);
+    playlistDocument->setShouldSave(true);
+    // The write may end later: its failure is shown then.
+    playlistDocument->saveTo(target, QString::fromLatin1(PlaylistDocument::typeName), Document::SaveOperation::save,
+        [](const std::optional<Error>& error) {
+            if (error)
+                presentError(*error);
+        });
+    playlistDocument->setShouldCleanupOnClose(true);
+    addDocument(*made);
+    noteNewRecentDocumentUrl(target);
+    (*made)->makeWindowControllers();
+    (*made)->showWindows();
+    return *made;
 }
 
 void QorlDocumentController::openHighlightschemeBuilder()

@@ -47,6 +47,11 @@ public:
     void openReportBuilder() override;
     // Opens the capture setup without a project; the start window hides while it is open.
     void startNewCapturingProject() override;
+    // The save dialog for a new stand-alone playlist's package, not blocking; the playlist opens in its window.
+    void newStandalonePlaylist() override;
+    // The new, empty stand-alone playlist at `path`, saved and shown. Something already at `path` goes to the
+    // Trash first; an open document's package is refused.
+    Expected<std::shared_ptr<Document>> createStandalonePlaylist(const QString& path);
     // The open dialog, not blocking: any document type, a package folder chosen as one document.
     void openDocument() override;
     using DocumentController::openDocument;

@@ -150,8 +150,18 @@ void AddVideoFiles::copyVideoIntoPackage(
         return;
     }
     std::weak_ptr<ProjectAngles> weak = angles.weak_from_this();
+    // A large video takes a while to copy: the progress window says what is going on meanwhile.
+    std::shared_ptr<ProjectWindows::ProgressWindow> busy;
+    if (ProjectWindows* windows = ProjectWindows::shared()) {
+        const bool newProject = angles.angles()->items.empty();
+        busy = windows->showBusyWindow(newProject
+                ? localized("Creating project. Please wait...", "progress window message")
+                : localized("Adding the video to the project. Please wait...", "progress window message"));
+    }
     VideoFileImport::moveOrCopyVideoIntoProject(
-        source, destination, [weak, completion](std::optional<DocumentFailure> error) {
+        source, destination, [weak, completion, busy](std::optional<DocumentFailure> error) {
+            if (busy)
+                busy->close();
             if (auto projectAngles = weak.lock())
                 projectAngles->setCopyingOrMoveing(false);
             finish(completion, !error, error);

@@ -103,6 +103,9 @@ public:
     };
     // Shown at once; null without windows.
     virtual std::shared_ptr<ProgressWindow> showProgressWindow(const QString& message) = 0;
+    // The same with a busy indicator in place of the bar, for work whose share done is not known; null without
+    // windows.
+    virtual std::shared_ptr<ProgressWindow> showBusyWindow(const QString& message) = 0;
 
     // The column-mapping window of a CSV timeline import into the project; a window still open for the project
     // closes first.

@@ -384,6 +384,10 @@ QHash<QString, QVariant> buildBuiltInDefaults()
         { QString::fromLatin1(C::HeskLoginReplyCipherKey), QStringLiteral("Tb5&Qm8!Zk2#Wv6*Ln4@Hx9^Jp3%Rd7$") },
         // The team service's default zone (the cloud client's), an address kept as a setting.
         { QStringLiteral("HeskDefaultZone"), QStringLiteral("hestavel.com") },
+        // The maker's version feed, download page and name, kept as settings of the build.
+        { QStringLiteral("VersionInformationURL"), QStringLiteral("https://updates.quorlane.com/linux/version.json") },
+        { QStringLiteral("ProductDownloadPage"), QStringLiteral("https://www.quorlane.com/download") },
+        { QStringLiteral("MakerCompanyName"), QStringLiteral("Quorlane Sports Analytics") },
     };
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // What the menus and the start window ask of the application as a whole rather than of a document. The
 // application delegate implements it and is the shared one while it lives. Main thread.
 class ApplicationCommands {
@@ -8,6 +10,16 @@ public:
 
     // Shows the preferences window, made on first use and kept.
     virtual void showPreferencesWindow() = 0;
+    // Opens the help book named by its identifier ("Quorlane", "QorlRemote", "QorlWatch"); any other does nothing.
+    virtual void showHelp(const QString& identifier) = 0;
+    // The about box.
+    virtual void showAboutWindow() = 0;
+    // The export queue window, without adding a row.
+    virtual void showProgressWindow() = 0;
+    // The general conditions again, with the acceptance ticked.
+    virtual void showGeneralAgreement() = 0;
+    // Checks for a newer version now and shows it, or says why it could not.
+    virtual void showAutoUpdateWindow() = 0;
 
     // The running implementation, or null.
     static ApplicationCommands* shared();

@@ -18,6 +18,8 @@ public:
     virtual void openReportBuilder() = 0;
     // The capture setup for a new capture project, in place of the start window.
     virtual void startNewCapturingProject() = 0;
+    // A new stand-alone playlist at a place the user chooses.
+    virtual void newStandalonePlaylist() = 0;
     // Opens and shows each document.
     virtual void openDocumentsAndShow(const QStringList& paths) = 0;
 

@@ -1,6 +1,7 @@
 #include "app/ui/AutoUpdateWindowController.h"
 
 #include "app/ui/InterfaceIdentifier.h"
+#include "platform/Localized.h"
 
 #include <QVBoxLayout>
 
@@ -9,6 +10,7 @@ AutoUpdateWindowController::AutoUpdateWindowController(QWidget* content, QObject
 {
     auto* updateWindow = new QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
     updateWindow->setObjectName(QLatin1String(InterfaceIdentifier::Scene::autoUpdateWindow));
+    updateWindow->setWindowTitle(localized("Software Update", "auto update window title"));
     auto* layout = new QVBoxLayout(updateWindow);
     layout->setContentsMargins(0, 0, 0, 0);
     if (content)

@@ -1,5 +1,6 @@
 #include "app/ui/HighlightschemeWindowController.h"
 
+#include "app/ui/ApplicationMenus.h"
 #include "app/ui/NSToolbarItemToggle.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
@@ -256,6 +257,7 @@ void HighlightschemeWindowController::buildMenus(QMainWindow& window)
         entry->setEnabled(type == HighlightschemeInspectorType::settings);
         connect(entry, &QAction::triggered, this, [this, type] { showInspector(type); });
     }
+    ApplicationMenus::addHelpMenu(bar);
 }
 
 void HighlightschemeWindowController::windowDidLoad()

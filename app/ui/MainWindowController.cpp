@@ -1,6 +1,7 @@
 #include "app/ui/MainWindowController.h"
 
 #include "app/ui/AnalyserViewController.h"
+#include "app/ui/ApplicationMenus.h"
 #include "detection/SportDetectorType.h"
 #include "export/ui/ExportPanels.h"
 #include "platform/AlertStyle.h"
@@ -375,6 +376,7 @@ void MainWindowController::buildMainMenu()
         if (DocumentCommands* controller = DocumentCommands::shared())
             controller->startNewCapturingProject();
     });
+    ApplicationMenus::addNewDocumentItems(file);
     QAction* open = file->addAction(localized("&Open…", "Menu item"));
     open->setObjectName(QStringLiteral("openDocument"));
     open->setShortcut(QKeySequence::Open);
@@ -577,6 +579,7 @@ void MainWindowController::buildMainMenu()
     QMenu* windows = addMenu(MainMenu::window, QStringLiteral("windowMenu"), localized("&Window", "Menu title"));
     connect(windows, &QMenu::aboutToShow, this, [this] { fillWindowMenu(); });
     fillWindowMenu();
+    ApplicationMenus::addHelpMenu(bar);
 }
 
 void MainWindowController::fillWindowMenu()
@@ -592,6 +595,7 @@ void MainWindowController::fillWindowMenu()
         if (QMainWindow* window = mainWindow())
             window->showMinimized();
     });
+    ApplicationMenus::addWindowItems(menu);
     menu->addSeparator();
     // Every open window of the application, the one in front checked; choosing one brings it to the front.
     for (QWidget* window : QApplication::topLevelWidgets()) {

@@ -1,5 +1,6 @@
 #include "app/ui/ReportWindowController.h"
 
+#include "app/ui/ApplicationMenus.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "platform/UndoActionBinding.h"
@@ -85,6 +86,7 @@ void ReportWindowController::buildMenus(QMainWindow& window)
     m_undoBinding = new UndoActionBinding(undo, redo, this);
     if (m_document)
         m_undoBinding->setUndoManager(m_document->undoManager());
+    ApplicationMenus::addHelpMenu(bar);
 }
 
 void ReportWindowController::saveAsReadOnly()

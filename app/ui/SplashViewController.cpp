@@ -1,5 +1,6 @@
 #include "app/ui/SplashViewController.h"
 
+#include "app/ui/ApplicationMenus.h"
 #include "app/ui/RecentDocumentItem.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 SplashViewController::SplashViewController(QWidget* parent)
@@ -53,8 +55,19 @@ SplashViewController::SplashViewController(QWidget* parent)
     m_createHighlightScheme
         = addButton(localized("Create new highlight scheme", "splash window button"), "createHighlightSchemeButton");
     m_newCapture = addButton(localized("Capture", "splash window button"), "newCaptureButton");
+    m_createStandalonePlaylist = addButton(
+        localized("Create new standalone playlist", "splash window button"), "createStandalonePlaylistButton");
     m_openDocument = addButton(localized("Open existing document…", "splash window button"), "openDocumentButton");
     commandLayout->addStretch(1);
+    // The start window has no menu bar: the application's menu opens from here.
+    m_applicationMenuButton = new QToolButton(commands);
+    m_applicationMenuButton->setObjectName(QStringLiteral("applicationMenuButton"));
+    m_applicationMenuButton->setText(localized("Quorlane Menu", "splash window button"));
+    m_applicationMenuButton->setPopupMode(QToolButton::InstantPopup);
+    m_applicationMenuButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_applicationMenuButton->setAutoRaise(true);
+    m_applicationMenuButton->setMenu(ApplicationMenus::startWindowMenu(m_applicationMenuButton));
+    commandLayout->addWidget(m_applicationMenuButton, 0, Qt::AlignHCenter);
     m_preferences = new QPushButton(commands);
     m_preferences->setObjectName(QStringLiteral("preferencesButton"));
     m_preferences->setFlat(true);
@@ -73,6 +86,10 @@ SplashViewController::SplashViewController(QWidget* parent)
     connect(m_newCapture, &QPushButton::clicked, this, [] {
         if (auto* controller = DocumentCommands::shared())
             controller->startNewCapturingProject();
+    });
+    connect(m_createStandalonePlaylist, &QPushButton::clicked, this, [] {
+        if (auto* controller = DocumentCommands::shared())
+            controller->newStandalonePlaylist();
     });
     connect(m_openDocument, &QPushButton::clicked, this, [] {
         if (auto* controller = DocumentCommands::shared())

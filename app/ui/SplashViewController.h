@@ -8,6 +8,7 @@ class QLabel;
 class QListWidget;
 class QAction;
 class QPushButton;
+class QToolButton;
 class RecentDocumentItem;
 
 // The splash window's content: the running version, the buttons that create or open documents, and the recent
@@ -34,6 +35,9 @@ public:
     QPushButton* createHighlightSchemeButton() const { return m_createHighlightScheme; }
     QPushButton* openDocumentButton() const { return m_openDocument; }
     QPushButton* newCaptureButton() const { return m_newCapture; }
+    QPushButton* createStandalonePlaylistButton() const { return m_createStandalonePlaylist; }
+    // Opens the application's menu, which the start window has no bar for.
+    QToolButton* applicationMenuButton() const { return m_applicationMenuButton; }
     // The application's preferences command, shown as a button under the document commands.
     void setPreferencesAction(QAction* action);
     QPushButton* preferencesButton() const { return m_preferences; }
@@ -52,5 +56,7 @@ private:
     QPushButton* m_openDocument = nullptr;
     QPushButton* m_newCapture = nullptr;
     QPushButton* m_preferences = nullptr;
+    QPushButton* m_createStandalonePlaylist = nullptr;
+    QToolButton* m_applicationMenuButton = nullptr;
     QStringList m_recentDocumentURLs;
 };

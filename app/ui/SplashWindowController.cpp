@@ -10,9 +10,11 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 SplashWindowController::SplashWindowController(QObject* parent)
@@ -41,6 +43,13 @@ SplashWindowController::SplashWindowController(QObject* parent)
     });
     splash->addAction(preferences);
     m_content->setPreferencesAction(preferences);
+    // The keys of the application menu's commands (F1 for the manual) work in the start window too.
+    if (QMenu* menu = m_content->applicationMenuButton()->menu()) {
+        for (QAction* action : menu->actions()) {
+            if (!action->shortcut().isEmpty())
+                splash->addAction(action);
+        }
+    }
     splash->resize(760, 440);
     setWindow(splash);
     // First run: in the middle of the screen; later runs restore where the user left it.

@@ -49,12 +49,14 @@ QSpinBox* providerTimeField(QWidget* parent, const QString& name, int maximum, i
 
 class DeterminateProgressWindow : public ProjectWindows::ProgressWindow {
 public:
-    explicit DeterminateProgressWindow(const QString& message)
+    // Without `determinate` the bar runs as a busy indicator and progress is not shown.
+    explicit DeterminateProgressWindow(const QString& message, bool determinate = true)
         : m_controller(new ProgressWindowController())
+        , m_determinate(determinate)
     {
         m_controller->setMessage(message);
         m_controller->showWindow();
-        if (QProgressBar* bar = m_controller->progress()) {
+        if (QProgressBar* bar = m_controller->progress(); bar && determinate) {
             bar->setRange(0, 100);
             bar->setValue(0);
         }
@@ -63,7 +65,7 @@ public:
 
     void setProgress(double value) override
     {
-        if (m_controller && m_controller->progress() && std::isfinite(value))
+        if (m_determinate && m_controller && m_controller->progress() && std::isfinite(value))
             m_controller->progress()->setValue(static_cast<int>(std::clamp(value, 0.0, 100.0)));
     }
     void close() override
@@ -77,6 +79,7 @@ public:
 
 private:
     QPointer<ProgressWindowController> m_controller;
+    bool m_determinate = true;
 };
 
 } // namespace
@@ -178,4 +181,9 @@ void runProviderImportPanel(const QString& message, const QStringList& nameFilte
 std::shared_ptr<ProjectWindows::ProgressWindow> showDeterminateProgressWindow(const QString& message)
 {
     return std::make_shared<DeterminateProgressWindow>(message);
+}
+
+std::shared_ptr<ProjectWindows::ProgressWindow> showBusyProgressWindow(const QString& message)
+{
+    return std::make_shared<DeterminateProgressWindow>(message, false);
 }

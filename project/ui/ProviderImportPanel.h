@@ -44,3 +44,5 @@ void runProviderImportPanel(const QString& message, const QStringList& nameFilte
 
 // A determinate progress window (0-100) with the message.
 std::shared_ptr<ProjectWindows::ProgressWindow> showDeterminateProgressWindow(const QString& message);
+// The same with a busy indicator.
+std::shared_ptr<ProjectWindows::ProgressWindow> showBusyProgressWindow(const QString& message);

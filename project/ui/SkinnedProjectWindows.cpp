@@ -339,6 +339,11 @@ std::shared_ptr<ProjectWindows::ProgressWindow> SkinnedProjectWindows::showProgr
     return showDeterminateProgressWindow(message);
 }
 
+std::shared_ptr<ProjectWindows::ProgressWindow> SkinnedProjectWindows::showBusyWindow(const QString& message)
+{
+    return showBusyProgressWindow(message);
+}
+
 void SkinnedProjectWindows::showCSVImportWindow(ProjectDocument& project, std::shared_ptr<CSV> csv)
 {
     CSVImportWindowController::show(project, std::move(csv));

@@ -34,6 +34,7 @@ public:
         std::function<void(bool accepted, std::optional<QString> path, const ProviderImportSettings& settings)>
             completion) override;
     std::shared_ptr<ProgressWindow> showProgressWindow(const QString& message) override;
+    std::shared_ptr<ProgressWindow> showBusyWindow(const QString& message) override;
     void showCSVImportWindow(ProjectDocument& project, std::shared_ptr<CSV> csv) override;
 
     // The project's main window controller (its first window controller), or null.

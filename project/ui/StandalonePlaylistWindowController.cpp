@@ -1,6 +1,6 @@
 #include "project/ui/StandalonePlaylistWindowController.h"
 
-#include "reports/ui/StandalonePlaylistReportViewController.h"
+#include "app/ui/ApplicationMenus.h"
 #include "app/ui/InterfaceIdentifier.h"
 #include "app/ui/TitleSlidesWindowController.h"
 #include "platform/AlertStyle.h"
@@ -17,9 +17,9 @@
 #include "services/CoreDataController.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
-#include "widgets/ChildViewControllerLookup.h"
 #include "services/PlaylistTitleSlide.h"
 #include "services/PreferenceIdentifier.h"
+#include "widgets/ChildViewControllerLookup.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -212,6 +212,7 @@ void StandalonePlaylistWindowController::buildMenus(QMainWindow& window)
     m_importLayoutMenu = playlist->addMenu(localized("Import Layout", "stand-alone playlist menu"));
     m_importLayoutMenu->setObjectName(QStringLiteral("importLayoutMenu"));
     m_importLayoutMenu->menuAction()->setProperty(Functions::menuItemTagProperty, importLayoutMenuTag);
+    ApplicationMenus::addHelpMenu(window.menuBar());
 }
 
 QProgressBar* StandalonePlaylistWindowController::progressBar() const

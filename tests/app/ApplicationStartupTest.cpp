@@ -72,6 +72,8 @@ struct Launch : ::testing::Test {
         endSharedDocumentController();
         UserDefaults::setStandardForTesting(defaults);
         Preferences::registerDefaults();
+        // No update check leaves the machine.
+        Preferences::set(PreferenceIdentifier::General::autoUpdates, false);
         {
             std::lock_guard lock(logMutex);
             loggedLines().clear();

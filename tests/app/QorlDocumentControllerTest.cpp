@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -269,4 +271,70 @@ TEST_F(SharedController, aPackageTypedIntoTheOpenDialogOpensInsteadOfBeingBrowse
     for (const auto& document : controller->documents())
         document->close();
     spinEventLoop(50);
+}
+
+TEST_F(SharedController, packagesChosenTogetherInTheOpenDialogAllOpen)
+{
+    const QString first = copyFixture("First.Qorlproject");
+    const QString second = copyFixture("Second.Qorlproject");
+    controller->openDocument();
+    QPointer<QFileDialog> dialog;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                dialog = found;
+        }
+        return dialog != nullptr;
+    }));
+    dialog->setDirectory(folder.path());
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->setText("\"First.Qorlproject\" \"Second.Qorlproject\"");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return controller->documents().size() == 2; }));
+    QStringList opened;
+    for (const auto& document : controller->documents())
+        opened << QFileInfo(document->fileUrl()).canonicalFilePath();
+    EXPECT_TRUE(opened.contains(QFileInfo(first).canonicalFilePath()));
+    EXPECT_TRUE(opened.contains(QFileInfo(second).canonicalFilePath()));
+    EXPECT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    // Closing removes the document from the list.
+    const auto documents = controller->documents();
+    for (const auto& document : documents)
+        document->close();
+    spinEventLoop(50);
+}
+
+TEST_F(SharedController, theProgressWindowShowsWhileAVideoIsCopiedIntoTheProject)
+{
+    auto project = std::make_shared<ProjectDocument>();
+    ASSERT_FALSE(projecttest::saveAs(*project, folder.filePath("Match.Qorlproject")));
+    const auto progressWindow = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("ProgressWindow") && widget->isVisible())
+                return widget;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    bool done = false;
+    bool succeeded = false;
+    // The setting moves the video: a copy of the shared fixture goes in.
+    const QString video = folder.filePath("clip.mp4");
+    ASSERT_TRUE(QFile::copy(MediaFixtures::indexedMp4(), video));
+    ASSERT_FALSE(AddVideoFiles::importVideoFile(
+        *project, video, AddVideoFiles::Mode::newAngle, [&](bool success, const std::optional<DocumentFailure>&) {
+            succeeded = success;
+            done = true;
+        }));
+    // Shown before the copy starts, closed once it has ended.
+    QWidget* shown = progressWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->findChild<QLabel*>()->text(), "Creating project. Please wait...");
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(waitUntil([&] { return progressWindow() == nullptr; }));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
+    if (!project->isClosing())
+        project->close();
 }

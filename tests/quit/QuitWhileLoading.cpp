@@ -62,6 +62,8 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         UserDefaults::setStandardForTesting(std::make_shared<UserDefaults>(folder.filePath("defaults.plist")));
         Preferences::registerDefaults();
+        // No update check leaves the machine.
+        Preferences::set(PreferenceIdentifier::General::autoUpdates, false);
         Preferences::set(PreferenceIdentifier::General::acceptedGeneralConditionsVersion,
             qint64(GeneralConditionsViewController::currentVersion));
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// The commands of the application as a whole, for every window's menu bar and for the start window, which has
+// none: the help books whose manuals are installed, the update check, the general conditions, the about box, the
+// export queue and the new stand-alone playlist. Each item carries its command's name as its objectName and
+// asks the shared application and document commands. Main thread only.
+class ApplicationMenus {
+public:
+    // Appends the Help menu to `bar`.
+    static QMenu* addHelpMenu(QMenuBar* bar);
+    // Fills `menu` with the help books, the update check, the general conditions and the about box.
+    static void addHelpItems(QMenu* menu);
+    // "Show video export progress".
+    static void addWindowItems(QMenu* menu);
+    // "New Standalone Playlist…".
+    static void addNewDocumentItems(QMenu* menu);
+    // The whole application menu of the start window: new documents, open, the windows, help, preferences and quit.
+    static QMenu* startWindowMenu(QWidget* parent);
+
+    // The help books whose manual is installed, as menu identifiers, in the menu's order.
+    static QStringList installedHelpBooks();
+};

@@ -1,0 +1,243 @@
+#include "app/ui/HelpMainViewController.h"
+
+#include "app/ui/HelpMenuViewController.h"
+#include "app/ui/InterfaceIdentifier.h"
+#include "platform/Localized.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QLocale>
+#include <QPdfBookmarkModel>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfSelection>
+#include <QPdfView>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+QString languageCode()
+{
+    const QString name = QLocale().name();
+    return name.section(QLatin1Char('_'), 0, 0);
+}
+
+// Every white space and line break as one blank.
+QString flattened(QString text)
+{
+    for (QChar& character : text) {
+        if (character.isSpace())
+            character = QLatin1Char(' ');
+    }
+    return text;
+}
+} // namespace
+
+HelpMainViewController::HelpMainViewController(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("HelpMainViewController"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitView = new QSplitter(Qt::Vertical, this);
+    m_pdfView = new QPdfView(m_splitView);
+    m_pdfView->setObjectName(QStringLiteral("pdfView"));
+    m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
+    m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    m_resultsPane = new QWidget(m_splitView);
+    auto* resultsLayout = new QVBoxLayout(m_resultsPane);
+    resultsLayout->setContentsMargins(6, 4, 6, 6);
+    auto* steps = new QHBoxLayout;
+    m_previous = new QPushButton(localized("Previous", "help search button"), m_resultsPane);
+    m_previous->setObjectName(QStringLiteral("goToPrev"));
+    m_next = new QPushButton(localized("Next", "help search button"), m_resultsPane);
+    m_next->setObjectName(QStringLiteral("goToNext"));
+    steps->addWidget(m_previous);
+    steps->addWidget(m_next);
+    steps->addStretch(1);
+    resultsLayout->addLayout(steps);
+    m_searchResults = new QListWidget(m_resultsPane);
+    m_searchResults->setObjectName(QLatin1String(InterfaceIdentifier::Cell::helpSearchItem));
+    m_searchResults->setSelectionMode(QAbstractItemView::SingleSelection);
+    resultsLayout->addWidget(m_searchResults);
+    m_splitView->addWidget(m_pdfView);
+    m_splitView->addWidget(m_resultsPane);
+    m_splitView->setStretchFactor(0, 3);
+    m_splitView->setStretchFactor(1, 1);
+    m_resultsPane->hide();
+    layout->addWidget(m_splitView);
+
+    connect(m_previous, &QPushButton::clicked, this, &HelpMainViewController::goToPrevious);
+    connect(m_next, &QPushButton::clicked, this, &HelpMainViewController::goToNext);
+    connect(m_searchResults, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            searchResultSelected(row);
+    });
+}
+
+void HelpMainViewController::loadManual(QPdfDocument* document)
+{
+    m_document = document;
+    m_pdfView->setDocument(document);
+    if (m_menu) {
+        m_menu->setDocument(document);
+        connect(m_menu, &HelpMenuViewController::topicSelected, this, &HelpMainViewController::goToPage,
+            Qt::UniqueConnection);
+    }
+}
+
+int HelpMainViewController::currentPage() const
+{
+    return m_pdfView->pageNavigator()->currentPage();
+}
+
+void HelpMainViewController::goToPage(int page, QPointF location, qreal zoom)
+{
+    m_pdfView->pageNavigator()->jump(page, location, zoom);
+}
+
+void HelpMainViewController::search(const QString& text)
+{
+    m_instances.clear();
+    m_currentSearchResultIndex = -1;
+    {
+        const QSignalBlocker quiet(m_searchResults);
+        m_searchResults->clear();
+    }
+    if (text.isEmpty()) {
+        m_resultsPane->hide();
+        return;
+    }
+    m_resultsPane->show();
+    if (!m_document)
+        return;
+    for (int page = 0; page < m_document->pageCount(); ++page) {
+        const QString pageText = m_document->getAllText(page).text();
+        for (qsizetype at = pageText.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
+             at = pageText.indexOf(text, at + text.size(), Qt::CaseInsensitive)) {
+            SearchResult result;
+            result.page = page;
+            result.index = int(at);
+            result.length = int(text.size());
+            result.bounds = m_document->getSelectionAtIndex(page, result.index, result.length).boundingRectangle();
+            result.context = flattened(pageText.mid(at, text.size() + contextLength));
+            m_instances.push_back(result);
+        }
+    }
+    {
+        const QSignalBlocker quiet(m_searchResults);
+        for (int row = 0; row < int(m_instances.size()); ++row)
+            m_searchResults->addItem(searchResultCell(row));
+    }
+    if (!m_instances.empty())
+        m_searchResults->setCurrentRow(0);
+}
+
+QString HelpMainViewController::searchResultCell(int row) const
+{
+    if (row < 0 || row >= int(m_instances.size()))
+        return {};
+    const SearchResult& result = m_instances[std::size_t(row)];
+    QString cell;
+    const QString label = m_document ? m_document->pageLabel(result.page) : QString();
+    if (!label.isEmpty())
+        cell = label + QLatin1Char('/') + QString::number(m_document->pageCount()) + QLatin1Char(' ');
+    return cell + QLatin1Char(' ') + result.context;
+}
+
+void HelpMainViewController::searchResultSelected(int row)
+{
+    if (row < 0 || row >= int(m_instances.size()))
+        return;
+    const SearchResult& result = m_instances[std::size_t(row)];
+    m_currentSearchResultIndex = row;
+    goToPage(result.page, result.bounds.topLeft());
+    // The topic the match lies in is shown without moving the manual away from the match.
+    if (m_menu)
+        m_menu->selectTopic(outlineItemFor(result.page, result.bounds.top()), false);
+}
+
+void HelpMainViewController::goToPrevious()
+{
+    const int count = int(m_instances.size());
+    if (count == 0)
+        return;
+    const int row = m_currentSearchResultIndex <= 0 ? count - 1 : m_currentSearchResultIndex - 1;
+    m_searchResults->setCurrentRow(row);
+    m_searchResults->scrollToItem(m_searchResults->item(row));
+}
+
+void HelpMainViewController::goToNext()
+{
+    const int count = int(m_instances.size());
+    if (count == 0)
+        return;
+    const int row = m_currentSearchResultIndex + 1 >= count ? 0 : m_currentSearchResultIndex + 1;
+    m_searchResults->setCurrentRow(row);
+    m_searchResults->scrollToItem(m_searchResults->item(row));
+}
+
+bool HelpMainViewController::labelMatches(const QString& label, const QString& topic, const QString& languageCode)
+{
+    if (languageCode == QLatin1String("zh"))
+        return label.normalized(QString::NormalizationForm_KC)
+            .contains(topic.normalized(QString::NormalizationForm_KC));
+    return label.toLower().contains(topic.toLower());
+}
+
+QModelIndex HelpMainViewController::findOutlineItem(const QModelIndex& entry, const QString& topic) const
+{
+    const QAbstractItemModel* model = entry.model();
+    const QString label = entry.data(int(QPdfBookmarkModel::Role::Title)).toString();
+    // An entry without a label is left out with everything below it.
+    if (label.isEmpty())
+        return {};
+    if (labelMatches(label, topic, languageCode()))
+        return entry;
+    for (int row = 0; row < model->rowCount(entry); ++row) {
+        const QModelIndex found = findOutlineItem(model->index(row, 0, entry), topic);
+        if (found.isValid())
+            return found;
+    }
+    return {};
+}
+
+void HelpMainViewController::showOutlineItem(const QString& topic)
+{
+    if (!m_document || !m_menu)
+        return;
+    const QPdfBookmarkModel* outline = m_menu->outline();
+    for (int row = 0; row < outline->rowCount(QModelIndex()); ++row) {
+        const QModelIndex found = findOutlineItem(outline->index(row, 0), topic);
+        if (found.isValid()) {
+            m_menu->selectTopic(found, true);
+            return;
+        }
+    }
+}
+
+QModelIndex HelpMainViewController::outlineItemFor(int page, qreal top) const
+{
+    if (!m_menu)
+        return {};
+    const QPdfBookmarkModel* outline = m_menu->outline();
+    QModelIndex best;
+    std::vector<QModelIndex> stack;
+    for (int row = outline->rowCount(QModelIndex()) - 1; row >= 0; --row)
+        stack.push_back(outline->index(row, 0));
+    while (!stack.empty()) {
+        const QModelIndex entry = stack.back();
+        stack.pop_back();
+        const QVariant entryPage = entry.data(int(QPdfBookmarkModel::Role::Page));
+        const bool before = entryPage.isValid() && entryPage.toInt() >= 0
+            && (entryPage.toInt() < page
+                || (entryPage.toInt() == page
+                    && entry.data(int(QPdfBookmarkModel::Role::Location)).toPointF().y() <= top));
+        if (before)
+            best = entry;
+        for (int row = outline->rowCount(entry) - 1; row >= 0; --row)
+            stack.push_back(outline->index(row, 0, entry));
+    }
+    return best;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QModelIndex>
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+
+#include <vector>
+
+class HelpMenuViewController;
+class QListWidget;
+class QPdfDocument;
+class QPdfView;
+class QPushButton;
+class QSplitter;
+
+// The manual with the results of a search below it. A search lists every case-insensitive match in the
+// manual's order; previous and next step through them, wrapping at both ends, and each shown match also selects
+// the help topic it lies in. Main thread only.
+class HelpMainViewController : public QWidget {
+    Q_OBJECT
+public:
+    struct SearchResult {
+        int page = 0;
+        int index = 0;
+        int length = 0;
+        // In the page's points.
+        QRectF bounds;
+        QString context;
+    };
+
+    explicit HelpMainViewController(QWidget* parent = nullptr);
+
+    static constexpr int contextLength = 100;
+
+    void setMenuViewController(HelpMenuViewController* menu) { m_menu = menu; }
+    HelpMenuViewController* menuViewController() const { return m_menu; }
+
+    // Shows the manual; set once, before the window is shown.
+    void loadManual(QPdfDocument* document);
+    QPdfDocument* pdfDocument() const { return m_document; }
+    QPdfView* pdfView() const { return m_pdfView; }
+    QListWidget* searchResults() const { return m_searchResults; }
+    QWidget* searchResultsPane() const { return m_resultsPane; }
+
+    void search(const QString& text);
+    const std::vector<SearchResult>& instances() const { return m_instances; }
+    int currentSearchResultIndex() const { return m_currentSearchResultIndex; }
+    // The text of a result's row, or empty outside the list.
+    QString searchResultCell(int row) const;
+    void goToPrevious();
+    void goToNext();
+
+    // Shows the first topic, depth first, whose label contains `topic` (case-insensitive except in Chinese);
+    // nothing when none does.
+    void showOutlineItem(const QString& topic);
+    QModelIndex findOutlineItem(const QModelIndex& entry, const QString& topic) const;
+    static bool labelMatches(const QString& label, const QString& topic, const QString& languageCode);
+    // The last topic, in the manual's order, that starts before `top` of `page` (in the page's points).
+    QModelIndex outlineItemFor(int page, qreal top) const;
+
+    // The page the manual shows now.
+    int currentPage() const;
+    void goToPage(int page, QPointF location, qreal zoom = 0);
+
+private:
+    void searchResultSelected(int row);
+
+    QPdfDocument* m_document = nullptr;
+    HelpMenuViewController* m_menu = nullptr;
+    QSplitter* m_splitView = nullptr;
+    QPdfView* m_pdfView = nullptr;
+    QWidget* m_resultsPane = nullptr;
+    QListWidget* m_searchResults = nullptr;
+    QPushButton* m_previous = nullptr;
+    QPushButton* m_next = nullptr;
+    std::vector<SearchResult> m_instances;
+    int m_currentSearchResultIndex = -1;
+};
