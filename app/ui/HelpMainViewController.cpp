@@ -17,7 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString languageCode()
+QString helpLanguage()
 {
     const QString name = QLocale().name();
     return name.section(QLatin1Char('_'), 0, 0);
@@ -193,7 +193,7 @@ QModelIndex HelpMainViewController::findOutlineItem(const QModelIndex& entry, co
     // An entry without a label is left out with everything below it.
     if (label.isEmpty())
         return {};
-    if (labelMatches(label, topic, languageCode()))
+    if (labelMatches(label, topic, helpLanguage()))
         return entry;
     for (int row = 0; row < model->rowCount(entry); ++row) {
         const QModelIndex found = findOutlineItem(model->index(row, 0, entry), topic);
