@@ -18,6 +18,7 @@
 #include "project/PlaylistDocumentState.h"
 #include "project/PlaylistDocumentWindow.h"
 #include "project/ProjectWindows.h"
+#include "timeline/EventViewerCache.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
 #include "video/AngleLayout.h"
@@ -255,6 +256,7 @@ void PlaylistDocument::close()
         m_window->hideWindow();
     // What was drawn in them is on disk before the playlist stops saving and is torn down.
     m_subVideos.closeAll();
+    m_eventViewers.closeAll();
     if (m_playlist) {
         m_playlist->saveIfQueued();
         m_playlist->shouldSave = false;

@@ -3,6 +3,7 @@
 #include "platform/Document.h"
 #include "platform/Expected.h"
 #include "playlist/PlaylistDocumentHost.h"
+#include "project/KeptWindowList.h"
 #include "project/SubVideoOwner.h"
 
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include <vector>
 
 class AngleLayout;
+class EventViewerCache;
 class HighlightProtocol;
 class PackageMoveWatcher;
 class Angles;
@@ -65,7 +67,8 @@ public:
     // untitled copy that still reads from its package).
     QString fileUrl() const override;
     bool isClosing() const override { return m_isClosing; }
-    void dropEventViewerCache() override { }
+    // The event viewer's counts are due again.
+    void dropEventViewerCache() override;
     std::vector<AngleLayoutPreset>& storedAngleLayouts() override { return m_storedAngleLayouts; }
     // The document's own save: nothing while `shouldSave` is off; without a location the save panel asks for one.
     void saveDocument() override;
@@ -127,6 +130,15 @@ public:
     // The items' one group, else their one name, else the document's name.
     QString subVideoTitle(const std::vector<std::shared_ptr<HighlightProtocol>>& highlights) const override;
 
+    // --- event viewers (PlaylistEventViewers.cpp)
+    // The counts of the playlist's items, made on first use.
+    EventViewerCache& eventViewerCache();
+    // A new event viewer window of the playlist, kept in `eventViewers` until it closes.
+    void displayEventViewerWindow();
+    const KeptWindowList& eventViewers() const { return m_eventViewers; }
+    // Writes the event viewer's table of the playlist as it is now; false when nothing was written.
+    bool exportEventViewerCSV(const QString& path);
+
     // --- files no item refers to (PlaylistPackageCleanup.cpp)
     // Lists "videos" and "images" and runs the guarded removal.
     void cleanup();
@@ -153,6 +165,8 @@ private:
     std::shared_ptr<AnglesDelegate> m_anglesDelegate;
     std::unique_ptr<PlaylistDocumentWindow> m_window;
     SubVideoList m_subVideos;
+    std::unique_ptr<EventViewerCache> m_eventViewerCache;
+    KeptWindowList m_eventViewers;
     std::unique_ptr<SerialQueue> m_writes;
     PackageMoveWatcher* m_moveWatcher = nullptr;
     ReadCompletion m_readCompletion;
