@@ -22,17 +22,17 @@
 
 namespace {
 
-QString csvHeader(const char* text)
+QString reportCsvHeader(const char* text)
 {
     return localized(text, "CSV headers");
 }
 
-QString colourField(const QColor& color)
+QString reportColourField(const QColor& color)
 {
     return QStringLiteral("#") + hexString(color);
 }
 
-QString timeField(double seconds)
+QString reportTimeField(double seconds)
 {
     return Functions::timeString(float(seconds));
 }
@@ -124,11 +124,11 @@ CSV ProjectDocument::timelineReportCSV()
                 ++counted;
             }
         }
-        data.append({ row->name(), colourField(row->color()), static_cast<qlonglong>(row->highlights().size()),
-            timeField(total / double(counted)), timeField(total) });
+        data.append({ row->name(), reportColourField(row->color()), static_cast<qlonglong>(row->highlights().size()),
+            reportTimeField(total / double(counted)), reportTimeField(total) });
     }
-    return CSV({ csvHeader("Name"), csvHeader("Colour"), csvHeader("Amount"), csvHeader("Average time"),
-                   csvHeader("Total time") },
+    return CSV({ reportCsvHeader("Name"), reportCsvHeader("Colour"), reportCsvHeader("Amount"), reportCsvHeader("Average time"),
+                   reportCsvHeader("Total time") },
         std::move(data));
 }
 
@@ -140,13 +140,13 @@ CSV ProjectDocument::highlightReportCSV()
             QStringList events;
             for (const auto& event : highlight->events())
                 events.append(event->name());
-            data.append({ row->name(), colourField(row->color()), timeField(highlight->start()),
-                timeField(highlight->end()), timeField(highlight->end() - highlight->start()),
+            data.append({ row->name(), reportColourField(row->color()), reportTimeField(highlight->start()),
+                reportTimeField(highlight->end()), reportTimeField(highlight->end() - highlight->start()),
                 highlight->comment().value_or(QString()), events.join(QLatin1Char(',')) });
         }
     }
-    return CSV({ csvHeader("Name"), csvHeader("Colour"), csvHeader("Start time"), csvHeader("End time"),
-                   csvHeader("Duration"), csvHeader("Comment"), csvHeader("Events") },
+    return CSV({ reportCsvHeader("Name"), reportCsvHeader("Colour"), reportCsvHeader("Start time"), reportCsvHeader("End time"),
+                   reportCsvHeader("Duration"), reportCsvHeader("Comment"), reportCsvHeader("Events") },
         std::move(data));
 }
 

@@ -31,20 +31,20 @@ namespace {
 constexpr int eventViewerColumnWidth = 30;
 constexpr int eventViewerLineHeight = 24;
 
-bool allTimelineHighlights(const std::vector<std::shared_ptr<HighlightProtocol>>& highlights)
+bool eventViewerAllTimelineHighlights(const std::vector<std::shared_ptr<HighlightProtocol>>& highlights)
 {
     return std::all_of(highlights.begin(), highlights.end(),
         [](const auto& highlight) { return highlight->highlightKind() == HighlightProtocol::Kind::highlight; });
 }
 
-bool allPlaylistItems(const std::vector<std::shared_ptr<HighlightProtocol>>& highlights)
+bool eventViewerAllPlaylistItems(const std::vector<std::shared_ptr<HighlightProtocol>>& highlights)
 {
     return std::all_of(highlights.begin(), highlights.end(), [](const auto& highlight) {
         return highlight->highlightKind() == HighlightProtocol::Kind::playlistHighlight;
     });
 }
 
-bool extendsSelection()
+bool eventViewerExtendsSelection()
 {
     return QApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
 }
@@ -302,7 +302,7 @@ void EventViewerViewController::markHighlights(
     const std::vector<std::shared_ptr<HighlightProtocol>>& highlights, bool selected) const
 {
     // Playlist items carry no selection of their own.
-    if (!allTimelineHighlights(highlights))
+    if (!eventViewerAllTimelineHighlights(highlights))
         return;
     for (const auto& highlight : highlights)
         std::static_pointer_cast<Highlight>(highlight)->selected = selected;
@@ -332,7 +332,7 @@ void EventViewerViewController::selectCell(int column, int line, bool extend)
         return;
     }
     SelectedCell cell = makeCell(column, line);
-    if (!extend && !extendsSelection())
+    if (!extend && !eventViewerExtendsSelection())
         clearSelection();
     if (isSelected(column, line)) {
         markHighlights(cell.highlights, false);
@@ -360,7 +360,7 @@ void EventViewerViewController::clickName(int line)
     // The totals line selects nothing.
     if (line < 0 || !m_shown || line >= static_cast<int>(m_shown->rows().size()))
         return;
-    if (!extendsSelection())
+    if (!eventViewerExtendsSelection())
         clearSelection();
     const int columns = m_dataModel->columnCount();
     for (int column = 1; column <= columns - 2; ++column)
@@ -381,7 +381,7 @@ void EventViewerViewController::playSelectedCells()
     auto highlights = selectedHighlights();
     if (highlights.empty())
         return;
-    if (m_document && allTimelineHighlights(highlights)) {
+    if (m_document && eventViewerAllTimelineHighlights(highlights)) {
         if (HighlightPlayOrder::fromPreference()) {
             std::stable_sort(highlights.begin(), highlights.end(),
                 [](const auto& a, const auto& b) { return a->start() < b->start(); });
@@ -399,7 +399,7 @@ void EventViewerViewController::playSelectedCells()
             });
         }
         m_document->playHighlights(std::move(highlights), false);
-    } else if (m_playlistDocument && allPlaylistItems(highlights)) {
+    } else if (m_playlistDocument && eventViewerAllPlaylistItems(highlights)) {
         PlaylistDocument::ItemList items;
         items.reserve(highlights.size());
         for (const auto& highlight : highlights)
@@ -411,7 +411,7 @@ void EventViewerViewController::playSelectedCells()
 void EventViewerViewController::addSelectedToPlaylist()
 {
     const auto highlights = selectedHighlights();
-    if (!m_document || !allTimelineHighlights(highlights))
+    if (!m_document || !eventViewerAllTimelineHighlights(highlights))
         return;
     std::vector<std::shared_ptr<Highlight>> timelineHighlights;
     timelineHighlights.reserve(highlights.size());
