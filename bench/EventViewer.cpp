@@ -1,7 +1,7 @@
+#include "timeline/EventViewer.h"
 #include "bench/common/BenchmarkReport.h"
 #include "project/ProjectDocument.h"
 #include "timeline/Event.h"
-#include "timeline/EventViewer.h"
 #include "timeline/EventViewerCache.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"

@@ -15,8 +15,8 @@ EventViewerSource playlistEventViewerSource(const Playlist& playlist)
         source.beginLine(item->name(), item->color());
         source.addHighlight(item);
         for (const auto& event : item->events()) {
-            source.addEvent(event->name,
-                std::uint8_t((event->time ? EventViewerSource::timed : 0) | EventViewerSource::visible));
+            source.addEvent(
+                event->name, std::uint8_t((event->time ? EventViewerSource::timed : 0) | EventViewerSource::visible));
         }
         source.endHighlight();
     }

@@ -21,7 +21,7 @@ void KeptWindowList::remove(const ProjectWindows::KeptWindow* window)
         return;
     std::shared_ptr<ProjectWindows::KeptWindow> released = std::move(*found);
     m_items.erase(found);
-    runOnMain([released = std::move(released)] { });
+    runOnMain([released = std::move(released)] {});
 }
 
 void KeptWindowList::closeAll()

@@ -12,17 +12,17 @@
 EventViewerCache& PlaylistDocument::eventViewerCache()
 {
     if (!m_eventViewerCache) {
-        m_eventViewerCache
-            = std::make_unique<EventViewerCache>([guard = QPointer<PlaylistDocument>(this)]() -> std::optional<EventViewerSource> {
-                  if (!guard)
-                      return std::nullopt;
-                  if (!guard->playlist()) {
-                      EventViewerSource empty;
-                      empty.kind = EventViewerSource::Kind::playlist;
-                      return empty;
-                  }
-                  return playlistEventViewerSource(*guard->playlist());
-              });
+        m_eventViewerCache = std::make_unique<EventViewerCache>(
+            [guard = QPointer<PlaylistDocument>(this)]() -> std::optional<EventViewerSource> {
+                if (!guard)
+                    return std::nullopt;
+                if (!guard->playlist()) {
+                    EventViewerSource empty;
+                    empty.kind = EventViewerSource::Kind::playlist;
+                    return empty;
+                }
+                return playlistEventViewerSource(*guard->playlist());
+            });
     }
     return *m_eventViewerCache;
 }

@@ -68,7 +68,7 @@ void ProjectDocument::showSimpleReport()
         if (!guard || !guard->m_simpleReport)
             return;
         // Released later: its window is still closing.
-        runOnMain([report = std::exchange(guard->m_simpleReport, nullptr)] { });
+        runOnMain([report = std::exchange(guard->m_simpleReport, nullptr)] {});
     });
 }
 
@@ -127,8 +127,8 @@ CSV ProjectDocument::timelineReportCSV()
         data.append({ row->name(), reportColourField(row->color()), static_cast<qlonglong>(row->highlights().size()),
             reportTimeField(total / double(counted)), reportTimeField(total) });
     }
-    return CSV({ reportCsvHeader("Name"), reportCsvHeader("Colour"), reportCsvHeader("Amount"), reportCsvHeader("Average time"),
-                   reportCsvHeader("Total time") },
+    return CSV({ reportCsvHeader("Name"), reportCsvHeader("Colour"), reportCsvHeader("Amount"),
+                   reportCsvHeader("Average time"), reportCsvHeader("Total time") },
         std::move(data));
 }
 
@@ -145,8 +145,9 @@ CSV ProjectDocument::highlightReportCSV()
                 highlight->comment().value_or(QString()), events.join(QLatin1Char(',')) });
         }
     }
-    return CSV({ reportCsvHeader("Name"), reportCsvHeader("Colour"), reportCsvHeader("Start time"), reportCsvHeader("End time"),
-                   reportCsvHeader("Duration"), reportCsvHeader("Comment"), reportCsvHeader("Events") },
+    return CSV({ reportCsvHeader("Name"), reportCsvHeader("Colour"), reportCsvHeader("Start time"),
+                   reportCsvHeader("End time"), reportCsvHeader("Duration"), reportCsvHeader("Comment"),
+                   reportCsvHeader("Events") },
         std::move(data));
 }
 

@@ -38,8 +38,8 @@ EventViewerSource EventViewerSource::ofTimeline(Timeline& timeline)
             for (const auto& highlight : row->highlights()) {
                 source.addHighlight(highlight);
                 for (const auto& event : highlight->events()) {
-                    source.addEvent(event->name(),
-                        std::uint8_t((event->time() ? timed : 0) | (event->isVisible ? visible : 0)));
+                    source.addEvent(
+                        event->name(), std::uint8_t((event->time() ? timed : 0) | (event->isVisible ? visible : 0)));
                 }
                 source.endHighlight();
             }

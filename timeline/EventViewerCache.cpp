@@ -134,22 +134,23 @@ void EventViewerCache::startBuild(const std::shared_ptr<State>& state)
     state->building = true;
     ++state->builds;
     const std::uint64_t generation = state->generation;
-    QThreadPool::globalInstance()->start([weak = std::weak_ptr<State>(state), generation,
-                                             source = std::make_shared<EventViewerSource>(std::move(*source))]() mutable {
-        std::shared_ptr<const EventViewer> model = EventViewer::build(std::move(*source));
-        source.reset();
-        // The model holds the highlights: it is let go on the main thread, whatever happens to it.
-        runOnMain([weak, generation, model = std::move(model)]() mutable {
-            const auto state = weak.lock();
-            if (!state)
-                return;
-            state->building = false;
-            if (generation == state->generation)
-                install(state, std::move(model));
-            else if (state->wanted())
-                startBuild(state);
+    QThreadPool::globalInstance()->start(
+        [weak = std::weak_ptr<State>(state), generation,
+            source = std::make_shared<EventViewerSource>(std::move(*source))]() mutable {
+            std::shared_ptr<const EventViewer> model = EventViewer::build(std::move(*source));
+            source.reset();
+            // The model holds the highlights: it is let go on the main thread, whatever happens to it.
+            runOnMain([weak, generation, model = std::move(model)]() mutable {
+                const auto state = weak.lock();
+                if (!state)
+                    return;
+                state->building = false;
+                if (generation == state->generation)
+                    install(state, std::move(model));
+                else if (state->wanted())
+                    startBuild(state);
+            });
         });
-    });
 }
 
 void EventViewerCache::install(const std::shared_ptr<State>& state, std::shared_ptr<const EventViewer> model)

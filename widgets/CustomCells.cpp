@@ -42,7 +42,8 @@ void PaddedTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawText(inner.translated(0, 2), Qt::AlignVCenter | Qt::AlignLeft, text);
     }
     const QVariant foreground = index.data(Qt::ForegroundRole);
-    painter->setPen(foreground.canConvert<QColor>() ? foreground.value<QColor>() : option.palette.color(QPalette::Text));
+    painter->setPen(
+        foreground.canConvert<QColor>() ? foreground.value<QColor>() : option.palette.color(QPalette::Text));
     painter->drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, text);
     painter->restore();
 }

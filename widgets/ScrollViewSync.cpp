@@ -28,14 +28,14 @@ void ScrollViewSync::follow(QScrollBar* from, QScrollBar* to)
         m_syncing = false;
     }));
     // A partner whose range grows later (its rows laid out after ours) takes the position it missed.
-    m_connections.push_back(connect(to, &QScrollBar::rangeChanged, this, [this, source = QPointer<QScrollBar>(from),
-                                                                          target] {
-        if (m_syncing || !source || !target)
-            return;
-        m_syncing = true;
-        target->setValue(source->value());
-        m_syncing = false;
-    }));
+    m_connections.push_back(
+        connect(to, &QScrollBar::rangeChanged, this, [this, source = QPointer<QScrollBar>(from), target] {
+            if (m_syncing || !source || !target)
+                return;
+            m_syncing = true;
+            target->setValue(source->value());
+            m_syncing = false;
+        }));
 }
 
 void ScrollViewSync::disconnectAll()

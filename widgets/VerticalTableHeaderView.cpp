@@ -50,8 +50,8 @@ void VerticalTableHeaderView::paintSection(QPainter* painter, const QRect& rect,
         painter->fillRect(area, textColor);
         painter->fillRect(area.adjusted(0.5, 0.5, -0.5, -0.5), *m_color);
     }
-    const QString title = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString()
-                                  : QString();
+    const QString title
+        = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
     // Upwards from the bottom edge: the origin moves to the bottom left and the text turns a quarter left.
     painter->translate(rect.left(), rect.bottom());
     painter->rotate(-90);

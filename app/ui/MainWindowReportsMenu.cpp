@@ -16,16 +16,16 @@ void MainWindowController::openEventViewer()
 
 void MainWindowController::buildReportsMenu(QMenu* reports)
 {
-    const auto addItem = [this](QMenu* menu, const QString& name, const QString& title,
-                             void (ProjectDocument::*command)()) {
-        QAction* action = menu->addAction(title);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this, [this, command] {
-            if (ProjectDocument* document = project())
-                (document->*command)();
-        });
-        return action;
-    };
+    const auto addItem
+        = [this](QMenu* menu, const QString& name, const QString& title, void (ProjectDocument::*command)()) {
+              QAction* action = menu->addAction(title);
+              action->setObjectName(name);
+              connect(action, &QAction::triggered, this, [this, command] {
+                  if (ProjectDocument* document = project())
+                      (document->*command)();
+              });
+              return action;
+          };
     addItem(reports, QStringLiteral("displayEventViewerWindow"), localized("Event Viewer", "Menu item"),
         &ProjectDocument::displayEventViewerWindow);
     addItem(reports, QStringLiteral("showSimpleReport"), localized("Simple Report", "Menu item"),

@@ -2,9 +2,9 @@
 
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"
+#include "services/CSV.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
-#include "services/CSV.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
@@ -77,9 +77,9 @@ SimpleReportWindowController::SimpleReportWindowController(QWidget* parent)
     setObjectName(QStringLiteral("SimpleReportWindowController"));
     auto* layout = new QVBoxLayout(this);
     m_model = new QStandardItemModel(0, 4, this);
-    m_model->setHorizontalHeaderLabels({ localized("Name", "simple report column"),
-        localized("Amount", "simple report column"), localized("Average", "simple report column"),
-        localized("Total", "simple report column") });
+    m_model->setHorizontalHeaderLabels(
+        { localized("Name", "simple report column"), localized("Amount", "simple report column"),
+            localized("Average", "simple report column"), localized("Total", "simple report column") });
     m_reportTable = new QTableView(this);
     m_reportTable->setObjectName(QStringLiteral("reportTable"));
     m_reportTable->setModel(m_model);

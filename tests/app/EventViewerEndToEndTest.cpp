@@ -75,7 +75,8 @@ TEST(EventViewerEndToEnd, theToolbarOpensTheViewerAndACountSelectsItsHighlightsO
 
     QMainWindow* window = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* main = qobject_cast<QMainWindow*>(widget); main && main->isVisible() && main->findChild<QAction*>("timelineEventViewer"))
+        if (auto* main = qobject_cast<QMainWindow*>(widget);
+            main && main->isVisible() && main->findChild<QAction*>("timelineEventViewer"))
             window = main;
     }
     ASSERT_NE(window, nullptr);

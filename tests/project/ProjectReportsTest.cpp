@@ -44,8 +44,8 @@ TEST_F(ProjectReports, theTimelineSummaryCountsOnlyWhatStartsBeforeTheVideoEndsI
     timeline->addRow("Empty", Qt::red, false);
     clipOf(attack, 10, 20);
     clipOf(attack, 30, 45);
-    for (const auto& [videoLength, average, total] : { std::tuple { 60.0, "00:00:12.500", "00:00:25.000" },
-             std::tuple { 25.0, "00:00:10.000", "00:00:10.000" } }) {
+    for (const auto& [videoLength, average, total] :
+        { std::tuple { 60.0, "00:00:12.500", "00:00:25.000" }, std::tuple { 25.0, "00:00:10.000", "00:00:10.000" } }) {
         document->mainVideo()->setMaxVideoTime(videoLength);
         CSV csv = document->timelineReportCSV();
         EXPECT_EQ(csv.text(),

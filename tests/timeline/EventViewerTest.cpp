@@ -1,10 +1,10 @@
+#include "timeline/EventViewer.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistEventViewerSource.h"
 #include "playlist/PlaylistHighlight.h"
 #include "services/CSV.h"
 #include "tests/common/TestSupport.h"
 #include "tests/timeline/TimelineModelFixture.h"
-#include "timeline/EventViewer.h"
 #include "timeline/EventViewerCache.h"
 #include "timeline/TimelineSearchReplace.h"
 
@@ -143,8 +143,8 @@ TEST_F(EventViewerModel, aStandalonePlaylistGroupsItemsByNameInFirstSeenColumnOr
     firstHalf->appendChild(clip("Corner", Qt::red, { "Shot" }));
     secondHalf->appendChild(clip("Corner", Qt::green, { "Goal", "Shot" }, { "Header" }));
     playlist->setHighlights({ clip("Zone 10", Qt::gray, { "Pass" }), firstHalf, secondHalf,
-        PlaylistHighlight::initImage(QImage(4, 4, QImage::Format_ARGB32), std::nullopt, "Zone 2", Qt::black,
-            playlist, 5) });
+        PlaylistHighlight::initImage(
+            QImage(4, 4, QImage::Format_ARGB32), std::nullopt, "Zone 2", Qt::black, playlist, 5) });
 
     const auto viewer = EventViewer::build(playlistEventViewerSource(*playlist));
     EXPECT_EQ(headerNames(*viewer), QStringList({ "Pass", "Shot", "Goal" }));

@@ -149,7 +149,8 @@ QVariant EventViewerTableModel::data(const QModelIndex& index, int role) const
     }
 }
 
-void EventViewerNumberDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void EventViewerNumberDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QVariant value = index.data(Qt::DisplayRole);
     const bool selected = index.data(EventViewerTableModel::selectedRole).toBool();
@@ -179,7 +180,8 @@ void EventViewerNumberDelegate::paint(QPainter* painter, const QStyleOptionViewI
     painter->restore();
 }
 
-void EventViewerStringDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void EventViewerStringDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QVariant name = index.data(Qt::DisplayRole);
     if (!name.isValid())

@@ -39,9 +39,8 @@ bool eventViewerAllTimelineHighlights(const std::vector<std::shared_ptr<Highligh
 
 bool eventViewerAllPlaylistItems(const std::vector<std::shared_ptr<HighlightProtocol>>& highlights)
 {
-    return std::all_of(highlights.begin(), highlights.end(), [](const auto& highlight) {
-        return highlight->highlightKind() == HighlightProtocol::Kind::playlistHighlight;
-    });
+    return std::all_of(highlights.begin(), highlights.end(),
+        [](const auto& highlight) { return highlight->highlightKind() == HighlightProtocol::Kind::playlistHighlight; });
 }
 
 bool eventViewerExtendsSelection()
@@ -326,8 +325,7 @@ void EventViewerViewController::clearSelection()
 
 void EventViewerViewController::selectCell(int column, int line, bool extend)
 {
-    if (!m_shown || column < 0 || column >= m_dataModel->columnCount() || line < 0
-        || line >= m_dataModel->rowCount()) {
+    if (!m_shown || column < 0 || column >= m_dataModel->columnCount() || line < 0 || line >= m_dataModel->rowCount()) {
         refreshProjectTimeline();
         return;
     }

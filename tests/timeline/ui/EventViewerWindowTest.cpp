@@ -1,3 +1,4 @@
+#include "timeline/ui/EventViewerWindow.h"
 #include "project/ProjectDocument.h"
 #include "reports/ui/SimpleReportWindowController.h"
 #include "services/CSV.h"
@@ -9,7 +10,6 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/ui/EventViewerViewController.h"
-#include "timeline/ui/EventViewerWindow.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "video/MainVideo.h"
 
