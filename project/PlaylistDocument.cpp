@@ -19,6 +19,7 @@
 #include "project/PlaylistDocumentWindow.h"
 #include "project/ReportPane.h"
 #include "project/ProjectWindows.h"
+#include "timeline/EventViewerCache.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
 #include "video/AngleLayout.h"
@@ -260,6 +261,7 @@ void PlaylistDocument::close()
     m_reportViewController.clear();
     // What was drawn in them is on disk before the playlist stops saving and is torn down.
     m_subVideos.closeAll();
+    m_eventViewers.closeAll();
     if (m_playlist) {
         m_playlist->saveIfQueued();
         m_playlist->shouldSave = false;

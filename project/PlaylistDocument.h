@@ -3,6 +3,7 @@
 #include "platform/Document.h"
 #include "platform/Expected.h"
 #include "playlist/PlaylistDocumentHost.h"
+#include "project/KeptWindowList.h"
 #include "project/SubVideoOwner.h"
 #include "reports/ReportDocumentProtocol.h"
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 class AngleLayout;
+class EventViewerCache;
 class HighlightProtocol;
 class PackageMoveWatcher;
 class Angles;
@@ -70,7 +72,8 @@ public:
     // untitled copy that still reads from its package).
     QString fileUrl() const override;
     bool isClosing() const override { return m_isClosing; }
-    void dropEventViewerCache() override { }
+    // The event viewer's counts are due again.
+    void dropEventViewerCache() override;
     std::vector<AngleLayoutPreset>& storedAngleLayouts() override { return m_storedAngleLayouts; }
     // The document's own save: nothing while `shouldSave` is off; without a location the save panel asks for one.
     void saveDocument() override;
@@ -151,6 +154,15 @@ public:
     // The reports pane of the window (a ReportPane), found once; null without a window.
     QObject* reportPane();
 
+    // --- event viewers (PlaylistEventViewers.cpp)
+    // The counts of the playlist's items, made on first use.
+    EventViewerCache& eventViewerCache();
+    // A new event viewer window of the playlist, kept in `eventViewers` until it closes.
+    void displayEventViewerWindow();
+    const KeptWindowList& eventViewers() const { return m_eventViewers; }
+    // Writes the event viewer's table of the playlist as it is now; false when nothing was written.
+    bool exportEventViewerCSV(const QString& path);
+
     // --- files no item refers to (PlaylistPackageCleanup.cpp)
     // Lists "videos" and "images" and runs the guarded removal.
     void cleanup();
@@ -183,6 +195,8 @@ private:
     QPointer<QObject> m_reportViewController;
     bool m_settingsRead = false;
     bool m_reportsRestored = false;
+    std::unique_ptr<EventViewerCache> m_eventViewerCache;
+    KeptWindowList m_eventViewers;
     std::unique_ptr<SerialQueue> m_writes;
     PackageMoveWatcher* m_moveWatcher = nullptr;
     ReadCompletion m_readCompletion;

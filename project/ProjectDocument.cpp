@@ -381,6 +381,9 @@ void ProjectDocument::close()
     emit willClose();
     // The sub-video windows go with their project.
     m_subVideos.closeAll();
+    m_eventViewers.closeAll();
+    if (const auto report = std::exchange(m_simpleReport, nullptr))
+        report->close();
     if (m_eventEditWindow) {
         m_eventEditWindow->close();
         m_eventEditWindow.reset();

@@ -6,6 +6,7 @@
 #include "platform/DocumentError.h"
 #include "platform/Expected.h"
 #include "playlist/PlaylistProjectHost.h"
+#include "project/KeptWindowList.h"
 #include "project/ProjectMode.h"
 #include "project/ProjectWindows.h"
 #include "project/SubVideoOwner.h"
@@ -30,9 +31,11 @@
 #include <optional>
 #include <vector>
 
+class CSV;
 class CameraEngine;
 class fMP4SegmentationData;
 class HLSLive;
+class Highlight;
 class HighlightProtocol;
 class HighlightVariable;
 class MainVideo;
@@ -353,6 +356,33 @@ public:
     // then the board's hot keys. True when the key was taken.
     bool handleKeyDown(QKeyEvent& event);
 
+    // --- event viewers, the simple report and the CSV reports of the current timeline (ProjectReports.cpp)
+    // A new event viewer window of the current timeline, kept in `eventViewers` until it closes; an open one is
+    // never reused.
+    void displayEventViewerWindow();
+    const KeptWindowList& eventViewers() const { return m_eventViewers; }
+    // The simple report window, made once and kept until it closes; asked for again, its table is shown anew and
+    // the window comes to the front.
+    void showSimpleReport();
+    ProjectWindows::SimpleReportWindow* simpleReport() const { return m_simpleReport.get(); }
+    // The save panel, then the file: a line per row, a line per highlight, the event viewer's table.
+    void csvTimelineReport();
+    void csvHighlightReport();
+    void csvEventViewerReport();
+    // What those files hold.
+    CSV timelineReportCSV();
+    CSV highlightReportCSV();
+    // Writes the event viewer's table of the timeline as it is now; false when nothing was written.
+    bool eventViewerCSV(const QString& path);
+    // A save panel for a CSV file named after the project; `writer` runs with the chosen path.
+    void saveCSV(std::function<void(const QString& path)> writer);
+    // Opens (closes) every row's events at once.
+    void expandAllRows();
+    void collapseAllRows();
+    // The highlights picked in an event viewer, as they are, at the end of the playlist selected in the tool pane;
+    // nothing without one.
+    void addHighlightsToSelectedPlaylist(const std::vector<std::shared_ptr<Highlight>>& highlights);
+
     // --- reading and writing
     // Reads the package: settings, timeline files, newer-version question, sorting, variables, play position,
     // sport; starts the load of the current timeline and returns before it ends.
@@ -523,6 +553,8 @@ private:
     TimelinePane* m_timelinePane = nullptr;
     ProjectWindows::Cache m_windowCache;
     std::shared_ptr<ProjectWindows::EventEditSheet> m_eventEditWindow;
+    KeptWindowList m_eventViewers;
+    std::shared_ptr<ProjectWindows::SimpleReportWindow> m_simpleReport;
     std::optional<QDateTime> m_creationDate;
 
     QTimer* m_changeCheckTimer = nullptr; // a child of the document

@@ -54,6 +54,8 @@ void ProjectDocument::refreshTimelineNow(bool redraw)
         { { QStringLiteral("redraw"), redraw } });
     if (ProjectWindows* windows = ProjectWindows::shared())
         windows->refreshTimelinePane(*this, redraw);
+    if (m_simpleReport)
+        m_simpleReport->reload();
 }
 
 void ProjectDocument::refreshOnMainQueue()

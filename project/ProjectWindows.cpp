@@ -16,6 +16,31 @@ ProjectWindows::EventEditSheet::~EventEditSheet() = default;
 
 ProjectWindows::ProgressWindow::~ProgressWindow() = default;
 
+ProjectWindows::KeptWindow::~KeptWindow() = default;
+
+std::shared_ptr<ProjectWindows::KeptWindow> ProjectWindows::showEventViewer(ProjectDocument&, std::function<void()>)
+{
+    return nullptr;
+}
+
+std::shared_ptr<ProjectWindows::KeptWindow> ProjectWindows::showEventViewer(PlaylistDocument&, std::function<void()>)
+{
+    return nullptr;
+}
+
+std::shared_ptr<ProjectWindows::SimpleReportWindow> ProjectWindows::showSimpleReport(
+    ProjectDocument&, std::function<void()>)
+{
+    return nullptr;
+}
+
+void ProjectWindows::runCSVSavePanel(
+    const QString&, const QString&, std::function<void(std::optional<QString> path)> completion)
+{
+    if (completion)
+        completion(std::nullopt);
+}
+
 ProjectWindows* ProjectWindows::shared()
 {
     return installedWindows().get();

@@ -12,6 +12,7 @@
 
 class CSV;
 class Highlight;
+class PlaylistDocument;
 class ProjectDocument;
 class QObject;
 class ToolPane;
@@ -110,6 +111,30 @@ public:
     // The column-mapping window of a CSV timeline import into the project; a window still open for the project
     // closes first.
     virtual void showCSVImportWindow(ProjectDocument& project, std::shared_ptr<CSV> csv) = 0;
+
+    // A window a document keeps while it is open (an event viewer, the simple report); `close` closes it.
+    class KeptWindow {
+    public:
+        virtual ~KeptWindow();
+        virtual void close() = 0;
+    };
+    // A new event viewer of the project's current timeline, or of a stand-alone playlist; `closed` runs once when
+    // its window closes. Null without windows.
+    virtual std::shared_ptr<KeptWindow> showEventViewer(ProjectDocument& project, std::function<void()> closed);
+    virtual std::shared_ptr<KeptWindow> showEventViewer(PlaylistDocument& playlist, std::function<void()> closed);
+    // The project's simple report: its table shown again from the timeline as it is now, and its window brought to
+    // the front.
+    class SimpleReportWindow : public KeptWindow {
+    public:
+        virtual void reload() = 0;
+        virtual void show() = 0;
+    };
+    // A new simple report window of the project; `closed` runs once when it closes. Null without windows.
+    virtual std::shared_ptr<SimpleReportWindow> showSimpleReport(ProjectDocument& project, std::function<void()> closed);
+    // A save panel for a CSV file, the name field preset to `suggestedName`; the completion gets the path, or none
+    // when cancelled.
+    virtual void runCSVSavePanel(const QString& message, const QString& suggestedName,
+        std::function<void(std::optional<QString> path)> completion);
 
     // The installed implementation, or nullptr.
     static ProjectWindows* shared();

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -389,8 +390,11 @@ bool CSV::write(const QString& path)
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
+    // Which file and why, so that the analyst can choose another place.
+    const QString reason = file.errorString();
     file.cancelWriting();
-    Functions::runModalAlert(localized("Error creating the CSV file.", "CSV write error"),
+    Functions::runModalAlert(localized("Error creating the CSV file.", "CSV write error") + QStringLiteral("\n\n")
+            + QDir::toNativeSeparators(path) + QStringLiteral("\n") + reason,
         { localized("Ok", "default ok button") }, AlertStyle::critical);
     return false;
 }

@@ -11,6 +11,7 @@
 #include "services/Logging.h"
 #include "services/StringExtensions.h"
 #include "timeline/Event.h"
+#include "timeline/EventViewerCache.h"
 #include "timeline/GlobalMarker.h"
 #include "timeline/GlobalMarkerSearch.h"
 #include "timeline/Highlight.h"
@@ -129,6 +130,8 @@ void Timeline::didChange(TimelineChange change)
         m_changedInBatch = true;
         return;
     }
+    if (m_eventViewerCache)
+        m_eventViewerCache->invalidate();
     // An observer may remove itself or others: the ones removed meanwhile are not called.
     const auto observers = m_changeObservers;
     for (const auto& [token, observer] : observers) {
@@ -137,6 +140,20 @@ void Timeline::didChange(TimelineChange change)
         if (stillThere)
             observer(change);
     }
+}
+
+EventViewerCache& Timeline::eventViewerCache()
+{
+    if (!m_eventViewerCache) {
+        m_eventViewerCache = std::make_unique<EventViewerCache>(
+            [weak = weak_from_this()]() -> std::optional<EventViewerSource> {
+                const auto timeline = weak.lock();
+                if (!timeline)
+                    return std::nullopt;
+                return EventViewerSource::ofTimeline(*timeline);
+            });
+    }
+    return *m_eventViewerCache;
 }
 
 void Timeline::beginChangeBatch()
@@ -464,6 +481,8 @@ void Timeline::searchReplaceDidChange(SearchReplace&)
         marker->isVisible = true;
     // Searching edits nothing: the event rows are due for a rebuild, but the project is not marked edited.
     m_changed = true;
+    if (m_eventViewerCache)
+        m_eventViewerCache->invalidate();
     if (auto* owner = document())
         owner->refreshTimeline(false);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 class Event;
+class EventViewerCache;
 class GlobalMarker;
 class Highlight;
 class Row;
@@ -226,6 +227,10 @@ public:
     bool isImporting() const { return m_isImporting; }
     void setImporting(bool importing) { m_isImporting = importing; }
 
+    // The event viewer's counts of this timeline's visible rows, made on first use; every edit and search makes
+    // them due again.
+    EventViewerCache& eventViewerCache();
+
 private:
     explicit Timeline(TimelineHost* document);
 
@@ -268,4 +273,5 @@ private:
     bool m_hasSelectedHighlights = false;
     std::optional<QString> m_lastSelectedEventRow;
     bool m_isImporting = false;
+    std::unique_ptr<EventViewerCache> m_eventViewerCache;
 };

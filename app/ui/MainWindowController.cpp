@@ -227,7 +227,8 @@ QStringList MainWindowController::toolbarDefaultItemIdentifiers()
     const QString flexible = QString::fromLatin1(flexibleSpaceIdentifier);
     return { QStringLiteral("showVideo"), flexible, m_mainViewSplit, flexible,
         QStringLiteral("highlightschemesToolbarItem"), QStringLiteral("playlistsToolbarItem"),
-        QStringLiteral("reportsToolbarItem"), flexible, QStringLiteral("videoStatesToolbarItem"),
+        QStringLiteral("reportsToolbarItem"), QStringLiteral("timelineEventViewer"), flexible,
+        QStringLiteral("videoStatesToolbarItem"),
         QStringLiteral("showToolview"), QStringLiteral("toggleTop") };
 }
 
@@ -296,6 +297,9 @@ void MainWindowController::buildToolbar()
             addMenuItem(identifier, localized("Playlists", "toolbar item"));
         } else if (identifier == QLatin1String("reportsToolbarItem")) {
             addMenuItem(identifier, localized("Reports", "toolbar item"));
+        } else if (identifier == QLatin1String("timelineEventViewer")) {
+            addItem(identifier, localized("Event viewer", "toolbar item"),
+                localized("Open event viewer", "toolbar tool tip"), &MainWindowController::openEventViewer);
         } else if (identifier == QLatin1String("videoStatesToolbarItem")) {
             // The window of video states comes later; until then the item tells the findings in its tool tip
             // and, clicked, in a message.
@@ -575,6 +579,8 @@ void MainWindowController::buildMainMenu()
         // Choosing the sport by hand comes with sport detection; the items show the detected one.
         item->setEnabled(false);
     }
+
+    buildReportsMenu(addMenu(MainMenu::reports, QStringLiteral("reportsMenu"), localized("&Reports", "Menu title")));
 
     QMenu* windows = addMenu(MainMenu::window, QStringLiteral("windowMenu"), localized("&Window", "Menu title"));
     connect(windows, &QMenu::aboutToShow, this, [this] { fillWindowMenu(); });

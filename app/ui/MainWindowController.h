@@ -31,7 +31,7 @@ public:
     static constexpr int sortingMenuTagBase = 900; // + the raw value of TimelineSorting
     static constexpr int sportMenuTag = 700;
 
-    enum class MainMenu { file, edit, view, timeline, video, window };
+    enum class MainMenu { file, edit, view, timeline, video, reports, window };
 
     // Builds the window for `document`. Parented to the document, which lists it among its window controllers
     // and deletes it when it closes.
@@ -109,6 +109,11 @@ protected:
 private:
     void buildToolbar();
     void buildMainMenu();
+    // The event viewer, the simple report and the CSV reports; opening and closing every row (the View menu).
+    // Defined in MainWindowReportsMenu.cpp.
+    void buildReportsMenu(QMenu* reports);
+    // A new event viewer of the project's current timeline.
+    void openEventViewer();
     // The Window menu: Minimize, then the open windows.
     void fillWindowMenu();
     // The "addGlobalMarkerHotkey" binding as a shortcut; empty when none is set.

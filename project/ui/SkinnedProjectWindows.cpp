@@ -13,7 +13,9 @@
 #include "project/ToolPane.h"
 #include "project/ui/ProviderImportPanel.h"
 #include "services/Logging.h"
+#include "reports/ui/SimpleReportWindowController.h"
 #include "timeline/ui/EditEvents.h"
+#include "timeline/ui/EventViewerWindow.h"
 #include "timeline/ui/TimelineTitles.h"
 #include "timeline/ui/TimelineView.h"
 #include "timeline/ui/TimelineViewController.h"
@@ -347,4 +349,43 @@ std::shared_ptr<ProjectWindows::ProgressWindow> SkinnedProjectWindows::showBusyW
 void SkinnedProjectWindows::showCSVImportWindow(ProjectDocument& project, std::shared_ptr<CSV> csv)
 {
     CSVImportWindowController::show(project, std::move(csv));
+}
+
+std::shared_ptr<ProjectWindows::KeptWindow> SkinnedProjectWindows::showEventViewer(
+    ProjectDocument& project, std::function<void()> closed)
+{
+    return EventViewerWindow::show(project, std::move(closed));
+}
+
+std::shared_ptr<ProjectWindows::KeptWindow> SkinnedProjectWindows::showEventViewer(
+    PlaylistDocument& playlist, std::function<void()> closed)
+{
+    return EventViewerWindow::show(playlist, std::move(closed));
+}
+
+std::shared_ptr<ProjectWindows::SimpleReportWindow> SkinnedProjectWindows::showSimpleReport(
+    ProjectDocument& project, std::function<void()> closed)
+{
+    return SimpleReportWindowController::showTimelineReport(project, std::move(closed));
+}
+
+void SkinnedProjectWindows::runCSVSavePanel(
+    const QString& message, const QString& suggestedName, std::function<void(std::optional<QString> path)> completion)
+{
+    auto* panel = new QFileDialog(nullptr, message);
+    panel->setObjectName(QStringLiteral("csvSavePanel"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setOption(QFileDialog::DontUseNativeDialog);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setFileMode(QFileDialog::AnyFile);
+    panel->setNameFilter(QStringLiteral("CSV (*.csv)"));
+    panel->setDefaultSuffix(QStringLiteral("csv"));
+    panel->selectFile(suggestedName);
+    QObject::connect(panel, &QFileDialog::finished, panel, [panel, completion](int result) {
+        const QStringList files = panel->selectedFiles();
+        if (completion)
+            completion(
+                result == QDialog::Accepted && !files.isEmpty() ? std::optional<QString>(files.front()) : std::nullopt);
+    });
+    panel->open();
 }

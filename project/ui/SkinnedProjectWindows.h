@@ -36,6 +36,12 @@ public:
     std::shared_ptr<ProgressWindow> showProgressWindow(const QString& message) override;
     std::shared_ptr<ProgressWindow> showBusyWindow(const QString& message) override;
     void showCSVImportWindow(ProjectDocument& project, std::shared_ptr<CSV> csv) override;
+    std::shared_ptr<KeptWindow> showEventViewer(ProjectDocument& project, std::function<void()> closed) override;
+    std::shared_ptr<KeptWindow> showEventViewer(PlaylistDocument& playlist, std::function<void()> closed) override;
+    std::shared_ptr<SimpleReportWindow> showSimpleReport(ProjectDocument& project, std::function<void()> closed) override;
+    // The panel is named "csvSavePanel".
+    void runCSVSavePanel(const QString& message, const QString& suggestedName,
+        std::function<void(std::optional<QString> path)> completion) override;
 
     // The project's main window controller (its first window controller), or null.
     static MainWindowController* mainWindowController(ProjectDocument& project);

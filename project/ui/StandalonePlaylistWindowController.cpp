@@ -184,6 +184,12 @@ void StandalonePlaylistWindowController::buildToolbar(QMainWindow& window)
     standalonePopUpButton(*bar, localized("Add Title", "toolbar item"), m_titleSlideMenu)->setObjectName(QStringLiteral("addTitle"));
 
     bar->addSeparator();
+    QAction* eventViewer = bar->addAction(localized("Event viewer", "toolbar item"), this, [this] {
+        if (m_document)
+            m_document->displayEventViewerWindow();
+    });
+    eventViewer->setObjectName(QStringLiteral("displayEventViewerWindow"));
+    eventViewer->setToolTip(localized("Open Event Viewer", "toolbar item tooltip"));
     m_reportsItem = bar->addAction(localized("Reports", "toolbar item"), this, &StandalonePlaylistWindowController::toggleReportView);
     m_reportsItem->setObjectName(QStringLiteral("toggleReportView"));
     m_reportsItem->setToolTip(localized("Show or hide the reports", "toolbar item tooltip"));

@@ -85,7 +85,7 @@ struct HelpWindow : ::testing::Test {
         file.close();
         QProcess tool;
         tool.start("python3",
-            { QStringLiteral(QUORLANE_SOURCE_DIR "/resources/make-manual"), source, QDir(resources).filePath(name) });
+            { sourceDir() + QStringLiteral("/resources/make-manual"), source, QDir(resources).filePath(name) });
         ASSERT_TRUE(tool.waitForFinished(60000));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     }

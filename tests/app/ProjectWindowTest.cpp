@@ -197,16 +197,17 @@ TEST_F(ProjectWindow, windowForSheetIsNullForAProjectReadForExternalUse)
     EXPECT_EQ(document->windowForSheet(), window());
 }
 
-TEST_F(ProjectWindow, toolbarHasItsElevenItemsAndEachWindowItsOwnSeparator)
+TEST_F(ProjectWindow, toolbarHasItsTwelveItemsAndEachWindowItsOwnSeparator)
 {
     const QStringList identifiers = controller()->toolbarDefaultItemIdentifiers();
-    ASSERT_EQ(identifiers.size(), 11);
+    ASSERT_EQ(identifiers.size(), 12);
     EXPECT_EQ(identifiers[0], "showVideo");
     EXPECT_TRUE(identifiers[2].startsWith(QStringLiteral("Quorlane.mainViewSplit.")));
     EXPECT_EQ(identifiers[2], controller()->mainViewSplit());
-    EXPECT_EQ(identifiers.mid(4, 3),
-        QStringList({ "highlightschemesToolbarItem", "playlistsToolbarItem", "reportsToolbarItem" }));
-    EXPECT_EQ(identifiers.mid(8), QStringList({ "videoStatesToolbarItem", "showToolview", "toggleTop" }));
+    EXPECT_EQ(identifiers.mid(4, 4),
+        QStringList({ "highlightschemesToolbarItem", "playlistsToolbarItem", "reportsToolbarItem",
+            "timelineEventViewer" }));
+    EXPECT_EQ(identifiers.mid(9), QStringList({ "videoStatesToolbarItem", "showToolview", "toggleTop" }));
     EXPECT_TRUE(controller()->toolbarSelectableItemIdentifiers().isEmpty());
     EXPECT_FALSE(controller()->toolbar()->isMovable());
     for (const QString& identifier : identifiers) {

@@ -182,7 +182,10 @@ TEST(CSVTest, aFailedWriteKeepsTheOldFileAndSaysSo)
     AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
     CSV csv({ "A" }, { { "new" } });
     EXPECT_FALSE(csv.write(path));
-    EXPECT_EQ(answerer.texts, QStringList { "Error creating the CSV file." });
+    ASSERT_EQ(answerer.texts.size(), 1);
+    // The message names the file and the reason.
+    EXPECT_TRUE(answerer.texts[0].startsWith("Error creating the CSV file.\n\n" + QDir::toNativeSeparators(path)));
+    EXPECT_GT(answerer.texts[0].size(), QString("Error creating the CSV file.\n\n" + path + "\n").size());
     EXPECT_EQ(csvFileBytes(path), QByteArray("old"));
 
     EXPECT_FALSE(csv.write(folder.filePath(QStringLiteral("missing/out.csv"))));

@@ -259,6 +259,16 @@ void TimelineViewController::buildControls()
     });
     bar->addWidget(m_displayHighlightsButton);
 
+    m_simpleReportButton = new QToolButton(this);
+    m_simpleReportButton->setObjectName(QStringLiteral("displaySimpleReportButton"));
+    m_simpleReportButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_simpleReportButton->setToolTip(tooltip("Simple report"));
+    connect(m_simpleReportButton, &QToolButton::clicked, this, [this] {
+        if (m_document)
+            m_document->showSimpleReport();
+    });
+    bar->addWidget(m_simpleReportButton);
+
     m_timelineIssuesButton = new QToolButton(this);
     m_timelineIssuesButton->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     m_timelineIssuesButton->setToolTip(localized("Overlapping highlights", "tooltip in timeline view controller"));

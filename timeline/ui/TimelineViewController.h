@@ -52,6 +52,7 @@ public:
     QToolButton* timelineIssuesButton() const { return m_timelineIssuesButton; }
     QToolButton* searchReplaceButton() const { return m_searchReplaceButton; }
     QToolButton* displayHighlightsButton() const { return m_displayHighlightsButton; }
+    QToolButton* simpleReportButton() const { return m_simpleReportButton; }
     TimelineTabControl* timelineTabControl() const { return m_timelineTabControl; }
     // The search-and-replace panel while it is open, else null.
     TimelineSearchReplaceController* searchReplacePanel() const { return m_searchReplacePanel.data(); }

@@ -19,7 +19,7 @@
 
 namespace {
 
-QString menuTitle(const char* text)
+QString timelineMenuTitle(const char* text)
 {
     return localized(text, "timeline view context menu");
 }
@@ -73,7 +73,7 @@ QMenu* TimelineView::menuForEvent(const QPointF& point, Qt::KeyboardModifiers mo
     const bool onEventRow = hit->eventContent.type == EventContentType::highlightEventRow;
     auto* menu = new QMenu(this);
     const auto add = [&](const char* title, void (TimelineView::*command)(), bool enabled) {
-        QAction* action = menu->addAction(menuTitle(title));
+        QAction* action = menu->addAction(timelineMenuTitle(title));
         action->setEnabled(enabled);
         if (enabled)
             connect(action, &QAction::triggered, this, command);

@@ -14,6 +14,9 @@
 #include "reports/ui/StandalonePlaylistReportViewController.h"
 #include "tests/reports/ReportGraphSupport.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "timeline/EventViewer.h"
+#include "timeline/ui/EventViewerViewController.h"
+#include "timeline/ui/EventViewerWindow.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -296,7 +299,8 @@ TEST_F(StandalonePlaylistWindow, DISABLED_APackageForScreenshots)
     slide.title = "Second half";
     slide.subtitle = "Pressing after a lost ball";
     playlist->addHighlights(
-        PlaylistHighlight::initTitleSlide("Title slide", preset->layouts.front(), slide, Qt::black, playlist, 5), -1, true);
+        PlaylistHighlight::initTitleSlide("Title slide", preset->layouts.front(), slide, Qt::black, playlist, 5), -1,
+        true);
     save(*document);
     document->setShouldCleanupOnClose(false);
     document->close();
@@ -393,4 +397,26 @@ TEST_F(StandalonePlaylistWindowCommands, TheReportsPaneComputesOverTheItemsAndIs
     pane->closeAllReports();
     EXPECT_FALSE(document->settings().contains("reports"));
     EXPECT_FALSE(document->settings().contains("lastReport"));
+}
+
+// The toolbar's event viewer counts the items by name and follows a rename.
+TEST_F(StandalonePlaylistWindowCommands, TheEventViewerCountsTheItemsByNameAndFollowsARename)
+{
+    auto* open = window->window()->findChild<QAction*>("displayEventViewerWindow");
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    ASSERT_EQ(document->eventViewers().size(), 1u);
+    auto* viewer = static_cast<EventViewerWindow*>(document->eventViewers().items()[0].get());
+    EXPECT_EQ(viewer->window()->windowTitle(), "Event viewer for: " + document->displayName());
+    EventViewerViewController* content = viewer->viewController();
+    ASSERT_TRUE(waitUntil([&] { return content->eventViewer() != nullptr; }));
+    ASSERT_EQ(content->eventViewer()->rows().size(), 2u);
+
+    const auto& items = document->playlist()->highlights();
+    items[1]->setName(items[0]->name());
+    ASSERT_TRUE(waitUntil([&] { return content->eventViewer()->rows().size() == 1; }));
+    EXPECT_EQ(content->eventViewer()->rows()[0].highlightCount(), 2);
+
+    viewer->close();
+    EXPECT_EQ(document->eventViewers().size(), 0u);
 }

@@ -1,0 +1,54 @@
+// The event viewers of a stand-alone playlist.
+
+#include "project/PlaylistDocument.h"
+
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistEventViewerSource.h"
+#include "services/CSV.h"
+#include "timeline/EventViewerCache.h"
+
+#include <QPointer>
+
+EventViewerCache& PlaylistDocument::eventViewerCache()
+{
+    if (!m_eventViewerCache) {
+        m_eventViewerCache = std::make_unique<EventViewerCache>(
+            [guard = QPointer<PlaylistDocument>(this)]() -> std::optional<EventViewerSource> {
+                if (!guard)
+                    return std::nullopt;
+                if (!guard->playlist()) {
+                    EventViewerSource empty;
+                    empty.kind = EventViewerSource::Kind::playlist;
+                    return empty;
+                }
+                return playlistEventViewerSource(*guard->playlist());
+            });
+    }
+    return *m_eventViewerCache;
+}
+
+void PlaylistDocument::dropEventViewerCache()
+{
+    if (m_eventViewerCache)
+        m_eventViewerCache->invalidate();
+}
+
+void PlaylistDocument::displayEventViewerWindow()
+{
+    ProjectWindows* windows = ProjectWindows::shared();
+    if (!windows)
+        return;
+    auto closed = std::make_shared<const ProjectWindows::KeptWindow*>(nullptr);
+    auto viewer = windows->showEventViewer(*this, [guard = QPointer<PlaylistDocument>(this), closed] {
+        if (guard && *closed)
+            guard->m_eventViewers.remove(*closed);
+    });
+    *closed = viewer.get();
+    m_eventViewers.append(std::move(viewer));
+}
+
+bool PlaylistDocument::exportEventViewerCSV(const QString& path)
+{
+    const auto model = eventViewerCache().currentModel();
+    return model && model->computeTotals().write(path);
+}
