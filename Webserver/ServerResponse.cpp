@@ -8,6 +8,32 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <mutex>
+
+namespace {
+
+// The standard headers' two dates, formatted once a second (to the second, as they are written): formatting a
+// date through the locale is most of a small answer's head, and a part answers a hundred held requests at once.
+struct StandardDates {
+    qint64 second = -1;
+    QByteArray now;
+    QByteArray expires;
+};
+
+StandardDates standardDates()
+{
+    static std::mutex lock;
+    static StandardDates made;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 second = now.toSecsSinceEpoch();
+    std::lock_guard guard(lock);
+    if (made.second != second)
+        made = { second, httpDateString(now).toLatin1(), httpDateString(now.addSecs(3600)).toLatin1() };
+    return made;
+}
+
+} // namespace
+
 ServerResponse::ServerResponse(Deliver deliver, const IncomingMessage* message)
     : m_deliver(std::move(deliver))
 {
@@ -17,8 +43,8 @@ ServerResponse::ServerResponse(Deliver deliver, const IncomingMessage* message)
 
 void ServerResponse::addStandardHeaders()
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QByteArray date = httpDateString(now).toLatin1();
+    const StandardDates dates = standardDates();
+    const QByteArray& date = dates.now;
     addHeader("Access-Control-Allow-Origin", "*");
     addHeader("Access-Control-Allow-Methods", "GET, HEAD, OPTIONS");
     addHeader("Access-Control-Expose-Headers",
@@ -29,7 +55,7 @@ void ServerResponse::addStandardHeaders()
     addHeader("Server", "Quorlane " + appVersionString().toUtf8());
     addHeader("Accept-Ranges", "bytes");
     addHeader("Cache-Control", "public, max-age=3600");
-    addHeader("Expires", httpDateString(now.addSecs(3600)).toLatin1());
+    addHeader("Expires", dates.expires);
 }
 
 void ServerResponse::setContentRange(std::uint64_t start, std::uint64_t end, std::optional<std::uint64_t> total)

@@ -4,6 +4,8 @@
 
 #include <QThread>
 
+#include <sched.h>
+
 #include <array>
 #include <atomic>
 #include <mutex>
@@ -49,6 +51,8 @@ public:
     {
         boost::system::error_code ignored;
         m_socket.set_option(tcp::no_delay(true), ignored);
+        // Writes that would wait return at once (the answer's own write, see deliver).
+        m_socket.non_blocking(true, ignored);
         m_requestTimer.expires_after(WebServerNetwork::requestTimeout);
         m_requestTimer.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
             if (!error && !self->m_handled)
@@ -68,12 +72,23 @@ public:
             self->m_answered = true;
             self->m_heldTimer.cancel();
             self->m_out = std::move(bytes);
-            asio::async_write(self->m_socket, asio::buffer(self->m_out.constData(), std::size_t(self->m_out.size())),
-                asio::bind_executor(self->m_strand, [self](const boost::system::error_code&, std::size_t) {
-                    boost::system::error_code ignored;
-                    self->m_socket.shutdown(tcp::socket::shutdown_send, ignored);
-                    self->close();
-                }));
+            // An answer fits the socket's send buffer nearly always: written and closed here, without a round
+            // through the event loop; the rest, if any, is written when the socket takes it.
+            boost::system::error_code error;
+            const std::size_t written = self->m_socket.write_some(
+                asio::buffer(self->m_out.constData(), std::size_t(self->m_out.size())), error);
+            if (error && error != asio::error::would_block) {
+                self->close();
+                return;
+            }
+            if (written == std::size_t(self->m_out.size())) {
+                self->finish();
+                return;
+            }
+            asio::async_write(self->m_socket,
+                asio::buffer(self->m_out.constData() + written, std::size_t(self->m_out.size()) - written),
+                asio::bind_executor(self->m_strand,
+                    [self](const boost::system::error_code&, std::size_t) { self->finish(); }));
         });
     }
 
@@ -94,6 +109,14 @@ public:
                     expired();
             });
         });
+    }
+
+    // After the answer: the peer reads to our end of the stream.
+    void finish()
+    {
+        boost::system::error_code ignored;
+        m_socket.shutdown(tcp::socket::shutdown_send, ignored);
+        close();
     }
 
     void close()
@@ -194,6 +217,17 @@ void accept(const std::shared_ptr<WebServerNetwork::State>& state)
         });
 }
 
+// One event loop thread per processor this process may run on (its affinity, not the machine's count): more
+// threads than that only take turns on the same cores.
+int usableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, QThread::idealThreadCount());
+}
+
 } // namespace
 
 WebServerNetwork::WebServerNetwork(std::shared_ptr<State> state)
@@ -224,7 +258,7 @@ std::unique_ptr<WebServerNetwork> WebServerNetwork::start(std::uint16_t port, HT
         return nullptr;
     }
     accept(state);
-    const int threads = std::max(1, QThread::idealThreadCount());
+    const int threads = usableProcessors();
     for (int thread = 0; thread < threads; ++thread)
         state->threads.emplace_back([io = &state->io] { io->run(); });
     return std::unique_ptr<WebServerNetwork>(new WebServerNetwork(std::move(state)));

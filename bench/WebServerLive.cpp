@@ -22,6 +22,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -95,12 +96,14 @@ bool sendAll(int socket, const std::string& bytes)
     return true;
 }
 
-// One request on a connection of its own, read to the server's close; the bytes read.
+// One request on a connection of its own, read to the server's close (or 5 s of silence); the bytes read.
 std::size_t fetch(std::uint16_t port, const std::string& request)
 {
     const int socket = connectTo(port);
     if (socket < 0)
         return 0;
+    const timeval patience { 5, 0 };
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     std::size_t total = 0;
     if (sendAll(socket, request)) {
         char buffer[65536];
@@ -211,6 +214,10 @@ void BM_PartByRange(benchmark::State& state)
     ::close(probe);
     QProcess python;
     python.setWorkingDirectory(served.path());
+    // Nobody reads its request log: into a pipe it would fill the pipe and stall the server after some hundred
+    // requests, and the baseline's clients with it.
+    python.setStandardOutputFile(QProcess::nullDevice());
+    python.setStandardErrorFile(QProcess::nullDevice());
     python.start(QStringLiteral("python3"),
         { QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(baselinePort), QStringLiteral("--bind"),
             QStringLiteral("127.0.0.1") });

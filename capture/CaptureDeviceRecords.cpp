@@ -4,6 +4,9 @@
 #include "services/CaptureDeviceOffsets.h"
 #include "services/CoreDataController.h"
 
+#include <memory>
+#include <mutex>
+
 namespace {
 
 const QString uniqueIDKey = QStringLiteral("uniqueID");
@@ -29,6 +32,19 @@ template <typename Record> bool storeRecord(CoreDataController& database, Record
     return stored;
 }
 
+// The names as last read from a database, until a rename through here (their only writer) or another database.
+struct NamesCache {
+    std::mutex lock;
+    std::weak_ptr<CoreDataController> database;
+    std::optional<QHash<QString, QString>> names;
+};
+
+NamesCache& namesCache()
+{
+    static NamesCache cache;
+    return cache;
+}
+
 } // namespace
 
 std::optional<QString> CaptureDeviceRecords::storedName(const QString& uniqueID)
@@ -44,6 +60,10 @@ QHash<QString, QString> CaptureDeviceRecords::storedNames()
 {
     QHash<QString, QString> names;
     const auto database = CoreDataController::shared();
+    auto& cache = namesCache();
+    std::lock_guard lock(cache.lock);
+    if (database && cache.names && cache.database.lock() == database)
+        return *cache.names;
     const auto records = database ? database->fetch<CaptureDeviceNames>() : std::nullopt;
     if (!records)
         return names;
@@ -51,6 +71,8 @@ QHash<QString, QString> CaptureDeviceRecords::storedNames()
         if (!names.contains(record.uniqueID))
             names.insert(record.uniqueID, record.name);
     }
+    cache.database = database;
+    cache.names = names;
     return names;
 }
 
@@ -67,6 +89,9 @@ bool CaptureDeviceRecords::rename(const QString& uniqueID, const QString& name)
         record->name = name;
         stored = storeRecord(*database, *record);
     });
+    auto& cache = namesCache();
+    std::lock_guard lock(cache.lock);
+    cache.names.reset();
     return stored;
 }
 

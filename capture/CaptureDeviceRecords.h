@@ -15,7 +15,8 @@ public:
     // The stored name; none without a record, with an empty name, or when the fetch fails.
     static std::optional<QString> storedName(const QString& uniqueID);
     static bool rename(const QString& uniqueID, const QString& name);
-    // Every stored name by unique ID (the first record of each), in one fetch; empty when the fetch fails.
+    // Every stored name by unique ID (the first record of each), in one fetch; empty when the fetch fails. Kept
+    // from one call to the next until a rename or another shared database: names are written only through here.
     static QHash<QString, QString> storedNames();
 
     // Delays under this many seconds are stored as none.

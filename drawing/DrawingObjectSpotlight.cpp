@@ -15,8 +15,11 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
+#include <QScopeGuard>
+
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 namespace {
 
@@ -588,18 +591,31 @@ void DrawingObjectSpotlight::drawFlag(double w, double h, double lw)
     flagPostAnimateLayer()->strokeColor = contrastColor();
     flagPostAnimateLayer()->opacity = 0.3 * alpha;
     const auto lines = shownFlagLines();
+    // What a line's picture (its text with the blurred halo) shows: while this stays the same, a redraw of the
+    // spotlight keeps the picture; the renderer still paints it anew where it moves or fades.
+    const auto look = [](const TextLayer& line) {
+        return std::make_tuple(line.string, line.font, line.fontSize, line.foregroundColor, line.shadowColor,
+            line.frame(), line.hidden);
+    };
+    std::vector<decltype(look(*flagTextLayer(0)))> before;
     for (int index = 0; index < 3; ++index) {
         const auto& line = flagTextLayer(index);
+        before.push_back(look(*line));
         line->foregroundColor = color;
         line->shadowColor = contrastColor();
         line->shadowOffset = QPointF(0, 0);
         line->shadowOpacity = 1;
         line->shadowRadius = 2;
         line->hidden = true;
-        // A line keeps its picture (with its blurred halo) while it stays as it is; a redraw starts it afresh.
         line->shouldRasterize = true;
-        line->rasterCache() = {};
     }
+    const auto dropChangedPictures = qScopeGuard([&] {
+        for (int index = 0; index < 3; ++index) {
+            const auto& line = flagTextLayer(index);
+            if (look(*line) != before[std::size_t(index)])
+                line->rasterCache() = {};
+        }
+    });
     const bool shown = !lines.empty();
     flagPostLayer()->hidden = !shown;
     flagPostAnimateLayer()->hidden = !shown;
@@ -622,8 +638,14 @@ void DrawingObjectSpotlight::drawFlag(double w, double h, double lw)
         layer->hidden = false;
         layer->setFrame(box);
         layer->string = string;
-        layer->font = drawingFont(m_fontFamilyName, 12);
-        layer->fontSize = fittingFontSize(m_fontFamilyName, string, QRectF(QPointF(0, 0), box.size()), 20);
+        // Fitting asks the font database: only when the line's text, font or box changed.
+        auto& fitted = m_fittedFlagLines[std::size_t(index)];
+        if (!fitted || fitted->family != m_fontFamilyName || fitted->text != string || fitted->box != box.size()) {
+            fitted = FittedLine { m_fontFamilyName, string, box.size(), drawingFont(m_fontFamilyName, 12),
+                fittingFontSize(m_fontFamilyName, string, QRectF(QPointF(0, 0), box.size()), 20) };
+        }
+        layer->font = fitted->font;
+        layer->fontSize = fitted->fontSize;
     }
 }
 

@@ -2,7 +2,11 @@
 
 #include "drawing/DrawingObjectShape.h"
 
+#include <QFont>
+#include <QSizeF>
 #include <QStringList>
+
+#include <array>
 
 #include <optional>
 
@@ -159,6 +163,15 @@ private:
     mutable std::shared_ptr<ShapeLayer> m_flagPostAnimateLayer;
     mutable std::shared_ptr<ShapeLayer> m_flagPostLayer;
     mutable std::shared_ptr<TextLayer> m_flagTextLayers[3];
+    // Each flag line's fitted font, for the text, font family and box it was fitted to.
+    struct FittedLine {
+        QString family;
+        QString text;
+        QSizeF box;
+        QFont font;
+        double fontSize = 0;
+    };
+    std::array<std::optional<FittedLine>, 3> m_fittedFlagLines;
     mutable std::shared_ptr<ShapeLayer> m_tmpLayer;
     mutable std::shared_ptr<ShapeLayer> m_subLayerFill;
     mutable std::shared_ptr<ShapeLayer> m_beamLayer;

@@ -134,6 +134,12 @@ void CaptureDeviceDiscovery::setProvider(Provider provider)
     installedProvider() = std::move(provider);
 }
 
+bool CaptureDeviceDiscovery::listsSystemDevices()
+{
+    std::lock_guard lock(providerMutex());
+    return !installedProvider();
+}
+
 std::vector<CaptureDeviceFormat> CaptureDeviceDiscovery::videoFormatsOfNode(int node)
 {
     std::vector<CaptureDeviceFormat> formats;

@@ -20,6 +20,9 @@ public:
     static std::vector<std::shared_ptr<CaptureInputDevice>> devices(CaptureMediaType mediaType);
     // An empty provider lists the machine's own devices again.
     static void setProvider(Provider provider);
+    // Whether `devices` reads the machine (no provider installed): only then do the kernel's device events tell
+    // every change of what it lists.
+    static bool listsSystemDevices();
 
     static std::vector<CaptureDeviceDescription> systemDevices(CaptureMediaType mediaType);
     // A libavfilter source graph ("testsrc2=size=320x240:rate=30") listed as a camera of that size and rate: a

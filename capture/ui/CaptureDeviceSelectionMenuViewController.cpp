@@ -23,6 +23,7 @@
 
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -86,6 +87,36 @@ QIcon rowIcon(CaptureSelectionRowType type, bool marked)
     return icon;
 }
 
+// A row's cell. Its row index, kind and flags never change, so they are answered from fields rather than stored
+// as item data: a reload makes every cell afresh.
+class OutlineCell final : public QStandardItem {
+public:
+    OutlineCell(const QString& text, int index, QString identifier, Qt::ItemFlags flags)
+        : QStandardItem(text)
+        , m_index(index)
+        , m_identifier(std::move(identifier))
+        , m_flags(flags)
+    {
+    }
+
+    QVariant data(int role) const override
+    {
+        if (role == CaptureDeviceSelectionMenuViewController::rowIndexRole)
+            return m_index;
+        if (role == cellIdentifierRole)
+            return m_identifier;
+        if (role == Qt::UserRole - 1) // what QStandardItem::flags reads
+            return int(m_flags);
+        return QStandardItem::data(role);
+    }
+    QStandardItem* clone() const override { return new OutlineCell(*this); }
+
+private:
+    int m_index;
+    QString m_identifier;
+    Qt::ItemFlags m_flags;
+};
+
 bool holds(const CapturePresetSources& preset, const QString& uniqueID)
 {
     return std::any_of(preset.cameraConnections.begin(), preset.cameraConnections.end(),
@@ -121,6 +152,7 @@ CaptureDeviceSelectionMenuViewController::CaptureDeviceSelectionMenuViewControll
         });
     deviceMonitor = new DeviceMonitor(this);
     connect(deviceMonitor, &DeviceMonitor::devicesChanged, this, [this] {
+        m_devicesAnnounced = true;
         if (!m_dataSet.empty())
             updateHardware();
     });
@@ -233,8 +265,86 @@ void CaptureDeviceSelectionMenuViewController::listDevice(
     m_hardware.push_back(row);
 }
 
+std::vector<std::shared_ptr<CaptureInputDevice>> CaptureDeviceSelectionMenuViewController::attachedCameras()
+{
+    auto inputs = CaptureDeviceDiscovery::devices(CaptureMediaType::video);
+    // DeckLink cards are listed through their own browser.
+    std::erase_if(inputs,
+        [](const auto& input) { return input->localizedName().contains(QLatin1String("blackmagic"), Qt::CaseInsensitive); });
+    return inputs;
+}
+
+QStringList CaptureDeviceSelectionMenuViewController::cameraKeys(
+    const std::vector<std::shared_ptr<CaptureInputDevice>>& cameras)
+{
+    QStringList keys;
+    for (const auto& input : cameras)
+        keys << input->uniqueID() << input->localizedName();
+    return keys;
+}
+
+void CaptureDeviceSelectionMenuViewController::noteRegistry(Listing& listing) const
+{
+    listing.registry = defaultPreset.get();
+    listing.connections.clear();
+    if (defaultPreset) {
+        for (const auto& connection : defaultPreset->cameraConnections)
+            listing.connections.push_back(connection.get());
+    }
+}
+
+bool CaptureDeviceSelectionMenuViewController::rowsStillBound() const
+{
+    return std::all_of(m_hardware.begin(), m_hardware.end(),
+        [](const auto& row) { return row->cameraConnection && row->cameraConnection->captureDevice(); });
+}
+
+void CaptureDeviceSelectionMenuViewController::releaseUnplugged()
+{
+    if (!defaultPreset)
+        return;
+    for (const auto& connection : defaultPreset->cameraConnections) {
+        const auto device = connection->captureDevice();
+        if (device && device->type != CaptureDeviceType::IP && !m_present.contains(connection->uniqueID))
+            connection->setCaptureDevice(nullptr);
+    }
+}
+
 void CaptureDeviceSelectionMenuViewController::listHardware()
 {
+    const bool announced = std::exchange(m_devicesAnnounced, false);
+    // While the kernel's device events are watched and none came, the machine has the cameras listed last; a
+    // provider's are asked each time (it tells nobody when they change).
+    const bool quiet = m_listed && !announced && deviceMonitor->isWatching() && CaptureDeviceDiscovery::listsSystemDevices();
+    std::vector<std::shared_ptr<CaptureInputDevice>> inputs;
+    Listing seen;
+    if (quiet) {
+        seen.cameras = m_listed->cameras;
+    } else {
+        inputs = attachedCameras();
+        seen.cameras = cameraKeys(inputs);
+    }
+    std::vector<std::shared_ptr<DeckLinkDevice>> cards;
+    if (m_deckLinkBrowser) {
+        m_deckLinkBrowser->registerDevicesForInput();
+        cards = m_deckLinkBrowser->devices();
+    }
+    const auto unregisterCards = qScopeGuard([this] {
+        if (m_deckLinkBrowser)
+            m_deckLinkBrowser->unregisterDevices();
+    });
+    for (const auto& card : cards)
+        seen.deckLinkInputs.push_back(card.get());
+    noteRegistry(seen);
+
+    // The same devices against the same registry: the rows stand, without looking up the devices' identities or
+    // their permission again.
+    if (!announced && m_listed && seen == *m_listed && rowsStillBound()) {
+        CaptureDeviceSelection::setAudioDevices(CaptureDeviceDiscovery::devices(CaptureMediaType::audio));
+        releaseUnplugged();
+        return;
+    }
+    m_listed.reset();
     if (CaptureAuthorization::videoStatus() == CaptureAuthorization::Status::denied) {
         if (!m_hardwarePermissionMessageShown) {
             m_hardwarePermissionMessageShown = true;
@@ -247,12 +357,13 @@ void CaptureDeviceSelectionMenuViewController::listHardware()
         return;
     }
     CaptureDeviceSelection::setAudioDevices(CaptureDeviceDiscovery::devices(CaptureMediaType::audio));
+    if (quiet) {
+        inputs = attachedCameras();
+        seen.cameras = cameraKeys(inputs);
+    }
     QStringList present;
     std::vector<std::shared_ptr<CaptureDevice>> cameras;
-    for (const auto& input : CaptureDeviceDiscovery::devices(CaptureMediaType::video)) {
-        // DeckLink cards are listed through their own browser.
-        if (input->localizedName().toLower().contains(QLatin1String("blackmagic")))
-            continue;
+    for (const auto& input : inputs) {
         auto device = CaptureDevice::initWithAVDevice(input->localizedName(), input);
         present.append(device->uniqueID());
         cameras.push_back(std::move(device));
@@ -260,24 +371,18 @@ void CaptureDeviceSelectionMenuViewController::listHardware()
     m_hardware.clear();
     for (const auto& device : cameras)
         listDevice(device, { device->uniqueID() });
-    if (m_deckLinkBrowser) {
-        m_deckLinkBrowser->registerDevicesForInput();
-        for (const auto& input : m_deckLinkBrowser->devices()) {
-            auto device = CaptureDevice::initWithDeckLink(input->modelName(), input);
-            present.append(device->uniqueID());
-            // Older presets stored an input by its persistent ID alone.
-            listDevice(device, { device->uniqueID(), QString::number(input->persistentID()) });
-        }
-        m_deckLinkBrowser->unregisterDevices();
+    for (const auto& input : cards) {
+        auto device = CaptureDevice::initWithDeckLink(input->modelName(), input);
+        present.append(device->uniqueID());
+        // Older presets stored an input by its persistent ID alone.
+        listDevice(device, { device->uniqueID(), QString::number(input->persistentID()) });
     }
-    if (defaultPreset) {
-        for (const auto& connection : defaultPreset->cameraConnections) {
-            const auto device = connection->captureDevice();
-            if (device && device->type != CaptureDeviceType::IP && !present.contains(connection->uniqueID))
-                connection->setCaptureDevice(nullptr);
-        }
-    }
+    m_present = std::move(present);
+    releaseUnplugged();
     sortByName(m_hardware);
+    // New cameras joined the registry.
+    noteRegistry(seen);
+    m_listed = std::move(seen);
 }
 
 void CaptureDeviceSelectionMenuViewController::listNetwork()
@@ -345,10 +450,7 @@ bool CaptureDeviceSelectionMenuViewController::isMarked(const CaptureSelectionRo
 
 QStandardItem* CaptureDeviceSelectionMenuViewController::makeCell(const CaptureSelectionRow& row, int index) const
 {
-    auto* cell = new QStandardItem(displayName(row));
-    cell->setData(index, rowIndexRole);
     const bool header = row.type == CaptureSelectionRowType::Header;
-    cell->setData(header ? headerCellIdentifier : dataCellIdentifier, cellIdentifierRole);
     Qt::ItemFlags flags = Qt::ItemIsEnabled;
     if (!header)
         flags |= Qt::ItemIsSelectable;
@@ -356,7 +458,7 @@ QStandardItem* CaptureDeviceSelectionMenuViewController::makeCell(const CaptureS
         || (row.type == CaptureSelectionRowType::Preset && row.capturePreset && row.capturePreset->record.isDefault);
     if (!header && !fixedName)
         flags |= Qt::ItemIsEditable;
-    cell->setFlags(flags);
+    auto* cell = new OutlineCell(displayName(row), index, header ? headerCellIdentifier : dataCellIdentifier, flags);
     if (header) {
         QFont font = cell->font();
         font.setBold(true);
@@ -386,9 +488,13 @@ void CaptureDeviceSelectionMenuViewController::reloadDataSet(const std::function
     m_storedNames = CaptureDeviceRecords::storedNames();
     {
         m_reloading = true;
-        model->clear();
+        // The rows go, the column stays; then one insertion: the outline lays itself out once, not once a row.
+        QList<QStandardItem*> cells;
+        cells.reserve(qsizetype(m_dataSet.size()));
         for (std::size_t index = 0; index < m_dataSet.size(); ++index)
-            model->appendRow(makeCell(*m_dataSet[index], int(index)));
+            cells.append(makeCell(*m_dataSet[index], int(index)));
+        model->removeRows(0, model->rowCount());
+        model->invisibleRootItem()->appendRows(cells);
         m_reloading = false;
     }
     if (selectedUniqueID)

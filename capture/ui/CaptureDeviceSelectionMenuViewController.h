@@ -14,6 +14,7 @@
 #include <vector>
 
 class CameraConnection;
+class CaptureInputDevice;
 class DeckLinkDeviceBrowser;
 class DeviceMonitor;
 class QStandardItem;
@@ -54,7 +55,8 @@ public:
     // Reads every stored preset, keeps the first default one (making and storing it when there is none), takes
     // the preset of "mostRecentUsedPreset" as the current one (else the default), then lists the hardware.
     void reloadPresets();
-    // Lists the attached cameras and DeckLink inputs against the default preset.
+    // Lists the attached cameras and DeckLink inputs against the default preset. The same devices against the same
+    // registry keep the rows of the last listing; a device event always lists anew.
     void listHardware();
     // Lists the default preset's network cameras, moving the legacy "ipCaptureConnections" into it once.
     void listNetwork();
@@ -93,6 +95,20 @@ protected:
     void viewDidAppear() override;
 
 private:
+    // What a listing went by: equal ones list the same rows.
+    struct Listing {
+        QStringList cameras; // each camera's unique ID and name, in the order found
+        std::vector<const void*> deckLinkInputs;
+        const CapturePresetSources* registry = nullptr;
+        std::vector<const CameraConnection*> connections;
+        bool operator==(const Listing&) const = default;
+    };
+    static std::vector<std::shared_ptr<CaptureInputDevice>> attachedCameras();
+    static QStringList cameraKeys(const std::vector<std::shared_ptr<CaptureInputDevice>>& cameras);
+    void noteRegistry(Listing& listing) const;
+    bool rowsStillBound() const;
+    void releaseUnplugged();
+
     void selectRow(const std::shared_ptr<CaptureSelectionRow>& row);
     void selectModelRow(int index);
     void listDevice(const std::shared_ptr<CaptureDevice>& device, const QStringList& identities);
@@ -108,5 +124,8 @@ private:
     bool m_hardwarePermissionMessageShown = false;
     bool m_reloading = false;
     QHash<QString, QString> m_storedNames; // read once per reload
+    std::optional<Listing> m_listed;
+    QStringList m_present; // the unique IDs of the devices listed last
+    bool m_devicesAnnounced = false;
 
 };

@@ -208,6 +208,27 @@ TEST_F(CaptureSourceOutline, namesAndOffsetsKeepOneRecordPerDevice)
     EXPECT_EQ(outline->model->item(2)->text(), QStringLiteral("Main stand"));
 }
 
+// A relist of the same devices keeps its rows; a change of the set or of a binding lists anew.
+TEST_F(CaptureSourceOutline, aRelistKeepsItsRowsOnlyWhileNothingChanged)
+{
+    ASSERT_TRUE(attach(QStringLiteral("Tribune"), pattern));
+    const auto rows = outline->hardware();
+    outline->listHardware();
+    EXPECT_EQ(outline->hardware(), rows);
+
+    // As many cameras as before, but another one.
+    cameras = { CaptureDeviceDiscovery::filterGraphCamera(QStringLiteral("Gantry"), QStringLiteral("testsrc=size=320x240"), 320, 240, 30) };
+    outline->listHardware();
+    ASSERT_EQ(outline->hardware().size(), 1u);
+    EXPECT_EQ(outline->hardware().front()->name, QStringLiteral("Gantry"));
+    EXPECT_EQ(outline->defaultPreset->cameraConnections.size(), 2u);
+
+    const auto connection = outline->hardware().front()->cameraConnection;
+    connection->setCaptureDevice(nullptr);
+    outline->listHardware();
+    EXPECT_TRUE(connection->captureDevice());
+}
+
 TEST_F(CaptureSourceOutline, aReplayedDeviceEventAddsAndRemovesACamera)
 {
     cameras.push_back(CaptureDeviceDiscovery::filterGraphCamera(QStringLiteral("Gantry"), pattern, 320, 240, 30));
