@@ -26,9 +26,8 @@ using MarkerList = std::vector<std::shared_ptr<GlobalMarker>>;
 void postAddedBanner(std::size_t count, const QString& playlistName)
 {
     UserNotifications::post(localized("Added %@ items to %@",
-        "Banner text on add highlights to playlist, first param amount, second playlist name")
-                                .replace(QStringLiteral("%@"), QString::number(count))
-                                .replace(QStringLiteral("%@"), playlistName));
+        "Banner text on add highlights to playlist, first param amount, second playlist name",
+        QString::number(count), playlistName));
 }
 
 // The playlist's own save turn: items added while it loads go in once its loaded items are there.

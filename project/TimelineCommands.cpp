@@ -289,8 +289,8 @@ void ProjectDocument::moveToPlayhead()
     QPointer<ProjectDocument> self(this);
     Functions::confirmAsync(localized("Are you sure you want to move all highlights with %@ seconds?",
                                 "warning on move highlightst to playhead, args = amount of seconds the highlights "
-                                "will move")
-                                .replace(QStringLiteral("%@"), doubleText(shown)),
+                                "will move",
+                                doubleText(shown)),
         windowForSheet(), [self, amount](bool yes) {
             if (self && yes)
                 self->moveHighlightsWithinVideo(amount);

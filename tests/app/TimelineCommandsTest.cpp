@@ -33,6 +33,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -132,11 +133,26 @@ struct TimelineCommands : ::testing::Test {
         document->waitForPendingWrites();
         QFile file(QDir(document->fileUrl()).filePath(QStringLiteral("timeline.json")));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
+        // Every save counts itself in "fileVersion"; the rest of the file is the content.
+        return QString::fromUtf8(file.readAll())
+            .replace(QRegularExpression(QStringLiteral("\"fileVersion\":[0-9]+")), QStringLiteral("\"fileVersion\":N"))
+            .toUtf8();
     }
 
     static int yes(SkinnedAlert&) { return 0; }
 };
+
+// Equal bytes, or the place where they part.
+::testing::AssertionResult sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    if (a == b)
+        return ::testing::AssertionSuccess();
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    return ::testing::AssertionFailure() << "differ at " << at << ": " << a.mid(std::max<qsizetype>(0, at - 60), 160).toStdString()
+                                         << "\n  vs: " << b.mid(std::max<qsizetype>(0, at - 60), 160).toStdString();
+}
 
 // Sets the text of the alert's fields in order.
 std::function<int(SkinnedAlert&)> typing(QStringList texts, int button = 0)
@@ -210,9 +226,9 @@ TEST_F(TimelineCommands, everyCommandIsOneUndoStepThatUndoAndRedoGiveBackByteFor
         const QByteArray after = savedTimeline();
         EXPECT_NE(after, before);
         undo.undo();
-        EXPECT_EQ(savedTimeline(), before);
+        EXPECT_TRUE(sameBytes(savedTimeline(), before));
         undo.redo();
-        EXPECT_EQ(savedTimeline(), after);
+        EXPECT_TRUE(sameBytes(savedTimeline(), after));
         undo.undo();
         EXPECT_EQ(projecttest::describe(timeline()), shapeBefore);
         EXPECT_FALSE(undo.canUndo()) << "more than one step";
@@ -245,17 +261,19 @@ TEST_F(TimelineCommands, movesStopAtTheStartAndTheEndOfTheVideo)
     timeline().deselectAll();
     highlight("Shot", 0).selected = true;
     const double start = highlight("Shot", 0).start();
+    // Each press in a turn of the event loop of its own, as clicks come.
     answers = { [](SkinnedAlert& alert) {
         typing({ QStringLiteral("-0.25") })(alert);
-        alert.pressButton(0);
-        alert.pressButton(0);
-        typing({ QStringLiteral("1,5") })(alert);
-        alert.pressButton(0);
-        return 1;
+        QTimer::singleShot(10, &alert, [&alert] { alert.pressButton(0); });
+        QTimer::singleShot(20, &alert, [&alert] { typing({ QStringLiteral("1,5") })(alert); });
+        QTimer::singleShot(30, &alert, [&alert] { alert.pressButton(0); });
+        QTimer::singleShot(40, &alert, [&alert] { alert.pressButton(1); });
+        return 0;
     } };
     menuItem(QStringLiteral("timelineMoveHighlights"))->trigger();
-    ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1 && answers.empty(); }));
-    spinEventLoop(50);
+    ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1 && !SkinnedAlert::attachedSheet(window()) && answers.empty()
+            && std::abs(highlight("Shot", 0).start() - (start - 0.5)) < 1e-9; }));
+    spinEventLoop(100);
     EXPECT_TRUE(alerts.front().contains(QStringLiteral("a move goes no further than that")));
     EXPECT_NEAR(highlight("Shot", 0).start(), start - 0.5, 1e-9);
     document->undoManager()->undo();
