@@ -124,6 +124,32 @@ void ProjectDocument::removeEmptyRows()
 
 // --- combining into a new row
 
+namespace {
+
+// The row goes in by object ("add row"): undo takes out this very row and redo puts it back, so the copies added to
+// it next redo into it too (a row added by name would come back as a new, empty one).
+void addCombinedRow(ProjectDocument& project, const QString& name)
+{
+    const std::shared_ptr<Timeline>& timeline = project.timeline();
+    const auto row = Row::create(name, combinedRowColor);
+    row->setTimeline(timeline);
+    if (UndoManager* undo = project.undoManager()) {
+        undo->registerUndo(timeline.get(), [weak = std::weak_ptr<Timeline>(timeline), row] {
+            if (auto owner = weak.lock())
+                owner->removeRowObject(row);
+        });
+        undo->setActionName(localized("add row", "Add row"));
+    }
+    Timeline::RowList rows = timeline->storedRows();
+    rows.push_back(row);
+    timeline->setRows(std::move(rows));
+    timeline->didChange(
+        { .subject = TimelineChange::Subject::rows, .kind = TimelineChange::Kind::added, .row = row, .name = name });
+    project.applySorting();
+}
+
+} // namespace
+
 void ProjectDocument::combineHighlightsToNewRow()
 {
     if (m_timeline->collectSelectedHighlights(false, true).empty())
@@ -154,7 +180,7 @@ void ProjectDocument::combineHighlightsToNewRow()
             }
             UndoManager* undo = self->undoManager();
             undo->beginUndoGrouping();
-            self->m_timeline->addRow(rowName, combinedRowColor, true);
+            addCombinedRow(*self, rowName);
             if (const auto row = self->m_timeline->rowNamed(rowName)) {
                 for (const auto& highlight : self->m_timeline->collectSelectedHighlights(false, true))
                     row->addHighlight(highlight, { .quiet = false, .plain = false, .allowOverlap = true });

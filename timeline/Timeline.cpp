@@ -200,7 +200,7 @@ std::shared_ptr<Row> Timeline::addRow(const QString& name, const QColor& color, 
     const bool exists = rowNamed(cleaned) != nullptr;
 
     // A call for a name in use changes nothing and records nothing: its undo would remove the existing row.
-    if (undoManager && !undoing && !exists) {
+    if (undoManager && (undoing || !exists)) {
         undoManager->registerUndo(this, [weak = weak_from_this(), cleaned, color] {
             if (auto timeline = weak.lock())
                 timeline->addRow(cleaned, color, true);
@@ -212,12 +212,6 @@ std::shared_ptr<Row> Timeline::addRow(const QString& name, const QColor& color, 
         if (const auto index = firstIndex(m_rows, [&](const auto& row) { return row->name() == cleaned; })) {
             const auto removed = m_rows[*index];
             m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(*index));
-            // Redo puts back this very row, which later steps (highlights added to it) refer to.
-            undoManager->registerUndo(this, [weak = weak_from_this(), removed, at = *index] {
-                if (auto timeline = weak.lock())
-                    timeline->reinsertRowObject(removed, at);
-            });
-            undoManager->setActionName(localized("add row", "Add row"));
             didChange({ .subject = TimelineChange::Subject::rows, .kind = TimelineChange::Kind::removed,
                 .row = removed, .name = cleaned });
         }
