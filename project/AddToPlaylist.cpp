@@ -26,8 +26,8 @@ using MarkerList = std::vector<std::shared_ptr<GlobalMarker>>;
 void postAddedBanner(std::size_t count, const QString& playlistName)
 {
     UserNotifications::post(localized("Added %@ items to %@",
-        "Banner text on add highlights to playlist, first param amount, second playlist name",
-        QString::number(count), playlistName));
+        "Banner text on add highlights to playlist, first param amount, second playlist name", QString::number(count),
+        playlistName));
 }
 
 // The playlist's own save turn: items added while it loads go in once its loaded items are there.
@@ -107,7 +107,8 @@ void ProjectDocument::addSelectedToPlaylist(std::shared_ptr<Playlist> target, st
 
     if (m_playlists.empty()) {
         QPointer<ProjectDocument> self(this);
-        Functions::askTextOkCancel(localized("Please fill in the name for the new playlist.", "add highlights to playlist"),
+        Functions::askTextOkCancel(
+            localized("Please fill in the name for the new playlist.", "add highlights to playlist"),
             localized("Playlist", "default name for a playlist"), false, windowForSheet(),
             [self, highlights, markers, before, after](std::optional<QString> name) {
                 if (self)

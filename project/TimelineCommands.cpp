@@ -62,8 +62,8 @@ QString doubleText(double value)
 namespace {
 
 // Asks once on the project's window, then runs the removal and refreshes; nothing when there is nothing to remove.
-void removeAfterQuestion(ProjectDocument& project, bool hasContent, const QString& question,
-    void (Timeline::*removal)())
+void removeAfterQuestion(
+    ProjectDocument& project, bool hasContent, const QString& question, void (Timeline::*removal)())
 {
     if (!hasContent)
         return;
@@ -92,9 +92,9 @@ void ProjectDocument::removeAllEvents()
         highlights.begin(), highlights.end(), [](const auto& highlight) { return !highlight->events().empty(); });
     const bool selection = !m_timeline->selectedHighlights().empty();
     removeAfterQuestion(*this, hasEvents,
-        selection ? localized("Are you sure you want to remove all events of the selected highlights?",
-                        "remove all events")
-                  : localized("Are you sure you want to remove all events of the timeline?", "remove all events"),
+        selection
+            ? localized("Are you sure you want to remove all events of the selected highlights?", "remove all events")
+            : localized("Are you sure you want to remove all events of the timeline?", "remove all events"),
         &Timeline::removeAllEvents);
 }
 
@@ -206,8 +206,8 @@ void ProjectDocument::growShrinkHighlights()
                   "value will be unchanged.",
             "grow shrink timeline highlights"),
         localized("Start time", "grow shrink timeline highlights"),
-        localized("End time", "grow shrink timeline highlights"), storedSeconds(P::Timeline::timelineGrowStartSeconds, 0),
-        storedSeconds(P::Timeline::timelineGrowEndSeconds, 0),
+        localized("End time", "grow shrink timeline highlights"),
+        storedSeconds(P::Timeline::timelineGrowStartSeconds, 0), storedSeconds(P::Timeline::timelineGrowEndSeconds, 0),
         [self, wasPlaying](std::optional<double> start, std::optional<double> end) {
             if (!self)
                 return;

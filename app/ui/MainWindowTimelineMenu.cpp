@@ -71,8 +71,8 @@ void MainWindowController::buildTimelineCommands(QMenu* timeline)
     timeline->addSeparator();
     addItem(QStringLiteral("timelineMoveHighlightsLeft"), QString(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left),
         &ProjectDocument::moveHighlightsLeft, moveLeftMenuTag);
-    addItem(QStringLiteral("timelineMoveHighlightsRight"), QString(),
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right), &ProjectDocument::moveHighlightsRight, moveRightMenuTag);
+    addItem(QStringLiteral("timelineMoveHighlightsRight"), QString(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right),
+        &ProjectDocument::moveHighlightsRight, moveRightMenuTag);
     addItem(QStringLiteral("timelineMoveHighlights"), QString(), QKeySequence(), &ProjectDocument::moveHighlightsDialog,
         moveCustomMenuTag);
     addItem(QStringLiteral("timelineMoveToPlayhead"), localized("Move highlights to the play head…", "Menu item"),

@@ -57,7 +57,8 @@ struct TimelineCommands : ::testing::Test {
         if (!MediaFixtures::ffmpegAvailable())
             GTEST_SKIP() << "the ffmpeg program is missing";
         ASSERT_TRUE(folder.isValid());
-        UserDefaults::setStandardForTesting(std::make_shared<UserDefaults>(folder.filePath(QStringLiteral("defaults"))));
+        UserDefaults::setStandardForTesting(
+            std::make_shared<UserDefaults>(folder.filePath(QStringLiteral("defaults"))));
         Preferences::registerDefaults();
         Preferences::set(QString::fromLatin1(P::General::moveOrCopyVideo), QStringLiteral("Copy video to project"));
         Preferences::set(QString::fromLatin1(P::General::showVideoControls), QStringLiteral("Never"));
@@ -150,7 +151,8 @@ struct TimelineCommands : ::testing::Test {
     qsizetype at = 0;
     while (at < a.size() && at < b.size() && a[at] == b[at])
         ++at;
-    return ::testing::AssertionFailure() << "differ at " << at << ": " << a.mid(std::max<qsizetype>(0, at - 60), 160).toStdString()
+    return ::testing::AssertionFailure() << "differ at " << at << ": "
+                                         << a.mid(std::max<qsizetype>(0, at - 60), 160).toStdString()
                                          << "\n  vs: " << b.mid(std::max<qsizetype>(0, at - 60), 160).toStdString();
 }
 
@@ -271,15 +273,17 @@ TEST_F(TimelineCommands, movesStopAtTheStartAndTheEndOfTheVideo)
         return 0;
     } };
     menuItem(QStringLiteral("timelineMoveHighlights"))->trigger();
-    ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1 && !SkinnedAlert::attachedSheet(window()) && answers.empty()
-            && std::abs(highlight("Shot", 0).start() - (start - 0.5)) < 1e-9; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return alerts.size() == 1 && !SkinnedAlert::attachedSheet(window()) && answers.empty()
+            && std::abs(highlight("Shot", 0).start() - (start - 0.5)) < 1e-9;
+    }));
     spinEventLoop(100);
     EXPECT_TRUE(alerts.front().contains(QStringLiteral("a move goes no further than that")));
     EXPECT_NEAR(highlight("Shot", 0).start(), start - 0.5, 1e-9);
     document->undoManager()->undo();
     EXPECT_NEAR(highlight("Shot", 0).start(), start - 0.25, 1e-9);
-    EXPECT_DOUBLE_EQ(Preferences::getDouble(QString::fromLatin1(P::Timeline::timelineMoveHighlightsSecondsLastUsed), 0),
-        -0.25);
+    EXPECT_DOUBLE_EQ(
+        Preferences::getDouble(QString::fromLatin1(P::Timeline::timelineMoveHighlightsSecondsLastUsed), 0), -0.25);
 }
 
 TEST_F(TimelineCommands, addingToAPlaylistWritesItsFileAndShowsTheItemInTheOutline)
@@ -345,8 +349,8 @@ TEST_F(TimelineCommands, aCommentGoesToTheSelectedHighlightAndPlaylistItemsAfter
 
     // "Change start and end" with one playlist item selected and no highlight opens that item for resizing.
     timeline().deselectAll();
-    tab->outlineView()->selectionModel()->select(tab->outlineView()->model()->index(0, 0),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tab->outlineView()->selectionModel()->select(
+        tab->outlineView()->model()->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     menuItem(QStringLiteral("resizeSelectedHighlight"))->trigger();
     ASSERT_TRUE(waitUntil([&] { return document->subVideos().size() == 1; }));
     EXPECT_TRUE(document->subVideos().front()->resizing());
