@@ -145,6 +145,11 @@ public:
 
     // Waits until the items' builder of a running load has stopped (a close, after the clean-up stopped it).
     void waitForLoad() const;
+    // A load has started and its items are not in yet.
+    bool isLoading() const { return m_loading; }
+    // Runs `work` now, or, while a load runs, once its items are in (so that it edits the loaded items rather than
+    // ones the load replaces); dropped when the load stops without items.
+    void afterLoading(std::function<void()> work);
 
     // --- files
     // Has the project remove the record file and the images folder; still-frame files stay (shared).
@@ -198,6 +203,8 @@ private:
     int m_nextObserver = 1;
     std::shared_future<void> m_load;
     int m_queuedSaves = 0;
+    bool m_loading = false;
+    std::vector<std::function<void()>> m_afterLoading;
     // The stand-alone document's observation of name and items (saving on each change).
     int m_ownDocumentObserver = 0;
 };

@@ -113,6 +113,16 @@ void Playlist::waitForLoad() const
         m_load.wait();
 }
 
+void Playlist::afterLoading(std::function<void()> work)
+{
+    if (!work)
+        return;
+    if (m_loading)
+        m_afterLoading.push_back(std::move(work));
+    else
+        work();
+}
+
 void Playlist::load(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist, bool checkTimes,
     bool checkVersion, bool failureCompletes, LoadCompletion completion)
 {
@@ -177,6 +187,7 @@ void Playlist::startBuilding(const std::shared_ptr<Playlist>& playlist, bool che
     // completion.
     auto finished = std::make_shared<std::promise<void>>();
     playlist->m_load = finished->get_future().share();
+    playlist->m_loading = true;
     auto build = [playlist, project, standalone, readRecord = std::move(readRecord), checkTimes, finished,
                      completion = std::move(completion)]() mutable {
         ItemList items;
@@ -209,6 +220,8 @@ void Playlist::finishLoading(
 {
     auto* project = document();
     auto* standalone = playlistDocument();
+    m_loading = false;
+    std::vector<std::function<void()>> waiting = std::exchange(m_afterLoading, {});
     if (interrupted || loadStopped(*this, project, standalone))
         return;
     if (!name) {
@@ -246,4 +259,6 @@ void Playlist::finishLoading(
         standalone->finishLoadingUI();
     if (completion)
         completion(true);
+    for (const auto& work : waiting)
+        work();
 }

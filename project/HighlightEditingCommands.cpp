@@ -4,6 +4,8 @@
 
 #include "platform/KeyCodes.h"
 #include "platform/Localized.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistHighlight.h"
 #include "project/ToolPane.h"
 #include "services/Functions.h"
 #include "services/HotKey.h"
@@ -102,8 +104,7 @@ void ProjectDocument::addEmptyRow()
 void ProjectDocument::editMultipleHighlights(
     bool highlightsOnly, std::function<void()> operation, std::function<void(bool ran)> ran)
 {
-    // Playlist items join the count once the playlist tabs exist.
-    std::size_t count = m_timeline->collectSelectedHighlights(false, true).size();
+    std::size_t count = m_timeline->collectSelectedHighlights(false, true).size() + selectedPlaylistItems().items.size();
     if (!highlightsOnly) {
         for (const auto& marker : m_timeline->globalMarkers()) {
             if (marker->isVisible && marker->selected)
@@ -155,7 +156,14 @@ void ProjectDocument::editComment()
 
 void ProjectDocument::askComment(bool wasPlaying)
 {
-    const Timeline::HighlightList items = m_timeline->collectSelectedHighlights(false, true);
+    // Every item the confirmation counted: the timeline's selected highlights and the items selected in the shown
+    // playlist tab.
+    std::vector<std::shared_ptr<HighlightProtocol>> items;
+    for (const auto& highlight : m_timeline->collectSelectedHighlights(false, true))
+        items.push_back(highlight);
+    const ToolPane::PlaylistSelection selection = selectedPlaylistItems();
+    const std::shared_ptr<Playlist> playlist = selection.items.empty() ? nullptr : selection.playlist;
+    items.insert(items.end(), selection.items.begin(), selection.items.end());
     std::vector<std::shared_ptr<GlobalMarker>> markers;
     for (const auto& marker : m_timeline->globalMarkers()) {
         if (marker->isVisible && marker->selected)
@@ -178,7 +186,7 @@ void ProjectDocument::askComment(bool wasPlaying)
 
     QPointer<ProjectDocument> self(this);
     Functions::askTextOkCancel(localized("Edit comment", "edit comment"), start, true, windowForSheet(),
-        [self, items, markers, wasPlaying](std::optional<QString> text) {
+        [self, items, markers, playlist, wasPlaying](std::optional<QString> text) {
             if (!self)
                 return;
             if (text) {
@@ -187,6 +195,8 @@ void ProjectDocument::askComment(bool wasPlaying)
                     item->editComment(comment);
                 for (const auto& marker : markers)
                     marker->name = comment.value_or(QString());
+                if (playlist)
+                    playlist->scheduleSave(true);
                 if (!markers.empty())
                     self->refreshTimeline(false);
             }
@@ -215,7 +225,6 @@ void ProjectDocument::addRemoveEvents()
 
 void ProjectDocument::showEditEvents(QWidget* window, bool wasPlaying)
 {
-    // The selected items of the tool pane's playlist come first once the playlist outline exists.
     ProjectWindows* windows = ProjectWindows::shared();
     if (!window || !windows) {
         resumeAfterQuestion(wasPlaying);
@@ -224,6 +233,20 @@ void ProjectDocument::showEditEvents(QWidget* window, bool wasPlaying)
     if (m_eventEditWindow)
         m_eventEditWindow->close();
     QPointer<ProjectDocument> self(this);
+    // The items selected in the shown playlist tab come first.
+    if (ToolPane::PlaylistSelection selection = selectedPlaylistItems(); selection.playlist) {
+        std::weak_ptr<Playlist> weakPlaylist = selection.playlist;
+        m_eventEditWindow = windows->showPlaylistEditEvents(
+            *this, selection.playlist, selection.items, [self, weakPlaylist, wasPlaying] {
+                if (auto playlist = weakPlaylist.lock())
+                    playlist->scheduleSave(true);
+                if (self && !self->isClosing())
+                    self->resumeAfterQuestion(wasPlaying);
+            });
+        if (!m_eventEditWindow)
+            resumeAfterQuestion(wasPlaying);
+        return;
+    }
     m_eventEditWindow
         = windows->showEditEvents(*this, m_timeline->collectSelectedHighlights(false, true), [self, wasPlaying] {
               if (!self || self->isClosing())
@@ -242,6 +265,12 @@ void ProjectDocument::resizeSelectedHighlight()
         // The start and end are changed in a sub-video window of the one highlight.
         playHighlights({ std::static_pointer_cast<HighlightProtocol>(selected.front()) }, true);
         return;
+    }
+    if (selected.empty()) {
+        if (const ToolPane::PlaylistSelection selection = selectedPlaylistItems(); selection.items.size() == 1) {
+            playHighlights({ selection.items.front() }, true);
+            return;
+        }
     }
     Functions::showMessage(
         localized("Please select one highlight in order to change the start and/or end time!", "resize highlight"),

@@ -10,6 +10,7 @@
 #include "project/ProjectMode.h"
 #include "project/ProjectWindows.h"
 #include "project/SubVideoOwner.h"
+#include "project/ToolPane.h"
 #include "project/TimelineSorting.h"
 #include "reports/ReportDocumentProtocol.h"
 #include "scheme/HighlightschemeHost.h"
@@ -35,8 +36,10 @@ class CSV;
 class CameraEngine;
 class fMP4SegmentationData;
 class HLSLive;
+class GlobalMarker;
 class Highlight;
 class HighlightProtocol;
+class PlaylistHighlight;
 class HighlightVariable;
 class MainVideo;
 class Angles;
@@ -379,9 +382,49 @@ public:
     // Opens (closes) every row's events at once.
     void expandAllRows();
     void collapseAllRows();
-    // The highlights picked in an event viewer, as they are, at the end of the playlist selected in the tool pane;
-    // nothing without one.
+
+    // --- the Timeline menu's commands on the whole timeline (TimelineCommands.cpp). Each edit is one undo step.
+    // The removals ask once before they act; with nothing to remove they do nothing.
+    void cleanTimeline();
+    void removeAllEvents();
+    void removeAllGlobals();
+    void removeAllRows();
+    void removeEmptyRows();
+    // Asks for a new row's name and adds copies of the selected highlights to that new grey row; a name in use is
+    // refused and asked again. Nothing without a selection.
+    void combineHighlightsToNewRow();
+    // Asks for the start and end amounts and grows (shrinks) the selected highlights, else every highlight.
+    void growShrinkHighlights();
+    // By the "timelineMoveHighlightsSeconds" step.
+    void moveHighlightsLeft();
+    void moveHighlightsRight();
+    // The move dialog: each "Adjust" moves by the typed amount (a number in the C form), "Close" ends it.
+    void moveHighlightsDialog();
+    // The dialog's "Adjust" with the field's text; false (nothing moved) for a text that is no number.
+    bool moveHighlightsAdjust(const QString& text);
+    // Asks, then moves so that the earliest highlight starts at the play head.
+    void moveToPlayhead();
+    // Moves the selection (or everything) by `offset`, held back so that no start, timed event or marker goes below
+    // 0 and no end beyond the main video's end; the offset moved by (0: nothing moved, no undo step).
+    double moveHighlightsWithinVideo(double offset);
+
+    // --- adding to playlists (AddToPlaylist.cpp)
+    // The selected highlights (copies with the project's current layout) and global markers into `target` (else
+    // the playlist selected in the tool pane) under `parent` (else the top level); markers need the seconds before
+    // and after them, which are asked for; a project without playlists first asks for a new one's name. A
+    // playlist still loading takes them once its items are in.
+    void addSelectedToPlaylist(std::shared_ptr<Playlist> target = nullptr, std::optional<double> before = std::nullopt,
+        std::optional<double> after = std::nullopt, std::shared_ptr<PlaylistHighlight> parent = nullptr);
+    void addSelectedToNewPlaylist(const std::optional<QString>& name,
+        const std::vector<std::shared_ptr<Highlight>>& highlights,
+        const std::vector<std::shared_ptr<GlobalMarker>>& markers, std::optional<double> before,
+        std::optional<double> after);
+    // The highlights themselves into the playlist selected in the tool pane; nothing without one.
     void addHighlightsToSelectedPlaylist(const std::vector<std::shared_ptr<Highlight>>& highlights);
+    // The playlist selected in the tool pane, or none.
+    std::shared_ptr<Playlist> currentSelectedPlaylist();
+    // The tool pane's shown playlist and the items selected in its outline (empty without).
+    ToolPane::PlaylistSelection selectedPlaylistItems();
 
     // --- reading and writing
     // Reads the package: settings, timeline files, newer-version question, sorting, variables, play position,

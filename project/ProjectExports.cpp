@@ -2,15 +2,23 @@
 
 #include "media/PlayerItem.h"
 #include "media/VideoComposition.h"
+#include "platform/AlertStyle.h"
+#include "platform/Localized.h"
 #include "project/ProjectDocument.h"
+#include "project/ProjectWindows.h"
+#include "services/Functions.h"
 #include "services/HighlightPlayOrder.h"
 #include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "timeline/TimelineJsonFile.h"
 #include "video/AngleLayout.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -57,4 +65,30 @@ std::optional<ProjectExports::MainVideo> ProjectExports::mainVideo(const Project
     if (!videoComposition)
         return std::nullopt;
     return MainVideo { PlayerItem::create(*composition, videoComposition), composition };
+}
+
+bool ProjectExports::writeTimelineJSON(ProjectDocument& project, const QString& path, bool selectedOnly)
+{
+    const std::shared_ptr<Timeline>& timeline = project.timeline();
+    if (!timeline || path.isEmpty())
+        return false;
+    const QByteArray data
+        = QJsonDocument(TimelineJsonFile::exportJSON(*timeline, selectedOnly, false)).toJson(QJsonDocument::Compact);
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+}
+
+void ProjectExports::exportJSON(ProjectDocument& project, bool selectedOnly)
+{
+    ProjectWindows* windows = ProjectWindows::shared();
+    if (!windows)
+        return;
+    const QString folder = project.fileUrl().isEmpty() ? QDir::homePath() : QFileInfo(project.fileUrl()).absolutePath();
+    const std::optional<QString> path
+        = windows->runSavePanel(QDir(folder).filePath(project.displayName() + QStringLiteral(".json")));
+    if (!path)
+        return;
+    if (!writeTimelineJSON(project, *path, selectedOnly))
+        Functions::showAlertWithButtons(localized("There was an error exporting the JSON file.", "import JSON timeline"),
+            { localized("Ok", "default ok button") }, AlertStyle::critical, nullptr);
 }

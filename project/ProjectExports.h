@@ -22,6 +22,13 @@ public:
     // "<project file name>.mov", or "export.mov" for a project never saved.
     static QString movieFileName(const ProjectDocument& project);
 
+    // The current timeline (or its selected part) as a compact JSON timeline file, written atomically; false when
+    // it could not be written.
+    static bool writeTimelineJSON(ProjectDocument& project, const QString& path, bool selectedOnly);
+    // "Export timeline as JSON…": asks for the place through the project's save panel, writes, and says when the
+    // file could not be written.
+    static void exportJSON(ProjectDocument& project, bool selectedOnly);
+
     struct MainVideo {
         std::shared_ptr<PlayerItem> playerItem;
         std::shared_ptr<Composition> composition;

@@ -188,22 +188,3 @@ void ProjectDocument::collapseAllRows()
     m_timeline->openEventRows().clear();
     refreshTimeline(false);
 }
-
-// ---------------------------------------------------------------- playlists
-
-void ProjectDocument::addHighlightsToSelectedPlaylist(const std::vector<std::shared_ptr<Highlight>>& highlights)
-{
-    ProjectWindows* windows = ProjectWindows::shared();
-    ToolPane* tools = windows ? windows->toolPane(*this) : nullptr;
-    const auto playlist = tools ? tools->currentSelectedPlaylist() : nullptr;
-    if (!playlist)
-        return;
-    // One save for the whole batch.
-    playlist->shouldSave = false;
-    for (const auto& highlight : highlights) {
-        if (auto item = playlist->makeItemFromHighlight(*highlight))
-            playlist->addHighlights(item);
-    }
-    playlist->shouldSave = true;
-    playlist->scheduleSave(true);
-}

@@ -13,6 +13,8 @@
 class CSV;
 class Highlight;
 class PlaylistDocument;
+class Playlist;
+class PlaylistHighlight;
 class ProjectDocument;
 class QObject;
 class ToolPane;
@@ -68,6 +70,24 @@ public:
     // closes, saved or not. Null without a window.
     virtual std::shared_ptr<EventEditSheet> showEditEvents(ProjectDocument& project,
         const std::vector<std::shared_ptr<Highlight>>& highlights, std::function<void()> ended)
+        = 0;
+
+    // The same sheet for items of one of the project's playlists.
+    virtual std::shared_ptr<EventEditSheet> showPlaylistEditEvents(ProjectDocument& project,
+        const std::shared_ptr<Playlist>& playlist, const std::vector<std::shared_ptr<PlaylistHighlight>>& items,
+        std::function<void()> ended)
+        = 0;
+
+    // Two number fields ("Ok", "Cancel") as a sheet on the project's window, in the locale's number form; both
+    // values reach the completion only on "Ok" with two numbers. False, asking nothing, without a window.
+    virtual bool askNumbers(ProjectDocument& project, const QString& message, const QString& label1,
+        const QString& label2, double value1, double value2,
+        std::function<void(std::optional<double> value1, std::optional<double> value2)> completion)
+        = 0;
+    // A modal dialog with one text field and two buttons: the first calls `apply` with the field's text and stays
+    // open, the second ends it and calls `ended`.
+    virtual void runApplyDialog(const QString& message, const QString& text, const QStringList& buttonTitles,
+        std::function<void(const QString& text)> apply, std::function<void()> ended)
         = 0;
 
     // File panels: the chosen path, or none when cancelled.

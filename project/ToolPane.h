@@ -4,8 +4,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class Playlist;
+class PlaylistHighlight;
 class QKeyEvent;
 
 // What the project document asks of the tool panel of its window (the tabs of highlight schemes and
@@ -23,6 +25,13 @@ public:
     virtual void activatePlaylist(const std::shared_ptr<Playlist>& playlist) = 0;
     // The playlist of the playlist tab chosen last; none before one was chosen.
     virtual std::shared_ptr<Playlist> currentSelectedPlaylist() const = 0;
+    // The playlist of the playlist tab shown now and the items selected in its outline, in outline order; empty
+    // when another tab is shown or nothing is selected there.
+    struct PlaylistSelection {
+        std::shared_ptr<Playlist> playlist;
+        std::vector<std::shared_ptr<PlaylistHighlight>> items;
+    };
+    virtual PlaylistSelection selectedPlaylistItems() const = 0;
     // The project closes: the panel drops its schemes and playlists and removes its tabs.
     virtual void documentWillClose() = 0;
     // A key the project did not take: the hot keys of the shown board; true when a button took it.

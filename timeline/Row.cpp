@@ -666,6 +666,12 @@ void Row::removeHighlight(double time1, double time2, RowRemoveOptions options)
 
 void Row::removeHighlight(const std::shared_ptr<Highlight>& highlight, RowRemoveOptions options)
 {
+    if (m_recording) {
+        // Part of the recorded edit that is running.
+        if (highlight)
+            removeForRule(highlight);
+        return;
+    }
     markTimelineChanged();
     const auto self = shared_from_this();
     auto record = std::make_shared<RowEditRecord>(RowEditRecord::Kind::remove, self);
@@ -929,6 +935,35 @@ void Row::mergeOverlapping()
         registerReplay(record, true);
         undoManager->setActionName(record->actionName);
     }
+}
+
+void Row::recordedEdit(const QString& actionName, const std::function<void()>& edit)
+{
+    UndoManager* undoManager = this->undoManager();
+    const auto self = shared_from_this();
+    auto record = std::make_shared<RowEditRecord>(RowEditRecord::Kind::merge, self);
+    record->actionName = actionName;
+    const HighlightList before = m_highlights;
+    for (const auto& highlight : before)
+        record->remember(highlight);
+    record->setOrderBefore(m_knownSorted, m_knownClean);
+    if (undoManager)
+        undoManager->disableUndoRegistration();
+    m_recording = record.get();
+    edit();
+    m_recording = nullptr;
+    if (undoManager)
+        undoManager->enableUndoRegistration();
+    highlightTimesChanged();
+    record->setSplice(0, before, m_highlights);
+    record->setOrderAfter(m_knownSorted, m_knownClean);
+    record->finish();
+    markTimelineChanged();
+    if (undoManager) {
+        registerReplay(record, true);
+        undoManager->setActionName(actionName);
+    }
+    notifySubscriptions();
 }
 
 void Row::splitOverlapping()

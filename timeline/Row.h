@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -141,6 +142,11 @@ public:
     // absorbContained (removing) and then mergeIntoOverlapping for every highlight of the row. In a row sorted by
     // start only runs of touching highlights are gone through, so a long clean row costs one pass.
     void cleanUpHighlights();
+
+    // Runs `edit` as one undo step named `actionName`: the very highlights of the row, with their times, comments
+    // and events, come back on undo, and `edit` itself registers nothing. Inside it the overlap rules and
+    // removeHighlight take their highlights out as part of the step. The caller holds the row's write lock.
+    void recordedEdit(const QString& actionName, const std::function<void()>& edit);
 
     // Row-wide, on the user's request. The timeline runs the query as a read and merge and split as writes.
     bool hasOverlappingHighlights() const;

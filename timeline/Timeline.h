@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Event;
@@ -188,6 +189,28 @@ public:
     void replaceEvents(const std::shared_ptr<Highlight>& highlight, const EditEventList& events,
         const EditEventList& timedEvents, bool single);
 
+    // --- moving, growing and shrinking (undoable; defined in TimelineMoves.cpp)
+    // What a move takes: the selected highlights and the visible selected markers, or, with neither, every highlight
+    // and every marker (hidden ones included).
+    struct MoveTargets {
+        HighlightList highlights;
+        MarkerList markers;
+    };
+    MoveTargets moveTargets();
+    // The smallest (at most 0) and largest (at least 0) offset that keep the targets' starts, timed events and
+    // markers at or after 0 and their ends at or before `videoEnd` (none: no upper limit). A side already outside
+    // allows no move further out.
+    std::pair<double, double> moveLimits(std::optional<double> videoEnd);
+    // "move highlights", one step: the targets' start, end and timed events, and the markers, by `offset`. Undo puts
+    // back the times they had exactly; the project saves and the views check the issues.
+    void moveHighlights(double offset);
+    // "grow/shrink highlights", one step: start earlier by `startAmount`, end later by `endAmount` (negative shrinks)
+    // for the selected highlights, else every highlight; a highlight turned inside out leaves its row, one meeting
+    // another of its row is folded into it by the row's rules.
+    void growShrinkHighlights(double startAmount, double endAmount);
+    // "remove all events", one step: every event of the selected highlights, else of every highlight.
+    void removeAllEvents();
+
     // --- subscriptions
     SubscriptionList& subscriptions() { return m_subscriptions; }
     void setSubscriptions(SubscriptionList subscriptions) { m_subscriptions = std::move(subscriptions); }
@@ -238,6 +261,9 @@ private:
     UndoManager* undoManagerOfDocument() const;
 
     void applySearchFilter();
+    struct MovedTimes;
+    // Sets the times of `to` and registers the step back to `from`.
+    void setMovedTimes(const std::shared_ptr<const MovedTimes>& to, const std::shared_ptr<const MovedTimes>& from);
     // replaceEvents with lists already cleaned as adding would clean them.
     static void replaceCleanedEvents(
         Highlight& highlight, const EditEventList& events, const EditEventList& timedEvents, bool single);

@@ -145,6 +145,7 @@ MainWindowController::MainWindowController(ProjectDocument* document)
     // Before the project restores its scheme tabs into it.
     m_content->toolPane()->setToolView(new ToolView(document));
     buildToolbar();
+    addEditingToolbarItems();
     buildMainMenu();
     setWindow(window);
     // The toolbar's playlist menu is the tool view's: "New Playlist…", "Import Playlist…" and the playlist tabs.
@@ -530,6 +531,7 @@ void MainWindowController::buildMainMenu()
         QStringLiteral("toggleTop"), localized("Show or Hide Top Area", "Menu item"), &MainWindowController::toggleTop);
     addViewItem(QStringLiteral("showBottom"), localized("Show or Hide Bottom Area", "Menu item"),
         [this] { m_content->showBottom(); });
+    buildTimelineDisplayItems(view);
 
     QMenu* timeline = addMenu(MainMenu::timeline, QStringLiteral("timelineMenu"), localized("&Timeline", "Menu title"));
     QMenu* sort = timeline->addMenu(localized("Sort Rows", "Menu item"));
@@ -554,6 +556,7 @@ void MainWindowController::buildMainMenu()
     // The marker's key is a setting: the item shows the one set now.
     connect(
         timeline, &QMenu::aboutToShow, this, [this] { m_addGlobalMarkerItem->setShortcut(globalMarkerShortcut()); });
+    buildTimelineCommands(timeline);
 
     QMenu* video = addMenu(MainMenu::video, QStringLiteral("videoMenu"), localized("V&ideo", "Menu title"));
     QAction* play = video->addAction(localized("Play or Pause", "Menu item"));

@@ -30,6 +30,12 @@ public:
     static constexpr int captureModeMenuTag = 1;
     static constexpr int sortingMenuTagBase = 900; // + the raw value of TimelineSorting
     static constexpr int sportMenuTag = 700;
+    // The Timeline menu's items whose titles follow the selection (showMoveMenu).
+    static constexpr int moveLeftMenuTag = 100;
+    static constexpr int moveRightMenuTag = 101;
+    static constexpr int moveCustomMenuTag = 102;
+    static constexpr int removeAllEventsMenuTag = 103;
+    static constexpr int growShrinkMenuTag = 104;
 
     enum class MainMenu { file, edit, view, timeline, video, reports, window };
 
@@ -79,6 +85,9 @@ public:
     // Hides the window on a later turn of the main loop (the project closes).
     void hideOnMain();
 
+    // Titles the Timeline menu's moves, event removal and growing for the selection ("selected") or for all.
+    void showMoveMenu();
+
     // Brings the main menu's sort, mode and sport items in line with the project.
     void refreshMenuStates();
 
@@ -93,6 +102,10 @@ public slots:
     void showReport();
     void toggleTop();
     void playButton();
+    // The selection into the tool pane's playlist (or a new one).
+    void addToPlaylist();
+    // The one selected highlight in the sub-video window for changing its start and end.
+    void resizeButton();
     // The findings of the videos' checks in a message.
     void showVideoStates();
     // Runs the close checks as a click on the close button does.
@@ -114,6 +127,14 @@ private:
     void buildReportsMenu(QMenu* reports);
     // A new event viewer of the project's current timeline.
     void openEventViewer();
+
+    // The Timeline menu's commands on the whole timeline and the File menu's JSON exports
+    // (MainWindowTimelineMenu.cpp).
+    void buildTimelineCommands(QMenu* timeline);
+    // The View menu's items bound to the timeline's Boolean display settings.
+    void buildTimelineDisplayItems(QMenu* view);
+    // "Add to playlist" and "Resize highlight" beside the video states.
+    void addEditingToolbarItems();
     // The Window menu: Minimize, then the open windows.
     void fillWindowMenu();
     // The "addGlobalMarkerHotkey" binding as a shortcut; empty when none is set.

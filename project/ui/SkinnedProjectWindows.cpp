@@ -2,6 +2,8 @@
 
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
+#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedAlerts.h"
 #include "imports/ui/CSVImportWindowController.h"
 #include "media/DemuxerExtensions.h"
 #include "platform/Localized.h"
@@ -219,6 +221,44 @@ std::shared_ptr<ProjectWindows::EventEditSheet> SkinnedProjectWindows::showEditE
     auto sheet = std::make_shared<EditEvents>(&project, highlights, false);
     sheet->showWindow(window, std::move(ended));
     return sheet;
+}
+
+std::shared_ptr<ProjectWindows::EventEditSheet> SkinnedProjectWindows::showPlaylistEditEvents(ProjectDocument& project,
+    const std::shared_ptr<Playlist>& playlist, const std::vector<std::shared_ptr<PlaylistHighlight>>& items,
+    std::function<void()> ended)
+{
+    QWidget* window = windowForSheet(project);
+    if (!window || !playlist)
+        return nullptr;
+    auto sheet = std::make_shared<EditEvents>(playlist, items, false);
+    sheet->showWindow(window, std::move(ended));
+    return sheet;
+}
+
+bool SkinnedProjectWindows::askNumbers(ProjectDocument& project, const QString& message, const QString& label1,
+    const QString& label2, double value1, double value2,
+    std::function<void(std::optional<double> value1, std::optional<double> value2)> completion)
+{
+    QWidget* window = windowForSheet(project);
+    if (!window)
+        return false;
+    SkinnedAlert* alert = SkinnedAlerts::askNumbers(message, label1, label2, float(value1), float(value2)).release();
+    alert->beginSheet(window, SkinnedAlerts::askNumbersCompletion(alert, std::move(completion)));
+    return true;
+}
+
+void SkinnedProjectWindows::runApplyDialog(const QString& message, const QString& text,
+    const QStringList& buttonTitles, std::function<void(const QString& text)> apply, std::function<void()> ended)
+{
+    SkinnedAlerts::askTextFields(message, text, false, buttonTitles, false,
+        [apply](SkinnedAlert& alert) {
+            if (apply)
+                apply(alert.accessoryStrings().value_or(QString()));
+        },
+        nullptr, [ended](std::optional<QString>) {
+            if (ended)
+                ended();
+        });
 }
 
 void SkinnedProjectWindows::showTopRightView(ProjectDocument& project)

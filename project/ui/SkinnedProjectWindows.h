@@ -24,6 +24,14 @@ public:
     QObject* reportPane(ProjectDocument& project) override;
     std::shared_ptr<EventEditSheet> showEditEvents(ProjectDocument& project,
         const std::vector<std::shared_ptr<Highlight>>& highlights, std::function<void()> ended) override;
+    std::shared_ptr<EventEditSheet> showPlaylistEditEvents(ProjectDocument& project,
+        const std::shared_ptr<Playlist>& playlist, const std::vector<std::shared_ptr<PlaylistHighlight>>& items,
+        std::function<void()> ended) override;
+    bool askNumbers(ProjectDocument& project, const QString& message, const QString& label1, const QString& label2,
+        double value1, double value2,
+        std::function<void(std::optional<double> value1, std::optional<double> value2)> completion) override;
+    void runApplyDialog(const QString& message, const QString& text, const QStringList& buttonTitles,
+        std::function<void(const QString& text)> apply, std::function<void()> ended) override;
     void showTopRightView(ProjectDocument& project) override;
     void showVideoState(ProjectDocument& project, VideoState state) override;
     void runOpenPanel(const QString& message, const QStringList& mimeTypes,

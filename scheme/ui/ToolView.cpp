@@ -240,6 +240,17 @@ ToolViewPlaylistViewController* ToolView::playlistTab(int index) const
     return qobject_cast<ToolViewPlaylistViewController*>(m_tabView->widget(index));
 }
 
+ToolPane::PlaylistSelection ToolView::selectedPlaylistItems() const
+{
+    ToolViewPlaylistViewController* tab = playlistTab(m_tabView->currentIndex());
+    if (!tab || !tab->playlist())
+        return {};
+    const auto items = tab->outlineView()->selectedItems();
+    if (!items || items->empty())
+        return {};
+    return { tab->playlist(), *items };
+}
+
 int ToolView::indexOfPlaylist(const std::shared_ptr<Playlist>& playlist) const
 {
     for (int index = 0; playlist && index < m_tabView->count(); ++index) {

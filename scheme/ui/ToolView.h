@@ -52,6 +52,7 @@ public:
     void addPlaylistTab(const std::shared_ptr<Playlist>& playlist) override;
     void activatePlaylist(const std::shared_ptr<Playlist>& playlist) override;
     std::shared_ptr<Playlist> currentSelectedPlaylist() const override { return m_currentSelectedPlaylist.lock(); }
+    PlaylistSelection selectedPlaylistItems() const override;
 
     // --- ToolViewInterface
     void rebuildMenu() override;

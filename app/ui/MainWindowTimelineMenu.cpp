@@ -1,0 +1,195 @@
+// The project window's commands on the timeline as a whole: the Timeline menu's moves, growing and shrinking,
+// combining, playlists and removals, the JSON exports of the File menu, and the editing items of the toolbar.
+
+#include "app/ui/MainWindowController.h"
+
+#include "app/ui/PreferencesTimelineViewController.h"
+#include "platform/Localized.h"
+#include "project/ProjectDocument.h"
+#include "project/ProjectExports.h"
+#include "services/Functions.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "services/SelectableMenuItem.h"
+#include "timeline/GlobalMarker.h"
+#include "timeline/Timeline.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace {
+
+// The items whose titles say whether they act on the selection or on everything.
+struct SelectionTitle {
+    int tag;
+    const char* selected;
+    const char* all;
+};
+
+constexpr SelectionTitle selectionTitles[] = {
+    { MainWindowController::moveLeftMenuTag, "Move selected highlights/global markers left",
+        "Move all highlights/global markers left" },
+    { MainWindowController::moveRightMenuTag, "Move selected highlights/global markers right",
+        "Move all highlights/global markers right" },
+    { MainWindowController::moveCustomMenuTag, "Move selected highlights/global markers with custom amount of seconds",
+        "Move all highlights/global markers with custom amount of seconds" },
+    { MainWindowController::removeAllEventsMenuTag, "Remove all events in the selected highlights",
+        "Remove all events" },
+    { MainWindowController::growShrinkMenuTag, "Grow/shrink all selected highlights", "Grow/shrink all highlights" },
+};
+
+bool hasSelectedHighlightsOrMarkers(Timeline& timeline)
+{
+    if (!timeline.selectedHighlights().empty())
+        return true;
+    const auto& markers = timeline.globalMarkers();
+    return std::any_of(
+        markers.begin(), markers.end(), [](const auto& marker) { return marker->isVisible && marker->selected; });
+}
+
+} // namespace
+
+void MainWindowController::buildTimelineCommands(QMenu* timeline)
+{
+    const auto addItem = [this, timeline](const QString& name, const QString& title, const QKeySequence& shortcut,
+                             void (ProjectDocument::*command)(), int tag = 0) {
+        QAction* action = timeline->addAction(title);
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        if (tag)
+            action->setProperty(Functions::menuItemTagProperty, tag);
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (ProjectDocument* document = project())
+                (document->*command)();
+        });
+        return action;
+    };
+    timeline->addSeparator();
+    addItem(QStringLiteral("timelineMoveHighlightsLeft"), QString(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Left),
+        &ProjectDocument::moveHighlightsLeft, moveLeftMenuTag);
+    addItem(QStringLiteral("timelineMoveHighlightsRight"), QString(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Right),
+        &ProjectDocument::moveHighlightsRight, moveRightMenuTag);
+    addItem(QStringLiteral("timelineMoveHighlights"), QString(), QKeySequence(), &ProjectDocument::moveHighlightsDialog,
+        moveCustomMenuTag);
+    addItem(QStringLiteral("timelineMoveToPlayhead"), localized("Move highlights to the play head…", "Menu item"),
+        QKeySequence(), &ProjectDocument::moveToPlayhead);
+    addItem(QStringLiteral("timelineGrowShrinkHighlights"), QString(), QKeySequence(),
+        &ProjectDocument::growShrinkHighlights, growShrinkMenuTag);
+    addItem(QStringLiteral("timelineCombineHighlightsToNewRow"),
+        localized("Combine selected highlights in a new row…", "Menu item"), QKeySequence(),
+        &ProjectDocument::combineHighlightsToNewRow);
+    timeline->addSeparator();
+    QAction* toPlaylist = timeline->addAction(localized("Add selection to playlist", "Menu item"));
+    toPlaylist->setObjectName(QStringLiteral("addSelectedToPlaylist"));
+    toPlaylist->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(toPlaylist, &QAction::triggered, this, &MainWindowController::addToPlaylist);
+    addItem(QStringLiteral("resizeSelectedHighlight"), localized("Change start and end…", "Menu item"), QKeySequence(),
+        &ProjectDocument::resizeSelectedHighlight);
+    timeline->addSeparator();
+    addItem(QStringLiteral("cleanTimeline"), localized("Clean timeline…", "Menu item"), QKeySequence(),
+        &ProjectDocument::cleanTimeline);
+    addItem(QStringLiteral("removeAllEvents"), QString(), QKeySequence(), &ProjectDocument::removeAllEvents,
+        removeAllEventsMenuTag);
+    addItem(QStringLiteral("removeAllGlobals"), localized("Remove all global markers…", "Menu item"), QKeySequence(),
+        &ProjectDocument::removeAllGlobals);
+    addItem(QStringLiteral("removeAllRows"), localized("Remove all rows…", "Menu item"), QKeySequence(),
+        &ProjectDocument::removeAllRows);
+    addItem(QStringLiteral("removeEmptyRows"), localized("Remove empty rows", "Menu item"), QKeySequence(),
+        &ProjectDocument::removeEmptyRows);
+    showMoveMenu();
+    connect(timeline, &QMenu::aboutToShow, this, &MainWindowController::showMoveMenu);
+
+    // The JSON exports follow the video exports of the File menu.
+    QMenu* file = mainMenu(MainMenu::file);
+    QAction* parts = file->findChild<QAction*>(QStringLiteral("exportVideoParts"));
+    const QList<QAction*> actions = file->actions();
+    const qsizetype after = parts ? actions.indexOf(parts) : -1;
+    QAction* before = after >= 0 && after + 1 < actions.size() ? actions[after + 1] : nullptr;
+    const auto addExport = [this, file, before](const QString& name, const QString& title, bool selectedOnly) {
+        auto* action = new QAction(title, file);
+        action->setObjectName(name);
+        file->insertAction(before, action);
+        connect(action, &QAction::triggered, this, [this, selectedOnly] {
+            if (ProjectDocument* document = project())
+                ProjectExports::exportJSON(*document, selectedOnly);
+        });
+    };
+    addExport(QStringLiteral("exportJSON"), localized("Export timeline as JSON…", "Menu item"), false);
+    addExport(QStringLiteral("exportJSONSelected"), localized("Export selection as JSON…", "Menu item"), true);
+}
+
+void MainWindowController::buildTimelineDisplayItems(QMenu* view)
+{
+    // Check marks that follow the timeline's display settings, wherever they are changed.
+    const auto addToggle = [this, view](const QString& name, const QString& title, const char* key) {
+        auto* item = new SelectableMenuItem(title, view);
+        item->setObjectName(name);
+        item->setCheckable(true);
+        item->setPreference(QString::fromLatin1(key));
+        view->addAction(item);
+        connect(item, &QAction::triggered, this, [key] {
+            const QString name = QString::fromLatin1(key);
+            Preferences::set(name, !Preferences::getBool(name, false));
+            PreferencesTimelineViewController::refreshOpenTimelines();
+        });
+    };
+    view->addSeparator();
+    addToggle(QStringLiteral("timelineShowHighlightIndex"), localized("Show Highlight Numbers", "Menu item"),
+        PreferenceIdentifier::Timeline::timelineShowHighlightIndex);
+    addToggle(QStringLiteral("timelineShowHighlightCount"), localized("Show Highlight Counts", "Menu item"),
+        PreferenceIdentifier::Timeline::timelineShowHighlightCount);
+}
+
+void MainWindowController::showMoveMenu()
+{
+    ProjectDocument* document = project();
+    const bool selected = document && hasSelectedHighlightsOrMarkers(*document->timeline());
+    QMenu* timeline = mainMenu(MainMenu::timeline);
+    if (!timeline)
+        return;
+    for (QAction* item : timeline->actions()) {
+        const int tag = item->property(Functions::menuItemTagProperty).toInt();
+        for (const SelectionTitle& title : selectionTitles) {
+            if (title.tag != tag)
+                continue;
+            item->setText(selected ? localized(title.selected, "Menu item when selected highlights")
+                                   : localized(title.all, "Menu item when no selected highlights"));
+        }
+    }
+}
+
+void MainWindowController::addEditingToolbarItems()
+{
+    QAction* before = toolbarItem(QStringLiteral("videoStatesToolbarItem"));
+    const auto addItem = [this, before](const QString& identifier, const QString& title, const QString& toolTip,
+                             void (MainWindowController::*slot)()) {
+        auto* action = new QAction(title, m_toolbar);
+        action->setObjectName(identifier);
+        action->setToolTip(toolTip);
+        m_toolbar->insertAction(before, action);
+        connect(action, &QAction::triggered, this, slot);
+        m_toolbarItems.insert(identifier, action);
+    };
+    addItem(QStringLiteral("addToPlaylistToolbarItem"), localized("Add to playlist", "toolbar item"),
+        localized("Add the selected highlights and global markers to the playlist", "toolbar tool tip"),
+        &MainWindowController::addToPlaylist);
+    addItem(QStringLiteral("resizeToolbarItem"), localized("Resize highlight", "toolbar item"),
+        localized("Change the start and end of the selected highlight", "toolbar tool tip"),
+        &MainWindowController::resizeButton);
+}
+
+void MainWindowController::addToPlaylist()
+{
+    if (ProjectDocument* document = project())
+        document->addSelectedToPlaylist();
+}
+
+void MainWindowController::resizeButton()
+{
+    if (ProjectDocument* document = project())
+        document->resizeSelectedHighlight();
+}
