@@ -25,6 +25,7 @@
 
 #include <QAbstractBarSeries>
 #include <QBarSet>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
