@@ -5,9 +5,11 @@
 #include "app/ui/SkinnedAlert.h"
 #include "app/ui/SplashViewController.h"
 #include "app/ui/SplashWindowController.h"
+#include "widgets/PaneContainer.h"
 #include "capture/CameraEngine.h"
 #include "capture/CapturePresetSources.h"
 #include "capture/HardwareCameraConnection.h"
+#include "capture/OutputFormat.h"
 #include "capture/ui/CaptureDeviceSelectionMainViewController.h"
 #include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
@@ -104,7 +106,9 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     controller->addPresetNamed(QStringLiteral("Match"));
     const auto preset = outline->currentPreset;
     ASSERT_TRUE(preset && !preset->record.isDefault);
+    // Each camera recorded at its own size: no setup issue to ask about.
     for (const auto& row : outline->hardware()) {
+        row->cameraConnection->setSelectedOutputFormat(OutputFormats::find(QStringLiteral("SD 360")));
         outline->selectItem(row->cameraConnection->uniqueID);
         setup->addToPresetClicked(1);
     }
@@ -138,7 +142,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     }));
     // The setup window is gone once the project records.
     EXPECT_TRUE(waitUntil([&] { return !CaptureDeviceSelectionWindow::windowController(); }));
-    EXPECT_EQ(project->projectAngles().angles()->items.size(), 2u);
+    ASSERT_TRUE(waitUntil([&] { return project->projectAngles().angles()->items.size() == 2; }));
 
     const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {

@@ -6,9 +6,13 @@
 
 #include <QPushButton>
 
+#include <array>
+
 namespace {
 
-const QString pattern = QStringLiteral("testsrc2=size=320x240:rate=30");
+// Three sources need three graphs: a graph names its stand-in camera.
+const char* const startPatterns[] = { "testsrc2=size=640x360:rate=30", "smptebars=size=640x360:rate=30",
+    "rgbtestsrc=size=640x360:rate=30" };
 
 // The start window's hand-over, as the application receives it.
 class CaptureStart : public CaptureSetupFixture {
@@ -22,6 +26,7 @@ protected:
                 completion(false);
             });
     }
+    std::optional<QString> configurationQuestion() { return setup->configurationQuestion(); }
     void TearDown() override
     {
         CaptureDeviceSelectionWindow::setHandOverHandler({});
@@ -31,11 +36,18 @@ protected:
     // A preset of three running test patterns, chosen.
     std::shared_ptr<CapturePresetSources> threeCameraPreset()
     {
-        auto preset = makePreset(QStringLiteral("Match"),
-            { attach(QStringLiteral("Left"), pattern), attach(QStringLiteral("Centre"), pattern),
-                attach(QStringLiteral("Right"), pattern) });
+        // Recorded at their own size, the sources have no setup issue.
+        std::vector<std::shared_ptr<CameraConnection>> sources;
+        for (int i = 0; i < 3; ++i) {
+            const char* name = std::array { "Left", "Centre", "Right" }[size_t(i)];
+            auto source = attach(QString::fromLatin1(name), QString::fromLatin1(startPatterns[i]), 640, 360);
+            source->setSelectedOutputFormat(OutputFormats::find(QStringLiteral("SD 360")));
+            sources.push_back(source);
+        }
+        auto preset = makePreset(QStringLiteral("Match"), sources);
         choose(preset);
         EXPECT_TRUE(waitUntil([&] { return showsPicture(1, 0) && showsPicture(1, 1) && showsPicture(1, 2); }));
+        EXPECT_FALSE(configurationQuestion());
         return preset;
     }
 
@@ -98,20 +110,22 @@ TEST_F(CaptureStart, aFailedPreviewIsAskedAboutAndYesSkipsTheSetupChecks)
     const auto formats = OutputFormats::all();
     const auto large = std::max_element(formats.begin(), formats.end(),
         [](const auto& a, const auto& b) { return a->width < b->width; });
-    setup->previewConnections().at(2)->setSelectedOutputFormat(*large);
     preset->cameraConnections.at(2)->setSelectedOutputFormat(*large);
     ASSERT_TRUE(setup->configurationQuestion());
+    setup->previewConnections().at(1)->stopCameraEngine();
+    // A changed output may have restarted the third preview: its engine now is the one that goes.
+    ASSERT_TRUE(waitUntil([&] { return setup->previewConnections().at(2)->cameraEngine() != nullptr; }));
     const auto survivors = std::vector { setup->previewConnections().at(0)->cameraEngine(),
         setup->previewConnections().at(2)->cameraEngine() };
-    setup->previewConnections().at(1)->stopCameraEngine();
 
     AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
     setup->startCapture();
     ASSERT_TRUE(waitUntil([&] { return !handOvers.empty(); }));
     ASSERT_EQ(answerer.shown, 1);
-    EXPECT_EQ(answerer.texts.front(),
-        QStringLiteral("We expected 3 devices to capture, but only 2 seem to work. Do you want to start capturing "
+    EXPECT_EQ(answerer.texts.front().toStdString(),
+        std::string("We expected 3 devices to capture, but only 2 seem to work. Do you want to start capturing "
                        "with the working devices?"));
+    ASSERT_EQ(handOvers.front().engines.size(), 2u);
     EXPECT_EQ(handOvers.front().engines, survivors);
 }
 
