@@ -363,16 +363,19 @@ void QorlDocumentController::checkDiskSpaceBeforeCapture(CaptureHandOver handOve
         case CaptureDiskSpace::enough:
             break;
         }
-        if (!goOn) {
+        // The save panel and the questions took their time: a source may have stopped meanwhile.
+        auto ready = handOver;
+        ready.dropStoppedEngines();
+        if (!goOn || ready.engines.empty()) {
             refuse(self, document);
             return;
         }
-        for (const auto& engine : handOver.engines)
+        for (const auto& engine : ready.engines)
             engine->setDelegate(nullptr);
         project->storeCreationDate(QDateTime::currentDateTime());
         self->showProjectWindow(document);
         std::weak_ptr<Document> weak = document;
-        project->beginCapture(handOver, [self, weak, refuse, completion](bool success) {
+        project->beginCapture(ready, [self, weak, refuse, completion](bool success) {
             if (!success) {
                 refuse(self, weak.lock());
                 return;

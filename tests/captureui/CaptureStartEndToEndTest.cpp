@@ -13,6 +13,7 @@
 #include "capture/ui/CaptureDeviceSelectionMainViewController.h"
 #include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
+#include "capture/ui/PreviewCollectionViewitem.h"
 #include "capture/ui/SampleBufferPreviewView.h"
 #include "capture/ui/VideoPreviewView.h"
 #include "media/CaptureDeviceDiscovery.h"
@@ -37,6 +38,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 #include <QTimer>
 
@@ -114,9 +116,19 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     }
     ASSERT_EQ(preset->cameraConnections.size(), 2u);
     outline->selectItem(CaptureDeviceSelectionMenuViewController::identity(preset->record.uuid));
+    // The output changes restart previews in the background; the capture starts once they ran.
+    QThreadPool::globalInstance()->waitForDone(60000);
     ASSERT_TRUE(waitUntil([&] {
-        return setup->previewConnections().size() == 2 && setup->previewConnections()[0]->cameraEngine()
-            && setup->previewConnections()[1]->cameraEngine();
+        if (setup->previewConnections().size() != 2)
+            return false;
+        for (int i = 0; i < 2; ++i) {
+            auto* tile = setup->tile(CaptureDeviceSelectionMainViewController::presetSection, i);
+            const auto engine = setup->previewConnections()[size_t(i)]->cameraEngine();
+            if (!engine || !engine->isSessionRunning() || !tile || !tile->videoPreviewView
+                || tile->videoPreviewView->views().front()->currentImage().isNull())
+                return false;
+        }
+        return true;
     }));
 
     const QString package = home.filePath(QStringLiteral("Match capture.Qorlproject"));
@@ -139,7 +151,8 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
         const auto* preview = pane->previewView();
         return preview && preview->views().size() == 2 && preview->views()[0]->framesShown() > 0
             && preview->views()[1]->framesShown() > 0;
-    }));
+    })) << (pane->previewView() ? pane->previewView()->views().size() : 99) << " "
+        << (pane->selectedAnglePreviewLayout() ? pane->selectedAnglePreviewLayout()->title.toStdString() : "none");
     // The setup window is gone once the project records.
     EXPECT_TRUE(waitUntil([&] { return !CaptureDeviceSelectionWindow::windowController(); }));
     ASSERT_TRUE(waitUntil([&] { return project->projectAngles().angles()->items.size() == 2; }));

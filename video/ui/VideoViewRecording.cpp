@@ -31,7 +31,10 @@
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <QToolButton>
 
@@ -41,6 +44,22 @@ namespace {
 
 const QString recordingLogName = QStringLiteral("VideoViewController");
 using CaptureKeys = PreferenceIdentifier::Capture;
+
+// A white stopwatch: the dial, its crown and one hand.
+QIcon stopwatchIcon()
+{
+    QPixmap pixmap(40, 40);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 3));
+    painter.drawEllipse(QPointF(20, 23), 13, 13);
+    painter.drawLine(QPointF(20, 4), QPointF(20, 9));
+    painter.drawLine(QPointF(15, 4), QPointF(25, 4));
+    painter.drawLine(QPointF(20, 23), QPointF(27, 15));
+    pixmap.setDevicePixelRatio(2);
+    return QIcon(pixmap);
+}
 
 bool captureSetting(const char* key)
 {
@@ -186,7 +205,8 @@ void VideoViewController::rebuildCameraInformation()
     for (size_t i = 0; i < m_cameraEngines.size(); ++i) {
         auto* button = new QToolButton(m_captureView);
         button->setObjectName(QStringLiteral("cameraOffset%1").arg(i));
-        button->setText(QStringLiteral("⏱"));
+        button->setIcon(stopwatchIcon());
+        button->setIconSize(QSize(18, 18));
         button->setAutoRaise(true);
         button->setStyleSheet(QStringLiteral("color: white;"));
         button->setToolTip(localized("Count this camera's delay; Shift-click clears it", "capture offset stopwatch"));
