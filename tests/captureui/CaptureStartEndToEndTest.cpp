@@ -172,11 +172,12 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     ASSERT_TRUE(waitUntil([&] { return !project->mainVideo()->recording(); }, 60000));
     const auto& angles = project->projectAngles().angles()->items;
     ASSERT_EQ(angles.size(), 2u);
-    ASSERT_TRUE(waitUntil([&] { return angles[0]->videos().size() == 1 && angles[1]->videos().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return angles[0]->videos().size() == 1 && angles[1]->videos().size() == 1; }))
+        << angles[0]->videos().size() << " " << angles[1]->videos().size();
     for (const auto& angle : angles) {
         const QString file = angle->videos().front()->url;
         EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("capture-"))) << file.toStdString();
-        EXPECT_TRUE(QFileInfo(file).size() > 0);
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 0; })) << file.toStdString();
     }
     pane->stopCapture(false);
     ASSERT_TRUE(waitUntil([&] { return pane->cameraEngines().empty() && !project->captureMode(); }));

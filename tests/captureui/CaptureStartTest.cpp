@@ -5,6 +5,7 @@
 #include "tests/common/AlertAnswerer.h"
 
 #include <QPushButton>
+#include <QThreadPool>
 
 #include <array>
 
@@ -27,6 +28,19 @@ protected:
             });
     }
     std::optional<QString> configurationQuestion() { return setup->configurationQuestion(); }
+    // A changed output restarts its preview in the background: waits until every preview runs again.
+    bool previewsRunning()
+    {
+        QThreadPool::globalInstance()->waitForDone(60000);
+        return waitUntil([&] {
+            for (const auto& connection : setup->previewConnections()) {
+                const auto engine = connection->cameraEngine();
+                if (!engine || !engine->isSessionRunning())
+                    return false;
+            }
+            return true;
+        });
+    }
     void TearDown() override
     {
         CaptureDeviceSelectionWindow::setHandOverHandler({});
@@ -112,9 +126,8 @@ TEST_F(CaptureStart, aFailedPreviewIsAskedAboutAndYesSkipsTheSetupChecks)
         [](const auto& a, const auto& b) { return a->width < b->width; });
     preset->cameraConnections.at(2)->setSelectedOutputFormat(*large);
     ASSERT_TRUE(setup->configurationQuestion());
+    ASSERT_TRUE(previewsRunning());
     setup->previewConnections().at(1)->stopCameraEngine();
-    // A changed output may have restarted the third preview: its engine now is the one that goes.
-    ASSERT_TRUE(waitUntil([&] { return setup->previewConnections().at(2)->cameraEngine() != nullptr; }));
     const auto survivors = std::vector { setup->previewConnections().at(0)->cameraEngine(),
         setup->previewConnections().at(2)->cameraEngine() };
 
@@ -137,6 +150,7 @@ TEST_F(CaptureStart, issuesAtTwoSourcesAskOnceAndNoKeepsTheWindow)
         [](const auto& a, const auto& b) { return a->width < b->width; });
     for (int i : { 1, 2 })
         preset->cameraConnections.at(size_t(i))->setSelectedOutputFormat(*large);
+    ASSERT_TRUE(previewsRunning());
 
     AlertAnswerer answerer([](const QString&, const QStringList& buttons) { return int(buttons.indexOf("No")); });
     setup->startCapture();

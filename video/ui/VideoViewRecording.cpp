@@ -81,9 +81,20 @@ void VideoViewController::startRecording()
         return;
     const QString folder = m_document->projectAngles().videosFolder();
     QPointer<VideoViewController> self(this);
+    // The engines create their files later: names handed out in this round count as taken.
+    QStringList taken;
     for (const auto& engine : m_cameraEngines) {
         const QString name = QStringLiteral("capture-%1.mov").arg(QDateTime::currentSecsSinceEpoch());
-        const QString path = folder.isEmpty() ? QString() : Functions::uniqueFileURL(folder, name, 99);
+        QString path = folder.isEmpty() ? QString() : Functions::uniqueFileURL(folder, name, 99);
+        for (int number = 1; !path.isEmpty() && taken.contains(path) && number <= 99; ++number) {
+            const QString numbered = QDir(folder).filePath(
+                name.chopped(4) + QLatin1Char('-') + QString::number(number) + QStringLiteral(".mov"));
+            if (!QFileInfo::exists(numbered) && !taken.contains(numbered))
+                path = numbered;
+        }
+        if (taken.contains(path))
+            path.clear();
+        taken.append(path);
         // A name the folder already has in every numbered form ("-1" to "-99") is refused, not replaced by a
         // random one.
         const qsizetype base = name.size() - qsizetype(sizeof(".mov") - 1);
