@@ -74,11 +74,11 @@ void CaptureDeviceSelectionMainViewController::startCapture()
             self->handOverCapture(handOver);
     };
     if (handOver.engines.size() < m_previewConnections.size()) {
-        Functions::confirmAsync(localized("We expected %@ devices to capture, but only %@ seem to work. Do you want "
-                                          "to start capturing with the working devices?",
-                                    "Warning when capture devices are not all working",
-                                    QString::number(m_previewConnections.size()),
-                                    QString::number(handOver.engines.size())),
+        Functions::confirmAsync(
+            localized("We expected %@ devices to capture, but only %@ seem to work. Do you want "
+                      "to start capturing with the working devices?",
+                "Warning when capture devices are not all working", QString::number(m_previewConnections.size()),
+                QString::number(handOver.engines.size())),
             sheetWindow, answer);
         return;
     }

@@ -5,7 +5,6 @@
 #include "app/ui/SkinnedAlert.h"
 #include "app/ui/SplashViewController.h"
 #include "app/ui/SplashWindowController.h"
-#include "widgets/PaneContainer.h"
 #include "capture/CameraEngine.h"
 #include "capture/CapturePresetSources.h"
 #include "capture/HardwareCameraConnection.h"
@@ -29,6 +28,7 @@
 #include "video/Angles.h"
 #include "video/MainVideo.h"
 #include "video/ui/VideoViewController.h"
+#include "widgets/PaneContainer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,8 +38,8 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -77,7 +77,8 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    UserDefaults::setStandardForTesting(std::make_shared<UserDefaults>(home.filePath(QStringLiteral("defaults.plist"))));
+    UserDefaults::setStandardForTesting(
+        std::make_shared<UserDefaults>(home.filePath(QStringLiteral("defaults.plist"))));
     Preferences::registerDefaults();
     auto database = std::make_shared<CoreDataController>(home.path(), 50);
     CoreDataController::setShared(database);
@@ -135,12 +136,14 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     answerSavePanel(package);
     setup->startCaptureButton->click();
     ProjectDocument* project = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (const auto& document : documents->documents())
-            if (auto* found = qobject_cast<ProjectDocument*>(document.get()))
-                project = found;
-        return project && project->captureMode();
-    }, 60000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& document : documents->documents())
+                if (auto* found = qobject_cast<ProjectDocument*>(document.get()))
+                    project = found;
+            return project && project->captureMode();
+        },
+        60000));
     EXPECT_EQ(QFileInfo(project->fileUrl()).canonicalFilePath(), QFileInfo(package).canonicalFilePath());
     auto* window = SkinnedProjectWindows::mainWindowController(*project);
     ASSERT_TRUE(window);
@@ -151,7 +154,8 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
         const auto* preview = pane->previewView();
         return preview && preview->views().size() == 2 && preview->views()[0]->framesShown() > 0
             && preview->views()[1]->framesShown() > 0;
-    })) << (pane->previewView() ? pane->previewView()->views().size() : 99) << " "
+    })) << (pane->previewView() ? pane->previewView()->views().size() : 99)
+        << " "
         << (pane->selectedAnglePreviewLayout() ? pane->selectedAnglePreviewLayout()->title.toStdString() : "none");
     // The setup window is gone once the project records.
     EXPECT_TRUE(waitUntil([&] { return !CaptureDeviceSelectionWindow::windowController(); }));

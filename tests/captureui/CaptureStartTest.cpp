@@ -12,8 +12,8 @@
 namespace {
 
 // Three sources need three graphs: a graph names its stand-in camera.
-const char* const startPatterns[] = { "testsrc2=size=640x360:rate=30", "smptebars=size=640x360:rate=30",
-    "rgbtestsrc=size=640x360:rate=30" };
+const char* const startPatterns[]
+    = { "testsrc2=size=640x360:rate=30", "smptebars=size=640x360:rate=30", "rgbtestsrc=size=640x360:rate=30" };
 
 // The start window's hand-over, as the application receives it.
 class CaptureStart : public CaptureSetupFixture {
@@ -122,8 +122,8 @@ TEST_F(CaptureStart, aFailedPreviewIsAskedAboutAndYesSkipsTheSetupChecks)
     auto preset = threeCameraPreset();
     // The third source's output is larger than its input: a setup issue the checks would ask about.
     const auto formats = OutputFormats::all();
-    const auto large = std::max_element(formats.begin(), formats.end(),
-        [](const auto& a, const auto& b) { return a->width < b->width; });
+    const auto large = std::max_element(
+        formats.begin(), formats.end(), [](const auto& a, const auto& b) { return a->width < b->width; });
     preset->cameraConnections.at(2)->setSelectedOutputFormat(*large);
     ASSERT_TRUE(setup->configurationQuestion());
     ASSERT_TRUE(previewsRunning());
@@ -137,7 +137,7 @@ TEST_F(CaptureStart, aFailedPreviewIsAskedAboutAndYesSkipsTheSetupChecks)
     ASSERT_EQ(answerer.shown, 1);
     EXPECT_EQ(answerer.texts.front().toStdString(),
         std::string("We expected 3 devices to capture, but only 2 seem to work. Do you want to start capturing "
-                       "with the working devices?"));
+                    "with the working devices?"));
     ASSERT_EQ(handOvers.front().engines.size(), 2u);
     EXPECT_EQ(handOvers.front().engines, survivors);
 }
@@ -146,8 +146,8 @@ TEST_F(CaptureStart, issuesAtTwoSourcesAskOnceAndNoKeepsTheWindow)
 {
     auto preset = threeCameraPreset();
     const auto formats = OutputFormats::all();
-    const auto large = std::max_element(formats.begin(), formats.end(),
-        [](const auto& a, const auto& b) { return a->width < b->width; });
+    const auto large = std::max_element(
+        formats.begin(), formats.end(), [](const auto& a, const auto& b) { return a->width < b->width; });
     for (int i : { 1, 2 })
         preset->cameraConnections.at(size_t(i))->setSelectedOutputFormat(*large);
     ASSERT_TRUE(previewsRunning());
@@ -157,7 +157,8 @@ TEST_F(CaptureStart, issuesAtTwoSourcesAskOnceAndNoKeepsTheWindow)
     ASSERT_TRUE(waitUntil([&] { return answerer.shown == 1; }));
     spinEventLoop(200);
     EXPECT_EQ(answerer.shown, 1);
-    EXPECT_TRUE(answerer.texts.front().startsWith(QStringLiteral("Your current preset has a camera with a configuration issue.")));
+    EXPECT_TRUE(answerer.texts.front().startsWith(
+        QStringLiteral("Your current preset has a camera with a configuration issue.")));
     EXPECT_TRUE(handOvers.empty());
 }
 

@@ -1,7 +1,7 @@
+#include "video/AnglesPreview.h"
 #include "services/AngleLayoutPreset.h"
 #include "tests/common/TestSupport.h"
 #include "tests/video/VideoTestSupport.h"
-#include "video/AnglesPreview.h"
 
 namespace {
 

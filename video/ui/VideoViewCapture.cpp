@@ -6,9 +6,9 @@
 #include "capture/CaptureDevice.h"
 #include "capture/OutputCodec.h"
 #include "capture/OutputFormat.h"
+#include "capture/ui/CaptureDeviceSelectionWindow.h"
 #include "capture/ui/VerticalLevelIndicator.h"
 #include "capture/ui/VideoPreviewView.h"
-#include "capture/ui/CaptureDeviceSelectionWindow.h"
 #include "media/Player.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentController.h"
@@ -60,8 +60,8 @@ QString sourceKind(const CaptureDevice* device)
 std::shared_ptr<const OutputFormat> liveFormat(const QString& formatName)
 {
     for (const auto& format : OutputFormats::all()) {
-        const QString label = format->name + QStringLiteral(" - ") + QString::number(format->width)
-            + QLatin1Char('x') + QString::number(format->height);
+        const QString label = format->name + QStringLiteral(" - ") + QString::number(format->width) + QLatin1Char('x')
+            + QString::number(format->height);
         if (format->name == formatName || label == formatName || format->localizedName() == formatName)
             return format;
     }
@@ -109,9 +109,8 @@ public:
     }
     void cameraEngineAudioLevel(CameraEngine& engine, int channel, float level) override
     {
-        onMain(engine, [channel, level](VideoViewController& pane, CameraEngine& e) {
-            pane.engineAudioLevel(e, channel, level);
-        });
+        onMain(engine,
+            [channel, level](VideoViewController& pane, CameraEngine& e) { pane.engineAudioLevel(e, channel, level); });
     }
     void cameraEngineDidFail(
         CameraEngine& engine, CameraEngineError error, const std::optional<QString>& underlying, bool isError) override
@@ -130,8 +129,7 @@ public:
     }
     void cameraEngineDidDiscardRecording(CameraEngine& engine, const QString& path) override
     {
-        onMain(
-            engine, [path](VideoViewController& pane, CameraEngine& e) { pane.engineDidDiscardRecording(e, path); });
+        onMain(engine, [path](VideoViewController& pane, CameraEngine& e) { pane.engineDidDiscardRecording(e, path); });
     }
     void cameraEngineDidChangeFrameRate(CameraEngine& engine) override
     {
@@ -150,8 +148,8 @@ public:
     }
     void cameraEngineFileTimeOffset(CameraEngine& engine, std::optional<double> seconds) override
     {
-        onMain(engine,
-            [seconds](VideoViewController& pane, CameraEngine& e) { pane.engineFileTimeOffset(e, seconds); });
+        onMain(
+            engine, [seconds](VideoViewController& pane, CameraEngine& e) { pane.engineFileTimeOffset(e, seconds); });
     }
 
 private:
@@ -283,8 +281,8 @@ void VideoViewController::startCapture()
         if (self->m_cameraEngines.empty()) {
             std::shared_ptr<Document> owner;
             for (const auto& each : DocumentController::shared().documents())
-                    if (each.get() == &document)
-                        owner = each;
+                if (each.get() == &document)
+                    owner = each;
             CaptureDeviceSelectionWindow::show(owner);
             return;
         }
@@ -323,7 +321,8 @@ void VideoViewController::prepareCaptureView()
     m_videoControls->hide();
     m_recordingTime->setText(QStringLiteral("00:00:00.000"));
     m_recordingTime->adjustSize();
-    m_recordingTime->setVisible(Preferences::getBool(QString::fromLatin1(PreferenceIdentifier::Capture::showCaptureTimer), true));
+    m_recordingTime->setVisible(
+        Preferences::getBool(QString::fromLatin1(PreferenceIdentifier::Capture::showCaptureTimer), true));
     m_unloadedTime.assign(m_cameraEngines.size(), std::nullopt);
     if (m_document && m_document->mainVideo())
         if (TimelinePane* timeline = m_document->mainVideo()->timelineViewController())
@@ -339,8 +338,8 @@ void VideoViewController::observeCaptureSettings()
         return;
     QPointer<VideoViewController> self(this);
     const auto watch = [&](const char* key, std::function<void(VideoViewController&, bool)> apply) {
-        m_captureSettingsObservations.push_back(UserDefaults::standard().observe(
-            QString::fromLatin1(key), [self, apply](const QVariant& value) {
+        m_captureSettingsObservations.push_back(
+            UserDefaults::standard().observe(QString::fromLatin1(key), [self, apply](const QVariant& value) {
                 const bool on = value.typeId() == QMetaType::Bool && value.toBool();
                 runOnMain([self, apply, on] {
                     if (self && self->m_captureMode)
@@ -403,7 +402,8 @@ void VideoViewController::reloadAnglesPreview(std::function<void()> completion)
 
 void VideoViewController::selectPreviewLayout(int index)
 {
-    const auto& layouts = m_anglesPreview ? m_anglesPreview->layouts->items : std::vector<std::shared_ptr<AngleLayout>> {};
+    const auto& layouts
+        = m_anglesPreview ? m_anglesPreview->layouts->items : std::vector<std::shared_ptr<AngleLayout>> {};
     m_selectedAnglePreviewLayout = index >= 0 && index < int(layouts.size()) ? layouts[size_t(index)] : nullptr;
     m_angleSelectorPreview->setCurrentIndex(m_selectedAnglePreviewLayout ? index + 1 : 0);
     showCapturePreview();

@@ -249,10 +249,11 @@ void VideoViewController::refreshCameraInformation(int index)
         return;
     const auto& engine = m_cameraEngines[size_t(index)];
     const double offset = m_captureDelayTimer && m_captureDelayTimerIndex == index ? m_captureDelayTimerSeconds
-                                                                                    : storedCaptureOffset(index);
+                                                                                   : storedCaptureOffset(index);
     const auto device = engine->videoDevice();
     const auto status = device ? device->warningText() : std::nullopt;
-    QString text = engine->angleName + QStringLiteral(": ") + (status && !status->isEmpty() ? *status : QStringLiteral("-"));
+    QString text
+        = engine->angleName + QStringLiteral(": ") + (status && !status->isEmpty() ? *status : QStringLiteral("-"));
     if (offset > 0)
         text += QStringLiteral(" (+") + QString::asprintf("%.2f", offset) + QStringLiteral("s)");
     QLabel* label = m_cameraInformationLabels[size_t(index)];
@@ -274,7 +275,8 @@ void VideoViewController::setOffset(int tag, bool clear)
         m_captureDelayTimer.reset();
         if (const auto index = m_captureDelayTimerIndex) {
             m_captureDelayTimerIndex.reset();
-            const double seconds = m_captureDelayTimerSeconds < CaptureDeviceRecords::minimumOffset ? 0 : m_captureDelayTimerSeconds;
+            const double seconds
+                = m_captureDelayTimerSeconds < CaptureDeviceRecords::minimumOffset ? 0 : m_captureDelayTimerSeconds;
             storeCaptureOffset(seconds, *index);
         }
         m_captureDelayTimerSeconds = 0;
@@ -399,7 +401,8 @@ void VideoViewController::engineAudioLevel(CameraEngine& engine, int channel, fl
         offset += each->enabledAudioChannels.load();
     }
     const int index = offset + channel;
-    if (index >= 0 && index < int(m_audioChannelIndicators.size()) && m_audioChannelIndicators[size_t(index)]->isEnabled())
+    if (index >= 0 && index < int(m_audioChannelIndicators.size())
+        && m_audioChannelIndicators[size_t(index)]->isEnabled())
         m_audioChannelIndicators[size_t(index)]->setValue(level);
 }
 
@@ -438,8 +441,8 @@ void VideoViewController::engineDroppedFrames(CameraEngine&, std::int32_t count)
 void VideoViewController::engineDidStartRecording(CameraEngine& engine, const std::optional<QString>& path)
 {
     if (!m_document) {
-        Functions::showMessage(localized("Can not start capturing. Document does not exist!", "capture"),
-            AlertStyle::informational);
+        Functions::showMessage(
+            localized("Can not start capturing. Document does not exist!", "capture"), AlertStyle::informational);
         return;
     }
     const int index = engineIndex(engine);

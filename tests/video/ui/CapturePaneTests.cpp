@@ -92,7 +92,8 @@ struct CapturePane : PackageFixture {
         handOver.engines = std::move(list);
         std::optional<bool> done;
         pane->updateCaptureSources(handOver, [&](bool success) { done = success; });
-        return waitUntil([&] { return done.has_value(); }) && *done && waitUntil([&] { return pane->captureView()->isVisible(); });
+        return waitUntil([&] { return done.has_value(); }) && *done
+            && waitUntil([&] { return pane->captureView()->isVisible(); });
     }
 };
 
@@ -203,7 +204,8 @@ TEST_F(CapturePane, playRecordsEveryCameraIntoItsAngleAndStopEndsIt)
     ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->currentTime() > 2.0 + 1.5; }, 60000));
 
     pane->togglePlayPause();
-    ASSERT_TRUE(waitUntil([&] { return !document->mainVideo()->recording() && !pane->isRecordingClockRunning(); }, 60000));
+    ASSERT_TRUE(
+        waitUntil([&] { return !document->mainVideo()->recording() && !pane->isRecordingClockRunning(); }, 60000));
     for (const auto& angle : angles)
         EXPECT_TRUE(QFileInfo::exists(angle->videos().back()->url));
 }
