@@ -12,6 +12,10 @@
 #include "project/ProjectDocument.h"
 #include "project/TimelineSorting.h"
 #include "reports/ReportDocument.h"
+#include "capture/CameraEngine.h"
+#include "capture/CameraEngineError.h"
+#include "capture/ui/CaptureDeviceSelectionWindow.h"
+#include "services/SystemInformation.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/HighlightschemeWindows.h"
 #include "services/Functions.h"
@@ -20,7 +24,9 @@
 #include "services/Preferences.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QStandardPaths>
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -120,6 +126,7 @@ QorlDocumentController::QorlDocumentController(QObject* parent)
         self->setCaptureSetupWindow(nullptr);
         self->updateSplashVisibility();
     });
+    CaptureDeviceSelectionWindow::setHandOverHandler(&QorlDocumentController::handOverCapture);
     // The first type is the default: an untitled document made without a type is a project.
     registerDocumentType(
         { QString::fromLatin1(ProjectDocument::typeName), { QString::fromLatin1(ProjectDocument::packageExtension) },
@@ -138,6 +145,7 @@ QorlDocumentController::QorlDocumentController(QObject* parent)
 QorlDocumentController::~QorlDocumentController()
 {
     CaptureDeviceSelectionWindow::setClosedHandler({});
+    CaptureDeviceSelectionWindow::setHandOverHandler({});
 }
 
 QorlDocumentController* QorlDocumentController::shared()
@@ -347,6 +355,123 @@ Expected<std::shared_ptr<Document>> QorlDocumentController::createStandalonePlay
     (*made)->makeWindowControllers();
     (*made)->showWindows();
     return *made;
+}
+
+QorlDocumentController::CaptureDiskSpace QorlDocumentController::captureDiskSpace(std::optional<qint64> freeBytes)
+{
+    if (!freeBytes)
+        return CaptureDiskSpace::unknown;
+    if (*freeBytes > 999'999'999)
+        return CaptureDiskSpace::enough;
+    if (*freeBytes > 99'999'999)
+        return CaptureDiskSpace::ask;
+    return CaptureDiskSpace::refused;
+}
+
+void QorlDocumentController::handOverCapture(
+    std::shared_ptr<Document> document, CaptureHandOver handOver, std::function<void(bool)> completion)
+{
+    if (auto* project = qobject_cast<ProjectDocument*>(document.get())) {
+        project->beginCapture(std::move(handOver), std::move(completion));
+        return;
+    }
+    if (auto* controller = shared()) {
+        controller->checkDiskSpaceBeforeCapture(std::move(handOver), std::move(completion));
+        return;
+    }
+    if (completion)
+        completion(false);
+}
+
+void QorlDocumentController::checkDiskSpaceBeforeCapture(CaptureHandOver handOver, std::function<void(bool)> completion)
+{
+    const auto refuse = [completion](QorlDocumentController* self, const std::shared_ptr<Document>& document) {
+        if (self && document)
+            self->removeDocument(document.get());
+        if (completion)
+            completion(false);
+    };
+    if (handOver.engines.empty()) {
+        refuse(nullptr, nullptr);
+        return;
+    }
+    auto made = makeUntitledDocument(QString::fromLatin1(ProjectDocument::typeName));
+    if (!made) {
+        presentError(made.error());
+        refuse(nullptr, nullptr);
+        return;
+    }
+    std::shared_ptr<Document> document = *made;
+    auto* project = qobject_cast<ProjectDocument*>(document.get());
+    if (!project) {
+        refuse(nullptr, nullptr);
+        return;
+    }
+    addDocument(document);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString suggested = QDir(folder).filePath(localized("Capture", "name of a new capture project")
+        + QLatin1Char(' ') + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"))
+        + QLatin1Char('.') + QString::fromLatin1(ProjectDocument::packageExtension));
+    ProjectWindows* windows = ProjectWindows::shared();
+    const auto chosen = windows ? windows->runSavePanel(suggested) : std::nullopt;
+    if (!chosen || chosen->isEmpty()) {
+        refuse(this, document);
+        return;
+    }
+    QPointer<QorlDocumentController> self(this);
+    project->saveAs(*chosen, [self, document, handOver, refuse, completion](const std::optional<Error>& error) {
+        if (!self)
+            return;
+        auto* project = qobject_cast<ProjectDocument*>(document.get());
+        if (error || !project || project->fileUrl().isEmpty()) {
+            if (error)
+                presentError(*error);
+            refuse(self, document);
+            return;
+        }
+        const char* comment = "free space";
+        const auto space = freeDiskSpace(project->fileUrl());
+        bool goOn = true;
+        switch (captureDiskSpace(space)) {
+        case CaptureDiskSpace::unknown:
+            goOn = Functions::confirm(localized("Qorl is unable to check the available space on the selected disk. "
+                                                "Are you sure you want to start capturing?",
+                comment));
+            break;
+        case CaptureDiskSpace::refused:
+            Functions::runModalAlert(localizedDescription(CameraEngineError::notEnoughDiskspace),
+                { localized("Ok", "default ok button") }, AlertStyle::critical);
+            goOn = false;
+            break;
+        case CaptureDiskSpace::ask:
+            goOn = Functions::confirm(localized("There is only %@ available on the selected disk. Are you sure you "
+                                                "want to start capturing?",
+                comment, byteCountDescription(*space)));
+            break;
+        case CaptureDiskSpace::enough:
+            break;
+        }
+        // The save panel and the questions took their time: a source may have stopped meanwhile.
+        auto ready = handOver;
+        ready.dropStoppedEngines();
+        if (!goOn || ready.engines.empty()) {
+            refuse(self, document);
+            return;
+        }
+        for (const auto& engine : ready.engines)
+            engine->setDelegate(nullptr);
+        project->storeCreationDate(QDateTime::currentDateTime());
+        self->showProjectWindow(document);
+        std::weak_ptr<Document> weak = document;
+        project->beginCapture(ready, [self, weak, refuse, completion](bool success) {
+            if (!success) {
+                refuse(self, weak.lock());
+                return;
+            }
+            if (completion)
+                completion(true);
+        });
+    });
 }
 
 void QorlDocumentController::openHighlightschemeBuilder()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture/CaptureHandOver.h"
 #include "platform/DocumentController.h"
 #include "widgets/DocumentCommands.h"
 
@@ -52,6 +53,18 @@ public:
     // The new, empty stand-alone playlist at `path`, saved and shown. Something already at `path` goes to the
     // Trash first; an open document's package is refused.
     Expected<std::shared_ptr<Document>> createStandalonePlaylist(const QString& path);
+    // What the free space of a new capture project's disk allows: unknown asks, under 100 MB refuses, under
+    // 1 GB asks with the figure, from 1 GB on goes on.
+    enum class CaptureDiskSpace { unknown, refused, ask, enough };
+    static CaptureDiskSpace captureDiskSpace(std::optional<qint64> freeBytes);
+    // A capture started without a project: a new project saved where the analyst says, the free space checked
+    // with its questions, its windows opened and the capture handed to it. `completion` gets false (and the new
+    // project is gone again) on a refusal, a cancel or a failure.
+    void checkDiskSpaceBeforeCapture(CaptureHandOver handOver, std::function<void(bool)> completion);
+    // The handler of captures the setup window starts: into `document`, or into a new project without one.
+    static void handOverCapture(
+        std::shared_ptr<Document> document, CaptureHandOver handOver, std::function<void(bool)> completion);
+
     // The open dialog, not blocking: any document type, a package folder chosen as one document.
     void openDocument() override;
     using DocumentController::openDocument;

@@ -352,6 +352,7 @@ void CameraEngine::setupSessionAudio()
 
 void CameraEngine::startSession()
 {
+    sessionStopped.store(false);
     const auto video = videoDevice();
     const auto audio = audioDevice();
     if (video && video->deviceDeckLink) {
@@ -396,6 +397,7 @@ void CameraEngine::startSession()
 
 void CameraEngine::stopSession(std::function<void()> completion)
 {
+    sessionStopped.store(true);
     const auto video = videoDevice();
     CaptureSession* session = nullptr;
     {

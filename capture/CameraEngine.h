@@ -68,6 +68,8 @@ public:
     std::atomic<int> enabledAudioChannels { 0 };
     std::atomic<std::int32_t> droppedFrames { 0 };
     std::atomic<bool> audioTimeoutSet { false };
+    // Set once `stopSession` was asked for: the engine delivers nothing more.
+    std::atomic<bool> sessionStopped { false };
 
     std::optional<double> frameRate() const;
     // The attached camera's identity and format at construction, to recognise and restore it after a loss.

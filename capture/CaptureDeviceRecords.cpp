@@ -110,8 +110,9 @@ bool CaptureDeviceRecords::storeOffset(const QString& uniqueID, double seconds)
     bool stored = false;
     database->perform([&] {
         auto record = recordOf<CaptureDeviceOffsets>(*database, uniqueID);
+        // A device's first offset makes its record.
         if (!record)
-            return;
+            record = CaptureDeviceOffsets { 0, 0, uniqueID };
         record->offset = seconds < minimumOffset ? 0 : seconds;
         stored = storeRecord(*database, *record);
     });

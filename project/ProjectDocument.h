@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/CaptureHandOver.h"
+
 #include "Webserver/StreamStores.h"
 #include "detection/SportDetectorType.h"
 #include "platform/Document.h"
@@ -223,6 +225,9 @@ public:
     // While the main video records: the live stream becomes active and each engine's live feed starts with the
     // engine's live output preset.
     void startCaptureOutputs(const std::vector<std::shared_ptr<CameraEngine>>& engines);
+    // Hands a capture to the window's video pane, which records it; `completion` says whether it does (false
+    // at once without a pane).
+    void beginCapture(CaptureHandOver handOver, std::function<void(bool)> completion);
     // Each engine's live feed stops; its part store finishes, which ends the angle's live stream.
     void finishCaptureWriters(const std::vector<std::shared_ptr<CameraEngine>>& engines);
     bool liveStreamActive() const { return m_liveStreamActive; }

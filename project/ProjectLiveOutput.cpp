@@ -8,6 +8,7 @@
 #include "project/ProjectAngles.h"
 #include "remote/RemoteDispatch.h"
 #include "video/MainVideo.h"
+#include "video/VideoPane.h"
 
 void ProjectDocument::startCaptureOutputs(const std::vector<std::shared_ptr<CameraEngine>>& engines)
 {
@@ -18,6 +19,17 @@ void ProjectDocument::startCaptureOutputs(const std::vector<std::shared_ptr<Came
         if (engine)
             engine->startLiveFeed();
     }
+}
+
+void ProjectDocument::beginCapture(CaptureHandOver handOver, std::function<void(bool)> completion)
+{
+    VideoPane* pane = m_mainVideo ? m_mainVideo->videoViewController() : nullptr;
+    if (!pane) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    pane->updateCaptureSources(std::move(handOver), std::move(completion));
 }
 
 void ProjectDocument::finishCaptureWriters(const std::vector<std::shared_ptr<CameraEngine>>& engines)

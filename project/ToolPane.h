@@ -40,4 +40,6 @@ public:
     virtual QStringList eventButtonNames() const = 0;
     // The main video paused: the shown board's buttons counting down an after-click time stop without a highlight.
     virtual void cancelAfterClickButtons() = 0;
+    // A recording ended: the shown board's running buttons end their highlights.
+    virtual void endActiveHighlights() = 0;
 };

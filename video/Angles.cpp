@@ -1,6 +1,5 @@
 #include "video/Angles.h"
 
-#include "capture/FixedLayoutUuid.h"
 #include "platform/Localized.h"
 #include "platform/NotificationName.h"
 #include "services/AngleLayoutPreset.h"
@@ -9,6 +8,7 @@
 #include "video/Angle.h"
 #include "video/AngleLayouts.h"
 #include "video/AngleVideo.h"
+#include "video/DefaultAngleLayouts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,21 +17,6 @@
 #include <algorithm>
 
 namespace {
-
-QUuid fixedOrFresh(int kind, int index)
-{
-    return fixedLayoutUUID(kind, index, false).value_or(QUuid::createUuid());
-}
-
-std::shared_ptr<AngleLayout> systemLayout(
-    QString title, std::vector<AnglePosition> positions, QUuid uuid, double width, double height)
-{
-    auto layout = std::make_shared<AngleLayout>(std::move(title), std::move(positions), uuid);
-    layout->systemLayout = true;
-    layout->width = width;
-    layout->height = height;
-    return layout;
-}
 
 QString text(const char* value)
 {
@@ -198,67 +183,25 @@ void Angles::dropCompositions()
         angle->dropComposition();
 }
 
+DefaultAngleLayouts::Place Angles::placeItems() const
+{
+    return [this](int index, double x, double y, bool audio, double scale) {
+        return AnglePosition::withNewTrackIDs(items[size_t(index)], x, y, audio, scale);
+    };
+}
+
 std::shared_ptr<AngleLayout> Angles::layoutFromPreset(const AngleLayoutPreset& preset) const
 {
-    const int count = int(items.size());
-    int minimumAngles = 1;
-    for (const AnglePositionPreset& position : preset.positions)
-        minimumAngles = std::max(minimumAngles, int(position.angle));
-    if (count < minimumAngles)
-        return nullptr;
-    std::vector<AnglePositionPreset> sorted = preset.positions;
-    std::stable_sort(sorted.begin(), sorted.end(),
-        [](const AnglePositionPreset& a, const AnglePositionPreset& b) { return a.zIndex > b.zIndex; });
-    std::vector<AnglePosition> positions;
-    QRectF bounds;
-    for (const AnglePositionPreset& position : sorted) {
-        if (position.rect)
-            bounds = bounds.isNull() ? *position.rect : bounds.united(*position.rect);
-        if (position.angle < 1 || position.angle > count)
-            continue;
-        positions.push_back(AnglePosition::withNewTrackIDs(
-            items[size_t(position.angle - 1)], position.x, position.y, position.audio, position.scale));
-    }
-    const QUuid uuid = QUuid::fromString(preset.uuid);
-    auto layout
-        = std::make_shared<AngleLayout>(preset.title, std::move(positions), uuid.isNull() ? QUuid::createUuid() : uuid);
-    layout->height = bounds.height() / 90;
-    layout->width = bounds.width() / 160;
-    layout->color = preset.color;
-    layout->hotkey = preset.hotkey;
-    return layout;
+    return DefaultAngleLayouts::fromPreset(preset, int(items.size()), placeItems());
 }
 
 void Angles::generateLayouts(bool ignoreLayouts)
 {
     auto& layouts = m_layouts->items;
-    layouts.clear();
-    const int count = int(items.size());
-    for (int i = 0; i < count; ++i) {
-        layouts.push_back(systemLayout(items[size_t(i)]->title,
-            { AnglePosition::withNewTrackIDs(items[size_t(i)], 0, 0, true) }, fixedOrFresh(1, i + 1), 1, 1));
-    }
-    auto at = [this](int index) { return std::weak_ptr<Angle>(items[size_t(index)]); };
-    if (count == 2) {
-        layouts.push_back(systemLayout(text("2 angles horizontal"),
-            { AnglePosition::withNewTrackIDs(at(0), 0, 0, true), AnglePosition::withNewTrackIDs(at(1), 0.5, 0, false) },
-            fixedOrFresh(2, 1), 2, 1));
-        layouts.push_back(systemLayout(text("2 angles vertical"),
-            { AnglePosition::withNewTrackIDs(at(0), 0, 0, true), AnglePosition::withNewTrackIDs(at(1), 0, 0.5, false) },
-            fixedOrFresh(2, 2), 1, 2));
-    } else if (count == 3) {
-        layouts.push_back(systemLayout(text("3 angles horizontal"),
-            { AnglePosition::withNewTrackIDs(at(0), 0, 0, true),
-                AnglePosition::withNewTrackIDs(at(1), 0.333333, 0, false),
-                AnglePosition::withNewTrackIDs(at(2), 0.666666, 0, false) },
-            fixedOrFresh(3, 1), 3, 1));
-    } else if (count == 4) {
-        layouts.push_back(systemLayout(text("4 angles"),
-            { AnglePosition::withNewTrackIDs(at(0), 0, 0, true), AnglePosition::withNewTrackIDs(at(1), 0.5, 0, false),
-                AnglePosition::withNewTrackIDs(at(2), 0, 0.5, false),
-                AnglePosition::withNewTrackIDs(at(3), 0.5, 0.5, false) },
-            fixedOrFresh(4, 1), 2, 2));
-    }
+    std::vector<QString> titles;
+    for (const auto& angle : items)
+        titles.push_back(angle->title);
+    layouts = DefaultAngleLayouts::builtIn(titles, placeItems());
 
     const auto presets = CoreDataController::shared()->fetch<AngleLayoutPreset>();
     if (!presets) {

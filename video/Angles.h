@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/NotificationCenter.h"
+#include "video/DefaultAngleLayouts.h"
 
 #include <QString>
 #include <QUuid>
@@ -78,6 +79,7 @@ public:
     // The layout of a stored preset over these angles, its positions highest `zIndex` first, sized from the union
     // of the positions' rectangles (160 x 90 to a cell); nothing when the preset needs more angles than there are.
     std::shared_ptr<AngleLayout> layoutFromPreset(const AngleLayoutPreset& preset) const;
+    DefaultAngleLayouts::Place placeItems() const;
 
 private:
     Angles();

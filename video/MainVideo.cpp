@@ -144,6 +144,17 @@ void MainVideo::setMaxVideoTime(double seconds)
         timeline->setTimelineExtent(extent, length);
 }
 
+void MainVideo::setRecordedTime(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return;
+    const double time = seconds + m_durationAtStartRecording;
+    m_currentTime = time;
+    setMaxVideoTime(time);
+    if (auto* timeline = timelineViewController())
+        timeline->setCurrentVideoTime(time);
+}
+
 void MainVideo::stepForward()
 {
     auto* pane = videoViewController();

@@ -59,6 +59,11 @@ public:
     // except while recording, when it is exactly the recorded length.
     void setMaxVideoTime(double seconds);
 
+    // The recording clock: the project time is `seconds` recorded after the length at the start, which becomes
+    // the play head and the video's length, and the timeline's extent. The setters above ignore capture mode's
+    // times; this is how they move.
+    void setRecordedTime(double seconds);
+
     void stepForward();
     void stepBackward();
 

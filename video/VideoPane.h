@@ -1,5 +1,8 @@
 #pragma once
 
+#include "capture/CaptureHandOver.h"
+
+#include <functional>
 #include <memory>
 
 class HighlightButton;
@@ -37,6 +40,14 @@ public:
     }
     // Picks the layout after the current one, the first after the last.
     virtual void selectNextAngleLayout() { }
+    // Takes the capture engines over and enters capture mode; `completion` says whether it did. A pane that
+    // cannot capture refuses.
+    virtual void updateCaptureSources(CaptureHandOver handOver, std::function<void(bool)> completion)
+    {
+        (void)handOver;
+        if (completion)
+            completion(false);
+    }
     // The pane's player, or null while it has none.
     virtual Player* mainPlayer() const = 0;
 };

@@ -570,9 +570,18 @@ void MainWindowController::buildMainMenu()
     });
     addProjectItem(video, QStringLiteral("flipAngleHorizontal"), localized("Flip angle horizontally", "Menu item"),
         QKeySequence(), &ProjectDocument::flipAngleHorizontal);
-    // Capture comes with the capture engine; the item is here so the project can retitle it.
+    // Capture mode opens the capture setup for this project; in capture mode it leaves it.
     QAction* capture = taggedAction(video, localized("Capture mode", "Menu item"), captureModeMenuTag);
-    capture->setEnabled(false);
+    capture->setObjectName(QStringLiteral("captureMode"));
+    connect(capture, &QAction::triggered, this, [this] {
+        auto* pane = qobject_cast<VideoViewController*>(m_content->videoPane()->content());
+        if (!pane)
+            return;
+        if (pane->captureMode())
+            pane->stopCapture(false);
+        else
+            pane->startCapture();
+    });
     QMenu* sport = video->addMenu(localized("Sport", "Menu item"));
     sport->setObjectName(QStringLiteral("sportMenu"));
     sport->menuAction()->setProperty(Functions::menuItemTagProperty, sportMenuTag);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyleHints>
@@ -168,6 +169,14 @@ void CaptureDeviceSelectionMainViewController::buildView()
     previewCollectionView = new PreviewCollectionView(this);
     previewCollectionView->setObjectName(QStringLiteral("previewCollectionView"));
     layout->addWidget(previewCollectionView, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    startCaptureButton = new QPushButton(localized("Start capture", "Capture setup button"), this);
+    startCaptureButton->setObjectName(QStringLiteral("startCapture"));
+    startCaptureButton->setDefault(true);
+    buttons->addWidget(startCaptureButton);
+    layout->addLayout(buttons);
+    connect(startCaptureButton, &QPushButton::clicked, this, [this] { startCapture(); });
 
     connect(outputFormat, &QComboBox::activated, this, [this] { outputFormatChosen(); });
     connect(outputCodec, &QComboBox::activated, this, [this] { outputCodecChosen(); });

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CameraConnection;
+struct CaptureHandOver;
 class CameraEngine;
 class CaptureDeviceSelectionHardwareView;
 class HardwareCameraConnection;
@@ -67,6 +68,7 @@ public:
     CapturePresetSelectionView* presetView = nullptr;
     QPushButton* addToPreset = nullptr;
     PreviewCollectionView* previewCollectionView = nullptr;
+    QPushButton* startCaptureButton = nullptr;
 
     std::weak_ptr<CameraConnection> currentConnection;
     std::optional<QUuid> lastPreset;
@@ -85,6 +87,16 @@ public:
     void startWebHookChanged();
     // A click on the add/remove button, `clickCount` within one click sequence.
     void addToPresetClicked(int clickCount);
+
+    // "Start capture": the running preview engines (one source-less engine for the default preset without a
+    // chosen source) with the preset's options, after at most one question, go to the project that records them.
+    void startCapture();
+    // The engines and options the start would hand over now.
+    CaptureHandOver captureHandOver();
+    // The question about a source's setup the start asks, if any.
+    std::optional<QString> configurationQuestion() const;
+    void handOverCapture(CaptureHandOver handOver);
+    void captureHandOverFinished(bool success);
 
     // Any thread.
     void showOutputError(const std::optional<QString>& text);

@@ -3,6 +3,7 @@
 #include "capture/CaptureDeviceSelection.h"
 #include "capture/ui/CaptureDeviceSelectionMainViewController.h"
 #include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
+#include "platform/Dispatch.h"
 #include "platform/Document.h"
 
 #include <QWidget>
@@ -12,6 +13,7 @@ namespace {
 struct EntryState {
     CaptureDeviceSelectionWindow::Factory factory;
     std::function<void()> closed;
+    CaptureDeviceSelectionWindow::HandOverHandler handOver;
     CaptureSetupWindowController* controller = nullptr;
     QPointer<QObject> controllerObject;
     std::weak_ptr<Document> document;
@@ -33,6 +35,40 @@ void CaptureDeviceSelectionWindow::setFactory(Factory factory)
 void CaptureDeviceSelectionWindow::setClosedHandler(std::function<void()> handler)
 {
     entry().closed = std::move(handler);
+}
+
+void CaptureDeviceSelectionWindow::setHandOverHandler(HandOverHandler handler)
+{
+    entry().handOver = std::move(handler);
+}
+
+void CaptureDeviceSelectionWindow::hideWindow()
+{
+    runOnMain([] {
+        if (auto* controller = windowController(); controller && controller->setupWindow())
+            controller->setupWindow()->hide();
+    });
+}
+
+void CaptureDeviceSelectionWindow::showWindow()
+{
+    runOnMain([] {
+        if (auto* controller = windowController(); controller && controller->setupWindow()) {
+            controller->setupWindow()->show();
+            controller->setupWindow()->raise();
+        }
+    });
+}
+
+void CaptureDeviceSelectionWindow::handOver(CaptureHandOver handOver, std::function<void(bool)> completion)
+{
+    auto& state = entry();
+    if (!state.handOver) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    state.handOver(state.document.lock(), std::move(handOver), std::move(completion));
 }
 
 CaptureSetupWindowController* CaptureDeviceSelectionWindow::windowController()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/CaptureHandOver.h"
+
 #include <QPointer>
 
 #include <functional>
@@ -34,10 +36,20 @@ public:
     // How the window is made, and what runs once it is gone (the start window's return); set by the application.
     static void setFactory(Factory factory);
     static void setClosedHandler(std::function<void()> handler);
+    // Who takes a started capture (the application): the project the window was opened for, or none for a new
+    // capture project; `completion` says whether the project now records.
+    using HandOverHandler
+        = std::function<void(std::shared_ptr<Document> document, CaptureHandOver, std::function<void(bool)> completion)>;
+    static void setHandOverHandler(HandOverHandler handler);
 
     // Opens the window, or brings the open one forward; `document` replaces the one it was opened for.
     static void show(const std::shared_ptr<Document>& document);
     static void close();
+    // Hides or shows the open window on a later turn of the main loop, while the project side sets a capture up.
+    static void hideWindow();
+    static void showWindow();
+    // Gives the capture to the handler; without one it fails at once.
+    static void handOver(CaptureHandOver handOver, std::function<void(bool)> completion);
 
     static CaptureSetupWindowController* windowController();
     // The project the capture will record into; none when it makes its own.

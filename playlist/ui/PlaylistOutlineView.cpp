@@ -33,7 +33,7 @@ namespace {
 
 using ItemList = PlaylistOutlineView::ItemList;
 
-QString menuTitle(const char* text)
+QString outlineMenuTitle(const char* text)
 {
     return localized(text, "playlist context menu");
 }
@@ -153,14 +153,14 @@ std::unique_ptr<QMenu> PlaylistOutlineView::menuForItems(const ItemList& items)
     };
     const bool editSlide = only(PlaylistHighlightItemType::TitleSlide) && count == 1;
     if (editSlide)
-        entry(*menu, menuTitle("Edit title slide"), "editTitleSlide", [this, first] { editTitleSlide(first); });
+        entry(*menu, outlineMenuTitle("Edit title slide"), "editTitleSlide", [this, first] { editTitleSlide(first); });
     if (!editSlide && anyNotSlide) {
         ItemList named = items;
         std::erase_if(named, [](const auto& item) { return item->type == PlaylistHighlightItemType::TitleSlide; });
-        entry(*menu, menuTitle("Change name"), "rename", [this, named] { askName(named); });
+        entry(*menu, outlineMenuTitle("Change name"), "rename", [this, named] { askName(named); });
     }
     if (only(PlaylistHighlightItemType::TitleSlide)) {
-        QMenu* layouts = menu->addMenu(menuTitle("Change layout"));
+        QMenu* layouts = menu->addMenu(outlineMenuTitle("Change layout"));
         layouts->menuAction()->setObjectName(QStringLiteral("refactorTitleSlide"));
         for (const auto& preset : PlaylistTitleSlidePreset::fetchAll()) {
             const QString title = preset->name.isEmpty() ? localized("Title slide", "playlist context menu") : preset->name;
@@ -169,40 +169,40 @@ std::unique_ptr<QMenu> PlaylistOutlineView::menuForItems(const ItemList& items)
         }
     }
     if (only(PlaylistHighlightItemType::Highlight))
-        entry(*menu, menuTitle("Change comment"), "comment", [this, items] { askComment(items); });
+        entry(*menu, outlineMenuTitle("Change comment"), "comment", [this, items] { askComment(items); });
     if (only(PlaylistHighlightItemType::Highlight) && count == 1)
-        entry(*menu, menuTitle("Resize"), "resize", [this, first] { resizeItem(first); });
+        entry(*menu, outlineMenuTitle("Resize"), "resize", [this, first] { resizeItem(first); });
     if (only(PlaylistHighlightItemType::Image) || only(PlaylistHighlightItemType::TitleSlide))
-        entry(*menu, menuTitle("Change duration"), "duration", [this, items] { askDuration(items); });
-    entry(*menu, menuTitle("Change colour"), "color", [this, first] { openColourPanel(first->color()); });
+        entry(*menu, outlineMenuTitle("Change duration"), "duration", [this, items] { askDuration(items); });
+    entry(*menu, outlineMenuTitle("Change colour"), "color", [this, first] { openColourPanel(first->color()); });
     if (kinds.contains(PlaylistHighlightItemType::Header) && count == 1)
-        entry(*menu, menuTitle("Change colour of all sub highlights"), "colorSub",
+        entry(*menu, outlineMenuTitle("Change colour of all sub highlights"), "colorSub",
             [this, first] { colourChildren(first); });
     if (only(PlaylistHighlightItemType::Highlight))
-        entry(*menu, menuTitle("Edit events"), "events", [this, items] { editEvents(items); });
+        entry(*menu, outlineMenuTitle("Edit events"), "events", [this, items] { editEvents(items); });
     const bool presentation = kinds.contains(PlaylistHighlightItemType::Highlight)
         || kinds.contains(PlaylistHighlightItemType::Image) || kinds.contains(PlaylistHighlightItemType::TitleSlide);
     if (presentation) {
         menu->addSeparator();
-        entry(*menu, menuTitle(first->presentationEnabled ? "Hide in presentation" : "Show in presentation"),
+        entry(*menu, outlineMenuTitle(first->presentationEnabled ? "Hide in presentation" : "Show in presentation"),
             "showHide", [this, items] { toggleShowInPresentation(items); });
-        entry(*menu, menuTitle(first->important ? "Remove marked as important" : "Mark as important"), "setImportant",
+        entry(*menu, outlineMenuTitle(first->important ? "Remove marked as important" : "Mark as important"), "setImportant",
             [this, items] { toggleImportant(items); });
         menu->addSeparator();
-        QMenu* finish = menu->addMenu(menuTitle("When highlight finishes"));
+        QMenu* finish = menu->addMenu(outlineMenuTitle("When highlight finishes"));
         for (const bool pause : { false, true })
-            entry(*finish, menuTitle(pause ? "Pause the video" : "Continue playing"), "setPauseAfterHighlight",
+            entry(*finish, outlineMenuTitle(pause ? "Pause the video" : "Continue playing"), "setPauseAfterHighlight",
                 [this, items, pause] { setPauseAfterHighlight(items, pause); });
-        QMenu* mode = menu->addMenu(menuTitle("Playback mode"));
+        QMenu* mode = menu->addMenu(outlineMenuTitle("Playback mode"));
         const std::pair<const char*, PlaylistHighlightPlaybackMode> modes[]
             = { { "Play once", PlaylistHighlightPlaybackMode::Normal },
                   { "Repeat once", PlaylistHighlightPlaybackMode::RepeatOnce },
                   { "Repeat", PlaylistHighlightPlaybackMode::Repeat } };
         for (const auto& [title, value] : modes) {
             const PlaylistHighlightPlaybackMode chosen = value;
-            entry(*mode, menuTitle(title), "setRepeat", [this, items, chosen] { setPlaybackMode(items, chosen); });
+            entry(*mode, outlineMenuTitle(title), "setRepeat", [this, items, chosen] { setPlaybackMode(items, chosen); });
         }
-        QMenu* speed = menu->addMenu(menuTitle("Speed"));
+        QMenu* speed = menu->addMenu(outlineMenuTitle("Speed"));
         const std::pair<const char*, float> speeds[] = { { "0.5x", 0.5f }, { "1x", 1.0f }, { "1.5x", 1.5f },
             { "2x", 2.0f }, { "4x", 4.0f }, { "6x", 6.0f }, { "8x", 8.0f } };
         for (const auto& [title, value] : speeds) {
@@ -218,18 +218,18 @@ std::unique_ptr<QMenu> PlaylistOutlineView::menuForItems(const ItemList& items)
     if (only(PlaylistHighlightItemType::Highlight) && project) {
         const auto layouts = project->angleLayouts();
         if (layouts && layouts->items.size() >= 2) {
-            QMenu* angle = menu->addMenu(menuTitle("Angle"));
+            QMenu* angle = menu->addMenu(outlineMenuTitle("Angle"));
             for (const auto& layout : layouts->items)
                 entry(*angle, layout->title, "setAngle", [this, items, layout] { setAngle(items, layout); });
         }
     }
     menu->addSeparator();
-    QAction* remove = menu->addAction(menuTitle("Remove"));
+    QAction* remove = menu->addAction(outlineMenuTitle("Remove"));
     remove->setObjectName(QStringLiteral("remove"));
     connect(remove, &QAction::triggered, this, [this, items] { removeItems(items); });
     if (only(PlaylistHighlightItemType::Highlight) && project && project->playlists().size() >= 2) {
         menu->addSeparator();
-        QMenu* copyTo = menu->addMenu(menuTitle("Copy to"));
+        QMenu* copyTo = menu->addMenu(outlineMenuTitle("Copy to"));
         copyTo->menuAction()->setObjectName(QStringLiteral("moveto"));
         // The project's other playlists by name, each with its groups.
         auto others = project->playlists();

@@ -456,6 +456,12 @@ void ToolView::cancelAfterClickButtons()
         board->cancelAfterClickButtons();
 }
 
+void ToolView::endActiveHighlights()
+{
+    if (ToolViewHighlightschemeView* board = selectedHighlightschemeTool())
+        board->endActiveHighlights();
+}
+
 ToolViewHighlightschemeView* ToolView::selectedHighlightschemeTool() const
 {
     if (ToolViewHighlightscheme* tab = highlightschemeTab(m_tabView->currentIndex()))

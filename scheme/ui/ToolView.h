@@ -78,6 +78,7 @@ public:
     // A key the project window did not use: to the board of the selected scheme tab; true when it used it.
     bool handleKeyDown(QKeyEvent& event) override;
     void cancelAfterClickButtons() override;
+    void endActiveHighlights() override;
     // The board of the selected scheme tab, else that of the scheme tab chosen last, else null.
     ToolViewHighlightschemeView* selectedHighlightschemeTool() const;
     ToolViewHighlightscheme* lastHighlightscheme() const;

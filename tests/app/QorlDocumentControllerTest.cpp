@@ -338,3 +338,19 @@ TEST_F(SharedController, theProgressWindowShowsWhileAVideoIsCopiedIntoTheProject
     if (!project->isClosing())
         project->close();
 }
+
+TEST(QorlDocumentControllerCapture, freeSpaceOfANewCaptureProjectGoesOnAsksOrRefuses)
+{
+    using Space = QorlDocumentController::CaptureDiskSpace;
+    const std::vector<std::pair<std::optional<qint64>, Space>> cases = {
+        { std::nullopt, Space::unknown },
+        { 0, Space::refused },
+        { 99'999'999, Space::refused },
+        { 100'000'000, Space::ask },
+        { 999'999'999, Space::ask },
+        { 1'000'000'000, Space::enough },
+        { 500'000'000'000, Space::enough },
+    };
+    for (const auto& [bytes, verdict] : cases)
+        EXPECT_EQ(QorlDocumentController::captureDiskSpace(bytes), verdict) << bytes.value_or(-1);
+}

@@ -12,25 +12,25 @@
 
 namespace {
 
-const QColor pitch(40, 140, 50);
+const QColor maskPitch(40, 140, 50);
 const QColor shirt(200, 30, 30);
 
 std::shared_ptr<Angle> angleWithField(const QString& name)
 {
     auto video = AngleVideo::placeholder(0, 60, 0, 0);
     video->fieldColor = std::make_shared<AngleVideoFieldColor>();
-    video->fieldColor->items = { { 5, { pitch } } };
+    video->fieldColor->items = { { 5, { maskPitch } } };
     auto angle = Angle::create(QStringLiteral("/videos"), name, QUuid::createUuid(), { video });
     angle->detectFieldColorsAsync();
     EXPECT_TRUE(waitUntil([&] { return !angle->colorCubes().empty(); }));
     return angle;
 }
 
-// A pitch with a red player in its middle third.
+// A maskPitch with a red player in its middle third.
 QImage pitchWithPlayer(QSize size = QSize(90, 60))
 {
     QImage frame(size, QImage::Format_RGB32);
-    frame.fill(pitch);
+    frame.fill(maskPitch);
     QPainter(&frame).fillRect(QRect(size.width() / 3, 0, size.width() / 3, size.height()), shirt);
     return frame;
 }
@@ -85,7 +85,7 @@ TEST(SubVideoFieldMask, SeveralPositionsKeyTheirOwnParts)
         { AnglePosition::withNewTrackIDs(keyed, 0, 0, true), AnglePosition::withNewTrackIDs(plain, 0.5, 0, false) });
     sideBySide.width = 2;
     QImage frame(180, 60, QImage::Format_RGB32);
-    frame.fill(pitch);
+    frame.fill(maskPitch);
     auto mask = SubVideoFieldMask::make(frame, sideBySide, 0, 10);
     ASSERT_TRUE(mask);
     EXPECT_LT(qAlpha(mask->pixel(10, 30)), 40);

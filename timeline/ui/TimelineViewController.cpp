@@ -434,6 +434,12 @@ void TimelineViewController::setTimelineExtent(double timelineTime, double maxVi
     scheduleTimelineRedraw();
 }
 
+void TimelineViewController::setUnloadedTime(std::vector<std::optional<double>> lags)
+{
+    m_timelineHeader->unloadedTime = std::move(lags);
+    m_timelineHeader->update();
+}
+
 void TimelineViewController::updateTimeSpanAsync()
 {
     QPointer<TimelineViewController> self(this);

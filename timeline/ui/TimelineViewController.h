@@ -69,6 +69,7 @@ public:
     void showRecordButtonRecording() override;
     void showRecordButtonIdle() override;
     void setTimelineExtent(double timelineTime, double maxVideoTime) override;
+    void setUnloadedTime(std::vector<std::optional<double>> lags) override;
 
     // Recomputes the time span on the main queue: the video length while recording, else the larger of it and
     // the latest highlight end.

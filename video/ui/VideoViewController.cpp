@@ -205,6 +205,8 @@ void VideoViewController::buildInterface()
     dots->setContentsMargins(4, 2, 4, 2);
     dots->setSpacing(2);
     m_multiAngleStackView->hide();
+    buildCaptureView();
+    m_captureView->installEventFilter(this);
     changeSkin();
 }
 
@@ -300,8 +302,11 @@ void VideoViewController::pausePlayback()
 void VideoViewController::togglePlayPause()
 {
     if (m_captureMode) {
-        // No capture engines exist yet: a recording can neither run nor start here.
-        startRecording();
+        const MainVideo* video = m_document ? m_document->mainVideo() : nullptr;
+        if (video && video->recording())
+            stopRecording();
+        else
+            startRecording();
         return;
     }
     Player* player = mainPlayer();
@@ -322,15 +327,6 @@ void VideoViewController::seekToSeconds(double seconds)
         return;
     }
     m_mainVideoPlayer->seekToSeconds(seconds);
-}
-
-void VideoViewController::startRecording()
-{
-    // Recording belongs to capture mode, whose engines are not part of this pane yet.
-}
-
-void VideoViewController::stopRecording()
-{
 }
 
 void VideoViewController::reloadPlayerItemAsync()
@@ -696,6 +692,11 @@ bool VideoViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_mainVideoPlayer && event->type() == QEvent::Resize)
         placeAngleDots();
+    if (watched == m_captureView && event->type() == QEvent::Resize) {
+        placeAudioMeters();
+        if (m_angleSelectorPreview)
+            m_angleSelectorPreview->move(m_captureView->width() - m_angleSelectorPreview->width() - 8, 8);
+    }
     // Clicks on the picture reach the pane (the player view itself takes no input but the wheel).
     if (watched == m_mainVideoPlayer && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -734,6 +735,7 @@ void VideoViewController::tearDown()
         m_videoControlsObservation.reset();
     }
     leaveFullScreen();
+    stopCapture(true);
     removePlayer();
 }
 

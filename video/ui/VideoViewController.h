@@ -6,6 +6,9 @@
 #include "video/VideoPane.h"
 #include "widgets/QorlViewController.h"
 
+#include "capture/CameraEngineError.h"
+#include "media/MediaTime.h"
+
 #include <QPointer>
 
 #include <memory>
@@ -23,6 +26,14 @@ class PlayerViewCustom;
 class AngleLayout;
 class MultiAngleButton;
 struct Notification;
+class AnglesPreview;
+class Angle;
+class CameraEngine;
+class QTimer;
+class VerticalLevelIndicator;
+class VideoPreviewView;
+struct CaptureVideoSample;
+class fMP4SegmentationData;
 
 // The video pane of a project window: the player of the current angle layout in a player view, with a control
 // bar (play, time slider, played and remaining time, volume, rate, full screen). It owns the window's one
@@ -47,8 +58,63 @@ public:
     void stopRecording() override;
     Player* mainPlayer() const override;
     void reloadPlayerItemAsync() override;
+    void updateCaptureSources(CaptureHandOver handOver, std::function<void(bool)> completion) override;
     bool selectAngleLayout(const QKeyEvent& event) override;
     void selectNextAngleLayout() override;
+
+    // Capture mode (VideoViewCapture.cpp): the engines replace the player by their live preview in a preview
+    // layout; stopping gives the player back over the recorded files.
+    void startCapture();
+    void stopCapture(bool cleanup);
+    void reloadAnglesPreview(std::function<void()> completion = {});
+    void selectPreviewLayout(int index);
+    void showCapturePreview();
+    const std::vector<std::shared_ptr<CameraEngine>>& cameraEngines() const { return m_cameraEngines; }
+    const std::shared_ptr<AnglesPreview>& anglesPreview() const { return m_anglesPreview; }
+    const std::shared_ptr<AngleLayout>& selectedAnglePreviewLayout() const { return m_selectedAnglePreviewLayout; }
+    VideoPreviewView* previewView() const { return m_previewView; }
+    QComboBox* angleSelectorPreview() const { return m_angleSelectorPreview; }
+    QWidget* captureView() const { return m_captureView; }
+    bool hasLiveStream() const { return m_hasLiveStream; }
+    bool shouldStartSegmentWriter() const { return m_shouldStartSegmentWriter; }
+    bool startsRemoteServer() const { return m_startRemoteServer; }
+    bool startsWebHook() const { return m_startWebHook; }
+
+    // Recording and its overlays (VideoViewRecording.cpp).
+    void recordingDidStart();
+    void captureDidFinish(int engineIndex);
+    void recordingClockTick();
+    void rebuildCameraInformation();
+    void refreshCameraInformation(int index);
+    void removeCameraInformation();
+    double storedCaptureOffset(int index) const;
+    // A stopwatch button: starts or stops the offset count of camera `tag`; `clear` (Shift) clears its offset.
+    void setOffset(int tag, bool clear);
+    void storeCaptureOffset(double seconds, int index);
+    void rebuildAudioMeters();
+    void placeAudioMeters();
+    const std::vector<VerticalLevelIndicator*>& audioChannelIndicators() const { return m_audioChannelIndicators; }
+    const std::vector<QLabel*>& cameraInformationLabels() const { return m_cameraInformationLabels; }
+    const std::vector<QToolButton*>& cameraOffsetButtons() const { return m_cameraOffsetButtons; }
+    QLabel* recordingIcon() const { return m_recordingIcon; }
+    QLabel* recordingTime() const { return m_recordingTime; }
+    QLabel* droppedFrameBox() const { return m_droppedFrameBox; }
+    MediaTime recordedDuration() const { return m_recordedDuration; }
+    bool isRecordingClockRunning() const;
+
+    // What the engines report, on the main thread.
+    void engineDidUpdateCaptureDuration(CameraEngine& engine, MediaTime duration);
+    void engineDidOutputVideo(CameraEngine& engine, const CaptureVideoSample& sample);
+    void engineAudioLevel(CameraEngine& engine, int channel, float level);
+    void engineDidFail(CameraEngine& engine, CameraEngineError error, const std::optional<QString>& underlying,
+        bool isError);
+    void engineDroppedFrames(CameraEngine& engine, std::int32_t count);
+    void engineDidStartRecording(CameraEngine& engine, const std::optional<QString>& path);
+    void engineDidDiscardRecording(CameraEngine& engine, const QString& path);
+    void engineDidCreateSegmentationData(
+        CameraEngine& engine, const std::shared_ptr<fMP4SegmentationData>& store, const QString& path);
+    void engineFileTimeOffset(CameraEngine& engine, std::optional<double> seconds);
+    int engineIndex(const CameraEngine& engine) const;
 
     // Layout choice: the angle selector (item 0 is its fixed title, item k + 1 layout k), the dots over the video
     // (a dot's tag is its layout's index) and the switch they all lead to, which keeps play head and rate and
@@ -119,6 +185,13 @@ private:
     void leaveFullScreen();
     void reloadAngles(const Notification& notification);
     void placeAngleDots();
+    void buildCaptureView();
+    void hidePlayer();
+    void prepareCaptureView();
+    void tearDownCaptureView();
+    void observeCaptureSettings();
+    void stopRecordingClock();
+    void recordingStopped();
 
     QPointer<ProjectDocument> m_document;
     PlayerViewCustom* m_mainVideoPlayer = nullptr;
@@ -149,6 +222,36 @@ private:
 
     QWidget* m_fullScreenWindow = nullptr;
     QWidget* m_fullScreenPlaceholder = nullptr;
+
+    // Capture mode.
+    class CaptureDelegate;
+    std::shared_ptr<CaptureDelegate> m_captureDelegate;
+    std::vector<std::shared_ptr<CameraEngine>> m_cameraEngines;
+    std::shared_ptr<AnglesPreview> m_anglesPreview;
+    std::shared_ptr<AngleLayout> m_selectedAnglePreviewLayout;
+    QWidget* m_captureView = nullptr;
+    VideoPreviewView* m_previewView = nullptr;
+    QComboBox* m_angleSelectorPreview = nullptr;
+    QLabel* m_recordingIcon = nullptr;
+    QLabel* m_recordingTime = nullptr;
+    QLabel* m_droppedFrameBox = nullptr;
+    std::unique_ptr<QTimer> m_recordingClock;
+    std::unique_ptr<QTimer> m_recordingBlink;
+    std::unique_ptr<QTimer> m_captureDelayTimer;
+    double m_captureDelayTimerSeconds = 0;
+    std::optional<int> m_captureDelayTimerIndex;
+    std::vector<QLabel*> m_cameraInformationLabels;
+    std::vector<QToolButton*> m_cameraOffsetButtons;
+    std::vector<VerticalLevelIndicator*> m_audioChannelIndicators;
+    std::vector<std::optional<double>> m_unloadedTime;
+    MediaTime m_recordedDuration = MediaTime::zero();
+    std::weak_ptr<Angle> m_currentFakeAngle;
+    bool m_shouldStartSegmentWriter = false;
+    bool m_hasLiveStream = false;
+    bool m_startRemoteServer = false;
+    bool m_startWebHook = false;
+    std::vector<UserDefaults::ObservationToken> m_captureSettingsObservations;
+    bool m_holdsSleep = false;
 
     std::vector<ObserverToken> m_notificationTokens;
     std::optional<UserDefaults::ObservationToken> m_videoControlsObservation;

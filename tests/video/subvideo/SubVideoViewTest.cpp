@@ -1,4 +1,5 @@
 #include "subvideo/ui/SubVideoView.h"
+#include "video/ui/PlayerViewCustom.h"
 #include "drawing/DrawingToolObjectTracking.h"
 #include "media/Player.h"
 #include "media/PlayerItem.h"

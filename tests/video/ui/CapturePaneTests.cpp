@@ -1,0 +1,211 @@
+#include "capture/CameraEngine.h"
+#include "capture/CaptureDevice.h"
+#include "capture/CaptureDeviceRecords.h"
+#include "capture/CaptureHandOver.h"
+#include "capture/OutputCodec.h"
+#include "capture/OutputFormat.h"
+#include "capture/ui/SampleBufferPreviewView.h"
+#include "capture/ui/VerticalLevelIndicator.h"
+#include "capture/ui/VideoPreviewView.h"
+#include "media/CaptureDeviceDiscovery.h"
+#include "media/CaptureInputDevice.h"
+#include "project/ProjectAngles.h"
+#include "project/ProjectDocument.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "tests/common/TestSupport.h"
+#include "tests/video/VideoTestSupport.h"
+#include "video/Angle.h"
+#include "video/AngleLayouts.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
+#include "video/AnglesPreview.h"
+#include "video/MainVideo.h"
+#include "video/ui/PlayerViewCustom.h"
+#include "video/ui/VideoViewController.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+// A one-angle project with a file, its pane in a window, and test patterns as cameras.
+struct CapturePane : PackageFixture {
+    std::unique_ptr<ProjectDocument> document;
+    std::unique_ptr<QWidget> window;
+    VideoViewController* pane = nullptr;
+    std::vector<std::shared_ptr<CameraEngine>> engines;
+
+    void SetUp() override
+    {
+        PackageFixture::SetUp();
+        if (!MediaFixtures::ffmpegAvailable())
+            GTEST_SKIP() << "the ffmpeg program is missing";
+        for (const char* key : { PreferenceIdentifier::Capture::showCameraInformation,
+                 PreferenceIdentifier::Capture::showCaptureAudioLevelMeters,
+                 PreferenceIdentifier::Capture::showCaptureTimer })
+            Preferences::remove(QString::fromLatin1(key));
+        addVideoFile(MediaFixtures::mp4WithAudio(), QStringLiteral("match.mp4"));
+        document = std::make_unique<ProjectDocument>();
+        document->setFileUrl(package);
+        auto angle = Angle::create(videos, QStringLiteral("Main"), QUuid::createUuid());
+        ASSERT_TRUE(angle->appendVideoFile(QStringLiteral("match.mp4")));
+        document->projectAngles().angles()->append(angle);
+        document->setCurrentAngleLayout(document->projectAngles().angles()->layouts()->items.front());
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        pane = new VideoViewController(document.get());
+        layout->addWidget(pane);
+        window->resize(640, 400);
+        window->show();
+    }
+
+    void TearDown() override
+    {
+        if (pane)
+            pane->tearDown();
+        for (const auto& engine : engines)
+            engine->stopSession();
+        window.reset();
+        document.reset();
+        PackageFixture::TearDown();
+    }
+
+    std::shared_ptr<CameraEngine> camera(const QString& name)
+    {
+        const auto description = CaptureDeviceDiscovery::filterGraphCamera(
+            name, QStringLiteral("testsrc2=size=320x240:rate=30"), 320, 240, 30);
+        const auto device
+            = CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description));
+        const auto settings = OutputFormats::find(QStringLiteral("SD 360"))->videoSettings(*OutputCodecs::all()[0]);
+        auto engine = CameraEngine::create(name, device, nullptr, settings, std::nullopt, nullptr, nullptr, true);
+        engine->startSession();
+        engines.push_back(engine);
+        return engine;
+    }
+
+    bool capture(std::vector<std::shared_ptr<CameraEngine>> list)
+    {
+        CaptureHandOver handOver;
+        handOver.engines = std::move(list);
+        std::optional<bool> done;
+        pane->updateCaptureSources(handOver, [&](bool success) { done = success; });
+        return waitUntil([&] { return done.has_value(); }) && *done
+            && waitUntil([&] { return pane->captureView()->isVisible(); });
+    }
+};
+
+} // namespace
+
+TEST_F(CapturePane, twoCamerasOnAOneAngleProjectAddTheSecondAngleAndPreviewSideBySide)
+{
+    ASSERT_TRUE(capture({ camera(QStringLiteral("Tribune")), camera(QStringLiteral("Goal")) }));
+    EXPECT_TRUE(pane->captureMode());
+    EXPECT_TRUE(document->captureMode());
+    const auto& angles = document->projectAngles().angles()->items;
+    ASSERT_EQ(angles.size(), 2u);
+    EXPECT_EQ(angles[1]->title, QStringLiteral("Goal"));
+    EXPECT_TRUE(angles[1]->videos().empty());
+    EXPECT_FALSE(pane->mainVideoPlayer()->isVisible());
+    EXPECT_TRUE(pane->angleSelectorPreview()->isVisible());
+    ASSERT_TRUE(pane->selectedAnglePreviewLayout());
+    EXPECT_EQ(pane->selectedAnglePreviewLayout()->title, QStringLiteral("2 angles horizontal"));
+    ASSERT_TRUE(pane->previewView());
+    ASSERT_EQ(pane->previewView()->views().size(), 2u);
+    // Both cameras' pictures reach their places.
+    EXPECT_TRUE(waitUntil([&] {
+        return pane->previewView()->views()[0]->framesShown() > 0 && pane->previewView()->views()[1]->framesShown() > 0;
+    }));
+    EXPECT_EQ(engines[0]->delegate(), engines[1]->delegate());
+    EXPECT_TRUE(engines[0]->delegate());
+}
+
+TEST_F(CapturePane, theSelectorAndFirstLayoutFollowTheNumberOfCameras)
+{
+    ASSERT_TRUE(capture({ camera(QStringLiteral("Only")) }));
+    EXPECT_FALSE(pane->angleSelectorPreview()->isVisible());
+    ASSERT_TRUE(pane->selectedAnglePreviewLayout());
+    EXPECT_EQ(pane->selectedAnglePreviewLayout()->title, QStringLiteral("Only"));
+
+    ASSERT_TRUE(capture({ camera(QStringLiteral("A")), camera(QStringLiteral("B")), camera(QStringLiteral("C")) }));
+    EXPECT_TRUE(pane->angleSelectorPreview()->isVisible());
+    ASSERT_TRUE(pane->selectedAnglePreviewLayout());
+    EXPECT_EQ(pane->selectedAnglePreviewLayout()->title, QStringLiteral("3 angles horizontal"));
+    EXPECT_EQ(pane->angleSelectorPreview()->currentText(), QStringLiteral("3 angles horizontal"));
+    // The first engine handed over earlier was stopped by the second hand-over.
+    EXPECT_TRUE(engines[0]->sessionStopped.load());
+    EXPECT_FALSE(engines[0]->delegate());
+}
+
+TEST_F(CapturePane, stopCaptureOutsideCaptureModeDoesNothingAndInsideGivesThePlayerBack)
+{
+    pane->stopCapture(false);
+    EXPECT_FALSE(pane->captureMode());
+    EXPECT_FALSE(pane->captureView()->isVisible());
+
+    ASSERT_TRUE(capture({ camera(QStringLiteral("Tribune")) }));
+    pane->stopCapture(false);
+    EXPECT_FALSE(pane->captureMode());
+    ASSERT_TRUE(waitUntil([&] { return pane->cameraEngines().empty() && pane->mainVideoPlayer()->isVisible(); }));
+    EXPECT_FALSE(pane->captureView()->isVisible());
+    EXPECT_TRUE(engines[0]->sessionStopped.load());
+}
+
+TEST_F(CapturePane, metersLieAtTheRightEdgeTenApartAndTwentyBetweenCameras)
+{
+    auto first = camera(QStringLiteral("Stereo"));
+    auto second = camera(QStringLiteral("Mono"));
+    first->enabledAudioChannels.store(2);
+    second->enabledAudioChannels.store(1);
+    ASSERT_TRUE(capture({ first, second }));
+    const auto& meters = pane->audioChannelIndicators();
+    ASSERT_EQ(meters.size(), 3u);
+    EXPECT_EQ(meters[0]->initialX, 50);
+    EXPECT_EQ(meters[1]->initialX, 40);
+    EXPECT_EQ(meters[2]->initialX, 20);
+    EXPECT_EQ(meters[2]->x(), pane->captureView()->width() - 20);
+    EXPECT_EQ(meters[0]->toolTip(), QStringLiteral("Stereo: Channel 1"));
+    EXPECT_EQ(meters[2]->toolTip(), QStringLiteral("Mono: Channel 1"));
+
+    Preferences::set(QString::fromLatin1(PreferenceIdentifier::Capture::showCaptureAudioLevelMeters), false);
+    EXPECT_TRUE(waitUntil([&] { return meters[0]->isHidden(); }));
+}
+
+TEST_F(CapturePane, theCameraRowShowsItsStoredOffset)
+{
+    auto engine = camera(QStringLiteral("Tribune"));
+    ASSERT_TRUE(capture({ engine }));
+    ASSERT_EQ(pane->cameraInformationLabels().size(), 1u);
+    EXPECT_FALSE(pane->cameraInformationLabels()[0]->text().contains(QStringLiteral("(+")));
+
+    pane->storeCaptureOffset(0.48, 0);
+    EXPECT_DOUBLE_EQ(CaptureDeviceRecords::storedOffset(engine->videoDevice()->uniqueID()), 0.48);
+    EXPECT_TRUE(pane->cameraInformationLabels()[0]->text().startsWith(QStringLiteral("Tribune: ")));
+    EXPECT_TRUE(pane->cameraInformationLabels()[0]->text().endsWith(QStringLiteral("(+0.48s)")));
+
+    // A Shift-click clears it.
+    pane->setOffset(0, true);
+    EXPECT_DOUBLE_EQ(pane->storedCaptureOffset(0), 0);
+    EXPECT_FALSE(pane->cameraInformationLabels()[0]->text().contains(QStringLiteral("(+")));
+}
+
+TEST_F(CapturePane, playRecordsEveryCameraIntoItsAngleAndStopEndsIt)
+{
+    ASSERT_TRUE(capture({ camera(QStringLiteral("Tribune")), camera(QStringLiteral("Goal")) }));
+    pane->togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->recording(); }, 60000));
+    EXPECT_TRUE(pane->isRecordingClockRunning());
+    const auto& angles = document->projectAngles().angles()->items;
+    ASSERT_TRUE(waitUntil([&] { return angles[0]->videos().size() == 2 && angles[1]->videos().size() == 1; }, 60000));
+    EXPECT_TRUE(QFileInfo(angles[1]->videos()[0]->url).fileName().startsWith(QStringLiteral("capture-")));
+    // The clock drives the project time while the cameras record.
+    ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->currentTime() > 2.0 + 1.5; }, 60000));
+
+    pane->togglePlayPause();
+    ASSERT_TRUE(
+        waitUntil([&] { return !document->mainVideo()->recording() && !pane->isRecordingClockRunning(); }, 60000));
+    for (const auto& angle : angles)
+        EXPECT_TRUE(QFileInfo::exists(angle->videos().back()->url));
+}
