@@ -119,7 +119,7 @@ void BM_TwoLensesAgainstBareOpenCv(benchmark::State& state)
                 const cv::Rect& area = lenses[index];
                 const cv::Rect from(area.x + area.width / 4, area.y + area.height / 4, area.width / 2, area.height / 2);
                 cv::Mat enlarged;
-                cv::resize(source(from), enlarged, area.size(), 0, 0, cv::INTER_LANCZOS4);
+                cv::resize(source(from), enlarged, area.size(), 0, 0, cv::INTER_CUBIC);
                 enlarged.copyTo(result(area), masks[index]);
             }
             benchmark::DoNotOptimize(result.data);

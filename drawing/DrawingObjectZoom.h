@@ -58,6 +58,9 @@ public:
 
 protected:
     QPainterPath shapePath(const QSizeF&) const override { return {}; }
+    // The lens draws nothing itself, so it puts no layer into the tool's drawing layers (which would then be
+    // masked and blurred for nothing); its box comes from its rect.
+    std::vector<std::shared_ptr<Layer>> ownLayers() const override { return {}; }
 
 private:
     friend class DrawingObjectShapeFillStrokeOvalRect;

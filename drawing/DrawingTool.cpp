@@ -194,6 +194,10 @@ void DrawingTool::add(const std::shared_ptr<DrawingObject>& object, bool already
     sortObjects();
     object->updateLayers(false);
     placeLayers(*object);
+    if (m_lensOpening) {
+        maskDrawingLayer(*m_layerAbove);
+        maskDrawingLayer(*m_layerUnder);
+    }
     if (alreadyAnimated)
         return;
     if (const auto drawing = animatedDrawing()) {
@@ -505,26 +509,37 @@ void DrawingTool::applyTrackingState()
 
 void DrawingTool::updateMasks(const std::vector<QPainterPath>& clipPaths)
 {
-    if (clipPaths.empty()) {
-        m_layerAbove->mask = nullptr;
-        m_layerUnder->mask = nullptr;
+    m_lensOpening.reset();
+    if (!clipPaths.empty()) {
+        const QRectF canvas(0, 0, m_layer->frame().width(), m_layer->frame().height());
+        QPainterPath open;
+        open.addRect(canvas);
+        for (const auto& clip : clipPaths)
+            open = open.subtracted(clip);
+        open.closeSubpath();
+        m_lensOpening = open;
+    }
+    for (const auto& drawingLayer : { m_layerAbove, m_layerUnder })
+        maskDrawingLayer(*drawingLayer);
+}
+
+void DrawingTool::maskDrawingLayer(DrawingLayer& drawingLayer) const
+{
+    // An empty layer needs no mask: masks are painted offscreen.
+    if (!m_lensOpening || drawingLayer.sublayers().empty()) {
+        drawingLayer.mask = nullptr;
         return;
     }
+    if (const auto* kept = dynamic_cast<const ShapeLayer*>(drawingLayer.mask.get()); kept && kept->path == *m_lensOpening)
+        return;
     const QRectF canvas(0, 0, m_layer->frame().width(), m_layer->frame().height());
-    QPainterPath open;
-    open.addRect(canvas);
-    for (const auto& clip : clipPaths)
-        open = open.subtracted(clip);
-    open.closeSubpath();
-    for (const auto& drawingLayer : { m_layerAbove, m_layerUnder }) {
-        auto mask = ShapeLayer::make();
-        mask->setFrame(canvas);
-        mask->setBounds(canvas);
-        mask->fillRule = ShapeLayer::FillRule::evenOdd;
-        mask->fillColor = Qt::black;
-        mask->path = open;
-        drawingLayer->mask = mask;
-    }
+    auto mask = ShapeLayer::make();
+    mask->setFrame(canvas);
+    mask->setBounds(canvas);
+    mask->fillRule = ShapeLayer::FillRule::evenOdd;
+    mask->fillColor = Qt::black;
+    mask->path = *m_lensOpening;
+    drawingLayer.mask = mask;
 }
 
 void DrawingTool::updateZoomedCopies(
@@ -610,6 +625,11 @@ void DrawingTool::updateZoomedCopies(
         else
             outline.addRect(lens);
         for (const bool above : { false, true }) {
+            auto& content = above ? upper : lower;
+            const bool flash = above && zoom->inAnimationLayer();
+            // Nothing under the lens on this side: no holder to paint offscreen.
+            if (content->sublayers().empty() && !flash)
+                continue;
             auto holder = Layer::make();
             holder->setFrame(canvas);
             holder->setBounds(canvas);
@@ -619,11 +639,10 @@ void DrawingTool::updateZoomedCopies(
             mask->fillColor = Qt::black;
             mask->path = outline;
             holder->mask = mask;
-            auto& content = above ? upper : lower;
             content->transform = magnify;
             holder->addSublayer(content);
             // The entry flash fills the lens itself, unscaled.
-            if (above && zoom->inAnimationLayer())
+            if (flash)
                 holder->addSublayer(zoom->inAnimationLayer());
             (above ? m_zoomedObjectLayerAbove : m_zoomedObjectLayerUnder)->addSublayer(holder);
         }
@@ -665,8 +684,11 @@ DrawingTool::FrameEffects DrawingTool::updateBackgroundFilters(const QImage& fra
     cv::Mat pixels = imageMat(result);
     DrawingToolBackgroundFilter::blurAndDarken(pixels, radius, exposure);
     if (live) {
-        m_layerAbove->setEffects(radius, exposure);
-        m_layerUnder->setEffects(radius, exposure);
+        // An empty drawing layer is not painted through its effects.
+        for (const auto& drawingLayer : { m_layerAbove, m_layerUnder }) {
+            const bool drawn = !drawingLayer->sublayers().empty();
+            drawingLayer->setEffects(drawn ? radius : 0, drawn ? exposure : 0);
+        }
     }
     const QImage source = result.size() == frame.size() && frame.format() == result.format()
         ? frame

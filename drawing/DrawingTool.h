@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AnimatedDrawing;
@@ -149,12 +150,15 @@ private:
     void tellDelegate();
     // The drawing layers are cut open where the lenses are.
     void updateMasks(const std::vector<QPainterPath>& clipPaths);
+    void maskDrawingLayer(DrawingLayer& drawingLayer) const;
     // The drawings under each lens, enlarged inside it.
     void updateZoomedCopies(const std::vector<std::shared_ptr<DrawingObjectZoom>>& zooms,
         const std::vector<QUuid>& newlyShown);
 
     bool m_isEnabled = true;
     bool m_refreshing = false;
+    // The canvas without the lenses shown, while there are any.
+    std::optional<QPainterPath> m_lensOpening;
     std::shared_ptr<DrawingToolHighlight> m_currentHighlight;
     std::shared_ptr<Layer> m_layer;
     std::shared_ptr<DrawingLayer> m_layerUnder;

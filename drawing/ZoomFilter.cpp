@@ -14,8 +14,8 @@
 
 namespace {
 
-// The enlargement's resampling: sharp edges without the ringing of nearest or the blur of bilinear.
-constexpr int zoomInterpolation = cv::INTER_LANCZOS4;
+// The enlargement's resampling: bicubic, sharper than bilinear at a quarter of Lanczos's cost over 8 × 8 pixels.
+constexpr int zoomInterpolation = cv::INTER_CUBIC;
 
 cv::Rect pixelRect(double left, double top, double right, double bottom)
 {

@@ -90,7 +90,7 @@ TEST(ZoomFilterTest, TheLensShowsItsSourceAreaEnlargedLikeAReferenceResize)
         ASSERT_TRUE(output.has_value());
         cv::Mat reference;
         cv::resize(matOf(picture)(cv::Rect(150, 75, 100, 50)), reference, cv::Size(200, 100), 0, 0,
-            cv::INTER_LANCZOS4);
+            cv::INTER_CUBIC);
         int worst = 0;
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 200; ++x) {
@@ -333,6 +333,8 @@ TEST(DrawingZoomToolTest, LensesShownTogetherShareDarkenAndBlur)
     tool->presentationAnimatedDrawing->add(first, 0, 10);
     tool->presentationAnimatedDrawing->add(second, 5, 20);
     tool->presentationAnimatedDrawing->add(inside, 2, 3);
+    // A line in the lower drawing layer; the upper one stays empty.
+    tool->presentationAnimatedDrawing->add(testLine(), 0, 20);
     first->setDrawingTool(tool);
     first->setDarken(0.6);
     EXPECT_EQ(second->darken(), 0.6);
@@ -345,8 +347,13 @@ TEST(DrawingZoomToolTest, LensesShownTogetherShareDarkenAndBlur)
     const auto effects = tool->updateBackgroundFilters(picture, true);
     EXPECT_DOUBLE_EQ(effects.blurRadius, first->blur() * 100);
     EXPECT_DOUBLE_EQ(effects.exposure, -0.6);
-    EXPECT_DOUBLE_EQ(tool->layerAbove()->blurRadius, effects.blurRadius);
+    // The drawings take the same blur and darkening; an empty layer is left as it is.
+    EXPECT_DOUBLE_EQ(tool->layerUnder()->blurRadius, effects.blurRadius);
     EXPECT_DOUBLE_EQ(tool->layerUnder()->exposure, -0.6);
+    EXPECT_FALSE(tool->layerUnder()->filters.empty());
+    EXPECT_TRUE(tool->layerAbove()->filters.empty());
+    EXPECT_NE(tool->layerUnder()->mask, nullptr);
+    EXPECT_EQ(tool->layerAbove()->mask, nullptr);
     // Both lenses enlarge their centres (on square corners): 20 pixels off the centre shows the middle of the
     // square 10 pixels off it. Between them the picture is grey.
     for (const auto& lens : { first, second }) {
@@ -364,8 +371,8 @@ TEST(DrawingZoomToolTest, LensesShownTogetherShareDarkenAndBlur)
     tool->refreshBackground();
     const auto none = tool->updateBackgroundFilters(picture, true);
     EXPECT_EQ(none.image.cacheKey(), picture.cacheKey());
-    EXPECT_EQ(tool->layerAbove()->blurRadius, 0);
-    EXPECT_TRUE(tool->layerAbove()->filters.empty());
+    EXPECT_EQ(tool->layerUnder()->blurRadius, 0);
+    EXPECT_TRUE(tool->layerUnder()->filters.empty());
 }
 
 // A drawing under a lens shows enlarged inside it; the drawing layers are cut open there.
