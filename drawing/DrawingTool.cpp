@@ -680,9 +680,12 @@ DrawingTool::FrameEffects DrawingTool::updateBackgroundFilters(const QImage& fra
     const auto& first = zooms.front();
     const double radius = first->blur() > 0 ? first->blur() * 100 : 0;
     const double exposure = first->darken() > 0 ? -first->darken() : 0;
-    QImage result = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Opaque 32-bit frames are read as they are; the result has their format.
+    QImage source = frame;
+    imageWithMatPixels(source);
+    QImage result(source.size(), source.format());
     cv::Mat pixels = imageMat(result);
-    DrawingToolBackgroundFilter::blurAndDarken(pixels, radius, exposure);
+    DrawingToolBackgroundFilter::blurAndDarken(constImageMat(source), pixels, radius, exposure);
     if (live) {
         // An empty drawing layer is not painted through its effects.
         for (const auto& drawingLayer : { m_layerAbove, m_layerUnder }) {
@@ -690,9 +693,6 @@ DrawingTool::FrameEffects DrawingTool::updateBackgroundFilters(const QImage& fra
             drawingLayer->setEffects(drawn ? radius : 0, drawn ? exposure : 0);
         }
     }
-    const QImage source = result.size() == frame.size() && frame.format() == result.format()
-        ? frame
-        : frame.convertToFormat(result.format());
     for (const auto& zoom : zooms) {
         ZoomFilter lens;
         lens.inputOriginalRect = zoom->rect();

@@ -115,13 +115,23 @@ bool DrawingToolBackgroundFilter::setValue(const QString& key, const QVariant& v
 
 void DrawingToolBackgroundFilter::blurAndDarken(cv::Mat& picture, double radius, double exposure)
 {
+    blurAndDarken(picture, picture, radius, exposure);
+}
+
+void DrawingToolBackgroundFilter::blurAndDarken(const cv::Mat& from, cv::Mat& to, double radius, double exposure)
+{
     const int reach = std::isfinite(radius) ? int(std::lround(radius)) : 0;
+    const bool darkens = std::isfinite(exposure) && exposure != 0;
     if (reach > 0) {
-        const int size = 2 * std::min(reach, std::max(picture.cols, picture.rows)) + 1;
-        cv::boxFilter(picture, picture, -1, cv::Size(size, size), cv::Point(-1, -1), true, cv::BORDER_REPLICATE);
+        const int size = 2 * std::min(reach, std::max(from.cols, from.rows)) + 1;
+        cv::boxFilter(from, to, -1, cv::Size(size, size), cv::Point(-1, -1), true, cv::BORDER_REPLICATE);
+        if (darkens)
+            cv::LUT(to, exposureTable(exposure), to);
+    } else if (darkens) {
+        cv::LUT(from, exposureTable(exposure), to);
+    } else if (from.data != to.data) {
+        from.copyTo(to);
     }
-    if (std::isfinite(exposure) && exposure != 0)
-        cv::LUT(picture, exposureTable(exposure), picture);
 }
 
 void DrawingToolBackgroundFilter::process(

@@ -71,6 +71,8 @@ public:
     // The picture operations shared with the drawing tool: a box blur of `radius` pixels (edges clamped), then
     // linear values scaled by 2^`exposure`; each only when it changes something.
     static void blurAndDarken(cv::Mat& picture, double radius, double exposure);
+    // The same from one picture into another of its size.
+    static void blurAndDarken(const cv::Mat& from, cv::Mat& to, double radius, double exposure);
 
 private:
     struct Hole {

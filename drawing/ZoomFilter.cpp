@@ -126,7 +126,11 @@ bool ZoomFilter::drawLens(const QImage& source, QImage& target) const
     Lens lens { geometry(*inputOriginalRect, *inputLineWidth, canvas, flip), *inputZoomLevel, *inputZoomShape,
         *inputLineColor, inputLineColorAlpha };
     imageWithMatPixels(target);
-    if (source.format() != target.format()) {
+    // Opaque pixels read alike in the 32-bit formats.
+    const auto opaque32 = [](QImage::Format format) {
+        return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    };
+    if (source.format() != target.format() && !(opaque32(source.format()) && opaque32(target.format()))) {
         const QImage converted = source.convertToFormat(target.format());
         render(converted, target, lens);
     } else {
