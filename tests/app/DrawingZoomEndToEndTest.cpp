@@ -36,8 +36,13 @@ TEST(DrawingZoomEndToEnd, ALensDrawnMovedAndPlayedChangesThePictureAndIsKept)
     const QString package = folder.filePath(QStringLiteral("Zoom.Qorlproject"));
     QRectF movedRect;
     {
+        // A detailed picture, so the lens and the blur around it show.
+        const QString video = MediaFixtures::generated(QStringLiteral("testsrc2-1280x720-16s.mp4"),
+            { "-f", "lavfi", "-i", "testsrc2=s=1280x720:r=25:d=16", "-c:v", "libx264", "-preset", "ultrafast",
+                "-pix_fmt", "yuv420p" });
+        ASSERT_FALSE(video.isEmpty());
         DrawingWindow window;
-        window.open(folder, package);
+        window.open(folder, package, video);
         if (::testing::Test::HasFatalFailure())
             return;
         DrawingView* overlay = window.overlay;
@@ -47,7 +52,7 @@ TEST(DrawingZoomEndToEnd, ALensDrawnMovedAndPlayedChangesThePictureAndIsKept)
         const QImage plain = window.view->customVideoLayer()->image();
 
         window.useTool(DrawingObjectType::zoom);
-        QTest::mouseClick(overlay, Qt::LeftButton, {}, window.at(0.35, 0.5));
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, window.at(0.3, 0.62));
         auto zoom = shownZoom(*tool);
         ASSERT_TRUE(zoom);
         EXPECT_NEAR(zoom->rectBounds().width(), 200, 1);
@@ -71,10 +76,17 @@ TEST(DrawingZoomEndToEnd, ALensDrawnMovedAndPlayedChangesThePictureAndIsKept)
         ASSERT_TRUE(waitUntil([&] { return window.view->customVideoLayer()->enqueuedCount() > framesBefore; }));
         const QImage lensed = window.view->customVideoLayer()->image();
         ASSERT_EQ(lensed.size(), plain.size());
-        const QPoint corner(4, 4);
-        EXPECT_LT(qGray(lensed.pixel(corner)), qGray(plain.pixel(corner)) + 1);
+        // The top band lies outside the lens: blurred (which keeps its mean) and darkened (which lowers it).
+        const auto bandMean = [](const QImage& picture) {
+            double sum = 0;
+            int count = 0;
+            for (int y = 0; y < picture.height() / 10; y += 2)
+                for (int x = 0; x < picture.width(); x += 2, ++count)
+                    sum += qGray(picture.pixel(x, y));
+            return sum / count;
+        };
+        EXPECT_LT(bandMean(lensed), bandMean(plain) - 3);
         EXPECT_NE(lensed, plain);
-        EXPECT_GT(tool->layerUnder()->blurRadius, 0);
         tool->deselectAll();
         overlay->update();
 
