@@ -110,8 +110,8 @@ void BM_TwoLensesAgainstBareOpenCv(benchmark::State& state)
     for (auto _ : state) {
         ours.push_back(millisecondsOf([&] { benchmark::DoNotOptimize(tool->updateBackgroundFilters(frame, true)); }));
         bare.push_back(millisecondsOf([&] {
-            const cv::Mat source(height, width, CV_8UC4, const_cast<uchar*>(frame.constBits()),
-                size_t(frame.bytesPerLine()));
+            const cv::Mat source(
+                height, width, CV_8UC4, const_cast<uchar*>(frame.constBits()), size_t(frame.bytesPerLine()));
             cv::Mat result;
             cv::boxFilter(source, result, -1, cv::Size(21, 21), cv::Point(-1, -1), true, cv::BORDER_REPLICATE);
             cv::LUT(result, table, result);
@@ -138,9 +138,8 @@ std::shared_ptr<DrawingTool> overlayTool(bool withLens)
     tool->presentationAnimatedDrawing = std::make_shared<AnimatedDrawing>();
     for (int index = 0; index < 10; ++index) {
         const double y = 0.1 + index * 0.08;
-        auto line = DrawingObjectLine::make(QColor(Qt::red), 0.9, 0.004, false, false,
-            DrawingObjectLineArrowType::end, QPointF(0.1, y), QPointF(0.9, y), std::nullopt,
-            DrawingObjectLineType::solid, std::nullopt);
+        auto line = DrawingObjectLine::make(QColor(Qt::red), 0.9, 0.004, false, false, DrawingObjectLineArrowType::end,
+            QPointF(0.1, y), QPointF(0.9, y), std::nullopt, DrawingObjectLineType::solid, std::nullopt);
         tool->presentationAnimatedDrawing->add(line, 0, 10);
     }
     if (withLens)

@@ -131,8 +131,8 @@ void DrawingObjectZoom::propagateDarkenAndBlur()
         if (object->objects.empty() || object->objects.front()->type() != DrawingObjectType::zoom)
             continue;
         // Shown together: this zoom begins or ends within the other's span.
-        const bool together = (object->start <= start && start <= object->end)
-            || (object->start <= end && end <= object->end);
+        const bool together
+            = (object->start <= start && start <= object->end) || (object->start <= end && end <= object->end);
         if (!together)
             continue;
         std::vector<std::shared_ptr<DrawingObjectZoom>> keyframes;

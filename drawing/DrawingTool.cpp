@@ -1,14 +1,14 @@
 #include "drawing/DrawingTool.h"
 
 #include "drawing/AnimatedDrawing.h"
+#include "drawing/DrawingEnumeration.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingObjectSpotlight.h"
 #include "drawing/DrawingObjectSpotlightConnector.h"
 #include "drawing/DrawingObjectZoom.h"
+#include "drawing/DrawingToolBackgroundFilter.h"
 #include "drawing/DrawingToolDelegate.h"
 #include "drawing/DrawingToolHighlight.h"
-#include "drawing/DrawingEnumeration.h"
-#include "drawing/DrawingToolBackgroundFilter.h"
 #include "drawing/ImageMat.h"
 #include "drawing/ZoomFilter.h"
 #include "platform/Layer.h"
@@ -436,9 +436,8 @@ void DrawingTool::refreshBackground()
             copy->addInAnimation(false);
         if (!holdInAnimation && copy->type() == DrawingObjectType::zoom) {
             // A lens flashes in where it stands still; one that moves between its keyframes just appears.
-            const auto owner = std::find_if(drawing->objects.begin(), drawing->objects.end(), [&](const auto& a) {
-                return !a->objects.empty() && a->objects.front()->uniqueID == copy->uniqueID;
-            });
+            const auto owner = std::find_if(drawing->objects.begin(), drawing->objects.end(),
+                [&](const auto& a) { return !a->objects.empty() && a->objects.front()->uniqueID == copy->uniqueID; });
             if (owner != drawing->objects.end()
                 && (*owner)->objects.front()->rect() == (*owner)->objects.back()->rect())
                 copy->addInAnimation(false);
@@ -530,7 +529,8 @@ void DrawingTool::maskDrawingLayer(DrawingLayer& drawingLayer) const
         drawingLayer.mask = nullptr;
         return;
     }
-    if (const auto* kept = dynamic_cast<const ShapeLayer*>(drawingLayer.mask.get()); kept && kept->path == *m_lensOpening)
+    if (const auto* kept = dynamic_cast<const ShapeLayer*>(drawingLayer.mask.get());
+        kept && kept->path == *m_lensOpening)
         return;
     const QRectF canvas(0, 0, m_layer->frame().width(), m_layer->frame().height());
     auto mask = ShapeLayer::make();
@@ -606,8 +606,7 @@ void DrawingTool::updateZoomedCopies(
             copy->setDrawingTool(self);
             copy->resetLayers();
             copy->updateLayers(false);
-            if (holdInAnimation
-                && std::find(newlyShown.begin(), newlyShown.end(), copy->uniqueID) != newlyShown.end())
+            if (holdInAnimation && std::find(newlyShown.begin(), newlyShown.end(), copy->uniqueID) != newlyShown.end())
                 copy->addInAnimation(false);
             for (const auto& part : copy->layers())
                 (part->zPosition > 100 ? upper : lower)->addSublayer(part);
@@ -618,7 +617,8 @@ void DrawingTool::updateZoomedCopies(
         const QRectF lens = zoom->rectBounds();
         const double level = DrawingObjectZoom::usableZoomLevel(zoom->zoomLevel());
         const QPointF shift = (lens.center() - canvas.center()) * (1 - level);
-        const QTransform magnify = QTransform::fromScale(level, level) * QTransform::fromTranslate(shift.x(), shift.y());
+        const QTransform magnify
+            = QTransform::fromScale(level, level) * QTransform::fromTranslate(shift.x(), shift.y());
         QPainterPath outline;
         if (zoom->zoomShape() == DrawingObjectZoomShape::oval)
             outline.addEllipse(lens);

@@ -5,8 +5,8 @@
 #include "drawing/DrawingToolObjectTrackingRect.h"
 
 #include <QImage>
-#include <QPointF>
 #include <QPainterPath>
+#include <QPointF>
 #include <QRectF>
 #include <QUuid>
 
@@ -152,8 +152,8 @@ private:
     void updateMasks(const std::vector<QPainterPath>& clipPaths);
     void maskDrawingLayer(DrawingLayer& drawingLayer) const;
     // The drawings under each lens, enlarged inside it.
-    void updateZoomedCopies(const std::vector<std::shared_ptr<DrawingObjectZoom>>& zooms,
-        const std::vector<QUuid>& newlyShown);
+    void updateZoomedCopies(
+        const std::vector<std::shared_ptr<DrawingObjectZoom>>& zooms, const std::vector<QUuid>& newlyShown);
 
     bool m_isEnabled = true;
     bool m_refreshing = false;

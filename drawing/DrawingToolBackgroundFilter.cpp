@@ -161,7 +161,8 @@ void DrawingToolBackgroundFilter::process(
             entry.mask = cv::Mat::zeros(area.size(), CV_8UC1);
             const QPointF centre = hole.box.center();
             cv::ellipse(entry.mask,
-                cv::Point(int(std::lround((centre.x() - area.x) * unit)), int(std::lround((centre.y() - area.y) * unit))),
+                cv::Point(
+                    int(std::lround((centre.x() - area.x) * unit)), int(std::lround((centre.y() - area.y) * unit))),
                 cv::Size(int(std::lround(hole.box.width() / 2 * unit)), int(std::lround(hole.box.height() / 2 * unit))),
                 0, 0, 360, cv::Scalar(255), cv::FILLED, cv::LINE_8, shift);
         }
@@ -213,7 +214,8 @@ void DrawingToolBackgroundFilter::apply(QImage& picture, const Context& context)
         if (!visible)
             continue;
         const QRectF rect = layer.presentationVariant(prefix + lensKey(item.uuid, "rect"), item.rect, time).toRectF();
-        const double lineWidth = layer.presentationValue(prefix + lensKey(item.uuid, "lineWidth"), item.lineWidth, time);
+        const double lineWidth
+            = layer.presentationValue(prefix + lensKey(item.uuid, "lineWidth"), item.lineWidth, time);
         holes.push_back({ ZoomFilter::geometry(rect, lineWidth, canvas, context.toPicture).inner, item.zoomShape });
     }
     if (holes.empty())

@@ -22,6 +22,6 @@ inline cv::Mat imageMat(QImage& image)
 
 inline cv::Mat constImageMat(const QImage& image)
 {
-    return cv::Mat(image.height(), image.width(), CV_8UC4, const_cast<uchar*>(image.constBits()),
-        size_t(image.bytesPerLine()));
+    return cv::Mat(
+        image.height(), image.width(), CV_8UC4, const_cast<uchar*>(image.constBits()), size_t(image.bytesPerLine()));
 }

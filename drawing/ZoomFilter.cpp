@@ -90,9 +90,10 @@ void ZoomFilter::render(const QImage& source, QImage& target, const Lens& lens)
                 cv::Mat mask = cv::Mat::zeros(filled.size(), CV_8UC1);
                 constexpr int shift = 4;
                 constexpr double unit = 1 << shift;
-                const cv::Point middle(int(std::lround((centre.x() - filled.x) * unit)),
-                    int(std::lround((centre.y() - filled.y) * unit)));
-                const cv::Size axes(int(std::lround(inner.width() / 2 * unit)), int(std::lround(inner.height() / 2 * unit)));
+                const cv::Point middle(
+                    int(std::lround((centre.x() - filled.x) * unit)), int(std::lround((centre.y() - filled.y) * unit)));
+                const cv::Size axes(
+                    int(std::lround(inner.width() / 2 * unit)), int(std::lround(inner.height() / 2 * unit)));
                 cv::ellipse(mask, middle, axes, 0, 0, 360, cv::Scalar(255), cv::FILLED, cv::LINE_8, shift);
                 enlarged.copyTo(to(filled), mask);
             } else {
@@ -116,8 +117,8 @@ void ZoomFilter::render(const QImage& source, QImage& target, const Lens& lens)
 
 bool ZoomFilter::drawLens(const QImage& source, QImage& target) const
 {
-    if (source.isNull() || target.size() != source.size() || !inputOriginalRect || !inputZoomLevel
-        || !inputZoomShape || !inputLineColor || !inputLineWidth || (*inputZoomShape != 0 && *inputZoomShape != 1))
+    if (source.isNull() || target.size() != source.size() || !inputOriginalRect || !inputZoomLevel || !inputZoomShape
+        || !inputLineColor || !inputLineWidth || (*inputZoomShape != 0 && *inputZoomShape != 1))
         return false;
     const QSizeF canvas = inputNewRect ? *inputNewRect : QSizeF(source.size());
     // Canvas fractions are y up; the picture's rows run down. The canvas only scales the fractions.

@@ -117,8 +117,8 @@ void ExportFilterLayers::animateBlurAndDarken(const DrawingObjectZoom& zoom, dou
     for (const auto& layer : filteredLayers()) {
         if (!layer)
             continue;
-        layer->addAnimation(pairAnimation(backgroundPrefix + QStringLiteral("inputBlur"), zoom.blur(), zoom.blur(),
-                                begin, duration),
+        layer->addAnimation(
+            pairAnimation(backgroundPrefix + QStringLiteral("inputBlur"), zoom.blur(), zoom.blur(), begin, duration),
             QStringLiteral("zoomBlur%1").arg(index));
         layer->addAnimation(pairAnimation(backgroundPrefix + QStringLiteral("inputDarken"), zoom.darken(),
                                 zoom.darken(), begin, duration),
@@ -142,8 +142,8 @@ void ExportFilterLayers::animateVisibility(const DrawingObjectZoom& zoom, double
     }
 }
 
-void ExportFilterLayers::animateRectAndLineWidth(const DrawingObjectZoom& from, const DrawingObjectZoom& to,
-    const QRectF& canvas, double begin, double duration)
+void ExportFilterLayers::animateRectAndLineWidth(
+    const DrawingObjectZoom& from, const DrawingObjectZoom& to, const QRectF& canvas, double begin, double duration)
 {
     if (!m_backgroundFilter)
         return;
@@ -154,9 +154,9 @@ void ExportFilterLayers::animateRectAndLineWidth(const DrawingObjectZoom& from, 
         layer->addAnimation(pairAnimation(lensKey(from, "rect"), inTree(from.rect(), canvas, m_tree.size),
                                 inTree(to.rect(), canvas, m_tree.size), begin, duration),
             QStringLiteral("zoomRect%1").arg(index));
-        layer->addAnimation(pairAnimation(lensKey(from, "lineWidth"),
-                                widthInTree(from.lineWidth(), canvas, m_tree.size),
-                                widthInTree(to.lineWidth(), canvas, m_tree.size), begin, duration),
+        layer->addAnimation(
+            pairAnimation(lensKey(from, "lineWidth"), widthInTree(from.lineWidth(), canvas, m_tree.size),
+                widthInTree(to.lineWidth(), canvas, m_tree.size), begin, duration),
             QStringLiteral("zoomLineWidth%1").arg(index));
     }
 }
@@ -191,8 +191,8 @@ void ExportFilterLayers::addZoomLayers(const SubVideoHighlight& entry)
         layer->backgroundFilters = { lens };
 
         if (first->blur() > 0 || first->darken() > 0) {
-            const double begin = object->start == 0 ? entry.start() + LayerAnimation::beginTimeAtZero
-                                                    : entry.start() + object->start;
+            const double begin
+                = object->start == 0 ? entry.start() + LayerAnimation::beginTimeAtZero : entry.start() + object->start;
             const double duration = object->end - object->start;
             animateBlurAndDarken(*first, begin, duration);
             animateVisibility(*first, begin, duration);
@@ -209,10 +209,9 @@ void ExportFilterLayers::addZoomLayers(const SubVideoHighlight& entry)
                 const auto& n = static_cast<const DrawingObjectZoom&>(*object->objects[index + 1]);
                 const double duration = k.end - k.start;
                 animateRectAndLineWidth(k, n, canvas,
-                    k.start == 0 ? entry.start() + LayerAnimation::beginTimeAtZero : entry.start() + k.start,
-                    duration);
+                    k.start == 0 ? entry.start() + LayerAnimation::beginTimeAtZero : entry.start() + k.start, duration);
                 const double begin = k.start == 0 || k.start == first->start ? LayerAnimation::beginTimeAtZero
-                                                                              : k.start - first->start;
+                                                                             : k.start - first->start;
                 const auto add = [&](const char* input, const QVariant& a, const QVariant& b) {
                     layer->addAnimation(pairAnimation(prefix + QLatin1String(input), a, b, begin, duration),
                         QStringLiteral("%1%2").arg(QLatin1String(input)).arg(index));

@@ -28,14 +28,14 @@ QBrush GradientLayer::brush(double localTime) const
     const std::size_t count = colors.size();
     std::vector<double> shownLocations = locations;
     if (shownLocations.size() == 2) {
-        const QPointF pair = presentationPoint(
-            gradientLocationsKey, QPointF(shownLocations[0], shownLocations[1]), localTime);
+        const QPointF pair
+            = presentationPoint(gradientLocationsKey, QPointF(shownLocations[0], shownLocations[1]), localTime);
         shownLocations = { pair.x(), pair.y() };
     }
     for (std::size_t index = 0; index < count; ++index) {
         const double at = shownLocations.size() == count ? shownLocations[index]
-            : count > 1                             ? static_cast<double>(index) / static_cast<double>(count - 1)
-                                                    : 0.0;
+            : count > 1                                  ? static_cast<double>(index) / static_cast<double>(count - 1)
+                                                         : 0.0;
         stops.append({ std::clamp(at, 0.0, 1.0), colors[index] });
     }
     if (type == Type::axial) {

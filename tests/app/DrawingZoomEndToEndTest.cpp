@@ -64,9 +64,9 @@ TEST(DrawingZoomEndToEnd, ALensDrawnMovedAndPlayedChangesThePictureAndIsKept)
         const QRectF placed = zoom->rect();
         QTest::mousePress(overlay, Qt::LeftButton, {}, window.at(placed.center().x(), placed.center().y()));
         for (int step = 1; step <= 4; ++step)
-            QTest::mouseMove(
-                overlay, window.at(placed.center().x() + 0.05 * step, placed.center().y() + 0.02 * step));
-        QTest::mouseRelease(overlay, Qt::LeftButton, {}, window.at(placed.center().x() + 0.2, placed.center().y() + 0.08));
+            QTest::mouseMove(overlay, window.at(placed.center().x() + 0.05 * step, placed.center().y() + 0.02 * step));
+        QTest::mouseRelease(
+            overlay, Qt::LeftButton, {}, window.at(placed.center().x() + 0.2, placed.center().y() + 0.08));
         zoom = shownZoom(*tool);
         ASSERT_TRUE(zoom);
         movedRect = zoom->rect();

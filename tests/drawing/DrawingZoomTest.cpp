@@ -89,14 +89,12 @@ TEST(ZoomFilterTest, TheLensShowsItsSourceAreaEnlargedLikeAReferenceResize)
         const auto output = lensOver(picture, QRectF(0.25, 0.25, 0.5, 0.5), 2, 1).outputImage();
         ASSERT_TRUE(output.has_value());
         cv::Mat reference;
-        cv::resize(matOf(picture)(cv::Rect(150, 75, 100, 50)), reference, cv::Size(200, 100), 0, 0,
-            cv::INTER_CUBIC);
+        cv::resize(matOf(picture)(cv::Rect(150, 75, 100, 50)), reference, cv::Size(200, 100), 0, 0, cv::INTER_CUBIC);
         int worst = 0;
         for (int y = 0; y < 100; ++y)
             for (int x = 0; x < 200; ++x) {
                 const cv::Vec4b ref = reference.at<cv::Vec4b>(y, x);
-                worst = std::max(
-                    worst, channelDistance(output->pixel(100 + x, 50 + y), qRgb(ref[2], ref[1], ref[0])));
+                worst = std::max(worst, channelDistance(output->pixel(100 + x, 50 + y), qRgb(ref[2], ref[1], ref[0])));
             }
         EXPECT_LE(worst, 1);
         // Outside the lens the picture is untouched.
@@ -185,8 +183,8 @@ TEST(DrawingToolBackgroundFilterTest, BlurAndDarkeningActOnlyOutsideTheVisibleHo
     const QString key = lens->uniqueID.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("|visible");
     EXPECT_FALSE(filter.setValue(key.toLower(), true));
     EXPECT_FALSE(filter.setValue(key + QStringLiteral("|more"), true));
-    EXPECT_FALSE(filter.setValue(
-        lens->uniqueID.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("|rect"), 3.0));
+    EXPECT_FALSE(
+        filter.setValue(lens->uniqueID.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("|rect"), 3.0));
     ASSERT_TRUE(filter.setValue(key, true));
     EXPECT_EQ(filter.value(key), QVariant(true));
 
@@ -238,8 +236,8 @@ TEST(DrawingObjectZoomTest, TheSourceAreaShrinksByTheLevelAboutTheLensCentre)
 {
     auto zoom = zoomAt(QRectF(0.4, 0.4, 0.2, 0.2));
     const auto near = [](const QRectF& a, const QRectF& b) {
-        return std::abs(a.x() - b.x()) < 1e-9 && std::abs(a.y() - b.y()) < 1e-9 && std::abs(a.width() - b.width()) < 1e-9
-            && std::abs(a.height() - b.height()) < 1e-9;
+        return std::abs(a.x() - b.x()) < 1e-9 && std::abs(a.y() - b.y()) < 1e-9
+            && std::abs(a.width() - b.width()) < 1e-9 && std::abs(a.height() - b.height()) < 1e-9;
     };
     EXPECT_TRUE(near(zoom->zoomedRect(), QRectF(0.45, 0.45, 0.1, 0.1)));
     zoom->setZoomLevel(4);
@@ -358,7 +356,8 @@ TEST(DrawingZoomToolTest, LensesShownTogetherShareDarkenAndBlur)
     // square 10 pixels off it. Between them the picture is grey.
     for (const auto& lens : { first, second }) {
         const QRectF box = lens->rect();
-        const QPoint centre(int(std::lround(box.center().x() * width)), int(std::lround((1 - box.center().y()) * height)));
+        const QPoint centre(
+            int(std::lround(box.center().x() * width)), int(std::lround((1 - box.center().y()) * height)));
         for (const QPoint offset : { QPoint(20, 20), QPoint(-20, 20), QPoint(20, -20) })
             EXPECT_LE(channelDistance(effects.image.pixel(centre + offset), picture.pixel(centre + offset / 2)), 2);
     }
