@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Layer.h"
+#include "platform/LayerFilter.h"
 
 // The tool's lower and upper drawing layer: besides the drawings, the effects that the zoom lenses put on what lies
 // outside them. All stay neutral (0, no clamp) until a zoom sets them.
@@ -14,4 +15,14 @@ public:
     double exposure = 0;
     // The blurred picture is clamped to this extent (the canvas), so its edges do not fade.
     QRectF clampExtent;
+
+    // Sets the blur and exposure; the layer is painted through its effects only while one of them is not 0.
+    void setEffects(double blurRadius, double exposure);
+};
+
+// Blurs and darkens what a drawing layer painted by the layer's own blur radius and exposure.
+class DrawingLayerEffects : public LayerFilter {
+public:
+    DrawingLayerEffects() { name = QStringLiteral("effects"); }
+    void apply(QImage& picture, const Context& context) const override;
 };

@@ -13,6 +13,7 @@
 #include "drawing/DrawingObjectSpotlightConnector.h"
 #include "drawing/DrawingObjectStored.h"
 #include "drawing/DrawingObjectText.h"
+#include "drawing/DrawingObjectZoom.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/DrawingToolDelegate.h"
 #include "platform/Layer.h"
@@ -589,6 +590,9 @@ std::shared_ptr<DrawingObject> DrawingObject::make(const QVariantMap& dictionary
         break;
     case DrawingObjectType::spotlightConnector:
         object = DrawingObjectSpotlightConnector::fromDictionary(dictionary, common);
+        break;
+    case DrawingObjectType::zoom:
+        object = DrawingObjectZoom::fromDictionary(dictionary, common);
         break;
     default: {
         // Kinds not built yet are kept as they were stored.

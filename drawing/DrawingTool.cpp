@@ -1,9 +1,16 @@
 #include "drawing/DrawingTool.h"
 
 #include "drawing/AnimatedDrawing.h"
+#include "drawing/DrawingEnumeration.h"
 #include "drawing/DrawingObject.h"
+#include "drawing/DrawingObjectSpotlight.h"
+#include "drawing/DrawingObjectSpotlightConnector.h"
+#include "drawing/DrawingObjectZoom.h"
+#include "drawing/DrawingToolBackgroundFilter.h"
 #include "drawing/DrawingToolDelegate.h"
 #include "drawing/DrawingToolHighlight.h"
+#include "drawing/ImageMat.h"
+#include "drawing/ZoomFilter.h"
 #include "platform/Layer.h"
 #include "platform/ShapeLayer.h"
 
@@ -187,6 +194,10 @@ void DrawingTool::add(const std::shared_ptr<DrawingObject>& object, bool already
     sortObjects();
     object->updateLayers(false);
     placeLayers(*object);
+    if (m_lensOpening) {
+        maskDrawingLayer(*m_layerAbove);
+        maskDrawingLayer(*m_layerUnder);
+    }
     if (alreadyAnimated)
         return;
     if (const auto drawing = animatedDrawing()) {
@@ -370,13 +381,19 @@ std::shared_ptr<AnimatedDrawing> DrawingTool::animatedDrawing()
 
 void DrawingTool::refreshBackground()
 {
-    if (isTracking)
+    // A lens copy taking its state asks for a refresh again; the one running covers it.
+    if (isTracking || m_refreshing)
         return;
+    m_refreshing = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done { m_refreshing };
     const auto drawing = animatedDrawing();
     if (!drawing) {
         removeAll();
-        m_layerUnder->mask = nullptr;
-        m_layerAbove->mask = nullptr;
+        updateMasks({});
+        updateZoomedCopies({}, {});
         return;
     }
 
@@ -392,6 +409,7 @@ void DrawingTool::refreshBackground()
         }
     }
 
+    std::vector<QUuid> newlyShown;
     for (const auto& shown : visible) {
         const auto listed = std::find_if(
             m_objects.begin(), m_objects.end(), [&](const auto& entry) { return entry->uniqueID == shown->uniqueID; });
@@ -416,6 +434,15 @@ void DrawingTool::refreshBackground()
         const auto copy = shownCopy(shown);
         if (!holdInAnimation && copy->type() != DrawingObjectType::zoom)
             copy->addInAnimation(false);
+        if (!holdInAnimation && copy->type() == DrawingObjectType::zoom) {
+            // A lens flashes in where it stands still; one that moves between its keyframes just appears.
+            const auto owner = std::find_if(drawing->objects.begin(), drawing->objects.end(),
+                [&](const auto& a) { return !a->objects.empty() && a->objects.front()->uniqueID == copy->uniqueID; });
+            if (owner != drawing->objects.end()
+                && (*owner)->objects.front()->rect() == (*owner)->objects.back()->rect())
+                copy->addInAnimation(false);
+        }
+        newlyShown.push_back(copy->uniqueID);
         add(copy, true);
     }
 
@@ -429,10 +456,21 @@ void DrawingTool::refreshBackground()
         if (entry->type() == DrawingObjectType::zoom)
             zoomObjects.erase(entry->uniqueID);
     }
-    // No zoom lenses yet: the drawing layers are not masked.
-    m_layerUnder->mask = nullptr;
-    m_layerAbove->mask = nullptr;
+    std::vector<QPainterPath> clipPaths;
+    std::vector<std::shared_ptr<DrawingObjectZoom>> zooms;
+    for (const auto& shown : visible) {
+        const auto listed = std::find_if(
+            m_objects.begin(), m_objects.end(), [&](const auto& entry) { return entry->uniqueID == shown->uniqueID; });
+        if (listed == m_objects.end())
+            continue;
+        if (auto clip = (*listed)->clipPath())
+            clipPaths.push_back(std::move(*clip));
+        if (auto zoom = std::dynamic_pointer_cast<DrawingObjectZoom>(*listed))
+            zooms.push_back(std::move(zoom));
+    }
+    updateMasks(clipPaths);
     updateSelection(false);
+    updateZoomedCopies(zooms, newlyShown);
 }
 
 void DrawingTool::drawTrackingBoxes()
@@ -466,4 +504,206 @@ void DrawingTool::applyTrackingState()
     m_layer->removeAllSublayers();
     setupLayers();
     refreshBackground();
+}
+
+void DrawingTool::updateMasks(const std::vector<QPainterPath>& clipPaths)
+{
+    m_lensOpening.reset();
+    if (!clipPaths.empty()) {
+        const QRectF canvas(0, 0, m_layer->frame().width(), m_layer->frame().height());
+        QPainterPath open;
+        open.addRect(canvas);
+        for (const auto& clip : clipPaths)
+            open = open.subtracted(clip);
+        open.closeSubpath();
+        m_lensOpening = open;
+    }
+    for (const auto& drawingLayer : { m_layerAbove, m_layerUnder })
+        maskDrawingLayer(*drawingLayer);
+}
+
+void DrawingTool::maskDrawingLayer(DrawingLayer& drawingLayer) const
+{
+    // An empty layer needs no mask: masks are painted offscreen.
+    if (!m_lensOpening || drawingLayer.sublayers().empty()) {
+        drawingLayer.mask = nullptr;
+        return;
+    }
+    if (const auto* kept = dynamic_cast<const ShapeLayer*>(drawingLayer.mask.get());
+        kept && kept->path == *m_lensOpening)
+        return;
+    const QRectF canvas(0, 0, m_layer->frame().width(), m_layer->frame().height());
+    auto mask = ShapeLayer::make();
+    mask->setFrame(canvas);
+    mask->setBounds(canvas);
+    mask->fillRule = ShapeLayer::FillRule::evenOdd;
+    mask->fillColor = Qt::black;
+    mask->path = *m_lensOpening;
+    drawingLayer.mask = mask;
+}
+
+void DrawingTool::updateZoomedCopies(
+    const std::vector<std::shared_ptr<DrawingObjectZoom>>& zooms, const std::vector<QUuid>& newlyShown)
+{
+    m_zoomedObjectLayerAbove->removeAllSublayers();
+    m_zoomedObjectLayerUnder->removeAllSublayers();
+    if (zooms.empty())
+        return;
+    const auto drawing = animatedDrawing();
+    std::vector<std::shared_ptr<DrawingObject>> visible;
+    if (drawing) {
+        for (const auto& animated : drawing->objects) {
+            if (!(animated->start <= currentTime && currentTime <= animated->end))
+                continue;
+            if (auto shown = animated->displayObject(currentTime)) {
+                shown->fullStart = animated->start;
+                shown->fullEnd = animated->end;
+                visible.push_back(std::move(shown));
+            }
+        }
+    }
+    const QRectF canvas(0, 0, m_layer->frame().width(), m_layer->frame().height());
+    const auto self = shared_from_this();
+    for (const auto& zoom : zooms) {
+        auto lower = Layer::make();
+        auto upper = Layer::make();
+        for (const auto& part : { lower, upper }) {
+            part->setFrame(canvas);
+            part->setBounds(canvas);
+        }
+        const auto previous = zoomObjects.find(zoom->uniqueID);
+        std::vector<std::shared_ptr<DrawingObject>> copies;
+        for (const auto& shown : visible) {
+            std::shared_ptr<DrawingObject> copy;
+            if (previous != zoomObjects.end()) {
+                const auto kept = std::find_if(previous->second.begin(), previous->second.end(),
+                    [&](const auto& entry) { return entry->uniqueID == shown->uniqueID; });
+                if (kept != previous->second.end() && (*kept)->copyValues(*shown))
+                    copy = *kept;
+            }
+            if (!copy)
+                copy = DrawingObject::make(shown->dictionary());
+            if (!copy)
+                continue;
+            copy->zoomClone = true;
+            copies.push_back(copy);
+            if (auto* connector = dynamic_cast<DrawingObjectSpotlightConnector*>(copy.get())) {
+                if (const auto* joined = dynamic_cast<const DrawingObjectSpotlightConnector*>(shown.get())) {
+                    const auto centre = [](const std::shared_ptr<DrawingObjectSpotlight>& spotlight) {
+                        return spotlight ? spotlight->rect().center() : QPointF(0, 0);
+                    };
+                    const QPointF from = centre(joined->objectStart());
+                    const QPointF to = centre(joined->objectEnd());
+                    const QPointF low(std::min(from.x(), to.x()), std::min(from.y(), to.y()));
+                    const QPointF high(std::max(from.x(), to.x()), std::max(from.y(), to.y()));
+                    connector->fullBoundsPercentage = QRectF(low, high);
+                    connector->setSpotlights(joined->objectStart(), joined->objectEnd());
+                }
+            }
+            // Lenses show no lenses.
+            if (copy->type() == DrawingObjectType::zoom || !copy->drawingBounds().intersects(zoom->zoomedRect()))
+                continue;
+            copy->setDrawingTool(self);
+            copy->resetLayers();
+            copy->updateLayers(false);
+            if (holdInAnimation && std::find(newlyShown.begin(), newlyShown.end(), copy->uniqueID) != newlyShown.end())
+                copy->addInAnimation(false);
+            for (const auto& part : copy->layers())
+                (part->zPosition > 100 ? upper : lower)->addSublayer(part);
+        }
+        zoomObjects[zoom->uniqueID] = std::move(copies);
+
+        // Enlarged by the level about the lens centre (the containers' transforms apply about their own centre).
+        const QRectF lens = zoom->rectBounds();
+        const double level = DrawingObjectZoom::usableZoomLevel(zoom->zoomLevel());
+        const QPointF shift = (lens.center() - canvas.center()) * (1 - level);
+        const QTransform magnify
+            = QTransform::fromScale(level, level) * QTransform::fromTranslate(shift.x(), shift.y());
+        QPainterPath outline;
+        if (zoom->zoomShape() == DrawingObjectZoomShape::oval)
+            outline.addEllipse(lens);
+        else
+            outline.addRect(lens);
+        for (const bool above : { false, true }) {
+            auto& content = above ? upper : lower;
+            const bool flash = above && zoom->inAnimationLayer();
+            // Nothing under the lens on this side: no holder to paint offscreen.
+            if (content->sublayers().empty() && !flash)
+                continue;
+            auto holder = Layer::make();
+            holder->setFrame(canvas);
+            holder->setBounds(canvas);
+            auto mask = ShapeLayer::make();
+            mask->setFrame(canvas);
+            mask->setBounds(canvas);
+            mask->fillColor = Qt::black;
+            mask->path = outline;
+            holder->mask = mask;
+            content->transform = magnify;
+            holder->addSublayer(content);
+            // The entry flash fills the lens itself, unscaled.
+            if (flash)
+                holder->addSublayer(zoom->inAnimationLayer());
+            (above ? m_zoomedObjectLayerAbove : m_zoomedObjectLayerUnder)->addSublayer(holder);
+        }
+    }
+}
+
+std::vector<std::shared_ptr<DrawingObjectZoom>> DrawingTool::visibleZooms()
+{
+    std::vector<std::shared_ptr<DrawingObjectZoom>> zooms;
+    const auto drawing = animatedDrawing();
+    if (!drawing)
+        return zooms;
+    for (const auto& animated : drawing->objects) {
+        if (animated->objects.empty() || animated->objects.front()->type() != DrawingObjectType::zoom)
+            continue;
+        if (!(animated->start <= currentTime && currentTime <= animated->end))
+            continue;
+        if (auto zoom = std::dynamic_pointer_cast<DrawingObjectZoom>(animated->displayObject(currentTime)))
+            zooms.push_back(std::move(zoom));
+    }
+    return zooms;
+}
+
+DrawingTool::FrameEffects DrawingTool::updateBackgroundFilters(const QImage& frame, bool live)
+{
+    const auto zooms = visibleZooms();
+    if (zooms.empty() || frame.isNull()) {
+        if (live) {
+            m_layerAbove->setEffects(0, 0);
+            m_layerUnder->setEffects(0, 0);
+        }
+        return { frame, 0, 0 };
+    }
+    // The first lens decides for all: they share one blur and darkening.
+    const auto& first = zooms.front();
+    const double radius = first->blur() > 0 ? first->blur() * 100 : 0;
+    const double exposure = first->darken() > 0 ? -first->darken() : 0;
+    // Opaque 32-bit frames are read as they are; the result has their format.
+    QImage source = frame;
+    imageWithMatPixels(source);
+    QImage result(source.size(), source.format());
+    cv::Mat pixels = imageMat(result);
+    DrawingToolBackgroundFilter::blurAndDarken(constImageMat(source), pixels, radius, exposure);
+    if (live) {
+        // An empty drawing layer is not painted through its effects.
+        for (const auto& drawingLayer : { m_layerAbove, m_layerUnder }) {
+            const bool drawn = !drawingLayer->sublayers().empty();
+            drawingLayer->setEffects(drawn ? radius : 0, drawn ? exposure : 0);
+        }
+    }
+    for (const auto& zoom : zooms) {
+        ZoomFilter lens;
+        lens.inputOriginalRect = zoom->rect();
+        lens.inputZoomLevel = zoom->zoomLevel();
+        lens.inputZoomShape = rawValue(zoom->zoomShape());
+        lens.inputLineColor = zoom->color;
+        lens.inputLineColorAlpha = live ? 0.001 : zoom->alpha;
+        lens.inputLineWidth = zoom->lineWidth();
+        lens.drawLens(source, result);
+    }
+    if (!live)
+        return { result, 0, 0 };
+    return { result, radius, exposure };
 }

@@ -4,16 +4,20 @@
 #include "drawing/DrawingLayer.h"
 #include "drawing/DrawingToolObjectTrackingRect.h"
 
+#include <QImage>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QUuid>
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AnimatedDrawing;
 class DrawingObject;
+class DrawingObjectZoom;
 class DrawingToolDelegate;
 class DrawingToolHighlight;
 class Layer;
@@ -119,6 +123,19 @@ public:
     // takes out those no longer visible, and rebuilds the handles.
     void refreshBackground();
 
+    // The zoom lenses rendered into a video frame (the canvas's picture): outside them blurred and darkened as the
+    // first zoom shown asks, inside the enlarged picture. `live` (the frame on screen) gives the drawing layers the
+    // same blur and darkening and leaves the oval borders out; without a zoom shown it clears them. The frame is
+    // returned as it is when no zoom is shown.
+    struct FrameEffects {
+        QImage image;
+        double blurRadius = 0;
+        double exposure = 0;
+    };
+    FrameEffects updateBackgroundFilters(const QImage& frame, bool live);
+    // The zooms shown at the current time (their states then), in the animated drawing's order.
+    std::vector<std::shared_ptr<DrawingObjectZoom>> visibleZooms();
+
     // Object tracking: shows the tracker's boxes in place of the drawings, coloured by confidence.
     void drawTrackingBoxes();
     // Empties the list when tracking starts; restores the tree and the drawings when it ends.
@@ -131,8 +148,17 @@ private:
     void sortObjects();
     void removeAll();
     void tellDelegate();
+    // The drawing layers are cut open where the lenses are.
+    void updateMasks(const std::vector<QPainterPath>& clipPaths);
+    void maskDrawingLayer(DrawingLayer& drawingLayer) const;
+    // The drawings under each lens, enlarged inside it.
+    void updateZoomedCopies(
+        const std::vector<std::shared_ptr<DrawingObjectZoom>>& zooms, const std::vector<QUuid>& newlyShown);
 
     bool m_isEnabled = true;
+    bool m_refreshing = false;
+    // The canvas without the lenses shown, while there are any.
+    std::optional<QPainterPath> m_lensOpening;
     std::shared_ptr<DrawingToolHighlight> m_currentHighlight;
     std::shared_ptr<Layer> m_layer;
     std::shared_ptr<DrawingLayer> m_layerUnder;

@@ -189,6 +189,15 @@ ExportDrawingLayers::ExportDrawingLayers(Tree tree)
 {
 }
 
+QRectF ExportDrawingLayers::canvasRect(const SubVideoHighlight& entry, const QSizeF& size)
+{
+    const auto layout = entry.angleLayout();
+    QSizeF layoutSize = layout ? QSizeF(layout->renderSize()) : QSizeF();
+    if (layoutSize.isEmpty())
+        layoutSize = QSizeF(defaultLayoutWidth, defaultLayoutHeight);
+    return ImageLayer::aspectFitted(layoutSize, QRectF(QPointF(0, 0), size));
+}
+
 bool ExportDrawingLayers::addEntry(const SubVideoHighlight& entry)
 {
     const bool keyed = m_tree.fieldOverlay && entry.hasDrawings() && entry.angleLayout() && addFieldColorLayers(entry);
@@ -252,11 +261,7 @@ void ExportDrawingLayers::addDrawnObjects(const SubVideoHighlight& entry)
     const auto item = std::dynamic_pointer_cast<PlaylistHighlight>(entry.highlight());
     const bool allAbove = item
         && (item->type == PlaylistHighlightItemType::Image || item->type == PlaylistHighlightItemType::TitleSlide);
-    const auto layout = entry.angleLayout();
-    QSizeF layoutSize = layout ? QSizeF(layout->renderSize()) : QSizeF();
-    if (layoutSize.isEmpty())
-        layoutSize = QSizeF(defaultLayoutWidth, defaultLayoutHeight);
-    const QRectF picture = ImageLayer::aspectFitted(layoutSize, QRectF(QPointF(0, 0), m_tree.size));
+    const QRectF picture = canvasRect(entry, m_tree.size);
     // The drawings' canvas is the layout's picture in the tree, as the review window fits it into its view.
     auto tool = DrawingTool::make();
     tool->setVideoRect(picture);
@@ -267,6 +272,9 @@ void ExportDrawingLayers::addDrawnObjects(const SubVideoHighlight& entry)
     std::vector<std::shared_ptr<AnimatedDrawingObject>> ordered;
     for (const auto& object : copy->objects) {
         if (object->objects.empty())
+            continue;
+        // Lenses change the picture itself: their layers are the filter layers'.
+        if (object->objects.front()->type() == DrawingObjectType::zoom)
             continue;
         if (!canBeDrawn(*object)) {
             m_leftOutKinds.insert(static_cast<int>(object->objects.front()->type()));

@@ -37,6 +37,9 @@ public:
 
     explicit ExportDrawingLayers(Tree tree);
 
+    // The entry's drawing canvas in a tree of `size`: its layout's picture fitted in.
+    static QRectF canvasRect(const SubVideoHighlight& entry, const QSizeF& size);
+
     // The entry's field-colour layers, then its drawn objects; true when it got a field-colour layer.
     bool addEntry(const SubVideoHighlight& entry);
     // The kinds left out so far ("spotlight", "zoom", …), each once, in the order of their raw values.

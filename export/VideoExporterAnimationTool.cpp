@@ -3,6 +3,7 @@
 #include "export/VideoExporter.h"
 
 #include "export/ExportDrawingLayers.h"
+#include "export/ExportFilterLayers.h"
 #include "export/OverlaySettings.h"
 #include "media/Composition.h"
 #include "media/VideoComposition.h"
@@ -143,6 +144,11 @@ std::shared_ptr<VideoCompositionCoreAnimationTool> VideoExporter::createAnimatio
              std::shared_ptr<Layer>(secondVideoLayer), titleSlideLayer, imageLayer, upperDrawingLayer })
         parent->addSublayer(layer);
 
+    // Zoom lenses blur and darken the picture and the drawings around them, whatever the drawings option says.
+    ExportFilterLayers filterLayers(
+        { parent, videoLayer, secondVideoLayer, lowerDrawingLayer, upperDrawingLayer, QSizeF(size) });
+    const bool hasZooms = filterLayers.attachBackgroundFilter(m_highlights);
+
     if (withOverlay) {
         const OverlaySettings settings = OverlaySettings::read();
         logInternalParts({ className(), QStringLiteral("Export with overlay"),
@@ -223,8 +229,10 @@ std::shared_ptr<VideoCompositionCoreAnimationTool> VideoExporter::createAnimatio
             { className(), QStringLiteral("Export with drawings") }, QStringLiteral("createAnimationTool()"));
         ExportDrawingLayers drawings(
             { lowerDrawingLayer, upperDrawingLayer, secondVideoLayer, QSizeF(size), fieldOverlay });
-        for (std::size_t index = 0; index < m_highlights.size(); ++index)
+        for (std::size_t index = 0; index < m_highlights.size(); ++index) {
             keyed[index] = drawings.addEntry(*m_highlights[index]);
+            filterLayers.addZoomLayers(*m_highlights[index]);
+        }
         for (const QString& name : drawings.damagedHighlights())
             logInternal(className(),
                 QStringLiteral("The drawings of \"%1\" could not be read back and are left out of the export")
@@ -249,7 +257,7 @@ std::shared_ptr<VideoCompositionCoreAnimationTool> VideoExporter::createAnimatio
     }
 
     const bool hasDrawingLayers = !lowerDrawingLayer->sublayers().empty() || !upperDrawingLayer->sublayers().empty();
-    if (!hasDrawingLayers && !withOverlay && !madeImageOrTitleSlide)
+    if (!hasDrawingLayers && !withOverlay && !madeImageOrTitleSlide && !(hasZooms && withDrawings))
         return nullptr;
     std::vector<std::shared_ptr<ImageLayer>> videoLayers { videoLayer };
     if (fieldOverlay)

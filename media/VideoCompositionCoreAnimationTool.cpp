@@ -3,6 +3,7 @@
 #include "media/MediaTime.h"
 #include "platform/ImageLayer.h"
 #include "platform/Layer.h"
+#include "platform/LayerFilter.h"
 #include "platform/LayerRenderer.h"
 
 #include <QPainter>
@@ -82,9 +83,22 @@ void VideoCompositionCoreAnimationTool::render(QImage& picture, const MediaTime&
                 copies.push_back(video.get());
             }
         }
+        // The picture's own operations (the blur around zoom lenses) change it in place.
+        if (!(*cover)->filters.empty()) {
+            const QTransform toPicture(scaleX, 0, 0, -scaleY, 0, treeSize.height() * scaleY);
+            const LayerFilter::Context context { **cover, (*cover)->localTime(rootTime), toPicture };
+            for (const auto& filter : (*cover)->filters) {
+                if (filter)
+                    filter->apply(picture, context);
+            }
+        }
         QPainter painter(&picture);
-        for (auto it = cover + 1; it != sublayers.end(); ++it)
-            renderScaled(painter, **it, rootTime);
+        for (auto it = cover + 1; it != sublayers.end(); ++it) {
+            painter.save();
+            painter.scale(scaleX, scaleY);
+            LayerRenderer::renderSublayer(painter, **it, rootTime, treeSize.height());
+            painter.restore();
+        }
         for (ImageLayer* video : copies)
             video->contents = QImage();
         return;

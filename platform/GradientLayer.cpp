@@ -11,6 +11,8 @@ namespace {
 
 const QString gradientStartPointKey = QStringLiteral("startPoint");
 const QString gradientEndPointKey = QStringLiteral("endPoint");
+// Two locations animate together as one point (x the first, y the second).
+const QString gradientLocationsKey = QStringLiteral("locations");
 
 } // namespace
 
@@ -24,10 +26,16 @@ QBrush GradientLayer::brush(double localTime) const
     };
     QGradientStops stops;
     const std::size_t count = colors.size();
+    std::vector<double> shownLocations = locations;
+    if (shownLocations.size() == 2) {
+        const QPointF pair
+            = presentationPoint(gradientLocationsKey, QPointF(shownLocations[0], shownLocations[1]), localTime);
+        shownLocations = { pair.x(), pair.y() };
+    }
     for (std::size_t index = 0; index < count; ++index) {
-        const double at = locations.size() == count ? locations[index]
-            : count > 1                             ? static_cast<double>(index) / static_cast<double>(count - 1)
-                                                    : 0.0;
+        const double at = shownLocations.size() == count ? shownLocations[index]
+            : count > 1                                  ? static_cast<double>(index) / static_cast<double>(count - 1)
+                                                         : 0.0;
         stops.append({ std::clamp(at, 0.0, 1.0), colors[index] });
     }
     if (type == Type::axial) {

@@ -19,6 +19,18 @@ QVariant KeyframeAnimation::valueAtFraction(double fraction) const
     if (values.size() == 1)
         return values.front();
     const std::size_t count = values.size();
+    if (discrete) {
+        std::vector<double> times = keyTimes;
+        if (times.size() < count) {
+            times.resize(count);
+            for (std::size_t index = 0; index < count; ++index)
+                times[index] = static_cast<double>(index) / static_cast<double>(count);
+        }
+        std::size_t shown = 0;
+        while (shown + 1 < count && fraction >= times[shown + 1])
+            ++shown;
+        return values[shown];
+    }
     std::vector<double> times = keyTimes;
     if (times.size() != count) {
         times.resize(count);

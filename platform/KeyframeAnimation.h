@@ -15,6 +15,9 @@ public:
     std::vector<QVariant> values;
     std::vector<double> keyTimes;
     std::vector<LayerTimingFunction> timingFunctions;
+    // Each value holds from its key time until the next key time, without blending; with one key time more than
+    // values the last value starts at the second last key time.
+    bool discrete = false;
 
 protected:
     QVariant valueAtFraction(double fraction) const override;

@@ -146,6 +146,18 @@ QPointF Layer::presentationPoint(const QString& keyPath, const QPointF& model, d
     return value;
 }
 
+QVariant Layer::presentationVariant(const QString& keyPath, const QVariant& model, double localTime) const
+{
+    QVariant value = model;
+    for (const auto& [key, animation] : m_animations) {
+        if (animation->keyPath != keyPath)
+            continue;
+        if (auto animated = animation->valueAt(localTime))
+            value = std::move(*animated);
+    }
+    return value;
+}
+
 void Layer::paintContent(QPainter&, double) const
 {
 }

@@ -99,6 +99,7 @@ public:
     // The model value of a key path overlaid by the animations on it at `localTime` (last added wins).
     double presentationValue(const QString& keyPath, double model, double localTime) const;
     QPointF presentationPoint(const QString& keyPath, const QPointF& model, double localTime) const;
+    QVariant presentationVariant(const QString& keyPath, const QVariant& model, double localTime) const;
 
     // The layer's own drawing in its bounds space (after the background, before the sublayers).
     virtual void paintContent(QPainter& painter, double localTime) const;

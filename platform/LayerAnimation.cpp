@@ -1,6 +1,8 @@
 #include "platform/LayerAnimation.h"
 
+#include <QColor>
 #include <QPointF>
+#include <QRectF>
 
 #include <cmath>
 #include <limits>
@@ -47,6 +49,21 @@ std::optional<QVariant> LayerAnimation::valueAt(double layerTime) const
 
 QVariant LayerAnimation::interpolated(const QVariant& from, const QVariant& to, double fraction)
 {
+    if (from.metaType().id() == QMetaType::QRectF || to.metaType().id() == QMetaType::QRectF) {
+        const QRectF a = from.toRectF();
+        const QRectF b = to.toRectF();
+        return QVariant(QRectF(a.x() + (b.x() - a.x()) * fraction, a.y() + (b.y() - a.y()) * fraction,
+            a.width() + (b.width() - a.width()) * fraction, a.height() + (b.height() - a.height()) * fraction));
+    }
+    if (from.metaType().id() == QMetaType::QColor || to.metaType().id() == QMetaType::QColor) {
+        const QColor a = from.value<QColor>().toRgb();
+        const QColor b = to.value<QColor>().toRgb();
+        const auto mix = [&](float x, float y) { return x + (y - x) * float(fraction); };
+        return QVariant(QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()),
+            mix(a.blueF(), b.blueF()), mix(a.alphaF(), b.alphaF())));
+    }
+    if (from.metaType().id() == QMetaType::Bool || to.metaType().id() == QMetaType::Bool)
+        return fraction < 1 ? from : to;
     if (from.metaType().id() == QMetaType::QPointF || to.metaType().id() == QMetaType::QPointF) {
         const QPointF a = from.toPointF();
         const QPointF b = to.toPointF();

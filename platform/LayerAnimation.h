@@ -10,7 +10,8 @@
 // An animation of one property of a layer, on the layer tree's time model: times are in the time space of the
 // layer it is added to (its begin time, speed and offset applied), a duration repeats `repeatCount` times (0 counts
 // as once), optionally back and forth, and outside its active time it shows nothing unless its fill mode says so.
-// Nothing animates unless an animation is added. Values are numbers or points.
+// Nothing animates unless an animation is added. Values are numbers, points, rectangles, colours or Booleans
+// (which switch at the end of a segment).
 class LayerAnimation {
 public:
     enum class FillMode { removed, forwards, backwards, both };

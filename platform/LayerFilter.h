@@ -26,4 +26,8 @@ public:
     QString name;
 
     virtual void apply(QImage& picture, const Context& context) const = 0;
+
+    // The key path of this filter's inputs on the layer that holds it: "filters.<name>." among its own filters,
+    // else "backgroundFilters.<name>.".
+    QString keyPrefix(const Layer& layer) const;
 };

@@ -368,6 +368,16 @@ void LayerRenderer::render(QPainter& painter, const Layer& root, double time, do
     painter.restore();
 }
 
+void LayerRenderer::renderSublayer(QPainter& painter, const Layer& layer, double time, double height)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(0, height);
+    painter.scale(1, -1);
+    paintSublayer(painter, layer, time);
+    painter.restore();
+}
+
 QImage LayerRenderer::renderImage(Layer& root, const QSize& size, double time, const QColor& background)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);

@@ -80,6 +80,7 @@ bool toolIsBuilt(DrawingObjectType type)
     case DrawingObjectType::spotlight:
     case DrawingObjectType::spotlightConnector:
     case DrawingObjectType::text:
+    case DrawingObjectType::zoom:
         return true;
     default:
         return false;

@@ -7,6 +7,7 @@
 #include "drawing/DrawingObjectQuadrant.h"
 #include "drawing/DrawingObjectRect.h"
 #include "drawing/DrawingObjectText.h"
+#include "drawing/DrawingObjectZoom.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/DrawingToolSubToolbarPreferences.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
@@ -75,6 +76,9 @@ void DrawingView::createObject(const QPointF& p)
     }
     case DrawingObjectType::quadrant:
         created = framedAtClick<DrawingObjectQuadrant>(m_drawingTool, atClick);
+        break;
+    case DrawingObjectType::zoom:
+        created = framedAtClick<DrawingObjectZoom>(m_drawingTool, atClick);
         break;
     case DrawingObjectType::area: {
         const auto area = DrawingObjectArea::make(m_drawingTool, p);

@@ -590,9 +590,18 @@ void SubVideoView::renderCurrentFrame(const MediaTime& itemTime, bool displayImm
               });
         updateDrawingUnderAvailability();
     }
-    if (m_customVideoLayer->isReadyForMoreMediaData() && image.size().isValid())
-        m_customVideoLayer->enqueue(image);
     const bool tracking = m_drawingView && m_drawingView->isTracking();
+    // Zoom lenses enlarge, blur and darken the picture itself; the drawings' layers take the same blur.
+    QImage shown = image;
+    if (m_drawingView && !tracking) {
+        const bool hadEffects = m_drawingView->drawingTool()->layerUnder()->blurRadius != 0
+            || m_drawingView->drawingTool()->layerUnder()->exposure != 0;
+        shown = m_drawingView->drawingTool()->updateBackgroundFilters(image, true).image;
+        if (hadEffects || shown.cacheKey() != image.cacheKey())
+            m_drawingView->update();
+    }
+    if (m_customVideoLayer->isReadyForMoreMediaData() && shown.size().isValid())
+        m_customVideoLayer->enqueue(shown);
     std::optional<QImage> mask = enabledOverlay() && !tracking ? fieldMask(image, false) : std::nullopt;
     if (!mask) {
         setPlayerLayersReadyToPlay(true);

@@ -37,10 +37,11 @@ struct DrawingWindow {
     DrawingView* overlay = nullptr;
     DrawingToolMainToolbar* toolbar = nullptr;
 
-    void open(const QTemporaryDir& folder, const QString& package)
+    // `video`: another 16-second video in place of the indexed one.
+    void open(const QTemporaryDir& folder, const QString& package, const QString& video = QString())
     {
         using P = PreferenceIdentifier;
-        const QString source = MediaFixtures::indexedMp4(16, QSize(320, 180));
+        const QString source = video.isEmpty() ? MediaFixtures::indexedMp4(16, QSize(320, 180)) : video;
         ASSERT_FALSE(source.isEmpty());
         Preferences::set(QString::fromLatin1(P::General::moveOrCopyVideo), QStringLiteral("Copy video to project"));
         Preferences::set(QString::fromLatin1(P::Playback::Sub::subVideoAutoPlay), false);
@@ -49,10 +50,10 @@ struct DrawingWindow {
         ASSERT_FALSE(projecttest::saveAs(*document, package).has_value());
         document->makeWindowControllers();
         document->showWindows();
-        const QString video = folder.filePath(QStringLiteral("wide.mp4"));
-        ASSERT_TRUE(QFile::copy(source, video));
+        const QString copied = folder.filePath(QStringLiteral("wide.mp4"));
+        ASSERT_TRUE(QFile::copy(source, copied));
         std::optional<bool> imported;
-        ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
+        ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, copied, AddVideoFiles::Mode::newAngle,
             [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
         ASSERT_TRUE(waitUntil([&] { return imported.has_value(); }, 20000));
         ASSERT_TRUE(*imported);

@@ -181,7 +181,7 @@ TEST(DrawingObjectBase, interpolationBlendsValuesAndAnglesTheShortWay)
     EXPECT_NEAR(shown->color.redF(), 0.5, 0.01);
     // A partner that is not a shape leaves the receiver alone.
     auto stored = DrawingObject::make({ { "uniqueID", QUuid::createUuid().toString(QUuid::WithoutBraces) },
-        { "type", 11 }, { "rect", QVariantMap { { "x", 0 }, { "y", 0 }, { "width", 1 }, { "height", 1 } } } });
+        { "type", 12 }, { "rect", QVariantMap { { "x", 0 }, { "y", 0 }, { "width", 1 }, { "height", 1 } } } });
     ASSERT_TRUE(stored);
     shown->interpolate(*stored, *b, 0.5);
     EXPECT_EQ(shown->rect(), QRectF(0.2, 0.1, 0.3, 0.3));

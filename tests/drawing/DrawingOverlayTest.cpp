@@ -395,7 +395,7 @@ TEST_F(DrawingOverlayTest, toolButtonsAreExclusiveAndPressingTheActiveOneReturns
     for (QToolButton* button : toolbar->toolButtons())
         enabled += button->isEnabled();
     EXPECT_EQ(toolbar->toolButtons().size(), 14u);
-    EXPECT_EQ(enabled, 11);
+    EXPECT_EQ(enabled, 12);
     EXPECT_FALSE(toolbar->stillFrameButton()->isEnabled());
 }
 

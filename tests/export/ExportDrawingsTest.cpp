@@ -5,6 +5,7 @@
 #include "drawing/DrawingObjectSpotlightConnector.h"
 #include "drawing/DrawingObjectStored.h"
 #include "drawing/DrawingObjectText.h"
+#include "drawing/DrawingObjectZoom.h"
 #include "export/AngleLayoutPlayerItem.h"
 #include "export/ExportSerialGroups.h"
 #include "export/VideoExporter.h"
@@ -273,9 +274,9 @@ TEST_F(ExportDrawingsTest, WithoutTheDrawingsOptionOrWithDamagedDrawingsThePictu
     // A kind this build keeps as stored but cannot draw: left out alone, the arrow beside it still shows.
     DrawingObjectCommonValues common;
     common.rect = QRectF(0.1, 0.1, 0.2, 0.2);
-    auto zoom = DrawingObjectStored::make(DrawingObjectType::zoom,
+    auto zoom = DrawingObjectStored::make(DrawingObjectType::calloutPlayer,
         { { QStringLiteral("uniqueID"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() },
-            { QStringLiteral("type"), 11 },
+            { QStringLiteral("type"), 12 },
             { QStringLiteral("rect"),
                 QVariantMap { { "x", 0.1 }, { "y", 0.1 }, { "width", 0.2 }, { "height", 0.2 } } } },
         common);
@@ -304,7 +305,7 @@ TEST_F(ExportDrawingsTest, WithoutTheDrawingsOptionOrWithDamagedDrawingsThePictu
     EXPECT_TRUE(isReddish(frameAt(withZoom.tool.get(), 1.0).pixelColor(200, int(rowOf(0.5)))));
     EXPECT_EQ(logged.filter(QStringLiteral("Counter\" could not be read back")).size(), 1)
         << logged.join('\n').toStdString();
-    EXPECT_EQ(logged.filter(QStringLiteral("cannot export are left out: zoom")).size(), 1);
+    EXPECT_EQ(logged.filter(QStringLiteral("cannot export are left out: callout player")).size(), 1);
     EXPECT_EQ(damaged->animatedDrawingInCurrentAngle()->objects, damagedBefore);
     EXPECT_TRUE(std::isnan(broken->start));
 }
@@ -415,5 +416,79 @@ TEST_F(ExportDrawingsTest, SpotlightsTheirConnectorAndTextsExport)
                 bright += picture.pixelColor(x, y).lightness() > 200 ? 1 : 0;
         }
         EXPECT_GT(bright, 50) << "the text's glyphs";
+    }
+}
+
+// A magnifier over a checkerboard from 1 s to 3 s of a highlight, exported and decoded: inside its time the lens
+// shows the squares twice as large and the picture around it is darkened; before it begins the frame is the video's.
+TEST_F(ExportDrawingsTest, AZoomLensEnlargesTheCheckerboardAndDarkensAroundItInTheFile)
+{
+    const QString file = MediaFixtures::generated(QStringLiteral("checkerboard-640x360-4s.mp4"),
+        { "-f", "lavfi", "-i",
+            "nullsrc=s=640x360:r=24:d=4,geq=lum='if(mod(floor(X/40)+floor(Y/40)\\,2)\\,235\\,16)':cb=128:cr=128",
+            "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" });
+    addVideoFile(file, QStringLiteral("checkerboard.mp4"));
+    auto video = AngleVideo::open(QDir(videos).filePath(QStringLiteral("checkerboard.mp4")), 0, 0, 0, true);
+    ASSERT_NE(video, nullptr);
+    camera = Angle::create(videos, QStringLiteral("Board"), QUuid::createUuid(), { video });
+    layout = std::make_shared<AngleLayout>(
+        QStringLiteral("Board"), std::vector<AnglePosition> { AnglePosition::withNewTrackIDs(camera, 0, 0, false) });
+    layout->videoSize = QSize(pictureWidth, pictureHeight);
+
+    auto lens = DrawingObjectZoom::make();
+    lens->setRect(QRectF(0.25, 0.25, 0.5, 0.5));
+    lens->setZoomLevel(2);
+    lens->setBlur(0.1);
+    lens->setDarken(0.5);
+    lens->setLineWidthFraction(0.005);
+    lens->finishInitialization();
+    auto highlight = highlightWith({ keyed({ { 1.0, lens } }, 3.0) });
+    Export made = exportOf(highlight);
+    ASSERT_NE(made.tool, nullptr);
+
+    const QString path = root.filePath(QStringLiteral("zoom.mp4"));
+    std::optional<VideoExporter::ErrorPointer> end;
+    made.exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
+        if (error || progress == 1.0f)
+            end = error;
+    };
+    made.exporter->exportTo(path, false, QStringLiteral("HD 720"));
+    ASSERT_TRUE(waitUntil([&] { return end.has_value(); }, 120000));
+    ASSERT_EQ(*end, nullptr) << (*end)->localizedDescription().toStdString();
+
+    auto grabber = FrameGrabber::open(path);
+    ASSERT_TRUE(bool(grabber));
+    const auto pictureAt = [&](double time) {
+        auto frame = (*grabber)->frameAt(MediaTime::fromSeconds(time, 600000));
+        return frame ? frame->image.convertToFormat(QImage::Format_RGB32).scaled(pictureWidth, pictureHeight)
+                     : QImage();
+    };
+    // 40-pixel squares, white where the square counts are odd.
+    const auto whiteAt = [](double x, double y) { return (int(x / 40) + int(y / 40)) % 2 == 1; };
+    // Points of the lens (centre 320, 180; inner ellipse radii 156.8 × 86.8) whose source lies mid-square.
+    const std::vector<QPoint> inside { { 300, 160 }, { 340, 160 }, { 260, 200 }, { 380, 120 }, { 220, 180 },
+        { 420, 180 }, { 340, 240 } };
+    // Before the lens: square middles, where the picture is the video's.
+    const std::vector<QPoint> middles { { 300, 180 }, { 340, 180 }, { 260, 220 }, { 380, 140 }, { 220, 180 } };
+
+    for (const double time : { 0.3, 2.0 }) {
+        SCOPED_TRACE(time);
+        const QImage picture = pictureAt(time);
+        ASSERT_FALSE(picture.isNull());
+        const bool lensShown = time > 1;
+        for (const QPoint& point : lensShown ? inside : middles) {
+            SCOPED_TRACE(point.x());
+            const double sx = lensShown ? 320 + (point.x() - 320) / 2.0 : point.x();
+            const double sy = lensShown ? 180 + (point.y() - 180) / 2.0 : point.y();
+            EXPECT_EQ(qGray(picture.pixel(point)) > 128, whiteAt(sx, sy));
+        }
+        // A white square far from the lens: darkened by one stop while the lens shows, as it was before.
+        const int outside = qGray(picture.pixel(60, 20));
+        if (lensShown) {
+            EXPECT_GT(outside, 140);
+            EXPECT_LT(outside, 215);
+        } else {
+            EXPECT_GT(outside, 235);
+        }
     }
 }

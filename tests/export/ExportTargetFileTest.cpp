@@ -196,8 +196,10 @@ TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
         ASSERT_TRUE(said.contains("exporting"));
         // The kill lands somewhere in the export: the moment is the point of the test, not a wait for a state.
         spinEventLoop(moment(random));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        ASSERT_TRUE(child.waitForFinished(30000));
+        // A child that has ended has no id: 0 would kill this whole process group.
+        if (const qint64 pid = child.processId(); pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+        ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(30000));
         said += child.readAllStandardOutput();
         if (!QFileInfo::exists(target)) {
             ++killedMidway;
