@@ -44,6 +44,11 @@ void ReportAnalyserViewController::showFailure(const QString& message)
 
 bool ReportAnalyserViewController::loadReport(const QString& path)
 {
+    return load(path, false);
+}
+
+bool ReportAnalyserViewController::load(const QString& path, bool resultsFollow)
+{
     if (ApplicationTermination::isTerminating())
         return false;
     const auto bytes = ReportFile::readBytes(path);
@@ -67,11 +72,13 @@ bool ReportAnalyserViewController::loadReport(const QString& path)
         return false;
     }
     report->setReadOnly(contents->form == ReportFile::Form::readOnly);
-    if (m_document && m_document->timeline()) {
+    const bool timeline = m_document && m_document->timeline();
+    if (timeline)
         report->setTimeline(ReportTimeline::withTimeline(m_document->timeline()));
-        report->generateResults();
-    }
-    report->applyVariables(m_document ? m_document->variables() : ProjectDocument::VariableList());
+    // Applying the project's variables asks for the results once, over the current timeline, with their values;
+    // or the timeline refresh that follows does.
+    report->applyVariables(
+        m_document ? m_document->variables() : ProjectDocument::VariableList(), !(resultsFollow && timeline));
     if (ReportAnalyserView* canvas = reportView())
         canvas->setReport(std::move(report));
     return true;
@@ -81,7 +88,7 @@ bool ReportAnalyserViewController::openReport(const QString& path)
 {
     if (selectedReport() && *selectedReport() == path)
         return true;
-    if (!loadReport(path))
+    if (!load(path, true))
         return false;
     setSelectedReport(path);
     if (m_document)
@@ -112,7 +119,7 @@ void ReportAnalyserViewController::closeReport(int index)
         updateTabBar();
         return;
     }
-    if (!paths.isEmpty() && loadReport(paths.front())) {
+    if (!paths.isEmpty() && load(paths.front(), true)) {
         setSelectedReport(paths.front());
         if (m_document)
             m_document->setLastReport(paths.front());

@@ -30,6 +30,9 @@ public:
 
 private:
     void showFailure(const QString& message);
+    // loadReport; with `resultsFollow` the results are not asked for here, because the selectedReport write that
+    // follows refreshes the project's timeline, whose "timelineChanged" asks the shown report for them anyway.
+    bool load(const QString& path, bool resultsFollow);
 
     QPointer<ProjectDocument> m_document;
 };
