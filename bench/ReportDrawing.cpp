@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkReport.h"
 #include "reports/Report.h"
 #include "reports/ReportItemChart.h"
 #include "reports/ReportItemImage.h"
@@ -16,6 +17,9 @@
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
 
 // A read-only report of 20 labels, 5 images and 5 bar charts of 12 results painted offscreen, against QPainter
 // drawing the same texts, shapes and pictures directly (the charts as pictures of their size) in the same run; and
@@ -64,6 +68,9 @@ struct Page {
             } else if (index < 25) {
                 auto image = ReportItemImage::create();
                 image->setImage(picture);
+                image->setStringValue(QStringLiteral("Photo %1").arg(index));
+                image->setStringValueResult(false);
+                image->setTextColor(Qt::white);
                 item = image;
             } else {
                 auto chart = ReportItemChart::create(ReportItemChartType::Bar);
@@ -79,19 +86,25 @@ struct Page {
     }
 };
 
+// Each frame as the read-only canvas paints it: every item by the item drawing, the charts as their views'
+// pictures (the live views, painting nothing, only take the clicks). The goal is on the p99 of single frames.
 void BM_PaintReport30(benchmark::State& state)
 {
     Page page;
     QImage canvas(page.host.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> frames;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         canvas.fill(Qt::white);
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (const auto& item : page.items) {
-            if (auto* view = qobject_cast<ReportChartView*>(ReportItemDraw::drawItem(painter, item, &page.host)))
-                static_cast<QWidget*>(view)->render(&painter, view->geometry().topLeft(), QRegion(), QWidget::DrawChildren);
+        {
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const auto& item : page.items)
+                benchmark::DoNotOptimize(ReportItemDraw::drawItem(painter, item, &page.host));
         }
+        frames.push_back(millisecondsSince(start));
     }
+    reportPercentiles(state, frames);
 }
 
 void BM_PaintDirect30(benchmark::State& state)
@@ -102,27 +115,37 @@ void BM_PaintDirect30(benchmark::State& state)
     chart.fill(Qt::lightGray);
     QFont font;
     font.setPointSizeF(12);
+    std::vector<double> frames;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         canvas.fill(Qt::white);
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setFont(font);
-        for (int index = 0; index < 30; ++index) {
-            const QRectF frame = frameAt(index);
-            if (index < 25) {
-                if (index >= 20)
+        {
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setFont(font);
+            for (int index = 0; index < 30; ++index) {
+                const QRectF frame = frameAt(index);
+                if (index < 20) {
+                    // A label: its rounded shape, filled and outlined, and its text.
+                    QPainterPath path;
+                    path.addRoundedRect(frame, 10, 10);
+                    painter.fillPath(path, QColor(20, 70, 140));
+                    painter.strokePath(path, QPen(QColor(71, 122, 191), 2));
+                    painter.setPen(Qt::white);
+                    painter.drawText(frame, Qt::AlignCenter, QStringLiteral("Shots %1").arg(index));
+                } else if (index < 25) {
+                    // An image item: its picture and its caption, no shape.
                     painter.drawImage(frame, page.picture);
-                QPainterPath path;
-                path.addRoundedRect(frame, 10, 10);
-                painter.fillPath(path, QColor(20, 70, 140));
-                painter.strokePath(path, QPen(QColor(71, 122, 191), 2));
-                painter.setPen(Qt::white);
-                painter.drawText(frame, Qt::AlignCenter, QStringLiteral("Shots %1").arg(index));
-            } else {
-                painter.drawImage(frame, chart);
+                    painter.setPen(Qt::white);
+                    painter.drawText(frame, Qt::AlignCenter, QStringLiteral("Photo %1").arg(index));
+                } else {
+                    painter.drawImage(frame, chart);
+                }
             }
         }
+        frames.push_back(millisecondsSince(start));
     }
+    reportPercentiles(state, frames);
 }
 
 void BM_ChartSeriesFromResults(benchmark::State& state)

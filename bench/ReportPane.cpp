@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkReport.h"
 #include "platform/DocumentController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
@@ -14,11 +15,17 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
 
 // Opening a 300-item report in the project's report pane until every result has arrived and the canvas has drawn,
 // against reading the same file and computing its results without the pane in the same run; and switching between
@@ -77,6 +84,21 @@ struct Project {
     }
 };
 
+// Between two timed runs of either benchmark: the events run for a while, so that what the setup left queued (the
+// project's timeline refresh after the pane let go of its report, the save of its settings) is done before the
+// clock runs again; and a page of the canvas's size is painted, as each run in the pane ends by painting its
+// canvas, so that both benchmarks open the report from the same state of the caches (without it the baseline
+// opened the file it had just read with warm caches, about 1.5 ms faster than the pane could).
+void settle()
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (millisecondsSince(start) < 20)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QImage page(1200, 1500, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    benchmark::DoNotOptimize(page.bits());
+}
+
 // Runs the events until the report has told each of its results.
 void waitForResults(const Report* report, std::atomic<int>& delivered)
 {
@@ -96,10 +118,37 @@ struct ResultCounter {
     ~ResultCounter() { NotificationCenter::defaultCenter().removeObserver(token); }
 };
 
+// The mean milliseconds of each phase, as counters.
+struct Phases {
+    std::vector<std::pair<std::string, double>> totals;
+    int runs = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+    void begin() { start = std::chrono::steady_clock::now(); }
+    void end(const char* name)
+    {
+        const double elapsed = millisecondsSince(start);
+        const auto found
+            = std::find_if(totals.begin(), totals.end(), [name](const auto& entry) { return entry.first == name; });
+        if (found == totals.end())
+            totals.emplace_back(name, elapsed);
+        else
+            found->second += elapsed;
+        start = std::chrono::steady_clock::now();
+    }
+    void report(benchmark::State& state) const
+    {
+        for (const auto& [name, total] : totals)
+            state.counters[name] = runs ? total / runs : 0;
+    }
+};
+
 void BM_OpenReportAndResults300(benchmark::State& state)
 {
     Project project;
+    Phases phases;
     for (auto _ : state) {
+        phases.begin();
         ResultCounter counter;
         const auto contents = ReportFile::parse(*ReportFile::readBytes(project.first));
         const auto report = Report::create(nullptr);
@@ -107,26 +156,39 @@ void BM_OpenReportAndResults300(benchmark::State& state)
         report->setTimeline(ReportTimeline::withTimeline(project.document->timeline()));
         counter.report = report.get();
         report->generateResults();
+        phases.end("open_ms");
         waitForResults(report.get(), counter.delivered);
+        phases.end("results_ms");
+        ++phases.runs;
         state.PauseTiming();
         report->tearDown();
+        settle();
         state.ResumeTiming();
     }
+    phases.report(state);
 }
 
 void BM_OpenReportInPane300(benchmark::State& state)
 {
     Project project;
+    Phases phases;
     for (auto _ : state) {
         state.PauseTiming();
         project.pane->closeAllReports();
+        settle();
         ResultCounter counter;
         state.ResumeTiming();
+        phases.begin();
         project.pane->loadReport(project.first);
         counter.report = project.pane->reportView()->report().get();
+        phases.end("open_ms");
         waitForResults(project.pane->reportView()->report().get(), counter.delivered);
+        phases.end("results_ms");
         project.pane->reportView()->grab();
+        phases.end("draw_ms");
+        ++phases.runs;
     }
+    phases.report(state);
 }
 
 void BM_SwitchReportTabs(benchmark::State& state)

@@ -73,6 +73,7 @@ void Report::changed(ReportChange::Subject subject, bool countsAsEdit)
 {
     if (countsAsEdit)
         ++m_changeCounter;
+    ++m_changeSerial;
     const ReportChange change { subject };
     // An observer may remove itself (or others) while it is told.
     const auto observers = m_changeObservers;
@@ -145,7 +146,7 @@ void Report::registerVariables(const QString& text)
         changed(ReportChange::Subject::variables, false);
 }
 
-void Report::applyVariables(const std::vector<std::shared_ptr<HighlightVariable>>& variables)
+void Report::applyVariables(const std::vector<std::shared_ptr<HighlightVariable>>& variables, bool askForResults)
 {
     assertMainThread("Report::applyVariables");
     std::vector<std::shared_ptr<ReportItemVariableSelector>> selectors;
@@ -166,7 +167,8 @@ void Report::applyVariables(const std::vector<std::shared_ptr<HighlightVariable>
         }
     }
     changed(ReportChange::Subject::variables, false);
-    generateResults();
+    if (askForResults)
+        generateResults();
 }
 
 void Report::generateResults()

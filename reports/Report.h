@@ -60,8 +60,9 @@ public:
     // Appends, in order, a variable without replacement for every "[name]" of the text the report lacks.
     void registerVariables(const QString& text);
     // Takes over the replacements of the list for the variables the report has, sets the selectors of those names
-    // to the value, then asks for the results again.
-    void applyVariables(const std::vector<std::shared_ptr<HighlightVariable>>& variables);
+    // to the value, then asks for the results again (unless `askForResults` is false: the caller knows that a
+    // change of the data source asks for them right after).
+    void applyVariables(const std::vector<std::shared_ptr<HighlightVariable>>& variables, bool askForResults = true);
 
     // Asks every item the search shows for its result again, all over one snapshot of the data source.
     void generateResults();
@@ -84,6 +85,9 @@ public:
     void searchReplaceDidChange(SearchReplace& searchReplace) override;
 
     qint64 changeCounter() const { return m_changeCounter; }
+    // Raised with every change told to the change observers, edit or not: what is drawn from the report is kept
+    // while it and the item's own result stay the same.
+    quint64 changeSerial() const { return m_changeSerial; }
     // A report of a multi-project report keeps a "[variable]" whose value is empty, for each project to fill.
     bool isMultiProjectReport() const { return m_isMultiProjectReport; }
     void setMultiProjectReport(bool multiProject) { m_isMultiProjectReport = multiProject; }
@@ -130,6 +134,7 @@ private:
     std::vector<std::shared_ptr<HighlightVariable>> m_variables;
     std::shared_ptr<ReportTimeline> m_timeline;
     qint64 m_changeCounter = 0;
+    quint64 m_changeSerial = 0;
     bool m_readOnly = false;
     std::shared_ptr<QHash<QString, QString>> m_globalVariables;
     bool m_isMultiProjectReport = false;

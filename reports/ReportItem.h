@@ -71,7 +71,14 @@ public:
     // A pending result is dropped when it arrives.
     void cancelPendingResult();
     // What a computation delivers; the redraw is the caller's.
-    void setVpEndPointData(std::optional<VPEndPointResults> data) { m_vpEndPointData = std::move(data); }
+    void setVpEndPointData(std::optional<VPEndPointResults> data)
+    {
+        m_vpEndPointData = std::move(data);
+        ++m_resultVersion;
+    }
+    // Raised at every write of the end-point data (a delivery, a reset, setVpEndPointData), even of equal data:
+    // what a canvas computes from the result (chart series, their picture) is kept while it stays the same.
+    quint64 resultVersion() const { return m_resultVersion; }
     // The highlights behind what the item shows, for a click on the read-only canvas; none for kinds without.
     virtual std::optional<std::vector<std::shared_ptr<HighlightProtocol>>> currentResult() { return std::nullopt; }
 
@@ -144,5 +151,6 @@ private:
     bool m_selected = false;
     bool m_isVisible = true;
     std::optional<VPEndPointResults> m_vpEndPointData;
+    quint64 m_resultVersion = 0;
     std::shared_ptr<PendingResult> m_pendingResult;
 };

@@ -46,6 +46,7 @@ public:
         double pieHoleRadius = 50;
         double pieStartAngle = 270;
         double pieMaxAngle = 360;
+        bool operator==(const Options&) const = default;
     };
     const Options& options() const { return m_options; }
     void setOptions(const Options& options) { m_options = options; }

@@ -88,9 +88,15 @@ public:
     // The highlights of lastResult, computed first when there is none.
     std::optional<std::vector<std::shared_ptr<HighlightProtocol>>> currentResult() override;
 
-    // --- kept between drawings on a read-only canvas (the designer rebuilds them every time)
-    const std::optional<QPainterPath>& cachePath() const { return m_cachePath; }
-    void setCachePath(std::optional<QPainterPath> path) { m_cachePath = std::move(path); }
+    // --- kept between drawings on a read-only canvas (the designer rebuilds them every time); each is made again
+    // when what it was made from changed
+    struct CachedPath {
+        ReportItemShapeType shape;
+        QRectF frame;
+        QPainterPath path;
+    };
+    const std::optional<CachedPath>& cachePath() const { return m_cachePath; }
+    void setCachePath(std::optional<CachedPath> path) { m_cachePath = std::move(path); }
     const std::optional<QFont>& cacheTextFont() const { return m_cacheTextFont; }
     void setCacheTextFont(std::optional<QFont> font) { m_cacheTextFont = std::move(font); }
     const std::shared_ptr<ReportTextLayoutCache>& cacheText() const { return m_cacheText; }
@@ -123,7 +129,7 @@ private:
     bool m_strikethrough = false;
     double m_rotation = 0;
     std::optional<ReportItemResult> m_lastResult;
-    std::optional<QPainterPath> m_cachePath;
+    std::optional<CachedPath> m_cachePath;
     std::optional<QFont> m_cacheTextFont;
     std::shared_ptr<ReportTextLayoutCache> m_cacheText;
 };

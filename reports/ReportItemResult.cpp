@@ -24,7 +24,7 @@ void ReportItem::generateResult(std::shared_ptr<const ReportSourceSnapshot> sour
     assertMainThread("ReportItem::generateResult");
     const auto report = this->report();
     if (!report) {
-        m_vpEndPointData.reset();
+        setVpEndPointData(std::nullopt);
         return;
     }
     cancelPendingResult();
@@ -32,7 +32,7 @@ void ReportItem::generateResult(std::shared_ptr<const ReportSourceSnapshot> sour
     const bool hasTimeline = std::any_of(
         blocks.begin(), blocks.end(), [](const auto& block) { return block->type() == VPType::Timeline; });
     if (!report->timeline() || !hasTimeline) {
-        m_vpEndPointData.reset();
+        setVpEndPointData(std::nullopt);
         return;
     }
     // The run reads only copies made here: the main thread goes on editing the graph and the model meanwhile.
@@ -52,7 +52,7 @@ void ReportItem::generateResult(std::shared_ptr<const ReportSourceSnapshot> sour
             const auto item = weak.lock();
             if (pending->cancelled || !item)
                 return;
-            item->m_vpEndPointData = std::move(results);
+            item->setVpEndPointData(std::move(results));
             if (const auto owner = item->report())
                 NotificationCenter::defaultCenter().post(
                     QString::fromLatin1(NotificationName::reportNeedsRedraw), owner.get());

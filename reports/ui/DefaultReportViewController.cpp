@@ -160,7 +160,7 @@ bool DefaultReportViewController::openReport(const QString& path)
 {
     if (selectedReport() && *selectedReport() == path)
         return true;
-    if (!loadReport(path))
+    if (!loadReportToShow(path))
         return false;
     setSelectedReport(path);
     if (ReportDocumentProtocol* document = reportDocument())

@@ -79,6 +79,8 @@ ReportAnalyserView::ReportAnalyserView(QWidget* parent)
     , m_watchedParent(parent)
 {
     setObjectName(QStringLiteral("reportAnalyserView"));
+    // paintEvent fills the whole canvas: nothing is painted under it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
     if (parent)
         parent->installEventFilter(this);
@@ -141,17 +143,19 @@ void ReportAnalyserView::refreshLiveViews()
     if (!m_report || m_report->document())
         return;
     ChartView* host = chartView();
-    const auto items = m_report->reportItems();
-    for (const auto& item : items) {
-        const auto chart = std::dynamic_pointer_cast<ReportItemChart>(item);
-        if (!chart)
+    // Asked for at each result that arrives: only the charts are looked at, and their views build their series
+    // again only for a changed result or item.
+    for (const auto& item : m_report->reportItems()) {
+        if (item->type() != ReportItemType::chart)
             continue;
+        auto* chart = static_cast<ReportItemChart*>(item.get());
         if (!chart->isVisible()) {
             if (auto* hidden = qobject_cast<QWidget*>(chart->view(chart->chartType())))
                 hidden->hide();
             continue;
         }
         ReportChartView* view = ReportChartView::update(*chart, host);
+        view->paintThroughCanvas();
         if (!view->property("canvasConnected").toBool()) {
             view->setProperty("canvasConnected", true);
             connect(view, &ReportChartView::valueSelected, this, [this](const std::optional<Highlights>& found) {
@@ -233,9 +237,9 @@ void ReportAnalyserView::drawItem(QPainter& painter, const std::shared_ptr<Repor
     ChartView* host = chartView();
     QWidget* live = nullptr;
     if (const auto chart = std::dynamic_pointer_cast<ReportItemChart>(item)) {
-        // The designer draws its frame; the live views show themselves, refreshed with the results.
-        if (m_report->document())
-            live = ReportItemDraw::drawChart(painter, *chart, host);
+        // The designer draws its frame and its live view shows itself; a read-only canvas draws the chart's
+        // picture, kept until the result or the item changes, under the live view that takes the clicks.
+        live = ReportItemDraw::drawChart(painter, *chart, host);
     } else if (const auto selector = std::dynamic_pointer_cast<ReportItemVariableSelector>(item)) {
         live = ReportItemDraw::drawVariableSelector(painter, selector, host);
         if (auto* box = qobject_cast<ReportVariableComboBox*>(live)) {

@@ -32,10 +32,11 @@ private:
 };
 
 // The read-only canvas of a report panel, y down, one report unit per pixel, never scaled: it draws the items
-// back to front and hosts the charts' live views (refreshed when the results change; they take their own clicks)
-// and the selectors' combo boxes. A click on a label or image, or on a chart's value, selects the
-// highlights behind it in the source document and plays them. A report file dropped on it goes to the document.
-// A report of a report document is drawn as the designer draws it and its clicks do nothing. Main thread only.
+// back to front, the charts as the pictures of their live views, and hosts those views (refreshed when the results
+// change; painting nothing, they take their own clicks) and the selectors' combo boxes. A click on a label or
+// image, or on a chart's value, selects the highlights behind it in the source document and plays them. A report
+// file dropped on it goes to the document. A report of a report document is drawn as the designer draws it and its
+// clicks do nothing. Main thread only.
 class ReportAnalyserView : public QWidget, public ReportItemDelegate {
     Q_OBJECT
 public:
@@ -49,12 +50,11 @@ public:
     void setReport(std::shared_ptr<Report> report);
     // The live-view host, made on first use.
     ChartView* chartView();
-    // Gives the chart items' live views the report's current results; the canvas then draws their pictures once
-    // they have laid out. Called when the report or its results change.
+    // Gives the chart items' live views the report's current results (series built again only for a changed
+    // result or item); the canvas then draws their pictures. Called when the report or its results change.
     void refreshLiveViews();
     // The same once the events waiting now have run, however often it is asked for until then; redraws.
     void scheduleRefresh();
-    // The same once the events waiting now have run, however often it is asked for until then; redraws.
 
     // The document whose data the report shows, or none.
     ReportDocumentProtocol* reportDocument() const;

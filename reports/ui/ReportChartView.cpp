@@ -6,10 +6,14 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QGraphicsLayout>
+#include <QGraphicsOpacityEffect>
+#include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QHorizontalStackedBarSeries>
 #include <QLegendMarker>
 #include <QLocale>
+#include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QStackedBarSeries>
@@ -92,13 +96,111 @@ ReportChartView* ReportChartView::update(ReportItemChart& item, QWidget* parent)
         view->setParent(parent);
     }
     view->setGeometry(reportWidgetFrame(item.frame()));
-    view->m_highlightsOnTap = !hasDocument(item);
+    const Inputs inputs = inputsOf(item);
+    if (view->m_builtFrom && *view->m_builtFrom == inputs)
+        return view;
+    view->m_highlightsOnTap = inputs.highlightsOnTap;
     view->clear();
     if (type == ReportItemChartType::Pie)
         view->updatePie(item);
     else
         view->updateBars(item);
+    view->m_builtFrom = inputs;
+    ++view->m_buildCount;
     return view;
+}
+
+ReportChartView::Inputs ReportChartView::inputsOf(const ReportItemChart& item)
+{
+    Inputs inputs;
+    inputs.result = item.resultVersion();
+    if (const auto report = item.report()) {
+        inputs.report = report.get();
+        inputs.reportChanges = report->changeSerial();
+    }
+    inputs.type = item.chartType();
+    inputs.order = item.resultOrder();
+    inputs.options = item.options();
+    inputs.formatter = item.valueFormatter();
+    inputs.size = reportWidgetFrame(item.frame()).size();
+    inputs.highlightsOnTap = !hasDocument(item);
+    return inputs;
+}
+
+void ReportChartView::layOutNow()
+{
+    // A view that was never shown has not had its resize event: the chart takes the view's size here, and lays
+    // out at once, so that what is rendered shows the series as they are now.
+    if (chart()->size() != QSizeF(size())) {
+        chart()->resize(QSizeF(size()));
+        setSceneRect(chart()->geometry());
+    }
+    if (QGraphicsLayout* layout = chart()->layout())
+        layout->activate();
+}
+
+const QImage& ReportChartView::picture(qreal devicePixelRatio)
+{
+    const qreal ratio = std::isfinite(devicePixelRatio) && devicePixelRatio > 0 ? devicePixelRatio : 1;
+    const QSizeF pixels = QSizeF(size()) * ratio;
+    const bool fits = !pixels.isEmpty() && pixels.width() * pixels.height() <= maximumPicturePixels;
+    const QSize wanted = fits ? pixels.toSize() : QSize();
+    if (m_pictureBuild == m_buildCount && m_picture.size() == wanted)
+        return m_picture;
+    m_pictureBuild = m_buildCount;
+    if (!fits) {
+        m_picture = QImage();
+        return m_picture;
+    }
+    layOutNow();
+    m_picture = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
+    m_picture.setDevicePixelRatio(ratio);
+    m_picture.fill(palette().color(QPalette::Base));
+    QPainter painter(&m_picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    scene()->render(&painter, QRectF(QPointF(), QSizeF(size())), chart()->geometry());
+    return m_picture;
+}
+
+void ReportChartView::drawPicture(QPainter& painter, const QRectF& target)
+{
+    const QImage& kept = picture(painter.device() ? painter.device()->devicePixelRatioF() : 1);
+    if (!kept.isNull()) {
+        painter.drawImage(target, kept);
+        return;
+    }
+    if (size().isEmpty())
+        return;
+    // Too large to keep: rendered into the painter, which draws only what its clip shows.
+    layOutNow();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.fillRect(target, palette().color(QPalette::Base));
+    scene()->render(&painter, target, chart()->geometry());
+    painter.restore();
+}
+
+void ReportChartView::paintThroughCanvas()
+{
+    // On the viewport, the child that paints and is opaque: under an effect it is neither, so that the canvas
+    // paints beneath it (an opaque grandchild would keep the canvas from painting there, the effect showing
+    // nothing in its place).
+    if (qobject_cast<QGraphicsOpacityEffect*>(viewport()->graphicsEffect()))
+        return;
+    auto* clear = new QGraphicsOpacityEffect(viewport());
+    clear->setOpacity(0);
+    viewport()->setGraphicsEffect(clear);
+}
+
+void ReportChartView::pictureOutdated()
+{
+    m_pictureBuild = 0;
+    m_picture = QImage();
+    if (QWidget* host = parentWidget())
+        host->update(geometry());
 }
 
 std::optional<ReportChartView::Highlights> ReportChartView::highlightsAt(
@@ -178,8 +280,10 @@ void ReportChartView::updatePie(ReportItemChart& item)
         slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
         m_highlights[{ series, 0, index }] = entry.highlights;
         connect(slice, &QPieSlice::clicked, this, [this, series, slice, index] {
-            if (m_highlightsOnTap)
+            if (m_highlightsOnTap) {
                 slice->setExploded(!slice->isExploded());
+                pictureOutdated();
+            }
             emit valueSelected(highlightsAt(series, 0, index));
         });
         ++index;

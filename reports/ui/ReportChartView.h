@@ -3,6 +3,8 @@
 #include "reports/ReportItemChart.h"
 
 #include <QChartView>
+#include <QImage>
+
 #include <map>
 
 #include <memory>
@@ -21,8 +23,24 @@ public:
     using Highlights = std::vector<std::shared_ptr<HighlightProtocol>>;
 
     // The item's view of its current type, made on the first call and reused after: re-framed, with the item's
-    // options and data. The views of its other types leave their parent.
+    // options and data. The views of its other types leave their parent. The series are built again only when
+    // what they are built from changed: the item's result (its resultVersion), its type, order, options, value
+    // form and size, its report or a change told by that report (changeSerial).
     static ReportChartView* update(ReportItemChart& item, QWidget* parent);
+
+    // What the view shows, as a picture of its size at the pixel ratio, rendered again only after the series
+    // were built again or the size changed; null when it would hold more than maximumPicturePixels (a frame read
+    // from a file may be huge).
+    const QImage& picture(qreal devicePixelRatio);
+    static constexpr double maximumPicturePixels = 4096.0 * 2048.0;
+    // What a canvas draws in place of the live view, which takes the clicks: the picture at the painter's pixel
+    // ratio, or for a view too large to keep one, the view rendered into the painter.
+    void drawPicture(QPainter& painter, const QRectF& target);
+    // How often the series were built (for the tests: an unchanged item reuses them).
+    quint64 buildCount() const { return m_buildCount; }
+    // The view takes its clicks without painting itself (its viewport under an opacity effect of 0): the canvas
+    // draws its picture.
+    void paintThroughCanvas();
 
     ReportItemChartType chartType() const { return m_type; }
     // Set: pie slices are picked out by a click (a canvas without a document).
@@ -47,8 +65,31 @@ private:
     // Value texts of our formatter, which the library cannot draw per bar: placed over the plot as it lays out.
     void placeValueTexts();
 
+    // What the series were last built from.
+    struct Inputs {
+        quint64 result = 0;
+        const void* report = nullptr;
+        quint64 reportChanges = 0;
+        ReportItemChartType type = ReportItemChartType::Pie;
+        ReportItemResultOrder order = ReportItemResultOrder::Default;
+        ReportItemChart::Options options;
+        ReportValueFormatterType formatter = ReportValueFormatterType::Number;
+        QSize size;
+        bool highlightsOnTap = false;
+        bool operator==(const Inputs&) const = default;
+    };
+    static Inputs inputsOf(const ReportItemChart& item);
+    void layOutNow();
+    // What is shown changed without the series being built again (a slice pulled out by a tap): the picture is
+    // rendered again, and the host draws it.
+    void pictureOutdated();
+
     ReportItemChartType m_type;
     bool m_highlightsOnTap = false;
+    std::optional<Inputs> m_builtFrom;
+    quint64 m_buildCount = 0;
+    QImage m_picture;
+    quint64 m_pictureBuild = 0;
     QGraphicsSimpleTextItem* m_noData = nullptr;
     std::map<std::tuple<const QAbstractSeries*, int, int>, std::optional<Highlights>> m_highlights;
     struct ValueText {

@@ -76,6 +76,13 @@ QFont labelFont(const ReportItemLabel& label)
     return font;
 }
 
+// Whether the font is the one the label's settings make.
+bool fontMatches(const QFont& font, const ReportItemLabel& label)
+{
+    return font.bold() == label.bold() && font.italic() == label.italic() && font.underline() == label.underline()
+        && font.strikeOut() == label.strikethrough() && font.pointSizeF() == clampedFontSize(label.fontSize());
+}
+
 // Column and row of an alignment, each 0, 1 or 2.
 int columnOf(TextContextAlignment alignment)
 {
@@ -102,6 +109,46 @@ QRectF placed(QPainter& painter, const QRectF& frame, double rotation)
 void strokeFrame(QPainter& painter, const QPainterPath& path)
 {
     painter.strokePath(path, QPen(Qt::black, 1));
+}
+
+// The band a 2-point pen draws along a rectangle's or a rounded rectangle's outline lies between the shape grown
+// and the shape shrunk by 1 (rounded corners of radius 10 ± 1; a rectangle's outer corners cut as the pen's bevel
+// joins cut them). In opaque colours on an opaque painter, filling the grown shape in the stroke colour and then
+// the shrunk one in the fill colour gives the pixels of filling and then stroking (along the corner arcs within
+// a quarter of one pixel's coverage, where the stroker only approximates the offset curves) for about a third
+// less: the stroker and the rasterising of its band are what a first drawing of many labels spends most on.
+bool fillStrokeByFills(
+    QPainter& painter, ReportItemShapeType shape, const QRectF& r, const QColor& fill, const QColor& stroke)
+{
+    // Radii below 10 (a side under 22) are clamped by the side, and their bands are no longer this simple.
+    if ((shape != ReportItemShapeType::Rect && shape != ReportItemShapeType::RoundedRect) || r.width() < 22
+        || r.height() < 22 || fill.alpha() != 255 || stroke.alpha() != 255 || painter.opacity() != 1
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QRectF outer = r.adjusted(-1, -1, 1, 1);
+    const QRectF inner = r.adjusted(1, 1, -1, -1);
+    // Drawn as shapes, not paths: the painter fills them from points it keeps, without building a path.
+    const QPen pen = painter.pen();
+    const QBrush brush = painter.brush();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(stroke);
+    if (shape == ReportItemShapeType::RoundedRect) {
+        painter.drawRoundedRect(outer, 11, 11);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(inner, 9, 9);
+    } else {
+        // The bevel join of a square corner cuts the outer corner from half a pen along one edge to the other.
+        const QPointF grown[] = { { outer.left() + 1, outer.top() }, { outer.right() - 1, outer.top() },
+            { outer.right(), outer.top() + 1 }, { outer.right(), outer.bottom() - 1 },
+            { outer.right() - 1, outer.bottom() }, { outer.left() + 1, outer.bottom() },
+            { outer.left(), outer.bottom() - 1 }, { outer.left(), outer.top() + 1 } };
+        painter.drawPolygon(grown, 8);
+        painter.setBrush(fill);
+        painter.drawRect(inner);
+    }
+    painter.setPen(pen);
+    painter.setBrush(brush);
+    return true;
 }
 
 } // namespace
@@ -136,25 +183,30 @@ ReportItemResult ReportItemDraw::drawLabel(QPainter& painter, ReportItemLabel& l
 
     if (result.backgroundColor && label.shape() != ReportItemShapeType::None) {
         const QColor fill = *result.backgroundColor;
-        QPainterPath outline;
-        if (designer) {
-            outline = shapeOutline(label.shape(), r);
-        } else {
-            if (!label.cachePath())
-                label.setCachePath(shapeOutline(label.shape(), r));
-            outline = *label.cachePath();
-        }
-        const QColor stroke = brightness(fill) < 0.5 ? lighter(fill, 0.2) : darker(fill, 0.2);
+        // The outline, made when it is needed (kept on a read-only canvas while the shape and frame stay).
+        const auto outline = [&]() -> QPainterPath {
+            if (designer)
+                return shapeOutline(label.shape(), r);
+            const auto& cached = label.cachePath();
+            if (!cached || cached->shape != label.shape() || cached->frame != r)
+                label.setCachePath(ReportItemLabel::CachedPath { label.shape(), r, shapeOutline(label.shape(), r) });
+            return label.cachePath()->path;
+        };
         switch (label.drawStyle()) {
-        case ReportItemDrawStyle::FillStroke:
-            painter.fillPath(outline, fill);
-            painter.strokePath(outline, QPen(stroke, 2));
+        case ReportItemDrawStyle::FillStroke: {
+            const QColor stroke = brightness(fill) < 0.5 ? lighter(fill, 0.2) : darker(fill, 0.2);
+            if (fillStrokeByFills(painter, label.shape(), r, fill, stroke))
+                break;
+            const QPainterPath path = outline();
+            painter.fillPath(path, fill);
+            painter.strokePath(path, QPen(stroke, 2));
             break;
+        }
         case ReportItemDrawStyle::Fill:
-            painter.fillPath(outline, fill);
+            painter.fillPath(outline(), fill);
             break;
         case ReportItemDrawStyle::Stroke:
-            painter.strokePath(outline, QPen(fill, 2));
+            painter.strokePath(outline(), QPen(fill, 2));
             break;
         case ReportItemDrawStyle::None:
             break;
@@ -166,7 +218,8 @@ ReportItemResult ReportItemDraw::drawLabel(QPainter& painter, ReportItemLabel& l
         if (designer) {
             font = labelFont(label);
         } else {
-            if (!label.cacheTextFont())
+            const auto& cached = label.cacheTextFont();
+            if (!cached || !fontMatches(*cached, label))
                 label.setCacheTextFont(labelFont(label));
             font = *label.cacheTextFont();
         }
@@ -225,6 +278,11 @@ QWidget* ReportItemDraw::drawChart(QPainter& painter, ReportItemChart& chart, QW
         return nullptr;
     }
     auto* view = ReportChartView::update(chart, host);
+    if (!isDesignerDrawing(chart)) {
+        // Read-only canvases draw the chart's picture, kept while its series are; the live view only takes clicks.
+        view->paintThroughCanvas();
+        view->drawPicture(painter, QRectF(reportWidgetFrame(chart.frame())));
+    }
     view->show();
     return view;
 }

@@ -31,7 +31,9 @@ public:
     static ReportItemResult drawLabel(QPainter& painter, ReportItemLabel& label);
     // The picture at its opacity (0.1 when hidden), then the label drawing on top; the image's result.
     static ReportItemResult drawImage(QPainter& painter, ReportItemImage& image);
-    // The item's chart view on `host` (the designer draws its frame too), or null for a hidden chart.
+    // The item's chart view on `host`, or null for a hidden chart. The designer draws the chart's frame and the
+    // view paints itself; a read-only canvas draws the view's picture (rendered again only when the series change)
+    // and the view, painting nothing, takes the clicks.
     static QWidget* drawChart(QPainter& painter, ReportItemChart& chart, QWidget* host);
     // The selector's combo box on `host`, or null in the designer, which gets a placeholder.
     static QWidget* drawVariableSelector(

@@ -25,6 +25,7 @@
 
 #include <QAbstractBarSeries>
 #include <QBarSet>
+#include <QGraphicsOpacityEffect>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -478,4 +479,56 @@ TEST_F(ReportPanel, ShowsAReportOfLabelsAndChartsBesideTheTimeline)
     if (const QByteArray path = qgetenv("QUORLANE_REPORT_PANEL_SCREENSHOT"); !path.isEmpty()) {
         window->grab().save(QString::fromLocal8Bit(path));
     }
+}
+
+TEST_F(ReportPanel, TheCanvasDrawsChartsFromPicturesOfTheirCurrentResults)
+{
+    const QStringList rows { QStringLiteral("Goal"), QStringLiteral("Shot") };
+    auto bars = rowChart(ReportItemChartType::Bar, false, rows, QRectF(20, 20, 300, 240));
+    document->addReport(writeReport("Bars.Qorlreport", reportBytes({ bars })));
+    ASSERT_NE(canvas()->report(), nullptr);
+    const auto shown = std::dynamic_pointer_cast<ReportItemChart>(canvas()->report()->reportItems()[0]);
+    ASSERT_TRUE(shown);
+    const auto goalCount = [&] {
+        const auto results = shown->orderedResults();
+        return results && !results->empty() ? results->front()->value : -1.0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return goalCount() == 3; }));
+    spinEventLoop(50);
+    auto* view = qobject_cast<ReportChartView*>(shown->view(ReportItemChartType::Bar));
+    ASSERT_NE(view, nullptr);
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->viewport()->graphicsEffect());
+    ASSERT_NE(effect, nullptr) << "the live view takes the clicks; the canvas draws its picture";
+    EXPECT_EQ(effect->opacity(), 0);
+    const auto pixelsOf = [&](const QImage& image, const std::shared_ptr<Row>& row) {
+        int count = 0;
+        for (int y = 20; y < 260; ++y) {
+            for (int x = 20; x < 320; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                count += std::abs(pixel.red() - row->color().red()) < 6
+                        && std::abs(pixel.green() - row->color().green()) < 6
+                        && std::abs(pixel.blue() - row->color().blue()) < 6
+                    ? 1
+                    : 0;
+            }
+        }
+        return count;
+    };
+    const QImage before = canvas()->grab().toImage();
+    EXPECT_GT(pixelsOf(before, goal), 500) << "the Goal bar is drawn";
+    const int shotBefore = pixelsOf(before, shot);
+    EXPECT_GT(shotBefore, 100) << "and the Shot bar";
+    const quint64 built = view->buildCount();
+    EXPECT_EQ(canvas()->grab().toImage(), before) << "drawn again from the same picture";
+    EXPECT_EQ(view->buildCount(), built);
+
+    // A fourth goal: the results are asked for again, and the canvas draws the new bar, never the kept picture.
+    tag(goal, 20, 21)->selected = false;
+    document->refreshTimeline(false);
+    ASSERT_TRUE(waitUntil([&] { return goalCount() == 4; }));
+    spinEventLoop(50);
+    EXPECT_GT(view->buildCount(), built);
+    const QImage after = canvas()->grab().toImage();
+    EXPECT_NE(after, before);
+    EXPECT_LT(pixelsOf(after, shot), shotBefore) << "the Shot bar, a quarter of the Goal bar now, not a third";
 }

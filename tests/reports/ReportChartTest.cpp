@@ -14,11 +14,14 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QStackedBarSeries>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -361,4 +364,99 @@ TEST(ReportChartView, BarSeriesHoldOneSetPerResultAtItsPosition)
     EXPECT_EQ(series->barSets()[1]->at(0), 2);
     EXPECT_EQ(series->barSets()[4]->at(1), 1);
     EXPECT_EQ(view->highlightsAt(series, 1, 0)->size(), 2u);
+}
+
+TEST(ReportChartView, SeriesAndPictureAreKeptUntilTheResultOrTheItemChanges)
+{
+    auto chart = chartOf(ReportItemChartType::Bar, ReportItemResultOrder::Default, { result("G", 3, QColor(Qt::red)) });
+    chart->setPosition(QPointF(0, 0));
+    chart->setSize(QSizeF(200, 150));
+    const auto report = Report::create(nullptr);
+    report->appendItem(chart);
+    QWidget host;
+    auto* view = ReportChartView::update(*chart, &host);
+    const quint64 built = view->buildCount();
+    QAbstractSeries* series = view->chart()->series().value(0);
+    const qint64 picture = view->picture(1).cacheKey();
+    EXPECT_EQ(ReportChartView::update(*chart, &host), view);
+    EXPECT_EQ(view->buildCount(), built) << "nothing changed: the same series";
+    EXPECT_EQ(view->chart()->series().value(0), series);
+    EXPECT_EQ(view->picture(1).cacheKey(), picture) << "and the same picture";
+    EXPECT_EQ(view->picture(2).size(), QSize(400, 300)) << "another pixel ratio renders again";
+
+    // Each of these builds the series again and renders a new picture: a new result (even of the same values),
+    // an option, the value form, the order, the type and back, the size, and any change the report tells.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        { "result", [&] { chartResults(*chart, { result("G", 3, QColor(Qt::red)) }); } },
+        { "option",
+            [&] {
+                auto options = chart->options();
+                options.showLegend = false;
+                chart->setOptions(options);
+            } },
+        { "value form", [&] { chart->setValueFormatter(ReportValueFormatterType::Percentage); } },
+        { "order", [&] { chart->setResultOrder(ReportItemResultOrder::NameDesc); } },
+        { "size", [&] { chart->setSize(QSizeF(220, 150)); } },
+        { "report", [&] { report->setVariable(QStringLiteral("Team"), QStringLiteral("Home")); } },
+    };
+    for (const auto& [name, change] : changes) {
+        const quint64 before = view->buildCount();
+        const qint64 shown = view->picture(1).cacheKey();
+        change();
+        EXPECT_EQ(ReportChartView::update(*chart, &host), view) << name;
+        EXPECT_EQ(view->buildCount(), before + 1) << name;
+        EXPECT_NE(view->picture(1).cacheKey(), shown) << name;
+        EXPECT_EQ(view->picture(1).size(), view->size()) << name;
+    }
+    chart->setChartType(ReportItemChartType::Pie);
+    auto* pie = ReportChartView::update(*chart, &host);
+    chart->setChartType(ReportItemChartType::Bar);
+    const quint64 before = view->buildCount();
+    EXPECT_EQ(ReportChartView::update(*chart, &host), view);
+    EXPECT_EQ(view->buildCount(), before) << "the bar view was built from what it shows still";
+    EXPECT_NE(pie, view);
+}
+
+TEST(ReportChartView, HugeFramesKeepNoPictureAndAreRenderedIntoThePainter)
+{
+    auto chart = chartOf(ReportItemChartType::Pie, ReportItemResultOrder::Default, { result("G", 3, QColor(Qt::red)) });
+    chart->setPosition(QPointF(0, 0));
+    chart->setSize(QSizeF(5000, 5000));
+    QWidget host;
+    auto* view = ReportChartView::update(*chart, &host);
+    EXPECT_TRUE(view->picture(1).isNull()) << "no picture of 25 million pixels";
+    QImage page(64, 64, QImage::Format_ARGB32_Premultiplied);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.scale(64 / 5000.0, 64 / 5000.0);
+    view->drawPicture(painter, QRectF(0, 0, 5000, 5000));
+    painter.end();
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x)
+            red += page.pixelColor(x, y).red() > 200 && page.pixelColor(x, y).green() < 60 ? 1 : 0;
+    }
+    EXPECT_GT(red, 300) << "the pie, rendered into the page";
+
+    chart->setSize(QSizeF(300, 200));
+    view = ReportChartView::update(*chart, &host);
+    EXPECT_EQ(view->picture(2).size(), QSize(600, 400));
+}
+
+TEST(ReportChartView, ATappedSliceIsDrawnPulledOut)
+{
+    auto chart = chartOf(ReportItemChartType::Pie, ReportItemResultOrder::Default,
+        { result("G", 3, QColor(Qt::red)), result("S", 1, QColor(Qt::blue)) });
+    chart->setPosition(QPointF(0, 0));
+    chart->setSize(QSizeF(200, 200));
+    QWidget host;
+    auto* view = ReportChartView::update(*chart, &host);
+    const QImage before = view->picture(1);
+    auto* pie = qobject_cast<QPieSeries*>(view->chart()->series().value(0));
+    ASSERT_NE(pie, nullptr);
+    emit pie->slices()[0]->clicked();
+    EXPECT_TRUE(pie->slices()[0]->isExploded());
+    const QImage after = view->picture(1);
+    EXPECT_NE(after, before) << "the picture shows the slice as it is now";
+    EXPECT_EQ(view->picture(1).cacheKey(), after.cacheKey());
 }

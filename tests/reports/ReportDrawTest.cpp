@@ -14,12 +14,15 @@
 #include "services/ColorExtensions.h"
 #include "tests/reports/ReportGraphSupport.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -220,6 +223,176 @@ TEST(ReportItemDraw, VariableSelectorsArePlaceholdersInTheDesignerAndBoxesElsewh
     painter.end();
     EXPECT_EQ(page.pixelColor(12, 30), QColor(Qt::darkGray));
     EXPECT_TRUE(inkBox(page).contains(QRect(10, 10, 150, 25).adjusted(2, 2, -2, -2)));
+}
+
+namespace {
+
+// End-point data of one result of the kind.
+VPEndPointResults oneResult(VPEndPointType type, double value, std::optional<QColor> color)
+{
+    auto data = std::make_shared<VPResultData>();
+    data->label = QStringLiteral("G");
+    data->value = value;
+    data->color = color;
+    data->filter = VPEndPointFilterType::Count;
+    return { std::make_shared<VPEndPointResult>(type, data) };
+}
+
+int pixelsNear(const QImage& page, const QColor& color)
+{
+    int count = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (near(page.pixelColor(x, y), color))
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(ReportItemDraw, OpaqueFilledAndOutlinedShapesDrawThePixelsOfAFillAndAStroke)
+{
+    // Filling the grown shape in the stroke colour and then the shrunk one gives what fill-then-stroke gives, at
+    // whole and fractional places; a translucent fill or a faded painter still strokes.
+    for (ReportItemShapeType shape : { ReportItemShapeType::Rect, ReportItemShapeType::RoundedRect }) {
+        for (const QRectF frame : { QRectF(40, 40, 200, 120), QRectF(40.5, 30.25, 120.6, 80.3) }) {
+            for (const QColor background : { QColor(20, 70, 140), QColor(255, 255, 200), QColor(20, 70, 140, 128) }) {
+                auto label = shapeLabel(shape, background, frame);
+                QImage drawn = whitePage();
+                QPainter painter(&drawn);
+                painter.setRenderHint(QPainter::Antialiasing);
+                ReportItemDraw::drawLabel(painter, *label);
+                painter.end();
+                QImage expected = whitePage();
+                QPainter direct(&expected);
+                direct.setRenderHint(QPainter::Antialiasing);
+                QPainterPath path;
+                if (shape == ReportItemShapeType::Rect)
+                    path.addRect(frame);
+                else
+                    path.addRoundedRect(frame, 10, 10);
+                const QColor stroke = brightness(background) < 0.5 ? lighter(background, 0.2) : darker(background, 0.2);
+                direct.fillPath(path, background);
+                direct.strokePath(path, QPen(stroke, 2));
+                direct.end();
+                // Straight edges match to rounding; at the corner arcs the stroker's offset curves and the exact
+                // arcs of radius 10 ± 1 differ by a few percent of one pixel.
+                int worst = 0;
+                for (int y = 0; y < drawn.height(); ++y) {
+                    for (int x = 0; x < drawn.width(); ++x) {
+                        const QColor a = drawn.pixelColor(x, y);
+                        const QColor b = expected.pixelColor(x, y);
+                        worst = std::max({ worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                            std::abs(a.blue() - b.blue()) });
+                    }
+                }
+                EXPECT_LE(worst, 20) << static_cast<int>(shape) << " " << frame.x() << " " << background.alpha();
+            }
+        }
+    }
+}
+
+TEST(ReportItemDraw, AReadOnlyLabelDrawsEachNewResult)
+{
+    auto label = shapeLabel(ReportItemShapeType::RoundedRect, QColor(20, 70, 140), QRectF(50, 50, 200, 100));
+    label->setStringValueResult(true);
+    label->setBackgroundColorResult(true);
+    label->setTextColor(QColor(250, 250, 0));
+    const auto draw = [&] {
+        QImage page = whitePage();
+        QPainter painter(&page);
+        ReportItemDraw::drawLabel(painter, *label);
+        return page;
+    };
+    label->setVpEndPointData(oneResult(VPEndPointType::Background, 1, QColor(200, 0, 0)));
+    const QImage red = draw();
+    EXPECT_TRUE(near(red.pixelColor(60, 100), QColor(200, 0, 0)));
+    EXPECT_EQ(draw(), red) << "the kept outline and text draw the same";
+    label->setVpEndPointData(oneResult(VPEndPointType::Background, 1, QColor(0, 160, 0)));
+    const QImage green = draw();
+    EXPECT_TRUE(near(green.pixelColor(60, 100), QColor(0, 160, 0))) << "a new result is drawn, never the kept one";
+
+    // The text of a new result replaces the kept layout; the same text keeps it.
+    label->setVpEndPointData(oneResult(VPEndPointType::Default, 3, std::nullopt));
+    const QImage three = draw();
+    const auto kept = label->cacheText();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(draw(), three);
+    EXPECT_EQ(label->cacheText(), kept);
+    label->setVpEndPointData(oneResult(VPEndPointType::Default, 7, std::nullopt));
+    const QImage seven = draw();
+    EXPECT_NE(label->cacheText(), kept);
+    EXPECT_NE(seven, three);
+    label->setVpEndPointData(oneResult(VPEndPointType::Default, 3, std::nullopt));
+    EXPECT_EQ(draw(), three);
+
+    // A label moved, given another shape or a larger text draws them, not what it kept.
+    label->setVpEndPointData(oneResult(VPEndPointType::Background, 1, QColor(0, 160, 0)));
+    label->setPosition(QPointF(50, 180));
+    const QImage moved = draw();
+    EXPECT_TRUE(near(moved.pixelColor(60, 230), QColor(0, 160, 0)));
+    EXPECT_EQ(moved.pixelColor(60, 100), QColor(Qt::white));
+    label->setShape(ReportItemShapeType::Oval);
+    EXPECT_EQ(draw().pixelColor(52, 185), QColor(Qt::white)) << "an oval leaves the corner";
+    label->setFontSize(40);
+    draw();
+    ASSERT_TRUE(label->cacheTextFont());
+    EXPECT_EQ(label->cacheTextFont()->pointSizeF(), 40);
+}
+
+TEST(ReportItemDraw, ReadOnlyCanvasesDrawTheChartOfItsCurrentResult)
+{
+    auto chart = ReportItemChart::create(ReportItemChartType::Bar);
+    auto options = chart->options();
+    options.showLegend = false;
+    options.showValueLabels = false;
+    options.barShowAxis = false;
+    options.barShowGrid = false;
+    options.barShowTitles = false;
+    chart->setOptions(options);
+    chart->setPosition(QPointF(0, 0));
+    chart->setSize(QSizeF(300, 300));
+    QWidget host;
+    const auto draw = [&] {
+        QImage page = whitePage();
+        QPainter painter(&page);
+        QWidget* live = ReportItemDraw::drawChart(painter, *chart, &host);
+        painter.end();
+        EXPECT_NE(live, nullptr);
+        return page;
+    };
+    chart->setVpEndPointData(oneResult(VPEndPointType::Default, 4, QColor(220, 0, 0)));
+    const QImage red = draw();
+    EXPECT_GT(pixelsNear(red, QColor(220, 0, 0)), 5000) << "the picture of the view, drawn at once";
+    auto* view = qobject_cast<ReportChartView*>(chart->view(ReportItemChartType::Bar));
+    ASSERT_NE(view, nullptr);
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(view->viewport()->graphicsEffect());
+    ASSERT_NE(effect, nullptr) << "the live view takes the clicks and paints nothing";
+    EXPECT_EQ(effect->opacity(), 0);
+    const quint64 built = view->buildCount();
+    EXPECT_EQ(draw(), red);
+    EXPECT_EQ(view->buildCount(), built) << "an unchanged chart is drawn from what was built";
+
+    chart->setVpEndPointData(oneResult(VPEndPointType::Default, 4, QColor(0, 0, 220)));
+    const QImage blue = draw();
+    EXPECT_EQ(pixelsNear(blue, QColor(220, 0, 0)), 0) << "never the old result";
+    EXPECT_GT(pixelsNear(blue, QColor(0, 0, 220)), 5000);
+
+    // A changed item too: hidden, it shows nothing; shown again, its new type.
+    chart->setIsVisible(false);
+    QImage hidden = whitePage();
+    {
+        QPainter painter(&hidden);
+        EXPECT_EQ(ReportItemDraw::drawChart(painter, *chart, &host), nullptr);
+    }
+    EXPECT_EQ(pixelsNear(hidden, QColor(0, 0, 220)), 0);
+    chart->setIsVisible(true);
+    chart->setChartType(ReportItemChartType::Pie);
+    const QImage pie = draw();
+    EXPECT_GT(pixelsNear(pie, QColor(0, 0, 220)), 5000);
+    EXPECT_NE(pie, blue);
 }
 
 namespace {
