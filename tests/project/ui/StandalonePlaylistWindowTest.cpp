@@ -390,6 +390,13 @@ TEST_F(StandalonePlaylistWindowCommands, TheReportsPaneComputesOverTheItemsAndIs
     ASSERT_TRUE(pane->selectedReport());
     EXPECT_EQ(*pane->selectedReport(), goals);
     EXPECT_TRUE(shownCountIs(*pane, 2));
+    if (const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        window->window()->resize(900, 480);
+        window->splitViewController()->setSizes({ 560, 340 });
+        spinEventLoop(400);
+        QDir().mkpath(shots);
+        EXPECT_TRUE(window->window()->grab().save(QDir(shots).filePath("standalone-playlist-reports.png")));
+    }
 
     pane->closeReport(0);
     EXPECT_TRUE(pane->reports().isEmpty());
