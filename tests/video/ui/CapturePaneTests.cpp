@@ -89,11 +89,16 @@ struct CapturePane : PackageFixture {
     bool capture(std::vector<std::shared_ptr<CameraEngine>> list)
     {
         CaptureHandOver handOver;
+        const bool several = list.size() > 1;
         handOver.engines = std::move(list);
         std::optional<bool> done;
         pane->updateCaptureSources(handOver, [&](bool success) { done = success; });
+        // The view is set up on the main loop after the hand-over's answer; a view still shown from an earlier
+        // hand-over is not yet this one's.
         return waitUntil([&] { return done.has_value(); }) && *done
-            && waitUntil([&] { return pane->captureView()->isVisible(); });
+            && waitUntil([&] {
+                   return pane->captureView()->isVisible() && pane->angleSelectorPreview()->isVisible() == several;
+               });
     }
 };
 
