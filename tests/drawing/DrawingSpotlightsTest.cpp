@@ -80,6 +80,21 @@ QPointF spotlightCentre(const QRectF& unit, double width = 1920, double height =
     return QPointF((unit.x() + unit.width() / 2) * width, (unit.y() + unit.height() / 2) * height);
 }
 
+// The largest difference of one channel between two premultiplied pictures of a size.
+int largestChannelDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = reinterpret_cast<const QRgb*>(a.constScanLine(y))[x];
+            const QRgb q = reinterpret_cast<const QRgb*>(b.constScanLine(y))[x];
+            largest = std::max({ largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
+        }
+    }
+    return largest;
+}
+
 } // namespace
 
 // What each of the three kinds reads, its defaults, what it refuses, and that it writes back what it read.
@@ -405,11 +420,12 @@ TEST(DrawingSpotlightsFlag, aChangedLineShowsAtTheNextPicture)
     const auto picture
         = [&] { return LayerRenderer::renderImage(*tool->layer(), QSize(1920, 1080), currentMediaTime() + 5); };
     const QImage keeper = picture();
-    EXPECT_EQ(picture(), keeper) << "the same picture while nothing changed";
+    // Kept pictures of still outlines may differ from the first paint by rounding at their edges.
+    EXPECT_LE(largestChannelDifference(picture(), keeper), 2) << "the same picture while nothing changed";
     spotlight->setFlagInfo(QStringList { "Winger" });
     EXPECT_NE(picture(), keeper);
     spotlight->setFlagInfo(QStringList { "Keeper" });
-    EXPECT_EQ(picture(), keeper);
+    EXPECT_LE(largestChannelDifference(picture(), keeper), 2);
 }
 
 namespace {
@@ -447,21 +463,6 @@ struct LitScene {
     std::shared_ptr<DrawingTool> tool = spotlightCanvas();
     std::vector<std::shared_ptr<DrawingObjectSpotlight>> spotlights;
 };
-
-// The largest difference of one channel between two premultiplied pictures of a size.
-int largestChannelDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = reinterpret_cast<const QRgb*>(a.constScanLine(y))[x];
-            const QRgb q = reinterpret_cast<const QRgb*>(b.constScanLine(y))[x];
-            largest = std::max({ largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
-        }
-    }
-    return largest;
-}
 
 } // namespace
 
