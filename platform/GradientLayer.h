@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/Layer.h"
+#include "platform/ShapeLayer.h"
 
 #include <QBrush>
+#include <QImage>
+#include <QPainter>
 
 #include <vector>
 
@@ -25,4 +28,20 @@ public:
     void paintContent(QPainter& painter, double localTime) const override;
     // The gradient as a brush in bounds space.
     QBrush brush(double localTime) const;
+
+    // The renderer's picture of the gradient painted through its mask's outline, and what it was painted from: kept
+    // while the same outline is painted the same way frame after frame.
+    struct MaskedPicture {
+        ShapeLayer::Outline outline;
+        QTransform transform;
+        QSize deviceSize;
+        double opacity = -1;
+        QPainter::RenderHints hints;
+        QImage image;
+        QPoint origin;
+    };
+    MaskedPicture& maskedPicture() const { return m_maskedPicture; }
+
+private:
+    mutable MaskedPicture m_maskedPicture;
 };

@@ -119,7 +119,42 @@ QImage transparentOffscreenImage(const QRect& area)
     return image;
 }
 
-// A gradient masked by one outline: the outline painted with the gradient, no offscreen pictures.
+// Paints the outline into the gradient's kept picture when it was painted the same way the frame before, and
+// draws that picture from then on while it stays the same; a changed or moving outline is painted directly.
+void paintOutlineKept(
+    QPainter& painter, const GradientLayer& gradient, const ShapeLayer& mask, ShapeLayer::Outline outline)
+{
+    GradientLayer::MaskedPicture& kept = gradient.maskedPicture();
+    const QSize deviceSize(painter.device()->width(), painter.device()->height());
+    const bool same = painter.compositionMode() == QPainter::CompositionMode_SourceOver
+        && kept.transform == painter.transform() && kept.deviceSize == deviceSize && kept.opacity == painter.opacity()
+        && kept.hints == painter.renderHints() && kept.outline == outline;
+    if (!same) {
+        ShapeLayer::paintOutline(painter, outline);
+        kept
+            = { std::move(outline), painter.transform(), deviceSize, painter.opacity(), painter.renderHints(), {}, {} };
+        return;
+    }
+    if (kept.image.isNull()) {
+        const QRect area = deviceExtent(painter, mask.contentExtent(), 2);
+        if (area.isEmpty())
+            return;
+        kept.origin = area.topLeft();
+        kept.image = transparentOffscreenImage(area);
+        QPainter inner(&kept.image);
+        inner.setRenderHints(painter.renderHints());
+        inner.setTransform(painter.transform() * QTransform::fromTranslate(-area.x(), -area.y()));
+        inner.setOpacity(painter.opacity());
+        ShapeLayer::paintOutline(inner, kept.outline);
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(1);
+    painter.drawImage(kept.origin, kept.image);
+    painter.restore();
+}
+
+// A gradient masked by one outline: the outline painted with the gradient, no mask picture.
 bool paintMaskedGradient(QPainter& painter, const Layer& layer, double time)
 {
     const auto* gradient = dynamic_cast<const GradientLayer*>(&layer);
@@ -139,7 +174,7 @@ bool paintMaskedGradient(QPainter& painter, const Layer& layer, double time)
     QBrush mapped = brush;
     mapped.setTransform(brush.transform() * toMask.inverted());
     painter.setTransform(toMask, true);
-    outline->paintOutline(painter, maskTime, mapped);
+    paintOutlineKept(painter, *gradient, *outline, outline->outline(maskTime, mapped));
     painter.restore();
     return true;
 }

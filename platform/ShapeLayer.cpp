@@ -105,20 +105,33 @@ bool ShapeLayer::paintsSingleOutline() const
     return sublayers().empty() && !mask && shapeColorPaints(fillColor) != shapeColorPaints(strokeColor);
 }
 
-void ShapeLayer::paintOutline(QPainter& painter, double localTime, const QBrush& brush) const
+ShapeLayer::Outline ShapeLayer::outline(double localTime, const QBrush& brush) const
 {
+    Outline result;
     if (path.isEmpty())
-        return;
-    const QColor& color = shapeColorPaints(fillColor) ? fillColor : strokeColor;
-    const double saved = painter.opacity();
-    painter.setOpacity(saved * color.alphaF());
+        return result;
+    result.alpha = (shapeColorPaints(fillColor) ? fillColor : strokeColor).alphaF();
     if (shapeColorPaints(fillColor)) {
-        QPainterPath filled = path;
-        filled.setFillRule(fillRule == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
-        painter.fillPath(filled, brush);
+        result.path = path;
+        result.path.setFillRule(fillRule == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+        result.brush = brush;
     } else if (presentationValue(shapeLineWidthKey, lineWidth, localTime) > 0) {
-        painter.strokePath(strokedPath(localTime), pen(localTime, brush));
+        result.path = strokedPath(localTime);
+        result.pen = pen(localTime, brush);
     }
+    return result;
+}
+
+void ShapeLayer::paintOutline(QPainter& painter, const Outline& outline)
+{
+    if (outline.path.isEmpty())
+        return;
+    const double saved = painter.opacity();
+    painter.setOpacity(saved * outline.alpha);
+    if (outline.pen)
+        painter.strokePath(outline.path, *outline.pen);
+    else
+        painter.fillPath(outline.path, outline.brush);
     painter.setOpacity(saved);
 }
 

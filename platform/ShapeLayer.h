@@ -4,7 +4,9 @@
 
 #include <QBrush>
 #include <QPainterPath>
+#include <QPen>
 
+#include <optional>
 #include <vector>
 
 // A layer that fills and strokes a path in its bounds space. Widths, dashes and the dash phase are in layer units
@@ -33,9 +35,18 @@ public:
     void paintContent(QPainter& painter, double localTime) const override;
     QRectF contentExtent() const override;
     bool paintsSingleOutline() const override;
-    // Paints the outline (fill or stroke, whichever is set) with `brush` in place of its colour, the colour's
-    // alpha kept; for a gradient masked by this shape.
-    void paintOutline(QPainter& painter, double localTime, const QBrush& brush) const;
+    // The outline (fill or stroke, whichever is set) as painted at a time with `brush` in place of its colour, the
+    // colour's alpha kept; for a gradient masked by this shape. Equal outlines paint equal pixels.
+    struct Outline {
+        QPainterPath path;
+        // Stroked with this pen when set, filled with the brush otherwise.
+        std::optional<QPen> pen;
+        QBrush brush;
+        double alpha = 0;
+        bool operator==(const Outline& other) const = default;
+    };
+    Outline outline(double localTime, const QBrush& brush) const;
+    static void paintOutline(QPainter& painter, const Outline& outline);
 
     // The part of `path` between two fractions of its length.
     static QPainterPath trimmed(const QPainterPath& path, double start, double end);

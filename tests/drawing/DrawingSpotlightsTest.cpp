@@ -4,16 +4,19 @@
 #include "drawing/DrawingObjectText.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/SpotlightFlagDialog.h"
+#include "platform/GradientLayer.h"
 #include "platform/LayerRenderer.h"
 #include "platform/MediaClock.h"
 #include "platform/ShapeLayer.h"
 #include "platform/TextLayer.h"
 #include "tests/common/DrawingTestSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -75,6 +78,21 @@ std::shared_ptr<DrawingObjectSpotlight> spotlightAt(const QRectF& rect, double s
 QPointF spotlightCentre(const QRectF& unit, double width = 1920, double height = 1080)
 {
     return QPointF((unit.x() + unit.width() / 2) * width, (unit.y() + unit.height() / 2) * height);
+}
+
+// The largest difference of one channel between two premultiplied pictures of a size.
+int largestChannelDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = reinterpret_cast<const QRgb*>(a.constScanLine(y))[x];
+            const QRgb q = reinterpret_cast<const QRgb*>(b.constScanLine(y))[x];
+            largest = std::max({ largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
+        }
+    }
+    return largest;
 }
 
 } // namespace
@@ -402,9 +420,72 @@ TEST(DrawingSpotlightsFlag, aChangedLineShowsAtTheNextPicture)
     const auto picture
         = [&] { return LayerRenderer::renderImage(*tool->layer(), QSize(1920, 1080), currentMediaTime() + 5); };
     const QImage keeper = picture();
-    EXPECT_EQ(picture(), keeper) << "the same picture while nothing changed";
+    // Kept pictures of still outlines may differ from the first paint by rounding at their edges.
+    EXPECT_LE(largestChannelDifference(picture(), keeper), 2) << "the same picture while nothing changed";
     spotlight->setFlagInfo(QStringList { "Winger" });
     EXPECT_NE(picture(), keeper);
     spotlight->setFlagInfo(QStringList { "Keeper" });
-    EXPECT_EQ(picture(), keeper);
+    EXPECT_LE(largestChannelDifference(picture(), keeper), 2);
+}
+
+namespace {
+
+// Beams, pillars, rings and glints (one ring filled, one not) on a small canvas, mid-animation at `seconds` after
+// the loops began.
+struct LitScene {
+    explicit LitScene(const QColor& firstColor = Qt::yellow)
+    {
+        tool->setVideoRect(QRectF(0, 0, 480, 270));
+        for (int index = 0; index < 3; ++index) {
+            DrawingObjectSpotlight::Values values;
+            values.color = index == 0 ? firstColor : QColor::fromHsv(index * 120, 200, 240);
+            values.rect = QRectF(0.15 + index * 0.3, 0.55 - index * 0.2, 0.14, 0.1);
+            values.fill = index != 1;
+            values.animate = true;
+            auto spotlight = DrawingObjectSpotlight::make(values);
+            spotlight->setLineWidthFraction(0.01);
+            spotlight->start = 0;
+            spotlight->end = 10;
+            showOnTool(*tool, spotlight);
+            spotlight->updateLayers(false);
+            spotlights.push_back(spotlight);
+        }
+    }
+    QImage picture(double seconds) const
+    {
+        // The time of the root's superlayer at which the first spotlight's loops begin.
+        const Layer* layer = spotlights[0]->pillarLayer().get();
+        double begin = layer->animation(QStringLiteral("opacity"))->beginTime;
+        for (; layer; layer = layer->superlayer())
+            begin = (begin - layer->timeOffset) / layer->speed + layer->effectiveBeginTime();
+        return LayerRenderer::renderImage(*tool->layer(), QSize(480, 270), begin + seconds);
+    }
+    std::shared_ptr<DrawingTool> tool = spotlightCanvas();
+    std::vector<std::shared_ptr<DrawingObjectSpotlight>> spotlights;
+};
+
+} // namespace
+
+// The lit scene paints as it always did, frame after frame, and follows what moves or changes at once.
+TEST(DrawingSpotlightsPaint, theLitSceneKeepsItsPixelsAndFollowsEveryChange)
+{
+    const QImage reference = QImage(fixturesDir() + QStringLiteral("/pictures/lit-spotlights.png"))
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(reference.isNull());
+    LitScene scene;
+    for (int frame = 0; frame < 3; ++frame) {
+        const QImage painted = scene.picture(0.5);
+        ASSERT_EQ(painted.size(), reference.size());
+        EXPECT_LE(largestChannelDifference(painted, reference), 2) << "frame " << frame;
+    }
+    // The pillars faded back in: not the kept picture.
+    const QImage later = scene.picture(1.0);
+    EXPECT_GE(largestChannelDifference(later, scene.picture(0.5)), 10);
+    EXPECT_LE(largestChannelDifference(later, LitScene().picture(1.0)), 2);
+    // A changed colour shows at the next picture, as a scene made with it paints it.
+    for (int frame = 0; frame < 2; ++frame)
+        scene.picture(0.5);
+    scene.spotlights[0]->color = Qt::cyan;
+    scene.spotlights[0]->updateLayers(false);
+    EXPECT_LE(largestChannelDifference(scene.picture(0.5), LitScene(Qt::cyan).picture(0.5)), 2);
 }
