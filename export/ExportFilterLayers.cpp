@@ -109,56 +109,52 @@ bool ExportFilterLayers::attachBackgroundFilter(const std::vector<std::shared_pt
     return true;
 }
 
-void ExportFilterLayers::animateBlurAndDarken(const DrawingObjectZoom& zoom, double begin, double duration)
+void ExportFilterLayers::animateFilteredLayers(const std::function<void(Layer& layer, int index)>& add)
 {
     if (!m_backgroundFilter)
         return;
     const int index = m_animationCount++;
     for (const auto& layer : filteredLayers()) {
-        if (!layer)
-            continue;
-        layer->addAnimation(
+        if (layer)
+            add(*layer, index);
+    }
+}
+
+void ExportFilterLayers::animateBlurAndDarken(const DrawingObjectZoom& zoom, double begin, double duration)
+{
+    animateFilteredLayers([&](Layer& layer, int index) {
+        layer.addAnimation(
             pairAnimation(backgroundPrefix + QStringLiteral("inputBlur"), zoom.blur(), zoom.blur(), begin, duration),
             QStringLiteral("zoomBlur%1").arg(index));
-        layer->addAnimation(pairAnimation(backgroundPrefix + QStringLiteral("inputDarken"), zoom.darken(),
-                                zoom.darken(), begin, duration),
+        layer.addAnimation(pairAnimation(backgroundPrefix + QStringLiteral("inputDarken"), zoom.darken(),
+                               zoom.darken(), begin, duration),
             QStringLiteral("zoomDarken%1").arg(index));
-    }
+    });
 }
 
 void ExportFilterLayers::animateVisibility(const DrawingObjectZoom& zoom, double begin, double duration)
 {
-    if (!m_backgroundFilter)
-        return;
-    const int index = m_animationCount++;
-    for (const auto& layer : filteredLayers()) {
-        if (!layer)
-            continue;
+    animateFilteredLayers([&](Layer& layer, int index) {
         // Shown over the whole span, hidden from its end on.
         auto visible = pairAnimation(lensKey(zoom, "visible"), true, false, begin, duration);
         visible->keyTimes = { 0, 0.99999, 1 };
         visible->discrete = true;
-        layer->addAnimation(visible, QStringLiteral("zoomVisible%1").arg(index));
-    }
+        layer.addAnimation(visible, QStringLiteral("zoomVisible%1").arg(index));
+    });
 }
 
 void ExportFilterLayers::animateRectAndLineWidth(
     const DrawingObjectZoom& from, const DrawingObjectZoom& to, const QRectF& canvas, double begin, double duration)
 {
-    if (!m_backgroundFilter)
-        return;
-    const int index = m_animationCount++;
-    for (const auto& layer : filteredLayers()) {
-        if (!layer)
-            continue;
-        layer->addAnimation(pairAnimation(lensKey(from, "rect"), inTree(from.rect(), canvas, m_tree.size),
-                                inTree(to.rect(), canvas, m_tree.size), begin, duration),
+    animateFilteredLayers([&](Layer& layer, int index) {
+        layer.addAnimation(pairAnimation(lensKey(from, "rect"), inTree(from.rect(), canvas, m_tree.size),
+                               inTree(to.rect(), canvas, m_tree.size), begin, duration),
             QStringLiteral("zoomRect%1").arg(index));
-        layer->addAnimation(
+        layer.addAnimation(
             pairAnimation(lensKey(from, "lineWidth"), widthInTree(from.lineWidth(), canvas, m_tree.size),
                 widthInTree(to.lineWidth(), canvas, m_tree.size), begin, duration),
             QStringLiteral("zoomLineWidth%1").arg(index));
-    }
+    });
 }
 
 void ExportFilterLayers::addZoomLayers(const SubVideoHighlight& entry)

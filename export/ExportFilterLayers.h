@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
 
 private:
     std::vector<std::shared_ptr<Layer>> filteredLayers() const;
+    // Each filtered layer gets the animations `add` makes, named with one new index; nothing without the filter.
+    void animateFilteredLayers(const std::function<void(Layer& layer, int index)>& add);
     void animateBlurAndDarken(const DrawingObjectZoom& zoom, double begin, double duration);
     void animateVisibility(const DrawingObjectZoom& zoom, double begin, double duration);
     void animateRectAndLineWidth(const DrawingObjectZoom& from, const DrawingObjectZoom& to, const QRectF& canvas,
