@@ -368,7 +368,7 @@ TEST_F(SchemeInspectorSettings, TheVariableMenuTurnsTheSelectedTextIntoAVariable
     // Without the field's editing only the titles are there, all disabled.
     std::unique_ptr<QMenu> idle(in.makeVariableMenu());
     EXPECT_EQ(titles(idle.get()),
-        (QStringList { "Show all available variables-", "Use selected text as variable-",
+        (QStringList { "Show all available variables", "Use selected text as variable-",
             "Use selected text as variable everywhere-", "|", "Variables-", "Team-" }));
 
     auto first = add("  Player 7 ", HighlightButtonType::Highlight, 10);
@@ -381,7 +381,7 @@ TEST_F(SchemeInspectorSettings, TheVariableMenuTurnsTheSelectedTextIntoAVariable
     field->setSelection(1, 7);
     std::unique_ptr<QMenu> menu(in.makeVariableMenu());
     EXPECT_EQ(titles(menu.get()),
-        (QStringList { "Show all available variables-", "Use selected text as variable",
+        (QStringList { "Show all available variables", "Use selected text as variable",
             "Use selected text as variable everywhere", "|", "Variables-", "Team" }));
     undo()->removeAllActions();
     menu->actions().at(1)->trigger();
