@@ -223,7 +223,7 @@ public:
     // The text with every "[name]" of a name variable with a replacement replaced by it, else of a calculation
     // variable by its current count.
     QString evaluateVariables(const QString& text) const;
-    // Adds a name variable for every reference in `text` that the board lacks, in name order.
+    // Adds a name variable for every reference in `text` that no name or calculation variable has, in name order.
     void registerVariables(const QString& text);
     // A new name variable in its place by name; nothing (and no change) when a name or calculation variable
     // already has the name.
