@@ -35,6 +35,7 @@
 #include "remote/RemoteRecordCoding.h"
 #include "reports/ReportWindows.h"
 #include "scheme/HighlightschemeWindows.h"
+#include "scheme/ui/VariableWindowController.h"
 #include "services/Appearance.h"
 #include "services/AvailableVersion.h"
 #include "services/CoreDataController.h"
@@ -82,6 +83,7 @@ AppDelegate::AppDelegate()
     PlaylistDocumentWindow::install([] { return std::make_unique<StandalonePlaylistWindowController>(); });
     ExportWindowController::install();
     ColorPanelWindow::install();
+    VariableWindowController::install();
     PlaylistViewController::installPresetManager([] {
         static QPointer<TitleSlidesWindowController> manager;
         if (!manager)

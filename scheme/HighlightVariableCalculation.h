@@ -14,7 +14,9 @@ public:
     HighlightVariableCalculation(QString name, QString searchParam);
 
     const QString& name() const { return m_name; }
+    void setName(QString name) { m_name = std::move(name); }
     const QString& searchParam() const { return m_searchParam; }
+    void setSearchParam(QString searchParam) { m_searchParam = std::move(searchParam); }
     std::int64_t currentCount() const { return m_currentCount; }
 
     // Takes the count, clears the buttons' cached captions and queues their redraw.

@@ -177,8 +177,8 @@ void Highlightscheme::registerVariables(const QString& text)
     for (const QString& token : tokens(text, u'[', u']')) {
         if (token.isEmpty() || reservedVariableNames().contains(token))
             continue;
-        const bool known = std::any_of(m_variables.begin(), m_variables.end(),
-            [&token](const auto& variable) { return variable->name() == token; });
+        // Name and calculation variables share one name space: the token of a calculation is the calculation's.
+        const bool known = hasTokenVariable(token);
         if (known)
             continue;
         auto position = std::upper_bound(

@@ -33,6 +33,7 @@ class HighlightVariableColor;
 class HighlightschemeDocument;
 class HotKey;
 class HighlightschemeHost;
+class QColor;
 class QWidget;
 class HighlightschemeSearchReplace;
 class UndoManager;
@@ -222,7 +223,7 @@ public:
     // The text with every "[name]" of a name variable with a replacement replaced by it, else of a calculation
     // variable by its current count.
     QString evaluateVariables(const QString& text) const;
-    // Adds a name variable for every reference in `text` that the board lacks, in name order.
+    // Adds a name variable for every reference in `text` that no name or calculation variable has, in name order.
     void registerVariables(const QString& text);
     // A new name variable in its place by name; nothing (and no change) when a name or calculation variable
     // already has the name.
@@ -230,6 +231,29 @@ public:
     // Adds the variable, then encloses the first occurrence of `text` in brackets in the names of the buttons
     // that use it as a word of its own (one undoable "change name" per button, in one group).
     void useTextAsVariableEverywhere(const QString& text);
+
+    // --- variable edits (HighlightschemeVariableEdits.cpp). Names compare exactly. Name and calculation variables
+    // share one name space (both are written "[name]" in texts); colour variables have their own.
+    bool hasTokenVariable(const QString& name) const;
+    // A new colour variable in its place by name; nothing when a colour variable has the name.
+    std::shared_ptr<HighlightVariableColor> addVariableColor(const QString& name, const QColor& buildColor);
+    // A new calculation variable (count 0) in its place by name; nothing when a name or calculation variable has
+    // the name.
+    std::shared_ptr<HighlightVariableCalculation> addVariableCalculation(
+        const QString& name, const QString& searchParam);
+    // After a colour or calculation variable was edited in place: sorts the list by name, counts and notifies.
+    void colorVariablesChanged();
+    void variablesCalculationDidChange();
+    // The calculation variables whose search text refers to "[name]", directly or through other calculations.
+    std::vector<std::shared_ptr<HighlightVariableCalculation>> calculationsUsing(const QString& name) const;
+    // Removes the variables, with every calculation variable that refers to one of them (calculationsUsing), and
+    // their "[name]" from every button's name and its states' names: one undoable "remove variable" step.
+    void removeVariables(const std::vector<std::shared_ptr<HighlightVariable>>& variables,
+        const std::vector<std::shared_ptr<HighlightVariableColor>>& colors,
+        const std::vector<std::shared_ptr<HighlightVariableCalculation>>& calculations);
+    // Renames a name or calculation variable, and its "[name]" in button and state names and in calculation search
+    // texts: one undoable "rename variable" step. False, changing nothing, when the new name is empty or taken.
+    bool renameVariable(const QString& oldName, const QString& newName);
 
     // --- variable replacements (HighlightschemeVariableReplacements)
     void rebuildVariables();
@@ -274,6 +298,12 @@ public:
 private:
     explicit Highlightscheme(Document* document);
     void refreshVisibility();
+    struct VariableSnapshot;
+    VariableSnapshot variableSnapshot() const;
+    // Puts the snapshot back as one undoable step whose undo puts back what it replaced.
+    void restoreVariableSnapshot(const VariableSnapshot& snapshot, const QString& actionName);
+    void registerVariableUndo(VariableSnapshot before, const QString& actionName);
+    void replaceVariableToken(const QString& token, const QString& replacement);
 
     std::unique_ptr<ReadWriteLock> m_readWriteLock;
     std::shared_ptr<HighlightschemeSearchReplace> m_searchReplace;

@@ -256,10 +256,35 @@ void HighlightschemeDocument::canClose(std::function<void(bool shouldClose)> com
     Document::canClose(std::move(completion));
 }
 
+namespace {
+
+HighlightschemeDocument::VariablesPresenter& variablesPresenter()
+{
+    static HighlightschemeDocument::VariablesPresenter presenter;
+    return presenter;
+}
+
+} // namespace
+
+void HighlightschemeDocument::setVariablesPresenter(VariablesPresenter presenter)
+{
+    variablesPresenter() = std::move(presenter);
+}
+
+void HighlightschemeDocument::variablesShow(QWidget* window)
+{
+    if (isClosed() || !variablesPresenter())
+        return;
+    m_variableWindowController = variablesPresenter()(*this, m_variableWindowController.data(), window);
+}
+
 void HighlightschemeDocument::close()
 {
     if (isClosed())
         return;
+    // The variables window shows this board: it goes before the board is taken apart.
+    if (m_variableWindowController)
+        delete m_variableWindowController.data();
     if (m_highlightscheme)
         m_highlightscheme->dispose();
     Document::close();

@@ -3,11 +3,14 @@
 #include "platform/Document.h"
 
 #include <QByteArray>
+#include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class Highlightscheme;
 class QMimeData;
+class QWidget;
 
 // The document of the scheme editor: a "Qorlhighlightscheme" file and the board it edits. Its board registers
 // undo with the document's undo manager and marks it edited on every change. Read-only (enciphered) files are
@@ -65,9 +68,20 @@ public:
     void showWindows() override;
     void canClose(std::function<void(bool shouldClose)> completion) override;
 
+    // --- variables window: made by the installed presenter on first use, closed with the document
+    // The presenter makes (when `existing` is null) or refreshes and shows the window on `window` (the editor
+    // window; null: the active one); it answers the window.
+    using VariablesPresenter
+        = std::function<QObject*(HighlightschemeDocument& document, QObject* existing, QWidget* window)>;
+    static void setVariablesPresenter(VariablesPresenter presenter);
+    // Nothing without a presenter.
+    void variablesShow(QWidget* window = nullptr);
+    QObject* variableWindowController() const { return m_variableWindowController.data(); }
+
     void close() override;
 
 private:
+    QPointer<QObject> m_variableWindowController;
     std::shared_ptr<Highlightscheme> m_highlightscheme;
     bool m_loading = false;
     bool m_showingLoadingIndicator = false;

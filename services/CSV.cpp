@@ -72,6 +72,7 @@ public:
                 fields = split(plain);
                 next = lineEnd + endLine.size();
                 lines = 1;
+                m_csv.unclosedLines << lineIndex + 1;
             }
             if (!fields.isEmpty()) {
                 m_fields += fields.size();
@@ -82,6 +83,7 @@ public:
                         m_csv.headers << field.toString();
                 } else {
                     m_csv.data << std::move(fields);
+                    m_csv.dataLines << lineIndex + 1;
                 }
             }
             lineIndex += lines;
@@ -241,7 +243,7 @@ std::optional<QString> CSV::decode(const QByteArray& bytes)
     return text;
 }
 
-CSV CSV::fromText(const QString& text)
+CSV CSV::fromText(const QString& text, const Dialect& dialect)
 {
     CSV csv;
     if (text.count(csv.endLine) >= maximumLines + 1) {
@@ -267,18 +269,24 @@ CSV CSV::fromText(const QString& text)
         }
     }
     csv.encapsulater = encapsulater;
+    if (dialect.delimiter)
+        csv.delimiter = *dialect.delimiter;
+    if (dialect.encapsulater)
+        csv.encapsulater = *dialect.encapsulater;
     if (!CSVReader(csv, text).run()) {
         const CSV empty;
         csv.headers = empty.headers;
         csv.data = empty.data;
         csv.delimiter = empty.delimiter;
         csv.encapsulater = empty.encapsulater;
+        csv.dataLines.clear();
+        csv.unclosedLines.clear();
         csv.error = CSVError::UnableToRead;
     }
     return csv;
 }
 
-CSV CSV::fromBytes(const QByteArray& bytes)
+CSV CSV::fromBytes(const QByteArray& bytes, const Dialect& dialect)
 {
     if (bytes.size() > maximumFileSize) {
         CSV csv;
@@ -291,7 +299,7 @@ CSV CSV::fromBytes(const QByteArray& bytes)
         csv.error = CSVError::UnableToRead;
         return csv;
     }
-    return fromText(*text);
+    return fromText(*text, dialect);
 }
 
 CSV CSV::read(const QString& path)

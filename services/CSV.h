@@ -38,6 +38,10 @@ public:
     QStringList headers;
     // Rows of strings when read; writers may put in strings, integers and floating-point numbers.
     QList<QVariantList> data;
+    // Set by the reader: the line (from 1) on which each row of `data` begins, and the lines whose enclosure
+    // never closes (read on their own, see above), so that importers can name the line they refuse.
+    QList<qsizetype> dataLines;
+    QList<qsizetype> unclosedLines;
     QString delimiter = QStringLiteral(",");
     QStringList possibleDelimiters { QStringLiteral(","), QStringLiteral(";"), QStringLiteral("\t") };
     QString endLine = QStringLiteral("\n");
@@ -53,10 +57,15 @@ public:
 
     // Reads the file; never fails, but sets `error`.
     static CSV read(const QString& path);
+    // What a reader of one known kind of file fixes in place of the detection; unset parts are detected.
+    struct Dialect {
+        std::optional<QString> delimiter;
+        std::optional<QString> encapsulater;
+    };
     // The same reading on bytes already in memory.
-    static CSV fromBytes(const QByteArray& bytes);
+    static CSV fromBytes(const QByteArray& bytes, const Dialect& dialect = {});
     // The same reading on decoded text.
-    static CSV fromText(const QString& text);
+    static CSV fromText(const QString& text, const Dialect& dialect = {});
     // The text of the bytes in the detected encoding, or none.
     static std::optional<QString> decode(const QByteArray& bytes);
 

@@ -786,8 +786,10 @@ QMenu* InspectorSettingsViewController::makeVariableMenu()
     const bool editing = m_outletName->isEnabled() && m_outletName->hasFocus();
     const bool selection = editing && m_outletName->hasSelectedText();
     QAction* showAll = menu->addAction(localized("Show all available variables", "highlightscheme document"));
-    // The variables window comes with its own editor.
-    showAll->setEnabled(false);
+    connect(showAll, &QAction::triggered, this, [this] {
+        if (m_document)
+            m_document->variablesShow(window());
+    });
     QAction* add = menu->addAction(localized("Use selected text as variable", "highlightscheme document"));
     add->setEnabled(selection);
     connect(add, &QAction::triggered, this, [this] { useSelectedTextAsVariable(false); });

@@ -7,15 +7,21 @@
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeVariableReplacements.h"
 #include "scheme/VariableReplacementSheet.h"
+#include "scheme/VariableReplacementsCSV.h"
+#include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "widgets/ColorWell.h"
 
 #include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 
 #include <algorithm>
 #include <QTimer>
@@ -88,14 +94,33 @@ VariableReplacementDialog::VariableReplacementDialog(
         this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
-    m_form = new QFormLayout;
-    layout->addLayout(m_form);
+    m_rows = new QStandardItemModel(0, 2, this);
+    m_rows->setHorizontalHeaderLabels({ localized("Variable", "CSV header variables"),
+        localized("Replacement value", "CSV header variables") });
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("tableView"));
+    m_table->setModel(m_rows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setColumnWidth(0, 160);
+    m_table->setMinimumSize(380, 160);
+    layout->addWidget(m_table);
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setWordWrap(true);
     m_message->hide();
     layout->addWidget(m_message);
     auto* buttons = new QDialogButtonBox(this);
+    QPushButton* exportButton = buttons->addButton(localized("Export…", "variable export"), QDialogButtonBox::ActionRole);
+    exportButton->setObjectName(QStringLiteral("buttonExport"));
+    exportButton->setAutoDefault(false);
+    connect(exportButton, &QPushButton::clicked, this, &VariableReplacementDialog::buttonExport);
+    QPushButton* importButton = buttons->addButton(localized("Import…", "variable import"), QDialogButtonBox::ActionRole);
+    importButton->setObjectName(QStringLiteral("buttonImport"));
+    importButton->setAutoDefault(false);
+    connect(importButton, &QPushButton::clicked, this, &VariableReplacementDialog::buttonImport);
     buttons->addButton(localized("Ok", "default ok button"), QDialogButtonBox::AcceptRole);
     buttons->addButton(localized("Cancel", "default cancel button"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &VariableReplacementDialog::accept);
@@ -164,13 +189,19 @@ void VariableReplacementDialog::showEvent(QShowEvent* event)
 
 void VariableReplacementDialog::rebuildFields()
 {
-    while (m_form->rowCount() > 0)
-        m_form->removeRow(0);
+    m_rows->setRowCount(0);
     m_nameFields.clear();
     m_colorWells.clear();
     auto scheme = m_scheme.lock();
     if (!scheme)
         return;
+    const auto addRow = [this](const QString& name, QWidget* value) {
+        auto* item = new QStandardItem(name);
+        item->setEditable(false);
+        const int row = m_rows->rowCount();
+        m_rows->appendRow({ item, new QStandardItem });
+        m_table->setIndexWidget(m_rows->index(row, 1), value);
+    };
     // A variable without replacement offers the one remembered for its name.
     const auto remembered = HighlightschemeVariableReplacements::storedNameReplacements();
     for (const auto& variable : scheme->variables()) {
@@ -184,13 +215,13 @@ void VariableReplacementDialog::rebuildFields()
         auto* field = new QLineEdit(text.value_or(QString()), this);
         field->setObjectName(QStringLiteral("variable.") + variable->name());
         field->setPlaceholderText(variable->name());
-        m_form->addRow(variable->name(), field);
+        addRow(variable->name(), field);
         m_nameFields.push_back(field);
     }
     for (const auto& variable : scheme->variablesColor()) {
         auto* well = new ColorWell(variable->effectiveColor(), this);
         well->setObjectName(QStringLiteral("colorVariable.") + variable->name());
-        m_form->addRow(variable->name(), well);
+        addRow(variable->name(), well);
         m_colorWells.push_back(well);
     }
     // Typing goes into the first empty name, not to the board behind the sheet.
@@ -259,4 +290,85 @@ void VariableReplacementDialog::end(bool confirmed)
     m_finished = true;
     if (Ended ended = std::move(m_ended))
         ended(confirmed);
+}
+
+std::shared_ptr<Highlightscheme> VariableReplacementDialog::fieldsScheme() const
+{
+    auto scheme = m_scheme.lock();
+    if (!scheme)
+        return nullptr;
+    auto copy = Highlightscheme::create();
+    const auto& names = scheme->variables();
+    for (std::size_t index = 0; index < names.size() && index < m_nameFields.size(); ++index) {
+        if (auto variable = copy->addVariable(names[index]->name()))
+            variable->setReplacementName(m_nameFields[index]->text());
+    }
+    const auto& colors = scheme->variablesColor();
+    for (std::size_t index = 0; index < colors.size() && index < m_colorWells.size(); ++index) {
+        if (auto variable = copy->addVariableColor(colors[index]->name(), colors[index]->effectiveColor()))
+            variable->setReplacementColor(m_colorWells[index]->color());
+    }
+    return copy;
+}
+
+bool VariableReplacementDialog::exportTo(const QString& path)
+{
+    auto copy = fieldsScheme();
+    return copy && VariableReplacementsCSV::write(*copy, path);
+}
+
+bool VariableReplacementDialog::importFrom(const QString& path)
+{
+    auto copy = fieldsScheme();
+    auto scheme = m_scheme.lock();
+    if (!copy || !scheme)
+        return false;
+    const auto result = VariableReplacementsCSV::applyFile(*copy, path);
+    if (result.error) {
+        Functions::runModalAlert(*result.error, { localized("Ok", "default ok button") }, AlertStyle::warning);
+        return false;
+    }
+    // Into the fields only: the board takes the values with OK, as with typed ones.
+    for (std::size_t index = 0; index < scheme->variables().size() && index < m_nameFields.size(); ++index) {
+        const QString& name = scheme->variables()[index]->name();
+        for (const auto& variable : copy->variables()) {
+            if (variable->name() == name)
+                m_nameFields[index]->setText(variable->replacementName().value_or(QString()));
+        }
+    }
+    for (std::size_t index = 0; index < scheme->variablesColor().size() && index < m_colorWells.size(); ++index) {
+        const QString& name = scheme->variablesColor()[index]->name();
+        for (const auto& variable : copy->variablesColor()) {
+            if (variable->name() == name)
+                m_colorWells[index]->setColor(variable->effectiveColor());
+        }
+    }
+    if (!result.skipped.isEmpty()) {
+        QStringList lines = result.skipped.mid(0, 10);
+        if (result.skipped.size() > 10)
+            lines << localized("and %1 more", "variables CSV import").arg(result.skipped.size() - 10);
+        Functions::runModalAlert(localized("These lines were skipped:", "variables CSV import") + QStringLiteral("\n")
+                + lines.join(u'\n'),
+            { localized("Ok", "default ok button") }, AlertStyle::informational);
+    }
+    return true;
+}
+
+void VariableReplacementDialog::buttonExport()
+{
+    const QString path = QFileDialog::getSaveFileName(this,
+        localized("Choose the location to save the CSV file.", "variable export"),
+        localized("variables", "variable export button default export name") + QStringLiteral(".csv"),
+        QStringLiteral("CSV (*.csv)"));
+    if (!path.isEmpty())
+        exportTo(path);
+}
+
+void VariableReplacementDialog::buttonImport()
+{
+    const QString path = QFileDialog::getOpenFileName(this,
+        localized("Select a CSV file with the replacement values for the variables.", "variable import"), QString(),
+        QStringLiteral("CSV (*.csv)"));
+    if (!path.isEmpty())
+        importFrom(path);
 }

@@ -13,6 +13,7 @@
 #include "scheme/ui/HighlightschemeViewController.h"
 #include "scheme/ui/InspectorSettingsViewController.h"
 #include "scheme/ui/VariableTextField.h"
+#include "scheme/ui/VariableWindowController.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "tests/scheme/SchemeTestSupport.h"
@@ -368,7 +369,7 @@ TEST_F(SchemeInspectorSettings, TheVariableMenuTurnsTheSelectedTextIntoAVariable
     // Without the field's editing only the titles are there, all disabled.
     std::unique_ptr<QMenu> idle(in.makeVariableMenu());
     EXPECT_EQ(titles(idle.get()),
-        (QStringList { "Show all available variables-", "Use selected text as variable-",
+        (QStringList { "Show all available variables", "Use selected text as variable-",
             "Use selected text as variable everywhere-", "|", "Variables-", "Team-" }));
 
     auto first = add("  Player 7 ", HighlightButtonType::Highlight, 10);
@@ -381,7 +382,7 @@ TEST_F(SchemeInspectorSettings, TheVariableMenuTurnsTheSelectedTextIntoAVariable
     field->setSelection(1, 7);
     std::unique_ptr<QMenu> menu(in.makeVariableMenu());
     EXPECT_EQ(titles(menu.get()),
-        (QStringList { "Show all available variables-", "Use selected text as variable",
+        (QStringList { "Show all available variables", "Use selected text as variable",
             "Use selected text as variable everywhere", "|", "Variables-", "Team" }));
     undo()->removeAllActions();
     menu->actions().at(1)->trigger();
@@ -404,6 +405,23 @@ TEST_F(SchemeInspectorSettings, TheVariableMenuTurnsTheSelectedTextIntoAVariable
     in.useSelectedTextAsVariable(true);
     EXPECT_EQ(first->rawName(), QStringLiteral("[Goal] 7"));
     EXPECT_EQ(goal->rawName(), QStringLiteral("[Goal] 9"));
+}
+
+TEST_F(SchemeInspectorSettings, ShowAllVariablesOpensTheWindowThatClosesWithTheDocument)
+{
+    VariableWindowController::install();
+    scheme().addVariable(QStringLiteral("Team"));
+    std::unique_ptr<QMenu> menu(inspector().makeVariableMenu());
+    menu->actions().at(0)->trigger();
+    QPointer<VariableWindowController> window
+        = qobject_cast<VariableWindowController*>(document->variableWindowController());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+    EXPECT_EQ(window->parentWidget(), controller().window()) << "on the editor window";
+    EXPECT_EQ(window->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(window->variableTableView()->model()->rowCount(), 1);
+    document->close();
+    EXPECT_FALSE(window);
 }
 
 } // namespace

@@ -363,6 +363,16 @@ TEST(HighlightschemeFile, RecordWithoutMembersStaysUnattached)
     EXPECT_EQ(at(scheme, 1).document(), &project);
 }
 
+TEST(HighlightschemeFile, ATokenOfACalculationVariableMakesNoNameVariable)
+{
+    QJsonObject file = withButtons(jsonObject(R"({"0": {"name": "[Shots] by [Team]"}})"));
+    file.insert(QStringLiteral("variablesCalculation"), QJsonDocument::fromJson(R"([{"name": "Shots", "searchParam": "Shot"}])").array());
+    auto scheme = loaded(file);
+    ASSERT_EQ(scheme->variables().size(), 1u);
+    EXPECT_EQ(scheme->variables().front()->name(), QStringLiteral("Team"));
+    EXPECT_EQ(scheme->variablesCalculation().size(), 1u);
+}
+
 TEST(HighlightschemeFile, EmptyFileGivesAnEmptyBoard)
 {
     auto scheme = loaded(QJsonObject());

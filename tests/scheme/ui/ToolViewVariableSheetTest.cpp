@@ -7,10 +7,14 @@
 #include "scheme/ui/VariableReplacementDialog.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "tests/common/AlertAnswerer.h"
 #include "tests/common/TestSupport.h"
 #include "widgets/ColorWell.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -152,6 +156,40 @@ TEST_F(VariableSheet, cancelChangesNothingAndAHiddenHostShowsNoSheet)
     host.hide();
     EXPECT_EQ(run(), false) << "no sheet, and the name stays without replacement";
     EXPECT_EQ(shown, 1);
+}
+
+TEST_F(VariableSheet, exportAndImportGoThroughTheFieldsOnly)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("variables.csv"));
+    const QString damaged = folder.filePath(QStringLiteral("damaged.csv"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Variable,Value\nHome,Feyenoord\nKit\n");
+    file.close();
+    AlertAnswerer alerts([](const QString&, const QStringList&) { return 0; });
+    QStringList seen;
+    VariableReplacementDialog::setTestResponder([&](VariableReplacementDialog& dialog) {
+        ASSERT_EQ(dialog.tableView()->model()->rowCount(), 2);
+        EXPECT_EQ(dialog.tableView()->model()->index(1, 0).data().toString(), QStringLiteral("Kit"));
+        dialog.nameFields().front()->setText(QStringLiteral("Ajax, \"Amsterdam\""));
+        dialog.colorWells().front()->setColor(QColor(1, 2, 3));
+        EXPECT_TRUE(dialog.exportTo(path));
+        dialog.nameFields().front()->setText(QStringLiteral("PSV"));
+        dialog.colorWells().front()->setColor(Qt::white);
+        EXPECT_FALSE(dialog.importFrom(damaged));
+        seen << dialog.nameFields().front()->text();
+        EXPECT_TRUE(dialog.importFrom(path));
+        seen << dialog.nameFields().front()->text() << dialog.colorWells().front()->color().name();
+        dialog.reject();
+    });
+    EXPECT_EQ(run(), false);
+    EXPECT_EQ(seen, (QStringList { "PSV", "Ajax, \"Amsterdam\"", "#010203" }));
+    ASSERT_EQ(alerts.texts.size(), 1);
+    EXPECT_EQ(alerts.texts.front(), QStringLiteral("Line 3: a variable and its value are expected."));
+    // Cancelled: the board has none of it.
+    EXPECT_EQ(scheme->variables().front()->replacementName(), std::nullopt);
+    EXPECT_EQ(kit->replacementColor(), std::nullopt);
 }
 
 } // namespace

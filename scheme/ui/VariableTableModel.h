@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <memory>
+#include <vector>
+
+class HighlightVariable;
+class HighlightVariableCalculation;
+class HighlightVariableColor;
+class Highlightscheme;
+
+// The rows of the variables window: a board's name variables, then its colour variables, then its calculation
+// variables, each list in the board's order (by name). Columns: name, kind, and the colour in effect of a colour
+// variable. Nothing is edited in place. The rows are read from the board afresh on reload().
+class VariableTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { nameColumn, typeColumn, colorColumn, columnCount_ };
+    struct Entry {
+        std::shared_ptr<HighlightVariable> variable;
+        std::shared_ptr<HighlightVariableColor> color;
+        std::shared_ptr<HighlightVariableCalculation> calculation;
+        QString name() const;
+    };
+
+    explicit VariableTableModel(QObject* parent = nullptr);
+
+    void setScheme(std::weak_ptr<Highlightscheme> scheme);
+    void reload();
+    const std::vector<Entry>& entries() const { return m_entries; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::weak_ptr<Highlightscheme> m_scheme;
+    std::vector<Entry> m_entries;
+};
