@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <sched.h>
+#include <sys/socket.h>
 
 #include <array>
 #include <atomic>
@@ -73,10 +74,12 @@ public:
             self->m_heldTimer.cancel();
             self->m_out = std::move(bytes);
             // An answer fits the socket's send buffer nearly always: written and closed here, without a round
-            // through the event loop; the rest, if any, is written when the socket takes it.
+            // through the event loop; the rest, if any, is written when the socket takes it. Held back by
+            // MSG_MORE, its tail leaves with the FIN of the shutdown that follows: one segment, not two, for
+            // the peer to take in.
             boost::system::error_code error;
-            const std::size_t written = self->m_socket.write_some(
-                asio::buffer(self->m_out.constData(), std::size_t(self->m_out.size())), error);
+            const std::size_t written = self->m_socket.send(
+                asio::buffer(self->m_out.constData(), std::size_t(self->m_out.size())), MSG_MORE, error);
             if (error && error != asio::error::would_block) {
                 self->close();
                 return;
@@ -90,12 +93,6 @@ public:
                 asio::bind_executor(self->m_strand,
                     [self](const boost::system::error_code&, std::size_t) { self->finish(); }));
         });
-    }
-
-    void post(std::function<void()> work) override
-    {
-        if (!m_state->stopped)
-            asio::post(m_strand, [self = shared_from_this(), work = std::move(work)] { work(); });
     }
 
     void expireAfter(std::chrono::milliseconds timeout, std::function<void()> expired) override
