@@ -30,10 +30,10 @@ HLSLive::Answer HLSLive::apply(HeldRequest request, std::int64_t total, Playlist
         return Answer::held;
     }
     if (!request.msn || total >= *request.msn) {
-        // Built once per answering round and kind: a hundred held requests share their text.
-        std::optional<QString>& text = playlists[request.skip ? 1 : 0];
+        // Built and encoded once per answering round and kind: a hundred held requests share its bytes.
+        std::optional<QByteArray>& text = playlists[request.skip ? 1 : 0];
         if (!text)
-            text = m_segmentationData->playlist(request.skip);
+            text = m_segmentationData->playlist(request.skip).toUtf8();
         request.callback(*text);
         return Answer::answered;
     }

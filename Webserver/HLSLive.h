@@ -2,6 +2,7 @@
 
 #include "capture/fMP4SegmentationData.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -25,8 +26,8 @@ class StreamStores;
 // given: a callback only hands its answer on and never calls back into the stream.
 class HLSLive final : public fMP4SegmentationDelegate, public std::enable_shared_from_this<HLSLive> {
 public:
-    // The playlist text, or none when the stream ended (the server's 404).
-    using Callback = std::function<void(const std::optional<QString>& playlist)>;
+    // The playlist text in UTF-8, or none when the stream ended (the server's 404).
+    using Callback = std::function<void(const std::optional<QByteArray>& playlist)>;
     enum class Answer { answered, held, refused };
     static constexpr std::int64_t msnLead = 2;
 
@@ -62,7 +63,7 @@ private:
         Callback callback;
     };
     // The full and the delta playlist, each made when first needed.
-    using Playlists = std::array<std::optional<QString>, 2>;
+    using Playlists = std::array<std::optional<QByteArray>, 2>;
     HLSLive() = default;
     // With the lock held: answers or holds.
     Answer apply(HeldRequest request, std::int64_t total, Playlists& playlists);

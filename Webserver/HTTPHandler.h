@@ -21,8 +21,6 @@ public:
     virtual ~HTTPConnection() = default;
     // Writes a response's bytes and closes the connection.
     virtual void deliver(QByteArray bytes) = 0;
-    // Runs `work` on the connection's thread.
-    virtual void post(std::function<void()> work) = 0;
     // Runs `expired` on the connection's thread once `timeout` has passed, unless the connection closed first.
     virtual void expireAfter(std::chrono::milliseconds timeout, std::function<void()> expired) = 0;
 };

@@ -30,14 +30,16 @@ std::optional<std::pair<std::int64_t, std::int64_t>> usableRange(const IncomingM
     return range;
 }
 
-void answerPlaylistRequest(const std::optional<QString>& text, ServerResponse& response)
+void answerPlaylistRequest(const std::optional<QByteArray>& text, ServerResponse& response)
 {
     if (!text) {
         response.sendStatus(404);
         return;
     }
-    response.addHeader("Content-Type", playlistType);
-    response.sendBody(text->toUtf8());
+    // One part answers its held requests in a row on one thread: their bytes are made once and shared.
+    thread_local ServerResponse::Rendered last;
+    response.addHeader(QByteArrayLiteral("Content-Type"), playlistType);
+    response.sendBody(*text, last);
 }
 
 void sendRange(ServerResponse& response, const std::pair<std::int64_t, std::int64_t>& range, const QByteArray& type,
@@ -45,7 +47,7 @@ void sendRange(ServerResponse& response, const std::pair<std::int64_t, std::int6
 {
     response.setStatus(206);
     response.setContentRange(std::uint64_t(range.first), std::uint64_t(range.second));
-    response.addHeader("Content-Type", type);
+    response.addHeader(QByteArrayLiteral("Content-Type"), type);
     response.sendBody(body);
 }
 
@@ -119,12 +121,9 @@ void HTTPHandler::handlePlaylist(
     }
     const bool skip = message.queryValue(QStringLiteral("_HLS_skip")) == QStringLiteral("YES");
     std::uint64_t heldId = 0;
-    // The answer is made on the connection's thread: a part answering a hundred requests only hands them on.
+    // The answer's bytes go to the connection's strand; a part answering a hundred requests makes them once.
     const auto answer = live->request(
-        msn, skip,
-        [response, connection = m_connection](const std::optional<QString>& text) {
-            connection->post([response, text] { answerPlaylistRequest(text, *response); });
-        },
+        msn, skip, [response](const std::optional<QByteArray>& text) { answerPlaylistRequest(text, *response); },
         &heldId);
     if (answer == HLSLive::Answer::refused) {
         response->sendStatus(400);

@@ -38,30 +38,32 @@ ServerResponse::ServerResponse(Deliver deliver, const IncomingMessage* message)
     : m_deliver(std::move(deliver))
 {
     if (message)
-        m_secret = message->secret();
+        m_secret = message->secret().toUtf8();
 }
 
 void ServerResponse::addStandardHeaders()
 {
     const StandardDates dates = standardDates();
     const QByteArray& date = dates.now;
-    addHeader("Access-Control-Allow-Origin", "*");
-    addHeader("Access-Control-Allow-Methods", "GET, HEAD, OPTIONS");
-    addHeader("Access-Control-Expose-Headers",
-        "Accept-Ranges, Content-Encoding, Content-Length, Content-Range, Etag, Cache-Control, Expires");
-    addHeader("Access-Control-Allow-Headers", "Origin, X-Requested-With, Content-Type, Accept, Range, If-None-Match");
-    addHeader("Date", date);
-    addHeader("Last-Modified", date);
-    addHeader("Server", "Quorlane " + appVersionString().toUtf8());
-    addHeader("Accept-Ranges", "bytes");
-    addHeader("Cache-Control", "public, max-age=3600");
-    addHeader("Expires", dates.expires);
+    m_headers.reserve(m_headers.size() + 14);
+    addHeader(QByteArrayLiteral("Access-Control-Allow-Origin"), QByteArrayLiteral("*"));
+    addHeader(QByteArrayLiteral("Access-Control-Allow-Methods"), QByteArrayLiteral("GET, HEAD, OPTIONS"));
+    addHeader(QByteArrayLiteral("Access-Control-Expose-Headers"),
+        QByteArrayLiteral("Accept-Ranges, Content-Encoding, Content-Length, Content-Range, Etag, Cache-Control, Expires"));
+    addHeader(QByteArrayLiteral("Access-Control-Allow-Headers"),
+        QByteArrayLiteral("Origin, X-Requested-With, Content-Type, Accept, Range, If-None-Match"));
+    addHeader(QByteArrayLiteral("Date"), date);
+    addHeader(QByteArrayLiteral("Last-Modified"), date);
+    addHeader(QByteArrayLiteral("Server"), "Quorlane " + appVersionString().toUtf8());
+    addHeader(QByteArrayLiteral("Accept-Ranges"), QByteArrayLiteral("bytes"));
+    addHeader(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("public, max-age=3600"));
+    addHeader(QByteArrayLiteral("Expires"), dates.expires);
 }
 
 void ServerResponse::setContentRange(std::uint64_t start, std::uint64_t end, std::optional<std::uint64_t> total)
 {
     const std::uint64_t size = total ? *total : end + 1;
-    addHeader("Content-Range",
+    addHeader(QByteArrayLiteral("Content-Range"),
         "bytes " + QByteArray::number(start) + '-' + QByteArray::number(end) + '/' + QByteArray::number(size));
 }
 
@@ -86,20 +88,28 @@ QByteArray ServerResponse::reasonPhrase(int status)
     }
 }
 
-void ServerResponse::writeHeader(qsizetype contentLength)
+void ServerResponse::writeHeader(qsizetype contentLength, qsizetype bodyLength)
 {
     if (m_didWriteHeader)
         return;
     m_didWriteHeader = true;
     // The length frames the body; every response is the last of its connection.
-    addHeader("Content-Length", QByteArray::number(contentLength));
-    addHeader("Connection", "close");
+    addHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(contentLength));
+    addHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
     if (m_secret)
-        addHeader("X-Qorl-Sharedsecret", m_secret->toUtf8());
-    m_bytes = "HTTP/1.1 " + QByteArray::number(m_status) + ' ' + reasonPhrase(m_status) + "\r\n";
+        addHeader(QByteArrayLiteral("X-Qorl-Sharedsecret"), *m_secret);
+    // Head and body in one allocation: a part answers a hundred held requests at once.
+    const QByteArray status = QByteArray::number(m_status);
+    const QByteArray reason = reasonPhrase(m_status);
+    qsizetype size = 9 + status.size() + 1 + reason.size() + 2 + 2 + bodyLength;
     for (const auto& [name, value] : m_headers)
-        m_bytes += name + ": " + value + "\r\n";
-    m_bytes += "\r\n";
+        size += name.size() + 2 + value.size() + 2;
+    m_bytes.clear();
+    m_bytes.reserve(size);
+    m_bytes.append("HTTP/1.1 ").append(status).append(' ').append(reason).append("\r\n");
+    for (const auto& [name, value] : m_headers)
+        m_bytes.append(name).append(": ").append(value).append("\r\n");
+    m_bytes.append("\r\n");
 }
 
 void ServerResponse::sendStatus(int status)
@@ -107,7 +117,7 @@ void ServerResponse::sendStatus(int status)
     std::lock_guard lock(m_sendLock);
     if (!m_didWriteHeader)
         m_status = status;
-    writeHeader(0);
+    writeHeader(0, 0);
     end();
 }
 
@@ -116,8 +126,29 @@ void ServerResponse::sendBody(const QByteArray& body)
     std::lock_guard lock(m_sendLock);
     if (m_didEnd)
         return;
-    writeHeader(body.size());
-    m_bytes += body;
+    writeHeader(body.size(), body.size());
+    m_bytes.append(body);
+    end();
+}
+
+void ServerResponse::sendBody(const QByteArray& body, Rendered& last)
+{
+    std::lock_guard lock(m_sendLock);
+    if (m_didEnd)
+        return;
+    // The body held in `last` keeps its buffer: the same address is the same bytes.
+    const bool sameBody = last.body.size() == body.size()
+        && (last.body.constData() == body.constData() || last.body == body);
+    if (m_didWriteHeader || !sameBody || last.status != m_status || last.secret != m_secret
+        || last.headers != m_headers) {
+        auto headers = m_headers;
+        writeHeader(body.size(), body.size());
+        m_bytes.append(body);
+        last = { m_status, std::move(headers), m_secret, body, m_bytes };
+    } else {
+        m_didWriteHeader = true;
+        m_bytes = last.bytes;
+    }
     end();
 }
 
@@ -127,7 +158,7 @@ void ServerResponse::sendJSON(const QVariantMap& object)
         std::lock_guard lock(m_sendLock);
         if (m_didEnd)
             return;
-        addHeader("Content-Type", "application/json");
+        addHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
     }
     sendBody(QJsonDocument(QJsonObject::fromVariantMap(object)).toJson(QJsonDocument::Compact));
 }

@@ -40,18 +40,30 @@ public:
     // Status only (the head written before keeps its status).
     void sendStatus(int status);
     void sendBody(const QByteArray& body);
+    // The bytes of a response as `sendBody` made them, with what they were made of.
+    struct Rendered {
+        int status = 0;
+        std::vector<std::pair<QByteArray, QByteArray>> headers;
+        std::optional<QByteArray> secret;
+        QByteArray body;
+        QByteArray bytes;
+    };
+    // As `sendBody`, giving the bytes of `last` again when they were made of the same status, fields, secret and
+    // body, else remembering the new ones there: the held playlist requests one part answers share one copy.
+    void sendBody(const QByteArray& body, Rendered& last);
     void sendJSON(const QVariantMap& object);
     bool didEnd() const { return m_didEnd; }
 
     static QByteArray reasonPhrase(int status);
 
 private:
-    void writeHeader(qsizetype contentLength);
+    // The head, with room for `bodyLength` bytes of body after it.
+    void writeHeader(qsizetype contentLength, qsizetype bodyLength);
     void end();
 
     int m_status = 200;
     std::vector<std::pair<QByteArray, QByteArray>> m_headers;
-    std::optional<QString> m_secret;
+    std::optional<QByteArray> m_secret;
     Deliver m_deliver;
     QByteArray m_bytes;
     bool m_didWriteHeader = false;

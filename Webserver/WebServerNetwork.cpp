@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <sched.h>
+#include <sys/socket.h>
 
 #include <array>
 #include <atomic>
@@ -70,13 +71,14 @@ public:
             if (self->m_answered || self->m_closed)
                 return;
             self->m_answered = true;
-            self->m_heldTimer.cancel();
             self->m_out = std::move(bytes);
-            // An answer fits the socket's send buffer nearly always: written and closed here, without a round
-            // through the event loop; the rest, if any, is written when the socket takes it.
+            // An answer fits the socket's send buffer nearly always: written and ended here, without a round
+            // through the event loop; the rest, if any, is written when the socket takes it. Held back by
+            // MSG_MORE, its tail leaves with the FIN of the shutdown that follows: one segment, not two, for
+            // the peer to take in.
             boost::system::error_code error;
-            const std::size_t written = self->m_socket.write_some(
-                asio::buffer(self->m_out.constData(), std::size_t(self->m_out.size())), error);
+            const std::size_t written = self->m_socket.send(
+                asio::buffer(self->m_out.constData(), std::size_t(self->m_out.size())), MSG_MORE, error);
             if (error && error != asio::error::would_block) {
                 self->close();
                 return;
@@ -92,12 +94,6 @@ public:
         });
     }
 
-    void post(std::function<void()> work) override
-    {
-        if (!m_state->stopped)
-            asio::post(m_strand, [self = shared_from_this(), work = std::move(work)] { work(); });
-    }
-
     void expireAfter(std::chrono::milliseconds timeout, std::function<void()> expired) override
     {
         asio::post(m_strand, [self = shared_from_this(), timeout, expired = std::move(expired)]() mutable {
@@ -111,12 +107,23 @@ public:
         });
     }
 
-    // After the answer: the peer reads to our end of the stream.
+    // After the answer: the peer reads to our end of the stream and closes its own, which the pending read sees
+    // and closes ours. Closing is thus left until the answers of a part are out, and bytes the peer sends late
+    // are read, not answered with a reset. A peer that keeps its end open is closed after `lingerTimeout`.
     void finish()
     {
         boost::system::error_code ignored;
         m_socket.shutdown(tcp::socket::shutdown_send, ignored);
-        close();
+        if (m_peerEnded) {
+            close();
+            return;
+        }
+        // The held request's wait, if any, ends here.
+        m_heldTimer.expires_after(WebServerNetwork::lingerTimeout);
+        m_heldTimer.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+            if (!error)
+                self->close();
+        });
     }
 
     void close()
@@ -125,6 +132,7 @@ public:
             return;
         m_closed = true;
         m_requestTimer.cancel();
+        m_heldTimer.cancel();
         boost::system::error_code ignored;
         m_socket.close(ignored);
     }
@@ -174,8 +182,10 @@ private:
         }
         m_handled = true;
         m_requestTimer.cancel();
+        // A peer that ended its side with the request is not read again.
+        m_peerEnded = bool(error);
         HTTPHandler(shared_from_this(), m_state->context).handle(result);
-        if (!error)
+        if (!error && !m_closed)
             read();
     }
 
@@ -189,6 +199,7 @@ private:
     QByteArray m_out;
     bool m_handled = false;
     bool m_answered = false;
+    bool m_peerEnded = false;
     bool m_closed = false;
 };
 

@@ -15,6 +15,8 @@ public:
     static constexpr std::size_t maximumConnections = 256;
     // How long a peer may take to send its request.
     static constexpr std::chrono::seconds requestTimeout { 30 };
+    // How long an answered connection waits for its peer to close.
+    static constexpr std::chrono::seconds lingerTimeout { 5 };
 
     // Binds and serves; none with `error` set when the port cannot be bound.
     static std::unique_ptr<WebServerNetwork> start(std::uint16_t port, HTTPHandlerContext context, QString& error);

@@ -131,7 +131,7 @@ std::vector<double> ourLatencies(const std::vector<QImage>& frames)
         // Shortly after part n - 1 was cut, a request for part n waits.
         const int part = index / rate + 1;
         if (live && index % rate == 2 && part <= seconds) {
-            live->request(part, false, [&, part](const std::optional<QString>& playlist) {
+            live->request(part, false, [&, part](const std::optional<QByteArray>& playlist) {
                 if (!playlist)
                     return;
                 std::lock_guard lock(answers);

@@ -26,7 +26,6 @@ struct FuzzServer final : WebServerRemoteServer {
 // Answers go nowhere; a held request's time is up at once.
 struct FuzzConnection final : HTTPConnection {
     void deliver(QByteArray) override { }
-    void post(std::function<void()> work) override { work(); }
     void expireAfter(std::chrono::milliseconds, std::function<void()> expired) override { expired(); }
 };
 

@@ -33,7 +33,9 @@ struct LiveFixture {
     }
     HLSLive::Callback answer(const QString& name)
     {
-        return [this, name](const std::optional<QString>& playlist) { answers.emplace_back(name, playlist); };
+        return [this, name](const std::optional<QByteArray>& playlist) {
+            answers.emplace_back(name, playlist ? std::optional<QString>(QString::fromUtf8(*playlist)) : std::nullopt);
+        };
     }
     std::vector<QString> answered() const
     {

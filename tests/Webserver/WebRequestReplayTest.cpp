@@ -11,7 +11,6 @@ namespace {
 struct ReplayConnection final : HTTPConnection {
     QByteArray delivered;
     void deliver(QByteArray bytes) override { delivered = std::move(bytes); }
-    void post(std::function<void()> work) override { work(); }
     void expireAfter(std::chrono::milliseconds, std::function<void()> expired) override { expired(); }
 };
 

@@ -60,6 +60,39 @@ TEST(WebServerLive, playlistRequestsWaitForThePartTheyName)
     }
 }
 
+// Held requests one part answers together each get their own answer: their own secret echoed, their own kind
+// of playlist (they are answered newest first: each differs from the one before it in one thing).
+TEST(WebServerLive, heldRequestsAnsweredTogetherKeepTheirOwnAnswers)
+{
+    ServerFixture fixture;
+    const QString other = QStringLiteral("Other0123456789abcdefABCDEF01234");
+    fixture.remote->secrets.push_back(other);
+    fixture.server->remoteServerChanged(*fixture.remote);
+    fixture.addParts(12);
+    const QByteArray full = fixture.get(fixture.livePath(playlistQuery("?_HLS_msn=13")));
+    QByteArray fullAsOther = full;
+    fullAsOther.replace(fixture.secret.toUtf8(), other.toUtf8());
+    const QByteArray delta = fixture.get(fixture.livePath(playlistQuery("?_HLS_msn=13&_HLS_skip=YES")));
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (const QByteArray& request : { full, fullAsOther, delta, full }) {
+        clients.push_back(std::make_unique<RawClient>(fixture.port, request));
+        ASSERT_TRUE(waitUntil([&] { return fixture.live->heldRequestCount() == clients.size(); }));
+    }
+    fixture.addParts(1);
+    const QByteArray fullText = fixture.store->playlist(false).toUtf8();
+    const QByteArray deltaText = fixture.store->playlist(true).toUtf8();
+    ASSERT_NE(fullText, deltaText);
+    const std::vector<std::pair<QByteArray, QString>> expected { { fullText, fixture.secret }, { fullText, other },
+        { deltaText, fixture.secret }, { fullText, fixture.secret } };
+    for (std::size_t index = 0; index < clients.size(); ++index) {
+        SCOPED_TRACE(index);
+        const Reply reply = clients[index]->reply();
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, expected[index].first);
+        EXPECT_EQ(reply.field("X-Qorl-Sharedsecret"), expected[index].second.toUtf8());
+    }
+}
+
 // A held request ends with 404 when the stream ends or its time is up.
 TEST(WebServerLive, heldRequestsEndWhenTheStreamEndsOrTheirTimeIsUp)
 {

@@ -13,6 +13,12 @@
 #include <QNetworkRequest>
 #include <QTcpServer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <mutex>
 
 using namespace webserversupport;
@@ -390,4 +396,35 @@ TEST(WebServerLifecycle, portsAndUnregistering)
     EXPECT_FALSE(fixture.server->isServing());
     EXPECT_TRUE(fixture.stores->hlsLive.isEmpty());
     EXPECT_EQ(exchange(fixture.port, fixture.get("/vod")).status, 0);
+}
+
+// An answer comes with the end of the server's stream; the connection then stays until its peer closes, or for
+// the linger time at most when the peer never does.
+TEST(WebServerLifecycle, answeredConnectionsEndWithTheirPeerOrAfterTheLinger)
+{
+    ServerFixture fixture;
+    fixture.addParts(1);
+    const QByteArray request = fixture.get(fixture.livePath(QStringLiteral("index.m3u8")));
+    EXPECT_EQ(exchange(fixture.port, request).status, 200);
+    ASSERT_TRUE(waitUntil([&] { return fixture.server->connectionCount() == 0; }));
+
+    const int peer = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(fixture.port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const timeval patience { 20, 0 };
+    ::setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    ASSERT_EQ(::send(peer, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL), request.size());
+    QByteArray raw;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::recv(peer, buffer, sizeof buffer, 0)) > 0)
+        raw.append(buffer, got);
+    EXPECT_EQ(got, 0); // the server's end, with our end still open
+    EXPECT_EQ(Reply::parse(raw).body, fixture.store->playlist(false).toUtf8());
+    EXPECT_TRUE(waitUntil([&] { return fixture.server->connectionCount() == 0; },
+        int(std::chrono::milliseconds(WebServerNetwork::lingerTimeout).count()) + scaledMs(20000)));
+    ::close(peer);
 }

@@ -15,10 +15,10 @@
 
 namespace {
 
-std::int64_t newestPart(const QString& playlist)
+std::int64_t newestPart(const QByteArray& playlist)
 {
-    const auto at = playlist.lastIndexOf(QStringLiteral("movie-"));
-    return at < 0 ? 0 : playlist.mid(at + 6).section(QLatin1Char('.'), 0, 0).toLongLong();
+    const auto at = playlist.lastIndexOf("movie-");
+    return at < 0 ? 0 : playlist.mid(at + 6).split('.').front().toLongLong();
 }
 
 } // namespace
@@ -56,7 +56,7 @@ TEST(LiveStreamThreads, partsArriveWhileRequestsAreAddedAndRemoved)
                 std::uint64_t id = 0;
                 const auto answer = live->request(
                     msn, index % 2 == 0,
-                    [&, slot, reached](const std::optional<QString>& playlist) {
+                    [&, slot, reached](const std::optional<QByteArray>& playlist) {
                         if (playlist && newestPart(*playlist) < reached)
                             ++wrongAnswers;
                         std::lock_guard lock(mutex);
