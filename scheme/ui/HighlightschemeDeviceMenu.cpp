@@ -42,25 +42,23 @@ QMenu* make(const QString& title, QWidget* parent, std::function<void(QAction* i
     auto* menu = new QMenu(title, parent);
     menu->setObjectName(QStringLiteral("deviceBoundsMenu"));
     menu->menuAction()->setProperty(Functions::menuItemTagProperty, tag);
-    menu->menuAction()->setCheckable(true);
     iDeviceInformation::registerKeyedClass();
     for (const auto& device : iDeviceInformation::devices()) {
         QMenu* layouts = menu->addMenu(device->displayName());
-        layouts->menuAction()->setCheckable(true);
         const std::pair<QString, const char*> entries[] = {
             { localized("Landscape", "device bounds menu"), landscape },
             { localized("Portrait", "device bounds menu"), portrait },
         };
         for (const auto& [text, orientation] : entries) {
             QAction* item = layouts->addAction(text);
-            item->setCheckable(true);
             item->setData(QVariantMap {
                 { deviceKey, KeyedCoding::toVariant(device) },
                 { orientationKey, QString::fromLatin1(orientation) },
             });
             QObject::connect(item, &QAction::triggered, item, [item, chosen] {
-                // Qt has flipped the tick already; the choice goes by the tick before the click.
-                item->setChecked(!item->isChecked());
+                // Only a ticked item is checkable (so that the others show no empty box), and Qt has just cleared
+                // its tick: the choice goes by the tick before the click.
+                item->setChecked(item->isCheckable());
                 if (chosen)
                     chosen(item);
             });

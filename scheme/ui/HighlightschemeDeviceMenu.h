@@ -12,7 +12,8 @@ class iDeviceInformation;
 
 // The menu of companion-device screens whose outline the scheme editor canvas shows: one submenu per device
 // (iDeviceInformation::devices()), each with its "Landscape" and "Portrait" layout. The menu's own item carries
-// the tag; a layout item carries its device and orientation in its data. Main thread only.
+// the tag; a layout item carries its device and orientation in its data. Ticked items are checked, the others not
+// checkable. Main thread only.
 namespace HighlightschemeDeviceMenu {
 
 constexpr int tag = 500;

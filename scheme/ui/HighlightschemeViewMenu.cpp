@@ -25,8 +25,11 @@ void setTicked(QAction* item, bool on)
 {
     if (!item)
         return;
-    item->setCheckable(true);
+    // Unticked items are not checkable, so that menus show no empty boxes.
+    if (on)
+        item->setCheckable(true);
     item->setChecked(on);
+    item->setCheckable(on);
 }
 
 // The layout item, its device item and the device menu's own item.
