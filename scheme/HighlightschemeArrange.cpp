@@ -7,6 +7,7 @@
 #include "scheme/HighlightTrigger.h"
 
 #include <algorithm>
+#include <map>
 
 namespace HighlightschemeArrange {
 
@@ -52,24 +53,26 @@ void restoreBoard(Highlightscheme& scheme, Board board, const QString& actionNam
 
 } // namespace
 
-void setButtonRects(Highlightscheme& scheme, const Highlightscheme::ButtonList& buttons,
-    const std::vector<QRectF>& rects, const QString& actionName)
+void setButtonRects(Highlightscheme& scheme, Highlightscheme::ButtonList buttons, std::vector<QRectF> rects,
+    const QString& actionName)
 {
     if (buttons.empty() || rects.size() != buttons.size())
         return;
-    std::vector<QRectF> previous;
-    previous.reserve(buttons.size());
+    // The new rectangles' vector takes the old ones, for the undo record.
     for (std::size_t index = 0; index < buttons.size(); ++index) {
-        previous.push_back(buttons[index]->rect());
+        const QRectF previous = buttons[index]->rect();
         HighlightButtonValues::setValue(*buttons[index], HighlightButtonSetValueForType::rect, rects[index]);
+        rects[index] = previous;
     }
     // One record for all buttons: a per-button setter would make hundreds of steps and counts for one command.
     UndoManager* undo = scheme.undoManager();
     if (undo && !scheme.isImporting() && undo->isUndoRegistrationEnabled()) {
         undo->registerUndo(&scheme,
-            [weak = scheme.weak_from_this(), buttons, previous = std::move(previous), actionName] {
+            [weak = scheme.weak_from_this(), buttons = std::move(buttons), previous = std::move(rects),
+                actionName]() mutable {
+                // Each record runs once: its lists move on into the record of the other direction.
                 if (auto board = weak.lock())
-                    setButtonRects(*board, buttons, previous, actionName);
+                    setButtonRects(*board, std::move(buttons), std::move(previous), actionName);
             });
         undo->setActionName(localized(actionName.toUtf8().constData(), ""));
     }
@@ -79,7 +82,7 @@ void setButtonRects(Highlightscheme& scheme, const Highlightscheme::ButtonList& 
 
 void alignSelectedButtons(Highlightscheme& scheme, Axis axis)
 {
-    const Highlightscheme::ButtonList selected = scheme.selectedHighlightButtons();
+    Highlightscheme::ButtonList selected = scheme.selectedHighlightButtons();
     if (selected.empty())
         return;
     double sum = 0;
@@ -96,7 +99,7 @@ void alignSelectedButtons(Highlightscheme& scheme, Axis axis)
             rect.moveTop(std::max(0.0, mean - rect.height() * 0.5));
         rects.push_back(rect);
     }
-    setButtonRects(scheme, selected, rects,
+    setButtonRects(scheme, std::move(selected), std::move(rects),
         axis == Axis::vertical ? QStringLiteral("align vertical") : QStringLiteral("align horizontal"));
 }
 
@@ -126,7 +129,7 @@ void separateSelectedButtons(Highlightscheme& scheme, Axis axis)
         }
         rects.push_back(rect);
     }
-    setButtonRects(scheme, sorted, rects,
+    setButtonRects(scheme, std::move(sorted), std::move(rects),
         axis == Axis::vertical ? QStringLiteral("seperate vertical") : QStringLiteral("seperate horizontal"));
 }
 
@@ -142,20 +145,39 @@ void createExclusiveActiveTriggers(Highlightscheme& scheme)
     const Highlightscheme::ButtonList selected = scheme.selectedHighlightButtons();
     if (selected.size() < 2)
         return;
-    UndoManager* undo = scheme.undoManager();
-    if (undo)
-        undo->beginUndoGrouping();
+    // The on-activate triggers already between the buttons, by pair: one pass instead of a search per pair.
+    std::map<std::pair<const HighlightButton*, const HighlightButton*>, std::shared_ptr<HighlightTrigger>> existing;
+    for (const auto& trigger : scheme.triggers()) {
+        if (trigger->type() == HighlightTriggerType::onActivate)
+            existing.try_emplace({ trigger->triggerButton().get(), trigger->triggeredButton().get() }, trigger);
+    }
+    Highlightscheme::TriggerList added;
+    std::vector<std::shared_ptr<HighlightTrigger>> changed;
     for (const auto& source : selected) {
         for (const auto& target : selected) {
             if (source == target)
                 continue;
-            const auto existing = scheme.findTrigger(HighlightTriggerType::onActivate, source.get(), target.get());
-            if (existing && existing->action() == HighlightTriggerActionType::deactivate)
-                continue;
-            scheme.editTrigger(
+            auto made = Highlightscheme::newTrigger(
                 HighlightTriggerType::onActivate, HighlightTriggerActionType::deactivate, std::nullopt, source, target);
+            if (!made)
+                continue;
+            const auto found = existing.find({ source.get(), target.get() });
+            if (found == existing.end())
+                added.push_back(std::move(made));
+            else if (found->second->action() != HighlightTriggerActionType::deactivate)
+                changed.push_back(found->second);
         }
     }
+    if (added.empty() && changed.empty())
+        return;
+    UndoManager* undo = scheme.undoManager();
+    if (undo)
+        undo->beginUndoGrouping();
+    for (const auto& trigger : changed) {
+        scheme.editTrigger(HighlightTriggerType::onActivate, HighlightTriggerActionType::deactivate, std::nullopt,
+            trigger->triggerButton(), trigger->triggeredButton());
+    }
+    scheme.addTriggers(added, QStringLiteral("create exclusive active triggers"));
     if (undo) {
         undo->setActionName(localized("create exclusive active triggers", "Create exclusive active triggers"));
         undo->endUndoGrouping();

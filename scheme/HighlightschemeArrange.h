@@ -17,8 +17,8 @@ enum class Axis { vertical, horizontal };
 
 // Gives every button its rectangle in one step named `actionName` (a localisation key); undo puts back the old
 // rectangles, redo the new ones. `rects` holds one rectangle per button.
-void setButtonRects(Highlightscheme& scheme, const Highlightscheme::ButtonList& buttons,
-    const std::vector<QRectF>& rects, const QString& actionName);
+void setButtonRects(Highlightscheme& scheme, Highlightscheme::ButtonList buttons, std::vector<QRectF> rects,
+    const QString& actionName);
 
 // Vertical: the centres of the selected buttons meet on the mean of their x centres ("align vertical");
 // horizontal: on the mean of their y centres ("align horizontal"). Sizes stay; positions below 0 become 0.

@@ -234,10 +234,16 @@ TEST_F(CanvasArrangeTest, ExclusiveTriggersDeactivateEveryOtherButtonOnceInOneSt
     EXPECT_EQ(scheme().triggers().size(), 6u);
     EXPECT_EQ(scheme().findTrigger(HighlightTriggerType::onActivate, a.get(), b.get())->action(),
         HighlightTriggerActionType::deactivate);
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("create exclusive active triggers"));
     undo()->undo();
     ASSERT_EQ(scheme().triggers().size(), 1u);
     EXPECT_EQ(scheme().triggers().front()->action(), HighlightTriggerActionType::activate);
     EXPECT_FALSE(undo()->canUndo());
+    undo()->redo();
+    EXPECT_EQ(scheme().triggers().size(), 6u);
+    EXPECT_EQ(scheme().triggers().front()->action(), HighlightTriggerActionType::deactivate);
+    undo()->undo();
+    EXPECT_EQ(scheme().triggers().size(), 1u);
 
     // An Event button cannot be deactivated: it gets none, but still ends the others.
     scheme().triggers().clear();
