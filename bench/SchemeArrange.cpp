@@ -19,8 +19,8 @@
 #include <vector>
 
 // The scheme editor's arrangement commands in the editor (undo recorded): aligning and then spreading 500 selected
-// buttons, and making 30 selected buttons exclusive (870 triggers). The baseline in the same run is one call of the
-// multi-button setter that gives the 500 buttons a rectangle. A paint of the arranged board is measured beside a
+// buttons, and making 30 selected buttons exclusive (870 triggers). The baseline in the same run is the multi-button
+// setter giving the 500 buttons a rectangle: one call, and two calls for the two steps of align and spread. A paint of the arranged board is measured beside a
 // paint of the board as it was. Each command is undone outside the measured time. Reports p50 and p99.
 namespace {
 
@@ -84,6 +84,27 @@ void BM_SetButtonsValueOneCall500(benchmark::State& state)
     state.SetLabel("500 buttons, one step");
 }
 BENCHMARK(BM_SetButtonsValueOneCall500)->Unit(benchmark::kMillisecond);
+
+// The same baseline for the two commands' two steps: one call each.
+void BM_SetButtonsValueTwoCalls500(benchmark::State& state)
+{
+    Board board(buttonCount);
+    const auto buttons = board.scheme().storedHighlightButtons();
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        board.scheme().setButtonsValue(buttons, HighlightButtonSetValueForType::rect, QRectF(40, 40, 150, 25));
+        board.scheme().setButtonsValue(buttons, HighlightButtonSetValueForType::rect, QRectF(40, 80, 150, 25));
+        milliseconds.push_back(millisecondsSince(start));
+        state.PauseTiming();
+        board.undo().undo();
+        board.undo().undo();
+        state.ResumeTiming();
+    }
+    reportPercentiles(state, milliseconds);
+    state.SetLabel("500 buttons, two steps");
+}
+BENCHMARK(BM_SetButtonsValueTwoCalls500)->Unit(benchmark::kMillisecond);
 
 void BM_ExclusiveTriggers30(benchmark::State& state)
 {
