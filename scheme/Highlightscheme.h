@@ -194,6 +194,14 @@ public:
         std::optional<HighlightTriggerOrder> order, const std::shared_ptr<HighlightButton>& triggerButton,
         const std::shared_ptr<HighlightButton>& triggeredButton);
     void addTrigger(const std::shared_ptr<HighlightTrigger>& trigger);
+    // The trigger editTrigger would add between the buttons, not added (order chosen the same way); nothing when
+    // the combination is not allowed.
+    static std::shared_ptr<HighlightTrigger> newTrigger(HighlightTriggerType type, HighlightTriggerActionType action,
+        std::optional<HighlightTriggerOrder> order, const std::shared_ptr<HighlightButton>& triggerButton,
+        const std::shared_ptr<HighlightButton>& triggeredButton);
+    // Appends the triggers as one step named `actionName` (a localisation key), counted once; undo takes them all
+    // out again.
+    void addTriggers(const TriggerList& triggers, const QString& actionName);
     // Nothing at all when the trigger is not listed. Undo appends it again.
     void removeTrigger(const std::shared_ptr<HighlightTrigger>& trigger);
     // Removes the triggers, one undo step each in the editor.

@@ -1,6 +1,7 @@
 #include "scheme/HighlightschemeDocument.h"
 
 #include "platform/AlertStyle.h"
+#include "platform/DocumentController.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
@@ -11,6 +12,7 @@
 #include "scheme/HighlightButtonArchive.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeFile.h"
+#include "scheme/HighlightschemeSearchReplace.h"
 #include "scheme/HighlightschemeWindows.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
@@ -74,6 +76,22 @@ std::optional<QImage> pastedImage(const QMimeData& mime)
     return image;
 }
 
+Expected<HighlightschemeFile::Contents> editableContents(const QString& path, const QString& typeName)
+{
+    const QFileInfo info(path);
+    if (info.exists() && info.isFile() && info.size() == 0)
+        return Error(DocumentFailure(DocumentError::FileIsEmpty));
+    if (!typeName.isEmpty() && typeName != QString::fromLatin1(HighlightschemeDocument::typeName))
+        return Error(DocumentFailure(DocumentError::UnknownFileType));
+    Expected<HighlightschemeFile::Contents> contents = HighlightschemeFile::readFile(path);
+    if (!contents)
+        return contents.error();
+    // Read-only copies are for tagging only; the editor never opens them.
+    if (contents->readOnly)
+        return Error(DocumentFailure(DocumentError::ReadOnlyFile));
+    return contents;
+}
+
 } // namespace
 
 HighlightschemeDocument::HighlightschemeDocument(QObject* parent)
@@ -94,20 +112,39 @@ HighlightschemeDocument::~HighlightschemeDocument()
 
 std::optional<Error> HighlightschemeDocument::readFromUrl(const QString& path, const QString& typeName)
 {
-    const QFileInfo info(path);
-    if (info.exists() && info.isFile() && info.size() == 0)
-        return DocumentFailure(DocumentError::FileIsEmpty);
-    if (!typeName.isEmpty() && typeName != QString::fromLatin1(HighlightschemeDocument::typeName))
-        return DocumentFailure(DocumentError::UnknownFileType);
-    Expected<HighlightschemeFile::Contents> contents = HighlightschemeFile::readFile(path);
+    Expected<HighlightschemeFile::Contents> contents = editableContents(path, typeName);
     if (!contents)
         return contents.error();
-    // Read-only copies are for tagging only; the editor never opens them.
-    if (contents->readOnly)
-        return DocumentFailure(DocumentError::ReadOnlyFile);
     m_loading = true;
     m_highlightscheme->load(contents->dictionary, nullptr, {});
     return std::nullopt;
+}
+
+std::optional<Error> HighlightschemeDocument::revert()
+{
+    if (fileUrl().isEmpty())
+        return DocumentFailure(DocumentError::FileDoesNotExists);
+    if (m_loading)
+        return std::nullopt;
+    // Read first: a file that went bad leaves the board the analyst has.
+    Expected<HighlightschemeFile::Contents> contents = editableContents(fileUrl(), fileType());
+    if (!contents)
+        return contents.error();
+    Highlightscheme& scheme = *m_highlightscheme;
+    scheme.dispose();
+    scheme.setStoredHighlightButtons({});
+    scheme.setSearchReplace(
+        std::make_shared<HighlightschemeSearchReplace>(std::weak_ptr<SearchReplaceDelegate>(m_highlightscheme)));
+    m_loading = true;
+    scheme.load(contents->dictionary, nullptr, {});
+    return std::nullopt;
+}
+
+Expected<std::shared_ptr<Document>> HighlightschemeDocument::duplicate()
+{
+    if (fileUrl().isEmpty())
+        return Error(DocumentFailure(DocumentError::FileDoesNotExists));
+    return DocumentController::shared().duplicateDocument(fileUrl(), displayName());
 }
 
 std::optional<Error> HighlightschemeDocument::writeToUrl(const QString& path, const QString&)

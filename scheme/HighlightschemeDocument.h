@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Document.h"
+#include "platform/Expected.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -30,6 +31,11 @@ public:
     // other types, files that are no JSON object and read-only copies are refused.
     std::optional<Error> readFromUrl(const QString& path, const QString& typeName) override;
     std::optional<Error> writeToUrl(const QString& path, const QString& typeName) override;
+    // Reads the document's file again into the emptied board (asynchronously, as an open does). A file that cannot
+    // be read leaves the board as it is and is the error; so is a document without a file.
+    std::optional<Error> revert();
+    // A new untitled document with a copy of the file, named after this one; FileDoesNotExists without a file.
+    Expected<std::shared_ptr<Document>> duplicate();
     // A save asked for while the board loads writes nothing and reports success.
     void saveTo(
         const QString& path, const QString& typeName, SaveOperation operation, SaveCompletion completion) override;

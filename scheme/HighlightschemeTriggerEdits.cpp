@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -43,7 +44,7 @@ std::optional<qint64> triggerEditInteger(const QJsonValue& value)
 
 } // namespace
 
-std::shared_ptr<HighlightTrigger> Highlightscheme::editTrigger(HighlightTriggerType type,
+std::shared_ptr<HighlightTrigger> Highlightscheme::newTrigger(HighlightTriggerType type,
     HighlightTriggerActionType action, std::optional<HighlightTriggerOrder> order,
     const std::shared_ptr<HighlightButton>& triggerButton, const std::shared_ptr<HighlightButton>& triggeredButton)
 {
@@ -61,6 +62,16 @@ std::shared_ptr<HighlightTrigger> Highlightscheme::editTrigger(HighlightTriggerT
         else
             order = HighlightTriggerOrder::before;
     }
+    return std::make_shared<HighlightTrigger>(type, action, *order, 0, triggerButton, triggeredButton);
+}
+
+std::shared_ptr<HighlightTrigger> Highlightscheme::editTrigger(HighlightTriggerType type,
+    HighlightTriggerActionType action, std::optional<HighlightTriggerOrder> order,
+    const std::shared_ptr<HighlightButton>& triggerButton, const std::shared_ptr<HighlightButton>& triggeredButton)
+{
+    auto trigger = newTrigger(type, action, order, triggerButton, triggeredButton);
+    if (!trigger)
+        return nullptr;
     if (!m_isImporting) {
         if (auto existing = findTrigger(type, triggerButton.get(), triggeredButton.get())) {
             UndoManager* undo = undoManager();
@@ -68,8 +79,8 @@ std::shared_ptr<HighlightTrigger> Highlightscheme::editTrigger(HighlightTriggerT
                 undo->beginUndoGrouping();
             if (existing->action() != action)
                 updateTrigger(existing, action);
-            if (existing->order() != *order)
-                setTriggerOrder(existing, *order);
+            if (existing->order() != trigger->order())
+                setTriggerOrder(existing, trigger->order());
             if (undo) {
                 undo->endUndoGrouping();
                 undo->setActionName(localized("edit trigger", "Edit trigger"));
@@ -77,9 +88,43 @@ std::shared_ptr<HighlightTrigger> Highlightscheme::editTrigger(HighlightTriggerT
             return existing;
         }
     }
-    auto trigger = std::make_shared<HighlightTrigger>(type, action, *order, 0, triggerButton, triggeredButton);
     addTrigger(trigger);
     return trigger;
+}
+
+void Highlightscheme::addTriggers(const TriggerList& triggers, const QString& actionName)
+{
+    if (triggers.empty())
+        return;
+    m_triggers.insert(m_triggers.end(), triggers.begin(), triggers.end());
+    if (m_isImporting)
+        return;
+    if (UndoManager* undo = undoManager()) {
+        undo->registerUndo(this, [weak = weak_from_this(), triggers, actionName] {
+            auto scheme = weak.lock();
+            if (!scheme)
+                return;
+            auto& list = scheme->m_triggers;
+            const std::set<const HighlightTrigger*> added = [&triggers] {
+                std::set<const HighlightTrigger*> found;
+                for (const auto& trigger : triggers)
+                    found.insert(trigger.get());
+                return found;
+            }();
+            std::erase_if(list, [&added](const auto& trigger) { return added.count(trigger.get()) > 0; });
+            if (UndoManager* manager = scheme->undoManager()) {
+                manager->registerUndo(scheme.get(), [weak, triggers, actionName] {
+                    if (auto board = weak.lock())
+                        board->addTriggers(triggers, actionName);
+                });
+            }
+            scheme->incrementChangeCounter();
+            scheme->didChange();
+        });
+        undo->setActionName(localized(actionName.toUtf8().constData(), ""));
+    }
+    incrementChangeCounter();
+    didChange();
 }
 
 void Highlightscheme::addTrigger(const std::shared_ptr<HighlightTrigger>& trigger)

@@ -9,6 +9,7 @@
 #include "platform/NotificationName.h"
 #include "platform/UndoActionBinding.h"
 #include "scheme/Highlightscheme.h"
+#include "scheme/ui/HighlightschemeDeviceMenu.h"
 #include "scheme/ui/HighlightschemeView.h"
 #include "scheme/ui/HighlightschemeViewController.h"
 #include "scheme/ui/InspectorSettingsViewController.h"
@@ -180,6 +181,12 @@ void HighlightschemeWindowController::buildMenus(QMainWindow& window)
     QAction* readOnly = file->addAction(localized("Save as Read-Only Copy…", "Menu item"));
     readOnly->setObjectName(QStringLiteral("saveAsReadOnly"));
     connect(readOnly, &QAction::triggered, this, [this] { saveAsReadOnly(); });
+    QAction* duplicate = file->addAction(localized("Duplicate", "Menu item"));
+    duplicate->setObjectName(QStringLiteral("duplicateDocument"));
+    connect(duplicate, &QAction::triggered, this, [this] { duplicateDocument(); });
+    QAction* revert = file->addAction(localized("Revert to Saved", "Menu item"));
+    revert->setObjectName(QStringLiteral("revertDocumentToSaved"));
+    connect(revert, &QAction::triggered, this, [this] { revertDocument(); });
     file->addSeparator();
     QAction* close = file->addAction(localized("&Close", "Menu item"));
     close->setObjectName(QStringLiteral("performClose"));
@@ -235,6 +242,10 @@ void HighlightschemeWindowController::buildMenus(QMainWindow& window)
 
     QMenu* view = bar->addMenu(localized("&View", "Menu title"));
     view->setObjectName(QStringLiteral("viewMenu"));
+    view->addMenu(HighlightschemeDeviceMenu::make(localized("Device Bounds", "Menu item"), view, [this](QAction* item) {
+        if (HighlightschemeView* canvas = this->canvas())
+            canvas->setDeviceBounds(item);
+    }));
     // The device comes from the canvas's device-bounds choice, kept in the settings.
     const std::pair<const char*, bool> fits[]
         = { { "highlightschemeFitWithoutAspect", false }, { "highlightschemeFitWithAspect", true } };
@@ -280,6 +291,7 @@ void HighlightschemeWindowController::windowDidLoad()
         view->refresh(false);
         m_btnSnap->setState(view->snap());
         m_btnSnap->updateImage();
+        view->restoreDeviceBounds();
     }
     DocumentWindowController::windowDidLoad();
 }
@@ -352,4 +364,25 @@ void HighlightschemeWindowController::saveAsReadOnly()
         return;
     if (const auto error = m_document->saveReadOnlyCopy(path))
         Functions::showMessage(error->localizedDescription(), AlertStyle::critical, window());
+}
+
+void HighlightschemeWindowController::revertDocument()
+{
+    if (!m_document)
+        return;
+    if (const auto error = m_document->revert(); error && !error->wasShown())
+        Functions::showMessage(error->localizedDescription(), AlertStyle::critical, window());
+}
+
+void HighlightschemeWindowController::duplicateDocument()
+{
+    if (!m_document)
+        return;
+    const auto copy = m_document->duplicate();
+    if (!copy) {
+        Functions::showMessage(copy.error().localizedDescription(), AlertStyle::critical, window());
+        return;
+    }
+    (*copy)->makeWindowControllers();
+    (*copy)->showWindows();
 }

@@ -51,6 +51,10 @@ public:
     void showVariableMenu();
     // Asks for a place and writes the enciphered copy there; the document keeps its own file and state.
     void saveAsReadOnly();
+    // Reads the file again; an error is shown.
+    void revertDocument();
+    // Opens an untitled copy of the file in a window of its own; an error is shown.
+    void duplicateDocument();
 
 protected:
     void windowDidLoad() override;

@@ -98,6 +98,7 @@ HighlightschemeView::HighlightschemeView(QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
+    setAcceptDrops(true);
 }
 
 HighlightschemeView::~HighlightschemeView() = default;
@@ -250,6 +251,15 @@ void HighlightschemeView::paintEvent(QPaintEvent* event)
     const QRegion& dirty = event->region();
     const double viewWidth = parentWidget()->width();
     const double viewHeight = parentWidget()->height();
+
+    if (m_iDeviceBounds) {
+        QPen outline(QColor(Qt::gray), 1);
+        outline.setDashPattern({ 2, 2 });
+        outline.setDashOffset(2);
+        painter.setPen(outline);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(QPointF(0, 0), *m_iDeviceBounds));
+    }
 
     const Highlightscheme::ButtonList buttons = scheme->highlightButtons();
     const Highlightscheme::ButtonList selected = scheme->selectedHighlightButtons();

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRegion>
+#include <QSizeF>
 #include <QWidget>
 
 #include <memory>
@@ -17,6 +18,9 @@ class HighlightButton;
 class HighlightButtonPushState;
 class Highlightscheme;
 class HighlightschemeAutomationLineProtocol;
+class QAction;
+class QMenu;
+class QMimeData;
 class QPainter;
 
 // The scheme editor's canvas: draws the buttons of its document's board in stacking order with the handles of the
@@ -83,6 +87,40 @@ public:
     // Deletes the selected buttons (one "remove button" step each) and the picked line.
     void removeSelection();
 
+    // --- context menu and arrangement (HighlightschemeViewMenu.cpp)
+    // Builds the context menu for a click at `point`: with nothing selected the button there becomes the
+    // selection; with still none there is no menu and the last one is kept. The resize entry offers the size of
+    // the button under the point, selected or not.
+    QMenu* menuForPoint(const QPointF& point);
+    QMenu* requestedMenu() const;
+    // Stacking order of the selection: to the front (end of the list), one forward, one back, to the back.
+    void moveButtonTop();
+    void moveButtonUp();
+    void moveButtonDown();
+    void moveButtonBottom();
+    void alignHorizontal();
+    void alignVertical();
+    void seperateHorizontal();
+    void seperateVertical();
+    void resizeAllButtons(const QSizeF& size);
+    void exclusiveActiveTriggers();
+    void duplicateSelectedButtons();
+
+    // --- companion device outline (HighlightschemeViewMenu.cpp)
+    // The screen of the chosen device, its height less 25 points for the app's bar; drawn dashed from (0, 0).
+    const std::optional<QSizeF>& iDeviceBounds() const { return m_iDeviceBounds; }
+    // A layout item of the device menu (HighlightschemeDeviceMenu) was chosen; `item` shows whether it was ticked
+    // before. Choosing the ticked layout again removes the outline and the stored choice.
+    void setDeviceBounds(QAction* item);
+    // Outlines the layout kept in the settings and ticks it in the window's device menu.
+    void restoreDeviceBounds();
+
+    // --- drops (HighlightschemeViewDrop.cpp)
+    // Whether a drop of `mime` at `point` would be taken.
+    bool canDrop(const QMimeData& mime, const QPointF& point);
+    // An image file becomes a new Visual button there; state rows are copied onto the button there.
+    bool performDrop(const QMimeData& mime, const QPointF& point);
+
     // The arrow of a trigger line: a dot at `from`, a 2-point line and a filled head at `to`. `smoothLine` off
     // draws the line without antialiasing, for boards that show many lines at once.
     static void drawArrow(
@@ -104,6 +142,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     virtual void drawButton(HighlightButton& button, QPainter& painter, bool linked);
     virtual void drawSelectionHandles(HighlightButton& button, QPainter& painter);
@@ -123,6 +165,10 @@ private:
     void drawPushStateLine(const std::shared_ptr<HighlightButtonPushState>& state, QPainter& painter);
     void drawLine(const std::shared_ptr<HighlightschemeAutomationLineProtocol>& element, const QPointF& start,
         const QPointF& end, const QColor& color, QPainter& painter);
+    // After an arrangement command: the inspectors and the canvas show the new state.
+    void arranged();
+    bool dropImageFile(Highlightscheme& scheme, const QString& path, const QPointF& point);
+    bool dropStates(Highlightscheme& scheme, const QMimeData& mime, const QPointF& point);
 
     QPointer<HighlightschemeDocument> m_document;
     std::vector<AutomationLine> m_automationLines;
@@ -145,4 +191,6 @@ private:
     bool m_editName = false;
     bool m_smoothLines = true;
     bool m_applyingDragStep = false;
+    QPointer<QMenu> m_requestedMenu;
+    std::optional<QSizeF> m_iDeviceBounds;
 };

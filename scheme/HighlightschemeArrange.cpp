@@ -1,0 +1,205 @@
+#include "scheme/HighlightschemeArrange.h"
+
+#include "platform/Localized.h"
+#include "platform/UndoManager.h"
+#include "scheme/HighlightButton.h"
+#include "scheme/HighlightButtonValue.h"
+#include "scheme/HighlightTrigger.h"
+
+#include <algorithm>
+#include <map>
+
+namespace HighlightschemeArrange {
+
+namespace {
+
+constexpr double spacing = 10;
+
+// The lists of a board that a duplication changes, and its selection.
+struct Board {
+    Highlightscheme::ButtonList buttons;
+    Highlightscheme::TriggerList triggers;
+    Highlightscheme::ButtonList selected;
+};
+
+void restoreBoard(Highlightscheme& scheme, Board board, const QString& actionName);
+
+void registerBoardRestore(Highlightscheme& scheme, Board board, const QString& actionName)
+{
+    UndoManager* undo = scheme.undoManager();
+    if (!undo || scheme.isImporting() || !undo->isUndoRegistrationEnabled())
+        return;
+    undo->registerUndo(&scheme, [weak = scheme.weak_from_this(), board = std::move(board), actionName] {
+        if (auto scheme = weak.lock())
+            restoreBoard(*scheme, board, actionName);
+    });
+    undo->setActionName(localized(actionName.toUtf8().constData(), ""));
+}
+
+// Puts the lists back and records the present ones for the other direction.
+void restoreBoard(Highlightscheme& scheme, Board board, const QString& actionName)
+{
+    Board present { scheme.storedHighlightButtons(), scheme.triggers(), scheme.selectedHighlightButtons() };
+    for (const auto& button : present.buttons)
+        button->setSelected(false);
+    scheme.setStoredHighlightButtons(std::move(board.buttons));
+    scheme.triggers() = std::move(board.triggers);
+    for (const auto& button : board.selected)
+        button->setSelected(true);
+    registerBoardRestore(scheme, std::move(present), actionName);
+    scheme.incrementChangeCounter();
+    scheme.didChange();
+}
+
+} // namespace
+
+void setButtonRects(Highlightscheme& scheme, Highlightscheme::ButtonList buttons, std::vector<QRectF> rects,
+    const QString& actionName)
+{
+    if (buttons.empty() || rects.size() != buttons.size())
+        return;
+    // The new rectangles' vector takes the old ones, for the undo record.
+    for (std::size_t index = 0; index < buttons.size(); ++index) {
+        const QRectF previous = buttons[index]->rect();
+        HighlightButtonValues::setValue(*buttons[index], HighlightButtonSetValueForType::rect, rects[index]);
+        rects[index] = previous;
+    }
+    // One record for all buttons: a per-button setter would make hundreds of steps and counts for one command.
+    UndoManager* undo = scheme.undoManager();
+    if (undo && !scheme.isImporting() && undo->isUndoRegistrationEnabled()) {
+        undo->registerUndo(&scheme,
+            [weak = scheme.weak_from_this(), buttons = std::move(buttons), previous = std::move(rects),
+                actionName]() mutable {
+                // Each record runs once: its lists move on into the record of the other direction.
+                if (auto board = weak.lock())
+                    setButtonRects(*board, std::move(buttons), std::move(previous), actionName);
+            });
+        undo->setActionName(localized(actionName.toUtf8().constData(), ""));
+    }
+    scheme.incrementChangeCounter();
+    scheme.didChange();
+}
+
+void alignSelectedButtons(Highlightscheme& scheme, Axis axis)
+{
+    Highlightscheme::ButtonList selected = scheme.selectedHighlightButtons();
+    if (selected.empty())
+        return;
+    double sum = 0;
+    for (const auto& button : selected)
+        sum += axis == Axis::vertical ? button->rect().center().x() : button->rect().center().y();
+    const double mean = sum / static_cast<double>(selected.size());
+    std::vector<QRectF> rects;
+    rects.reserve(selected.size());
+    for (const auto& button : selected) {
+        QRectF rect = button->rect();
+        if (axis == Axis::vertical)
+            rect.moveLeft(std::max(0.0, mean - rect.width() * 0.5));
+        else
+            rect.moveTop(std::max(0.0, mean - rect.height() * 0.5));
+        rects.push_back(rect);
+    }
+    setButtonRects(scheme, std::move(selected), std::move(rects),
+        axis == Axis::vertical ? QStringLiteral("align vertical") : QStringLiteral("align horizontal"));
+}
+
+void separateSelectedButtons(Highlightscheme& scheme, Axis axis)
+{
+    Highlightscheme::ButtonList sorted = scheme.selectedHighlightButtons();
+    if (sorted.empty())
+        return;
+    const auto key = [axis](const HighlightButton& button) {
+        const QPointF position = button.position();
+        return axis == Axis::vertical ? std::pair(position.y(), position.x()) : std::pair(position.x(), position.y());
+    };
+    std::stable_sort(sorted.begin(), sorted.end(),
+        [&key](const auto& a, const auto& b) { return key(*a) < key(*b); });
+    std::vector<QRectF> rects;
+    rects.reserve(sorted.size());
+    rects.push_back(sorted.front()->rect());
+    double edge = (axis == Axis::vertical ? rects.back().bottom() : rects.back().right()) + spacing;
+    for (std::size_t index = 1; index < sorted.size(); ++index) {
+        QRectF rect = sorted[index]->rect();
+        if (axis == Axis::vertical) {
+            rect.moveTop(edge);
+            edge = rect.bottom() + spacing;
+        } else {
+            rect.moveLeft(edge);
+            edge = rect.right() + spacing;
+        }
+        rects.push_back(rect);
+    }
+    setButtonRects(scheme, std::move(sorted), std::move(rects),
+        axis == Axis::vertical ? QStringLiteral("seperate vertical") : QStringLiteral("seperate horizontal"));
+}
+
+void resizeSelectedButtons(Highlightscheme& scheme, const QSizeF& size)
+{
+    const Highlightscheme::ButtonList selected = scheme.selectedHighlightButtons();
+    if (!selected.empty())
+        scheme.setButtonsValue(selected, HighlightButtonSetValueForType::size, size);
+}
+
+void createExclusiveActiveTriggers(Highlightscheme& scheme)
+{
+    const Highlightscheme::ButtonList selected = scheme.selectedHighlightButtons();
+    if (selected.size() < 2)
+        return;
+    // The on-activate triggers already between the buttons, by pair: one pass instead of a search per pair.
+    std::map<std::pair<const HighlightButton*, const HighlightButton*>, std::shared_ptr<HighlightTrigger>> existing;
+    for (const auto& trigger : scheme.triggers()) {
+        if (trigger->type() == HighlightTriggerType::onActivate)
+            existing.try_emplace({ trigger->triggerButton().get(), trigger->triggeredButton().get() }, trigger);
+    }
+    Highlightscheme::TriggerList added;
+    std::vector<std::shared_ptr<HighlightTrigger>> changed;
+    for (const auto& source : selected) {
+        for (const auto& target : selected) {
+            if (source == target)
+                continue;
+            auto made = Highlightscheme::newTrigger(
+                HighlightTriggerType::onActivate, HighlightTriggerActionType::deactivate, std::nullopt, source, target);
+            if (!made)
+                continue;
+            const auto found = existing.find({ source.get(), target.get() });
+            if (found == existing.end())
+                added.push_back(std::move(made));
+            else if (found->second->action() != HighlightTriggerActionType::deactivate)
+                changed.push_back(found->second);
+        }
+    }
+    if (added.empty() && changed.empty())
+        return;
+    UndoManager* undo = scheme.undoManager();
+    if (undo)
+        undo->beginUndoGrouping();
+    for (const auto& trigger : changed) {
+        scheme.editTrigger(HighlightTriggerType::onActivate, HighlightTriggerActionType::deactivate, std::nullopt,
+            trigger->triggerButton(), trigger->triggeredButton());
+    }
+    scheme.addTriggers(added, QStringLiteral("create exclusive active triggers"));
+    if (undo) {
+        undo->setActionName(localized("create exclusive active triggers", "Create exclusive active triggers"));
+        undo->endUndoGrouping();
+    }
+}
+
+void duplicateSelection(Highlightscheme& scheme)
+{
+    const Highlightscheme::ButtonList selected = scheme.selectedHighlightButtons();
+    if (selected.empty())
+        return;
+    Board before { scheme.storedHighlightButtons(), scheme.triggers(), selected };
+    UndoManager* undo = scheme.undoManager();
+    // The copy's own trigger steps would come back on redo beside the new copies: one record covers it all.
+    if (undo)
+        undo->disableUndoRegistration();
+    scheme.duplicateButtons(selected);
+    if (undo)
+        undo->enableUndoRegistration();
+    registerBoardRestore(scheme, std::move(before), QStringLiteral("duplicate buttons"));
+    scheme.incrementChangeCounter();
+    scheme.didChange();
+}
+
+} // namespace HighlightschemeArrange
