@@ -73,6 +73,12 @@ void CapturePresetSources::addConnection(std::shared_ptr<CameraConnection> conne
     store();
 }
 
+bool CapturePresetSources::holds(const QString& uniqueID) const
+{
+    return std::any_of(cameraConnections.begin(), cameraConnections.end(),
+        [&](const auto& connection) { return connection->uniqueID == uniqueID; });
+}
+
 bool CapturePresetSources::store()
 {
     const QByteArray archive = archiveConnections(cameraConnections);

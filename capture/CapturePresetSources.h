@@ -37,6 +37,8 @@ public:
     // another preset's UUID is ignored and gives false.
     bool save(const QUuid& uuid, const QString& name);
     void addConnection(std::shared_ptr<CameraConnection> connection);
+    // Whether a source of the preset has this unique ID.
+    bool holds(const QString& uniqueID) const;
     // Archives the connections into the record, stores the record with its options and asks for the delayed
     // save. When the connections cannot be archived nothing is stored and the answer is false.
     bool store();
