@@ -4,7 +4,7 @@
 // the same sources' engines stopped and started directly with a bare delegate, to their first frames (goal: p50 of
 // the selections at most 1.5 times the baseline's). Also counted: engines of the previous page still running once
 // the next page's engines were started (goal 0).
-#include "bench/common/BenchmarkReport.h"
+#include "bench/common/BenchmarkWait.h"
 #include "capture/CameraEngine.h"
 #include "capture/CameraEngineDelegate.h"
 #include "capture/CaptureDevice.h"
@@ -37,17 +37,6 @@ constexpr int cameraCount = 8;
 constexpr int presetCount = 20;
 // Twice round the presets.
 constexpr int rounds = 2 * presetCount;
-
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto start = std::chrono::steady_clock::now();
-    while (!condition()) {
-        if (millisecondsSince(start) > 30000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
 
 std::vector<CaptureDeviceDescription> standIns()
 {
@@ -144,7 +133,7 @@ void BM_SelectingRowsInTurn(benchmark::State& state)
                     if (!kept && engine->isSessionRunning())
                         ++stillRunning;
                 }
-                if (!waitFor(pageShown))
+                if (!waitForCondition(pageShown))
                     return false;
                 selections.push_back(millisecondsSince(start));
                 return true;
@@ -177,7 +166,7 @@ void BM_SelectingRowsInTurn(benchmark::State& state)
                 int started = 0;
                 for (const auto& connection : running)
                     connection->startCameraEngine(delegate, [&](const std::optional<QString>&) { ++started; });
-                if (!waitFor([&] {
+                if (!waitForCondition([&] {
                         return started == 2 && std::all_of(running.begin(), running.end(), [&](const auto& connection) {
                             const auto engine = connection->cameraEngine();
                             return engine && delegate->hasSeen(engine.get());
