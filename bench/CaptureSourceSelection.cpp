@@ -81,6 +81,7 @@ void BM_SelectingRowsInTurn(benchmark::State& state)
         });
         std::vector<double> selections;
         std::vector<double> direct;
+        std::vector<double> calls; // the selection's own work, before the engines deliver
         int stillRunning = 0;
         {
             QWidget window;
@@ -127,6 +128,7 @@ void BM_SelectingRowsInTurn(benchmark::State& state)
                 }
                 const auto start = std::chrono::steady_clock::now();
                 outline->selectItem(uniqueID);
+                calls.push_back(millisecondsSince(start));
                 for (const auto& engine : previous) {
                     const bool kept = std::any_of(setup->previewConnections().begin(), setup->previewConnections().end(),
                         [&](const auto& connection) { return connection->cameraEngine() == engine; });
@@ -187,6 +189,7 @@ void BM_SelectingRowsInTurn(benchmark::State& state)
         std::vector<double> sortedDirect = direct;
         reportP95(state, sortedSelections, "selection_");
         reportP95(state, sortedDirect, "direct_");
+        reportP95(state, calls, "select_call_");
         const double selectionP50 = state.counters["selection_p50_ms"];
         const double directP50 = state.counters["direct_p50_ms"];
         state.counters["ratio_p50"] = directP50 > 0 ? selectionP50 / directP50 : 0;
