@@ -3,7 +3,7 @@
 // thread at any sample (goal: no more than one per engine, never growing), and the main thread's CPU time against
 // a bare loop in the same run that paints the same cameras' frames, scaled to the tiles' size, into four plain
 // widgets (goal at most 1.5 times).
-#include "bench/common/BenchmarkReport.h"
+#include "bench/common/BenchmarkWait.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/CapturePresetSources.h"
@@ -76,13 +76,7 @@ void spinFor(double seconds, const std::function<void()>& sample)
 
 bool waitFor(const std::function<bool()>& condition)
 {
-    const auto start = std::chrono::steady_clock::now();
-    while (!condition()) {
-        if (millisecondsSince(start) > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return waitForCondition(condition, 60000, 10);
 }
 
 // The baseline: the newest frame of each engine handed to the main thread and painted into a plain widget.

@@ -1,7 +1,7 @@
 // A running preview of a 1280x720 stand-in camera (lavfi) restarted by a format change, from the change to the first
 // frame of the new engine, against closing the same input and opening it again through libavdevice to its first
 // decoded frame, in the same run: p50 of each and their ratio (goal at most 1.5).
-#include "bench/common/BenchmarkReport.h"
+#include "bench/common/BenchmarkWait.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/HardwareCameraConnection.h"
@@ -31,17 +31,6 @@ struct FirstFrameDelegate final : CameraEngineDelegate {
         lastEngine = &engine;
     }
 };
-
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto start = std::chrono::steady_clock::now();
-    while (!condition()) {
-        if (millisecondsSince(start) > 30000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
 
 // Opens the filter graph as the capture session does and decodes up to its first frame.
 bool openToFirstFrame()
@@ -86,7 +75,7 @@ void BM_PreviewRestartAfterFormatChange(benchmark::State& state)
         auto delegate = std::make_shared<FirstFrameDelegate>();
         bool started = false;
         connection->startCameraEngine(delegate, [&](const std::optional<QString>&) { started = true; });
-        if (!waitFor([&] { return started && delegate->lastEngine.load(); })) {
+        if (!waitForCondition([&] { return started && delegate->lastEngine.load(); })) {
             state.SkipWithError("the preview did not start");
             return;
         }
@@ -98,7 +87,7 @@ void BM_PreviewRestartAfterFormatChange(benchmark::State& state)
             const auto start = std::chrono::steady_clock::now();
             connection->applyFormat(
                 connection->uniqueID, connection->name, QString(), run % 2 ? 3000 : 2500, QString(), QString(), 0);
-            if (!waitFor([&] {
+            if (!waitForCondition([&] {
                     CameraEngine* current = delegate->lastEngine.load();
                     return current && current != old.get() && current == connection->cameraEngine().get();
                 })) {

@@ -6,6 +6,9 @@
 #include "platform/KeyedArchiver.h"
 #include "services/CoreDataController.h"
 #include "services/Logging.h"
+#include "services/StringExtensions.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -52,12 +55,16 @@ CapturePresetSources::List CapturePresetSources::all()
     return presets;
 }
 
-void CapturePresetSources::save(const QUuid& uuid, const QString& name)
+bool CapturePresetSources::save(const QUuid& uuid, const QString& name)
 {
     if (record.uuid.isNull() || record.uuid != uuid)
-        return;
+        return false;
+    const QString previous = record.name;
     record.name = name;
-    store();
+    if (store())
+        return true;
+    record.name = previous;
+    return false;
 }
 
 void CapturePresetSources::addConnection(std::shared_ptr<CameraConnection> connection)
@@ -66,15 +73,24 @@ void CapturePresetSources::addConnection(std::shared_ptr<CameraConnection> conne
     store();
 }
 
-void CapturePresetSources::store()
+bool CapturePresetSources::holds(const QString& uniqueID) const
+{
+    return std::any_of(cameraConnections.begin(), cameraConnections.end(),
+        [&](const auto& connection) { return connection->uniqueID == uniqueID; });
+}
+
+bool CapturePresetSources::store()
 {
     const QByteArray archive = archiveConnections(cameraConnections);
-    if (!archive.isEmpty())
-        record.connections = archive;
+    if (archive.isEmpty())
+        return false;
+    record.connections = archive;
     const auto database = CoreDataController::shared();
     // A refused update is logged by the database.
-    if (database->update(record))
-        database->save();
+    if (!database->update(record))
+        return false;
+    database->save();
+    return true;
 }
 
 QString CapturePresetSources::remoteLiveOutput() const
@@ -125,4 +141,13 @@ KeyedUnarchiver::ClassNames CapturePresetSources::archivedClasses()
     names << QString::fromLatin1(HardwareCameraConnection::archivedClassName)
           << QString::fromLatin1(NetworkCameraConnection::archivedClassName);
     return names;
+}
+
+void sortCapturePresets(CapturePresetSources::List& presets)
+{
+    std::stable_sort(presets.begin(), presets.end(), [](const auto& a, const auto& b) {
+        if (a->record.isDefault != b->record.isDefault)
+            return a->record.isDefault;
+        return localizedStandardCompare(a->record.name, b->record.name) < 0;
+    });
 }

@@ -33,12 +33,15 @@ public:
     // Every stored preset; a preset whose archive cannot be read comes without sources, a failed fetch gives none.
     static List all();
 
-    // Renames the preset and stores its connections; a call for another preset's UUID is ignored.
-    void save(const QUuid& uuid, const QString& name);
+    // Renames the preset and stores it; false (the name unchanged) when it could not be stored. A call for
+    // another preset's UUID is ignored and gives false.
+    bool save(const QUuid& uuid, const QString& name);
     void addConnection(std::shared_ptr<CameraConnection> connection);
+    // Whether a source of the preset has this unique ID.
+    bool holds(const QString& uniqueID) const;
     // Archives the connections into the record, stores the record with its options and asks for the delayed
-    // save. An archive that cannot be made leaves the stored one as it was.
-    void store();
+    // save. When the connections cannot be archived nothing is stored and the answer is false.
+    bool store();
 
     // The stored live output and codec; an empty value reads as "[SAME]".
     QString remoteLiveOutput() const;
@@ -52,3 +55,6 @@ public:
     // they hold.
     static KeyedUnarchiver::ClassNames archivedClasses();
 };
+
+// Default presets ahead of the others, each group by name in the user's locale; ties keep their order.
+void sortCapturePresets(CapturePresetSources::List& presets);

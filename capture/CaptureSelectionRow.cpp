@@ -4,6 +4,9 @@
 #include "capture/CaptureDevice.h"
 #include "capture/CapturePresetSources.h"
 #include "capture/HardwareCameraConnection.h"
+#include "services/StringExtensions.h"
+
+#include <algorithm>
 
 std::optional<CaptureSelectionRowType> captureSelectionRowType(int value)
 {
@@ -55,4 +58,10 @@ QString CaptureSelectionRow::deviceName() const
             return device->name;
     }
     return name;
+}
+
+void sortCaptureSelectionRows(std::vector<std::shared_ptr<CaptureSelectionRow>>& rows)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const auto& a, const auto& b) { return localizedStandardCompare(a->name, b->name) < 0; });
 }

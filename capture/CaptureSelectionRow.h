@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CameraConnection;
 class CaptureDevice;
@@ -37,3 +38,6 @@ public:
     // The capture device's name when the row has one (directly or through its connection), else the row's name.
     QString deviceName() const;
 };
+
+// Orders rows by name in the user's locale, ascending; rows whose names compare the same keep their order.
+void sortCaptureSelectionRows(std::vector<std::shared_ptr<CaptureSelectionRow>>& rows);

@@ -44,6 +44,8 @@ struct CaptureDeviceDescription {
     // A real device delivers at its own pace; a filter graph delivers as fast as it can and is paced by the session
     // at its frames' times, as a camera would deliver them.
     bool pacedBySource = true;
+    // Part of the machine rather than plugged in (a laptop's own camera).
+    bool builtIn = false;
 
     bool operator==(const CaptureDeviceDescription&) const = default;
 };

@@ -197,6 +197,11 @@ CaptureDeviceDescription CaptureDeviceDiscovery::filterGraphCamera(
     return description;
 }
 
+bool CaptureDeviceDiscovery::isBuiltIn(const std::optional<UsbDevices::Device>& usb)
+{
+    return !usb || usb->removable == QLatin1String("fixed");
+}
+
 void CaptureDeviceDiscovery::registerInputFormats()
 {
     static std::once_flag registered;
@@ -234,6 +239,7 @@ std::vector<CaptureDeviceDescription> CaptureDeviceDiscovery::systemDevices(Capt
             const auto usb = UsbDevices::deviceOfVideoNode(nodeName);
             const auto usbID = usb ? UsbDevices::uniqueIDOf(*usb) : std::nullopt;
             description.uniqueID = usbID ? *usbID : bus.isEmpty() ? path : bus;
+            description.builtIn = isBuiltIn(usb);
             description.formats = videoFormatsOfNode(node);
             if (!description.formats.empty())
                 found.push_back(std::move(description));

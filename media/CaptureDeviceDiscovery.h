@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/CaptureDeviceDescription.h"
+#include "platform/UsbDevices.h"
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,9 @@ public:
     // test pattern that opens through the same session as a camera, paced at its frames' times.
     static CaptureDeviceDescription filterGraphCamera(const QString& name, const QString& graph, int width, int height,
         double rate);
+    // Whether a video node on `usb` (none: not on USB) is built into the machine: not on USB at all, or on a port
+    // the kernel lists as fixed.
+    static bool isBuiltIn(const std::optional<UsbDevices::Device>& usb);
     // Makes libavdevice's inputs known to libavformat; once per process, any thread.
     static void registerInputFormats();
     // The formats of one V4L2 node; empty when it is not a capture device.

@@ -59,6 +59,8 @@ std::optional<UsbDevices::Device> deviceAt(const QString& folder)
     device.busNumber = attribute(folder, "busnum").value_or(QString()).toInt();
     device.devicePath = attribute(folder, "devpath").value_or(QString());
     device.locationID = UsbDevices::locationIDOf(device.busNumber, device.devicePath);
+    if (auto removable = attribute(folder, "removable"); removable && !removable->isEmpty())
+        device.removable = *removable;
     return device;
 }
 

@@ -21,6 +21,8 @@ public:
         QString devicePath; // port path below the root hub: "1.4.2"
         // Bus in the top byte, then one hexadecimal digit per port; none when a port or the depth does not fit.
         std::optional<std::uint64_t> locationID;
+        // The kernel's "removable" of the port: "removable", "fixed" (built into the machine) or "unknown".
+        std::optional<QString> removable;
     };
 
     UsbDevices() = delete;

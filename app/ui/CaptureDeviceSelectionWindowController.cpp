@@ -11,9 +11,9 @@
 #include "services/Preferences.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QAction>
+#include <QMenu>
 #include <QPointer>
-#include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -25,18 +25,18 @@ CaptureDeviceSelectionWindowController::CaptureDeviceSelectionWindowController(Q
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(localized("Capture setup", "capture setup window title"));
     auto* layout = new QVBoxLayout(window);
-    auto* bar = new QHBoxLayout;
-    m_addPreset = new QPushButton(localized("Add preset", "capture setup button"), window);
+    // Adding a network camera joins this menu with the network camera form.
+    m_addMenu = new QMenu(window);
+    m_addMenu->setObjectName(QStringLiteral("addMenu"));
+    m_addPreset = m_addMenu->addAction(localized("Add preset…", "capture setup add menu item"));
     m_addPreset->setObjectName(QStringLiteral("addPreset"));
-    bar->addWidget(m_addPreset);
-    bar->addStretch(1);
-    layout->addLayout(bar);
     m_split = new QSplitter(Qt::Horizontal, window);
     m_split->setObjectName(QString::fromLatin1(InterfaceIdentifier::Storyboard::captureDeviceSelection));
     m_split->setChildrenCollapsible(false);
     auto* outline = new CaptureDeviceSelectionMenuViewController;
     outline->dataCellIdentifier = QString::fromLatin1(InterfaceIdentifier::Cell::captureSourceDataCell);
     outline->headerCellIdentifier = QString::fromLatin1(InterfaceIdentifier::Cell::captureSourceHeaderCell);
+    outline->setAddMenu(m_addMenu);
     auto* setup = new CaptureDeviceSelectionMainViewController;
     m_split->addWidget(outline);
     m_split->addWidget(setup);
@@ -45,7 +45,7 @@ CaptureDeviceSelectionWindowController::CaptureDeviceSelectionWindowController(Q
     m_split->setSizes({ 260, 940 });
     layout->addWidget(m_split, 1);
     window->resize(1200, 800);
-    connect(m_addPreset, &QPushButton::clicked, this, [this] { addPreset(); });
+    connect(m_addPreset, &QAction::triggered, this, [this] { addPreset(); });
     setWindow(window);
 }
 

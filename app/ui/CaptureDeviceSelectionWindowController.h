@@ -3,11 +3,12 @@
 #include "app/ui/SkinnedWindowController.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
 
-class QPushButton;
+class QAction;
+class QMenu;
 class QSplitter;
 
-// The capture-setup window: the source outline beside the setup view, and the button that adds a capture
-// preset. Closing the window, by its close button or by `close`, always tears the capture setup down.
+// The capture-setup window: the source outline beside the setup view; the outline's add menu holds the window's
+// add commands. Closing the window, by its close button or by `close`, always tears the capture setup down.
 class CaptureDeviceSelectionWindowController : public SkinnedWindowController, public CaptureSetupWindowController {
     Q_OBJECT
 public:
@@ -15,7 +16,8 @@ public:
     ~CaptureDeviceSelectionWindowController() override;
 
     QSplitter* contentViewController() const { return m_split; }
-    QPushButton* addPresetButton() const { return m_addPreset; }
+    QMenu* addMenu() const { return m_addMenu; }
+    QAction* addPresetItem() const { return m_addPreset; }
 
     QObject* controllerObject() override { return this; }
     QWidget* setupWindow() const override { return window(); }
@@ -37,5 +39,6 @@ protected:
 
 private:
     QSplitter* m_split = nullptr;
-    QPushButton* m_addPreset = nullptr;
+    QMenu* m_addMenu = nullptr;
+    QAction* m_addPreset = nullptr;
 };

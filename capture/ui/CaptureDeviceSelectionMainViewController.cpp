@@ -354,7 +354,7 @@ void CaptureDeviceSelectionMainViewController::showConnection(const std::shared_
 void CaptureDeviceSelectionMainViewController::showPreset(const std::shared_ptr<CapturePresetSources>& preset)
 {
     loadViewIfNeeded();
-    presetView->reset();
+    presetView->clear();
     if (m_missingInPreset) {
         m_missingInPreset->stopCameraEngine();
         setPreviewConnectionMissingInPreset(nullptr);

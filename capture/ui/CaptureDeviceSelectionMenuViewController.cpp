@@ -21,12 +21,14 @@
 #include "services/StringExtensions.h"
 #include "services/Preferences.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -39,12 +41,6 @@ constexpr int cellIdentifierRole = Qt::UserRole + 2;
 QString setting(const char* key)
 {
     return QString::fromLatin1(key);
-}
-
-void sortByName(CaptureDeviceSelectionMenuViewController::Rows& rows)
-{
-    std::stable_sort(rows.begin(), rows.end(),
-        [](const auto& a, const auto& b) { return localizedStandardCompare(a->name, b->name) < 0; });
 }
 
 // A small glyph for a row's kind; green when the row is marked. Drawn once per kind and mark.
@@ -117,12 +113,6 @@ private:
     Qt::ItemFlags m_flags;
 };
 
-bool holds(const CapturePresetSources& preset, const QString& uniqueID)
-{
-    return std::any_of(preset.cameraConnections.begin(), preset.cameraConnections.end(),
-        [&](const auto& connection) { return connection->uniqueID == uniqueID; });
-}
-
 } // namespace
 
 CaptureDeviceSelectionMenuViewController::CaptureDeviceSelectionMenuViewController(QWidget* parent)
@@ -142,6 +132,18 @@ CaptureDeviceSelectionMenuViewController::CaptureDeviceSelectionMenuViewControll
     model = new QStandardItemModel(this);
     outline->setModel(model);
     layout->addWidget(outline);
+    outline->installEventFilter(this);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 2, 4, 4);
+    addButton = new QToolButton(this);
+    addButton->setObjectName(QStringLiteral("addButton"));
+    addButton->setText(QStringLiteral("+"));
+    addButton->setToolTip(localized("Add a source or a preset", "capture source outline add button"));
+    addButton->setEnabled(false);
+    connect(addButton, &QToolButton::clicked, this, &CaptureDeviceSelectionMenuViewController::addButtonClicked);
+    bar->addWidget(addButton);
+    bar->addStretch(1);
+    layout->addLayout(bar);
     connect(outline->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current) {
             if (m_reloading || !current.isValid())
@@ -215,11 +217,7 @@ void CaptureDeviceSelectionMenuViewController::reloadPresets()
             m_presets.push_back(defaultPreset);
         }
     }
-    std::stable_sort(m_presets.begin(), m_presets.end(), [](const auto& a, const auto& b) {
-        if (a->record.isDefault != b->record.isDefault)
-            return a->record.isDefault;
-        return localizedStandardCompare(a->record.name, b->record.name) < 0;
-    });
+    sortCapturePresets(m_presets);
     const QString recent = Preferences::getString(setting(PreferenceIdentifier::Capture::Preset::mostRecentUsedPreset), {});
     currentPreset = defaultPreset;
     for (const auto& preset : m_presets) {
@@ -379,7 +377,7 @@ void CaptureDeviceSelectionMenuViewController::listHardware()
     }
     m_present = std::move(present);
     releaseUnplugged();
-    sortByName(m_hardware);
+    sortCaptureSelectionRows(m_hardware);
     // New cameras joined the registry.
     noteRegistry(seen);
     m_listed = std::move(seen);
@@ -419,7 +417,7 @@ void CaptureDeviceSelectionMenuViewController::listNetwork()
         row->cameraConnection = camera;
         m_network.push_back(row);
     }
-    sortByName(m_network);
+    sortCaptureSelectionRows(m_network);
 }
 
 QString CaptureDeviceSelectionMenuViewController::displayName(const CaptureSelectionRow& row) const
@@ -445,7 +443,7 @@ bool CaptureDeviceSelectionMenuViewController::isMarked(const CaptureSelectionRo
         return row.capturePreset && row.capturePreset->record.uuid == currentPreset->record.uuid;
     if (row.type != CaptureSelectionRowType::Hardware && row.type != CaptureSelectionRowType::Network)
         return false;
-    return !currentPreset->record.isDefault && row.cameraConnection && holds(*currentPreset, row.cameraConnection->uniqueID);
+    return !currentPreset->record.isDefault && row.cameraConnection && currentPreset->holds(row.cameraConnection->uniqueID);
 }
 
 QStandardItem* CaptureDeviceSelectionMenuViewController::makeCell(const CaptureSelectionRow& row, int index) const
@@ -654,14 +652,20 @@ void CaptureDeviceSelectionMenuViewController::chooseInitialSelection()
             }
         }
     }
-    static const char* const builtIn[] = { "facetime", "isight", "built-in", "iphone", "ipad" };
     for (const auto& row : m_hardware) {
-        const QString name = row->deviceName().toLower();
-        if (std::none_of(std::begin(builtIn), std::end(builtIn), [&](const char* word) { return name.contains(QLatin1String(word)); })) {
+        if (!isBuiltIn(*row)) {
             selectedUniqueID = row->uniqueID();
             return;
         }
     }
+}
+
+bool CaptureDeviceSelectionMenuViewController::isBuiltIn(const CaptureSelectionRow& row)
+{
+    const auto device = row.captureDevice ? row.captureDevice
+                                          : row.cameraConnection ? row.cameraConnection->captureDevice() : nullptr;
+    // DeckLink inputs and unbound rows are never the machine's own camera.
+    return device && device->deviceAV && device->deviceAV->description().builtIn;
 }
 
 void CaptureDeviceSelectionMenuViewController::selectRow(const std::shared_ptr<CaptureSelectionRow>& row)
@@ -742,19 +746,4 @@ void CaptureDeviceSelectionMenuViewController::selectRow(const std::shared_ptr<C
     if (selected.isValid())
         outline->selectionModel()->setCurrentIndex(selected, QItemSelectionModel::ClearAndSelect);
     m_reloading = false;
-}
-
-void CaptureDeviceSelectionMenuViewController::rename(int index, const QString& name)
-{
-    if (index < 0 || std::size_t(index) >= m_dataSet.size())
-        return;
-    const auto& row = m_dataSet[std::size_t(index)];
-    if (row->type == CaptureSelectionRowType::Preset && row->capturePreset && !row->capturePreset->record.isDefault) {
-        row->capturePreset->save(row->capturePreset->record.uuid, name);
-        row->name = name;
-    } else if ((row->type == CaptureSelectionRowType::Hardware || row->type == CaptureSelectionRowType::Network)
-        && row->cameraConnection && !row->cameraConnection->uniqueID.isEmpty()) {
-        if (CaptureDeviceRecords::rename(row->cameraConnection->uniqueID, name))
-            m_storedNames.insert(row->cameraConnection->uniqueID, name);
-    }
 }

@@ -5,6 +5,7 @@
 #include "widgets/QorlViewController.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 
@@ -17,7 +18,9 @@ class CameraConnection;
 class CaptureInputDevice;
 class DeckLinkDeviceBrowser;
 class DeviceMonitor;
+class QMenu;
 class QStandardItem;
+class QToolButton;
 class QStandardItemModel;
 class QTreeView;
 
@@ -25,7 +28,8 @@ class QTreeView;
 // cameras and the capture presets under three headers, in one flat list. The default preset is the registry of
 // every source ever listed: one connection per camera, matched by identity, made and stored for a new camera and
 // kept with its settings while it is unplugged. Choosing a row shows it in the setup view of the same window; the
-// choice is remembered in "captureDeviceVideo" and "mostRecentUsedPreset". Main thread only.
+// choice is remembered in "captureDeviceVideo" and "mostRecentUsedPreset". Rows are renamed in place; Delete or
+// Backspace removes a network camera or a preset after a question. Main thread only.
 class CaptureDeviceSelectionMenuViewController : public QorlViewController {
     Q_OBJECT
 public:
@@ -77,8 +81,25 @@ public:
     // not built into the machine.
     void chooseInitialSelection();
     std::optional<QString> selectedItem() const;
-    // Stores a row's new name: a preset's name, or a source's name in "CaptureDeviceNames".
+    // Stores a row's new name, trimmed: a preset's name, or a source's name in "CaptureDeviceNames". An empty
+    // name gives the row's listed name back, which is then stored as well.
     void rename(int row, const QString& name);
+
+    // The add button pops up the add menu, which the window fills with its commands; without one it is disabled.
+    void setAddMenu(QMenu* menu);
+    QMenu* addMenu() const;
+    void addButtonClicked();
+    // Delete or Backspace: asks, then removes the selected network camera or preset; the other rows stay.
+    void deleteSelected();
+    // The camera goes from every preset holding it and from the default preset, its password from the secret
+    // store; the outline then shows the current preset again.
+    void removeNetworkCamera(const std::shared_ptr<CaptureSelectionRow>& row);
+    // The preset goes from the database; when it was the current one the default preset takes its place.
+    void removePreset(const std::shared_ptr<CaptureSelectionRow>& row);
+    // The presets other than the default one that hold the source `uniqueID`.
+    CapturePresetSources::List presetsHolding(const QString& uniqueID) const;
+    // The alert of a preset that could not be stored.
+    static void tellNotSaved(QWidget* window);
 
     // The text a row shows (custom names applied).
     QString displayName(const CaptureSelectionRow& row) const;
@@ -87,12 +108,14 @@ public:
 
     QTreeView* outline = nullptr;
     QStandardItemModel* model = nullptr;
+    QToolButton* addButton = nullptr;
     // Cameras and sound devices coming and going relist the hardware.
     DeviceMonitor* deviceMonitor = nullptr;
 
 protected:
     void viewDidLoad() override;
     void viewDidAppear() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What a listing went by: equal ones list the same rows.
@@ -110,6 +133,8 @@ private:
     void releaseUnplugged();
 
     void selectRow(const std::shared_ptr<CaptureSelectionRow>& row);
+    std::shared_ptr<CaptureSelectionRow> selectedRow() const;
+    static bool isBuiltIn(const CaptureSelectionRow& row);
     void selectModelRow(int index);
     void listDevice(const std::shared_ptr<CaptureDevice>& device, const QStringList& identities);
     std::shared_ptr<CameraConnection> registered(const QStringList& identities) const;
@@ -127,5 +152,6 @@ private:
     std::optional<Listing> m_listed;
     QStringList m_present; // the unique IDs of the devices listed last
     bool m_devicesAnnounced = false;
+    QPointer<QMenu> m_addMenu;
 
 };

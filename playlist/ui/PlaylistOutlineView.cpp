@@ -77,6 +77,12 @@ PlaylistOutlineView::PlaylistOutlineView(QWidget* parent)
     setExpandsOnDoubleClick(false);
 }
 
+// Out of line: a QPointer needs the complete controller type.
+void PlaylistOutlineView::setController(PlaylistViewController* controller)
+{
+    m_controller = controller;
+}
+
 PlaylistOutlineModel* PlaylistOutlineView::outlineModel() const
 {
     return qobject_cast<PlaylistOutlineModel*>(model());

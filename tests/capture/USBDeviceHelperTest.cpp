@@ -1,6 +1,7 @@
 #include "capture/USBDeviceHelper.h"
 #include "capture/CaptureDevice.h"
 #include "capture/HardwareCameraConnection.h"
+#include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureInputDevice.h"
 #include "platform/UsbDevices.h"
 #include "tests/common/FuzzInputs.h"
@@ -25,7 +26,7 @@ protected:
                 { "busnum", "2" }, { "devpath", "1" } });
         addDevice("2-2",
             { { "idVendor", "046d" }, { "idProduct", "0825" }, { "serial", "CAM2" }, { "speed", "5000" },
-                { "busnum", "2" }, { "devpath", "2" } });
+                { "busnum", "2" }, { "devpath", "2" }, { "removable", "fixed" } });
         addDevice("3-1", { { "idVendor", "abcd" }, { "idProduct", "1234" }, { "speed", "12" } });
         const QString interface = devices() + QStringLiteral("/2-2/2-2:1.0");
         ASSERT_TRUE(QDir().mkpath(interface));
@@ -95,6 +96,9 @@ TEST_F(USBDeviceHelperTest, aVideoNodeIsKnownByItsPortAndUSBNumbers)
     ASSERT_TRUE(device);
     EXPECT_EQ(device->serialNumber, QStringLiteral("CAM2"));
     EXPECT_EQ(UsbDevices::uniqueIDOf(*device), QStringLiteral("0x02200000046d0825"));
+    // Its port is built into the machine.
+    EXPECT_EQ(device->removable, QStringLiteral("fixed"));
+    EXPECT_TRUE(CaptureDeviceDiscovery::isBuiltIn(device));
     EXPECT_FALSE(UsbDevices::deviceOfVideoNode(QStringLiteral("video1")));
     EXPECT_FALSE(UsbDevices::deviceOfVideoNode(QStringLiteral("../video0")));
     EXPECT_EQ(UsbDevices::locationIDOf(1, QStringLiteral("1.4.2")), 0x01142000u);

@@ -20,7 +20,10 @@
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QCoreApplication>
 #include <QStackedWidget>
 #include <QDir>
@@ -92,6 +95,11 @@ TEST(CaptureSetupWindow, fromTheStartWindowToAPresetWithTheCamera)
     const auto source = outline->hardware().front()->cameraConnection;
     EXPECT_EQ(source->selectedOutputFormat()->name, QStringLiteral("HD 1080"));
 
+    // The outline's add menu holds the window's add command (adding a network camera comes with its form).
+    ASSERT_TRUE(outline->addButton->isEnabled());
+    ASSERT_EQ(outline->addMenu(), controller->addMenu());
+    ASSERT_EQ(controller->addMenu()->actions(), QList<QAction*> { controller->addPresetItem() });
+    EXPECT_EQ(controller->addPresetItem()->text(), QStringLiteral("Add preset…"));
     controller->addPresetNamed(QStringLiteral("Match"));
     ASSERT_TRUE(outline->currentPreset && !outline->currentPreset->record.isDefault);
     EXPECT_EQ(setup->mainTabView->currentIndex(), CaptureDeviceSelectionMainViewController::presetTab);
