@@ -3,6 +3,7 @@
 #include "drawing/BoundingBox.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QRectF>
 #include <QRegion>
 #include <QWidget>
@@ -74,6 +75,8 @@ signals:
     void menuRequested(QPointF position);
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -108,4 +111,5 @@ private:
     bool m_madeCopy = false;
     bool m_pressed = false;
     ChartView* m_chartHost = nullptr;
+    QPointer<QWidget> m_watchedParent;
 };
