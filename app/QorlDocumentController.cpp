@@ -1,7 +1,6 @@
 #include "app/QorlDocumentController.h"
 
 #include "app/ui/ReportWindowController.h"
-
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"

@@ -40,8 +40,8 @@ struct DragCanvas {
     ~DragCanvas() { send(QEvent::MouseButtonRelease, pointer, Qt::NoButton); }
     void send(QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
     {
-        QMouseEvent event(type, at, view->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-            buttons, {});
+        QMouseEvent event(
+            type, at, view->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, {});
         QCoreApplication::sendEvent(view, &event);
     }
     // One move of the pointer along a slow zig-zag, so that the selection keeps passing near the others' edges,

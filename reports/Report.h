@@ -110,8 +110,8 @@ public:
     // on that list (so a redo places and selects anew).
     void performUndoable(const QString& actionName, std::function<void(Report&)> change);
     // Selects the item alone and puts it on top, at `position` or at the first free spot of a 150 x 25 grid.
-    void addItemWithUndo(const QString& actionName, const std::shared_ptr<ReportItem>& item, QPointF position,
-        bool findFreeSpot);
+    void addItemWithUndo(
+        const QString& actionName, const std::shared_ptr<ReportItem>& item, QPointF position, bool findFreeSpot);
     // Puts the item on top without touching the selection.
     void appendItemWithUndo(const QString& actionName, const std::shared_ptr<ReportItem>& item);
     void removeItemWithUndo(const QString& actionName, const std::shared_ptr<ReportItem>& item);
@@ -168,8 +168,8 @@ private:
     void postInspectorUpdate();
     // Runs `edits` in one undo group named `actionName` (when there is an undo manager).
     void inUndoGroup(const QString& actionName, const std::function<void()>& edits);
-    void setFrame(const std::shared_ptr<ReportItem>& item, const char* actionName, const QRectF& previous,
-        const QRectF& next);
+    void setFrame(
+        const std::shared_ptr<ReportItem>& item, const char* actionName, const QRectF& previous, const QRectF& next);
 
     QPointer<ReportDocument> m_document;
     ReadWriteLock m_readWriteLock;

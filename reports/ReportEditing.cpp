@@ -104,8 +104,8 @@ void Report::pasteItemWithUndo(const QString& actionName, const std::shared_ptr<
         // A stored position that is no number would never leave the loop.
         for (int step = 0; step < 100000; ++step) {
             const QPointF at = item->position();
-            const bool taken = std::any_of(
-                items.begin(), items.end(), [&at, &item](const auto& other) { return other != item && other->position() == at; });
+            const bool taken = std::any_of(items.begin(), items.end(),
+                [&at, &item](const auto& other) { return other != item && other->position() == at; });
             if (!taken)
                 break;
             item->setPosition(at + QPointF(10, 10));

@@ -60,6 +60,9 @@ public:
     void toggleInspector();
     // A plain label at the first free spot, selected alone ("add item").
     void addDefaultLabel();
+    // The end of an open from "Open a dataset...": a project or playlist becomes the data set and its entry the
+    // choice, added at the end unless the pop-up has it; other kinds change nothing.
+    void openedDataSet(const std::shared_ptr<Document>& document, bool alreadyOpen);
     // The data set over a project's current timeline (none without one) or a stand-alone playlist; none for other
     // documents.
     static std::shared_ptr<ReportTimeline> dataSetFor(Document* document);
@@ -72,7 +75,6 @@ private:
     void buildToolbar(QMainWindow& window);
     ReportView* canvas() const;
     void showOpenPanel();
-    void openedDataSet(const std::shared_ptr<Document>& document, bool alreadyOpen);
     void applyDataSet(std::shared_ptr<ReportTimeline> dataSet);
 
     QPointer<ReportDocument> m_document;

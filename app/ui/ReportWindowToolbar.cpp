@@ -13,8 +13,8 @@
 #include "reports/ReportTimeline.h"
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportViewController.h"
-#include "services/PreferenceIdentifier.h"
 #include "services/Logging.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
 #include <QComboBox>
@@ -116,12 +116,11 @@ void ReportWindowController::windowDidLoad()
         m_snapButton->updateImage();
     }
     const QPointer<ReportWindowController> self(this);
-    m_openDocumentsObserver
-        = NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::openDocumentsChanges),
-            nullptr, [self](const Notification&) {
-                if (self)
-                    self->rebuildDataSetMenu();
-            });
+    m_openDocumentsObserver = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::openDocumentsChanges), nullptr, [self](const Notification&) {
+            if (self)
+                self->rebuildDataSetMenu();
+        });
     rebuildDataSetMenu();
     DocumentWindowController::windowDidLoad();
 }

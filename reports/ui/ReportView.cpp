@@ -91,9 +91,14 @@ void ReportView::setReport(std::shared_ptr<Report> report)
     m_changeObserver = 0;
     if (m_report) {
         QPointer<ReportView> self(this);
-        m_changeObserver = m_report->addChangeObserver([self](const ReportChange&) {
-            if (self)
-                self->update();
+        m_changeObserver = m_report->addChangeObserver([self](const ReportChange& change) {
+            // A drag's frames are drawn by the drag itself, where they changed.
+            if (!self)
+                return;
+            if (change.subject == ReportChange::Subject::frames && self->m_pressed)
+                return;
+            self->m_dragPicture = QPixmap();
+            self->update();
         });
     }
     fitToItems();
@@ -135,8 +140,8 @@ QRectF ReportView::selectionArea() const
     return area;
 }
 
-QRegion ReportView::changedArea(
-    const QRectF& selectionBefore, const std::vector<double>& linesXBefore, const std::vector<double>& linesYBefore) const
+QRegion ReportView::changedArea(const QRectF& selectionBefore, const std::vector<double>& linesXBefore,
+    const std::vector<double>& linesYBefore) const
 {
     QRegion area = reportWidgetFrame(selectionBefore).united(reportWidgetFrame(selectionArea()));
     const auto addLines = [this, &area](const std::vector<double>& xs, const std::vector<double>& ys) {
@@ -171,8 +176,10 @@ void ReportView::fitToItems()
     // Grows to the superview as well: a canvas smaller than what shows it would leave a part undrawn.
     const QSize wanted(static_cast<int>(std::ceil(std::max({ needWidth, minWidth, double(width()) }))),
         static_cast<int>(std::ceil(std::max({ needHeight, minHeight, double(height()) }))));
-    if (wanted != size())
+    if (wanted != size()) {
         resize(wanted);
+        m_dragPicture = QPixmap();
+    }
     if (m_chartHost)
         m_chartHost->setGeometry(rect());
 }
@@ -215,12 +222,25 @@ void ReportView::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const double guideWidth = parentWidget()->width();
     const double guideHeight = parentWidget()->height();
-    if (m_deviceBounds) {
-        painter.setPen(dashedPen(Qt::gray, 2, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(QPointF(0, 0), *m_deviceBounds));
+    // While the selection moves or resizes, the others stay as they are: their picture is kept for the press, and
+    // the dragged items are drawn over it.
+    const bool dragging = m_pressed && m_mouseDragStartPoint && !m_selectionBoxStart;
+    if (dragging) {
+        if (m_dragPicture.isNull()) {
+            m_dragPicture = QPixmap(size() * devicePixelRatioF());
+            m_dragPicture.setDevicePixelRatio(devicePixelRatioF());
+            m_dragPicture.fill(palette().color(QPalette::Base));
+            QPainter picture(&m_dragPicture);
+            picture.setRenderHint(QPainter::Antialiasing);
+            picture.setRenderHint(QPainter::TextAntialiasing);
+            drawPage(picture, QRectF(rect()), QRegion(rect()), false);
+        }
+        painter.drawPixmap(dirty, m_dragPicture, QRectF(dirty.topLeft() * devicePixelRatioF(),
+                                                     dirty.size() * devicePixelRatioF()));
+        drawItems(painter, dirty, region, true);
+    } else {
+        drawPage(painter, dirty, region, std::nullopt);
     }
-    drawItems(painter, dirty, region);
     for (const auto& item : m_report->selectedItems())
         drawSelection(painter, *item);
     if (m_selectionBoxStart && m_selectionBoxEnd)
@@ -232,13 +252,25 @@ void ReportView::paintEvent(QPaintEvent* event)
         painter.drawLine(QPointF(0, y), QPointF(std::max(guideWidth, double(width())), y));
 }
 
-void ReportView::drawItems(QPainter& painter, const QRectF& dirty, const QRegion& region)
+void ReportView::drawPage(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected)
+{
+    if (m_deviceBounds) {
+        painter.setPen(dashedPen(Qt::gray, 2, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(QPointF(0, 0), *m_deviceBounds));
+    }
+    drawItems(painter, dirty, region, selected);
+}
+
+void ReportView::drawItems(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected)
 {
     ChartView* host = chartHostView();
     // A copy: drawing may hand out results that change the report's list.
     const auto items = m_report->itemsInRect(dirty);
     const bool scattered = region.rectCount() > 1;
     for (const auto& item : items) {
+        if (selected && item->selected() != *selected)
+            continue;
         // A drag step's area is a few boxes and guide lines: only the items that meet one of them.
         if (scattered && !region.intersects(reportWidgetFrame(rotatedBoundingBox(*item)).adjusted(-1, -1, 1, 1)))
             continue;

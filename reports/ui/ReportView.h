@@ -3,6 +3,7 @@
 #include "drawing/BoundingBox.h"
 
 #include <QPointF>
+#include <QPixmap>
 #include <QPointer>
 #include <QRectF>
 #include <QRegion>
@@ -86,7 +87,9 @@ protected:
 private:
     void drawSelection(QPainter& painter, const ReportItem& item);
     void drawSelectionBox(QPainter& painter) const;
-    void drawItems(QPainter& painter, const QRectF& dirty, const QRegion& region);
+    // The device outline and the items; with `selected` only the selected (true) or the other (false) ones.
+    void drawPage(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected);
+    void drawItems(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected);
     void hover(QPointF position);
     // The search marking brought up to date; the items, bottom first.
     const std::vector<std::shared_ptr<ReportItem>>& markedItems();
@@ -112,4 +115,6 @@ private:
     bool m_pressed = false;
     ChartView* m_chartHost = nullptr;
     QPointer<QWidget> m_watchedParent;
+    // The unselected items as a move or resize found them; dropped at the release and at any other change.
+    QPixmap m_dragPicture;
 };

@@ -72,19 +72,17 @@ ReportViewController::ReportViewController(ReportDocument* document, QWidget* pa
                 return;
             if (change.subject == ReportChange::Subject::items || change.subject == ReportChange::Subject::selection)
                 self->selectionChanged();
-            if (change.subject == ReportChange::Subject::variables && self->m_document
-                && self->m_document->report())
-                self->m_programmingView->reloadComboBoxItems(
-                    self->m_timeline.get(), *self->m_document->report());
+            if (change.subject == ReportChange::Subject::variables && self->m_document && self->m_document->report())
+                self->m_programmingView->reloadComboBoxItems(self->m_timeline.get(), *self->m_document->report());
         });
         m_programmingView->reloadComboBoxItems(nullptr, *report);
     }
-    m_inspectorObserver = NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(NotificationName::updateReportInspectors), nullptr,
-        [self = QPointer<ReportViewController>(this)](const Notification& notification) {
-            if (self && self->m_document && notification.object == self->m_document->report().get())
-                self->selectionChanged();
-        });
+    m_inspectorObserver
+        = NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::updateReportInspectors),
+            nullptr, [self = QPointer<ReportViewController>(this)](const Notification& notification) {
+                if (self && self->m_document && notification.object == self->m_document->report().get())
+                    self->selectionChanged();
+            });
 }
 
 ReportViewController::~ReportViewController()

@@ -192,6 +192,7 @@ void ReportView::released(QPointF position, Qt::MouseButton button)
     m_deselectItems.clear();
     m_madeCopy = false;
     m_pressed = false;
+    m_dragPicture = QPixmap();
     m_snapLinesX.clear();
     m_snapLinesY.clear();
     refreshCanvas();

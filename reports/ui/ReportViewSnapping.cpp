@@ -92,13 +92,14 @@ QPointF ReportView::moveSelection(QPointF from, QPointF to)
             }
             // A spacing match records the gap between the facing edges (about g) as its distance: a later edge
             // alignment still beats it, while an edge alignment found before refuses it.
-            const auto spacing = [p](AxisSnap& axis, double target, double moving, double gap, std::vector<double>& lines) {
-                if (moving < target - p || moving > target + p || gap > axis.best)
-                    return;
-                axis.offset = target - moving;
-                lines.push_back(rounded(target));
-                axis.best = gap;
-            };
+            const auto spacing
+                = [p](AxisSnap& axis, double target, double moving, double gap, std::vector<double>& lines) {
+                      if (moving < target - p || moving > target + p || gap > axis.best)
+                          return;
+                      axis.offset = target - moving;
+                      lines.push_back(rounded(target));
+                      axis.best = gap;
+                  };
             spacing(y, q.bottom() + g, r.top(), std::abs(q.bottom() - r.top()), m_snapLinesY);
             spacing(y, q.top() - g, r.bottom(), std::abs(q.top() - r.bottom()), m_snapLinesY);
             spacing(x, q.right() + g, r.left(), std::abs(q.right() - r.left()), m_snapLinesX);

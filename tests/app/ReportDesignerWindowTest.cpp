@@ -43,8 +43,7 @@ struct OpenDocuments {
         for (const auto& document : documents)
             DocumentController::shared().removeDocument(document.get());
     }
-    template <typename Kind>
-    std::shared_ptr<Kind> open(const QString& name)
+    template <typename Kind> std::shared_ptr<Kind> open(const QString& name)
     {
         auto document = std::make_shared<Kind>();
         document->setDisplayName(name);
@@ -105,6 +104,31 @@ TEST_F(ReportDesignerWindow, DataSetPopUpListsProjectsAndPlaylistsAndPrefersProj
     popUp.setCurrentIndex(0);
     window.selectTimeline();
     EXPECT_FALSE(report.report()->timeline()) << "Select a dataset... clears it";
+}
+
+TEST_F(ReportDesignerWindow, OpeningADataSetAddsNoSecondEntry)
+{
+    OpenDocuments open;
+    const auto project = open.open<ProjectDocument>(QStringLiteral("Match"));
+    ReportDocument report;
+    ReportWindowController window(&report);
+    QComboBox& popUp = *window.dataSetPopUp();
+    window.openedDataSet(project, true);
+    EXPECT_EQ(entries(popUp), QStringList({ "Select a dataset...", "Open a dataset...", "Match" }));
+    EXPECT_EQ(popUp.currentText(), "Match");
+    ASSERT_TRUE(report.report()->timeline());
+    EXPECT_EQ(report.report()->timeline()->timeline(), project->timeline());
+
+    // A newly opened one that the open-documents notice already listed is not listed twice.
+    const auto second = open.open<ProjectDocument>(QStringLiteral("Cup final"));
+    window.rebuildDataSetMenu();
+    window.openedDataSet(second, false);
+    EXPECT_EQ(entries(popUp), QStringList({ "Select a dataset...", "Open a dataset...", "Match", "Cup final" }));
+    EXPECT_EQ(popUp.currentText(), "Cup final");
+    // Another kind changes nothing.
+    window.openedDataSet(std::make_shared<ReportDocument>(), false);
+    EXPECT_EQ(report.report()->timeline()->timeline(), second->timeline());
+    EXPECT_EQ(popUp.count(), 4);
 }
 
 TEST_F(ReportDesignerWindow, SnapStartsOnAndCarriesOverToTheNextWindow)
