@@ -152,6 +152,10 @@ QRegion ReportView::changedArea(const QRectF& selectionBefore, const std::vector
     };
     addLines(linesXBefore, linesYBefore);
     addLines(m_snapLinesX, m_snapLinesY);
+    // Crossing guides cut the area into many small pieces, each painted and flushed on its own; past a few
+    // the visible part of their bounding rectangle is cheaper.
+    if (area.rectCount() > 12)
+        return QRegion(area.boundingRect().intersected(visibleRegion().boundingRect()));
     return area;
 }
 
@@ -214,8 +218,14 @@ void ReportView::paintEvent(QPaintEvent* event)
     m_boundingBoxes.clear();
     QPainter painter(this);
     const QRectF dirty = event->rect();
-    painter.fillRect(dirty, palette().color(QPalette::Base));
     const QRegion region = event->region();
+    // A drag step's area is a few boxes and thin guide stripes: each is cleared (or copied) on its own, never
+    // their whole bounding rectangle.
+    const bool dragging = m_pressed && m_mouseDragStartPoint && !m_selectionBoxStart && m_report && parentWidget();
+    if (!dragging) {
+        for (const QRect& part : region)
+            painter.fillRect(part, palette().color(QPalette::Base));
+    }
     if (!parentWidget() || !m_report)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
@@ -224,7 +234,6 @@ void ReportView::paintEvent(QPaintEvent* event)
     const double guideHeight = parentWidget()->height();
     // While the selection moves or resizes, the others stay as they are: their picture is kept for the press, and
     // the dragged items are drawn over it.
-    const bool dragging = m_pressed && m_mouseDragStartPoint && !m_selectionBoxStart;
     if (dragging) {
         if (m_dragPicture.isNull()) {
             m_dragPicture = QPixmap(size() * devicePixelRatioF());
@@ -235,8 +244,10 @@ void ReportView::paintEvent(QPaintEvent* event)
             picture.setRenderHint(QPainter::TextAntialiasing);
             drawPage(picture, QRectF(rect()), QRegion(rect()), false);
         }
-        painter.drawPixmap(dirty, m_dragPicture, QRectF(dirty.topLeft() * devicePixelRatioF(),
-                                                     dirty.size() * devicePixelRatioF()));
+        const double ratio = devicePixelRatioF();
+        for (const QRect& part : region)
+            painter.drawPixmap(
+                QRectF(part), m_dragPicture, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
         drawItems(painter, dirty, region, true);
     } else {
         drawPage(painter, dirty, region, std::nullopt);
@@ -245,6 +256,8 @@ void ReportView::paintEvent(QPaintEvent* event)
         drawSelection(painter, *item);
     if (m_selectionBoxStart && m_selectionBoxEnd)
         drawSelectionBox(painter);
+    // Guides lie on whole points: drawn on the pixel grid without smoothing, a long dashed line stays cheap.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(dashedPen(guideColor(*this), 1, 1));
     for (const double x : m_snapLinesX)
         painter.drawLine(QPointF(x, 0), QPointF(x, std::max(guideHeight, double(height()))));

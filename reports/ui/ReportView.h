@@ -2,8 +2,8 @@
 
 #include "drawing/BoundingBox.h"
 
-#include <QPointF>
 #include <QPixmap>
+#include <QPointF>
 #include <QPointer>
 #include <QRectF>
 #include <QRegion>
