@@ -1,5 +1,6 @@
 #include "app/QorlDocumentController.h"
 
+#include "app/ui/ReportWindowController.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
@@ -494,7 +495,7 @@ void QorlDocumentController::openHighlightschemeBuilder()
     scheme->finishLoading();
 }
 
-void QorlDocumentController::openReportBuilder()
+void QorlDocumentController::openReportBuilder(Document* dataSource)
 {
     auto made = makeUntitledDocument(QString::fromLatin1(ReportDocument::typeName));
     if (!made) {
@@ -506,6 +507,12 @@ void QorlDocumentController::openReportBuilder()
     addDocument(*made);
     (*made)->makeWindowControllers();
     (*made)->showWindows();
+    if (!dataSource)
+        return;
+    for (QObject* controller : (*made)->windowControllers()) {
+        if (auto* window = qobject_cast<ReportWindowController*>(controller))
+            window->selectDataSet(dataSource->displayName());
+    }
 }
 
 QStringList QorlDocumentController::openDialogNameFilters() const

@@ -45,7 +45,7 @@ public:
     // A new, untitled highlight scheme in its own window.
     void openHighlightschemeBuilder() override;
     // A new, untitled report in its designer window.
-    void openReportBuilder() override;
+    void openReportBuilder(Document* dataSource = nullptr) override;
     // Opens the capture setup without a project; the start window hides while it is open.
     void startNewCapturingProject() override;
     // The save dialog for a new stand-alone playlist's package, not blocking; the playlist opens in its window.

@@ -188,6 +188,11 @@ void Report::noteBlockEdit()
     changed(ReportChange::Subject::blocks, true);
 }
 
+void Report::noteFrameEdit()
+{
+    changed(ReportChange::Subject::frames, true);
+}
+
 void Report::selectAll()
 {
     for (const auto& item : m_reportItems)

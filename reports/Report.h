@@ -12,6 +12,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -70,6 +71,8 @@ public:
     SerialQueue& generateResultQueue() const { return *m_generateResultQueue; }
     // An observed block changed: one edit more.
     void noteBlockEdit();
+    // An item's frame changed outside the undoable setters (a drag under way): one edit more.
+    void noteFrameEdit();
 
     void selectAll();
     void deselectAll();
@@ -101,6 +104,40 @@ public:
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isImporting() const { return m_isImporting; }
 
+    // --- undoable edits of the item list and of the frames (ReportEditing.cpp). Each raises changeCounter once
+    // and posts "updateReportInspectors"; without a document (or its undo manager) it happens without undo.
+    // The general form: the undo puts the list back as it was before the change, the redo runs the change again
+    // on that list (so a redo places and selects anew).
+    void performUndoable(const QString& actionName, std::function<void(Report&)> change);
+    // Selects the item alone and puts it on top, at `position` or at the first free spot of a 150 x 25 grid.
+    void addItemWithUndo(
+        const QString& actionName, const std::shared_ptr<ReportItem>& item, QPointF position, bool findFreeSpot);
+    // Puts the item on top without touching the selection.
+    void appendItemWithUndo(const QString& actionName, const std::shared_ptr<ReportItem>& item);
+    void removeItemWithUndo(const QString& actionName, const std::shared_ptr<ReportItem>& item);
+    // On top, moved by (10, 10) until no item has its position.
+    void pasteItemWithUndo(const QString& actionName, const std::shared_ptr<ReportItem>& item);
+    // Every selected item, one step each.
+    void removeSelectedItems();
+    // The stacking order of the selected items ("change stack order"); they stay selected.
+    void moveSelectedItemsToTop();
+    void moveSelectedItemsToBottom();
+    void moveSelectedItemsUp();
+    void moveSelectedItemsDown();
+    // Where an item with find-free-spot goes among the items: the first 150 x 25 place of the columns x = 10,
+    // 170, ... 970, each from y = 10 down to 570 in steps of 35, that meets no frame; (10, 10) when none is free.
+    static QPointF freeSpot(const std::vector<std::shared_ptr<ReportItem>>& items);
+
+    // --- the setters of the selection's frames, one undo group each, one step per changed item
+    enum class ItemValue { rect, size, position, positionX, positionY };
+    // Sets the frame (from the item's oldRect when it has one, else its frame), then oldRect to the new frame;
+    // "Change rect".
+    void setItemValueRect(const std::vector<std::shared_ptr<ReportItem>>& items, const QRectF& rect);
+    // positionX or positionY; "Change position".
+    void setItemValueCGFloat(const std::vector<std::shared_ptr<ReportItem>>& items, ItemValue key, double value);
+    // "Change size".
+    void setItemValueSize(const std::vector<std::shared_ptr<ReportItem>>& items, const QSizeF& size);
+
     // Cuts the links between the report, its items, their blocks and the data source: no items, no search object,
     // the data source emptied, pending results dropped. Variables, changeCounter and the owner stay.
     void tearDown();
@@ -126,6 +163,13 @@ private:
     explicit Report(ReportDocument* document);
     void changed(ReportChange::Subject subject, bool countsAsEdit);
     void rebuild(const QJsonObject& items);
+    void restoreItems(std::vector<std::shared_ptr<ReportItem>> snapshot, const QString& actionName,
+        std::function<void(Report&)> change);
+    void postInspectorUpdate();
+    // Runs `edits` in one undo group named `actionName` (when there is an undo manager).
+    void inUndoGroup(const QString& actionName, const std::function<void()>& edits);
+    void setFrame(
+        const std::shared_ptr<ReportItem>& item, const char* actionName, const QRectF& previous, const QRectF& next);
 
     QPointer<ReportDocument> m_document;
     ReadWriteLock m_readWriteLock;

@@ -9,6 +9,8 @@ struct ReportChange {
         variables,
         // The items' results are asked for again (a change of the data source or of the variables).
         results,
+        // Frames of items moved or resized.
+        frames,
         // A block of an observed (selected) item changed its parameters or links.
         blocks,
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawing/BoundingBoxAnchor.h"
 #include "reports/ReportItemType.h"
 #include "reports/ReportValueFormatterType.h"
 #include "reports/VPData.h"
@@ -102,6 +103,16 @@ public:
     void setIsVisible(bool visible) { m_isVisible = visible; }
 
     std::shared_ptr<Report> report() const { return m_report.lock(); }
+
+    // --- resizing by the designer's handles (ReportItemResize.cpp)
+    // Radians about the frame's centre; only labels and images turn.
+    virtual double rotation() const { return 0; }
+    // The handles the item offers, in drawing order of the designer: all eight box handles.
+    virtual std::vector<BoundingBoxAnchor> resizeAnchors() const;
+    // Moves the handle's edges by the pointer's movement from `previous` to `current` (with `keepRatio` the other
+    // side follows), makes a side below 5 points 20, and keeps the point opposite the handle in place on the page
+    // for a turned item. Other anchors change no edge. Counts one change of the report.
+    void dragResize(BoundingBoxAnchor anchor, bool keepRatio, QPointF previous, QPointF current);
 
     // A stored whole number (a JSON number without fraction, within 2^53), else nothing.
     static std::optional<qint64> storedInteger(const QJsonValue& value);

@@ -71,7 +71,7 @@ public:
     bool strikethrough() const { return m_strikethrough; }
     void setStrikethrough(bool on) { m_strikethrough = on; }
     // Radians about the frame's centre.
-    double rotation() const { return m_rotation; }
+    double rotation() const override { return m_rotation; }
     void setRotation(double radians) { m_rotation = radians; }
 
     // The text with every "[name]" of a report variable that has a replacement replaced; nothing for an empty text.

@@ -23,6 +23,8 @@ public:
     const std::vector<std::shared_ptr<ReportItemVPBlock>>& vpBlocks() const override;
     void setVpBlocks(std::vector<std::shared_ptr<ReportItemVPBlock>>) override { }
     QJsonObject dictionary() const override;
+    // Only the width is dragged.
+    std::vector<BoundingBoxAnchor> resizeAnchors() const override;
 
     const std::optional<QString>& variableName() const { return m_variableName; }
     void setVariableName(std::optional<QString> name);

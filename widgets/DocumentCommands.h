@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+class Document;
+
 // What the start window, its recent documents and the main menu ask of the application's documents. The
 // application's document controller implements it. Main thread.
 class DocumentCommands {
@@ -14,8 +16,9 @@ public:
     virtual void openDocument() = 0;
     // A new highlight scheme in its own window.
     virtual void openHighlightschemeBuilder() = 0;
-    // A new, untitled report in its designer window.
-    virtual void openReportBuilder() = 0;
+    // A new, untitled report in its designer window; made from a project or playlist (`dataSource`), it starts
+    // with that document's data.
+    virtual void openReportBuilder(Document* dataSource = nullptr) = 0;
     // The capture setup for a new capture project, in place of the start window.
     virtual void startNewCapturingProject() = 0;
     // A new stand-alone playlist at a place the user chooses.

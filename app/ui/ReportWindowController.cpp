@@ -31,11 +31,15 @@ ReportWindowController::ReportWindowController(ReportDocument* document, QObject
     window->resize(1300, 800);
     m_content = new ReportViewController(document, window);
     window->setCentralWidget(m_content);
+    buildToolbar(*window);
     buildMenus(*window);
     setWindow(window);
 }
 
-ReportWindowController::~ReportWindowController() = default;
+ReportWindowController::~ReportWindowController()
+{
+    NotificationCenter::defaultCenter().removeObserver(m_openDocumentsObserver);
+}
 
 QMainWindow* ReportWindowController::mainWindow() const
 {

@@ -1,16 +1,28 @@
 #pragma once
 
 #include "app/ui/DocumentWindowController.h"
+#include "platform/NotificationCenter.h"
 #include "reports/ReportDocument.h"
 
 #include <QPointer>
 
+#include <memory>
+
+class Document;
+class NSToolbarItemToggle;
+class QAction;
+class QComboBox;
 class QMainWindow;
+class QToolBar;
+class ReportTimeline;
+class ReportView;
 class ReportViewController;
 class UndoActionBinding;
 
-// The window in which one report document is designed, with the document's File and Edit commands. It holds no
-// report state: every command works on the document or on the content view controller.
+// The window in which one report document is designed, with the document's File and Edit commands and its
+// toolbar: the data-set pop-up over the open projects and stand-alone playlists, the snap toggle (kept in
+// "ReportSnap" for every designer window), the inspector toggle and "Add a label". It holds no report state:
+// every command works on the document or on the content view controller.
 class ReportWindowController : public DocumentWindowController {
     Q_OBJECT
 public:
@@ -28,10 +40,50 @@ public:
     // Opens an untitled copy of the saved file; without a file it says so.
     void duplicateDocument();
 
+    // --- the toolbar (ReportWindowToolbar.cpp)
+    QToolBar* toolbar() const { return m_toolbar; }
+    QComboBox* dataSetPopUp() const { return m_selectTimeline; }
+    NSToolbarItemToggle* snapToggle() const { return m_snapButton; }
+    QAction* inspectorAction() const { return m_inspectorAction; }
+    QAction* addLabelAction() const { return m_addLabelAction; }
+    // "Select a dataset...", "Open a dataset...", then the display name of every open project and stand-alone
+    // playlist in the document controller's order. The choice is not restored; the report keeps its data set.
+    void rebuildDataSetMenu();
+    // Applies the pop-up's current entry: none, the open panel, or the open document of that name (a project
+    // before a playlist of the same name; none when it has closed meanwhile).
+    void selectTimeline();
+    // Chooses the entry of that title and applies it: a report made from a project starts with its data.
+    void selectDataSet(const QString& title);
+    void toggleSnap();
+    // Hidden: shown; shown with a width: hidden; shown without width: left shown. Shown narrower than 100: widened
+    // to the last 350 points of the split view.
+    void toggleInspector();
+    // A plain label at the first free spot, selected alone ("add item").
+    void addDefaultLabel();
+    // The end of an open from "Open a dataset...": a project or playlist becomes the data set and its entry the
+    // choice, added at the end unless the pop-up has it; other kinds change nothing.
+    void openedDataSet(const std::shared_ptr<Document>& document, bool alreadyOpen);
+    // The data set over a project's current timeline (none without one) or a stand-alone playlist; none for other
+    // documents.
+    static std::shared_ptr<ReportTimeline> dataSetFor(Document* document);
+
+protected:
+    void windowDidLoad() override;
+
 private:
     void buildMenus(QMainWindow& window);
+    void buildToolbar(QMainWindow& window);
+    ReportView* canvas() const;
+    void showOpenPanel();
+    void applyDataSet(std::shared_ptr<ReportTimeline> dataSet);
 
     QPointer<ReportDocument> m_document;
     ReportViewController* m_content = nullptr;
     UndoActionBinding* m_undoBinding = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QComboBox* m_selectTimeline = nullptr;
+    NSToolbarItemToggle* m_snapButton = nullptr;
+    QAction* m_inspectorAction = nullptr;
+    QAction* m_addLabelAction = nullptr;
+    ObserverToken m_openDocumentsObserver;
 };

@@ -1,5 +1,7 @@
 #include "reports/ui/DefaultReportViewController.h"
 
+#include "platform/Document.h"
+
 #include "platform/ApplicationTermination.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
@@ -273,7 +275,7 @@ QMenu* DefaultReportViewController::reportsMenu()
 void DefaultReportViewController::newReport()
 {
     if (DocumentCommands* commands = DocumentCommands::shared())
-        commands->openReportBuilder();
+        commands->openReportBuilder(dynamic_cast<Document*>(reportDocument()));
 }
 
 void DefaultReportViewController::editReport(int index)

@@ -1,11 +1,21 @@
 #include "reports/ui/ReportViewController.h"
 
+#include "platform/Localized.h"
+#include "platform/NotificationName.h"
 #include "reports/Report.h"
 #include "reports/ReportDocument.h"
-#include "reports/ui/ReportAnalyserView.h"
+#include "reports/ReportItem.h"
+#include "reports/ReportTimeline.h"
+#include "reports/ui/ReportProgrammingView.h"
+#include "reports/ui/ReportView.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 ReportViewController::ReportViewController(ReportDocument* document, QWidget* parent)
     : QorlViewController(parent)
@@ -14,13 +24,154 @@ ReportViewController::ReportViewController(ReportDocument* document, QWidget* pa
     setObjectName(QStringLiteral("ReportViewController"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_scrollView = new QScrollArea(this);
+    m_splitView = new QSplitter(Qt::Horizontal, this);
+    m_splitView->setObjectName(QStringLiteral("splitView"));
+    layout->addWidget(m_splitView);
+
+    m_canvasSplit = new QSplitter(Qt::Vertical, m_splitView);
+    m_canvasSplit->setObjectName(QStringLiteral("canvasSplitView"));
+    m_scrollView = new QScrollArea;
     m_scrollView->setObjectName(QStringLiteral("reportScrollView"));
-    m_reportView = new ReportAnalyserView;
+    m_reportView = new ReportView;
     m_scrollView->setWidget(m_reportView);
-    layout->addWidget(m_scrollView);
-    if (document)
-        m_reportView->setReport(document->report());
+    m_canvasSplit->addWidget(m_scrollView);
+
+    auto* lower = new QWidget;
+    auto* lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->setSpacing(0);
+    auto* bar = new QToolBar;
+    bar->setObjectName(QStringLiteral("blockBar"));
+    buildBlockBar(*bar);
+    lowerLayout->addWidget(bar);
+    m_programmingScrollView = new QScrollArea;
+    m_programmingScrollView->setObjectName(QStringLiteral("programmingScrollView"));
+    m_programmingView = new ReportProgrammingView;
+    m_programmingScrollView->setWidget(m_programmingView);
+    lowerLayout->addWidget(m_programmingScrollView);
+    m_canvasSplit->addWidget(lower);
+    m_canvasSplit->setSizes({ 450, 350 });
+
+    m_inspector = new QWidget;
+    m_inspector->setObjectName(QStringLiteral("inspector"));
+    m_splitView->addWidget(m_canvasSplit);
+    m_splitView->addWidget(m_inspector);
+    m_splitView->setStretchFactor(0, 1);
+    m_splitView->setStretchFactor(1, 0);
+    m_inspector->hide();
+
+    connect(m_splitView, &QSplitter::splitterMoved, this, &ReportViewController::panesResized);
+    connect(m_canvasSplit, &QSplitter::splitterMoved, this, &ReportViewController::panesResized);
+
+    const std::shared_ptr<Report> report = document ? document->report() : nullptr;
+    m_reportView->setReport(report);
+    if (report) {
+        QPointer<ReportViewController> self(this);
+        m_changeObserver = report->addChangeObserver([self](const ReportChange& change) {
+            if (!self)
+                return;
+            if (change.subject == ReportChange::Subject::items || change.subject == ReportChange::Subject::selection)
+                self->selectionChanged();
+            if (change.subject == ReportChange::Subject::variables && self->m_document && self->m_document->report())
+                self->m_programmingView->reloadComboBoxItems(self->m_timeline.get(), *self->m_document->report());
+        });
+        m_programmingView->reloadComboBoxItems(nullptr, *report);
+    }
+    m_inspectorObserver
+        = NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::updateReportInspectors),
+            nullptr, [self = QPointer<ReportViewController>(this)](const Notification& notification) {
+                if (self && self->m_document && notification.object == self->m_document->report().get())
+                    self->selectionChanged();
+            });
 }
 
-ReportViewController::~ReportViewController() = default;
+ReportViewController::~ReportViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(m_inspectorObserver);
+    if (m_document && m_document->report())
+        m_document->report()->removeChangeObserver(m_changeObserver);
+}
+
+void ReportViewController::buildBlockBar(QToolBar& bar)
+{
+    // A tool bar: buttons that do not fit go into its extension menu instead of widening the window.
+    bar.setIconSize(QSize(16, 16));
+    const std::pair<VPType, const char*> kinds[] = {
+        { VPType::Highlights, "addHighlights" },
+        { VPType::ContainsEvent, "addContainsEvent" },
+        { VPType::ContainsTimedEvent, "addContainsTimedEvent" },
+        { VPType::Color, "addColor" },
+        { VPType::Opacity, "addOpacity" },
+        { VPType::Label, "addLabel" },
+        { VPType::Combine, "addCombine" },
+        { VPType::Conditional, "addConditional" },
+        { VPType::Percentage, "addPercentage" },
+        { VPType::Limit, "addLimit" },
+        { VPType::Range, "addRange" },
+        { VPType::Overlap, "addOverlap" },
+        { VPType::Exclusive, "addExclusive" },
+        { VPType::Number, "addNumber" },
+    };
+    for (const auto& [type, name] : kinds) {
+        const QByteArray title = storedName(type).toUtf8();
+        QAction* action = bar.addAction(localized(title.constData(), "report block kind"));
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [this, kind = type] { m_programmingView->addBlock(kind); });
+        auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(action));
+        if (button)
+            button->setObjectName(QString::fromLatin1(name));
+        m_addButtons.emplace_back(type, action);
+    }
+    bar.addSeparator();
+    QAction* reOrder = bar.addAction(localized("Arrange", "report block canvas: lays the blocks out"));
+    reOrder->setObjectName(QStringLiteral("reOrder"));
+    connect(reOrder, &QAction::triggered, this, [this] { m_programmingView->layoutBlocks(); });
+}
+
+QAction* ReportViewController::addButton(VPType type) const
+{
+    for (const auto& [kind, action] : m_addButtons) {
+        if (kind == type)
+            return action;
+    }
+    return nullptr;
+}
+
+void ReportViewController::selectionChanged()
+{
+    const auto report = m_document ? m_document->report() : nullptr;
+    const auto selected = report ? report->selectedItems() : std::vector<std::shared_ptr<ReportItem>> {};
+    std::shared_ptr<ReportItem> shown = selected.size() == 1 ? selected.front() : nullptr;
+    if (shown != m_programmingView->selectedItem())
+        m_programmingView->setSelectedItem(std::move(shown));
+    for (const auto& [kind, button] : m_addButtons)
+        button->setEnabled(m_programmingView->selectedItem() != nullptr);
+}
+
+void ReportViewController::applyTimeline()
+{
+    const auto report = m_document ? m_document->report() : nullptr;
+    if (!report)
+        return;
+    report->setTimeline(m_timeline);
+    report->generateResults();
+    m_reportView->refreshCanvas();
+    m_reportView->fitToItems();
+    m_programmingView->reloadComboBoxItems(m_timeline.get(), *report);
+}
+
+void ReportViewController::panesResized()
+{
+    m_programmingView->fitToBlocks();
+    m_programmingView->update();
+    m_reportView->fitToItems();
+    m_reportView->update();
+}
+
+void ReportViewController::showEvent(QShowEvent* event)
+{
+    QorlViewController::showEvent(event);
+    m_reportView->fitToItems();
+    m_reportView->update();
+    selectionChanged();
+}

@@ -1,0 +1,229 @@
+// The undoable edits of a report's item list and of its items' frames.
+#include "reports/Report.h"
+
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/NotificationName.h"
+#include "platform/UndoManager.h"
+#include "reports/ReportItem.h"
+#include "reports/ReportItemVPBlock.h"
+
+#include <algorithm>
+
+namespace {
+
+QString actionTitle(const QString& actionName)
+{
+    const QByteArray key = actionName.toUtf8();
+    return localized(key.constData(), key.constData());
+}
+
+} // namespace
+
+void Report::postInspectorUpdate()
+{
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::updateReportInspectors), this);
+}
+
+void Report::performUndoable(const QString& actionName, std::function<void(Report&)> change)
+{
+    assertMainThread("Report::performUndoable");
+    const auto snapshot = reportItems();
+    UndoManager* undo = undoManager();
+    if (undo) {
+        const std::weak_ptr<Report> weak = weak_from_this();
+        undo->registerUndo(this, [weak, snapshot, actionName, change] {
+            if (const auto self = weak.lock())
+                self->restoreItems(snapshot, actionName, change);
+        });
+    }
+    if (!undo || !undo->isUndoing())
+        change(*this);
+    changed(ReportChange::Subject::items, true);
+    postInspectorUpdate();
+    if (undo)
+        undo->setActionName(actionTitle(actionName));
+}
+
+void Report::restoreItems(
+    std::vector<std::shared_ptr<ReportItem>> snapshot, const QString& actionName, std::function<void(Report&)> change)
+{
+    m_reportItems = std::move(snapshot);
+    performUndoable(actionName, std::move(change));
+}
+
+QPointF Report::freeSpot(const std::vector<std::shared_ptr<ReportItem>>& items)
+{
+    for (int x = 10; x <= 970; x += 160) {
+        for (int y = 10; y <= 570; y += 35) {
+            const QRectF candidate(x, y, 150, 25);
+            const bool taken = std::any_of(items.begin(), items.end(),
+                [&candidate](const auto& item) { return item->frame().normalized().intersects(candidate); });
+            if (!taken)
+                return QPointF(x, y);
+        }
+    }
+    return QPointF(10, 10);
+}
+
+void Report::addItemWithUndo(
+    const QString& actionName, const std::shared_ptr<ReportItem>& item, QPointF position, bool findFreeSpot)
+{
+    performUndoable(actionName, [item, position, findFreeSpot](Report& report) {
+        item->setReport(report.shared_from_this());
+        report.deselectAll();
+        item->setSelected(true);
+        item->setPosition(findFreeSpot ? freeSpot(report.m_reportItems) : position);
+        report.m_reportItems.push_back(item);
+        report.changed(ReportChange::Subject::selection, false);
+    });
+}
+
+void Report::appendItemWithUndo(const QString& actionName, const std::shared_ptr<ReportItem>& item)
+{
+    performUndoable(actionName, [item](Report& report) {
+        item->setReport(report.shared_from_this());
+        report.m_reportItems.push_back(item);
+    });
+}
+
+void Report::removeItemWithUndo(const QString& actionName, const std::shared_ptr<ReportItem>& item)
+{
+    performUndoable(actionName, [item](Report& report) {
+        auto& items = report.m_reportItems;
+        if (const auto found = std::find(items.begin(), items.end(), item); found != items.end())
+            items.erase(found);
+    });
+}
+
+void Report::pasteItemWithUndo(const QString& actionName, const std::shared_ptr<ReportItem>& item)
+{
+    performUndoable(actionName, [item](Report& report) {
+        item->setReport(report.shared_from_this());
+        const auto& items = report.m_reportItems;
+        // A stored position that is no number would never leave the loop.
+        for (int step = 0; step < 100000; ++step) {
+            const QPointF at = item->position();
+            const bool taken = std::any_of(items.begin(), items.end(),
+                [&at, &item](const auto& other) { return other != item && other->position() == at; });
+            if (!taken)
+                break;
+            item->setPosition(at + QPointF(10, 10));
+        }
+        report.m_reportItems.push_back(item);
+        for (const auto& block : item->vpBlocks())
+            block->startObserving();
+    });
+}
+
+void Report::removeSelectedItems()
+{
+    for (const auto& item : selectedItems())
+        removeItemWithUndo(QStringLiteral("remove item"), item);
+}
+
+void Report::moveSelectedItemsToTop()
+{
+    performUndoable(QStringLiteral("change stack order"), [](Report& report) {
+        auto& items = report.m_reportItems;
+        std::stable_partition(items.begin(), items.end(), [](const auto& item) { return !item->selected(); });
+    });
+}
+
+void Report::moveSelectedItemsToBottom()
+{
+    performUndoable(QStringLiteral("change stack order"), [](Report& report) {
+        auto& items = report.m_reportItems;
+        std::stable_partition(items.begin(), items.end(), [](const auto& item) { return item->selected(); });
+    });
+}
+
+void Report::moveSelectedItemsUp()
+{
+    performUndoable(QStringLiteral("change stack order"), [](Report& report) {
+        auto& items = report.m_reportItems;
+        // From the top down, so that a run of selected items below the top moves up together.
+        for (size_t index = items.size(); index-- > 1;) {
+            if (items[index - 1]->selected() && !items[index]->selected())
+                std::swap(items[index - 1], items[index]);
+        }
+    });
+}
+
+void Report::moveSelectedItemsDown()
+{
+    performUndoable(QStringLiteral("change stack order"), [](Report& report) {
+        auto& items = report.m_reportItems;
+        for (size_t index = 1; index < items.size(); ++index) {
+            if (items[index]->selected() && !items[index - 1]->selected())
+                std::swap(items[index - 1], items[index]);
+        }
+    });
+}
+
+void Report::inUndoGroup(const QString& actionName, const std::function<void()>& edits)
+{
+    UndoManager* undo = undoManager();
+    if (undo)
+        undo->beginUndoGrouping();
+    edits();
+    if (undo) {
+        undo->setActionName(actionTitle(actionName));
+        undo->endUndoGrouping();
+    }
+}
+
+void Report::setFrame(
+    const std::shared_ptr<ReportItem>& item, const char* actionName, const QRectF& previous, const QRectF& next)
+{
+    item->setPosition(next.topLeft());
+    item->setSize(next.size());
+    item->setOldRect(next);
+    if (UndoManager* undo = undoManager()) {
+        const std::weak_ptr<Report> weak = weak_from_this();
+        undo->registerUndo(this, [weak, item, actionName, previous, next] {
+            if (const auto self = weak.lock())
+                self->setFrame(item, actionName, next, previous);
+        });
+        undo->setActionName(actionTitle(QString::fromLatin1(actionName)));
+    }
+    changed(ReportChange::Subject::frames, true);
+}
+
+void Report::setItemValueRect(const std::vector<std::shared_ptr<ReportItem>>& items, const QRectF& rect)
+{
+    inUndoGroup(QStringLiteral("change rect"), [&] {
+        for (const auto& item : items) {
+            const QRectF previous = item->oldRect().value_or(item->frame());
+            if (previous != rect)
+                setFrame(item, "change rect", previous, rect);
+        }
+    });
+}
+
+void Report::setItemValueCGFloat(const std::vector<std::shared_ptr<ReportItem>>& items, ItemValue key, double value)
+{
+    if (key != ItemValue::positionX && key != ItemValue::positionY)
+        return;
+    inUndoGroup(QStringLiteral("change position"), [&] {
+        for (const auto& item : items) {
+            QRectF next = item->frame();
+            if (key == ItemValue::positionX)
+                next.moveLeft(value);
+            else
+                next.moveTop(value);
+            if (next != item->frame())
+                setFrame(item, "change position", item->frame(), next);
+        }
+    });
+}
+
+void Report::setItemValueSize(const std::vector<std::shared_ptr<ReportItem>>& items, const QSizeF& size)
+{
+    inUndoGroup(QStringLiteral("change size"), [&] {
+        for (const auto& item : items) {
+            if (item->size() != size)
+                setFrame(item, "change size", item->frame(), QRectF(item->position(), size));
+        }
+    });
+}

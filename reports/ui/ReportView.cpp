@@ -1,0 +1,365 @@
+#include "reports/ui/ReportView.h"
+
+#include "drawing/QorlColorPanel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
+#include "reports/Report.h"
+#include "reports/ReportItem.h"
+#include "reports/ReportItemChart.h"
+#include "reports/ReportSearchReplace.h"
+#include "reports/ui/ReportAnalyserView.h"
+#include "reports/ui/ReportChartView.h"
+#include "reports/ui/ReportItemDraw.h"
+#include "reports/ui/ReportWidgetFrame.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor selectionColor(const QWidget& view)
+{
+    return view.palette().color(QPalette::Highlight);
+}
+
+QColor guideColor(const QWidget& view)
+{
+    return view.palette().color(QPalette::Highlight).lighter(130);
+}
+
+QPen dashedPen(const QColor& color, double dash, double phase)
+{
+    QPen pen(color, 1);
+    pen.setCosmetic(true);
+    pen.setDashPattern({ dash, dash });
+    pen.setDashOffset(phase);
+    return pen;
+}
+
+} // namespace
+
+ReportView::ReportView(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("reportView"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_watchedParent = parent;
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+ReportView::~ReportView()
+{
+    if (m_report)
+        m_report->removeChangeObserver(m_changeObserver);
+}
+
+bool ReportView::event(QEvent* event)
+{
+    // The canvas grows with what it is shown in.
+    if (event->type() == QEvent::ParentChange) {
+        if (m_watchedParent)
+            m_watchedParent->removeEventFilter(this);
+        m_watchedParent = parentWidget();
+        if (m_watchedParent)
+            m_watchedParent->installEventFilter(this);
+        fitToItems();
+    }
+    return QWidget::event(event);
+}
+
+bool ReportView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedParent && event->type() == QEvent::Resize)
+        fitToItems();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportView::setReport(std::shared_ptr<Report> report)
+{
+    if (m_report)
+        m_report->removeChangeObserver(m_changeObserver);
+    m_report = std::move(report);
+    m_changeObserver = 0;
+    if (m_report) {
+        QPointer<ReportView> self(this);
+        m_changeObserver = m_report->addChangeObserver([self](const ReportChange& change) {
+            // A drag's frames are drawn by the drag itself, where they changed.
+            if (!self)
+                return;
+            if (change.subject == ReportChange::Subject::frames && self->m_pressed)
+                return;
+            self->m_dragPicture = QPixmap();
+            self->update();
+        });
+    }
+    fitToItems();
+    update();
+}
+
+void ReportView::setDeviceBounds(std::optional<QSizeF> bounds)
+{
+    m_deviceBounds = bounds;
+    update();
+}
+
+const std::vector<std::shared_ptr<ReportItem>>& ReportView::markedItems()
+{
+    return m_report->reportItems();
+}
+
+QRectF ReportView::rotatedBoundingBox(const ReportItem& item, QPointF offset)
+{
+    const QRectF frame = item.frame().translated(offset);
+    const double radians = item.rotation();
+    if (radians == 0 || !std::isfinite(radians))
+        return frame;
+    QTransform turn;
+    turn.translate(frame.center().x(), frame.center().y());
+    turn.rotateRadians(radians);
+    turn.translate(-frame.center().x(), -frame.center().y());
+    return turn.mapRect(frame);
+}
+
+QRectF ReportView::selectionArea() const
+{
+    QRectF area;
+    if (!m_report)
+        return area;
+    const double margin = handleSide + 2;
+    for (const auto& item : m_report->selectedItems())
+        area |= rotatedBoundingBox(*item).adjusted(-margin, -margin, margin, margin);
+    return area;
+}
+
+QRegion ReportView::changedArea(const QRectF& selectionBefore, const std::vector<double>& linesXBefore,
+    const std::vector<double>& linesYBefore) const
+{
+    QRegion area = reportWidgetFrame(selectionBefore).united(reportWidgetFrame(selectionArea()));
+    const auto addLines = [this, &area](const std::vector<double>& xs, const std::vector<double>& ys) {
+        for (const double x : xs)
+            area += reportWidgetFrame(QRectF(x - 1, 0, 3, height()));
+        for (const double y : ys)
+            area += reportWidgetFrame(QRectF(0, y - 1, width(), 3));
+    };
+    addLines(linesXBefore, linesYBefore);
+    addLines(m_snapLinesX, m_snapLinesY);
+    // Crossing guides cut the area into many small pieces, each painted and flushed on its own; past a few
+    // the visible part of their bounding rectangle is cheaper.
+    if (area.rectCount() > 12)
+        return QRegion(area.boundingRect().intersected(visibleRegion().boundingRect()));
+    return area;
+}
+
+void ReportView::fitToItems()
+{
+    QWidget* superview = parentWidget();
+    if (!superview)
+        return;
+    const double minWidth = superview->width();
+    const double minHeight = superview->height();
+    double needWidth = 5;
+    double needHeight = 5;
+    if (m_report) {
+        for (const auto& item : markedItems()) {
+            const QRectF frame = item->frame();
+            if (std::isfinite(frame.right()))
+                needWidth = std::max(needWidth, 5 + std::min(frame.right(), 100000.0));
+            if (std::isfinite(frame.bottom()))
+                needHeight = std::max(needHeight, 5 + std::min(frame.bottom(), 100000.0));
+        }
+    }
+    // Grows to the superview as well: a canvas smaller than what shows it would leave a part undrawn.
+    const QSize wanted(static_cast<int>(std::ceil(std::max({ needWidth, minWidth, double(width()) }))),
+        static_cast<int>(std::ceil(std::max({ needHeight, minHeight, double(height()) }))));
+    if (wanted != size()) {
+        resize(wanted);
+        m_dragPicture = QPixmap();
+    }
+    if (m_chartHost)
+        m_chartHost->setGeometry(rect());
+}
+
+ChartView* ReportView::chartHostView()
+{
+    if (!m_chartHost) {
+        m_chartHost = new ChartView(this);
+        m_chartHost->setDisabled(true);
+        m_chartHost->setGeometry(rect());
+        m_chartHost->show();
+    }
+    return m_chartHost;
+}
+
+void ReportView::postInspectorUpdate()
+{
+    NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(NotificationName::updateReportInspectors), m_report.get());
+}
+
+void ReportView::refreshCanvas()
+{
+    // Whatever the colour panel edited, it no longer does.
+    QorlColorPanel::shared().setCallback({});
+    QorlColorPanel::shared().setShowsAlpha(true);
+    update();
+}
+
+void ReportView::paintEvent(QPaintEvent* event)
+{
+    m_boundingBoxes.clear();
+    QPainter painter(this);
+    const QRectF dirty = event->rect();
+    const QRegion region = event->region();
+    // A drag step's area is a few boxes and thin guide stripes: each is cleared (or copied) on its own, never
+    // their whole bounding rectangle.
+    const bool dragging = m_pressed && m_mouseDragStartPoint && !m_selectionBoxStart && m_report && parentWidget();
+    if (!dragging) {
+        for (const QRect& part : region)
+            painter.fillRect(part, palette().color(QPalette::Base));
+    }
+    if (!parentWidget() || !m_report)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double guideWidth = parentWidget()->width();
+    const double guideHeight = parentWidget()->height();
+    // While the selection moves or resizes, the others stay as they are: their picture is kept for the press, and
+    // the dragged items are drawn over it.
+    if (dragging) {
+        if (m_dragPicture.isNull()) {
+            m_dragPicture = QPixmap(size() * devicePixelRatioF());
+            m_dragPicture.setDevicePixelRatio(devicePixelRatioF());
+            m_dragPicture.fill(palette().color(QPalette::Base));
+            QPainter picture(&m_dragPicture);
+            picture.setRenderHint(QPainter::Antialiasing);
+            picture.setRenderHint(QPainter::TextAntialiasing);
+            drawPage(picture, QRectF(rect()), QRegion(rect()), false);
+        }
+        const double ratio = devicePixelRatioF();
+        for (const QRect& part : region)
+            painter.drawPixmap(
+                QRectF(part), m_dragPicture, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+        drawItems(painter, dirty, region, true);
+    } else {
+        drawPage(painter, dirty, region, std::nullopt);
+    }
+    for (const auto& item : m_report->selectedItems())
+        drawSelection(painter, *item);
+    if (m_selectionBoxStart && m_selectionBoxEnd)
+        drawSelectionBox(painter);
+    // Guides lie on whole points: drawn on the pixel grid without smoothing, a long dashed line stays cheap.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(dashedPen(guideColor(*this), 1, 1));
+    for (const double x : m_snapLinesX)
+        painter.drawLine(QPointF(x, 0), QPointF(x, std::max(guideHeight, double(height()))));
+    for (const double y : m_snapLinesY)
+        painter.drawLine(QPointF(0, y), QPointF(std::max(guideWidth, double(width())), y));
+}
+
+void ReportView::drawPage(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected)
+{
+    if (m_deviceBounds) {
+        painter.setPen(dashedPen(Qt::gray, 2, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(QPointF(0, 0), *m_deviceBounds));
+    }
+    drawItems(painter, dirty, region, selected);
+}
+
+void ReportView::drawItems(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected)
+{
+    ChartView* host = chartHostView();
+    // A copy: drawing may hand out results that change the report's list.
+    const auto items = m_report->itemsInRect(dirty);
+    const bool scattered = region.rectCount() > 1;
+    for (const auto& item : items) {
+        if (selected && item->selected() != *selected)
+            continue;
+        // A drag step's area is a few boxes and guide lines: only the items that meet one of them.
+        if (scattered && !region.intersects(reportWidgetFrame(rotatedBoundingBox(*item)).adjusted(-1, -1, 1, 1)))
+            continue;
+        QWidget* live = ReportItemDraw::drawItem(painter, item, host);
+        auto* chart = qobject_cast<ReportChartView*>(live);
+        if (!chart)
+            continue;
+        // The views take no part in the canvas's mouse handling; the canvas draws their picture in stack order.
+        if (chart->parentWidget() != host)
+            chart->setParent(host);
+        chart->setAttribute(Qt::WA_TransparentForMouseEvents);
+        chart->paintThroughCanvas();
+        chart->show();
+        chart->drawPicture(painter, QRectF(reportWidgetFrame(item->frame())));
+    }
+}
+
+void ReportView::drawSelection(QPainter& painter, const ReportItem& item)
+{
+    const QRectF frame = item.frame();
+    const QPointF centre = frame.center();
+    const double w = frame.width();
+    const double h = frame.height();
+    const double radians = std::isfinite(item.rotation()) ? item.rotation() : 0;
+    painter.save();
+    painter.translate(centre);
+    painter.rotate(radians * 180 / M_PI);
+    QPen pen(selectionColor(*this), 1);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(-w / 2, -h / 2, w, h));
+    const auto offered = item.resizeAnchors();
+    using A = BoundingBoxAnchor;
+    const std::pair<A, QPointF> anchors[] = {
+        { A::N, { 0, -h / 2 } },
+        { A::NE, { w / 2, -h / 2 } },
+        { A::E, { w / 2, 0 } },
+        { A::SE, { w / 2, h / 2 } },
+        { A::S, { 0, h / 2 } },
+        { A::SW, { -w / 2, h / 2 } },
+        { A::W, { -w / 2, 0 } },
+        { A::NW, { -w / 2, -h / 2 } },
+    };
+    QPainterPath handles;
+    for (const auto& [anchor, point] : anchors) {
+        if (std::find(offered.begin(), offered.end(), anchor) == offered.end())
+            continue;
+        const QRectF square(point.x() - handleSide / 2, point.y() - handleSide / 2, handleSide, handleSide);
+        m_boundingBoxes.emplace_back(anchor, centre, radians, square);
+        handles.addRect(square);
+    }
+    painter.drawPath(handles);
+    painter.restore();
+}
+
+void ReportView::drawSelectionBox(QPainter& painter) const
+{
+    const QRectF band(*m_selectionBoxStart, *m_selectionBoxEnd);
+    QColor fill = guideColor(*this);
+    fill.setAlphaF(0.5);
+    QPen pen(selectionColor(*this), 1);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(fill);
+    painter.drawRect(band.normalized());
+    painter.setBrush(Qt::NoBrush);
+}
+
+void ReportView::hover(QPointF position)
+{
+    for (const BoundingBox& box : m_boundingBoxes) {
+        if (box.contains(position)) {
+            setCursor(box.cursor);
+            return;
+        }
+    }
+    setCursor(Qt::ArrowCursor);
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "drawing/BoundingBox.h"
+
+#include <QPixmap>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QRegion>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ChartView;
+class Report;
+class ReportItem;
+
+// The item canvas of the report designer, y down, one report unit per pixel: the report's items in stacking
+// order, the frames and 6 x 6 handles of the selected ones, the rubber band, the dashed guides of a snapped drag
+// and the outline of a device screen. The mouse selects, moves, resizes and (with Alt) duplicates items; moves and
+// resizes snap to the unselected items while `snap` is on. Every release commits each selected frame as one
+// undoable "change rect" and posts "updateReportInspectors". The canvas edits the report directly and keeps no
+// copy of its items. Main thread only.
+class ReportView : public QWidget {
+    Q_OBJECT
+public:
+    // Capture distance of snapping and the spacing that the spacing snap keeps, in points.
+    static constexpr double snapPrecission = 1.0;
+    static constexpr double snapGridSize = 10.0;
+    // The side of a resize handle.
+    static constexpr double handleSide = 6.0;
+
+    explicit ReportView(QWidget* parent = nullptr);
+    ~ReportView() override;
+
+    const std::shared_ptr<Report>& report() const { return m_report; }
+    void setReport(std::shared_ptr<Report> report);
+
+    bool snap() const { return m_snap; }
+    void setSnap(bool snap) { m_snap = snap; }
+    const std::optional<QSizeF>& deviceBounds() const { return m_deviceBounds; }
+    void setDeviceBounds(std::optional<QSizeF> bounds);
+
+    // The handles of the last drawing, in drawing order.
+    const std::vector<BoundingBox>& boundingBoxes() const { return m_boundingBoxes; }
+    const std::vector<double>& snapLinesX() const { return m_snapLinesX; }
+    const std::vector<double>& snapLinesY() const { return m_snapLinesY; }
+
+    // Grows the canvas to its superview and 5 past the right-most and lowest item; never shrinks it.
+    void fitToItems();
+    // The hidden host of the chart views, made on first use.
+    ChartView* chartHostView();
+    // Posts "updateReportInspectors" with the report.
+    void postInspectorUpdate();
+    // Redraws.
+    void refreshCanvas();
+
+    // Move the selected items by the pointer's movement from `from` to `to`, snapped while `snap` is on; both
+    // answer `to`, the start of the next step.
+    QPointF moveSelection(QPointF from, QPointF to);
+    QPointF resizeSelection(BoundingBoxAnchor anchor, bool keepRatio, QPointF from, QPointF to);
+
+    // Where the selection is drawn: its turned boxes with their handles.
+    QRectF selectionArea() const;
+    // What a drag step changed: the selection where it was and where it is now, and the guides before and after.
+    QRegion changedArea(const QRectF& selectionBefore, const std::vector<double>& linesXBefore,
+        const std::vector<double>& linesYBefore) const;
+
+    // The smallest axis-aligned rectangle around the item's frame turned about its centre.
+    static QRectF rotatedBoundingBox(const ReportItem& item, QPointF offset = {});
+
+signals:
+    // The right button was released over the canvas (the context menu's entries come with the canvas commands).
+    void menuRequested(QPointF position);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void drawSelection(QPainter& painter, const ReportItem& item);
+    void drawSelectionBox(QPainter& painter) const;
+    // The device outline and the items; with `selected` only the selected (true) or the other (false) ones.
+    void drawPage(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected);
+    void drawItems(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected);
+    void hover(QPointF position);
+    // The search marking brought up to date; the items, bottom first.
+    const std::vector<std::shared_ptr<ReportItem>>& markedItems();
+    // The mouse handlers (ReportViewMouse.cpp).
+    void pressed(QPointF position, Qt::KeyboardModifiers modifiers, bool doubleClick);
+    void dragged(QPointF position, Qt::KeyboardModifiers modifiers);
+    void released(QPointF position, Qt::MouseButton button);
+    void duplicateSelection();
+
+    std::shared_ptr<Report> m_report;
+    int m_changeObserver = 0;
+    bool m_snap = true;
+    std::optional<QSizeF> m_deviceBounds;
+    std::vector<BoundingBox> m_boundingBoxes;
+    std::vector<double> m_snapLinesX;
+    std::vector<double> m_snapLinesY;
+    std::optional<BoundingBoxAnchor> m_mouseDragResizeFrom;
+    std::optional<QPointF> m_selectionBoxStart;
+    std::optional<QPointF> m_selectionBoxEnd;
+    std::vector<std::shared_ptr<ReportItem>> m_deselectItems;
+    std::optional<QPointF> m_mouseDragStartPoint;
+    bool m_madeCopy = false;
+    bool m_pressed = false;
+    ChartView* m_chartHost = nullptr;
+    QPointer<QWidget> m_watchedParent;
+    // The unselected items as a move or resize found them; dropped at the release and at any other change.
+    QPixmap m_dragPicture;
+};

@@ -1,0 +1,346 @@
+// The item canvas of the designer over a report of a document with its real undo manager: the snapping of moves and
+// resizes, the handles, and the mouse's selection, band, move, duplicate and commit rules.
+#include "platform/UndoManager.h"
+#include "reports/Report.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportItemLabel.h"
+#include "reports/ReportItemVariableSelector.h"
+#include "reports/ui/ReportView.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Items = std::vector<std::shared_ptr<ReportItem>>;
+
+struct Canvas {
+    Canvas()
+    {
+        host.resize(800, 600);
+        view = new ReportView(&host);
+        view->resize(800, 600);
+        view->setReport(document.report());
+    }
+    Report& report() { return *document.report(); }
+    UndoManager& undo() { return *document.undoManager(); }
+    std::shared_ptr<ReportItemLabel> add(QRectF frame, bool selected = false)
+    {
+        auto item = ReportItemLabel::create(ReportItemShapeType::None);
+        item->setPosition(frame.topLeft());
+        item->setSize(frame.size());
+        report().appendItem(item);
+        item->setSelected(selected);
+        return item;
+    }
+    void send(QEvent::Type type, QPointF at, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {},
+        Qt::MouseButton button = Qt::LeftButton)
+    {
+        QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, modifiers);
+        QCoreApplication::sendEvent(view, &event);
+    }
+    void press(QPointF at, Qt::KeyboardModifiers modifiers = {})
+    {
+        view->grab(); // the handles of the drawing
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+    }
+    void drag(QPointF at, Qt::KeyboardModifiers modifiers = {})
+    {
+        send(QEvent::MouseMove, at, Qt::LeftButton, modifiers, Qt::NoButton);
+        QCoreApplication::processEvents(); // as between two events of the event loop
+    }
+    void release(QPointF at, Qt::KeyboardModifiers modifiers = {})
+    {
+        send(QEvent::MouseButtonRelease, at, Qt::NoButton, modifiers);
+        QCoreApplication::processEvents(); // closes the step the event loop would close
+    }
+    void click(QPointF at, Qt::KeyboardModifiers modifiers = {})
+    {
+        press(at, modifiers);
+        release(at, modifiers);
+    }
+    ReportDocument document;
+    QWidget host;
+    ReportView* view = nullptr;
+};
+
+std::vector<bool> selection(const Items& items)
+{
+    std::vector<bool> selected;
+    for (const auto& item : items)
+        selected.push_back(item->selected());
+    return selected;
+}
+
+// --- snapping of a move: a target item at (0, 0, 100, 50) and a selected item 100 wide and 20 high
+struct MoveCase {
+    const char* name;
+    double top; // where the moving item's top lands unsnapped
+    double expected;
+    std::vector<double> guides;
+};
+
+TEST(ReportItemCanvas, MoveSnapsEdgesWithinOnePointAndSpacingToTen)
+{
+    const MoveCase cases[] = {
+        { "edge at 0.8", 50.8, 50, { 51 } },
+        { "edge at 1 point", 51, 50, { 51 } },
+        { "nothing at 1.5", 51.5, 51.5, {} },
+        { "spacing at 9", 59, 60, { 60 } },
+        { "spacing at 10.6", 60.6, 60, { 60 } },
+        { "spacing at 11", 61, 60, { 60 } },
+        { "nothing at 11.5", 61.5, 61.5, {} },
+    };
+    for (const MoveCase& c : cases) {
+        Canvas canvas;
+        canvas.add(QRectF(0, 0, 100, 50));
+        auto moving = canvas.add(QRectF(200, 300, 100, 20), true);
+        const QPointF to = canvas.view->moveSelection(QPointF(0, 0), QPointF(0, c.top - 300));
+        EXPECT_EQ(to, QPointF(0, c.top - 300)) << c.name;
+        EXPECT_DOUBLE_EQ(moving->position().y(), c.expected) << c.name;
+        EXPECT_DOUBLE_EQ(moving->position().x(), 200) << c.name;
+        EXPECT_EQ(canvas.view->snapLinesY(), c.guides) << c.name;
+        EXPECT_TRUE(canvas.view->snapLinesX().empty()) << c.name;
+    }
+}
+
+TEST(ReportItemCanvas, MoveTiesGoToTheLaterCandidateAndEdgesBeatSpacing)
+{
+    struct Case {
+        const char* name;
+        std::vector<QRectF> others; // in stacking order
+        double top;
+        double expected;
+    };
+    const Case cases[] = {
+        { "tie: the later item", { { 0, 0, 100, 50 }, { 0, 0, 100, 52 } }, 51, 52 },
+        { "tie the other way", { { 0, 0, 100, 52 }, { 0, 0, 100, 50 } }, 51, 50 },
+        // The spacing below the second target would put the top at 51; the edge of the first wins in both orders.
+        { "edge, then spacing refused", { { 0, 0, 100, 50 }, { 400, 0, 50, 41 } }, 50.5, 50 },
+        { "spacing, then edge wins", { { 400, 0, 50, 41 }, { 0, 0, 100, 50 } }, 50.5, 50 },
+        { "spacing alone", { { 400, 0, 50, 41 } }, 50.5, 51 },
+    };
+    for (const Case& c : cases) {
+        Canvas canvas;
+        for (const QRectF& frame : c.others)
+            canvas.add(frame);
+        auto moving = canvas.add(QRectF(150, 300, 100, 20), true);
+        canvas.view->moveSelection(QPointF(0, 0), QPointF(0, c.top - 300));
+        EXPECT_DOUBLE_EQ(moving->position().y(), c.expected) << c.name;
+    }
+}
+
+TEST(ReportItemCanvas, TurnedLabelSnapsByItsTurnedBox)
+{
+    Canvas canvas;
+    canvas.add(QRectF(0, 0, 100, 159.5));
+    // Turned by a quarter, 100 x 20 about (250, 210) covers (240, 160)-(260, 260).
+    auto moving = canvas.add(QRectF(200, 200, 100, 20), true);
+    moving->setRotation(M_PI / 2);
+    canvas.view->moveSelection(QPointF(0, 0), QPointF(0, 0.3));
+    EXPECT_NEAR(moving->position().y(), 199.5, 1e-9) << "the turned top meets the other's bottom";
+    canvas.view->setSnap(false);
+    canvas.view->moveSelection(QPointF(0, 0), QPointF(0, 0.3));
+    EXPECT_NEAR(moving->position().y(), 199.8, 1e-9);
+    EXPECT_TRUE(canvas.view->snapLinesY().empty());
+}
+
+TEST(ReportItemCanvas, ResizeSnapsTheDraggedEdgeUnlessShiftOrSnapOff)
+{
+    struct Case {
+        const char* name;
+        bool snap;
+        bool shift;
+        double height;
+    };
+    const Case cases[] = {
+        { "snapped to the other's bottom", true, false, 50 },
+        { "shift keeps the ratio, no snap", true, true, 49.3 },
+        { "snap off", false, false, 49.3 },
+    };
+    for (const Case& c : cases) {
+        Canvas canvas;
+        canvas.add(QRectF(0, 0, 100, 150));
+        auto moving = canvas.add(QRectF(200, 100, 100, 20), true);
+        canvas.view->setSnap(c.snap);
+        canvas.view->resizeSelection(BoundingBoxAnchor::S, c.shift, QPointF(250, 120), QPointF(250, 149.3));
+        EXPECT_NEAR(moving->size().height(), c.height, 1e-9) << c.name;
+        EXPECT_EQ(canvas.view->snapLinesY().empty(), !c.snap || c.shift) << c.name;
+    }
+}
+
+TEST(ReportItemCanvas, TurnedLabelResizesInItsOwnAxesOnlyWhileSnapping)
+{
+    for (const bool snap : { true, false }) {
+        Canvas canvas;
+        auto moving = canvas.add(QRectF(200, 200, 100, 20), true);
+        moving->setRotation(M_PI / 2);
+        canvas.view->setSnap(snap);
+        // Down the screen is along the label's own width.
+        canvas.view->resizeSelection(BoundingBoxAnchor::E, false, QPointF(250, 260), QPointF(250, 270));
+        EXPECT_NEAR(moving->size().width(), snap ? 110 : 100, 1e-9) << snap;
+    }
+}
+
+// --- the mouse
+TEST(ReportItemCanvas, ClicksSettleTheSelectionAtRelease)
+{
+    struct Case {
+        const char* name;
+        std::vector<bool> before;
+        QPointF at;
+        Qt::KeyboardModifiers modifiers;
+        bool doubleClick;
+        std::vector<bool> afterPress;
+        std::vector<bool> afterRelease;
+    };
+    // Items at x = 0, 200 and 400, each 100 x 50.
+    const Case cases[] = {
+        { "plain click on the only selected", { true, false, false }, { 50, 25 }, {}, false, { true, false, false },
+            { false, false, false } },
+        { "plain click on one of several", { true, true, false }, { 50, 25 }, {}, false, { true, true, false },
+            { true, false, false } },
+        { "ctrl-click on one of several", { true, true, false }, { 50, 25 }, Qt::ControlModifier, false,
+            { false, true, false }, { false, true, false } },
+        { "shift-click adds", { true, false, false }, { 250, 25 }, Qt::ShiftModifier, false, { true, true, false },
+            { true, true, false } },
+        { "plain click on another", { true, false, false }, { 250, 25 }, {}, false, { false, true, false },
+            { false, true, false } },
+        { "empty space deselects at once", { true, true, false }, { 50, 300 }, {}, false, { false, false, false },
+            { false, false, false } },
+        { "ctrl on empty space keeps", { true, true, false }, { 50, 300 }, Qt::ControlModifier, false,
+            { true, true, false }, { true, true, false } },
+        { "double click on the only selected", { false, false, false }, { 50, 25 }, {}, true, { true, false, false },
+            { true, false, false } },
+    };
+    for (const Case& c : cases) {
+        Canvas canvas;
+        Items items;
+        for (int index = 0; index < 3; ++index)
+            items.push_back(canvas.add(QRectF(200 * index, 0, 100, 50), c.before[index]));
+        if (c.doubleClick) {
+            // The first click selects it, the second (the double click) must not deselect it at its release.
+            canvas.click(c.at);
+            canvas.view->grab();
+            canvas.send(QEvent::MouseButtonDblClick, c.at, Qt::LeftButton);
+            EXPECT_EQ(selection(items), c.afterPress) << c.name;
+            canvas.release(c.at);
+        } else {
+            canvas.press(c.at, c.modifiers);
+            EXPECT_EQ(selection(items), c.afterPress) << c.name;
+            canvas.release(c.at, c.modifiers);
+        }
+        EXPECT_EQ(selection(items), c.afterRelease) << c.name;
+        EXPECT_FALSE(canvas.undo().canUndo()) << c.name << ": selecting is no edit";
+    }
+}
+
+TEST(ReportItemCanvas, BandSelectsWhatItTouchesInEitherDirection)
+{
+    for (const bool backwards : { false, true }) {
+        Canvas canvas;
+        auto a = canvas.add(QRectF(0, 0, 100, 50));
+        // Turned by a quarter its box reaches down to y = 120 although its frame ends at 70.
+        auto turned = canvas.add(QRectF(200, 50, 100, 20));
+        turned->setRotation(M_PI / 2);
+        auto far = canvas.add(QRectF(600, 400, 50, 50), true);
+        const QPointF start = backwards ? QPointF(400, 150) : QPointF(150, 100);
+        const QPointF end = backwards ? QPointF(150, 100) : QPointF(400, 150);
+        canvas.press(start);
+        canvas.drag(end);
+        canvas.release(end);
+        EXPECT_EQ(selection({ a, turned, far }), (std::vector<bool> { false, true, false })) << backwards;
+    }
+}
+
+TEST(ReportItemCanvas, MoveOfTwoUndoesInOneStepAndGrowsTheCanvas)
+{
+    Canvas canvas;
+    auto a = canvas.add(QRectF(0, 0, 100, 50), true);
+    auto b = canvas.add(QRectF(300, 300, 100, 50), true);
+    canvas.press(QPointF(50, 25));
+    canvas.drag(QPointF(60, 45));
+    canvas.drag(QPointF(500, 45));
+    canvas.release(QPointF(500, 45));
+    EXPECT_EQ(selection({ a, b }), (std::vector<bool> { true, true })) << "a drag never deselects";
+    EXPECT_EQ(a->position(), QPointF(450, 20));
+    EXPECT_EQ(b->position(), QPointF(750, 320));
+    EXPECT_EQ(canvas.view->width(), 855) << "grown to the right-most edge + 5";
+    EXPECT_TRUE(canvas.view->snapLinesX().empty() && canvas.view->snapLinesY().empty());
+    EXPECT_EQ(canvas.undo().undoActionName().toStdString(), "change rect");
+    ASSERT_TRUE(canvas.undo().undo());
+    EXPECT_EQ(a->position(), QPointF(0, 0));
+    EXPECT_EQ(b->position(), QPointF(300, 300));
+    EXPECT_FALSE(canvas.undo().canUndo());
+}
+
+TEST(ReportItemCanvas, AltDragDuplicatesOncePerPress)
+{
+    Canvas canvas;
+    auto source = canvas.add(QRectF(0, 0, 100, 50), true);
+    canvas.press(QPointF(50, 25), Qt::AltModifier);
+    canvas.drag(QPointF(60, 25), Qt::AltModifier);
+    canvas.drag(QPointF(70, 25), Qt::AltModifier);
+    canvas.drag(QPointF(250, 25), Qt::AltModifier);
+    canvas.release(QPointF(250, 25), Qt::AltModifier);
+    const auto items = canvas.report().reportItems();
+    ASSERT_EQ(items.size(), 2u);
+    const auto& copy = items.back();
+    EXPECT_EQ(source->position(), QPointF(0, 0));
+    EXPECT_FALSE(source->selected());
+    EXPECT_TRUE(copy->selected());
+    EXPECT_EQ(copy->position(), QPointF(180, 0)) << "the first drag copies, the second only records the pointer";
+    // The move, then the copy.
+    ASSERT_TRUE(canvas.undo().undo());
+    EXPECT_EQ(copy->position(), QPointF(0, 0));
+    EXPECT_EQ(canvas.undo().undoActionName().toStdString(), "copy item");
+    ASSERT_TRUE(canvas.undo().undo());
+    EXPECT_EQ(canvas.report().reportItems(), Items { source });
+}
+
+TEST(ReportItemCanvas, HandlesFollowWhatTheItemOffersAndResize)
+{
+    Canvas canvas;
+    auto selector = ReportItemVariableSelector::create();
+    selector->setPosition(QPointF(100, 100));
+    selector->setSize(QSizeF(200, 30));
+    canvas.report().appendItem(selector);
+    selector->setSelected(true);
+    canvas.view->grab();
+    std::vector<BoundingBoxAnchor> anchors;
+    for (const BoundingBox& box : canvas.view->boundingBoxes())
+        anchors.push_back(box.anchor);
+    EXPECT_EQ(anchors, (std::vector<BoundingBoxAnchor> { BoundingBoxAnchor::E, BoundingBoxAnchor::W }));
+
+    // Its E handle at (300, 115) widens it; one undo step brings it back.
+    canvas.press(QPointF(300, 115));
+    canvas.drag(QPointF(340, 115));
+    canvas.release(QPointF(340, 115));
+    EXPECT_EQ(selector->frame(), QRectF(100, 100, 240, 30));
+    EXPECT_TRUE(selector->selected());
+    ASSERT_TRUE(canvas.undo().undo());
+    EXPECT_EQ(selector->frame(), QRectF(100, 100, 200, 30));
+}
+
+TEST(ReportItemCanvas, RightButtonAsksForTheMenuAfterSelecting)
+{
+    Canvas canvas;
+    auto item = canvas.add(QRectF(0, 0, 100, 50));
+    std::optional<QPointF> asked;
+    QObject::connect(canvas.view, &ReportView::menuRequested, [&asked](QPointF at) { asked = at; });
+    canvas.view->grab();
+    canvas.send(QEvent::MouseButtonPress, QPointF(20, 20), Qt::RightButton, {}, Qt::RightButton);
+    canvas.send(QEvent::MouseButtonRelease, QPointF(20, 20), Qt::NoButton, {}, Qt::RightButton);
+    EXPECT_TRUE(item->selected());
+    EXPECT_EQ(asked, QPointF(20, 20));
+    // Ctrl with the left button is selection, never the menu.
+    asked.reset();
+    canvas.click(QPointF(20, 20), Qt::ControlModifier);
+    EXPECT_FALSE(asked);
+}
+
+} // namespace
