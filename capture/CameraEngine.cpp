@@ -250,6 +250,7 @@ void CameraEngine::setupSession()
             return;
         }
         session->addInput(video->deviceAV);
+        watchSessionLoss(*session);
         const bool added = session->setVideoOutput([this](const CaptureVideoSample& sample) { processVideo(sample); },
             [this](std::int64_t count) { frameDropped(count); });
         {
@@ -328,8 +329,10 @@ void CameraEngine::setupSessionAudio()
 {
     const auto audio = audioDevice();
     std::unique_lock lock(m_mutex);
-    if (!m_captureSession)
+    if (!m_captureSession) {
         m_captureSession = std::make_unique<CaptureSession>(recordingQueueLabel);
+        watchSessionLoss(*m_captureSession);
+    }
     CaptureSession& session = *m_captureSession;
     if (m_audioOutputSettings)
         enabledAudioChannels.store(m_audioOutputSettings->channels);
