@@ -7,6 +7,7 @@
 #include "media/CaptureSession.h"
 #include "platform/Dispatch.h"
 #include "services/Logging.h"
+#include "services/UserNotifications.h"
 
 #include <QTimer>
 
@@ -570,9 +571,26 @@ void CameraEngine::deckLinkCapturedAudio(DeckLinkDevice&, const CaptureAudioSamp
 void CameraEngine::deckLinkDeviceAdded(const std::shared_ptr<DeckLinkDevice>& device)
 {
     logInternalLine(QStringLiteral("DeckLink device added: ") + deckLinkDeviceIdentifier(*device));
+    const auto video = videoDevice();
+    if (!video || !video->deviceDeckLink || !isDisconnected.load()
+        || deckLinkDeviceIdentifier(*video->deviceDeckLink) != deckLinkDeviceIdentifier(*device))
+        return;
+    // The card is back, but its input is not restarted here: the analyst is told to set the source up again.
+    runOnMain([] { UserNotifications::post(localizedDescription(CameraEngineError::unableToSetupVideo)); });
 }
 
 void CameraEngine::deckLinkDeviceRemoved(const std::shared_ptr<DeckLinkDevice>& device)
 {
     logInternalLine(QStringLiteral("DeckLink device removed: ") + deckLinkDeviceIdentifier(*device));
+    const auto video = videoDevice();
+    if (!video || !video->deviceDeckLink
+        || deckLinkDeviceIdentifier(*video->deviceDeckLink) != deckLinkDeviceIdentifier(*device))
+        return;
+    // A second removal of the same card while it is gone tells nothing more.
+    if (isDisconnected.exchange(true))
+        return;
+    runOnMain([weak = weak_from_this()] {
+        if (const auto engine = weak.lock())
+            engine->report(CameraEngineError::runtimeErrorDeckLinkStream, std::nullopt, true);
+    });
 }

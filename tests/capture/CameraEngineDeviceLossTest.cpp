@@ -5,6 +5,8 @@
 #include "capture/RecordingLog.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureInputDevice.h"
+#include "services/UserNotifications.h"
+#include "tests/capture/FakeDeckLink.h"
 #include "tests/capture/RecordingProbe.h"
 #include "tests/common/TestSupport.h"
 
@@ -290,6 +292,37 @@ TEST_F(DeviceLoss, AnUnpluggedMicrophoneEndsTheSoundWhileThePicturesGoOn)
     QFile log(RecordingLog::pathFor(video()));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Lost connection to audio device")));
+}
+
+// A DeckLink card that vanishes is an error once, another card's removal is nothing, and the card's return asks
+// the analyst to set the source up again.
+TEST_F(DeviceLoss, ARemovedDeckLinkCardIsReportedOnceAndItsReturnIsTold)
+{
+    auto card = std::make_shared<FakeDeckLinkInput>();
+    auto other = std::make_shared<FakeDeckLinkInput>();
+    other->persistent = 1752;
+    auto engine = CameraEngine::create(QStringLiteral("Main"),
+        CaptureDevice::initWithDeckLink(QStringLiteral("Mini Recorder"), card), nullptr, lossRecordingSettings,
+        std::nullopt, delegate, nullptr, true);
+    engine->deckLinkDeviceRemoved(other);
+    engine->deckLinkDeviceRemoved(card);
+    engine->deckLinkDeviceRemoved(card);
+    EXPECT_TRUE(engine->isDisconnected.load());
+    ASSERT_TRUE(waitUntil([&] { return delegate->count(CameraEngineError::runtimeErrorDeckLinkStream) > 0; }));
+    spinEventLoop(50);
+    EXPECT_EQ(delegate->count(CameraEngineError::runtimeErrorDeckLinkStream), 1);
+    EXPECT_EQ(delegate->failures.front().second, true);
+
+    UserNotifications::post(QStringLiteral("before"));
+    engine->deckLinkDeviceAdded(other);
+    spinEventLoop(50);
+    EXPECT_EQ(UserNotifications::lastTitle(), "before");
+    engine->deckLinkDeviceAdded(card);
+    EXPECT_TRUE(waitUntil([&] {
+        return UserNotifications::lastTitle() == localizedDescription(CameraEngineError::unableToSetupVideo);
+    }));
+    EXPECT_TRUE(engine->isDisconnected.load());
+    engine->stopSession();
 }
 
 } // namespace
