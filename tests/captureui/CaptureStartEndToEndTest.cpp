@@ -193,6 +193,9 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     captureMode->trigger();
     ASSERT_TRUE(waitUntil([&] { return pane->cameraEngines().empty() && !project->captureMode(); }));
 
+    // The project goes on in the layout the preview showed.
+    ASSERT_TRUE(project->currentAngleLayout());
+    EXPECT_EQ(project->currentAngleLayout()->title, QStringLiteral("2 angles horizontal"));
     // Each file reads back by ffprobe with about the recorded time.
     QStringList files;
     for (const auto& angle : angles)
