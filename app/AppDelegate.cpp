@@ -16,8 +16,10 @@
 #include "app/ui/SplashWindowController.h"
 #include "app/ui/SubVideoWindowController.h"
 #include "app/ui/TitleSlidesWindowController.h"
+#include "capture/HardwareAuthorisation.h"
 #include "capture/HardwareCameraConnection.h"
 #include "capture/NetworkCameraConnection.h"
+#include "capture/SystemVitals.h"
 #include "cloud/HeskApi.h"
 #include "cloud/HeskWindows.h"
 #include "cloud/ui/SkinnedHeskWindows.h"
@@ -160,6 +162,10 @@ bool AppDelegate::applicationWillFinishLaunching()
         logStep(QStringLiteral("general conditions declined"));
         return false;
     }
+    // Cameras and microphones this user may not open are told in the log at once; the vitals watch memory from
+    // here on.
+    HardwareAuthorisation().request();
+    SystemVitals::shared();
     offerUpdateAtLaunch();
     if (controller)
         controller->updateSplashVisibility();

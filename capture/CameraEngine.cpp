@@ -7,6 +7,7 @@
 #include "media/CaptureSession.h"
 #include "platform/Dispatch.h"
 #include "services/Logging.h"
+#include "services/UserNotifications.h"
 
 #include <QTimer>
 
@@ -250,6 +251,7 @@ void CameraEngine::setupSession()
             return;
         }
         session->addInput(video->deviceAV);
+        watchSessionLoss(*session);
         const bool added = session->setVideoOutput([this](const CaptureVideoSample& sample) { processVideo(sample); },
             [this](std::int64_t count) { frameDropped(count); });
         {
@@ -328,8 +330,10 @@ void CameraEngine::setupSessionAudio()
 {
     const auto audio = audioDevice();
     std::unique_lock lock(m_mutex);
-    if (!m_captureSession)
+    if (!m_captureSession) {
         m_captureSession = std::make_unique<CaptureSession>(recordingQueueLabel);
+        watchSessionLoss(*m_captureSession);
+    }
     CaptureSession& session = *m_captureSession;
     if (m_audioOutputSettings)
         enabledAudioChannels.store(m_audioOutputSettings->channels);
@@ -567,9 +571,26 @@ void CameraEngine::deckLinkCapturedAudio(DeckLinkDevice&, const CaptureAudioSamp
 void CameraEngine::deckLinkDeviceAdded(const std::shared_ptr<DeckLinkDevice>& device)
 {
     logInternalLine(QStringLiteral("DeckLink device added: ") + deckLinkDeviceIdentifier(*device));
+    const auto video = videoDevice();
+    if (!video || !video->deviceDeckLink || !isDisconnected.load()
+        || deckLinkDeviceIdentifier(*video->deviceDeckLink) != deckLinkDeviceIdentifier(*device))
+        return;
+    // The card is back, but its input is not restarted here: the analyst is told to set the source up again.
+    runOnMain([] { UserNotifications::post(localizedDescription(CameraEngineError::unableToSetupVideo)); });
 }
 
 void CameraEngine::deckLinkDeviceRemoved(const std::shared_ptr<DeckLinkDevice>& device)
 {
     logInternalLine(QStringLiteral("DeckLink device removed: ") + deckLinkDeviceIdentifier(*device));
+    const auto video = videoDevice();
+    if (!video || !video->deviceDeckLink
+        || deckLinkDeviceIdentifier(*video->deviceDeckLink) != deckLinkDeviceIdentifier(*device))
+        return;
+    // A second removal of the same card while it is gone tells nothing more.
+    if (isDisconnected.exchange(true))
+        return;
+    runOnMain([weak = weak_from_this()] {
+        if (const auto engine = weak.lock())
+            engine->report(CameraEngineError::runtimeErrorDeckLinkStream, std::nullopt, true);
+    });
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 class CaptureDevice;
+class CaptureInputDevice;
 class CaptureSession;
 class OutputCodec;
 class OutputFormat;
@@ -46,6 +47,8 @@ public:
     static constexpr auto audioWait = std::chrono::seconds(5);
     static constexpr auto captureClockInterval = std::chrono::milliseconds(100);
     static constexpr std::int32_t captureDurationTimescale = 60000;
+    // While the camera is lost, how often the listed devices are looked at for its return.
+    static constexpr auto reconnectCheckInterval = std::chrono::milliseconds(500);
 
     // Builds the capture of the source (`setupSession`); reports of the build reach the delegate on this thread.
     static std::shared_ptr<CameraEngine> create(const QString& angleName, std::shared_ptr<CaptureDevice> videoDevice,
@@ -153,6 +156,16 @@ public:
     void deckLinkDeviceAdded(const std::shared_ptr<DeckLinkDevice>& device) override;
     void deckLinkDeviceRemoved(const std::shared_ptr<DeckLinkDevice>& device) override;
 
+    // Loss and return of an attached device (CameraEngineDeviceLoss.cpp), on the main thread. The session tells of
+    // an input that stopped delivering by itself; while the camera is lost, every device that newly appears in
+    // the listing is offered to `deviceWasConnected`, which takes it back when it is the same camera with the
+    // same format. The recording goes on in the same file.
+    void videoDeviceLost();
+    void audioDeviceLost();
+    void deviceWasConnected(const std::shared_ptr<CaptureInputDevice>& device);
+    // The device now delivering the pictures: the returned one after a loss, else the connection's own.
+    std::shared_ptr<CaptureInputDevice> videoInputDevice() const;
+
 private:
     CameraEngine(const QString& angleName, std::shared_ptr<CaptureDevice> videoDevice,
         std::shared_ptr<CaptureDevice> audioDevice, const VideoWriterSettings& videoOutputSettings,
@@ -163,6 +176,10 @@ private:
     void report(CameraEngineError error, const std::optional<QString>& underlying, bool isError);
     void setupDeckLink(bool soundFromDeckLink, bool& done);
     void setupSessionAudio();
+    void watchSessionLoss(CaptureSession& session);
+    void startReconnectWatch();
+    void stopReconnectWatch();
+    void checkReturningDevices();
     void frameDropped(std::int64_t count);
     void reportDroppedFrames(std::int32_t count);
     void recordVideoSample(const CaptureVideoSample& sample);
@@ -205,6 +222,10 @@ private:
     bool m_lockCheckFileDuration = false;
     std::unique_ptr<QTimer> m_captureTimer;
     std::unique_ptr<QTimer> m_checkTimer;
+    // Device loss, of the main thread: the watch for the camera's return and the devices listed at its last look.
+    std::unique_ptr<QTimer> m_reconnectTimer;
+    std::vector<QString> m_listedWhileLost;
+    std::shared_ptr<CaptureInputDevice> m_returnedVideoInput;
     // Of the lock queue and the main thread.
     std::atomic<bool> m_captureClockRequested { false };
     // Counts the recordings, so that a wait for sound of an earlier one does nothing to the next.

@@ -66,6 +66,10 @@ public:
     // Turns the live feed on with the preset, or stops it.
     virtual void configureSegmentWriter(const LiveOutputPreset&) { }
     virtual void finishSegmentWriter() { }
+    // The microphone is gone: the sound track ends here while the pictures go on.
+    virtual void markAudioFinished() { }
+    // The lost camera is back in the session.
+    virtual void deviceReconnected() { }
     // The file was written to its end.
     virtual bool didComplete() const { return false; }
 };

@@ -303,7 +303,7 @@ bool VideoWriter::appendAudioSample(const CaptureAudioSample& sample)
         postFailed(error ? error->localizedDescription() : QString());
         return false;
     }
-    if (m_fileWriter->status() != AssetWriter::Status::Writing || !m_audioInputAdded)
+    if (m_fileWriter->status() != AssetWriter::Status::Writing || !m_audioInputAdded || m_audioEnded)
         return false;
     const std::vector<float> samples = audioSamples(sample);
     if (m_segmentWriter)
@@ -418,6 +418,17 @@ void VideoWriter::deviceReconnected()
     m_receivedFrames.clear();
     m_expectedFrameRate = *m_originalTimeScaleRequested;
     m_timeScale = *m_originalTimeScaleRequested;
+}
+
+void VideoWriter::markAudioFinished()
+{
+    onLockQueue([self = shared_from_this()] {
+        if (self->m_audioEnded)
+            return;
+        self->m_audioEnded = true;
+        if (self->m_fileWriter && self->m_audioInputAdded)
+            self->m_fileWriter->markAudioFinished();
+    });
 }
 
 void VideoWriter::startFrameCheckTimer()

@@ -75,7 +75,9 @@ public:
     void setReceivedFrames(std::vector<std::int32_t> frames);
     void switchFrameRate(std::int32_t rate);
     // The lost video device is back: the time line returns to the rate first asked for.
-    void deviceReconnected();
+    void deviceReconnected() override;
+    // Through the lock queue: no sound is taken after it.
+    void markAudioFinished() override;
 
     // Live feed. Both go through the lock queue. A new preset while a segment writer runs applies to the next one.
     void configureSegmentWriter(const LiveOutputPreset& preset) override;
@@ -138,6 +140,7 @@ private:
     bool m_audioInputAdded = false;
     bool m_didReceiveVideo = false;
     bool m_finished = false;
+    bool m_audioEnded = false;
     std::optional<MediaTime> m_videoSourceTime;
     std::optional<MediaTime> m_audioSourceTime;
     std::optional<MediaTime> m_firstVideoSourceTime;

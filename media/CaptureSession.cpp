@@ -228,6 +228,36 @@ void CaptureSession::removeAllInputs()
     m_audioDevice.reset();
 }
 
+void CaptureSession::removeInput(CaptureMediaType mediaType)
+{
+    std::unique_ptr<AudioStream> audio;
+    {
+        std::lock_guard lock(m_mutex);
+        if (mediaType == CaptureMediaType::audio) {
+            audio = std::move(m_audio);
+            m_audioDevice.reset();
+        }
+    }
+    if (mediaType == CaptureMediaType::video) {
+        // The pictures need both threads of the video stream: the whole session stops with it.
+        stopRunning();
+        std::lock_guard lock(m_mutex);
+        m_videoDevice.reset();
+        return;
+    }
+    if (audio) {
+        audio->stopping.store(true);
+        if (audio->reader.joinable())
+            audio->reader.join();
+    }
+}
+
+void CaptureSession::setLossHandler(LossHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_lossHandler = std::move(handler);
+}
+
 std::shared_ptr<CaptureInputDevice> CaptureSession::videoInput() const
 {
     std::lock_guard lock(m_mutex);
@@ -363,11 +393,12 @@ CaptureSession::StartErrors CaptureSession::startRunning()
 
     if (m_video) {
         VideoStream& video = *m_video;
-        video.reader = std::thread([this, &video] {
+        video.reader = std::thread([this, &video, loss = m_lossHandler] {
             nameThread(m_label + ".read");
             PacketPointer packet(av_packet_alloc());
             FramePointer frame(av_frame_alloc());
             std::int64_t sequence = 0;
+            bool lost = false;
             std::optional<std::int64_t> firstPts;
             const auto started = std::chrono::steady_clock::now();
             while (!video.stopping.load()) {
@@ -376,8 +407,10 @@ CaptureSession::StartErrors CaptureSession::startRunning()
                     av_usleep(2000);
                     continue;
                 }
-                if (read < 0)
+                if (read < 0) {
+                    lost = !video.stopping.load();
                     break;
+                }
                 if (packet->stream_index != video.streamIndex) {
                     av_packet_unref(packet.get());
                     continue;
@@ -410,9 +443,13 @@ CaptureSession::StartErrors CaptureSession::startRunning()
                     av_frame_unref(frame.get());
                 }
             }
-            std::lock_guard mailbox(video.mailboxMutex);
-            video.readerDone = true;
-            video.mailboxWake.notify_one();
+            {
+                std::lock_guard mailbox(video.mailboxMutex);
+                video.readerDone = true;
+                video.mailboxWake.notify_one();
+            }
+            if (lost && loss)
+                loss(CaptureMediaType::video);
         });
         video.deliverer = std::thread([this, &video] {
             nameThread(m_label);
@@ -455,17 +492,20 @@ CaptureSession::StartErrors CaptureSession::startRunning()
 
     if (m_audio) {
         AudioStream& audio = *m_audio;
-        audio.reader = std::thread([this, &audio] {
+        audio.reader = std::thread([this, &audio, loss = m_lossHandler] {
             nameThread(m_label + ".audio");
             PacketPointer packet(av_packet_alloc());
+            bool lost = false;
             while (!audio.stopping.load()) {
                 const int read = av_read_frame(audio.format.get(), packet.get());
                 if (read == AVERROR(EAGAIN)) {
                     av_usleep(2000);
                     continue;
                 }
-                if (read < 0)
+                if (read < 0) {
+                    lost = !audio.stopping.load();
                     break;
+                }
                 if (packet->stream_index == audio.streamIndex && packet->size > 0) {
                     CaptureAudioSample sample;
                     sample.sampleRate = audio.sampleRate;
@@ -479,6 +519,8 @@ CaptureSession::StartErrors CaptureSession::startRunning()
                 }
                 av_packet_unref(packet.get());
             }
+            if (lost && loss)
+                loss(CaptureMediaType::audio);
         });
     }
     return errors;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/CaptureDeviceDescription.h"
 #include "media/CaptureSample.h"
 #include "media/MediaError.h"
 
@@ -24,6 +25,9 @@ public:
     using AudioOutput = std::function<void(const CaptureAudioSample&)>;
     // Called once per dropped frame with the count since the start, on the delivering thread.
     using DropHandler = std::function<void(std::int64_t droppedFrames)>;
+    // Called once when a running input stops delivering by itself (the device was unplugged, the source ended),
+    // on that input's reader thread; never for a stop asked for.
+    using LossHandler = std::function<void(CaptureMediaType lost)>;
 
     // `label` names the threads that deliver the samples.
     explicit CaptureSession(std::string label);
@@ -38,6 +42,8 @@ public:
     bool canAddInput(const CaptureInputDevice& device) const;
     bool addInput(std::shared_ptr<CaptureInputDevice> device);
     void removeAllInputs();
+    // Drops the input of that kind; its reader, when one still runs, is stopped first.
+    void removeInput(CaptureMediaType mediaType);
     std::shared_ptr<CaptureInputDevice> videoInput() const;
     std::shared_ptr<CaptureInputDevice> audioInput() const;
 
@@ -47,6 +53,7 @@ public:
     void removeAllOutputs();
     bool hasVideoOutput() const;
     bool hasAudioOutput() const;
+    void setLossHandler(LossHandler handler);
 
     // Opens the inputs with their active formats and starts delivering. An input that cannot be opened is
     // left out and its error returned (video first); the session runs when any input opened.
@@ -73,6 +80,7 @@ private:
     VideoOutput m_videoOutput;
     DropHandler m_dropHandler;
     AudioOutput m_audioOutput;
+    LossHandler m_lossHandler;
     std::unique_ptr<VideoStream> m_video;
     std::unique_ptr<AudioStream> m_audio;
     std::atomic<bool> m_running { false };

@@ -221,16 +221,19 @@ public:
     // Saving and writing are allowed. Any thread.
     bool shouldSave() const { return m_shouldSave.load(); }
     void setShouldSave(bool allowed) { m_shouldSave.store(allowed); }
-    // --- live output of a capture (ProjectLiveOutput.cpp)
-    // While the main video records: the live stream becomes active and each engine's live feed starts with the
-    // engine's live output preset.
-    void startCaptureOutputs(const std::vector<std::shared_ptr<CameraEngine>>& engines);
+    // --- capture commands and the live output of a capture (ProjectLiveOutput.cpp)
+    // The capture command of the project: outside a recording it enters or leaves capture mode at once; while
+    // recording it asks first and stops on Yes.
+    void startCapture();
+    void toggleCapture();
+    void toggleFullscreen();
+    // The remote server started or stopped during a recording: the live feed of every engine follows, when the
+    // capture asked for live output.
+    void startLiveSegmentWriters();
+    void stopLiveSegmentWriters();
     // Hands a capture to the window's video pane, which records it; `completion` says whether it does (false
     // at once without a pane).
     void beginCapture(CaptureHandOver handOver, std::function<void(bool)> completion);
-    // Each engine's live feed stops; its part store finishes, which ends the angle's live stream.
-    void finishCaptureWriters(const std::vector<std::shared_ptr<CameraEngine>>& engines);
-    bool liveStreamActive() const { return m_liveStreamActive; }
     // A recording's new part store: the video of that file keeps it and, while a remote server runs, the angle's
     // live stream is made in `stores`. `completion` gets that stream (none without one).
     void segmentationDataCreated(const std::shared_ptr<fMP4SegmentationData>& store, const QString& path,
@@ -591,7 +594,6 @@ private:
     bool m_hasObservers = false;
     std::atomic<bool> m_shouldSave { true };
     bool m_shouldCleanupOnClose = false;
-    bool m_liveStreamActive = false;
     std::atomic<bool> m_isClosing = false;
     bool m_closeQuestionOpen = false;
     std::function<void(bool)> m_timelineLoaded;

@@ -1,23 +1,82 @@
-// The live output of a capture: the engines' live feeds and the live streams of the recorded angles.
+// The capture commands of a project, and the live output of a running capture: the engines' live feeds and the
+// live streams of the recorded angles.
 
 #include "project/ProjectDocument.h"
 
 #include "Webserver/HLSLive.h"
 #include "Webserver/WebServer.h"
 #include "capture/CameraEngine.h"
+#include "platform/Localized.h"
 #include "project/ProjectAngles.h"
 #include "remote/RemoteDispatch.h"
+#include "services/Functions.h"
 #include "video/MainVideo.h"
 #include "video/VideoPane.h"
 
-void ProjectDocument::startCaptureOutputs(const std::vector<std::shared_ptr<CameraEngine>>& engines)
+void ProjectDocument::startCapture()
+{
+    toggleCapture();
+}
+
+void ProjectDocument::toggleCapture()
+{
+    if (!m_mainVideo)
+        return;
+    QPointer<ProjectDocument> self(this);
+    const auto toggle = [self] {
+        VideoPane* pane = self && self->m_mainVideo ? self->m_mainVideo->videoViewController() : nullptr;
+        if (!pane)
+            return;
+        if (pane->captureMode())
+            pane->stopCapture(false);
+        else
+            pane->startCapture();
+    };
+    if (!m_mainVideo->recording()) {
+        toggle();
+        return;
+    }
+    Functions::confirmAsync(localized("Are you sure you want to stop capturing?", "stop capture main project"),
+        windowForSheet(), [toggle](bool yes) {
+            if (yes)
+                toggle();
+        });
+}
+
+void ProjectDocument::toggleFullscreen()
+{
+    if (!m_mainVideo)
+        return;
+    if (VideoPane* pane = m_mainVideo->videoViewController())
+        pane->toggleFullscreen();
+}
+
+void ProjectDocument::startLiveSegmentWriters()
 {
     if (!m_mainVideo || !m_mainVideo->recording())
         return;
-    m_liveStreamActive = true;
-    for (const auto& engine : engines) {
+    VideoPane* pane = m_mainVideo->videoViewController();
+    if (!pane || !pane->shouldStartSegmentWriter())
+        return;
+    pane->setHasLiveStream(true);
+    // An engine whose feed already runs keeps it; the others start theirs with their live output.
+    for (const auto& engine : pane->cameraEngines()) {
         if (engine)
             engine->startLiveFeed();
+    }
+}
+
+void ProjectDocument::stopLiveSegmentWriters()
+{
+    if (!m_mainVideo || !m_mainVideo->recording())
+        return;
+    VideoPane* pane = m_mainVideo->videoViewController();
+    if (!pane)
+        return;
+    // Only the engines whose feed runs finish it; the pane's live-stream flags stay for the next start.
+    for (const auto& engine : pane->cameraEngines()) {
+        if (engine)
+            engine->stopLiveFeed();
     }
 }
 
@@ -30,15 +89,6 @@ void ProjectDocument::beginCapture(CaptureHandOver handOver, std::function<void(
         return;
     }
     pane->updateCaptureSources(std::move(handOver), std::move(completion));
-}
-
-void ProjectDocument::finishCaptureWriters(const std::vector<std::shared_ptr<CameraEngine>>& engines)
-{
-    m_liveStreamActive = false;
-    for (const auto& engine : engines) {
-        if (engine)
-            engine->stopLiveFeed();
-    }
 }
 
 void ProjectDocument::segmentationDataCreated(const std::shared_ptr<fMP4SegmentationData>& store, const QString& path,

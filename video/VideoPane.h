@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class CameraEngine;
 class HighlightButton;
 class QKeyEvent;
 class Player;
@@ -48,6 +50,21 @@ public:
         if (completion)
             completion(false);
     }
+    // Capture commands of the project. A pane that cannot capture is never in capture mode and has no engines.
+    virtual bool captureMode() const { return false; }
+    virtual void startCapture() { }
+    // Stops the recording and the engines, then leaves capture mode; `cleanup` skips rebuilding the angles (the
+    // project is closing).
+    virtual void stopCapture(bool cleanup) { (void)cleanup; }
+    virtual void toggleFullscreen() { }
+    virtual const std::vector<std::shared_ptr<CameraEngine>>& cameraEngines() const
+    {
+        static const std::vector<std::shared_ptr<CameraEngine>> none;
+        return none;
+    }
+    // Whether the hand-over asked for live output, and whether the live stream is produced now.
+    virtual bool shouldStartSegmentWriter() const { return false; }
+    virtual void setHasLiveStream(bool live) { (void)live; }
     // The pane's player, or null while it has none.
     virtual Player* mainPlayer() const = 0;
 };

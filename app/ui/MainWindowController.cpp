@@ -570,17 +570,13 @@ void MainWindowController::buildMainMenu()
     });
     addProjectItem(video, QStringLiteral("flipAngleHorizontal"), localized("Flip angle horizontally", "Menu item"),
         QKeySequence(), &ProjectDocument::flipAngleHorizontal);
-    // Capture mode opens the capture setup for this project; in capture mode it leaves it.
+    // Capture mode opens the capture setup for this project; in capture mode it leaves it, asking first while
+    // a recording runs.
     QAction* capture = taggedAction(video, localized("Capture mode", "Menu item"), captureModeMenuTag);
     capture->setObjectName(QStringLiteral("captureMode"));
     connect(capture, &QAction::triggered, this, [this] {
-        auto* pane = qobject_cast<VideoViewController*>(m_content->videoPane()->content());
-        if (!pane)
-            return;
-        if (pane->captureMode())
-            pane->stopCapture(false);
-        else
-            pane->startCapture();
+        if (ProjectDocument* document = project())
+            document->startCapture();
     });
     QMenu* sport = video->addMenu(localized("Sport", "Menu item"));
     sport->setObjectName(QStringLiteral("sportMenu"));

@@ -22,6 +22,7 @@
 #include "project/ui/SkinnedProjectWindows.h"
 #include "services/CoreDataController.h"
 #include "services/Preferences.h"
+#include "tests/capture/RecordingProbe.h"
 #include "tests/common/TestSupport.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
@@ -30,10 +31,12 @@
 #include "video/ui/VideoViewController.h"
 #include "widgets/PaneContainer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -174,6 +177,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     ASSERT_TRUE(waitUntil([&] { return project->mainVideo()->currentTime() > 2; }, 60000));
     project->mainVideo()->togglePlayPause();
     ASSERT_TRUE(waitUntil([&] { return !project->mainVideo()->recording(); }, 60000));
+    const double recorded = project->mainVideo()->currentTime();
     const auto& angles = project->projectAngles().angles()->items;
     ASSERT_EQ(angles.size(), 2u);
     ASSERT_TRUE(waitUntil([&] { return angles[0]->videos().size() == 1 && angles[1]->videos().size() == 1; }))
@@ -183,12 +187,57 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
         EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("capture-"))) << file.toStdString();
         EXPECT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 0; })) << file.toStdString();
     }
-    pane->stopCapture(false);
+    // Video ▸ Capture mode leaves capture mode: not recording, it asks nothing.
+    QAction* captureMode = window->mainWindow()->findChild<QAction*>(QStringLiteral("captureMode"));
+    ASSERT_TRUE(captureMode);
+    captureMode->trigger();
     ASSERT_TRUE(waitUntil([&] { return pane->cameraEngines().empty() && !project->captureMode(); }));
+
+    // The project goes on in the layout the preview showed.
+    ASSERT_TRUE(project->currentAngleLayout());
+    EXPECT_EQ(project->currentAngleLayout()->title, QStringLiteral("2 angles horizontal"));
+    // Each file reads back by ffprobe with about the recorded time.
+    QStringList files;
+    for (const auto& angle : angles)
+        files << angle->videos().front()->url;
+    for (const QString& file : files) {
+        ASSERT_TRUE(waitUntil([&] { return !recordingprobe::probe(file).isEmpty(); }, 60000)) << file.toStdString();
+        const double length
+            = recordingprobe::probe(file).value("format").toObject().value("duration").toString().toDouble();
+        EXPECT_NEAR(length, recorded, 0.5) << file.toStdString();
+    }
+
+    // Reopened, the project has its two angles and their side-by-side layout.
+    const QString packagePath = project->fileUrl();
+    bool saved = false;
+    project->saveDocument([&](const std::optional<Error>& error) {
+        EXPECT_FALSE(error);
+        saved = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return saved; }, 60000));
+    project->close();
+    spinEventLoop(100);
+    std::shared_ptr<Document> reopened;
+    documents->openDocument(packagePath, true,
+        [&](std::shared_ptr<Document> document, bool, const std::optional<Error>& error) {
+            EXPECT_FALSE(error);
+            reopened = document;
+        });
+    ASSERT_TRUE(waitUntil([&] { return reopened != nullptr; }, 60000));
+    auto* again = qobject_cast<ProjectDocument*>(reopened.get());
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(waitUntil([&] { return again->projectAngles().angles() && again->projectAngles().angles()->items.size() == 2; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return again->currentAngleLayout() != nullptr; }, 60000));
+    const auto& layouts = again->projectAngles().angles()->layouts()->items;
+    EXPECT_TRUE(std::any_of(layouts.begin(), layouts.end(),
+        [](const auto& layout) { return layout && layout->title == QStringLiteral("2 angles horizontal"); }));
+    ASSERT_TRUE(waitUntil([&] { return again->mainVideo()->maxVideoTime() > recorded - 0.2; }, 60000));
 
     SkinnedAlert::setTestResponder({});
     for (const auto& document : documents->documents())
         document->close();
+    // Its windows observe the settings this test installed: gone before them.
+    reopened.reset();
     spinEventLoop(100);
     CaptureDeviceSelectionWindow::close();
     CaptureDeviceDiscovery::setProvider({});

@@ -438,6 +438,9 @@ void VideoViewController::stopCapture(bool cleanup)
     if (!m_captureMode)
         return;
     setCaptureMode(false);
+    // Preview layouts and the project's share their fixed identities: the project goes on in the one shown.
+    const std::optional<QUuid> shownLayout
+        = m_selectedAnglePreviewLayout ? std::optional<QUuid>(m_selectedAnglePreviewLayout->uuid) : std::nullopt;
     m_anglesPreview.reset();
     stopRecording();
     if (m_document && m_document->mainVideo())
@@ -445,10 +448,10 @@ void VideoViewController::stopCapture(bool cleanup)
     auto engines = m_cameraEngines;
     auto remaining = std::make_shared<std::atomic<int>>(int(engines.size()) + 1);
     QPointer<VideoViewController> self(this);
-    const auto finished = [self, remaining, cleanup] {
+    const auto finished = [self, remaining, cleanup, shownLayout] {
         if (remaining->fetch_sub(1) != 1)
             return;
-        runOnMain([self, cleanup] {
+        runOnMain([self, cleanup, shownLayout] {
             if (!self)
                 return;
             self->m_cameraEngines.clear();
@@ -465,6 +468,9 @@ void VideoViewController::stopCapture(bool cleanup)
                         for (const auto& video : angle->videos())
                             video->detectFieldColorsIfNeeded();
                 }
+                if (angles && shownLayout && angles->layouts())
+                    if (auto shown = angles->layouts()->layout(*shownLayout))
+                        document.setCurrentAngleLayout(shown);
                 document.projectAngles().settleLayouts();
                 self->m_mainVideoPlayer->show();
                 self->reloadPlayerItemAsync();

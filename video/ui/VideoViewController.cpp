@@ -16,6 +16,7 @@
 #include "services/Preferences.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
+#include "video/AnglesPreview.h"
 #include "video/Angles.h"
 #include "video/MainVideo.h"
 #include "video/ui/MultiAngleButton.h"
@@ -856,6 +857,10 @@ void VideoViewController::selectNextAngleLayout()
 
 void VideoViewController::switchAngle(int tag)
 {
+    if (m_captureMode) {
+        selectPreviewLayout(tag);
+        return;
+    }
     if (!m_document || !m_document->projectAngles().angles() || !m_document->projectAngles().angles()->layouts())
         return;
     const auto& layouts = m_document->projectAngles().angles()->layouts()->items;
@@ -876,19 +881,33 @@ void VideoViewController::rebuildAngleDots()
     for (auto* dot : angleDots())
         delete dot;
     m_multiAngleStackView->hide();
+    // The dots lie over what is shown: the live preview in capture mode, else the player.
+    QWidget* host = m_captureMode && m_captureView ? m_captureView : m_mainVideoPlayer;
+    if (host && m_multiAngleStackView->parentWidget() != host)
+        m_multiAngleStackView->setParent(host);
     if (!m_document)
         return;
-    // Capture mode's preview angles come with the start of capture; until then its dots stay away.
-    if (m_captureMode)
-        return;
-    const auto& angles = m_document->projectAngles().angles();
-    if (!angles || angles->items.size() < 2 || !angles->layouts())
+    // In capture mode the dots choose among the preview layouts of the cameras, else among the project's.
+    std::shared_ptr<AngleLayout> current;
+    std::shared_ptr<AngleLayouts> source;
+    if (m_captureMode) {
+        if (!m_anglesPreview || m_anglesPreview->items.size() < 2)
+            return;
+        source = m_anglesPreview->layouts;
+        current = m_selectedAnglePreviewLayout;
+    } else {
+        const auto& angles = m_document->projectAngles().angles();
+        if (!angles || angles->items.size() < 2)
+            return;
+        source = angles->layouts();
+        current = m_document->currentAngleLayout();
+    }
+    if (!source)
         return;
     const int mode = storedDotsMode();
     if (mode != 1 && mode != 2 && mode != 3)
         return;
-    const auto& current = m_document->currentAngleLayout();
-    const auto& layouts = angles->layouts()->items;
+    const auto& layouts = source->items;
     QPointer<VideoViewController> self(this);
     for (size_t i = 0; i < layouts.size(); ++i) {
         const auto& layout = layouts[i];
@@ -912,11 +931,12 @@ void VideoViewController::rebuildAngleDots()
 
 void VideoViewController::placeAngleDots()
 {
-    if (!m_multiAngleStackView || !m_mainVideoPlayer)
+    QWidget* host = m_multiAngleStackView ? m_multiAngleStackView->parentWidget() : nullptr;
+    if (!host)
         return;
     const QSize size = m_multiAngleStackView->sizeHint();
-    m_multiAngleStackView->setGeometry((m_mainVideoPlayer->width() - size.width()) / 2,
-        m_mainVideoPlayer->height() - size.height() - 8, size.width(), size.height());
+    m_multiAngleStackView->setGeometry(
+        (host->width() - size.width()) / 2, host->height() - size.height() - 8, size.width(), size.height());
 }
 
 void VideoViewController::reloadAngles(const Notification& notification)

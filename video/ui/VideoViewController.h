@@ -46,7 +46,7 @@ public:
     ~VideoViewController() override;
 
     ProjectDocument* document() const { return m_document; }
-    bool captureMode() const { return m_captureMode; }
+    bool captureMode() const override { return m_captureMode; }
     void setCaptureMode(bool on);
 
     // VideoPane
@@ -64,19 +64,20 @@ public:
 
     // Capture mode (VideoViewCapture.cpp): the engines replace the player by their live preview in a preview
     // layout; stopping gives the player back over the recorded files.
-    void startCapture();
-    void stopCapture(bool cleanup);
+    void startCapture() override;
+    void stopCapture(bool cleanup) override;
     void reloadAnglesPreview(std::function<void()> completion = {});
     void selectPreviewLayout(int index);
     void showCapturePreview();
-    const std::vector<std::shared_ptr<CameraEngine>>& cameraEngines() const { return m_cameraEngines; }
+    const std::vector<std::shared_ptr<CameraEngine>>& cameraEngines() const override { return m_cameraEngines; }
     const std::shared_ptr<AnglesPreview>& anglesPreview() const { return m_anglesPreview; }
     const std::shared_ptr<AngleLayout>& selectedAnglePreviewLayout() const { return m_selectedAnglePreviewLayout; }
     VideoPreviewView* previewView() const { return m_previewView; }
     QComboBox* angleSelectorPreview() const { return m_angleSelectorPreview; }
     QWidget* captureView() const { return m_captureView; }
     bool hasLiveStream() const { return m_hasLiveStream; }
-    bool shouldStartSegmentWriter() const { return m_shouldStartSegmentWriter; }
+    void setHasLiveStream(bool live) override { m_hasLiveStream = live; }
+    bool shouldStartSegmentWriter() const override { return m_shouldStartSegmentWriter; }
     bool startsRemoteServer() const { return m_startRemoteServer; }
     bool startsWebHook() const { return m_startWebHook; }
 
@@ -134,7 +135,7 @@ public:
     // Whether `angle` (an `Angle`) is placed in the layout the player shows.
     bool showsAngle(const void* angle) const;
     void updateTimeLabels();
-    void toggleFullscreen();
+    void toggleFullscreen() override;
     bool isInFullScreenMode() const { return m_fullScreenWindow != nullptr; }
     void applyVideoControlsSetting();
     // When the project window closes.

@@ -144,6 +144,32 @@ TEST_F(CapturePane, theSelectorAndFirstLayoutFollowTheNumberOfCameras)
     EXPECT_FALSE(engines[0]->delegate());
 }
 
+// The layout dots lie over the live preview and choose among the preview layouts; back in playback they are the
+// project's again, over the player.
+TEST_F(CapturePane, theLayoutDotsOverThePreviewChooseThePreviewLayout)
+{
+    const QString dotsMode = QString::fromLatin1(PreferenceIdentifier::Playback::showMultiAngleDots);
+    Preferences::set(dotsMode, 1);
+    ASSERT_TRUE(capture({ camera(QStringLiteral("Tribune")), camera(QStringLiteral("Goal")) }));
+    const auto& layouts = pane->anglesPreview()->layouts->items;
+    ASSERT_GE(layouts.size(), 4u);
+    ASSERT_TRUE(waitUntil([&] { return pane->angleDots().size() == layouts.size(); }));
+    EXPECT_EQ(pane->multiAngleStackView()->parentWidget(), pane->captureView());
+    EXPECT_TRUE(pane->multiAngleStackView()->isVisible());
+    EXPECT_EQ(pane->angleDots()[1]->popupText, QStringLiteral("Switch to Goal"));
+
+    pane->angleDots()[1]->click();
+    ASSERT_EQ(pane->selectedAnglePreviewLayout(), layouts[1]);
+    EXPECT_EQ(pane->angleSelectorPreview()->currentText(), QStringLiteral("Goal"));
+    EXPECT_EQ(pane->previewView()->views().size(), 1u);
+    EXPECT_EQ(pane->angleDots().size(), layouts.size());
+
+    pane->stopCapture(false);
+    ASSERT_TRUE(waitUntil([&] { return pane->cameraEngines().empty() && pane->mainVideoPlayer()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return pane->multiAngleStackView()->parentWidget() == pane->mainVideoPlayer(); }));
+    Preferences::remove(dotsMode);
+}
+
 TEST_F(CapturePane, stopCaptureOutsideCaptureModeDoesNothingAndInsideGivesThePlayerBack)
 {
     pane->stopCapture(false);
