@@ -532,3 +532,50 @@ TEST_F(ReportPanel, TheCanvasDrawsChartsFromPicturesOfTheirCurrentResults)
     EXPECT_NE(after, before);
     EXPECT_LT(pixelsOf(after, shot), shotBefore) << "the Shot bar, a quarter of the Goal bar now, not a third";
 }
+
+// A switch shows the new report before the old one lets go of its items, and writes the last report with one save
+// for any number of quick switches, or as the project closes.
+TEST_F(ReportPanel, ASwitchLetsTheOldReportGoOnceTheNewOneIsDrawnAndSavesTheLastReportOnce)
+{
+    const QString first = labelReport("First.Qorlreport");
+    const QString second = labelReport("Second.Qorlreport");
+    document->addReport(first);
+    document->addReport(second);
+    ASSERT_FALSE(projecttest::save(*document));
+    int saves = 0;
+    const ObserverToken token = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::documentDidSave), document.get(),
+        NotificationCenter::Delivery::PostingThread, [&saves](const Notification&) { ++saves; });
+
+    const auto old = canvas()->report();
+    panel()->openReport(first);
+    panel()->openReport(second);
+    panel()->openReport(first);
+    // The old report computes nothing more, and keeps its items until the canvas has drawn the new one.
+    ASSERT_TRUE(old->timeline());
+    EXPECT_EQ(old->timeline()->timeline(), nullptr);
+    EXPECT_FALSE(old->reportItems().empty());
+    canvas()->grab();
+    EXPECT_TRUE(waitUntil([&] { return old->reportItems().empty(); }));
+    EXPECT_TRUE(computedLabel());
+
+    EXPECT_TRUE(waitUntil([&] { return saves == 1; }));
+    spinEventLoop(ProjectDocument::lastReportSaveMs + 500);
+    EXPECT_EQ(saves, 1);
+    NotificationCenter::defaultCenter().removeObserver(token);
+
+    // Closed right after a switch: the switch is on disk.
+    panel()->openReport(second);
+    const QString package = folder.filePath(QStringLiteral("Match.Qorlproject"));
+    document->close();
+    document.reset();
+    spinEventLoop(50);
+    auto reopened = projecttest::open(package);
+    ASSERT_TRUE(reopened.document);
+    document = reopened.document;
+    document->makeWindowControllers();
+    document->showWindows();
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(panel()->selectedReport(), second);
+    EXPECT_TRUE(alerts.isEmpty());
+}
