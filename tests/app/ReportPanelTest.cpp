@@ -8,6 +8,7 @@
 #include "platform/DocumentController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
+#include "platform/PropertyList.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "reports/ReportFile.h"
 #include "reports/ReportItemChart.h"
@@ -533,19 +534,20 @@ TEST_F(ReportPanel, TheCanvasDrawsChartsFromPicturesOfTheirCurrentResults)
     EXPECT_LT(pixelsOf(after, shot), shotBefore) << "the Shot bar, a quarter of the Goal bar now, not a third";
 }
 
-// A switch shows the new report before the old one lets go of its items, and writes the last report with one save
-// for any number of quick switches, or as the project closes.
-TEST_F(ReportPanel, ASwitchLetsTheOldReportGoOnceTheNewOneIsDrawnAndSavesTheLastReportOnce)
+// A switch shows the new report before the old one lets go of its items; the last report reaches the disk without
+// a save of the switch's own, and a project closed right after a switch keeps it.
+TEST_F(ReportPanel, ASwitchLetsTheOldReportGoOnceTheNewOneIsDrawnAndTheLastReportLandsOnDisk)
 {
     const QString first = labelReport("First.Qorlreport");
     const QString second = labelReport("Second.Qorlreport");
     document->addReport(first);
     document->addReport(second);
     ASSERT_FALSE(projecttest::save(*document));
-    int saves = 0;
-    const ObserverToken token = NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(NotificationName::documentDidSave), document.get(),
-        NotificationCenter::Delivery::PostingThread, [&saves](const Notification&) { ++saves; });
+    const QString package = folder.filePath(QStringLiteral("Match.Qorlproject"));
+    const auto storedLastReport = [&] {
+        const auto stored = PropertyList::readFile(package + u'/' + QString::fromLatin1(ProjectDocument::settingsFileName));
+        return stored ? stored->toMap().value(QStringLiteral("lastReport")).toString() : QString();
+    };
 
     const auto old = canvas()->report();
     panel()->openReport(first);
@@ -558,18 +560,14 @@ TEST_F(ReportPanel, ASwitchLetsTheOldReportGoOnceTheNewOneIsDrawnAndSavesTheLast
     canvas()->grab();
     EXPECT_TRUE(waitUntil([&] { return old->reportItems().empty(); }));
     EXPECT_TRUE(computedLabel());
-
-    EXPECT_TRUE(waitUntil([&] { return saves == 1; }));
-    spinEventLoop(ProjectDocument::lastReportSaveMs + 500);
-    EXPECT_EQ(saves, 1);
-    NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_TRUE(waitUntil([&] { return storedLastReport() == first; }));
 
     // Closed right after a switch: the switch is on disk.
     panel()->openReport(second);
-    const QString package = folder.filePath(QStringLiteral("Match.Qorlproject"));
     document->close();
     document.reset();
     spinEventLoop(50);
+    EXPECT_EQ(storedLastReport(), second);
     auto reopened = projecttest::open(package);
     ASSERT_TRUE(reopened.document);
     document = reopened.document;
