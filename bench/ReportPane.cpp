@@ -191,20 +191,45 @@ void BM_OpenReportInPane300(benchmark::State& state)
     phases.report(state);
 }
 
-void BM_SwitchReportTabs(benchmark::State& state)
+// A switch to the other open report until its results are drawn. Settled: as for the opening, what a switch leaves
+// to run once its report is drawn (the old report let go, the save of the last report) is done before the next
+// one, as between an analyst's clicks; back to back: switches one after the other, that work included.
+void switchReportTabs(benchmark::State& state, bool settled)
 {
     Project project;
     project.pane->appendReport(project.first);
     project.pane->appendReport(project.second);
+    Phases phases;
     bool toFirst = true;
     for (auto _ : state) {
+        if (settled) {
+            state.PauseTiming();
+            settle();
+            state.ResumeTiming();
+        }
+        phases.begin();
         ResultCounter counter;
         project.pane->openReport(toFirst ? project.first : project.second);
         counter.report = project.pane->reportView()->report().get();
+        phases.end("open_ms");
         waitForResults(project.pane->reportView()->report().get(), counter.delivered);
+        phases.end("results_ms");
         project.pane->reportView()->grab();
+        phases.end("draw_ms");
+        ++phases.runs;
         toFirst = !toFirst;
     }
+    phases.report(state);
+}
+
+void BM_SwitchReportTabs(benchmark::State& state)
+{
+    switchReportTabs(state, true);
+}
+
+void BM_SwitchReportTabsBackToBack(benchmark::State& state)
+{
+    switchReportTabs(state, false);
 }
 
 } // namespace
@@ -212,3 +237,4 @@ void BM_SwitchReportTabs(benchmark::State& state)
 BENCHMARK(BM_OpenReportAndResults300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenReportInPane300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchReportTabs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchReportTabsBackToBack)->Unit(benchmark::kMillisecond);

@@ -29,17 +29,8 @@ public:
     // The gradient as a brush in bounds space.
     QBrush brush(double localTime) const;
 
-    // The renderer's picture of the gradient painted through its mask's outline, and what it was painted from: kept
-    // while the same outline is painted the same way frame after frame.
-    struct MaskedPicture {
-        ShapeLayer::Outline outline;
-        QTransform transform;
-        QSize deviceSize;
-        double opacity = -1;
-        QPainter::RenderHints hints;
-        QImage image;
-        QPoint origin;
-    };
+    // The renderer's picture of the gradient painted through its mask's outline.
+    using MaskedPicture = ShapeLayer::MaskedPicture;
     MaskedPicture& maskedPicture() const { return m_maskedPicture; }
 
 private:

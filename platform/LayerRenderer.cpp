@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -32,19 +33,25 @@ const QString rendererPositionYKey = QStringLiteral("position.y");
 const QString rendererShadowRadiusKey = QStringLiteral("shadowRadius");
 const QString rendererRotationKey = QStringLiteral("transform.rotation");
 
-// Moves the painter from the superlayer's bounds space into the layer's, at its position as animated at `time`.
-void enterLayer(QPainter& painter, const Layer& layer, double time)
+// The map from the layer's bounds space into its superlayer's, at its place as animated at `time`.
+QTransform toSuperlayer(const Layer& layer, double time)
 {
     QPointF position = layer.presentationPoint(rendererPositionKey, layer.position(), time);
     position.setY(layer.presentationValue(rendererPositionYKey, position.y(), time));
-    painter.translate(position);
-    if (!layer.transform.isIdentity())
-        painter.setTransform(layer.transform, true);
+    const QPointF centre = layer.bounds().center();
+    QTransform map = QTransform::fromTranslate(-centre.x(), -centre.y());
     // A turn about the layer's centre (radians, counterclockwise in the y-up space), animated only.
     if (const double turn = layer.presentationValue(rendererRotationKey, 0, time); turn != 0)
-        painter.rotate(turn * 180 / std::numbers::pi);
-    const QRectF bounds = layer.bounds();
-    painter.translate(-bounds.center());
+        map *= QTransform().rotateRadians(turn);
+    if (!layer.transform.isIdentity())
+        map *= layer.transform;
+    return map * QTransform::fromTranslate(position.x(), position.y());
+}
+
+// Moves the painter from the superlayer's bounds space into the layer's.
+void enterLayer(QPainter& painter, const Layer& layer, double time)
+{
+    painter.setTransform(toSuperlayer(layer, time), true);
 }
 
 void paintSublayer(QPainter& painter, const Layer& sublayer, double time);
@@ -105,11 +112,10 @@ QRectF fullExtent(const Layer& layer)
     return extent;
 }
 
-QRectF maskExtent(const Layer& mask)
+// What the mask covers in the masked layer's bounds space, at its place at the masked layer's `time`.
+QRectF maskExtent(const Layer& mask, double time)
 {
-    QTransform toParent = QTransform::fromTranslate(-mask.bounds().center().x(), -mask.bounds().center().y())
-        * mask.transform * QTransform::fromTranslate(mask.position().x(), mask.position().y());
-    return toParent.mapRect(fullExtent(mask));
+    return toSuperlayer(mask, mask.localTime(time)).mapRect(fullExtent(mask));
 }
 
 QImage transparentOffscreenImage(const QRect& area)
@@ -119,39 +125,63 @@ QImage transparentOffscreenImage(const QRect& area)
     return image;
 }
 
+// Whether the kept picture was painted from `key` with the painter as it is; when not, the picture is dropped and
+// `key` kept for the next frame.
+bool keepsPicture(const QPainter& painter, ShapeLayer::MaskedPicture& kept, ShapeLayer::MaskedPicture::Key key)
+{
+    key.transform = painter.transform();
+    key.deviceSize = QSize(painter.device()->width(), painter.device()->height());
+    key.hints = painter.renderHints();
+    if (painter.compositionMode() == QPainter::CompositionMode_SourceOver && kept.key == key)
+        return true;
+    kept = { std::move(key), {}, {} };
+    return false;
+}
+
+// Draws a picture of device pixels at its place.
+void drawPicture(QPainter& painter, const QPoint& origin, const QImage& picture, double opacity)
+{
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(opacity);
+    painter.drawImage(origin, picture);
+    painter.restore();
+}
+
+// A transparent picture of the device's `area`, painted by `body` in the painter's space.
+QImage offscreenPicture(const QPainter& painter, const QRect& area, const std::function<void(QPainter&)>& body)
+{
+    QImage image = transparentOffscreenImage(area);
+    QPainter inner(&image);
+    inner.setRenderHints(painter.renderHints());
+    inner.setTransform(painter.transform() * QTransform::fromTranslate(-area.x(), -area.y()));
+    inner.setOpacity(painter.opacity());
+    body(inner);
+    return image;
+}
+
 // Paints the outline into the gradient's kept picture when it was painted the same way the frame before, and
 // draws that picture from then on while it stays the same; a changed or moving outline is painted directly.
-void paintOutlineKept(
-    QPainter& painter, const GradientLayer& gradient, const ShapeLayer& mask, ShapeLayer::Outline outline)
+void paintOutlineKept(QPainter& painter, const GradientLayer& gradient, ShapeLayer::Outline outline)
 {
     GradientLayer::MaskedPicture& kept = gradient.maskedPicture();
-    const QSize deviceSize(painter.device()->width(), painter.device()->height());
-    const bool same = painter.compositionMode() == QPainter::CompositionMode_SourceOver
-        && kept.transform == painter.transform() && kept.deviceSize == deviceSize && kept.opacity == painter.opacity()
-        && kept.hints == painter.renderHints() && kept.outline == outline;
-    if (!same) {
-        ShapeLayer::paintOutline(painter, outline);
-        kept
-            = { std::move(outline), painter.transform(), deviceSize, painter.opacity(), painter.renderHints(), {}, {} };
+    ShapeLayer::MaskedPicture::Key key;
+    key.outline = std::move(outline);
+    key.opacity = painter.opacity();
+    if (!keepsPicture(painter, kept, std::move(key))) {
+        ShapeLayer::paintOutline(painter, kept.key.outline);
         return;
     }
     if (kept.image.isNull()) {
-        const QRect area = deviceExtent(painter, mask.contentExtent(), 2);
+        // Only the pixels the outline may touch: a short stroke on a large mask keeps a small picture.
+        const QRect area = deviceExtent(painter, kept.key.outline.extent(), 2);
         if (area.isEmpty())
             return;
         kept.origin = area.topLeft();
-        kept.image = transparentOffscreenImage(area);
-        QPainter inner(&kept.image);
-        inner.setRenderHints(painter.renderHints());
-        inner.setTransform(painter.transform() * QTransform::fromTranslate(-area.x(), -area.y()));
-        inner.setOpacity(painter.opacity());
-        ShapeLayer::paintOutline(inner, kept.outline);
+        kept.image = offscreenPicture(
+            painter, area, [&](QPainter& inner) { ShapeLayer::paintOutline(inner, kept.key.outline); });
     }
-    painter.save();
-    painter.resetTransform();
-    painter.setOpacity(1);
-    painter.drawImage(kept.origin, kept.image);
-    painter.restore();
+    drawPicture(painter, kept.origin, kept.image, 1);
 }
 
 // A gradient masked by one outline: the outline painted with the gradient, no mask picture.
@@ -166,35 +196,82 @@ bool paintMaskedGradient(QPainter& painter, const Layer& layer, double time)
     const double maskTime = outline->localTime(time);
     painter.save();
     painter.setOpacity(painter.opacity() * outline->presentationValue(rendererOpacityKey, outline->opacity, maskTime));
-    // The outline is drawn in its own space; the brush stays in the gradient's.
-    QTransform toMask;
-    toMask.translate(outline->position().x(), outline->position().y());
-    toMask = outline->transform * toMask;
-    toMask = QTransform::fromTranslate(-outline->bounds().center().x(), -outline->bounds().center().y()) * toMask;
+    // The outline is drawn in its own space, at its place and turn at its time; the brush stays in the gradient's.
+    const QTransform toMask = toSuperlayer(*outline, maskTime);
     QBrush mapped = brush;
     mapped.setTransform(brush.transform() * toMask.inverted());
     painter.setTransform(toMask, true);
-    paintOutlineKept(painter, *gradient, *outline, outline->outline(maskTime, mapped));
+    paintOutlineKept(painter, *gradient, outline->outline(maskTime, mapped));
     painter.restore();
     return true;
 }
 
-void paintOffscreen(QPainter& painter, const QRect& area, double opacity, const std::function<void(QPainter&)>& body)
+// What decides the pixels of a shape of one outline masked by a shape of one outline (a connector cut by its
+// ends), without the painter's state; none when another layout paints it.
+std::optional<ShapeLayer::MaskedPicture::Key> maskedShapeKey(const Layer& layer, double time)
 {
+    const auto* shape = dynamic_cast<const ShapeLayer*>(&layer);
+    const auto* mask = dynamic_cast<const ShapeLayer*>(layer.mask.get());
+    const auto paintsBackground = [](const Layer& one) {
+        return one.backgroundColor.isValid() && one.backgroundColor.alpha() > 0;
+    };
+    if (!shape || !mask || !shape->contentIsSingleOutline() || shape->masksToBounds || paintsBackground(*shape)
+        || !mask->paintsSingleOutline() || mask->hidden || !mask->isActive(time) || mask->masksToBounds
+        || paintsBackground(*mask) || mask->shadowOpacity > 0 || !mask->filters.empty())
+        return std::nullopt;
+    const double maskTime = mask->localTime(time);
+    ShapeLayer::MaskedPicture::Key key;
+    key.outline = shape->outline(time, shape->outlineColor());
+    key.maskOutline = mask->outline(maskTime, mask->outlineColor());
+    key.maskTransform = toSuperlayer(*mask, maskTime);
+    key.opacity = mask->presentationValue(rendererOpacityKey, mask->opacity, maskTime);
+    return key;
+}
+
+QImage maskedPicture(const QPainter& painter, const Layer& layer, double time, const QRect& area)
+{
+    return offscreenPicture(painter, area, [&](QPainter& inner) {
+        inner.setOpacity(1);
+        paintBody(inner, layer, time);
+        QImage maskImage = transparentOffscreenImage(area);
+        {
+            QPainter maskPainter(&maskImage);
+            maskPainter.setRenderHints(painter.renderHints());
+            maskPainter.setTransform(inner.transform());
+            paintLayer(maskPainter, *layer.mask, time);
+        }
+        inner.resetTransform();
+        inner.setOpacity(1);
+        inner.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        inner.drawImage(0, 0, maskImage);
+    });
+}
+
+// The layer painted through its mask's picture, offscreen. A shape and a mask of one outline each keep the result
+// while both are painted the same way frame after frame (its opacity aside: the picture is drawn with it).
+void paintThroughMask(QPainter& painter, const Layer& layer, double time, double opacity)
+{
+    QRect area = deviceExtent(painter, maskExtent(*layer.mask, time), 1);
+    // Without sublayers nothing is painted beyond the content.
+    if (layer.sublayers().empty())
+        area = area.intersected(deviceExtent(painter, layer.contentExtent(), 2));
     if (area.isEmpty())
         return;
-    QImage image = transparentOffscreenImage(area);
-    {
-        QPainter inner(&image);
-        inner.setRenderHints(painter.renderHints());
-        inner.setTransform(painter.transform() * QTransform::fromTranslate(-area.x(), -area.y()));
-        body(inner);
+    auto key = maskedShapeKey(layer, time);
+    if (!key) {
+        drawPicture(painter, area.topLeft(), maskedPicture(painter, layer, time, area), opacity);
+        return;
     }
-    painter.save();
-    painter.resetTransform();
-    painter.setOpacity(opacity);
-    painter.drawImage(area.topLeft(), image);
-    painter.restore();
+    ShapeLayer::MaskedPicture& kept = static_cast<const ShapeLayer&>(layer).maskedPicture();
+    if (!keepsPicture(painter, kept, std::move(*key))) {
+        drawPicture(painter, area.topLeft(), maskedPicture(painter, layer, time, area), opacity);
+        return;
+    }
+    if (kept.image.isNull()) {
+        kept.origin = area.topLeft();
+        kept.image = maskedPicture(painter, layer, time, area);
+    }
+    drawPicture(painter, kept.origin, kept.image, opacity);
 }
 
 // The layer's place in the device, entered at its time: the pixels its bounds cover (grown by `grow`) and the map
@@ -366,25 +443,8 @@ void paintLayer(QPainter& painter, const Layer& layer, double parentTime, LayerP
     }
 
     if (options.withMask && layer.mask) {
-        if (!paintMaskedGradient(painter, layer, time)) {
-            const QRect area = deviceExtent(painter, maskExtent(*layer.mask), 1);
-            const Layer& mask = *layer.mask;
-            paintOffscreen(painter, area, opacity, [&](QPainter& inner) {
-                inner.setOpacity(1);
-                paintBody(inner, layer, time);
-                QImage maskImage = transparentOffscreenImage(area);
-                {
-                    QPainter maskPainter(&maskImage);
-                    maskPainter.setRenderHints(painter.renderHints());
-                    maskPainter.setTransform(inner.transform());
-                    paintLayer(maskPainter, mask, time);
-                }
-                inner.resetTransform();
-                inner.setOpacity(1);
-                inner.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                inner.drawImage(0, 0, maskImage);
-            });
-        }
+        if (!paintMaskedGradient(painter, layer, time))
+            paintThroughMask(painter, layer, time, opacity);
     } else {
         paintBody(painter, layer, time);
     }

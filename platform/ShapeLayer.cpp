@@ -102,7 +102,17 @@ void ShapeLayer::paintContent(QPainter& painter, double localTime) const
 
 bool ShapeLayer::paintsSingleOutline() const
 {
-    return sublayers().empty() && !mask && shapeColorPaints(fillColor) != shapeColorPaints(strokeColor);
+    return !mask && contentIsSingleOutline();
+}
+
+bool ShapeLayer::contentIsSingleOutline() const
+{
+    return sublayers().empty() && shapeColorPaints(fillColor) != shapeColorPaints(strokeColor);
+}
+
+QColor ShapeLayer::outlineColor() const
+{
+    return shapeColorPaints(fillColor) ? fillColor : strokeColor;
 }
 
 ShapeLayer::Outline ShapeLayer::outline(double localTime, const QBrush& brush) const
@@ -110,7 +120,7 @@ ShapeLayer::Outline ShapeLayer::outline(double localTime, const QBrush& brush) c
     Outline result;
     if (path.isEmpty())
         return result;
-    result.alpha = (shapeColorPaints(fillColor) ? fillColor : strokeColor).alphaF();
+    result.alpha = outlineColor().alphaF();
     if (shapeColorPaints(fillColor)) {
         result.path = path;
         result.path.setFillRule(fillRule == FillRule::evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
@@ -133,6 +143,12 @@ void ShapeLayer::paintOutline(QPainter& painter, const Outline& outline)
     else
         painter.fillPath(outline.path, outline.brush);
     painter.setOpacity(saved);
+}
+
+QRectF ShapeLayer::Outline::extent() const
+{
+    const double grow = pen ? pen->widthF() * std::max(1.0, pen->miterLimit() / 2) : 0;
+    return path.boundingRect().adjusted(-grow, -grow, grow, grow);
 }
 
 QRectF ShapeLayer::contentExtent() const

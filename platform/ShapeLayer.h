@@ -3,6 +3,8 @@
 #include "platform/Layer.h"
 
 #include <QBrush>
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 
@@ -35,6 +37,9 @@ public:
     void paintContent(QPainter& painter, double localTime) const override;
     QRectF contentExtent() const override;
     bool paintsSingleOutline() const override;
+    // True when the content alone (a mask aside) is one filled or stroked outline, painted in `outlineColor`.
+    bool contentIsSingleOutline() const;
+    QColor outlineColor() const;
     // The outline (fill or stroke, whichever is set) as painted at a time with `brush` in place of its colour, the
     // colour's alpha kept; for a gradient masked by this shape. Equal outlines paint equal pixels.
     struct Outline {
@@ -44,14 +49,36 @@ public:
         QBrush brush;
         double alpha = 0;
         bool operator==(const Outline& other) const = default;
+        // What its pixels may cover, antialiasing aside.
+        QRectF extent() const;
     };
     Outline outline(double localTime, const QBrush& brush) const;
     static void paintOutline(QPainter& painter, const Outline& outline);
+
+    // The renderer's picture of a layer painted through a mask of one outline, and what decides its pixels: kept
+    // while the same is painted the same way frame after frame.
+    struct MaskedPicture {
+        struct Key {
+            Outline outline;
+            Outline maskOutline;
+            QTransform maskTransform;
+            QTransform transform;
+            QSize deviceSize;
+            double opacity = -1;
+            QPainter::RenderHints hints;
+            bool operator==(const Key& other) const = default;
+        };
+        Key key;
+        QImage image;
+        QPoint origin;
+    };
+    MaskedPicture& maskedPicture() const { return m_maskedPicture; }
 
     // The part of `path` between two fractions of its length.
     static QPainterPath trimmed(const QPainterPath& path, double start, double end);
 
 private:
+    mutable MaskedPicture m_maskedPicture;
     QPen pen(double localTime, const QBrush& brush) const;
     QPainterPath strokedPath(double localTime) const;
 };

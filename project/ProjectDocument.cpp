@@ -92,6 +92,10 @@ ProjectDocument::ProjectDocument(QObject* parent)
     m_changeCheckTimer->setInterval(changeCheckIntervalMs);
     connect(m_changeCheckTimer, &QTimer::timeout, this, &ProjectDocument::changeCheck);
     m_changeCheckTimer->start();
+    m_settingsSaveTimer = new QTimer(this);
+    m_settingsSaveTimer->setSingleShot(true);
+    m_settingsSaveTimer->setInterval(lastReportSaveMs);
+    connect(m_settingsSaveTimer, &QTimer::timeout, this, qOverload<>(&ProjectDocument::saveDocument));
 }
 
 ProjectDocument::~ProjectDocument()
@@ -358,6 +362,11 @@ void ProjectDocument::close()
 {
     if (m_isClosing)
         return;
+    // A change of the settings waiting for its save is saved now, with the package settled below.
+    if (m_settingsSaveTimer->isActive()) {
+        m_settingsSaveTimer->stop();
+        saveDocument();
+    }
     m_isClosing = true;
     const QString function = QStringLiteral("close()");
     if (!fileUrl().isEmpty() && !PlaylistPictureWrites::shared().waitForPending(fileUrl()))
@@ -507,5 +516,6 @@ void ProjectDocument::setLastReport(const QString& path)
     if (stored.typeId() == QMetaType::QString && stored.toString() == path)
         return;
     changeSettings([&](QVariantMap& settings) { settings.insert(key, path); });
-    saveDocument();
+    // A tab switch must not wait for a save of the whole project.
+    m_settingsSaveTimer->start();
 }

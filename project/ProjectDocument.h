@@ -301,8 +301,10 @@ public:
     void addReport(const QString& path) override;
     // Removes the path from "reports" (when it is a list) and saves, listed or not.
     void removeReport(const QString& path) override;
-    // Stores the path under "lastReport" and saves, unless it is stored already.
+    // Stores the path under "lastReport" unless it is stored already. The save follows within lastReportSaveMs,
+    // one for any number of tab switches; any save before (autosave included) and closing write it too.
     void setLastReport(const QString& path) override;
+    static constexpr int lastReportSaveMs = 1000;
     // Every report of the pane was closed: "reports" and "lastReport" go; saves.
     void forgetReports() override;
     void storeReportVariables(const VariableList& variables) override { mergeVariables(variables); }
@@ -608,6 +610,8 @@ private:
     std::optional<QDateTime> m_creationDate;
 
     QTimer* m_changeCheckTimer = nullptr; // a child of the document
+    // Runs while a settings change waits for its save; any snapshot of the settings stops it.
+    QTimer* m_settingsSaveTimer = nullptr; // a child of the document
     std::vector<ObserverToken> m_observers;
     // Saves asked for whose snapshot is due on the next turn of the main loop, oldest first.
     std::deque<std::function<void()>> m_pendingSnapshots;

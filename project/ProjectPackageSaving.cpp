@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -133,6 +134,8 @@ void ProjectDocument::takeSnapshotAndWrite(
         && !source.isEmpty() && samePath(destination, source);
 
     storeSettings();
+    // This snapshot holds every settings change made so far.
+    m_settingsSaveTimer->stop();
     ProjectPackageWriter::Contents contents;
     contents.settings = settings();
     const QString timelinePath

@@ -6,6 +6,7 @@
 #include "reports/ReportItemChart.h"
 #include "reports/ReportItemLabel.h"
 #include "reports/ReportItemVariableSelector.h"
+#include "reports/ReportTimeline.h"
 #include "reports/ui/ReportChartView.h"
 #include "reports/ui/ReportItemDraw.h"
 #include "reports/ui/ReportVariableComboBox.h"
@@ -27,6 +28,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -90,6 +92,7 @@ ReportAnalyserView::~ReportAnalyserView()
 {
     if (m_report)
         m_report->removeChangeObserver(m_changeObserver);
+    tearDownRetired();
 }
 
 const QStringList& ReportAnalyserView::expectedExt()
@@ -111,9 +114,9 @@ void ReportAnalyserView::setReport(std::shared_ptr<Report> report)
     m_report = std::move(report);
     m_changeObserver = 0;
     if (previous && previous != m_report) {
-        // The live views leave with their host; the old report lets go of its items and data source.
+        // The live views leave with their host.
         delete m_chartView.data();
-        previous->tearDown();
+        retire(previous);
     }
     if (m_report) {
         QPointer<ReportAnalyserView> self(this);
@@ -124,6 +127,23 @@ void ReportAnalyserView::setReport(std::shared_ptr<Report> report)
     }
     scheduleRefresh();
     fitToItems();
+}
+
+// The old report computes nothing more from now on; letting go of its items (hundreds in a large report) waits
+// until the new one has been drawn.
+void ReportAnalyserView::retire(std::shared_ptr<Report> report)
+{
+    if (const auto& timeline = report->timeline())
+        timeline->empty();
+    m_retired.push_back(std::move(report));
+    QTimer::singleShot(retiredTearDownMs, this, &ReportAnalyserView::tearDownRetired);
+}
+
+void ReportAnalyserView::tearDownRetired()
+{
+    m_tearDownPending = false;
+    for (const auto& report : std::exchange(m_retired, {}))
+        report->tearDown();
 }
 
 void ReportAnalyserView::scheduleRefresh()
@@ -220,6 +240,11 @@ void ReportAnalyserView::fitToItems()
 
 void ReportAnalyserView::paintEvent(QPaintEvent*)
 {
+    // Right after this paint, the reports shown before are torn down.
+    if (!m_retired.empty() && !m_tearDownPending) {
+        m_tearDownPending = true;
+        QTimer::singleShot(0, this, &ReportAnalyserView::tearDownRetired);
+    }
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
     if (!m_report)

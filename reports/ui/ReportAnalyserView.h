@@ -46,8 +46,10 @@ public:
     ~ReportAnalyserView() override;
 
     const std::shared_ptr<Report>& report() const { return m_report; }
-    // Shows the report; a different one than before takes the live views away and tears the old one down.
+    // Shows the report; a different one than before takes the live views away and stops the old one following the
+    // timeline. The old one is torn down once the new one was painted (or after retiredTearDownMs without a paint).
     void setReport(std::shared_ptr<Report> report);
+    static constexpr int retiredTearDownMs = 250;
     // The live-view host, made on first use.
     ChartView* chartView();
     // Gives the chart items' live views the report's current results (series built again only for a changed
@@ -84,11 +86,16 @@ protected:
 
 private:
     void drawItem(QPainter& painter, const std::shared_ptr<ReportItem>& item);
+    void retire(std::shared_ptr<Report> report);
+    void tearDownRetired();
 
     std::shared_ptr<Report> m_report;
     int m_changeObserver = 0;
     QPointer<ChartView> m_chartView;
     QPointer<QWidget> m_watchedParent;
     bool m_refreshPending = false;
+    // Reports shown before, waiting to be torn down.
+    std::vector<std::shared_ptr<Report>> m_retired;
+    bool m_tearDownPending = false;
     std::function<ReportDocumentProtocol*()> m_document;
 };

@@ -8,6 +8,7 @@
 #include "platform/DocumentController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
+#include "platform/PropertyList.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "reports/ReportFile.h"
 #include "reports/ReportItemChart.h"
@@ -531,4 +532,48 @@ TEST_F(ReportPanel, TheCanvasDrawsChartsFromPicturesOfTheirCurrentResults)
     const QImage after = canvas()->grab().toImage();
     EXPECT_NE(after, before);
     EXPECT_LT(pixelsOf(after, shot), shotBefore) << "the Shot bar, a quarter of the Goal bar now, not a third";
+}
+
+// A switch shows the new report before the old one lets go of its items; the last report reaches the disk without
+// a save of the switch's own, and a project closed right after a switch keeps it.
+TEST_F(ReportPanel, ASwitchLetsTheOldReportGoOnceTheNewOneIsDrawnAndTheLastReportLandsOnDisk)
+{
+    const QString first = labelReport("First.Qorlreport");
+    const QString second = labelReport("Second.Qorlreport");
+    document->addReport(first);
+    document->addReport(second);
+    ASSERT_FALSE(projecttest::save(*document));
+    const QString package = folder.filePath(QStringLiteral("Match.Qorlproject"));
+    const auto storedLastReport = [&] {
+        const auto stored = PropertyList::readFile(package + u'/' + QString::fromLatin1(ProjectDocument::settingsFileName));
+        return stored ? stored->toMap().value(QStringLiteral("lastReport")).toString() : QString();
+    };
+
+    const auto old = canvas()->report();
+    panel()->openReport(first);
+    panel()->openReport(second);
+    panel()->openReport(first);
+    // The old report computes nothing more, and keeps its items until the canvas has drawn the new one.
+    ASSERT_TRUE(old->timeline());
+    EXPECT_EQ(old->timeline()->timeline(), nullptr);
+    EXPECT_FALSE(old->reportItems().empty());
+    canvas()->grab();
+    EXPECT_TRUE(waitUntil([&] { return old->reportItems().empty(); }));
+    EXPECT_TRUE(computedLabel());
+    EXPECT_TRUE(waitUntil([&] { return storedLastReport() == first; }));
+
+    // Closed right after a switch: the switch is on disk.
+    panel()->openReport(second);
+    document->close();
+    document.reset();
+    spinEventLoop(50);
+    EXPECT_EQ(storedLastReport(), second);
+    auto reopened = projecttest::open(package);
+    ASSERT_TRUE(reopened.document);
+    document = reopened.document;
+    document->makeWindowControllers();
+    document->showWindows();
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(panel()->selectedReport(), second);
+    EXPECT_TRUE(alerts.isEmpty());
 }

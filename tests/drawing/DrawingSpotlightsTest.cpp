@@ -10,6 +10,7 @@
 #include "platform/ShapeLayer.h"
 #include "platform/TextLayer.h"
 #include "tests/common/DrawingTestSupport.h"
+#include "tests/common/PictureDifference.h"
 #include "tests/common/TestSupport.h"
 
 #include <QLineEdit>
@@ -78,21 +79,6 @@ std::shared_ptr<DrawingObjectSpotlight> spotlightAt(const QRectF& rect, double s
 QPointF spotlightCentre(const QRectF& unit, double width = 1920, double height = 1080)
 {
     return QPointF((unit.x() + unit.width() / 2) * width, (unit.y() + unit.height() / 2) * height);
-}
-
-// The largest difference of one channel between two premultiplied pictures of a size.
-int largestChannelDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = reinterpret_cast<const QRgb*>(a.constScanLine(y))[x];
-            const QRgb q = reinterpret_cast<const QRgb*>(b.constScanLine(y))[x];
-            largest = std::max({ largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
-        }
-    }
-    return largest;
 }
 
 } // namespace
@@ -466,7 +452,8 @@ struct LitScene {
 
 } // namespace
 
-// The lit scene paints as it always did, frame after frame, and follows what moves or changes at once.
+// The lit scene keeps the pixels of its reference (each glint turned with its arc) frame after frame, and follows
+// what moves or changes at once.
 TEST(DrawingSpotlightsPaint, theLitSceneKeepsItsPixelsAndFollowsEveryChange)
 {
     const QImage reference = QImage(fixturesDir() + QStringLiteral("/pictures/lit-spotlights.png"))

@@ -6,12 +6,17 @@
 #include "platform/LayerFilter.h"
 #include "platform/ShapeLayer.h"
 #include "platform/TextLayer.h"
+#include "tests/common/PictureDifference.h"
 
 #include <QPainterPath>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <numbers>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -370,4 +375,93 @@ TEST(LayerRenderer, filtersChangeTheLayersPictureAndBackgroundFiltersItsSuperlay
     image = LayerRenderer::renderImage(*root, QSize(100, 100), 0);
     EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::red));
     EXPECT_EQ(filter->calls, 2);
+}
+
+// A gradient masked by an outline (a glint on its arc) follows the outline's own animated turn and place, frame
+// after frame, as the offscreen mask paints them.
+TEST(LayerRenderer, aMaskedGradientFollowsItsOutlinesTurnAndPlace)
+{
+    const auto scene = [](bool offscreen) {
+        auto gradient = GradientLayer::make();
+        gradient->setFrame(QRectF(0, 0, 100, 100));
+        gradient->colors = { Qt::green, Qt::blue };
+        // Clipped to its bounds (which hold everything) it is painted through the offscreen mask.
+        gradient->masksToBounds = offscreen;
+        auto arc = horizontalStroke(50, 55, 85, 6);
+        arc->setFrame(QRectF(0, 0, 100, 100));
+        arc->addAnimation(BasicAnimation::make(QStringLiteral("transform.rotation"), 0.0, std::numbers::pi, 10),
+            QStringLiteral("turn"));
+        arc->addAnimation(BasicAnimation::make(QStringLiteral("position"), QPointF(50, 50), QPointF(40, 50), 10),
+            QStringLiteral("slide"));
+        gradient->mask = arc;
+        return rootOf(QSize(100, 100), gradient);
+    };
+    const auto fast = scene(false);
+    const auto offscreen = scene(true);
+    for (const double time : { 0.0, 5.0, 7.5 }) {
+        const QImage reference = LayerRenderer::renderImage(*offscreen, QSize(100, 100), time);
+        // Painted directly, then into the kept picture, then from it.
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_LE(largestChannelDifference(LayerRenderer::renderImage(*fast, QSize(100, 100), time), reference), 2)
+                << "at " << time << " s, frame " << frame;
+    }
+    // Half way the stroke has turned a quarter (counterclockwise, y up) about the centre, moved left by 5.
+    const QImage before = LayerRenderer::renderImage(*fast, QSize(100, 100), 0);
+    const QImage turned = LayerRenderer::renderImage(*fast, QSize(100, 100), 5);
+    EXPECT_TRUE(painted(before, 70, 50));
+    EXPECT_FALSE(painted(turned, 70, 50));
+    EXPECT_TRUE(painted(turned, 45, 30));
+    EXPECT_FALSE(painted(before, 45, 30));
+}
+
+// A stroke cut by a mask outline (a connector between two rings) is kept as a picture while it stays the same:
+// every frame has the pixels of a layer tree painted through the whole mask, whatever changed before it.
+TEST(LayerRenderer, aShapeCutByAMaskOutlineKeepsItsPixelsAndFollowsEveryChange)
+{
+    struct Cut {
+        std::shared_ptr<ShapeLayer> line = horizontalStroke(50, 10, 190, 8);
+        std::shared_ptr<ShapeLayer> mask = ShapeLayer::make();
+        std::shared_ptr<Layer> root = rootOf(QSize(200, 100), line);
+        explicit Cut(bool tree)
+        {
+            // A box with a ring cut out: the ring's winding against the box's makes it a hole.
+            QPainterPath hole;
+            hole.addEllipse(QRectF(20, 30, 40, 40));
+            mask->path.addRect(QRectF(0, 0, 200, 100));
+            mask->path.addPath(hole.toReversed());
+            mask->setFrame(QRectF(0, 0, 200, 100));
+            line->mask = mask;
+            // With a sublayer the line is a layer tree: painted through the mask's whole picture every time.
+            if (tree)
+                line->addSublayer(Layer::make());
+        }
+    };
+    Cut kept(false);
+    Cut tree(true);
+    const std::vector<std::pair<const char*, std::function<void(Cut&)>>> changes {
+        { "as made", [](Cut&) {} },
+        { "colour", [](Cut& cut) { cut.line->strokeColor = Qt::blue; } },
+        { "width", [](Cut& cut) { cut.line->lineWidth = 4; } },
+        { "mask moved", [](Cut& cut) { cut.mask->setPosition(QPointF(130, 50)); } },
+        { "mask turning", [](Cut& cut) {
+             cut.mask->addAnimation(BasicAnimation::make(QStringLiteral("transform.rotation"), 0.0, 1.0, 100),
+                 QStringLiteral("turn"));
+         } },
+        { "faded", [](Cut& cut) { cut.line->opacity = 0.5; } },
+    };
+    double time = 0;
+    for (const auto& [name, change] : changes) {
+        change(kept);
+        change(tree);
+        time += 10;
+        const QImage expected = LayerRenderer::renderImage(*tree.root, QSize(200, 100), time);
+        for (int frame = 0; frame < 3; ++frame)
+            EXPECT_EQ(LayerRenderer::renderImage(*kept.root, QSize(200, 100), time), expected) << name << ", frame " << frame;
+    }
+    // The hole cuts the line; the rest shows.
+    const Cut made(false);
+    const QImage cut = LayerRenderer::renderImage(*made.root, QSize(200, 100), 0);
+    EXPECT_EQ(qAlpha(cut.pixel(40, 50)), 0);
+    EXPECT_GT(qAlpha(cut.pixel(15, 50)), 100);
+    EXPECT_GT(qAlpha(cut.pixel(150, 50)), 100);
 }
