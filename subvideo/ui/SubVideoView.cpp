@@ -389,6 +389,7 @@ void SubVideoView::loadPlayerItem(std::shared_ptr<PlayerItem> item, std::optiona
     m_player = std::make_shared<Player>(item);
     ++m_playerGeneration;
     m_seeksInFlight = 0;
+    m_playedFrom = std::numeric_limits<double>::quiet_NaN();
     if (m_highlights.empty()) {
         emit closeRequested();
         return;
@@ -705,6 +706,7 @@ void SubVideoView::seek(double seconds, std::function<void(bool finished)> compl
     if (!m_player)
         return;
     ++m_seeksInFlight;
+    m_playedFrom = seconds;
     QPointer<SubVideoView> self(this);
     const int generation = m_playerGeneration;
     m_player->seek(seekTarget(seconds), [self, generation, completion = std::move(completion)](bool finished) {

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -284,6 +285,11 @@ private:
     int m_playerGeneration = 0;
     // The play head is followed from the player's ticks (not from a move).
     bool m_followingPlayback = false;
+    // Where the play head was last known to play on from: the last tick followed while playing, or the last seek's
+    // target; NaN with a new item.
+    double m_playedFrom = std::numeric_limits<double>::quiet_NaN();
+    // An entry's end step (repeat, pause) is under way.
+    bool m_endingEntry = false;
     std::vector<UserDefaults::ObservationToken> m_settingsTokens;
     int m_layoutSwitchCount = 0;
 };

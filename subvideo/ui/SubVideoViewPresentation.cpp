@@ -19,6 +19,7 @@
 #include "video/ui/PlayerViewCustom.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
 
 #include <cmath>
 
@@ -46,6 +47,9 @@ bool SubVideoView::applyEntryEnd()
     const PlaylistHighlight* item = playlistItemOf(m_currentHighlight);
     if (!item || !m_player)
         return false;
+    // Pausing reports the time at once; past the boundary (a late tick) that report would move the view on to the
+    // next entry in the middle of this one's step.
+    const QScopedValueRollback ending(m_endingEntry, true);
     switch (SubVideoPresentation::atEntryEnd(*item, m_highlightPlaybackCount)) {
     case SubVideoPresentation::EntryEnd::playOn:
         return false;

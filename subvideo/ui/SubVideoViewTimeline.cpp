@@ -24,8 +24,6 @@ namespace {
 // The player's item puts the entries end to end, so they do so here too; a boundary belongs to the entry it
 // opens, as its first frame is on screen there. The tolerance takes up the rounding of the item's times.
 constexpr double boundaryToleranceSeconds = 1e-4;
-// How late a tick may come into the next entry and still give the entry before it its end step.
-constexpr double lateTickSeconds = 0.5;
 
 // Whether composition time `t` lies in entry `index`: from its start up to the next one's, the last to its end.
 bool entryContains(const SubVideoView::Entries& entries, size_t index, double t)
@@ -105,12 +103,18 @@ void SubVideoView::updateTime(double seconds, bool fromPlayer)
     const bool playing = m_player->rate() > 0;
     const double frame = frameDuration().seconds();
     const double lookAhead = time + 2 * frame;
+    // A tick comes as late as the main thread is busy: playback that ran on from the entry before (from the last
+    // tick or seek there, with no seek since) gives that entry its end step however far past the boundary it
+    // landed.
+    const double playedFrom = m_playedFrom;
+    if (m_followingPlayback && playing)
+        m_playedFrom = time;
     for (size_t i = 0; i < m_highlights.size(); ++i) {
         const auto& entry = m_highlights[i];
         if (entryContains(m_highlights, i, time) && entry != m_currentHighlight) {
-            // A late tick may land past the step's two frames: the entry that just ended still gets its step.
             const bool ranOn = m_followingPlayback && playing && !m_ignoreNextPresentationSettings && m_currentHighlight
-                && i > 0 && m_highlights[i - 1] == m_currentHighlight && time - entry->start() < lateTickSeconds;
+                && i > 0 && m_highlights[i - 1] == m_currentHighlight && playedFrom >= m_currentHighlight->start()
+                && playedFrom < entry->start() && playedFrom <= time;
             if (ranOn && applyEntryEnd()) {
                 if (m_player->rate() == 0 && m_ignoreNextPresentationSettings)
                     setPosition(std::max(m_currentHighlight->start(),
@@ -234,6 +238,8 @@ void SubVideoView::periodicTimeUpdate(const MediaTime& time)
 {
     if (m_statusCallback)
         return; // a rebuilt item is on its way
+    if (m_endingEntry)
+        return; // the pause of an entry's end step reports the time it leaves
     if (m_sliderSkipNextUpdate < 1) {
         m_followingPlayback = true;
         updateTime(time.seconds(), false);

@@ -5,6 +5,7 @@
 #include "Webserver/StreamStores.h"
 #include "Webserver/WebServer.h"
 #include "capture/fMP4SegmentationData.h"
+#include "tests/common/TestSupport.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
 
@@ -73,14 +74,14 @@ public:
     RawClient(quint16 port, const QByteArray& request)
     {
         m_socket.connectToHost(QHostAddress::LocalHost, port);
-        if (m_socket.waitForConnected(10000)) {
+        if (m_socket.waitForConnected(scaledMs(10000))) {
             m_socket.write(request);
-            m_socket.waitForBytesWritten(10000);
+            m_socket.waitForBytesWritten(scaledMs(10000));
         }
     }
     Reply reply(int timeoutMs = 30000)
     {
-        QDeadlineTimer deadline(timeoutMs);
+        QDeadlineTimer deadline(scaledMs(timeoutMs));
         while (m_socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
             m_socket.waitForReadyRead(50);
             m_raw += m_socket.readAll();

@@ -169,7 +169,7 @@ TEST(WebServerAdmission, bodiesAndHeadsAreBoundedAndChunksJoined)
     for (std::size_t index = 0; index < WebServerNetwork::maximumConnections; ++index) {
         idle.push_back(std::make_unique<QTcpSocket>());
         idle.back()->connectToHost(QHostAddress::LocalHost, fixture.port);
-        ASSERT_TRUE(idle.back()->waitForConnected(10000));
+        ASSERT_TRUE(idle.back()->waitForConnected(scaledMs(10000)));
     }
     ASSERT_TRUE(waitUntil([&] { return fixture.server->connectionCount() == WebServerNetwork::maximumConnections; }));
     QTcpSocket over;

@@ -86,7 +86,7 @@ struct HelpWindow : ::testing::Test {
         QProcess tool;
         tool.start("python3",
             { sourceDir() + QStringLiteral("/resources/make-manual"), source, QDir(resources).filePath(name) });
-        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_TRUE(tool.waitForFinished(scaledMs(60000)));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     }
 

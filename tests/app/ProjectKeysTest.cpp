@@ -302,11 +302,14 @@ TEST_F(ProjectKeys, theMenusCarryTheEditingCommandsWithTheirShortcuts)
             alert.pressButton(0);
         });
     };
+    // The play head runs on while the command comes: the marker lies between the times read around it.
     commandTime = mainVideo().currentTime();
     menuItem("addGlobalMarker")->trigger();
+    const double afterCommand = mainVideo().currentTime();
     ASSERT_TRUE(waitUntil([&] { return !document->timeline()->globalMarkers().empty(); }));
     EXPECT_EQ(document->timeline()->globalMarkers().front()->name, QStringLiteral("Kick-off"));
-    EXPECT_NEAR(document->timeline()->globalMarkers().front()->time, commandTime, 0.05);
+    EXPECT_GE(document->timeline()->globalMarkers().front()->time, commandTime - 1e-6);
+    EXPECT_LE(document->timeline()->globalMarkers().front()->time, afterCommand + 1e-6);
     EXPECT_TRUE(waitUntil([&] { return mainVideo().playing(); })) << "plays on";
     videoPane()->togglePlayPause();
     ASSERT_TRUE(waitUntil([&] { return !mainVideo().playing(); }));

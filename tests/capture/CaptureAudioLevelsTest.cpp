@@ -112,7 +112,7 @@ TEST(CaptureAudioLevelsTest, levelsPassAtMostTenTimesASecond)
     auto engine = CameraEngine::createFake(nullptr, nullptr);
     using Clock = std::chrono::steady_clock;
     std::vector<std::pair<Clock::time_point, Clock::time_point>> accepted;
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(scaledMs(30000));
     while (accepted.size() < 4 && Clock::now() < deadline) {
         const auto before = Clock::now();
         const bool pass = engine->shouldSendAudioLevels();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/common/TestSupport.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <QTcpServer>
@@ -63,7 +65,7 @@ public:
         else
             arguments << url() + QStringLiteral("?mode=listener");
         m_process.start(QStringLiteral("ffmpeg"), arguments);
-        m_process.waitForStarted();
+        m_process.waitForStarted(scaledMs(30000));
     }
 
     void stop()

@@ -3,6 +3,7 @@
 #include "bench/common/NullAudioSink.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureInputDevice.h"
+#include "tests/common/TestSupport.h"
 
 #include <QProcess>
 
@@ -29,5 +30,5 @@ inline bool playToneIntoNullSink(QProcess& tone)
         { "-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
             "aevalsrc=0.5*sin(2*PI*1000*t)|0.5*sin(2*PI*1000*t):s=48000:d=120", "-f", "pulse", "-device", "benchmark",
             "tone" });
-    return tone.waitForStarted(30000);
+    return tone.waitForStarted(scaledMs(30000));
 }

@@ -362,7 +362,7 @@ TEST_F(AngleLayoutPlayerItemTest, AStillFrameHoldsOnePictureOverSilence)
     auto layout = layoutOf({ at(camera, true) }, 1, 1, QSize(320, 180));
     auto highlight = clip(0.5, 1.5, layout);
     // Held from 0.25 s into the clip; its range starts one frame before. Without a saved picture the compositor
-    // keeps the frame it showed when the range began: frame 16 (0.6667 s) of the file.
+    // keeps the last frame it drew: here frame 16 (0.6667 s) of the file, the one before the range.
     highlight->setStillFramesInAngle({ { layout->uuid, { stillAt(0.25, 3) } } });
     AngleLayoutPlayerItem item({ highlight });
     auto playerItem = item.makeComposition(false);
@@ -373,8 +373,9 @@ TEST_F(AngleLayoutPlayerItemTest, AStillFrameHoldsOnePictureOverSilence)
     QImage held;
     for (double offset : { 0.3, 1.5, 3.2 }) {
         SCOPED_TRACE(offset);
-        // From outside the hold each time: a seek that stays on the picture shown brings no new frame.
-        (void)shownAt(player, itemTime(0.1));
+        // From the frame before the hold each time, so that it is the frame last drawn: from further back, the
+        // last one drawn is wherever the frames decoded ahead of that seek had got when this seek cancelled them.
+        ASSERT_EQ(MediaFixtures::frameIndex(shownAt(player, itemTime(0.1875))), 16);
         const QImage shown = shownAt(player, itemTime(offset));
         ASSERT_FALSE(shown.isNull());
         EXPECT_EQ(MediaFixtures::frameIndex(shown), 16);

@@ -84,7 +84,7 @@ struct ExportTargetFileTest : ::testing::Test {
         QProcess mount;
         mount.start(QStringLiteral("mount"),
             { "-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(kilobytes), "tmpfs", folder });
-        if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        if (!mount.waitForFinished(scaledMs(30000)) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
             return {};
         mounted = folder;
         return folder;
@@ -185,7 +185,7 @@ TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
             { QStringLiteral("--gtest_filter=ExportTargetFileTest.ChildExportsItsSource") });
-        ASSERT_TRUE(child.waitForStarted(30000));
+        ASSERT_TRUE(child.waitForStarted(scaledMs(30000)));
         QByteArray said;
         ASSERT_TRUE(waitUntil(
             [&] {
@@ -199,7 +199,7 @@ TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
         // A child that has ended has no id: 0 would kill this whole process group.
         if (const qint64 pid = child.processId(); pid > 0)
             ::kill(pid_t(pid), SIGKILL);
-        ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(30000));
+        ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(scaledMs(30000)));
         said += child.readAllStandardOutput();
         if (!QFileInfo::exists(target)) {
             ++killedMidway;

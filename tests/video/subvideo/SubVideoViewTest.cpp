@@ -31,6 +31,7 @@
 #include "video/AngleVideoFieldColor.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -379,13 +380,43 @@ TEST_F(SubVideoViewFixture, RepeatLoopsTheItemUntilPlaybackMovesElsewhere)
     load(entries);
     view->setPosition(0.6);
     ASSERT_TRUE(playerTimeIs(0.6));
+    // A tick may come as far past the item's end as the main thread was busy: the view stays on the item all the
+    // while, and each jump goes back to the item's start.
+    int ticksOnAnotherItem = 0;
+    const int token = view->player()->addPeriodicTimeObserver(
+        MediaTime(1, 100), [&](const MediaTime&) { ticksOnAnotherItem += view->currentHighlight() != entries[0]; });
     std::vector<double> times;
     ASSERT_TRUE(playUntil([&] { return view->highlightPlaybackCount() >= 2; }, &times));
+    view->player()->removeTimeObserver(token);
     EXPECT_EQ(view->currentHighlight(), entries[0]);
-    EXPECT_TRUE(std::all_of(times.begin(), times.end(), [](double t) { return t < 1.5; }));
+    EXPECT_EQ(ticksOnAnotherItem, 0);
+    EXPECT_GE(backwardJumps(times), 1);
+    for (size_t i = 1; i < times.size(); ++i)
+        if (times[i] < times[i - 1] - 0.5)
+            EXPECT_LT(times[i], 0.2) << "a jump from " << times[i - 1];
     view->setPosition(1.5);
     EXPECT_EQ(view->currentHighlight(), entries[1]);
     EXPECT_EQ(view->highlightPlaybackCount(), 0);
+}
+
+TEST_F(SubVideoViewFixture, RepeatHoldsWhenTheFirstTickAfterTheItemsEndComesLate)
+{
+    SKIP_WITHOUT_FFMPEG();
+    auto entries = playlistEntries({ 1.0, 2.0 });
+    items[0]->presentationPlaybackMode = Mode::Repeat;
+    load(entries);
+    view->setPosition(0.6);
+    ASSERT_TRUE(playerTimeIs(0.6));
+    Player* player = view->player();
+    ASSERT_TRUE(playUntil([&] { return player->currentTime().seconds() > 0.7; }));
+    // The main thread is busy until the play head is well into the next item: the first tick after the end
+    // comes there.
+    const QDeadlineTimer bound(scaledMs(30000));
+    while (player->currentTime().seconds() < 1.8 && !bound.hasExpired()) {
+    }
+    ASSERT_GE(player->currentTime().seconds(), 1.8);
+    ASSERT_TRUE(waitUntil([&] { return view->highlightPlaybackCount() >= 1; }));
+    EXPECT_EQ(view->currentHighlight(), entries[0]);
 }
 
 TEST_F(SubVideoViewFixture, PauseAfterStopsAtTheItemsLastFramesAndPlayGoesOn)

@@ -1,30 +1,22 @@
-// Needs only the lock sources, QtCore and GoogleTest, so scripts/tsan can build it on its own.
+// The reader/writer lock and the dictionary it guards, under many threads (also run under ThreadSanitizer).
 #include "services/ReadWriteLock.h"
 #include "services/ThreadSafeDictionary.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
 namespace {
-// QUORLANE_TEST_TIME_SCALE as tests/common/TestSupport reads it, read here so that this file builds alone.
-double lockTestTimeScale()
-{
-    const char* text = std::getenv("QUORLANE_TEST_TIME_SCALE");
-    const double value = text ? std::strtod(text, nullptr) : 1.0;
-    return value >= 1 ? value : 1.0;
-}
-
 // Spins until `condition` holds or 30 s (times the time scale) passed: the deadline only bounds a failing test.
 template <typename Condition> bool eventually(Condition condition)
 {
     const auto deadline = std::chrono::steady_clock::now()
         + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(30 * lockTestTimeScale()));
+            std::chrono::duration<double>(30 * testTimeScale()));
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
