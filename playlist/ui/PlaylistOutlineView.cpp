@@ -60,6 +60,12 @@ void addGroupEntries(QMenu& menu, const std::shared_ptr<Playlist>& target, const
 
 } // namespace
 
+// Out of line: the controller's type is complete only here.
+void PlaylistOutlineView::setController(PlaylistViewController* controller)
+{
+    m_controller = controller;
+}
+
 PlaylistOutlineView::PlaylistOutlineView(QWidget* parent)
     : QTreeView(parent)
 {

@@ -35,7 +35,7 @@ public:
     void setPlaylist(const std::shared_ptr<Playlist>& playlist) { m_playlist = playlist; }
     bool isFiltered() const { return m_isFiltered; }
     void setFiltered(bool filtered) { m_isFiltered = filtered; }
-    void setController(PlaylistViewController* controller) { m_controller = controller; }
+    void setController(PlaylistViewController* controller);
     PlaylistOutlineModel* outlineModel() const;
 
     // The items of the selected rows in row order, topmost only; nothing when no item is selected.
