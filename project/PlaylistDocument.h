@@ -162,6 +162,8 @@ public:
     const KeptWindowList& eventViewers() const { return m_eventViewers; }
     // Writes the event viewer's table of the playlist as it is now; false when nothing was written.
     bool exportEventViewerCSV(const QString& path);
+    // A save panel for that CSV file, named after the playlist; writes it at the chosen path.
+    void exportCSVSavePanel();
 
     // --- files no item refers to (PlaylistPackageCleanup.cpp)
     // Lists "videos" and "images" and runs the guarded removal.

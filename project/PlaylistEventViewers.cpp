@@ -2,8 +2,10 @@
 
 #include "project/PlaylistDocument.h"
 
+#include "platform/Localized.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistEventViewerSource.h"
+#include "project/ProjectWindows.h"
 #include "services/CSV.h"
 #include "timeline/EventViewerCache.h"
 
@@ -51,4 +53,16 @@ bool PlaylistDocument::exportEventViewerCSV(const QString& path)
 {
     const auto model = eventViewerCache().currentModel();
     return model && model->computeTotals().write(path);
+}
+
+void PlaylistDocument::exportCSVSavePanel()
+{
+    ProjectWindows* windows = ProjectWindows::shared();
+    if (!windows)
+        return;
+    windows->runCSVSavePanel(localized("Choose the location to save the CSV file.", "CSV save"), displayName(),
+        [guard = QPointer<PlaylistDocument>(this)](std::optional<QString> path) {
+            if (guard && path)
+                guard->exportEventViewerCSV(*path);
+        });
 }

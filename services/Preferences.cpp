@@ -12,6 +12,8 @@
 #include "services/SecretStore.h"
 #include "services/VisualTesting.h"
 
+#include <QStandardPaths>
+
 #include <atomic>
 
 namespace {
@@ -95,7 +97,9 @@ QHash<QString, QVariant> buildDefaults(const QDateTime& builtAt)
     add(P::General::skin, text("Dark"));
     add(P::General::moveOrCopyVideo, text("Move video to project"));
     add(P::General::showVideoControls, text("Auto"));
-    add(P::SearchReplace::Global::GlobalSearchReplaceLastPath, text("/Applications"));
+    // The folder the search across projects starts in: the user's documents folder.
+    add(P::SearchReplace::Global::GlobalSearchReplaceLastPath,
+        QVariant(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     addAll({ P::General::acceptedGeneralConditionsDate, P::General::UUID, P::General::userName, P::General::userEmail,
                P::General::userPhone, P::Playback::selectedScreenForFullscreen },
         empty);

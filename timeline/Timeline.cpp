@@ -473,6 +473,12 @@ void Timeline::applySearchFilter()
     }
 }
 
+void Timeline::setSearchReplace(std::unique_ptr<TimelineSearchReplace> searchReplace)
+{
+    if (searchReplace)
+        m_searchReplace = std::move(searchReplace);
+}
+
 void Timeline::searchReplaceDidChange(SearchReplace&)
 {
     for (const auto& row : m_rows)

@@ -60,6 +60,9 @@ public:
     TimelineHost* document() const;
     const QUuid& uuid() const { return m_uuid; }
     TimelineSearchReplace* searchReplace() const { return m_searchReplace.get(); }
+    // Puts another engine in place of the timeline's own (the search across project files); it should have this
+    // timeline as its delegate.
+    void setSearchReplace(std::unique_ptr<TimelineSearchReplace> searchReplace);
 
     // Every row in display order; recomputes the visibility flags while a search runs.
     const RowList& rows();

@@ -36,23 +36,24 @@ class TimelineSearchReplace : public SearchReplace {
 public:
     explicit TimelineSearchReplace(std::weak_ptr<SearchReplaceDelegate> delegate);
 
-    bool searchRows() const { return m_searchRows; }
-    void setSearchRows(bool on);
-    bool searchComments() const { return m_searchComments; }
-    void setSearchComments(bool on);
-    bool searchEvents() const { return m_searchEvents; }
-    void setSearchEvents(bool on);
-    bool searchTimedEvents() const { return m_searchTimedEvents; }
-    void setSearchTimedEvents(bool on);
-    // The search across project files keeps its own setting for this one.
+    // The search across project files (GlobalSearch) reads its own settings in place of these.
+    virtual bool searchRows() const { return m_searchRows; }
+    virtual void setSearchRows(bool on);
+    virtual bool searchComments() const { return m_searchComments; }
+    virtual void setSearchComments(bool on);
+    virtual bool searchEvents() const { return m_searchEvents; }
+    virtual void setSearchEvents(bool on);
+    virtual bool searchTimedEvents() const { return m_searchTimedEvents; }
+    virtual void setSearchTimedEvents(bool on);
     virtual bool searchGlobalMarkers() const { return m_searchGlobalMarkers; }
-    void setSearchGlobalMarkers(bool on);
+    virtual void setSearchGlobalMarkers(bool on);
 
     // Replaces `query` by `replacement` wherever the options say, after asking: an empty query is refused, an
     // empty replacement and then the counts are confirmed, "Nothing to replace..." is told when nothing matches.
     // Every change, texts included, is one undo step ("replace"); a completed replacement ends the search. A
     // refusal or a No leaves the model as it was. Main thread; the questions are modal.
-    void replaceAll(const QString& query, const QString& replacement, const std::shared_ptr<Timeline>& timeline);
+    virtual void replaceAll(
+        const QString& query, const QString& replacement, const std::shared_ptr<Timeline>& timeline);
 
     // What replacing the current query by `replacement` would change; nothing without a query.
     TimelineReplacement collect(Timeline& timeline, const QString& replacement) const;

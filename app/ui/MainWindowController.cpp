@@ -21,6 +21,7 @@
 #include "services/HotKey.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "timeline/ui/GlobalSearchWindow.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
@@ -501,6 +502,10 @@ void MainWindowController::buildMainMenu()
         if (auto* pane = document ? dynamic_cast<TimelineViewController*>(document->timelinePane()) : nullptr)
             pane->showSearchReplace();
     });
+    QAction* globalSearch = edit->addAction(localized("Find in Projects…", "Menu item"));
+    globalSearch->setObjectName(QStringLiteral("globalSearch"));
+    globalSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    connect(globalSearch, &QAction::triggered, this, [] { GlobalSearchWindow::showShared(); });
     edit->addSeparator();
     QAction* preferences = edit->addAction(localized("Preferences…", "Menu item"));
     preferences->setObjectName(QStringLiteral("showPreferencesWindow"));

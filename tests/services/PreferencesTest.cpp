@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QFile>
 #include <QSize>
+#include <QStandardPaths>
 
 using P = PreferenceIdentifier;
 
@@ -62,7 +63,8 @@ TEST_F(PreferencesTest, freshAccountReadsTheDefaultsWithTheirKinds)
         { P::SearchReplace::Global::GlobalSearchReplaceSearcEvents, true },
         { P::SearchReplace::Playlist::PlaylistSearchReplaceSearchGoupNames, true },
         { P::SearchReplace::Timeline::TimelineSearchReplaceSearchComments, false },
-        { P::SearchReplace::Global::GlobalSearchReplaceLastPath, QStringLiteral("/Applications") },
+        { P::SearchReplace::Global::GlobalSearchReplaceLastPath,
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) },
         { P::Capture::ipCaptureTimeout, 5.0 },
         { P::Capture::Audio::captureEnabledAudioChannels, qlonglong(2) },
         { P::Capture::Output::captureOutputCodec, QStringLiteral("H.264/AVC") },

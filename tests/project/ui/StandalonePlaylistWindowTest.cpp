@@ -418,6 +418,12 @@ TEST_F(StandalonePlaylistWindowCommands, TheEventViewerCountsTheItemsByNameAndFo
     EventViewerViewController* content = viewer->viewController();
     ASSERT_TRUE(waitUntil([&] { return content->eventViewer() != nullptr; }));
     ASSERT_EQ(content->eventViewer()->rows().size(), 2u);
+    // A stand-alone playlist has no playlist to add to: the item stays, bare and disabled.
+    QAction* add = viewer->addToPlaylist();
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(add->isEnabled());
+    EXPECT_TRUE(add->text().isEmpty());
+    EXPECT_TRUE(add->icon().isNull());
 
     const auto& items = document->playlist()->highlights();
     items[1]->setName(items[0]->name());

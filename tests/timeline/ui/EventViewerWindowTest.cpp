@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -218,4 +220,44 @@ TEST_F(EventViewerWindowFixture, theTimelinePaneOpensOneSimpleReportThatReloadsW
 
     window->close();
     ASSERT_TRUE(waitUntil([&] { return document->simpleReport() == nullptr; }));
+}
+
+TEST_F(EventViewerWindowFixture, theToolbarWritesTheTableAsCSVWhoseQuotedFieldsReadBackAndNothingOnceTheDocumentIsGone)
+{
+    const QString awkward = QStringLiteral("Attack, \"wide\"");
+    timeline->renameRow(QStringLiteral("Attack"), awkward);
+    const auto before = controller()->eventViewer();
+    timeline->didChange({});
+    ASSERT_TRUE(waitUntil([&] { return controller()->eventViewer() != before; }));
+
+    auto* window = static_cast<EventViewerWindow*>(document->eventViewers().items().at(0).get());
+    ASSERT_NE(window->toolbar(), nullptr);
+    QStringList items;
+    for (QAction* action : window->toolbar()->actions())
+        items << action->objectName();
+    EXPECT_EQ(items, QStringList({ "playButton", "addToPlaylist", "csvExport" }));
+    EXPECT_TRUE(window->addToPlaylist()->isEnabled()) << "a project's viewer adds to its playlists";
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("counts.csv");
+    for (QAction* action : window->toolbar()->actions()) {
+        if (action->objectName() == QLatin1String("csvExport"))
+            action->trigger();
+    }
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (panel = csvSavePanel()); }));
+    panel->selectFile(path);
+    panel->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(path); }));
+    const CSV read = CSV::read(path);
+    ASSERT_EQ(read.data.size(), 3);
+    EXPECT_EQ(read.data[0].value(0).toString(), awkward);
+    EXPECT_EQ(read.data[0].value(1).toString(), "2");
+
+    // The window outlives its project here; its export then does nothing.
+    const auto kept = document->eventViewers().items().at(0);
+    document.reset();
+    static_cast<EventViewerWindow*>(kept.get())->exportCSV();
+    spinEventLoop(50);
+    EXPECT_EQ(csvSavePanel(), nullptr);
 }
