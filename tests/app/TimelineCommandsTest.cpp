@@ -263,13 +263,28 @@ TEST_F(TimelineCommands, movesStopAtTheStartAndTheEndOfTheVideo)
     timeline().deselectAll();
     highlight("Shot", 0).selected = true;
     const double start = highlight("Shot", 0).start();
-    // Each press in a turn of the event loop of its own, as clicks come.
-    answers = { [](SkinnedAlert& alert) {
+    // The returned button makes the first move; each later press waits for the previous move's undo step to close,
+    // as clicks come: timers alone may all fire in one turn of a busy machine's event loop and make one step of two.
+    answers = { [this, start](SkinnedAlert& alert) {
         typing({ QStringLiteral("-0.25") })(alert);
-        QTimer::singleShot(10, &alert, [&alert] { alert.pressButton(0); });
-        QTimer::singleShot(20, &alert, [&alert] { typing({ QStringLiteral("1,5") })(alert); });
-        QTimer::singleShot(30, &alert, [&alert] { alert.pressButton(0); });
-        QTimer::singleShot(40, &alert, [&alert] { alert.pressButton(1); });
+        auto* poll = new QTimer(&alert);
+        QObject::connect(poll, &QTimer::timeout, &alert, [this, start, &alert, stage = 0]() mutable {
+            if (document->undoManager()->groupingLevel() != 0)
+                return;
+            const double now = highlight("Shot", 0).start();
+            if (stage == 0 && std::abs(now - (start - 0.25)) < 1e-9) {
+                stage = 1;
+                alert.pressButton(0);
+            } else if (stage == 1 && std::abs(now - (start - 0.5)) < 1e-9) {
+                stage = 2;
+                typing({ QStringLiteral("1,5") })(alert);
+                alert.pressButton(0);
+            } else if (stage == 2) {
+                stage = 3;
+                alert.pressButton(1);
+            }
+        });
+        poll->start(5);
         return 0;
     } };
     menuItem(QStringLiteral("timelineMoveHighlights"))->trigger();
