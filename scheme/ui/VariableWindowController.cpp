@@ -125,7 +125,7 @@ VariableWindowController::~VariableWindowController()
 
 namespace {
 
-template <typename Document> QObject* variablesWindowPresent(Document& document, QObject* existing, QWidget* window)
+template <typename Owner> QObject* variablesWindowPresent(Owner& document, QObject* existing, QWidget* window)
 {
     auto* controller = qobject_cast<VariableWindowController*>(existing);
     if (!controller) {
