@@ -146,6 +146,29 @@ void Report::registerVariables(const QString& text)
         changed(ReportChange::Subject::variables, false);
 }
 
+void Report::removeVariables(std::vector<int> indexes)
+{
+    assertMainThread("Report::removeVariables");
+    // From the highest down, so that each removal leaves the lower indexes where they were.
+    std::sort(indexes.begin(), indexes.end(), std::greater<>());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    bool removed = false;
+    for (int index : indexes) {
+        if (index < 0 || index >= static_cast<int>(m_variables.size()))
+            continue;
+        m_variables.erase(m_variables.begin() + index);
+        removed = true;
+    }
+    if (removed)
+        changed(ReportChange::Subject::variables, false);
+}
+
+void Report::noteVariablesEdit()
+{
+    changed(ReportChange::Subject::variables, true);
+    postInspectorUpdate();
+}
+
 void Report::applyVariables(const std::vector<std::shared_ptr<HighlightVariable>>& variables, bool askForResults)
 {
     assertMainThread("Report::applyVariables");

@@ -60,6 +60,11 @@ public:
     void setVariable(const QString& name, const std::optional<QString>& replacementName);
     // Appends, in order, a variable without replacement for every "[name]" of the text the report lacks.
     void registerVariables(const QString& text);
+    // Removes the variables at the row indexes (any order; indexes outside the list are skipped), without undo.
+    // The observers hear of it once; noteVariablesEdit counts it as an edit.
+    void removeVariables(std::vector<int> indexes);
+    // A change of the variables made by hand (the variables window): one edit more and "updateReportInspectors".
+    void noteVariablesEdit();
     // Takes over the replacements of the list for the variables the report has, sets the selectors of those names
     // to the value, then asks for the results again (unless `askForResults` is false: the caller knows that a
     // change of the data source asks for them right after).

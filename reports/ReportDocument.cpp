@@ -193,11 +193,36 @@ void ReportDocument::canClose(std::function<void(bool shouldClose)> completion)
     Document::canClose(std::move(completion));
 }
 
+namespace {
+
+ReportDocument::VariablesPresenter& reportVariablesPresenter()
+{
+    static ReportDocument::VariablesPresenter presenter;
+    return presenter;
+}
+
+} // namespace
+
+void ReportDocument::setVariablesPresenter(VariablesPresenter presenter)
+{
+    reportVariablesPresenter() = std::move(presenter);
+}
+
+void ReportDocument::variablesShow(QWidget* window)
+{
+    if (m_isClosing || !m_report || !reportVariablesPresenter())
+        return;
+    m_variableWindowController = reportVariablesPresenter()(*this, m_variableWindowController.data(), window);
+}
+
 void ReportDocument::close()
 {
     if (m_isClosing)
         return;
     m_isClosing = true;
+    // The variables window shows this report: it goes before the report is taken apart.
+    if (m_variableWindowController)
+        delete m_variableWindowController.data();
     Document::close();
     if (m_report) {
         m_report->tearDown();

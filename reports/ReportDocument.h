@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
+class QWidget;
 class Report;
 
 // The document of the report designer: a "Qorlreport" file and the report it edits. It autosaves in place, reads
@@ -52,9 +54,14 @@ public:
     // The proposed name of the copy: the display name (or "Report") and " read-only".
     QString readOnlyCopyName() const;
 
-    // The report's variables window, made on first use by the document commands; empty until then.
+    // --- variables window: made by the installed presenter on first use, closed with the document
+    // The presenter makes (when `existing` is null) or refreshes and shows the window on `window` (the designer
+    // window; null: the active one); it answers the window.
+    using VariablesPresenter = std::function<QObject*(ReportDocument& document, QObject* existing, QWidget* window)>;
+    static void setVariablesPresenter(VariablesPresenter presenter);
+    // Nothing without a presenter or once the document closes.
+    void variablesShow(QWidget* window = nullptr);
     QObject* variableWindowController() const { return m_variableWindowController.data(); }
-    void setVariableWindowController(QObject* controller) { m_variableWindowController = controller; }
 
     // Through the installed ReportWindows: the designer window, and the question before an edited report closes.
     void makeWindowControllers() override;

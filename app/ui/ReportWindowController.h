@@ -13,6 +13,7 @@ class NSToolbarItemToggle;
 class QAction;
 class QComboBox;
 class QMainWindow;
+class QMenu;
 class QToolBar;
 class ReportTimeline;
 class ReportView;
@@ -20,8 +21,8 @@ class ReportViewController;
 class UndoActionBinding;
 
 // The window in which one report document is designed, with the document's File and Edit commands and its
-// toolbar: the data-set pop-up over the open projects and stand-alone playlists, the snap toggle (kept in
-// "ReportSnap" for every designer window), the inspector toggle and "Add a label". It holds no report state:
+// toolbar: the data-set pop-up over the open projects and stand-alone playlists, "Add a label", the variables
+// menu, the snap toggle (kept in "ReportSnap" for every designer window) and the inspector toggle. It holds no report state:
 // every command works on the document or on the content view controller.
 class ReportWindowController : public DocumentWindowController {
     Q_OBJECT
@@ -46,6 +47,9 @@ public:
     NSToolbarItemToggle* snapToggle() const { return m_snapButton; }
     QAction* inspectorAction() const { return m_inspectorAction; }
     QAction* addLabelAction() const { return m_addLabelAction; }
+    QAction* variablesAction() const { return m_variablesAction; }
+    // The toolbar's variables menu: "Show all used variables" opens the document's variables window.
+    QMenu* makeVariablesMenu();
     // "Select a dataset...", "Open a dataset...", then the display name of every open project and stand-alone
     // playlist in the document controller's order. The choice is not restored; the report keeps its data set.
     void rebuildDataSetMenu();
@@ -85,5 +89,6 @@ private:
     NSToolbarItemToggle* m_snapButton = nullptr;
     QAction* m_inspectorAction = nullptr;
     QAction* m_addLabelAction = nullptr;
+    QAction* m_variablesAction = nullptr;
     ObserverToken m_openDocumentsObserver;
 };

@@ -18,9 +18,11 @@
 #include "services/Preferences.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QSplitter>
 #include <QToolBar>
@@ -87,6 +89,14 @@ void ReportWindowController::buildToolbar(QMainWindow& window)
     m_addLabelAction->setObjectName(QString::fromLatin1(Item::reportsAddLabel));
     connect(m_addLabelAction, &QAction::triggered, this, [this] { addDefaultLabel(); });
 
+    m_variablesAction = m_toolbar->addAction(localized("Variables", "report window toolbar"));
+    m_variablesAction->setObjectName(QStringLiteral("reportVariables"));
+    connect(m_variablesAction, &QAction::triggered, this, [this] {
+        QMenu* menu = makeVariablesMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(QCursor::pos());
+    });
+
     auto* space = new QWidget;
     space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(space);
@@ -99,6 +109,18 @@ void ReportWindowController::buildToolbar(QMainWindow& window)
     m_inspectorAction = m_toolbar->addAction(localized("Show/hide inspector", "touchbar label report editor"));
     m_inspectorAction->setObjectName(QString::fromLatin1(Item::reportsHideInspector));
     connect(m_inspectorAction, &QAction::triggered, this, [this] { toggleInspector(); });
+}
+
+QMenu* ReportWindowController::makeVariablesMenu()
+{
+    auto* menu = new QMenu(mainWindow());
+    QAction* show = menu->addAction(localized("Show all used variables", ""));
+    show->setObjectName(QStringLiteral("variablesShow"));
+    connect(show, &QAction::triggered, this, [this] {
+        if (m_document)
+            m_document->variablesShow(mainWindow());
+    });
+    return menu;
 }
 
 ReportView* ReportWindowController::canvas() const

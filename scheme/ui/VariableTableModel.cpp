@@ -1,6 +1,7 @@
 #include "scheme/ui/VariableTableModel.h"
 
 #include "platform/Localized.h"
+#include "reports/Report.h"
 #include "scheme/HighlightVariable.h"
 #include "scheme/HighlightVariableCalculation.h"
 #include "scheme/HighlightVariableColor.h"
@@ -25,6 +26,14 @@ VariableTableModel::VariableTableModel(QObject* parent)
 void VariableTableModel::setScheme(std::weak_ptr<Highlightscheme> scheme)
 {
     m_scheme = std::move(scheme);
+    m_report.reset();
+    reload();
+}
+
+void VariableTableModel::setReport(std::weak_ptr<Report> report)
+{
+    m_report = std::move(report);
+    m_scheme.reset();
     reload();
 }
 
@@ -32,7 +41,10 @@ void VariableTableModel::reload()
 {
     beginResetModel();
     m_entries.clear();
-    if (auto scheme = m_scheme.lock()) {
+    if (auto report = m_report.lock()) {
+        for (const auto& variable : report->variables())
+            m_entries.push_back({ variable, nullptr, nullptr, true });
+    } else if (auto scheme = m_scheme.lock()) {
         for (const auto& variable : scheme->variables())
             m_entries.push_back({ variable, nullptr, nullptr });
         for (const auto& variable : scheme->variablesColor())
@@ -68,6 +80,9 @@ QVariant VariableTableModel::data(const QModelIndex& index, int role) const
             return localized("Colour variable", "color variable name");
         if (entry.calculation)
             return localized("Calculation variable", "calculation variable name");
+        // A report's variables are named by a fixed word.
+        if (entry.ofReport)
+            return QStringLiteral("Variable");
         return localized("Variable", "regular variable name");
     case colorColumn:
         if (entry.color && role == Qt::DecorationRole)

@@ -2,6 +2,8 @@
 
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
+#include "reports/Report.h"
+#include "reports/ReportDocument.h"
 #include "scheme/HighlightVariable.h"
 #include "scheme/HighlightVariableCalculation.h"
 #include "scheme/HighlightVariableColor.h"
@@ -47,8 +49,20 @@ template <typename Sheet> void variablesWindowRunSheet(Sheet* sheet, std::functi
 } // namespace
 
 VariableWindowController::VariableWindowController(HighlightschemeDocument& document, QWidget* parent)
+    : VariableWindowController(&document, nullptr, parent)
+{
+}
+
+VariableWindowController::VariableWindowController(ReportDocument& document, QWidget* parent)
+    : VariableWindowController(nullptr, &document, parent)
+{
+}
+
+VariableWindowController::VariableWindowController(
+    HighlightschemeDocument* scheme, ReportDocument* report, QWidget* parent)
     : QDialog(parent)
-    , m_document(&document)
+    , m_document(scheme)
+    , m_reportDocument(report)
 {
     setObjectName(QStringLiteral("VariableWindowController"));
     auto* layout = new QVBoxLayout(this);
@@ -93,7 +107,8 @@ VariableWindowController::VariableWindowController(HighlightschemeDocument& docu
     layout->addLayout(row);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         const bool any = !selectedRows().empty();
-        m_editButton->setEnabled(any);
+        // A report's variables are not edited here.
+        m_editButton->setEnabled(any && !m_document.isNull());
         m_removeButton->setEnabled(any);
     });
     resize(620, 380);
@@ -104,24 +119,33 @@ VariableWindowController::~VariableWindowController()
 {
     if (auto observed = m_observed.lock())
         observed->removeChangeCounterObserver(m_observerToken);
+    if (auto observed = m_observedReport.lock())
+        observed->removeChangeObserver(m_reportObserverToken);
 }
+
+namespace {
+
+template <typename Owner> QObject* variablesWindowPresent(Owner& document, QObject* existing, QWidget* window)
+{
+    auto* controller = qobject_cast<VariableWindowController*>(existing);
+    if (!controller) {
+        QWidget* parent = window ? window->window() : QApplication::activeWindow();
+        controller = new VariableWindowController(document, parent);
+        controller->setWindowModality(Qt::WindowModal);
+    }
+    controller->reload();
+    controller->show();
+    controller->raise();
+    controller->activateWindow();
+    return controller;
+}
+
+} // namespace
 
 void VariableWindowController::install()
 {
-    HighlightschemeDocument::setVariablesPresenter(
-        [](HighlightschemeDocument& document, QObject* existing, QWidget* window) -> QObject* {
-            auto* controller = qobject_cast<VariableWindowController*>(existing);
-            if (!controller) {
-                QWidget* parent = window ? window->window() : QApplication::activeWindow();
-                controller = new VariableWindowController(document, parent);
-                controller->setWindowModality(Qt::WindowModal);
-            }
-            controller->reload();
-            controller->show();
-            controller->raise();
-            controller->activateWindow();
-            return controller;
-        });
+    HighlightschemeDocument::setVariablesPresenter(&variablesWindowPresent<HighlightschemeDocument>);
+    ReportDocument::setVariablesPresenter(&variablesWindowPresent<ReportDocument>);
 }
 
 std::shared_ptr<Highlightscheme> VariableWindowController::scheme() const
@@ -129,8 +153,30 @@ std::shared_ptr<Highlightscheme> VariableWindowController::scheme() const
     return m_document ? m_document->highlightscheme() : nullptr;
 }
 
+std::shared_ptr<Report> VariableWindowController::report() const
+{
+    return m_reportDocument ? m_reportDocument->report() : nullptr;
+}
+
 void VariableWindowController::observe()
 {
+    if (m_reportDocument) {
+        auto shown = report();
+        if (shown == m_observedReport.lock())
+            return;
+        if (auto observed = m_observedReport.lock())
+            observed->removeChangeObserver(m_reportObserverToken);
+        m_observedReport = shown;
+        m_reportObserverToken = 0;
+        if (!shown)
+            return;
+        QPointer<VariableWindowController> self(this);
+        m_reportObserverToken = shown->addChangeObserver([self](const ReportChange& change) {
+            if (self && change.subject == ReportChange::Subject::variables)
+                self->m_model->reload();
+        });
+        return;
+    }
     auto board = scheme();
     if (board == m_observed.lock())
         return;
@@ -150,12 +196,19 @@ void VariableWindowController::observe()
 void VariableWindowController::reload()
 {
     observe();
-    if (m_document) {
-        const QString name = m_document->displayName();
+    const Document* document = m_document ? static_cast<const Document*>(m_document.data()) : m_reportDocument.data();
+    if (document) {
+        const QString name = document->displayName();
         setWindowTitle(localized("Variables for %1", "window title for variables")
                 .arg(name.isEmpty() ? localized("Unknown", "Unknown name for an item") : name));
+        // A report has name variables only.
+        m_colorButton->setEnabled(!m_document.isNull());
+        m_calculationButton->setEnabled(!m_document.isNull());
     }
-    m_model->setScheme(scheme());
+    if (m_reportDocument)
+        m_model->setReport(report());
+    else
+        m_model->setScheme(scheme());
     m_editButton->setEnabled(false);
     m_removeButton->setEnabled(false);
 }
@@ -172,18 +225,36 @@ std::vector<int> VariableWindowController::selectedRows() const
 bool VariableWindowController::addVariable(const QString& name)
 {
     auto board = scheme();
-    if (!board)
+    auto shown = report();
+    if (!board && !shown)
         return false;
     if (name.isEmpty()) {
         variablesWindowWarn(localized("You need to provide a name for the variable.", "add variable buttons"));
         return false;
     }
+    if (shown)
+        return addReportVariable(*shown, name);
     // Built-in names stand in texts as tokens too.
     if (board->hasTokenVariable(name) || Highlightscheme::reservedVariableNames().contains(name)) {
         variablesWindowWarn(localized("There is already a variable with this name.", "add variable buttons"));
         return false;
     }
     board->addVariable(name);
+    return true;
+}
+
+bool VariableWindowController::addReportVariable(Report& report, const QString& name)
+{
+    const auto& variables = report.variables();
+    const bool taken = std::any_of(
+        variables.begin(), variables.end(), [&name](const auto& variable) { return variable->name() == name; });
+    if (taken) {
+        variablesWindowWarn(localized("There is already a variable with this name.", "add variable buttons"));
+        return false;
+    }
+    report.setVariable(name, std::nullopt);
+    report.noteVariablesEdit();
+    m_model->reload();
     return true;
 }
 
@@ -205,7 +276,7 @@ bool VariableWindowController::renameVariable(const QString& oldName, const QStr
 
 void VariableWindowController::addVariableButton()
 {
-    if (!scheme())
+    if (!scheme() && !report())
         return;
     QPointer<VariableWindowController> self(this);
     Functions::askTextOkCancel(localized("Please give the name for the new variable.", "add variable buttons"),
@@ -260,8 +331,17 @@ void VariableWindowController::changeVariable()
 
 void VariableWindowController::removeSelectedVariables()
 {
-    auto board = scheme();
     const auto rows = selectedRows();
+    if (auto shown = report()) {
+        // No question and no undo for a report's variables; its items keep their "[name]" texts.
+        if (rows.empty())
+            return;
+        shown->removeVariables(rows);
+        shown->noteVariablesEdit();
+        m_model->reload();
+        return;
+    }
+    auto board = scheme();
     if (!board || rows.empty())
         return;
     std::vector<std::shared_ptr<HighlightVariable>> variables;

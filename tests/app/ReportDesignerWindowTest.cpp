@@ -15,14 +15,17 @@
 #include "reports/ui/ReportProgrammingView.h"
 #include "reports/ui/ReportView.h"
 #include "reports/ui/ReportViewController.h"
+#include "scheme/ui/VariableWindowController.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +200,26 @@ TEST_F(ReportDesignerWindow, AddALabelPlacesItAtTheFirstFreeSpotUndoably)
     EXPECT_EQ(report.undoManager()->undoActionName().toStdString(), "add item");
     // The block canvas shows the one selected item.
     EXPECT_EQ(window.contentViewController()->programmingView()->selectedItem(), items[1]);
+}
+
+TEST_F(ReportDesignerWindow, VariablesMenuOpensTheReportsOneVariablesWindowOnTheDesigner)
+{
+    VariableWindowController::install();
+    ReportDocument report;
+    ReportWindowController window(&report);
+    window.window()->show();
+    ASSERT_TRUE(window.toolbar()->actions().contains(window.variablesAction()));
+    for (int time = 0; time < 2; ++time) {
+        std::unique_ptr<QMenu> menu(window.makeVariablesMenu());
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Show all used variables"));
+        menu->actions().front()->trigger();
+    }
+    const QPointer<QObject> variables = report.variableWindowController();
+    ASSERT_TRUE(qobject_cast<VariableWindowController*>(variables.data()));
+    EXPECT_EQ(window.window()->findChildren<VariableWindowController*>().size(), 1);
+    report.close();
+    EXPECT_TRUE(variables.isNull());
 }
 
 } // namespace
