@@ -82,6 +82,8 @@ void AngleEditorVideoRow::mousePressEvent(QMouseEvent* event)
     const auto [video, handle] = hit(event->position().x());
     m_dragging = video != nullptr;
     m_pressX = event->position().x();
+    m_pressed = video;
+    m_moving = handle == AngleEditorSession::Handle::none;
     if (video) {
         video->selected = true;
         m_session.beginDrag(video, handle);
@@ -94,15 +96,26 @@ void AngleEditorVideoRow::mouseMoveEvent(QMouseEvent* event)
     const double duration = m_session.duration();
     if (!m_dragging || width() <= 0 || duration <= 0)
         return;
-    m_session.dragBy(duration * (event->position().x() - m_pressX) / width());
+    // Off the row a moved bar waits at its old place: it is going to another angle.
+    const double y = event->position().y();
+    const bool offRow = m_moving && (y < 0 || y >= height());
+    m_session.dragBy(offRow ? 0 : duration * (event->position().x() - m_pressX) / width());
     emit videoChanged();
 }
 
-void AngleEditorVideoRow::mouseReleaseEvent(QMouseEvent*)
+void AngleEditorVideoRow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!m_dragging)
         return;
     m_dragging = false;
+    const int y = int(event->position().y());
+    const bool offRow = m_moving && (y < 0 || y >= height());
+    if (offRow)
+        m_session.dragBy(0);
     m_session.endDrag();
+    auto video = std::move(m_pressed);
     emit dragFinished();
+    const double duration = m_session.duration();
+    if (offRow && video && width() > 0)
+        emit videoDraggedOut(video, event->globalPosition(), duration * m_pressX / width() - video->start);
 }

@@ -32,6 +32,9 @@ signals:
     void videoPressed();
     void videoChanged();
     void dragFinished();
+    // A bar was dragged off its row and let go at `globalPosition`; `grabOffset` is the time between the
+    // bar's start and the point where it was held.
+    void videoDraggedOut(const std::shared_ptr<AngleVideo>& video, const QPointF& globalPosition, double grabOffset);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -45,4 +48,6 @@ private:
     double m_currentPosition = 0;
     bool m_dragging = false;
     double m_pressX = 0;
+    std::shared_ptr<AngleVideo> m_pressed;
+    bool m_moving = false;
 };

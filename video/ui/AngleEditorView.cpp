@@ -154,10 +154,11 @@ void AngleEditorView::reloadPlayers()
             refreshRows();
             seekPlayers();
         });
-        connect(row, &AngleEditorVideoRow::dragFinished, this, [this] {
-            // A move can change which player covers a time: rebuild so every preview plays its own video.
-            m_undoButton->setEnabled(m_session->canUndo());
-        });
+        connect(row, &AngleEditorVideoRow::dragFinished, this, [this] { m_undoButton->setEnabled(m_session->canUndo()); });
+        connect(row, &AngleEditorVideoRow::videoDraggedOut, this,
+            [this](const std::shared_ptr<AngleVideo>& video, const QPointF& globalPosition, double grabOffset) {
+                moveVideoToRow(video, globalPosition, grabOffset);
+            });
     }
     m_rowStack->addStretch(1);
     applyVisibility();
@@ -297,6 +298,22 @@ void AngleEditorView::dropFiles(const QStringList& paths, int row)
     }
     if (added)
         reloadPlayers();
+}
+
+void AngleEditorView::moveVideoToRow(
+    const std::shared_ptr<AngleVideo>& video, const QPointF& globalPosition, double grabOffset)
+{
+    const int row = rowAt(mapFromGlobal(globalPosition.toPoint()));
+    auto target = m_session->angle(row);
+    if (!target || target == video->angle.lock())
+        return;
+    AngleEditorVideoRow* targetRow = m_rows[size_t(row)];
+    const double duration = m_session->duration();
+    const double x = targetRow->mapFromGlobal(globalPosition).x();
+    const double time = targetRow->width() > 0 ? duration * x / targetRow->width() : 0;
+    m_session->moveVideoToAngle(video, row, time - grabOffset);
+    // The rows are rebuilt once the release that got here has left the old row.
+    QMetaObject::invokeMethod(this, &AngleEditorView::reloadPlayers, Qt::QueuedConnection);
 }
 
 int AngleEditorView::rowAt(const QPoint& position) const

@@ -9,6 +9,7 @@
 #include <vector>
 
 class AngleEditorSession;
+class AngleVideo;
 class AnglePlayer;
 class AngleEditorVideoRow;
 class QHBoxLayout;
@@ -64,6 +65,9 @@ private:
     void applyVisibility();
     void refreshRows();
     int rowAt(const QPoint& position) const;
+    // A bar let go over another angle's row joins that angle where it was let go (after its last video when
+    // it would overlap one).
+    void moveVideoToRow(const std::shared_ptr<AngleVideo>& video, const QPointF& globalPosition, double grabOffset);
     double frameStep() const;
 
     std::shared_ptr<AngleEditorSession> m_session;

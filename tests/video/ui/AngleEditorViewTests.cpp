@@ -127,4 +127,26 @@ TEST_F(AngleEditorViewTest, HidingAnAngleHidesAndSilencesItsPreview)
     }
 }
 
+TEST_F(AngleEditorViewTest, ABarLetGoOnAnotherRowJoinsThatAngle)
+{
+    AngleEditorVideoRow* source = view->rows()[2];
+    AngleEditorVideoRow* target = view->rows()[0];
+    auto video = source->angle()->videos()[0];
+    const QPoint press(int((source->xForTime(video->start) + source->xForTime(video->end())) / 2), source->height() / 2);
+    const QPoint over = source->mapFrom(view.get(), target->mapTo(view.get(), QPoint(press.x(), target->height() / 2)));
+    QTest::mousePress(source, Qt::LeftButton, {}, press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), source->mapToGlobal(QPointF(over)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(source, &move);
+    QTest::mouseRelease(source, Qt::LeftButton, {}, over);
+    // The previews are rebuilt once the release is over.
+    ASSERT_TRUE(waitUntil([&] { return view->players()[0]->players().size() == 2; }));
+    EXPECT_TRUE(view->session().angle(2)->videos().empty());
+    // It would overlap the first angle's video, so it follows it.
+    EXPECT_DOUBLE_EQ(video->start, 2.0);
+    view->undo();
+    EXPECT_EQ(view->session().angle(2)->videos().size(), 1u);
+    EXPECT_DOUBLE_EQ(video->start, 1.0);
+}
+
 } // namespace
