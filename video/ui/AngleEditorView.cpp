@@ -3,6 +3,8 @@
 #include "media/MediaTime.h"
 #include "platform/Localized.h"
 #include "services/Functions.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 #include "video/Angle.h"
 #include "video/AngleEditorSession.h"
 #include "video/AngleVideo.h"
@@ -85,6 +87,7 @@ AngleEditorView::AngleEditorView(std::shared_ptr<AngleEditorSession> session, QW
     connect(show, &QPushButton::clicked, this, [this] { setAllVisible(true); });
     connect(hide, &QPushButton::clicked, this, [this] { setAllVisible(false); });
     connect(m_undoButton, &QPushButton::clicked, this, &AngleEditorView::undo);
+    m_undoButton->setShortcut(QKeySequence::Undo);
 
     m_ticks.setInterval(40);
     connect(&m_ticks, &QTimer::timeout, this, &AngleEditorView::tick);
@@ -335,7 +338,9 @@ void AngleEditorView::keyPressEvent(QKeyEvent* event)
             break;
         }
     }
-    const double step = event->modifiers() & Qt::ShiftModifier ? 5.0 : frameStep();
+    const double step = event->modifiers() & Qt::ShiftModifier
+        ? Preferences::getDouble(QString::fromLatin1(PreferenceIdentifier::Playback::videoFastForwardSeconds), 5.0)
+        : frameStep();
     switch (event->key()) {
     case Qt::Key_Space:
         isPlaying() ? pause() : play();

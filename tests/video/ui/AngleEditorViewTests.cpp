@@ -149,4 +149,30 @@ TEST_F(AngleEditorViewTest, ABarLetGoOnAnotherRowJoinsThatAngle)
     EXPECT_DOUBLE_EQ(video->start, 1.0);
 }
 
+TEST_F(AngleEditorViewTest, TheArrowKeysNudgeTheSelectedVideoOrElseMoveTheTime)
+{
+    const double frame = 1.0 / MediaFixtures::frameRate;
+    view->setCurrentTime(1.25);
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    EXPECT_NEAR(view->currentTime(), 1.25 + frame, 1e-9);
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    EXPECT_NEAR(view->currentTime(), 1.25 - frame, 1e-9);
+
+    AngleEditorVideoRow* row = view->rows()[1];
+    auto video = row->angle()->videos()[0];
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(int(row->xForTime(video->start + 1)), row->height() / 2));
+    ASSERT_TRUE(video->selected);
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    EXPECT_NEAR(video->start, 0.5 + frame, 1e-9);
+    EXPECT_NEAR(view->currentTime(), 1.25 - frame, 1e-9);
+    view->undo();
+    EXPECT_DOUBLE_EQ(view->session().angle(1)->videos()[0]->start, 0.5);
+
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    EXPECT_TRUE(view->isPlaying());
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    EXPECT_FALSE(view->isPlaying());
+}
+
 } // namespace
