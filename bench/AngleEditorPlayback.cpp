@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <functional>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -140,21 +141,37 @@ void BM_AngleEditorFrameStep(benchmark::State& state)
     auto oneView = editor(*one, folder.path());
     std::vector<double> fourTimes, oneTimes;
     int step = 0;
-    const auto measure = [](AngleEditorView& view, double time) {
-        view.setCurrentTime(time);
-        while (!allShown(view, {}))
+    // -1 when the previews did not all show within 10 s.
+    const auto waitFor = [](const std::function<bool()>& condition) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!condition()) {
+            if (millisecondsSince(start) > 10000)
+                return false;
             spinLoop(1);
+        }
+        return true;
+    };
+    const auto measure = [&](AngleEditorView& view, double time) {
+        view.setCurrentTime(time);
+        if (!waitFor([&] { return allShown(view, {}); }))
+            return -1.0;
         const auto before = images(view);
         const auto start = std::chrono::steady_clock::now();
         view.stepFrames(1);
-        while (!allShown(view, before))
-            spinLoop(1);
+        if (!waitFor([&] { return allShown(view, before); }))
+            return -1.0;
         return millisecondsSince(start);
     };
     for (auto _ : state) {
         const double time = 1 + (step++ * 7 % (fileSeconds - 3));
-        oneTimes.push_back(measure(*oneView, time));
-        fourTimes.push_back(measure(*fourView, time));
+        const double single = measure(*oneView, time);
+        const double all = measure(*fourView, time);
+        if (single < 0 || all < 0) {
+            state.SkipWithError("a step did not reach every preview within 10 s");
+            return;
+        }
+        oneTimes.push_back(single);
+        fourTimes.push_back(all);
     }
     reportP95(state, oneTimes, "one_angle_");
     reportP95(state, fourTimes, "four_angles_");

@@ -175,4 +175,16 @@ TEST_F(AngleEditorViewTest, TheArrowKeysNudgeTheSelectedVideoOrElseMoveTheTime)
     EXPECT_FALSE(view->isPlaying());
 }
 
+TEST_F(AngleEditorViewTest, PlayingMovesEveryPreviewOnTheSharedClock)
+{
+    view->setCurrentTime(1.0);
+    ASSERT_TRUE(waitUntil([&] { return shows({ 24, 18, 0 }); }));
+    view->play();
+    EXPECT_TRUE(waitUntil([&] {
+        const auto frames = shownFrames();
+        return frames[0] > 26 && frames[1] > 20 && frames[2] > 2;
+    })) << ::testing::PrintToString(shownFrames());
+    view->pause();
+}
+
 } // namespace
