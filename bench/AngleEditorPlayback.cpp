@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <functional>
 #include <QEventLoop>
 #include <QProcess>
@@ -46,11 +47,15 @@ double cpuSeconds(int who)
 // `count` angles of the same 1080p file in a package folder.
 std::shared_ptr<Angles> angles(const QString& folder, int count)
 {
-    const QString file = benchmarkVideo(QStringLiteral("1080p30-long.mp4"), 30, fileSeconds);
-    if (file.isEmpty())
+    const QString source = benchmarkVideo(QStringLiteral("1080p30-long.mp4"), 30, fileSeconds);
+    if (source.isEmpty())
         return nullptr;
     auto made = Angles::create(false);
     for (int i = 0; i < count; ++i) {
+        // The editor finds an angle's files in the package folder.
+        const QString file = QDir(folder).filePath(QStringLiteral("angle%1.mp4").arg(i + 1));
+        if (!QFile::exists(file) && !QFile::copy(source, file))
+            return nullptr;
         auto video = AngleVideo::open(file, 0, 0, 0, true);
         if (!video)
             return nullptr;
