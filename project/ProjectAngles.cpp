@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/NotificationName.h"
+#include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectWindows.h"
 #include "services/Functions.h"
@@ -179,6 +180,31 @@ void ProjectAngles::storeAngles()
     refreshStoredAngles();
     m_document.setShouldSave(couldSave);
     m_document.saveDocument();
+}
+
+void ProjectAngles::replaceAngles(const QVariantList& entries)
+{
+    auto edited = Angles::fromDictionaries(entries, videosFolder());
+    if (!edited)
+        return;
+    const QVariantList previous = m_angles->dictionaryRepresentation();
+    m_angles->items = edited->items;
+    for (const auto& angle : m_angles->items)
+        angle->angles = m_angles;
+    edited->items.clear();
+    m_angles->checkVideos();
+    for (const auto& video : m_angles->allVideos())
+        video->detectFieldColorsIfNeeded();
+    settleLayouts();
+    storeAngles();
+    if (UndoManager* undo = m_document.undoManager()) {
+        std::weak_ptr<ProjectAngles> weak = weak_from_this();
+        undo->registerUndo(this, [weak, previous] {
+            if (auto self = weak.lock())
+                self->replaceAngles(previous);
+        });
+        undo->setActionName(localized("Edit Angles", "undo angle editor"));
+    }
 }
 
 void ProjectAngles::updateVideoStateIcon(std::optional<bool> hasIssue)

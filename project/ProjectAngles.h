@@ -61,6 +61,10 @@ public:
     void attachSegmentationData(std::shared_ptr<fMP4SegmentationData> store, const QString& path,
         std::function<void(std::shared_ptr<Angle>)> completion);
 
+    // The angle editor's result: the angles become those of `entries` (their stored form), the layouts are
+    // settled, the project is saved. One undo step, which puts the previous angles back the same way.
+    void replaceAngles(const QVariantList& entries);
+
     // The package's "videos" folder; empty while the project has no file.
     QString videosFolder() const;
     // After the videos changed: every angle drops its composition, the layouts are regenerated, the current

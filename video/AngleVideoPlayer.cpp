@@ -6,7 +6,7 @@
 
 AngleVideoPlayer::AngleVideoPlayer(const std::shared_ptr<AngleVideo>& video)
     : m_video(video)
-    , m_player(video && !video->fakeVideo ? PlayerItem::create(video->url) : nullptr)
+    , m_player(std::make_shared<Player>(video && !video->fakeVideo ? PlayerItem::create(video->url) : nullptr))
 {
 }
 
@@ -18,11 +18,11 @@ MediaTime AngleVideoPlayer::fileTime(const MediaTime& projectTime) const
 
 void AngleVideoPlayer::seekToTime(const MediaTime& time, std::function<void()> completion)
 {
-    seekExactly(m_player, fileTime(time), std::move(completion));
+    seekExactly(*m_player, fileTime(time), std::move(completion));
 }
 
 void AngleVideoPlayer::setRate(double rate, const MediaTime& time)
 {
-    seekExactly(m_player, fileTime(time));
-    m_player.setRate(rate);
+    seekExactly(*m_player, fileTime(time));
+    m_player->setRate(rate);
 }

@@ -15,7 +15,9 @@ public:
     explicit AngleVideoPlayer(const std::shared_ptr<AngleVideo>& video);
 
     std::shared_ptr<AngleVideo> video() const { return m_video.lock(); }
-    Player& player() { return m_player; }
+    Player& player() { return *m_player; }
+    // For the view that shows the player's pictures.
+    const std::shared_ptr<Player>& sharedPlayer() const { return m_player; }
 
     // An exact seek to project time `time`; once the video is gone, `time` is taken as file time.
     void seekToTime(const MediaTime& time, std::function<void()> completion = {});
@@ -26,5 +28,5 @@ private:
     MediaTime fileTime(const MediaTime& projectTime) const;
 
     std::weak_ptr<AngleVideo> m_video;
-    Player m_player;
+    std::shared_ptr<Player> m_player;
 };

@@ -1,6 +1,7 @@
 #include "app/ui/MainWindowController.h"
 
 #include "app/ui/AnalyserViewController.h"
+#include "app/ui/AngleEditorWindowController.h"
 #include "app/ui/ApplicationMenus.h"
 #include "detection/SportDetectorType.h"
 #include "export/ui/ExportPanels.h"
@@ -573,6 +574,10 @@ void MainWindowController::buildMainMenu()
         if (ProjectDocument* document = project())
             document->playSelectedHighlights(false);
     });
+    QAction* angleEditor = video->addAction(localized("Angle Editor…", "Menu item"));
+    angleEditor->setObjectName(QStringLiteral("showVideoAngleEditor"));
+    connect(angleEditor, &QAction::triggered, this,
+        [this] { AngleEditorWindowController::show(project(), m_content ? m_content->window() : nullptr); });
     addProjectItem(video, QStringLiteral("flipAngleHorizontal"), localized("Flip angle horizontally", "Menu item"),
         QKeySequence(), &ProjectDocument::flipAngleHorizontal);
     // Capture mode opens the capture setup for this project; in capture mode it leaves it, asking first while

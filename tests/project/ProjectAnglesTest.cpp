@@ -16,6 +16,8 @@
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/playlist/PlaylistTestSupport.h"
+#include "video/AngleEditorSession.h"
+#include "platform/UndoManager.h"
 #include "video/Angle.h"
 #include "video/AngleLayouts.h"
 #include "video/AngleVideo.h"
@@ -416,6 +418,47 @@ TEST_F(ProjectAnglesTest, ALivePartStoreJoinsItsRecordingAndStreamsWithARemoteSe
     // The companion apps are told to reload their live feed.
     EXPECT_EQ(server->log, QStringList { QStringLiteral("broadcast 904") });
     document->remoteDispatch()->setRemoteServer(nullptr);
+}
+
+TEST_F(ProjectAnglesTest, TheAngleEditorsWriteBackIsOneUndoStep)
+{
+    addFile(MediaFixtures::indexedMp4(), "one.mp4");
+    addFile(MediaFixtures::indexedMp4(), "two.mp4");
+    auto first = angleEntry("6F1C3C0B-8C57-4E0E-9D4C-2B4C3F0A9E11", { entry("one.mp4", 0) });
+    auto second = angleEntry("0B7A4F52-1E9B-4F6A-8D7E-3C2B1A0F9E88", { entry("two.mp4", 1) });
+    second.insert("title", "Wide");
+    document->setSetting("angles", QVariantList { first, second });
+    projectAngles().loadAngles([](const QString&) { return true; });
+    ASSERT_EQ(angles().items.size(), 2u);
+    const auto projectAnglesObject = projectAngles().angles();
+
+    AngleEditorSession editor(angles(), videos);
+    editor.moveAngle(1, 0);
+    editor.renameAngle(1, "Tribune");
+    editor.nudgeVideo(editor.angle(0)->videos()[0], 0.5);
+    document->undoManager()->removeAllActions();
+    projectAngles().replaceAngles(editor.dictionaries());
+
+    // The same model object, with the edited angles, stored and settled.
+    ASSERT_EQ(projectAngles().angles(), projectAnglesObject);
+    ASSERT_EQ(angles().items.size(), 2u);
+    EXPECT_EQ(angles().items[0]->title, "Wide");
+    EXPECT_EQ(angles().items[1]->title, "Tribune");
+    EXPECT_DOUBLE_EQ(angles().items[0]->videos()[0]->start, 1.5);
+    EXPECT_EQ(angles().items[0]->angles.lock(), projectAnglesObject);
+    EXPECT_DOUBLE_EQ(angles().duration(), 3.5);
+    EXPECT_EQ(document->setting("angles").toList(), angles().dictionaryRepresentation());
+    ASSERT_NE(document->currentAngleLayout(), nullptr);
+    EXPECT_NE(angles().layouts()->layout(document->currentAngleLayout()->uuid), nullptr);
+
+    ASSERT_TRUE(document->undoManager()->canUndo());
+    document->undoManager()->undo();
+    EXPECT_EQ(document->setting("angles").toList().value(0).toMap().value("title"), "Cam");
+    EXPECT_EQ(angles().items[0]->title, "Cam");
+    EXPECT_DOUBLE_EQ(angles().items[1]->videos()[0]->start, 1);
+    EXPECT_FALSE(document->undoManager()->canUndo());
+    document->undoManager()->redo();
+    EXPECT_EQ(angles().items[1]->title, "Tribune");
 }
 
 } // namespace

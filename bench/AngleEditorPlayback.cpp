@@ -1,0 +1,187 @@
+// The angle editor with four 1080p30 angles: CPU of 20 s of playing at 1x against four ffmpeg runs decoding and
+// scaling the same files to the preview size, and the time a one-frame step takes to show in all four
+// previews against one preview alone (p95, same run).
+#include "bench/common/BenchmarkReport.h"
+#include "bench/common/BenchmarkVideo.h"
+#include "video/Angle.h"
+#include "video/AngleEditorSession.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
+#include "video/ui/AngleEditorView.h"
+#include "video/ui/AnglePlayer.h"
+#include "video/ui/PlayerViewCustom.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int fileSeconds = 30;
+constexpr int playSeconds = 20;
+
+void spinLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double cpuSeconds(int who)
+{
+    rusage usage {};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// `count` angles of the same 1080p file in a package folder.
+std::shared_ptr<Angles> angles(const QString& folder, int count)
+{
+    const QString source = benchmarkVideo(QStringLiteral("1080p30-long.mp4"), 30, fileSeconds);
+    if (source.isEmpty())
+        return nullptr;
+    auto made = Angles::create(false);
+    for (int i = 0; i < count; ++i) {
+        // The editor finds an angle's files in the package folder.
+        const QString file = QDir(folder).filePath(QStringLiteral("angle%1.mp4").arg(i + 1));
+        if (!QFile::exists(file) && !QFile::copy(source, file))
+            return nullptr;
+        auto video = AngleVideo::open(file, 0, 0, 0, true);
+        if (!video)
+            return nullptr;
+        auto angle = Angle::create(folder, QStringLiteral("Angle %1").arg(i + 1), QUuid::createUuid());
+        made->append(angle, true);
+        angle->addVideo(video);
+    }
+    return made;
+}
+
+std::unique_ptr<AngleEditorView> editor(const Angles& project, const QString& folder)
+{
+    auto view = std::make_unique<AngleEditorView>(std::make_shared<AngleEditorSession>(project, folder));
+    view->resize(1280, 720);
+    view->show();
+    return view;
+}
+
+bool allShown(const AngleEditorView& view, const std::vector<QImage>& before)
+{
+    for (size_t i = 0; i < view.players().size(); ++i) {
+        const QImage& now = view.players()[i]->view()->currentImage();
+        if (now.isNull() || (i < before.size() && now.cacheKey() == before[i].cacheKey()))
+            return false;
+    }
+    return true;
+}
+
+std::vector<QImage> images(const AngleEditorView& view)
+{
+    std::vector<QImage> result;
+    for (AnglePlayer* player : view.players())
+        result.push_back(player->view()->currentImage());
+    return result;
+}
+
+void BM_AngleEditorFourAnglePlayback(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    auto project = angles(folder.path(), 4);
+    if (!project) {
+        state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+        return;
+    }
+    for (auto _ : state) {
+        auto view = editor(*project, folder.path());
+        view->setCurrentTime(0);
+        spinLoop(1000);
+        const QSize preview = view->players().front()->view()->size();
+        const double before = cpuSeconds(RUSAGE_SELF);
+        view->play();
+        spinLoop(playSeconds * 1000);
+        view->pause();
+        const double ours = cpuSeconds(RUSAGE_SELF) - before;
+        view.reset();
+
+        const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
+        std::vector<std::unique_ptr<QProcess>> runs;
+        const QString file = project->items.front()->videos().front()->url;
+        for (int i = 0; i < 4; ++i) {
+            auto run = std::make_unique<QProcess>();
+            run->start(QStringLiteral("ffmpeg"),
+                { "-v", "error", "-threads", "2", "-re", "-t", QString::number(playSeconds), "-i", file, "-vf",
+                    QStringLiteral("scale=%1:%2").arg(preview.width()).arg(preview.height()), "-f", "null", "-" });
+            runs.push_back(std::move(run));
+        }
+        for (auto& run : runs)
+            run->waitForFinished(-1);
+        const double reference = cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
+        state.counters["editor_cpu_s"] = ours;
+        state.counters["ffmpeg_cpu_s"] = reference;
+        state.counters["cpu_ratio"] = reference > 0 ? ours / reference : 0;
+    }
+}
+BENCHMARK(BM_AngleEditorFourAnglePlayback)->Iterations(1)->Unit(benchmark::kSecond);
+
+// One frame forward at random times, shown in all four previews and in one preview alone.
+void BM_AngleEditorFrameStep(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    auto four = angles(folder.path(), 4);
+    auto one = angles(folder.path(), 1);
+    if (!four || !one) {
+        state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+        return;
+    }
+    auto fourView = editor(*four, folder.path());
+    auto oneView = editor(*one, folder.path());
+    std::vector<double> fourTimes, oneTimes;
+    int step = 0;
+    // -1 when the previews did not all show within 10 s.
+    const auto waitFor = [](const std::function<bool()>& condition) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!condition()) {
+            if (millisecondsSince(start) > 10000)
+                return false;
+            spinLoop(1);
+        }
+        return true;
+    };
+    const auto measure = [&](AngleEditorView& view, double time) {
+        view.setCurrentTime(time);
+        if (!waitFor([&] { return allShown(view, {}); }))
+            return -1.0;
+        const auto before = images(view);
+        const auto start = std::chrono::steady_clock::now();
+        view.stepFrames(1);
+        if (!waitFor([&] { return allShown(view, before); }))
+            return -1.0;
+        return millisecondsSince(start);
+    };
+    for (auto _ : state) {
+        const double time = 1 + (step++ * 7 % (fileSeconds - 3));
+        const double single = measure(*oneView, time);
+        const double all = measure(*fourView, time);
+        if (single < 0 || all < 0) {
+            state.SkipWithError("a step did not reach every preview within 10 s");
+            return;
+        }
+        oneTimes.push_back(single);
+        fourTimes.push_back(all);
+    }
+    reportP95(state, oneTimes, "one_angle_");
+    reportP95(state, fourTimes, "four_angles_");
+    state.counters["p95_ratio"] = state.counters["four_angles_p95_ms"] / state.counters["one_angle_p95_ms"];
+}
+BENCHMARK(BM_AngleEditorFrameStep)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+} // namespace

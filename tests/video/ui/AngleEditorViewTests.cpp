@@ -1,0 +1,190 @@
+#include "tests/common/TestSupport.h"
+#include "tests/media/MediaFixtures.h"
+#include "tests/video/VideoTestSupport.h"
+#include "video/Angle.h"
+#include "media/Player.h"
+#include "video/AngleEditorSession.h"
+#include "video/AngleVideoPlayer.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
+#include "video/ui/AngleEditorVideoRow.h"
+#include "video/ui/AngleEditorView.h"
+#include "video/ui/AnglePlayer.h"
+#include "video/ui/PlayerViewCustom.h"
+
+#include <QDir>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+// Three angles of the indexed video (frame index in the pixels), each with its own offset and trim.
+struct AngleEditorViewTest : PackageFixture {
+    std::shared_ptr<Angles> project;
+    std::unique_ptr<AngleEditorView> view;
+
+    void SetUp() override
+    {
+        PackageFixture::SetUp();
+        SKIP_WITHOUT_FFMPEG();
+        project = Angles::create(false);
+        // start, trimStart of each angle's one video
+        const double timing[3][2] = { { 0, 0 }, { 0.5, 0.25 }, { 1.0, 0 } };
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QStringLiteral("angle%1.mp4").arg(i + 1);
+            addVideoFile(MediaFixtures::indexedMp4(), name);
+            auto video = AngleVideo::open(QDir(videos).filePath(name), 0, timing[i][1], 0, true);
+            ASSERT_NE(video, nullptr);
+            auto angle = Angle::create(videos, QStringLiteral("Angle %1").arg(i + 1), QUuid::createUuid());
+            project->append(angle, true);
+            angle->addVideo(video);
+            video->start = timing[i][0];
+        }
+        view = std::make_unique<AngleEditorView>(std::make_shared<AngleEditorSession>(*project, videos));
+        view->resize(900, 600);
+        view->show();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        PackageFixture::TearDown();
+    }
+    // The frame each preview shows, -1 for an empty one.
+    std::vector<int> shownFrames() const
+    {
+        std::vector<int> frames;
+        for (AnglePlayer* player : view->players()) {
+            const bool empty = !player->view()->isVisible() || player->view()->currentImage().isNull();
+            frames.push_back(empty ? -1 : MediaFixtures::frameIndex(player->view()->currentImage()));
+        }
+        return frames;
+    }
+    bool shows(const std::vector<int>& expected) const { return shownFrames() == expected; }
+};
+
+TEST_F(AngleEditorViewTest, EveryPreviewShowsItsAnglesFrameOfTheProjectTime)
+{
+    ASSERT_EQ(view->players().size(), 3u);
+    ASSERT_EQ(view->rows().size(), 3u);
+    struct {
+        double time;
+        std::vector<int> frames;
+    } cases[] = {
+        // 1.25 s: file times 1.25, 1.25 - (0.5 - 0.25) = 1.0 and 0.25.
+        { 1.25, { 30, 24, 6 } },
+        // Before the third angle's video its preview is empty.
+        { 0.5, { 12, 6, -1 } },
+        // Its start and the first angle's end are both shown.
+        { 1.0, { 24, 18, 0 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        view->setCurrentTime(c.time);
+        EXPECT_TRUE(waitUntil([&] { return shows(c.frames); })) << ::testing::PrintToString(shownFrames());
+    }
+    // One frame on: every preview moves by one.
+    view->setCurrentTime(1.25);
+    ASSERT_TRUE(waitUntil([&] { return shows({ 30, 24, 6 }); }));
+    view->stepFrames(1);
+    EXPECT_TRUE(waitUntil([&] { return shows({ 31, 25, 7 }); })) << ::testing::PrintToString(shownFrames());
+}
+
+TEST_F(AngleEditorViewTest, DraggingABarMovesItsAngleAndRefreshesThePreview)
+{
+    view->setCurrentTime(1.25);
+    ASSERT_TRUE(waitUntil([&] { return shows({ 30, 24, 6 }); }));
+    AngleEditorVideoRow* row = view->rows()[2];
+    auto video = row->angle()->videos()[0];
+    // Press in the middle of the third angle's bar, then drag it a quarter second earlier.
+    const double middle = (row->xForTime(video->start) + row->xForTime(video->end())) / 2;
+    const double quarter = row->xForTime(0.25);
+    const QPoint press(int(middle), row->height() / 2);
+    QTest::mousePress(row, Qt::LeftButton, {}, press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(middle - quarter, press.y()), row->mapToGlobal(QPointF(middle - quarter, press.y())),
+        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(row, &move);
+    QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(int(middle - quarter), press.y()));
+    EXPECT_NEAR(video->start, 0.75, 0.02);
+    // 1.25 is now 0.5 s into the file.
+    EXPECT_TRUE(waitUntil([&] { return shownFrames()[2] >= 11 && shownFrames()[2] <= 13; }))
+        << ::testing::PrintToString(shownFrames());
+    // The project keeps its own angles until the editor writes them back.
+    EXPECT_DOUBLE_EQ(project->items[2]->videos()[0]->start, 1.0);
+    EXPECT_TRUE(view->session().isChanged());
+}
+
+TEST_F(AngleEditorViewTest, HidingAnAngleHidesAndSilencesItsPreview)
+{
+    view->setAllVisible(false);
+    for (AnglePlayer* player : view->players()) {
+        EXPECT_FALSE(player->isVisible());
+        EXPECT_EQ(player->players()[0]->player().volume(), 0.0f);
+    }
+    view->undo();
+    for (AnglePlayer* player : view->players()) {
+        EXPECT_TRUE(player->isVisible());
+        EXPECT_EQ(player->players()[0]->player().volume(), 1.0f);
+    }
+}
+
+TEST_F(AngleEditorViewTest, ABarLetGoOnAnotherRowJoinsThatAngle)
+{
+    AngleEditorVideoRow* source = view->rows()[2];
+    AngleEditorVideoRow* target = view->rows()[0];
+    auto video = source->angle()->videos()[0];
+    const QPoint press(int((source->xForTime(video->start) + source->xForTime(video->end())) / 2), source->height() / 2);
+    const QPoint over = source->mapFrom(view.get(), target->mapTo(view.get(), QPoint(press.x(), target->height() / 2)));
+    QTest::mousePress(source, Qt::LeftButton, {}, press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(over), source->mapToGlobal(QPointF(over)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(source, &move);
+    QTest::mouseRelease(source, Qt::LeftButton, {}, over);
+    // The previews are rebuilt once the release is over.
+    ASSERT_TRUE(waitUntil([&] { return view->players()[0]->players().size() == 2; }));
+    EXPECT_TRUE(view->session().angle(2)->videos().empty());
+    // It would overlap the first angle's video, so it follows it.
+    EXPECT_DOUBLE_EQ(video->start, 2.0);
+    view->undo();
+    EXPECT_EQ(view->session().angle(2)->videos().size(), 1u);
+    EXPECT_DOUBLE_EQ(video->start, 1.0);
+}
+
+TEST_F(AngleEditorViewTest, TheArrowKeysNudgeTheSelectedVideoOrElseMoveTheTime)
+{
+    const double frame = 1.0 / MediaFixtures::frameRate;
+    view->setCurrentTime(1.25);
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    EXPECT_NEAR(view->currentTime(), 1.25 + frame, 1e-9);
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    QTest::keyClick(view.get(), Qt::Key_Left);
+    EXPECT_NEAR(view->currentTime(), 1.25 - frame, 1e-9);
+
+    AngleEditorVideoRow* row = view->rows()[1];
+    auto video = row->angle()->videos()[0];
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(int(row->xForTime(video->start + 1)), row->height() / 2));
+    ASSERT_TRUE(video->selected);
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    EXPECT_NEAR(video->start, 0.5 + frame, 1e-9);
+    EXPECT_NEAR(view->currentTime(), 1.25 - frame, 1e-9);
+    view->undo();
+    EXPECT_DOUBLE_EQ(view->session().angle(1)->videos()[0]->start, 0.5);
+
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    EXPECT_TRUE(view->isPlaying());
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    EXPECT_FALSE(view->isPlaying());
+}
+
+TEST_F(AngleEditorViewTest, PlayingMovesEveryPreviewOnTheSharedClock)
+{
+    view->setCurrentTime(1.0);
+    ASSERT_TRUE(waitUntil([&] { return shows({ 24, 18, 0 }); }));
+    view->play();
+    EXPECT_TRUE(waitUntil([&] {
+        const auto frames = shownFrames();
+        return frames[0] > 26 && frames[1] > 20 && frames[2] > 2;
+    })) << ::testing::PrintToString(shownFrames());
+    view->pause();
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/Expected.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+class Angle;
+class AngleVideo;
+class Angles;
+
+// The angle editor's working copy of a project's angles and every edit made on it: angles added, renamed,
+// hidden, reordered and deleted, video files dropped in, videos moved and trimmed on their rows. The project's
+// own angles stay as they were until the editor writes the copy back, so a project closed meanwhile keeps what
+// it stored. Every edit can be undone here, a drag as one step. Main thread.
+class AngleEditorSession {
+public:
+    enum class Handle { none, left, right };
+
+    // `videosFolder` is the package's "videos" folder; empty for a project that was never saved.
+    AngleEditorSession(const Angles& project, QString videosFolder);
+    ~AngleEditorSession();
+    AngleEditorSession(const AngleEditorSession&) = delete;
+    AngleEditorSession& operator=(const AngleEditorSession&) = delete;
+
+    const std::shared_ptr<Angles>& angles() const { return m_angles; }
+    std::shared_ptr<Angle> angle(int row) const;
+    int angleCount() const;
+    double duration() const;
+    bool isChanged() const { return m_changed; }
+    // The stored form of the copy, what the write-back puts into the project.
+    QVariantList dictionaries() const;
+
+    // "Angle <count + 1>"; nothing for a project without a folder.
+    std::shared_ptr<Angle> addAngle();
+    // An empty title keeps the old one; a few words become their pictures.
+    void renameAngle(int row, const QString& title);
+    void setVisible(int row, bool visible);
+    void setAllVisible(bool visible);
+    // `to` is the slot before which the angle lands, counted before the removal.
+    void moveAngle(int from, int to);
+    // The last angle cannot go.
+    Expected<bool> deleteAngle(int row);
+    void removeVideo(const std::shared_ptr<AngleVideo>& video);
+
+    // A dropped file: onto the angle of `row` (after its last video), or as a new angle when `row` is out of
+    // range. Refused with a message naming the file when FFmpeg cannot play it. A file outside the package is
+    // copied into its "videos" folder, one already there is referenced.
+    Expected<std::shared_ptr<AngleVideo>> addVideoFile(const QString& path, int row);
+    // A video dragged from its row onto another angle's row, placed at `start` (after the last video when it
+    // would overlap one).
+    void moveVideoToAngle(const std::shared_ptr<AngleVideo>& video, int row, double start);
+    // The keyboard's nudge of a video's start.
+    void nudgeVideo(const std::shared_ptr<AngleVideo>& video, double seconds);
+
+    // A mouse drag on a row: `handle` none moves the bar, left trims its start, right its end. `dragBy` takes
+    // the distance from the press in seconds; `endDrag` makes the drag one undo step when it changed anything.
+    void beginDrag(const std::shared_ptr<AngleVideo>& video, Handle handle);
+    void dragBy(double seconds);
+    void endDrag();
+
+    bool canUndo() const { return !m_undo.empty(); }
+    void undo();
+
+    // The shortest part of a video a trim leaves visible; a video showing less can be trimmed to one frame.
+    static constexpr double minimumVisible = 5;
+
+private:
+    struct VideoState {
+        std::shared_ptr<AngleVideo> video;
+        double start, trimStart, trimEnd;
+    };
+    struct AngleState {
+        std::shared_ptr<Angle> angle;
+        QString title;
+        bool visible;
+        std::vector<VideoState> videos;
+    };
+    using Snapshot = std::vector<AngleState>;
+
+    Snapshot snapshot() const;
+    void restore(const Snapshot& state);
+    void remember();
+    void detach(const std::shared_ptr<AngleVideo>& video);
+    double trimLimit(const AngleVideo& video, double otherTrim) const;
+
+    std::shared_ptr<Angles> m_angles;
+    QString m_videosFolder;
+    std::vector<Snapshot> m_undo;
+    bool m_changed = false;
+
+    std::shared_ptr<AngleVideo> m_dragged;
+    Handle m_handle = Handle::none;
+    Snapshot m_dragSnapshot;
+    double m_dragStartTime = 0;
+    double m_dragOriginalStart = 0;
+};

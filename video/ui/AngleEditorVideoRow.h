@@ -1,0 +1,53 @@
+#pragma once
+
+#include "video/AngleEditorSession.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class Angle;
+class AngleVideo;
+
+// One angle's videos as bars on the time axis the editor's rows share (0 to the longest angle's end across
+// the row's width). A press on a bar selects it; dragging moves it, or trims it when the press was within
+// a few points of either end. Main thread.
+class AngleEditorVideoRow : public QWidget {
+    Q_OBJECT
+public:
+    AngleEditorVideoRow(AngleEditorSession& session, const std::shared_ptr<Angle>& angle, QWidget* parent = nullptr);
+
+    static constexpr int handleWidth = 5;
+
+    std::shared_ptr<Angle> angle() const { return m_angle.lock(); }
+    // The editor's time as a fraction of the duration, for the marker.
+    void setCurrentPosition(double fraction);
+    // What a press at `x` hits: the bar and its handle; none strictly outside every bar.
+    std::pair<std::shared_ptr<AngleVideo>, AngleEditorSession::Handle> hit(double x) const;
+    double xForTime(double time) const;
+
+signals:
+    // A bar was pressed, moved or trimmed: the previews follow.
+    void videoPressed();
+    void videoChanged();
+    void dragFinished();
+    // A bar was dragged off its row and let go at `globalPosition`; `grabOffset` is the time between the
+    // bar's start and the point where it was held.
+    void videoDraggedOut(const std::shared_ptr<AngleVideo>& video, const QPointF& globalPosition, double grabOffset);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    AngleEditorSession& m_session;
+    std::weak_ptr<Angle> m_angle;
+    double m_currentPosition = 0;
+    bool m_dragging = false;
+    double m_pressX = 0;
+    std::shared_ptr<AngleVideo> m_pressed;
+    bool m_moving = false;
+};

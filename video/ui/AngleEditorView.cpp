@@ -1,0 +1,432 @@
+#include "video/ui/AngleEditorView.h"
+
+#include "media/MediaTime.h"
+#include "platform/Localized.h"
+#include "services/Functions.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "video/Angle.h"
+#include "video/AngleEditorSession.h"
+#include "video/AngleVideo.h"
+#include "video/AngleVideoPlayer.h"
+#include "video/Angles.h"
+#include "video/ui/AngleEditorVideoRow.h"
+#include "video/ui/AnglePlayer.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+constexpr int sliderSteps = 10000;
+constexpr int nameColumnWidth = 220;
+}
+
+AngleEditorView::AngleEditorView(std::shared_ptr<AngleEditorSession> session, QWidget* parent)
+    : QWidget(parent)
+    , m_session(std::move(session))
+    , m_playerStack(new QHBoxLayout)
+    , m_rowStack(new QVBoxLayout)
+    , m_timeSlider(new QSlider(Qt::Horizontal, this))
+    , m_timeLabel(new QLabel(this))
+    , m_playButton(new QPushButton(localized("Play", "angle editor"), this))
+    , m_undoButton(new QPushButton(localized("Undo", "angle editor"), this))
+{
+    setObjectName(QStringLiteral("AngleEditor"));
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(m_playerStack, 3);
+
+    auto* transport = new QHBoxLayout;
+    transport->addWidget(m_playButton);
+    transport->addWidget(m_timeLabel);
+    m_timeLabel->setFixedWidth(nameColumnWidth - m_playButton->sizeHint().width() - 6);
+    transport->addWidget(m_timeSlider, 1);
+    layout->addLayout(transport);
+
+    auto* rowsHolder = new QWidget;
+    rowsHolder->setLayout(m_rowStack);
+    m_rowStack->setSpacing(2);
+    m_rowStack->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(rowsHolder);
+    layout->addWidget(scroll, 2);
+
+    auto* commands = new QHBoxLayout;
+    auto* add = new QPushButton(localized("Add Angle", "touchbar label angle editor window"), this);
+    auto* show = new QPushButton(localized("Show", "touchbar label angle editor window"), this);
+    auto* hide = new QPushButton(localized("Hide", "touchbar label angle editor window"), this);
+    for (QPushButton* button : { add, show, hide, m_undoButton }) {
+        button->setFocusPolicy(Qt::NoFocus);
+        commands->addWidget(button);
+    }
+    m_playButton->setFocusPolicy(Qt::NoFocus);
+    m_timeSlider->setFocusPolicy(Qt::NoFocus);
+    commands->addStretch(1);
+    layout->addLayout(commands);
+
+    m_timeSlider->setRange(0, sliderSteps);
+    connect(m_timeSlider, &QSlider::sliderMoved, this,
+        [this](int value) { setCurrentTime(m_session->duration() * value / sliderSteps); });
+    connect(m_playButton, &QPushButton::clicked, this, [this] { isPlaying() ? pause() : play(); });
+    connect(add, &QPushButton::clicked, this, &AngleEditorView::addAngle);
+    connect(show, &QPushButton::clicked, this, [this] { setAllVisible(true); });
+    connect(hide, &QPushButton::clicked, this, [this] { setAllVisible(false); });
+    connect(m_undoButton, &QPushButton::clicked, this, &AngleEditorView::undo);
+    m_undoButton->setShortcut(QKeySequence::Undo);
+
+    m_ticks.setInterval(40);
+    connect(&m_ticks, &QTimer::timeout, this, &AngleEditorView::tick);
+    reloadPlayers();
+}
+
+AngleEditorView::~AngleEditorView() { stopPlayers(); }
+
+void AngleEditorView::stopPlayers()
+{
+    pause();
+    for (AnglePlayer* player : m_players)
+        delete player;
+    m_players.clear();
+}
+
+void AngleEditorView::reloadPlayers()
+{
+    const bool wasPlaying = isPlaying();
+    pause();
+    stopPlayers();
+    for (QWidget* row : m_rowWidgets)
+        delete row;
+    m_rowWidgets.clear();
+    m_rows.clear();
+    while (m_rowStack->count() > 0)
+        delete m_rowStack->takeAt(0);
+
+    const auto& items = m_session->angles()->items;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& angle = items[i];
+        auto* player = new AnglePlayer(angle, QString::number(i + 1), this);
+        m_playerStack->addWidget(player, 1);
+        m_players.push_back(player);
+
+        auto* line = new QWidget;
+        line->setObjectName(QStringLiteral("AngleEditorTableItemName"));
+        auto* lineLayout = new QHBoxLayout(line);
+        lineLayout->setContentsMargins(0, 0, 0, 0);
+        auto* name = new QWidget(line);
+        name->setFixedWidth(nameColumnWidth);
+        auto* nameLayout = new QHBoxLayout(name);
+        nameLayout->setContentsMargins(4, 0, 4, 0);
+        auto* visible = new QCheckBox(name);
+        visible->setChecked(angle->isVisible);
+        visible->setFocusPolicy(Qt::NoFocus);
+        nameLayout->addWidget(visible);
+        nameLayout->addWidget(new QLabel(QString::number(i + 1) + QLatin1Char('.'), name));
+        nameLayout->addWidget(new QLabel(angle->title, name), 1);
+        nameLayout->addWidget(new QLabel(QString::number(angle->videos().size()), name));
+        lineLayout->addWidget(name);
+        auto* row = new AngleEditorVideoRow(*m_session, angle, line);
+        row->setObjectName(QStringLiteral("AngleEditorTableItemVideoPositions"));
+        lineLayout->addWidget(row, 1);
+        m_rowStack->addWidget(line);
+        m_rowWidgets.push_back(line);
+        m_rows.push_back(row);
+
+        const int index = int(i);
+        connect(visible, &QCheckBox::toggled, this, [this, index](bool on) {
+            m_session->setVisible(index, on);
+            applyVisibility();
+            m_undoButton->setEnabled(m_session->canUndo());
+        });
+        connect(row, &AngleEditorVideoRow::videoPressed, this, &AngleEditorView::refreshRows);
+        connect(row, &AngleEditorVideoRow::videoChanged, this, [this] {
+            refreshRows();
+            seekPlayers();
+        });
+        connect(row, &AngleEditorVideoRow::dragFinished, this, [this] { m_undoButton->setEnabled(m_session->canUndo()); });
+        connect(row, &AngleEditorVideoRow::videoDraggedOut, this,
+            [this](const std::shared_ptr<AngleVideo>& video, const QPointF& globalPosition, double grabOffset) {
+                moveVideoToRow(video, globalPosition, grabOffset);
+            });
+    }
+    m_rowStack->addStretch(1);
+    applyVisibility();
+    seekPlayers();
+    m_undoButton->setEnabled(m_session->canUndo());
+    if (wasPlaying)
+        play();
+}
+
+void AngleEditorView::applyVisibility()
+{
+    for (AnglePlayer* player : m_players) {
+        auto angle = player->angle();
+        if (!angle)
+            continue;
+        player->setVisible(angle->isVisible);
+        player->setVolume(angle->isVisible ? 1.0f : 0.0f);
+    }
+}
+
+void AngleEditorView::refreshRows()
+{
+    updateTimeDisplay();
+}
+
+void AngleEditorView::updateTimeDisplay()
+{
+    const double duration = m_session->duration();
+    const double fraction = duration > 0 ? m_currentTime / duration : 0;
+    if (!m_timeSlider->isSliderDown())
+        m_timeSlider->setValue(int(fraction * sliderSteps));
+    const QString sign = m_currentTime < 0 ? QStringLiteral("-") : QString();
+    m_timeLabel->setText(sign + Functions::timeString(float(std::abs(m_currentTime))));
+    for (AngleEditorVideoRow* row : m_rows)
+        row->setCurrentPosition(fraction);
+}
+
+void AngleEditorView::seekPlayers()
+{
+    for (AnglePlayer* player : m_players)
+        isPlaying() ? player->play(m_currentTime, m_clock.rate()) : player->show(m_currentTime);
+    updateTimeDisplay();
+}
+
+void AngleEditorView::setCurrentTime(double time)
+{
+    const bool wasPlaying = isPlaying();
+    if (wasPlaying)
+        pause();
+    m_currentTime = time;
+    m_clock.setTime(MediaTime::fromSeconds(time, 600000));
+    seekPlayers();
+    if (wasPlaying)
+        play();
+}
+
+void AngleEditorView::play()
+{
+    if (m_currentTime >= m_session->duration())
+        m_currentTime = 0;
+    m_clock.setTime(MediaTime::fromSeconds(m_currentTime, 600000));
+    m_clock.setRate(1);
+    for (AnglePlayer* player : m_players)
+        player->play(m_currentTime, 1);
+    m_ticks.start();
+    m_playButton->setText(localized("Pause", "angle editor"));
+}
+
+void AngleEditorView::pause()
+{
+    m_clock.setRate(0);
+    m_ticks.stop();
+    for (AnglePlayer* player : m_players)
+        player->pause();
+    m_playButton->setText(localized("Play", "angle editor"));
+}
+
+void AngleEditorView::tick()
+{
+    m_currentTime = m_clock.time().seconds();
+    if (m_currentTime >= m_session->duration()) {
+        pause();
+        m_currentTime = m_session->duration();
+        seekPlayers();
+        return;
+    }
+    // A player whose video begins now starts with the others' clock.
+    for (AnglePlayer* player : m_players)
+        player->play(m_currentTime, 1);
+    updateTimeDisplay();
+}
+
+double AngleEditorView::frameStep() const
+{
+    for (const auto& video : m_session->angles()->allVideos()) {
+        if (video->asset)
+            return video->nominalFrameDuration().seconds();
+    }
+    return 1.0 / 25;
+}
+
+void AngleEditorView::stepFrames(int frames)
+{
+    pause();
+    setCurrentTime(m_currentTime + frames * frameStep());
+}
+
+void AngleEditorView::addAngle()
+{
+    if (m_session->addAngle())
+        reloadPlayers();
+    else
+        emit message(localized("Save the project before adding angles to it.", "angle editor"));
+}
+
+void AngleEditorView::setAllVisible(bool visible)
+{
+    m_session->setAllVisible(visible);
+    reloadPlayers();
+}
+
+void AngleEditorView::undo()
+{
+    m_session->undo();
+    reloadPlayers();
+}
+
+void AngleEditorView::dropFiles(const QStringList& paths, int row)
+{
+    bool added = false;
+    for (const QString& path : paths) {
+        auto result = m_session->addVideoFile(path, row);
+        if (result)
+            added = true;
+        else
+            emit message(result.error().localizedDescription());
+    }
+    if (added)
+        reloadPlayers();
+}
+
+void AngleEditorView::moveVideoToRow(
+    const std::shared_ptr<AngleVideo>& video, const QPointF& globalPosition, double grabOffset)
+{
+    const int row = rowAt(mapFromGlobal(globalPosition.toPoint()));
+    auto target = m_session->angle(row);
+    if (!target || target == video->angle.lock())
+        return;
+    AngleEditorVideoRow* targetRow = m_rows[size_t(row)];
+    const double duration = m_session->duration();
+    const double x = targetRow->mapFromGlobal(globalPosition).x();
+    const double time = targetRow->width() > 0 ? duration * x / targetRow->width() : 0;
+    m_session->moveVideoToAngle(video, row, time - grabOffset);
+    // The rows are rebuilt once the release that got here has left the old row.
+    QMetaObject::invokeMethod(this, &AngleEditorView::reloadPlayers, Qt::QueuedConnection);
+}
+
+int AngleEditorView::rowAt(const QPoint& position) const
+{
+    for (size_t i = 0; i < m_rowWidgets.size(); ++i) {
+        QWidget* line = m_rowWidgets[i];
+        if (line->rect().contains(line->mapFrom(this, position)))
+            return int(i);
+    }
+    return -1;
+}
+
+void AngleEditorView::keyPressEvent(QKeyEvent* event)
+{
+    std::shared_ptr<AngleVideo> selected;
+    for (const auto& video : m_session->angles()->allVideos()) {
+        if (video->selected && video->angle.lock()) {
+            selected = video;
+            break;
+        }
+    }
+    const double step = event->modifiers() & Qt::ShiftModifier
+        ? Preferences::getDouble(QString::fromLatin1(PreferenceIdentifier::Playback::videoFastForwardSeconds), 5.0)
+        : frameStep();
+    switch (event->key()) {
+    case Qt::Key_Space:
+        isPlaying() ? pause() : play();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const double delta = event->key() == Qt::Key_Left ? -step : step;
+        if (selected) {
+            m_session->nudgeVideo(selected, delta);
+            m_undoButton->setEnabled(true);
+            seekPlayers();
+        } else {
+            pause();
+            setCurrentTime(std::min(m_currentTime + delta, m_session->duration()));
+        }
+        return;
+    }
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (selected) {
+            m_session->removeVideo(selected);
+            reloadPlayers();
+        }
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void AngleEditorView::wheelEvent(QWheelEvent* event)
+{
+    const int notches = event->angleDelta().y() / 120;
+    if (notches != 0)
+        stepFrames(-notches);
+}
+
+void AngleEditorView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void AngleEditorView::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    dropFiles(paths, rowAt(event->position().toPoint()));
+}
+
+void AngleEditorView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const int row = rowAt(event->pos());
+    auto angle = m_session->angle(row);
+    if (!angle)
+        return;
+    QMenu menu(this);
+    QAction* rename = menu.addAction(localized("Rename", "angle editor"));
+    QAction* up = menu.addAction(localized("Move Up", "angle editor"));
+    QAction* down = menu.addAction(localized("Move Down", "angle editor"));
+    QAction* remove = menu.addAction(localized("Delete", "angle editor"));
+    up->setEnabled(row > 0);
+    down->setEnabled(row + 1 < m_session->angleCount());
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == rename) {
+        bool ok = false;
+        const QString title = QInputDialog::getText(this, QString(),
+            localized("Fill in the new title for this angle", "rename angle name"), QLineEdit::Normal, angle->title,
+            &ok);
+        if (ok)
+            m_session->renameAngle(row, title);
+    } else if (chosen == up) {
+        m_session->moveAngle(row, row - 1);
+    } else if (chosen == down) {
+        m_session->moveAngle(row, row + 2);
+    } else if (chosen == remove) {
+        auto result = m_session->deleteAngle(row);
+        if (!result)
+            emit message(result.error().localizedDescription());
+    } else {
+        return;
+    }
+    reloadPlayers();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "media/MediaClock.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class AngleEditorSession;
+class AngleVideo;
+class AnglePlayer;
+class AngleEditorVideoRow;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QSlider;
+class QVBoxLayout;
+
+// The angle editor's content: a preview per angle on one clock, a row per angle (its number, title, count of
+// videos, visibility and its videos as bars), the shared transport, and the commands on the angles. Video
+// files dropped onto a row join that angle, dropped elsewhere they become new angles. Main thread.
+class AngleEditorView : public QWidget {
+    Q_OBJECT
+public:
+    explicit AngleEditorView(std::shared_ptr<AngleEditorSession> session, QWidget* parent = nullptr);
+    ~AngleEditorView() override;
+
+    AngleEditorSession& session() const { return *m_session; }
+    const std::vector<AnglePlayer*>& players() const { return m_players; }
+    const std::vector<AngleEditorVideoRow*>& rows() const { return m_rows; }
+    double currentTime() const { return m_currentTime; }
+    bool isPlaying() const { return m_clock.rate() != 0; }
+
+    // Rebuilds the previews and rows from the session's angles.
+    void reloadPlayers();
+    void setCurrentTime(double time);
+    void play();
+    void pause();
+    // One frame of the first angle's first video (1/25 s without one) forward or back.
+    void stepFrames(int frames);
+    void addAngle();
+    void setAllVisible(bool visible);
+    void undo();
+    // Drops the files as the drop onto `row` would (-1: new angles); refused files are reported.
+    void dropFiles(const QStringList& paths, int row);
+    void stopPlayers();
+
+signals:
+    // A text to show the analyst (a refused file, the last angle).
+    void message(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void tick();
+    void seekPlayers();
+    void updateTimeDisplay();
+    void applyVisibility();
+    void refreshRows();
+    int rowAt(const QPoint& position) const;
+    // A bar let go over another angle's row joins that angle where it was let go (after its last video when
+    // it would overlap one).
+    void moveVideoToRow(const std::shared_ptr<AngleVideo>& video, const QPointF& globalPosition, double grabOffset);
+    double frameStep() const;
+
+    std::shared_ptr<AngleEditorSession> m_session;
+    std::vector<AnglePlayer*> m_players;
+    std::vector<AngleEditorVideoRow*> m_rows;
+    std::vector<QWidget*> m_rowWidgets;
+    QHBoxLayout* m_playerStack;
+    QVBoxLayout* m_rowStack;
+    QSlider* m_timeSlider;
+    QLabel* m_timeLabel;
+    QPushButton* m_playButton;
+    QPushButton* m_undoButton;
+    MediaClock m_clock;
+    QTimer m_ticks;
+    double m_currentTime = 0;
+};
