@@ -137,3 +137,19 @@ void DocumentWindowController::closeApproved()
             document->close();
     });
 }
+
+void DocumentWindowController::showRevertResult(const std::optional<Error>& error)
+{
+    if (error && !error->wasShown())
+        Functions::showMessage(error->localizedDescription(), AlertStyle::critical, window());
+}
+
+void DocumentWindowController::showDuplicate(const Expected<std::shared_ptr<Document>>& copy)
+{
+    if (!copy) {
+        Functions::showMessage(copy.error().localizedDescription(), AlertStyle::critical, window());
+        return;
+    }
+    (*copy)->makeWindowControllers();
+    (*copy)->showWindows();
+}

@@ -2,10 +2,13 @@
 
 #include "app/ui/SkinnedWindowController.h"
 #include "platform/Document.h"
+#include "platform/Expected.h"
 
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 // The window of one document of its own file (a highlight scheme, a report): saving with a save panel when the
 // document has no file yet, the question before an edited document closes, and the title with its edited mark.
@@ -37,6 +40,10 @@ protected:
     // A path with the document's extension chosen in a save panel, or empty when cancelled.
     QString askForPath(const QString& message, const QString& proposed);
     void updateTitle();
+    // Revert to Saved and Duplicate end the same way for every kind of document: an error is shown on the window,
+    // a copy gets its windows.
+    void showRevertResult(const std::optional<Error>& error);
+    void showDuplicate(const Expected<std::shared_ptr<Document>>& copy);
 
 private:
     // Shows a save's error on the window (unless it was shown), then tells `completion` whether it saved.

@@ -114,21 +114,12 @@ void ReportWindowController::saveAsReadOnly()
 
 void ReportWindowController::revertDocument()
 {
-    if (!m_document)
-        return;
-    if (const auto error = m_document->revert(); error && !error->wasShown())
-        Functions::showMessage(error->localizedDescription(), AlertStyle::critical, window());
+    if (m_document)
+        showRevertResult(m_document->revert());
 }
 
 void ReportWindowController::duplicateDocument()
 {
-    if (!m_document)
-        return;
-    const auto copy = m_document->duplicate();
-    if (!copy) {
-        Functions::showMessage(copy.error().localizedDescription(), AlertStyle::critical, window());
-        return;
-    }
-    (*copy)->makeWindowControllers();
-    (*copy)->showWindows();
+    if (m_document)
+        showDuplicate(m_document->duplicate());
 }
