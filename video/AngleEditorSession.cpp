@@ -197,7 +197,23 @@ void AngleEditorSession::detach(const std::shared_ptr<AngleVideo>& video)
     owner->sortVideos();
 }
 
-Expected<std::shared_ptr<AngleVideo>> AngleEditorSession::addVideoFile(const QString& path, int row)
+int AngleEditorSession::dropSlot(int from, int row, bool onRow)
+{
+    return onRow && from < row ? row + 1 : row;
+}
+
+Expected<std::shared_ptr<AngleVideo>> AngleEditorSession::addVideoFileAsAngle(const QString& path, int slot)
+{
+    auto added = addVideoFile(path, -1);
+    const int last = angleCount() - 1;
+    // Placed within the same undo step as the drop.
+    if (added && slot >= 0 && slot < last)
+        m_angles->moveItem(last, slot);
+    return added;
+}
+
+Expected<std::shared_ptr<AngleVideo>> AngleEditorSession::addVideoFile(
+    const QString& path, int row, std::optional<double> start)
 {
     const QString name = QFileInfo(path).fileName();
     const auto capabilities = inspectCapabilities(path);
@@ -223,7 +239,7 @@ Expected<std::shared_ptr<AngleVideo>> AngleEditorSession::addVideoFile(const QSt
         owner = Angle::create(m_videosFolder, title, QUuid::createUuid());
         m_angles->append(owner, true);
     }
-    video->start = owner->duration();
+    video->start = start ? *start : owner->duration();
     owner->addVideo(video);
     return video;
 }

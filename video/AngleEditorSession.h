@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Angle;
@@ -42,14 +43,21 @@ public:
     void setAllVisible(bool visible);
     // `to` is the slot before which the angle lands, counted before the removal.
     void moveAngle(int from, int to);
+    // The `to` of `moveAngle` for a row dragged from `from` and dropped onto row `row` (it takes that row's
+    // place) or, with `onRow` false, into the gap above it (it lands between the two).
+    static int dropSlot(int from, int row, bool onRow);
     // The last angle cannot go.
     Expected<bool> deleteAngle(int row);
     void removeVideo(const std::shared_ptr<AngleVideo>& video);
 
-    // A dropped file: onto the angle of `row` (after its last video), or as a new angle when `row` is out of
-    // range. Refused with a message naming the file when FFmpeg cannot play it. A file outside the package is
-    // copied into its "videos" folder, one already there is referenced.
-    Expected<std::shared_ptr<AngleVideo>> addVideoFile(const QString& path, int row);
+    // A dropped file: onto the angle of `row` at `start` (after its last video without one or when it would
+    // overlap one; at 0 in an empty angle), or as a new angle when `row` is out of range. Refused with a
+    // message naming the file when FFmpeg cannot play it. A file outside the package is copied into its
+    // "videos" folder, one already there is referenced.
+    Expected<std::shared_ptr<AngleVideo>> addVideoFile(
+        const QString& path, int row, std::optional<double> start = std::nullopt);
+    // A dropped file as a new angle placed before the angle at `slot` (the end when out of range).
+    Expected<std::shared_ptr<AngleVideo>> addVideoFileAsAngle(const QString& path, int slot);
     // A video dragged from its row onto another angle's row, placed at `start` (after the last video when it
     // would overlap one).
     void moveVideoToAngle(const std::shared_ptr<AngleVideo>& video, int row, double start);

@@ -4,6 +4,9 @@
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
 
+#include "platform/Localized.h"
+#include "services/Appearance.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -27,6 +30,31 @@ double AngleEditorVideoRow::xForTime(double time) const
 {
     const double duration = m_session.duration();
     return duration > 0 ? width() * time / duration : 0;
+}
+
+double AngleEditorVideoRow::timeForX(double x) const
+{
+    return width() > 0 ? m_session.duration() * x / width() : 0;
+}
+
+void AngleEditorVideoRow::setDropPreview(std::optional<DropPreview> preview)
+{
+    m_preview = preview;
+    update();
+}
+
+bool AngleEditorVideoRow::previewOverlaps() const
+{
+    auto angle = m_angle.lock();
+    if (!m_preview || !angle)
+        return false;
+    const double start = m_preview->start;
+    const double end = start + m_preview->duration;
+    for (const auto& video : angle->videos()) {
+        if (start < video->end() && video->start < end)
+            return true;
+    }
+    return false;
 }
 
 std::pair<std::shared_ptr<AngleVideo>, AngleEditorSession::Handle> AngleEditorVideoRow::hit(double x) const
@@ -70,6 +98,22 @@ void AngleEditorVideoRow::paintEvent(QPaintEvent*)
             painter.fillRect(QRectF(bar.right() - 2, bar.top(), 2, bar.height()), QColor(220, 220, 220));
         }
     }
+    if (m_preview && m_session.duration() > 0) {
+        const auto color = [](const char* name) { return Appearance::shared().color(QString::fromLatin1(name)); };
+        const bool overlaps = previewOverlaps();
+        const QRectF bar(QPointF(xForTime(m_preview->start), 4),
+            QPointF(xForTime(m_preview->start + m_preview->duration), height() - 4));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(color(overlaps ? "darkRed" : "darkGreen"), 1));
+        painter.setBrush(color(overlaps ? "lightRed" : "lightGreen"));
+        painter.drawRoundedRect(bar.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        if (overlaps) {
+            painter.setPen(Qt::white);
+            painter.drawText(bar.adjusted(2, 2, -2, -2), Qt::AlignVCenter | Qt::AlignLeft,
+                localized("Add after", "angle editor drop preview"));
+        }
+        painter.setBrush(Qt::NoBrush);
+    }
     const double x = width() * m_currentPosition;
     painter.setPen(QPen(QColor(120, 220, 120), 1));
     painter.drawLine(QPointF(x, 0), QPointF(x, height()));
@@ -101,6 +145,8 @@ void AngleEditorVideoRow::mouseMoveEvent(QMouseEvent* event)
     const bool offRow = m_moving && (y < 0 || y >= height());
     m_session.dragBy(offRow ? 0 : duration * (event->position().x() - m_pressX) / width());
     emit videoChanged();
+    if (offRow && m_pressed)
+        emit videoDraggedOver(m_pressed, event->globalPosition(), timeForX(m_pressX) - m_pressed->start);
 }
 
 void AngleEditorVideoRow::mouseReleaseEvent(QMouseEvent* event)
@@ -117,5 +163,5 @@ void AngleEditorVideoRow::mouseReleaseEvent(QMouseEvent* event)
     emit dragFinished();
     const double duration = m_session.duration();
     if (offRow && video && width() > 0)
-        emit videoDraggedOut(video, event->globalPosition(), duration * m_pressX / width() - video->start);
+        emit videoDraggedOut(video, event->globalPosition(), timeForX(m_pressX) - video->start);
 }

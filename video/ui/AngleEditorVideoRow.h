@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Angle;
 class AngleVideo;
@@ -26,6 +27,17 @@ public:
     // What a press at `x` hits: the bar and its handle; none strictly outside every bar.
     std::pair<std::shared_ptr<AngleVideo>, AngleEditorSession::Handle> hit(double x) const;
     double xForTime(double time) const;
+    double timeForX(double x) const;
+
+    // Where a dragged file or bar would land on this row: green where it fits, red ("Add after") where it
+    // would overlap a video and so goes after the last one.
+    struct DropPreview {
+        double start = 0;
+        double duration = 0;
+    };
+    void setDropPreview(std::optional<DropPreview> preview);
+    const std::optional<DropPreview>& dropPreview() const { return m_preview; }
+    bool previewOverlaps() const;
 
 signals:
     // A bar was pressed, moved or trimmed: the previews follow.
@@ -34,6 +46,7 @@ signals:
     void dragFinished();
     // A bar was dragged off its row and let go at `globalPosition`; `grabOffset` is the time between the
     // bar's start and the point where it was held.
+    void videoDraggedOver(const std::shared_ptr<AngleVideo>& video, const QPointF& globalPosition, double grabOffset);
     void videoDraggedOut(const std::shared_ptr<AngleVideo>& video, const QPointF& globalPosition, double grabOffset);
 
 protected:
@@ -50,4 +63,5 @@ private:
     double m_pressX = 0;
     std::shared_ptr<AngleVideo> m_pressed;
     bool m_moving = false;
+    std::optional<DropPreview> m_preview;
 };

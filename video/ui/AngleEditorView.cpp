@@ -1,5 +1,6 @@
 #include "video/ui/AngleEditorView.h"
 
+#include "media/AssetInspection.h"
 #include "media/MediaTime.h"
 #include "platform/Localized.h"
 #include "services/Functions.h"
@@ -13,7 +14,9 @@
 #include "video/ui/AngleEditorVideoRow.h"
 #include "video/ui/AnglePlayer.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDrag>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -32,6 +36,17 @@
 namespace {
 constexpr int sliderSteps = 10000;
 constexpr int nameColumnWidth = 220;
+const QString rowDragType = QStringLiteral("com.Quorlane.angleEditorRow");
+
+QStringList localFiles(const QMimeData* data)
+{
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
 }
 
 AngleEditorView::AngleEditorView(std::shared_ptr<AngleEditorSession> session, QWidget* parent)
@@ -129,6 +144,9 @@ void AngleEditorView::reloadPlayers()
         lineLayout->setContentsMargins(0, 0, 0, 0);
         auto* name = new QWidget(line);
         name->setFixedWidth(nameColumnWidth);
+        // A drag from the name part reorders the angles.
+        name->setProperty("angleRow", int(i));
+        name->installEventFilter(this);
         auto* nameLayout = new QHBoxLayout(name);
         nameLayout->setContentsMargins(4, 0, 4, 0);
         auto* visible = new QCheckBox(name);
@@ -158,6 +176,17 @@ void AngleEditorView::reloadPlayers()
             seekPlayers();
         });
         connect(row, &AngleEditorVideoRow::dragFinished, this, [this] { m_undoButton->setEnabled(m_session->canUndo()); });
+        connect(row, &AngleEditorVideoRow::videoDraggedOver, this,
+            [this](const std::shared_ptr<AngleVideo>& video, const QPointF& globalPosition, double grabOffset) {
+                clearPreview();
+                const int target = rowAt(mapFromGlobal(globalPosition.toPoint()));
+                auto angle = m_session->angle(target);
+                if (!angle || angle == video->angle.lock())
+                    return;
+                AngleEditorVideoRow* targetRow = m_rows[size_t(target)];
+                const double x = targetRow->mapFromGlobal(globalPosition).x();
+                showPreview(target, targetRow->timeForX(x) - grabOffset, video->usedDuration());
+            });
         connect(row, &AngleEditorVideoRow::videoDraggedOut, this,
             [this](const std::shared_ptr<AngleVideo>& video, const QPointF& globalPosition, double grabOffset) {
                 moveVideoToRow(video, globalPosition, grabOffset);
@@ -289,15 +318,31 @@ void AngleEditorView::undo()
     reloadPlayers();
 }
 
-void AngleEditorView::dropFiles(const QStringList& paths, int row)
+void AngleEditorView::dropFiles(const QStringList& paths, int row, std::optional<double> start)
 {
     bool added = false;
     for (const QString& path : paths) {
-        auto result = m_session->addVideoFile(path, row);
+        auto result = m_session->addVideoFile(path, row, start);
         if (result)
             added = true;
         else
             emit message(result.error().localizedDescription());
+    }
+    if (added)
+        reloadPlayers();
+}
+
+void AngleEditorView::dropFilesAsAngles(const QStringList& paths, int slot)
+{
+    bool added = false;
+    for (const QString& path : paths) {
+        auto result = m_session->addVideoFileAsAngle(path, slot);
+        if (result) {
+            added = true;
+            ++slot;
+        } else {
+            emit message(result.error().localizedDescription());
+        }
     }
     if (added)
         reloadPlayers();
@@ -308,15 +353,50 @@ void AngleEditorView::moveVideoToRow(
 {
     const int row = rowAt(mapFromGlobal(globalPosition.toPoint()));
     auto target = m_session->angle(row);
-    if (!target || target == video->angle.lock())
+    if (!target || target == video->angle.lock()) {
+        clearPreview();
         return;
+    }
+    // It lands where the preview showed it.
     AngleEditorVideoRow* targetRow = m_rows[size_t(row)];
-    const double duration = m_session->duration();
-    const double x = targetRow->mapFromGlobal(globalPosition).x();
-    const double time = targetRow->width() > 0 ? duration * x / targetRow->width() : 0;
-    m_session->moveVideoToAngle(video, row, time - grabOffset);
+    if (m_previewRow != row || !targetRow->dropPreview()) {
+        const double x = targetRow->mapFromGlobal(globalPosition).x();
+        showPreview(row, targetRow->timeForX(x) - grabOffset, video->usedDuration());
+    }
+    const double start = targetRow->dropPreview()->start;
+    clearPreview();
+    m_session->moveVideoToAngle(video, row, start);
     // The rows are rebuilt once the release that got here has left the old row.
     QMetaObject::invokeMethod(this, &AngleEditorView::reloadPlayers, Qt::QueuedConnection);
+}
+
+void AngleEditorView::showPreview(int row, double start, double duration)
+{
+    clearPreview();
+    if (row < 0 || row >= int(m_rows.size()))
+        return;
+    m_previewRow = row;
+    m_rows[size_t(row)]->setDropPreview(AngleEditorVideoRow::DropPreview { start, duration });
+}
+
+void AngleEditorView::clearPreview()
+{
+    if (m_previewRow >= 0 && m_previewRow < int(m_rows.size()))
+        m_rows[size_t(m_previewRow)]->setDropPreview(std::nullopt);
+    m_previewRow = -1;
+}
+
+std::pair<int, bool> AngleEditorView::dropTarget(const QPoint& position) const
+{
+    for (size_t i = 0; i < m_rowWidgets.size(); ++i) {
+        QWidget* line = m_rowWidgets[i];
+        const QPoint local = line->mapFrom(this, position);
+        if (local.y() < 0)
+            return { int(i), false };
+        if (local.y() < line->height())
+            return { int(i), local.y() >= line->height() / 4 };
+    }
+    return { int(m_rowWidgets.size()), false };
 }
 
 int AngleEditorView::rowAt(const QPoint& position) const
@@ -379,21 +459,112 @@ void AngleEditorView::wheelEvent(QWheelEvent* event)
 
 void AngleEditorView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    clearPreview();
+    m_droppingDuration.reset();
+    const QMimeData* data = event->mimeData();
+    if (data->hasFormat(rowDragType)) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    // Only files FFmpeg can play; the first one gives the preview its length.
+    const QStringList paths = localFiles(data);
+    if (paths.isEmpty())
+        return;
+    const auto capabilities = inspectCapabilities(paths.first());
+    if (!capabilities || !capabilities->playable || !capabilities->readable)
+        return;
+    if (auto video = AngleVideo::open(paths.first(), 0, 0, 0); video && video->originalDuration > 0)
+        m_droppingDuration = video->originalDuration;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void AngleEditorView::dragMoveEvent(QDragMoveEvent* event)
+{
+    clearPreview();
+    const QMimeData* data = event->mimeData();
+    if (data->hasFormat(rowDragType)) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    const QPoint position = event->position().toPoint();
+    const auto [row, onRow] = dropTarget(position);
+    if (onRow && m_droppingDuration && row < int(m_rows.size())) {
+        AngleEditorVideoRow* target = m_rows[size_t(row)];
+        showPreview(row, target->timeForX(target->mapFrom(this, position).x()), *m_droppingDuration);
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void AngleEditorView::dragLeaveEvent(QDragLeaveEvent*)
+{
+    clearPreview();
+    m_droppingDuration.reset();
 }
 
 void AngleEditorView::dropEvent(QDropEvent* event)
 {
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
+    const QMimeData* data = event->mimeData();
+    const auto [row, onRow] = dropTarget(event->position().toPoint());
+    if (data->hasFormat(rowDragType)) {
+        bool ok = false;
+        const int from = QString::fromLatin1(data->data(rowDragType)).toInt(&ok);
+        clearPreview();
+        if (!ok || !m_session->angle(from))
+            return;
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        m_session->moveAngle(from, AngleEditorSession::dropSlot(from, row, onRow));
+        reloadPlayers();
+        return;
     }
+    const QStringList paths = localFiles(data);
+    std::optional<double> start;
+    if (m_previewRow == row && m_rows[size_t(row)]->dropPreview())
+        start = m_rows[size_t(row)]->dropPreview()->start;
+    clearPreview();
+    m_droppingDuration.reset();
     if (paths.isEmpty())
         return;
-    event->acceptProposedAction();
-    dropFiles(paths, rowAt(event->position().toPoint()));
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (start)
+        dropFiles(paths, row, *start);
+    else
+        dropFilesAsAngles(paths, row);
+}
+
+bool AngleEditorView::eventFilter(QObject* watched, QEvent* event)
+{
+    const QVariant angleRow = watched->property("angleRow");
+    if (!angleRow.isValid())
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton) {
+            m_rowPressed = angleRow.toInt();
+            m_rowPressPosition = press->globalPosition().toPoint();
+        }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        m_rowPressed = -1;
+    } else if (event->type() == QEvent::MouseMove && m_rowPressed == angleRow.toInt()) {
+        auto* move = static_cast<QMouseEvent*>(event);
+        if ((move->globalPosition().toPoint() - m_rowPressPosition).manhattanLength()
+            >= QApplication::startDragDistance()) {
+            const int from = m_rowPressed;
+            m_rowPressed = -1;
+            auto* mime = new QMimeData;
+            mime->setData(rowDragType, QByteArray::number(from));
+            auto* drag = new QDrag(this);
+            drag->setMimeData(mime);
+            drag->exec(Qt::MoveAction);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AngleEditorView::contextMenuEvent(QContextMenuEvent* event)

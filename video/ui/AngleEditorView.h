@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AngleEditorSession;
@@ -43,8 +44,11 @@ public:
     void addAngle();
     void setAllVisible(bool visible);
     void undo();
-    // Drops the files as the drop onto `row` would (-1: new angles); refused files are reported.
-    void dropFiles(const QStringList& paths, int row);
+    // Drops the files onto the angle of `row` at `start` (after its last video without one; -1: new angles
+    // at the end); refused files are reported.
+    void dropFiles(const QStringList& paths, int row, std::optional<double> start = std::nullopt);
+    // Drops the files as new angles placed from `slot` on.
+    void dropFilesAsAngles(const QStringList& paths, int slot);
     void stopPlayers();
 
 signals:
@@ -55,7 +59,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -65,6 +72,12 @@ private:
     void applyVisibility();
     void refreshRows();
     int rowAt(const QPoint& position) const;
+    // The row under `position` and whether the drop is onto it or into the gap above it (the upper quarter
+    // of a row, the space between rows, or below the last one, which is the gap above row `count`).
+    std::pair<int, bool> dropTarget(const QPoint& position) const;
+    // At most one row shows a preview.
+    void showPreview(int row, double start, double duration);
+    void clearPreview();
     // A bar let go over another angle's row joins that angle where it was let go (after its last video when
     // it would overlap one).
     void moveVideoToRow(const std::shared_ptr<AngleVideo>& video, const QPointF& globalPosition, double grabOffset);
@@ -83,4 +96,9 @@ private:
     MediaClock m_clock;
     QTimer m_ticks;
     double m_currentTime = 0;
+    // Length of the file being dragged in, when it is one FFmpeg can play.
+    std::optional<double> m_droppingDuration;
+    int m_previewRow = -1;
+    int m_rowPressed = -1;
+    QPoint m_rowPressPosition;
 };

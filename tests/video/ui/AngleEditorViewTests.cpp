@@ -13,7 +13,9 @@
 #include "video/ui/PlayerViewCustom.h"
 
 #include <QDir>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 #include <QUuid>
 
 namespace {
@@ -138,7 +140,12 @@ TEST_F(AngleEditorViewTest, ABarLetGoOnAnotherRowJoinsThatAngle)
     QMouseEvent move(QEvent::MouseMove, QPointF(over), source->mapToGlobal(QPointF(over)), Qt::NoButton,
         Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(source, &move);
+    // Over the other row the preview shows where it would land: on the first angle's video, so red.
+    ASSERT_TRUE(target->dropPreview());
+    EXPECT_DOUBLE_EQ(target->dropPreview()->duration, video->usedDuration());
+    EXPECT_TRUE(target->previewOverlaps());
     QTest::mouseRelease(source, Qt::LeftButton, {}, over);
+    EXPECT_FALSE(target->dropPreview());
     // The previews are rebuilt once the release is over.
     ASSERT_TRUE(waitUntil([&] { return view->players()[0]->players().size() == 2; }));
     EXPECT_TRUE(view->session().angle(2)->videos().empty());
@@ -147,6 +154,151 @@ TEST_F(AngleEditorViewTest, ABarLetGoOnAnotherRowJoinsThatAngle)
     view->undo();
     EXPECT_EQ(view->session().angle(2)->videos().size(), 1u);
     EXPECT_DOUBLE_EQ(video->start, 1.0);
+}
+
+// A point of the view on row `row`: within its upper quarter ("above") or in its middle ("onto"), at time
+// `time` of the rows' axis.
+QPoint rowPoint(AngleEditorView& view, int row, bool onRow, double time = 0)
+{
+    // Rows made by the last reload are laid out first.
+    QCoreApplication::processEvents();
+    AngleEditorVideoRow* positions = view.rows()[size_t(row)];
+    QWidget* line = positions->parentWidget();
+    const QPoint inRow(int(positions->xForTime(time)), 0);
+    const int x = positions->mapTo(&view, inRow).x();
+    return QPoint(x, line->mapTo(&view, QPoint(0, onRow ? line->height() / 2 : 1)).y());
+}
+
+bool sendDrop(AngleEditorView& view, const QMimeData& data, const QPoint& position)
+{
+    QDragEnterEvent enter(position, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    enter.ignore();
+    QCoreApplication::sendEvent(&view, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(position, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&view, &move);
+    QDropEvent drop(QPointF(position), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    drop.ignore();
+    QCoreApplication::sendEvent(&view, &drop);
+    return drop.isAccepted();
+}
+
+QStringList titles(const AngleEditorView& view)
+{
+    QStringList result;
+    for (const auto& angle : view.session().angles()->items)
+        result.append(angle->title.right(1));
+    return result;
+}
+
+TEST_F(AngleEditorViewTest, ARowDroppedOntoARowTakesItsPlaceAndBetweenRowsLandsBetween)
+{
+    struct {
+        int from, row;
+        bool onRow;
+        QStringList order;
+    } cases[] = {
+        { 0, 2, true, { "2", "3", "1" } },
+        { 0, 2, false, { "2", "1", "3" } },
+        { 2, 0, true, { "3", "1", "2" } },
+        { 1, 1, true, { "1", "2", "3" } },
+        { 1, 1, false, { "1", "2", "3" } },
+        { 2, 1, false, { "1", "3", "2" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.row << (c.onRow ? " onto" : " above"));
+        QMimeData data;
+        data.setData(QStringLiteral("com.Quorlane.angleEditorRow"), QByteArray::number(c.from));
+        EXPECT_TRUE(sendDrop(*view, data, rowPoint(*view, c.row, c.onRow)));
+        EXPECT_EQ(titles(*view), c.order);
+        EXPECT_EQ(view->rows().size(), 3u);
+        if (view->session().canUndo())
+            view->undo();
+    }
+    // Below the last row is the gap after it.
+    QMimeData last;
+    last.setData(QStringLiteral("com.Quorlane.angleEditorRow"), QByteArray::number(0));
+    QCoreApplication::processEvents();
+    QWidget* lastLine = view->rows()[2]->parentWidget();
+    sendDrop(*view, last, lastLine->mapTo(view.get(), QPoint(10, lastLine->height() + 10)));
+    EXPECT_EQ(titles(*view), (QStringList { "2", "3", "1" }));
+    view->undo();
+    // A payload that names no angle moves nothing.
+    for (const QByteArray payload : { QByteArray("7"), QByteArray("-1"), QByteArray("x") }) {
+        QMimeData data;
+        data.setData(QStringLiteral("com.Quorlane.angleEditorRow"), payload);
+        EXPECT_FALSE(sendDrop(*view, data, rowPoint(*view, 2, true)));
+        EXPECT_EQ(titles(*view), (QStringList { "1", "2", "3" }));
+    }
+}
+
+TEST_F(AngleEditorViewTest, AFileDraggedOverARowLandsWhereItsPreviewShows)
+{
+    // Angle 1 holds 0..2 s, angle 3 1..3 s; the dropped file is 2 s long.
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(MediaFixtures::indexedMp4()) });
+    struct {
+        int row;
+        double time;
+        bool overlaps;
+        double start; // of the dropped video
+    } cases[] = {
+        { 0, 2.5, false, 2.5 },
+        { 2, 0.0, true, 3.0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const QPoint position = rowPoint(*view, c.row, true, c.time);
+        QDragEnterEvent enter(position, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view.get(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(position, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view.get(), &move);
+        AngleEditorVideoRow* row = view->rows()[size_t(c.row)];
+        ASSERT_TRUE(row->dropPreview());
+        EXPECT_NEAR(row->dropPreview()->start, c.time, 0.02);
+        EXPECT_NEAR(row->dropPreview()->duration, 2.0, 0.05);
+        EXPECT_EQ(row->previewOverlaps(), c.overlaps);
+        const double previewStart = row->dropPreview()->start;
+        QDropEvent drop(QPointF(position), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view.get(), &drop);
+        const auto videos = view->session().angle(c.row)->videos();
+        ASSERT_EQ(videos.size(), 2u);
+        EXPECT_NEAR(videos.back()->start, c.overlaps ? c.start : previewStart, 0.02);
+        for (AngleEditorVideoRow* each : view->rows())
+            EXPECT_FALSE(each->dropPreview());
+    }
+    // Leaving the rows takes the preview away.
+    const QPoint position = rowPoint(*view, 1, true, 0.5);
+    QDragEnterEvent enter(position, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view.get(), &enter);
+    QDragMoveEvent move(position, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(view.get(), &move);
+    EXPECT_TRUE(view->rows()[1]->dropPreview());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(view.get(), &leave);
+    EXPECT_FALSE(view->rows()[1]->dropPreview());
+}
+
+TEST_F(AngleEditorViewTest, AFileDroppedBetweenRowsBecomesANewAngleThereAndANonMovieIsRefused)
+{
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(MediaFixtures::indexedMp4()) });
+    EXPECT_TRUE(sendDrop(*view, data, rowPoint(*view, 1, false)));
+    ASSERT_EQ(view->session().angleCount(), 4);
+    EXPECT_EQ(titles(*view), (QStringList { "1", "4", "2", "3" }));
+    EXPECT_EQ(view->session().angle(1)->videos().size(), 1u);
+    EXPECT_EQ(view->players().size(), 4u);
+    view->undo();
+    EXPECT_EQ(view->session().angleCount(), 3);
+
+    QMimeData broken;
+    broken.setUrls({ QUrl::fromLocalFile(MediaFixtures::unreadableFile()) });
+    EXPECT_FALSE(sendDrop(*view, broken, rowPoint(*view, 1, true)));
+    EXPECT_EQ(view->session().angleCount(), 3);
+    for (AngleEditorVideoRow* row : view->rows())
+        EXPECT_FALSE(row->dropPreview());
 }
 
 TEST_F(AngleEditorViewTest, TheArrowKeysNudgeTheSelectedVideoOrElseMoveTheTime)
