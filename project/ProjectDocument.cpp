@@ -70,11 +70,11 @@ ProjectDocument::ProjectDocument(QObject* parent)
     HighlightVariable::registerKeyedClass();
     m_timelineLoadingState = std::make_unique<TimelineLoadingState>();
     m_timeline = Timeline::create(this);
-    m_timelineObserver = m_timeline->addChangeObserver(
-        [document = QPointer<ProjectDocument>(this)](const TimelineChange& change) {
-            if (document)
-                document->timelineDidChange(change);
-        });
+    m_timelineObserver
+        = m_timeline->addChangeObserver([document = QPointer<ProjectDocument>(this)](const TimelineChange& change) {
+              if (document)
+                  document->timelineDidChange(change);
+          });
     m_mainVideo = std::make_unique<MainVideo>(this);
     m_projectAngles = std::make_shared<ProjectAngles>(*this);
 
@@ -83,8 +83,10 @@ ProjectDocument::ProjectDocument(QObject* parent)
         QString::fromLatin1(NotificationName::angleLayoutPresetUpdatePresets), nullptr,
         NotificationCenter::Delivery::PostingThread, [document = QPointer<ProjectDocument>(this)](const Notification&) {
             runOnMain([document] {
-                if (document)
-                    document->refreshSubVideoAngleLayout();
+                if (!document)
+                    return;
+                document->refreshCurrentAngleLayout();
+                document->refreshSubVideoAngleLayout();
             });
         }));
     m_hasObservers = true;

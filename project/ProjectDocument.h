@@ -12,8 +12,8 @@
 #include "project/ProjectMode.h"
 #include "project/ProjectWindows.h"
 #include "project/SubVideoOwner.h"
-#include "project/ToolPane.h"
 #include "project/TimelineSorting.h"
+#include "project/ToolPane.h"
 #include "reports/ReportDocumentProtocol.h"
 #include "scheme/HighlightschemeHost.h"
 #include "timeline/TimelineHost.h"
@@ -282,6 +282,8 @@ public:
     void showReportRange();
     void selectAngleLayout(int index);
     void refreshSubVideoAngleLayout();
+    // After the layouts were rebuilt: the current layout by its identity, else the first (stored then).
+    void refreshCurrentAngleLayout();
     void showTopRightView();
     void presentedItemDidMoveToUrl(const QString& path);
     // The project window: made from the document's settings, shown, and asked before the document closes.

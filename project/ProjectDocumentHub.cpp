@@ -182,6 +182,25 @@ void ProjectDocument::refreshSubVideoAngleLayout()
     }
 }
 
+void ProjectDocument::refreshCurrentAngleLayout()
+{
+    const auto& layouts = angleLayouts()->items;
+    if (layouts.empty())
+        return;
+    if (m_currentAngleLayout) {
+        const QUuid current = m_currentAngleLayout->uuid;
+        const auto found = std::find_if(layouts.begin(), layouts.end(),
+            [&](const std::shared_ptr<AngleLayout>& layout) { return layout && layout->uuid == current; });
+        if (found != layouts.end()) {
+            // The same layout rebuilt: nothing to store.
+            m_currentAngleLayout = *found;
+            return;
+        }
+    }
+    setCurrentAngleLayout(layouts.front());
+    storeCurrentAngleLayout();
+}
+
 void ProjectDocument::presentedItemDidMoveToUrl(const QString& path)
 {
     runOnMain([document = QPointer<ProjectDocument>(this), path] {

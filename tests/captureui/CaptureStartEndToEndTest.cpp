@@ -207,7 +207,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
         EXPECT_NEAR(length, recorded, 0.5) << file.toStdString();
     }
 
-    // Reopened, the project has its two angles and their side-by-side layout.
+    // Reopened, the project has its two angles and goes on in the side-by-side layout it was saved with.
     const QString packagePath = project->fileUrl();
     bool saved = false;
     project->saveDocument([&](const std::optional<Error>& error) {
@@ -218,20 +218,24 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     project->close();
     spinEventLoop(100);
     std::shared_ptr<Document> reopened;
-    documents->openDocument(packagePath, true,
-        [&](std::shared_ptr<Document> document, bool, const std::optional<Error>& error) {
+    documents->openDocument(
+        packagePath, true, [&](std::shared_ptr<Document> document, bool, const std::optional<Error>& error) {
             EXPECT_FALSE(error);
             reopened = document;
         });
     ASSERT_TRUE(waitUntil([&] { return reopened != nullptr; }, 60000));
     auto* again = qobject_cast<ProjectDocument*>(reopened.get());
     ASSERT_TRUE(again);
-    ASSERT_TRUE(waitUntil([&] { return again->projectAngles().angles() && again->projectAngles().angles()->items.size() == 2; }, 60000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return again->projectAngles().angles() && again->projectAngles().angles()->items.size() == 2; }, 60000));
     ASSERT_TRUE(waitUntil([&] { return again->currentAngleLayout() != nullptr; }, 60000));
-    const auto& layouts = again->projectAngles().angles()->layouts()->items;
-    EXPECT_TRUE(std::any_of(layouts.begin(), layouts.end(),
-        [](const auto& layout) { return layout && layout->title == QStringLiteral("2 angles horizontal"); }));
     ASSERT_TRUE(waitUntil([&] { return again->mainVideo()->maxVideoTime() > recorded - 0.2; }, 60000));
+    // The layout notifications of the reopening are handled by now: none may override the stored layout.
+    spinEventLoop(200);
+    ASSERT_TRUE(again->currentAngleLayout());
+    EXPECT_EQ(again->currentAngleLayout()->title, QStringLiteral("2 angles horizontal"));
+    EXPECT_EQ(again->setting(QStringLiteral("currentAngleLayout")).toString(),
+        again->currentAngleLayout()->uuid.toString(QUuid::WithoutBraces).toUpper());
 
     SkinnedAlert::setTestResponder({});
     for (const auto& document : documents->documents())

@@ -16,8 +16,8 @@
 #include "services/Preferences.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
-#include "video/AnglesPreview.h"
 #include "video/Angles.h"
+#include "video/AnglesPreview.h"
 #include "video/MainVideo.h"
 #include "video/ui/MultiAngleButton.h"
 #include "video/ui/PlayerViewCustom.h"
@@ -949,8 +949,7 @@ void VideoViewController::reloadAngles(const Notification& notification)
         const auto& angles = self->m_document->projectAngles().angles();
         if (object != angles.get())
             return; // another project's layouts
-        if (!self->m_captureMode)
-            self->reloadPlayerItemAsync();
-        self->m_document->selectAngleLayout(self->m_angleSelector->currentIndex() - 1);
+        // The document keeps its current layout by identity; the selector follows it, never the reverse.
+        self->reloadPlayerItemAsync();
     });
 }

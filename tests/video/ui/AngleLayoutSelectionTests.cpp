@@ -131,6 +131,30 @@ TEST_F(AngleLayoutSelection, SelectorListsTheLayoutsAndSwitchesBetweenThem)
     EXPECT_EQ(document->currentAngleLayout(), layouts()[1]);
 }
 
+TEST_F(AngleLayoutSelection, RebuiltLayoutsKeepTheDocumentsLayoutNotTheSelectorsStaleOne)
+{
+    // As at reopening: the document's stored layout is set while the selector still shows another.
+    QComboBox* selector = pane->angleSelector();
+    ASSERT_EQ(selector->currentIndex(), 1);
+    const QUuid horizontal = layouts()[2]->uuid;
+    document->setCurrentAngleLayout(layouts()[2]);
+    document->projectAngles().angles()->generateLayouts(false);
+    ASSERT_TRUE(waitUntil([&] { return selector->currentIndex() == 3; }));
+    spinEventLoop(100);
+    ASSERT_NE(document->currentAngleLayout(), nullptr);
+    EXPECT_EQ(document->currentAngleLayout()->uuid, horizontal);
+    EXPECT_EQ(document->currentAngleLayout(), layouts()[2]); // the rebuilt object, not the dropped one
+    EXPECT_EQ(selector->currentIndex(), 3);
+
+    // A current layout the rebuilt list no longer has gives way to the first, and that is stored.
+    document->setCurrentAngleLayout(
+        std::make_shared<AngleLayout>(QStringLiteral("Gone"), std::vector<AnglePosition> {}, QUuid::createUuid()));
+    document->projectAngles().angles()->generateLayouts(false);
+    ASSERT_TRUE(waitUntil([&] { return document->currentAngleLayout() == layouts().front(); }));
+    EXPECT_EQ(document->setting(QStringLiteral("currentAngleLayout")).toString(),
+        layouts().front()->uuid.toString(QUuid::WithoutBraces).toUpper());
+}
+
 TEST_F(AngleLayoutSelection, AHotKeyPicksItsOwnLayoutBeforeTheBoardsKeys)
 {
     // Two layouts of one title: the key of the second picks the second.
