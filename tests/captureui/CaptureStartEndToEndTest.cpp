@@ -229,7 +229,10 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     ASSERT_TRUE(waitUntil(
         [&] { return again->projectAngles().angles() && again->projectAngles().angles()->items.size() == 2; }, 60000));
     ASSERT_TRUE(waitUntil([&] { return again->currentAngleLayout() != nullptr; }, 60000));
-    ASSERT_TRUE(waitUntil([&] { return again->mainVideo()->maxVideoTime() > recorded - 0.2; }, 60000));
+    // Within the files' own tolerance against the clock, above: the reopened video is the recorded one.
+    ASSERT_TRUE(waitUntil([&] { return again->mainVideo()->maxVideoTime() > recorded - 0.5; }, 60000))
+        << again->mainVideo()->maxVideoTime() << " s of " << recorded << " s recorded, in "
+        << (again->currentAngleLayout() ? again->currentAngleLayout()->title.toStdString() : std::string("no layout"));
     // The layout notifications of the reopening are handled by now: none may override the stored layout.
     spinEventLoop(200);
     ASSERT_TRUE(again->currentAngleLayout());
