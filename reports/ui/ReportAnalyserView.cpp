@@ -13,6 +13,7 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "widgets/ParentSizeFollower.h"
 
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -78,14 +79,13 @@ void ChartView::setDisabled(bool disabled)
 
 ReportAnalyserView::ReportAnalyserView(QWidget* parent)
     : QWidget(parent)
-    , m_watchedParent(parent)
 {
     setObjectName(QStringLiteral("reportAnalyserView"));
     // paintEvent fills the whole canvas: nothing is painted under it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
-    if (parent)
-        parent->installEventFilter(this);
+    // The canvas follows the size of what it is shown in.
+    new ParentSizeFollower(this, [this] { fitToItems(); });
 }
 
 ReportAnalyserView::~ReportAnalyserView()
@@ -195,27 +195,6 @@ ChartView* ReportAnalyserView::chartView()
         m_chartView->show();
     }
     return m_chartView;
-}
-
-bool ReportAnalyserView::event(QEvent* event)
-{
-    // The canvas follows the size of what it is shown in.
-    if (event->type() == QEvent::ParentChange) {
-        if (m_watchedParent)
-            m_watchedParent->removeEventFilter(this);
-        m_watchedParent = parentWidget();
-        if (m_watchedParent)
-            m_watchedParent->installEventFilter(this);
-        fitToItems();
-    }
-    return QWidget::event(event);
-}
-
-bool ReportAnalyserView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_watchedParent && event->type() == QEvent::Resize)
-        fitToItems();
-    return QWidget::eventFilter(watched, event);
 }
 
 void ReportAnalyserView::fitToItems()

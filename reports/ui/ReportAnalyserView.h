@@ -77,8 +77,6 @@ public:
     void variableChanged(const std::shared_ptr<Report>& report, const std::shared_ptr<ReportItem>& item) override;
 
 protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -92,7 +90,6 @@ private:
     std::shared_ptr<Report> m_report;
     int m_changeObserver = 0;
     QPointer<ChartView> m_chartView;
-    QPointer<QWidget> m_watchedParent;
     bool m_refreshPending = false;
     // Reports shown before, waiting to be torn down.
     std::vector<std::shared_ptr<Report>> m_retired;

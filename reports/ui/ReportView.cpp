@@ -11,6 +11,7 @@
 #include "reports/ui/ReportChartView.h"
 #include "reports/ui/ReportItemDraw.h"
 #include "reports/ui/ReportWidgetFrame.h"
+#include "widgets/ParentSizeFollower.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -51,36 +52,14 @@ ReportView::ReportView(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    m_watchedParent = parent;
-    if (parent)
-        parent->installEventFilter(this);
+    // The canvas grows with what it is shown in.
+    new ParentSizeFollower(this, [this] { fitToItems(); });
 }
 
 ReportView::~ReportView()
 {
     if (m_report)
         m_report->removeChangeObserver(m_changeObserver);
-}
-
-bool ReportView::event(QEvent* event)
-{
-    // The canvas grows with what it is shown in.
-    if (event->type() == QEvent::ParentChange) {
-        if (m_watchedParent)
-            m_watchedParent->removeEventFilter(this);
-        m_watchedParent = parentWidget();
-        if (m_watchedParent)
-            m_watchedParent->installEventFilter(this);
-        fitToItems();
-    }
-    return QWidget::event(event);
-}
-
-bool ReportView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_watchedParent && event->type() == QEvent::Resize)
-        fitToItems();
-    return QWidget::eventFilter(watched, event);
 }
 
 void ReportView::setReport(std::shared_ptr<Report> report)

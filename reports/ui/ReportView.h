@@ -76,8 +76,6 @@ signals:
     void menuRequested(QPointF position);
 
 protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -114,7 +112,6 @@ private:
     bool m_madeCopy = false;
     bool m_pressed = false;
     ChartView* m_chartHost = nullptr;
-    QPointer<QWidget> m_watchedParent;
     // The unselected items as a move or resize found them; dropped at the release and at any other change.
     QPixmap m_dragPicture;
 };
