@@ -101,6 +101,20 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs, const char
     return true;
 }
 
+bool holdMainThreadUntil(const std::function<bool()>& condition, int timeoutMs, const char* file, unsigned line)
+{
+    const int limit = scaledMs(timeoutMs);
+    QDeadlineTimer deadline(limit);
+    while (!condition()) {
+        if (deadline.hasExpired()) {
+            std::fprintf(stderr, "%s:%u: held the main thread %d ms for the condition, in vain\n", file, line, limit);
+            return false;
+        }
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
+
 void spinEventLoop(int ms)
 {
     // At least one pass, even when a busy machine let the deadline pass before the first: the queued work runs.

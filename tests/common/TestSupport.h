@@ -34,6 +34,11 @@ int scaledMs(int ms);
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000, const char* file = __builtin_FILE(),
     unsigned line = __builtin_LINE());
 
+// Keeps the main thread busy, delivering nothing, until `condition` holds: stands in for a main thread that is late
+// for its events. Bounded and reported as waitUntil is.
+bool holdMainThreadUntil(const std::function<bool()>& condition, int timeoutMs = 30000,
+    const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
+
 // Runs the main event loop for `ms` milliseconds, not scaled: only for letting queued work run before a check that
 // nothing (more) happened, never before a check that something did (waitUntil is for that).
 void spinEventLoop(int ms);

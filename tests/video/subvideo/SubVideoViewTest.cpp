@@ -31,7 +31,6 @@
 #include "video/AngleVideoFieldColor.h"
 
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -411,10 +410,7 @@ TEST_F(SubVideoViewFixture, RepeatHoldsWhenTheFirstTickAfterTheItemsEndComesLate
     ASSERT_TRUE(playUntil([&] { return player->currentTime().seconds() > 0.7; }));
     // The main thread is busy until the play head is well into the next item: the first tick after the end
     // comes there.
-    const QDeadlineTimer bound(scaledMs(30000));
-    while (player->currentTime().seconds() < 1.8 && !bound.hasExpired()) {
-    }
-    ASSERT_GE(player->currentTime().seconds(), 1.8);
+    ASSERT_TRUE(holdMainThreadUntil([&] { return player->currentTime().seconds() >= 1.8; }));
     ASSERT_TRUE(waitUntil([&] { return view->highlightPlaybackCount() >= 1; }));
     EXPECT_EQ(view->currentHighlight(), entries[0]);
 }
