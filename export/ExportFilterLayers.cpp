@@ -17,11 +17,6 @@ namespace {
 
 const QString backgroundPrefix = QStringLiteral("filters.backgroundFilter.");
 
-double beginOrAtZero(double begin)
-{
-    return begin == 0 ? LayerAnimation::beginTimeAtZero : begin;
-}
-
 std::shared_ptr<KeyframeAnimation> pairAnimation(
     const QString& keyPath, const QVariant& from, const QVariant& to, double begin, double duration)
 {
@@ -170,7 +165,7 @@ void ExportFilterLayers::addZoomLayers(const SubVideoHighlight& entry)
         if (!first || !last)
             continue;
         auto layer = Layer::make();
-        layer->beginTime = beginOrAtZero(entry.start() + first->start);
+        layer->beginTime = LayerAnimation::beginOrAtZero(entry.start() + first->start);
         layer->duration = last->end - first->start;
         layer->setFrame(QRectF(QPointF(0, 0), size));
 

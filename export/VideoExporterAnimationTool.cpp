@@ -35,11 +35,6 @@ template <typename LayerType> std::shared_ptr<LayerType> fixedLayer(const QSize&
     return layer;
 }
 
-double beginOrAtZero(double begin)
-{
-    return begin == 0 ? LayerAnimation::beginTimeAtZero : begin;
-}
-
 std::shared_ptr<PlaylistHighlight> playlistItemOf(const SubVideoHighlight& entry)
 {
     return std::dynamic_pointer_cast<PlaylistHighlight>(entry.highlight());
@@ -93,7 +88,7 @@ std::pair<std::shared_ptr<Layer>, double> VideoExporter::overlayTextLayer(const 
     box->addSublayer(label);
     // The text never changes: it is laid out and its shadow blurred once.
     box->shouldRasterize = true;
-    box->beginTime = beginOrAtZero(begin);
+    box->beginTime = LayerAnimation::beginOrAtZero(begin);
     box->addAnimation(makeHideAnimation(hideAt), hideAnimationKey);
     return { box, height };
 }
@@ -211,7 +206,7 @@ std::shared_ptr<VideoCompositionCoreAnimationTool> VideoExporter::createAnimatio
         } else if (item->type == PlaylistHighlightItemType::TitleSlide) {
             enablePostProcessing();
             auto slide = Layer::make();
-            slide->beginTime = beginOrAtZero(entry->start());
+            slide->beginTime = LayerAnimation::beginOrAtZero(entry->start());
             slide->setFrame(titleSlideLayer->frame());
             slide->addAnimation(makeHideAnimation(entry->duration()), hideAnimationKey);
             if (item->titleSlideLayout && item->titleSlideData)

@@ -18,6 +18,8 @@ public:
 
     // A begin time that stands for the start of the time line itself (an export's time 0).
     static constexpr double beginTimeAtZero = 1e-100;
+    // The begin time for a layer starting at time 0 (0 itself reads as unset).
+    static constexpr double beginOrAtZero(double begin) { return begin == 0 ? beginTimeAtZero : begin; }
 
     virtual ~LayerAnimation() = default;
 

@@ -181,7 +181,7 @@ private:
     std::optional<QString> m_failure;
 };
 
-Error damaged(const QString& reason)
+Error settingsDamaged(const QString& reason)
 {
     return Error(localized("The settings file is damaged: %@.", "Error when the settings file cannot be read", reason));
 }
@@ -193,9 +193,9 @@ Expected<QVariantMap> UserDefaultsFile::read(const QByteArray& bytes)
     if (bytes.isEmpty())
         return QVariantMap();
     if (bytes.size() > maximumFileSize)
-        return damaged(QStringLiteral("it is larger than %1 MB").arg(maximumFileSize / (1024 * 1024)));
+        return settingsDamaged(QStringLiteral("it is larger than %1 MB").arg(maximumFileSize / (1024 * 1024)));
     if (auto failure = DefaultsScanner(bytes).scanFile())
-        return damaged(*failure);
+        return settingsDamaged(*failure);
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0;
@@ -203,7 +203,7 @@ Expected<QVariantMap> UserDefaultsFile::read(const QByteArray& bytes)
     QVariantMap values;
     in >> magic >> version >> values;
     if (in.status() != QDataStream::Ok || !in.atEnd())
-        return damaged(QStringLiteral("its values cannot be read"));
+        return settingsDamaged(QStringLiteral("its values cannot be read"));
     return values;
 }
 

@@ -41,7 +41,7 @@ QString newPlaylistFileName()
         + QStringLiteral(".") + QLatin1String(ProjectDocument::playlistExtension);
 }
 
-bool writeAtomically(const QString& path, const QByteArray& data, QString* error = nullptr)
+bool writePlaylistFile(const QString& path, const QByteArray& data, QString* error = nullptr)
 {
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
@@ -83,7 +83,7 @@ std::optional<QString> ProjectDocument::createPlaylistFile(
     if (QFileInfo::exists(target))
         return std::nullopt;
     const QByteArray data = QJsonDocument(QJsonObject { { "name", name } }).toJson(QJsonDocument::Compact);
-    if (!writeAtomically(target, data))
+    if (!writePlaylistFile(target, data))
         return std::nullopt;
     return QFileInfo(target).fileName();
 }
@@ -149,7 +149,7 @@ void ProjectDocument::savePlaylist(const std::shared_ptr<Playlist>& playlist)
     const QString path = QDir(folder).filePath(name);
     m_writeQueue->async([path, data] {
         QString error;
-        if (writeAtomically(path, data, &error))
+        if (writePlaylistFile(path, data, &error))
             return;
         logInternal(playlistFilesCategory, QStringLiteral("Error saving the playlist ") + path + QStringLiteral(": ") + error);
         runOnMain([] {

@@ -2,7 +2,7 @@
 
 namespace {
 
-SubVideoWindow::Maker& installedMaker()
+SubVideoWindow::Maker& installedSubVideoMaker()
 {
     static SubVideoWindow::Maker maker;
     return maker;
@@ -14,10 +14,10 @@ SubVideoWindow::~SubVideoWindow() = default;
 
 void SubVideoWindow::install(Maker maker)
 {
-    installedMaker() = std::move(maker);
+    installedSubVideoMaker() = std::move(maker);
 }
 
 std::unique_ptr<SubVideoWindow> SubVideoWindow::make()
 {
-    return installedMaker() ? installedMaker()() : nullptr;
+    return installedSubVideoMaker() ? installedSubVideoMaker()() : nullptr;
 }

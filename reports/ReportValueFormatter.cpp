@@ -27,7 +27,7 @@ Type effectiveType(Type chosen, const std::optional<VPEndPointFilterType>& filte
     return raw >= 1 && raw <= 7 ? chosen : Type::HoursMinutesSeconds;
 }
 
-double roundedToTwoDecimals(double value)
+double roundedHalfAwayToTwoDecimals(double value)
 {
     const double scaled = value * 100;
     return std::trunc(scaled + std::copysign(0.49999999999999994, scaled)) / 100;
@@ -72,7 +72,7 @@ QString ReportValueFormatter::string(double value) const
     case Type::Number:
         if (value == whole)
             return QString::number(static_cast<qint64>(whole));
-        return decimalText(roundedToTwoDecimals(value));
+        return decimalText(roundedHalfAwayToTwoDecimals(value));
     case Type::HoursMinutesSeconds:
         return twoDigits(seconds / 3600) + QLatin1Char(':') + twoDigits(minutes % 60) + QLatin1Char(':')
             + twoDigits(seconds % 60);
@@ -84,15 +84,15 @@ QString ReportValueFormatter::string(double value) const
     case Type::MinutesSecondsMilliseconds:
         return twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds % 60) + QLatin1Char('.') + milliseconds();
     case Type::Hours:
-        return decimalText(roundedToTwoDecimals(value / 3600));
+        return decimalText(roundedHalfAwayToTwoDecimals(value / 3600));
     case Type::Minutes:
-        return decimalText(roundedToTwoDecimals(value / 60));
+        return decimalText(roundedHalfAwayToTwoDecimals(value / 60));
     case Type::Seconds:
         return decimalText(whole);
     case Type::Percentage:
         if (value == whole)
             return QString::number(static_cast<qint64>(whole)) + QLatin1Char('%');
-        return decimalText(roundedToTwoDecimals(value)) + QLatin1Char('%');
+        return decimalText(roundedHalfAwayToTwoDecimals(value)) + QLatin1Char('%');
     case Type::WholeNumber:
         return QString::number(static_cast<qint64>(whole))
             + (isPercentage(m_endPointFilterType) ? QStringLiteral("%") : QString());

@@ -48,7 +48,7 @@ QString key(const char* text)
     return QString::fromLatin1(text);
 }
 
-QString uuidText(const QUuid& uuid)
+QString upperUuidText(const QUuid& uuid)
 {
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
@@ -77,7 +77,7 @@ void snapshotAngleData(const Highlight& highlight, TimelineJsonSnapshot::Highlig
 
     for (const auto& [uuid, list] : highlight.stillFramesInAngle()) {
         if (!list.empty())
-            out.stillFramesInAngle.emplace_back(uuidText(uuid), stillFrameRecords(list));
+            out.stillFramesInAngle.emplace_back(upperUuidText(uuid), stillFrameRecords(list));
     }
     if (!out.stillFramesInAngle.empty() && pinned) {
         const auto found = highlight.stillFramesInAngle().find(pinned->uuid);
@@ -90,7 +90,7 @@ void snapshotAngleData(const Highlight& highlight, TimelineJsonSnapshot::Highlig
             if (!drawing || drawing->objects.empty())
                 continue;
             if (auto stored = drawing->dictionaries())
-                out.animatedDrawingInAngle.emplace_back(uuidText(uuid), std::move(*stored));
+                out.animatedDrawingInAngle.emplace_back(upperUuidText(uuid), std::move(*stored));
         }
         if (!out.animatedDrawingInAngle.empty() && pinned) {
             const auto found = drawings->find(pinned->uuid);
@@ -100,7 +100,7 @@ void snapshotAngleData(const Highlight& highlight, TimelineJsonSnapshot::Highlig
     }
 
     if (pinned)
-        out.angleLayout = uuidText(pinned->uuid);
+        out.angleLayout = upperUuidText(pinned->uuid);
 }
 
 QJsonObject highlightObject(const TimelineJsonSnapshot::Highlight& highlight)

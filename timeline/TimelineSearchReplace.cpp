@@ -12,46 +12,46 @@
 #include "timeline/Timeline.h"
 #include "timeline/TimelineHost.h"
 
-using Options = PreferenceIdentifier::SearchReplace::Timeline;
+using TimelineOptions = PreferenceIdentifier::SearchReplace::Timeline;
 
 TimelineSearchReplace::TimelineSearchReplace(std::weak_ptr<SearchReplaceDelegate> delegate)
     : SearchReplace(std::move(delegate))
 {
-    m_searchRows = Preferences::getBool(Options::TimelineSearchReplaceSearchRows, true);
-    m_searchComments = Preferences::getBool(Options::TimelineSearchReplaceSearchComments, false);
-    m_searchEvents = Preferences::getBool(Options::TimelineSearchReplaceSearcEvents, true);
-    m_searchTimedEvents = Preferences::getBool(Options::TimelineSearchReplaceSearchTimedEvents, true);
-    m_searchGlobalMarkers = Preferences::getBool(Options::TimelineSearchReplaceSearchGlobalMarkers, true);
+    m_searchRows = Preferences::getBool(TimelineOptions::TimelineSearchReplaceSearchRows, true);
+    m_searchComments = Preferences::getBool(TimelineOptions::TimelineSearchReplaceSearchComments, false);
+    m_searchEvents = Preferences::getBool(TimelineOptions::TimelineSearchReplaceSearcEvents, true);
+    m_searchTimedEvents = Preferences::getBool(TimelineOptions::TimelineSearchReplaceSearchTimedEvents, true);
+    m_searchGlobalMarkers = Preferences::getBool(TimelineOptions::TimelineSearchReplaceSearchGlobalMarkers, true);
 }
 
 void TimelineSearchReplace::setSearchRows(bool on)
 {
     m_searchRows = on;
-    Preferences::set(Options::TimelineSearchReplaceSearchRows, on);
+    Preferences::set(TimelineOptions::TimelineSearchReplaceSearchRows, on);
 }
 
 void TimelineSearchReplace::setSearchComments(bool on)
 {
     m_searchComments = on;
-    Preferences::set(Options::TimelineSearchReplaceSearchComments, on);
+    Preferences::set(TimelineOptions::TimelineSearchReplaceSearchComments, on);
 }
 
 void TimelineSearchReplace::setSearchEvents(bool on)
 {
     m_searchEvents = on;
-    Preferences::set(Options::TimelineSearchReplaceSearcEvents, on);
+    Preferences::set(TimelineOptions::TimelineSearchReplaceSearcEvents, on);
 }
 
 void TimelineSearchReplace::setSearchTimedEvents(bool on)
 {
     m_searchTimedEvents = on;
-    Preferences::set(Options::TimelineSearchReplaceSearchTimedEvents, on);
+    Preferences::set(TimelineOptions::TimelineSearchReplaceSearchTimedEvents, on);
 }
 
 void TimelineSearchReplace::setSearchGlobalMarkers(bool on)
 {
     m_searchGlobalMarkers = on;
-    Preferences::set(Options::TimelineSearchReplaceSearchGlobalMarkers, on);
+    Preferences::set(TimelineOptions::TimelineSearchReplaceSearchGlobalMarkers, on);
 }
 
 // ---------------------------------------------------------------- collecting

@@ -115,6 +115,13 @@ bool holdMainThreadUntil(const std::function<bool()>& condition, int timeoutMs, 
     return true;
 }
 
+bool writeTestFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 void spinEventLoop(int ms)
 {
     // At least one pass, even when a busy machine let the deadline pass before the first: the queued work runs.

@@ -43,6 +43,9 @@ bool holdMainThreadUntil(const std::function<bool()>& condition, int timeoutMs =
 // nothing (more) happened, never before a check that something did (waitUntil is for that).
 void spinEventLoop(int ms);
 
+// Writes `bytes` to `path`, making its folder first; false when the file could not be written.
+bool writeTestFile(const QString& path, const QByteArray& bytes);
+
 // Ends the shared document controller, if any. A plain one that an earlier test of the same program
 // made through DocumentController::shared() would otherwise stay shared, and the application's own
 // controller, made later, would not become it.

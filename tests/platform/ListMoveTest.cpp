@@ -35,7 +35,7 @@ TEST(ListMove, IndicesCountPlacesBeforeTheMove)
         moveElement(texts, c.from, c.to);
         EXPECT_EQ(texts.join(QString()), c.expected);
         std::vector<std::shared_ptr<QString>> objects;
-        for (const QString& text : { "A", "B", "C", "D" })
+        for (const char* text : { "A", "B", "C", "D" })
             objects.push_back(std::make_shared<QString>(text));
         const std::vector<std::shared_ptr<QString>> before = objects;
         moveElement(objects, c.from, c.to);

@@ -139,9 +139,10 @@ TEST_F(GlobalSearchEngineTest, aDamagedPackageIsReportedAndTheRunGoesOn)
     writePackage(path(QStringLiteral("2 Torn.Qorlproject")),
         { { QStringLiteral("broken"), QByteArray("{\"rows\": [") }, { QStringLiteral("timeline"), matchTimeline() } });
     QDir().mkpath(path(QStringLiteral("3 NoSettings.Qorlproject")));
-    writeBytes(path(QStringLiteral("4 File.Qorlproject")), "not a folder");
+    ASSERT_TRUE(writeTestFile(path(QStringLiteral("4 File.Qorlproject")), "not a folder"));
     writePackage(path(QStringLiteral("5 BadSettings.Qorlproject")), {});
-    writeBytes(path(QStringLiteral("5 BadSettings.Qorlproject/project.plist")), "<plist><dict><key>");
+    ASSERT_TRUE(
+        writeTestFile(path(QStringLiteral("5 BadSettings.Qorlproject/project.plist")), "<plist><dict><key>"));
 
     const auto projects = run(QStringLiteral("Shot"), false);
     ASSERT_EQ(projects.size(), 5u);

@@ -20,13 +20,6 @@ using namespace projecttest;
 
 namespace {
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // Every file below the folder, relative to it.
 QStringList filesBelow(const QString& folder)
@@ -65,11 +58,11 @@ struct TimelineFilesTest : ::testing::Test {
         package = folder.filePath(QStringLiteral("Sample.Qorlproject"));
         const QString fixture = fixturesDir() + QStringLiteral("/packages/Sample.Qorlproject");
         for (const QString& name : filesBelow(fixture))
-            writeBytes(package + '/' + name, [&] {
+            ASSERT_TRUE(writeTestFile(package + '/' + name, [&] {
                 QFile file(fixture + '/' + name);
                 file.open(QIODevice::ReadOnly);
                 return file.readAll();
-            }());
+            }()));
         Opened opened = open(package);
         ASSERT_TRUE(opened.document) << (opened.error ? opened.error->localizedDescription().toStdString() : "");
         ASSERT_TRUE(opened.timelineLoaded);
@@ -172,9 +165,9 @@ TEST(TimelineFileNames, listsOnlyTheTimelineFilesOfThePackage)
     const QString package = folder.filePath("P.Qorlproject");
     for (const char* name :
         { "Match.json", "a.json", ".hidden.json", "notes.txt", "a.json.bak", "videos/inner.json", "odd\\name.json" })
-        writeBytes(package + '/' + name, "{}");
+        ASSERT_TRUE(writeTestFile(package + '/' + name, "{}"));
     QDir().mkpath(package + "/folder.json");
-    writeBytes(folder.filePath("outside.json"), "{}");
+    ASSERT_TRUE(writeTestFile(folder.filePath("outside.json"), "{}"));
     QFile::link(folder.filePath("outside.json"), package + "/link.json");
 
     EXPECT_EQ(TimelineFiles::listTimelineFiles(package), (QStringList { "Match", "a" }));
@@ -252,12 +245,12 @@ TEST_F(TimelineFilesTest, aFailedSwitchLeavesTheCurrentTimelineAsItWas)
     QFile::remove(timelinePath("Training"));
     EXPECT_EQ(load("Training"), false);
     EXPECT_EQ(load("../Match"), false);
-    writeBytes(timelinePath("Broken"), "{\"rows\": [");
+    ASSERT_TRUE(writeTestFile(timelinePath("Broken"), "{\"rows\": ["));
     EXPECT_EQ(load("Broken"), false);
 
     // A file of a newer version, declined: nothing emptied, so no later save can write an empty Match.
-    writeBytes(timelinePath("Newer"),
-        R"json({"rows": [], "info": [{"application": {"name": "Quorlane", "version": "999.0.0 (1)"}}]})json");
+    ASSERT_TRUE(writeTestFile(timelinePath("Newer"),
+        R"json({"rows": [], "info": [{"application": {"name": "Quorlane", "version": "999.0.0 (1)"}}]})json"));
     answer = 1;
     EXPECT_EQ(load("Newer"), false);
     EXPECT_TRUE(alerts.last().startsWith("This timeline was build in a newer version"));
@@ -297,7 +290,7 @@ TEST_F(TimelineFilesTest, aSwitchReadsTheFileOffTheMainThreadIntoTheSameModel)
 
     // A damaged file read on the worker ends the loading state and leaves the timeline as it was.
     result.reset();
-    writeBytes(timelinePath("Broken"), "{\"rows\": [");
+    ASSERT_TRUE(writeTestFile(timelinePath("Broken"), "{\"rows\": ["));
     TimelineFiles::readTimelineFile(
         *project, "Broken", true, [&](bool ok) { result = ok; }, false);
     waitUntil([&] { return result.has_value(); });
@@ -328,8 +321,8 @@ TEST_F(TimelineFilesTest, renameMovesTheFileAndKeepsNamesUniqueIgnoringCase)
     QFile::remove(timelinePath("a-b"));
     TimelineFiles::renameTimeline(*project, QString("Gone"), "a-b");
     EXPECT_EQ(project->timelineFiles(), (QStringList { "a-b", "match" }));
-    writeBytes(timelinePath("a-b"), "{}");
-    writeBytes(timelinePath("Stray"), "{\"keep\": true}");
+    ASSERT_TRUE(writeTestFile(timelinePath("a-b"), "{}"));
+    ASSERT_TRUE(writeTestFile(timelinePath("Stray"), "{\"keep\": true}"));
     TimelineFiles::renameTimeline(*project, QString("Stray"), "a-b");
     EXPECT_EQ(alerts.last(), "Error renaming the timeline.");
     EXPECT_EQ(readJson(timelinePath("Stray")).value("keep").toBool(), true);

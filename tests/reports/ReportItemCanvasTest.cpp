@@ -18,8 +18,8 @@ namespace {
 
 using Items = std::vector<std::shared_ptr<ReportItem>>;
 
-struct Canvas {
-    Canvas()
+struct ItemCanvas {
+    ItemCanvas()
     {
         host.resize(800, 600);
         view = new ReportView(&host);
@@ -96,7 +96,7 @@ TEST(ReportItemCanvas, MoveSnapsEdgesWithinOnePointAndSpacingToTen)
         { "nothing at 11.5", 61.5, 61.5, {} },
     };
     for (const MoveCase& c : cases) {
-        Canvas canvas;
+        ItemCanvas canvas;
         canvas.add(QRectF(0, 0, 100, 50));
         auto moving = canvas.add(QRectF(200, 300, 100, 20), true);
         const QPointF to = canvas.view->moveSelection(QPointF(0, 0), QPointF(0, c.top - 300));
@@ -125,7 +125,7 @@ TEST(ReportItemCanvas, MoveTiesGoToTheLaterCandidateAndEdgesBeatSpacing)
         { "spacing alone", { { 400, 0, 50, 41 } }, 50.5, 51 },
     };
     for (const Case& c : cases) {
-        Canvas canvas;
+        ItemCanvas canvas;
         for (const QRectF& frame : c.others)
             canvas.add(frame);
         auto moving = canvas.add(QRectF(150, 300, 100, 20), true);
@@ -136,7 +136,7 @@ TEST(ReportItemCanvas, MoveTiesGoToTheLaterCandidateAndEdgesBeatSpacing)
 
 TEST(ReportItemCanvas, TurnedLabelSnapsByItsTurnedBox)
 {
-    Canvas canvas;
+    ItemCanvas canvas;
     canvas.add(QRectF(0, 0, 100, 159.5));
     // Turned by a quarter, 100 x 20 about (250, 210) covers (240, 160)-(260, 260).
     auto moving = canvas.add(QRectF(200, 200, 100, 20), true);
@@ -163,7 +163,7 @@ TEST(ReportItemCanvas, ResizeSnapsTheDraggedEdgeUnlessShiftOrSnapOff)
         { "snap off", false, false, 49.3 },
     };
     for (const Case& c : cases) {
-        Canvas canvas;
+        ItemCanvas canvas;
         canvas.add(QRectF(0, 0, 100, 150));
         auto moving = canvas.add(QRectF(200, 100, 100, 20), true);
         canvas.view->setSnap(c.snap);
@@ -176,7 +176,7 @@ TEST(ReportItemCanvas, ResizeSnapsTheDraggedEdgeUnlessShiftOrSnapOff)
 TEST(ReportItemCanvas, TurnedLabelResizesInItsOwnAxesOnlyWhileSnapping)
 {
     for (const bool snap : { true, false }) {
-        Canvas canvas;
+        ItemCanvas canvas;
         auto moving = canvas.add(QRectF(200, 200, 100, 20), true);
         moving->setRotation(M_PI / 2);
         canvas.view->setSnap(snap);
@@ -218,7 +218,7 @@ TEST(ReportItemCanvas, ClicksSettleTheSelectionAtRelease)
             { true, false, false } },
     };
     for (const Case& c : cases) {
-        Canvas canvas;
+        ItemCanvas canvas;
         Items items;
         for (int index = 0; index < 3; ++index)
             items.push_back(canvas.add(QRectF(200 * index, 0, 100, 50), c.before[index]));
@@ -242,7 +242,7 @@ TEST(ReportItemCanvas, ClicksSettleTheSelectionAtRelease)
 TEST(ReportItemCanvas, BandSelectsWhatItTouchesInEitherDirection)
 {
     for (const bool backwards : { false, true }) {
-        Canvas canvas;
+        ItemCanvas canvas;
         auto a = canvas.add(QRectF(0, 0, 100, 50));
         // Turned by a quarter its box reaches down to y = 120 although its frame ends at 70.
         auto turned = canvas.add(QRectF(200, 50, 100, 20));
@@ -259,7 +259,7 @@ TEST(ReportItemCanvas, BandSelectsWhatItTouchesInEitherDirection)
 
 TEST(ReportItemCanvas, MoveOfTwoUndoesInOneStepAndGrowsTheCanvas)
 {
-    Canvas canvas;
+    ItemCanvas canvas;
     auto a = canvas.add(QRectF(0, 0, 100, 50), true);
     auto b = canvas.add(QRectF(300, 300, 100, 50), true);
     canvas.press(QPointF(50, 25));
@@ -280,7 +280,7 @@ TEST(ReportItemCanvas, MoveOfTwoUndoesInOneStepAndGrowsTheCanvas)
 
 TEST(ReportItemCanvas, AltDragDuplicatesOncePerPress)
 {
-    Canvas canvas;
+    ItemCanvas canvas;
     auto source = canvas.add(QRectF(0, 0, 100, 50), true);
     canvas.press(QPointF(50, 25), Qt::AltModifier);
     canvas.drag(QPointF(60, 25), Qt::AltModifier);
@@ -304,7 +304,7 @@ TEST(ReportItemCanvas, AltDragDuplicatesOncePerPress)
 
 TEST(ReportItemCanvas, HandlesFollowWhatTheItemOffersAndResize)
 {
-    Canvas canvas;
+    ItemCanvas canvas;
     auto selector = ReportItemVariableSelector::create();
     selector->setPosition(QPointF(100, 100));
     selector->setSize(QSizeF(200, 30));
@@ -328,7 +328,7 @@ TEST(ReportItemCanvas, HandlesFollowWhatTheItemOffersAndResize)
 
 TEST(ReportItemCanvas, RightButtonAsksForTheMenuAfterSelecting)
 {
-    Canvas canvas;
+    ItemCanvas canvas;
     auto item = canvas.add(QRectF(0, 0, 100, 50));
     std::optional<QPointF> asked;
     QObject::connect(canvas.view, &ReportView::menuRequested, [&asked](QPointF at) { asked = at; });

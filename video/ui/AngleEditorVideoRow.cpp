@@ -161,7 +161,6 @@ void AngleEditorVideoRow::mouseReleaseEvent(QMouseEvent* event)
     m_session.endDrag();
     auto video = std::move(m_pressed);
     emit dragFinished();
-    const double duration = m_session.duration();
     if (offRow && video && width() > 0)
         emit videoDraggedOut(video, event->globalPosition(), timeForX(m_pressX) - video->start);
 }

@@ -225,7 +225,7 @@ TEST_F(AngleEditorViewTest, ARowDroppedOntoARowTakesItsPlaceAndBetweenRowsLandsB
     EXPECT_EQ(titles(*view), (QStringList { "2", "3", "1" }));
     view->undo();
     // A payload that names no angle moves nothing.
-    for (const QByteArray payload : { QByteArray("7"), QByteArray("-1"), QByteArray("x") }) {
+    for (const QByteArray& payload : { QByteArray("7"), QByteArray("-1"), QByteArray("x") }) {
         QMimeData data;
         data.setData(QStringLiteral("com.Quorlane.angleEditorRow"), payload);
         EXPECT_FALSE(sendDrop(*view, data, rowPoint(*view, 2, true)));
