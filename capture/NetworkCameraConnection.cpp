@@ -76,6 +76,12 @@ template <typename Record> std::vector<Record> decodeRecords(KeyedUnarchiver& co
 }
 
 // The size of the stream the running reader reads, when there is one.
+// A refused address never reaches a reader.
+std::optional<QString> refusalOf(const NetworkCameraConnection& settings)
+{
+    return NetworkCameraConnection::addressRefusal(settings.url);
+}
+
 std::optional<QSizeF> readerStreamSize(const std::shared_ptr<CaptureDevice>& device)
 {
     const auto reader = device ? std::dynamic_pointer_cast<IPCaptureReader>(device->deviceIP) : nullptr;
@@ -224,6 +230,8 @@ std::shared_ptr<NetworkCameraConnection> NetworkCameraConnection::snapshot() con
 Expected<NetworkCameraConnection::Streams, QString> NetworkCameraConnection::readStreams(
     std::shared_ptr<NetworkCameraConnection> settings, std::function<bool()> cancelled)
 {
+    if (const auto refusal = refusalOf(*settings))
+        return *refusal;
     auto opened = IPCaptureReader::initWithConnection(std::move(settings), IPCaptureClock::steady(), std::move(cancelled));
     if (!opened)
         return opened.error().localizedDescription();
@@ -341,16 +349,18 @@ void NetworkCameraConnection::buildEngine(std::shared_ptr<NetworkCameraConnectio
 {
     const auto self = std::static_pointer_cast<NetworkCameraConnection>(shared_from_this());
     std::lock_guard lock(m_engineMutex);
-    auto opened = IPCaptureReader::initWithConnection(settings);
-    if (!opened) {
-        const QString text = opened.error().localizedDescription();
+    const auto fail = [&](const QString& text) {
         runOnMain([self, text, completion = std::move(completion)] {
             self->error = text;
             if (completion)
                 completion(text);
         });
-        return;
-    }
+    };
+    if (const auto refusal = refusalOf(*settings))
+        return fail(*refusal);
+    auto opened = IPCaptureReader::initWithConnection(settings);
+    if (!opened)
+        return fail(opened.error().localizedDescription());
     const auto reader = opened.value();
     const auto device = CaptureDevice::initWithIPCapture(reader);
     setCaptureDevice(device);

@@ -173,8 +173,6 @@ Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> NetworkStre
         av_log_set_level(AV_LOG_ERROR);
         av_log_set_callback(&logWithoutAddresses);
     });
-    if (!isNetworkAddress(url))
-        return NetworkStreamFailure::unableToOpen;
     auto context = std::make_unique<Context>();
     context->interrupt = std::move(interrupt);
     AVFormatContext* raw = avformat_alloc_context();
@@ -184,7 +182,8 @@ Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> NetworkStre
     AVDictionary* options = nullptr;
     av_dict_set(&options, "rtsp_transport", "tcp", 0);
     av_dict_set(&options, "timeout", socketTimeout, 0);
-    av_dict_set(&options, "protocol_whitelist", protocolWhitelist, 0);
+    if (isNetworkAddress(url))
+        av_dict_set(&options, "protocol_whitelist", protocolWhitelist, 0);
     // On failure FFmpeg frees the context it was given.
     const int opened = avformat_open_input(&raw, url.toUtf8().constData(), nullptr, &options);
     av_dict_free(&options);

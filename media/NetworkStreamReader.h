@@ -51,8 +51,8 @@ public:
     // Polled by FFmpeg during every blocking operation, on the reading thread: true ends the operation.
     using Interrupt = std::function<bool()>;
 
-    // Refuses an address that is no network source (see `isNetworkAddress`); what it opens in turn (an HLS
-    // playlist's parts, RTSP's transports) is held to network protocols as well.
+    // What a network address opens in turn (an HLS playlist's parts, RTSP's transports) is held to network
+    // protocols. Network cameras refuse other addresses before they get here (`isNetworkAddress`).
     static Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> open(
         const QString& url, Interrupt interrupt);
     // Whether FFmpeg reads `url` over the network: RTSP, or a protocol FFmpeg has for it that is a network one.

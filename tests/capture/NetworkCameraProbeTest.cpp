@@ -244,8 +244,12 @@ TEST(NetworkCameraProbeTest, localFilesAndMetaProtocolsAreNeverOpened)
         EXPECT_EQ(connection->error, NetworkCameraConnection::addressRefusal(QString::fromLatin1(address)));
         EXPECT_TRUE(connection->error.has_value());
     }
-    // The reader refuses them as well, whoever asks.
-    EXPECT_FALSE(NetworkStreamReader::open(QStringLiteral("file:/etc/passwd"), [] { return false; }));
+    // Nor does an engine start open one.
+    connection->url = QStringLiteral("concat:/etc/passwd|/etc/hosts");
+    std::optional<std::optional<QString>> started;
+    connection->startCameraEngine(std::make_shared<EngineReports>(), [&](const auto& error) { started = error; });
+    ASSERT_TRUE(waitUntil([&] { return started.has_value(); }));
+    EXPECT_EQ(*started, NetworkCameraConnection::addressRefusal(connection->url));
 }
 
 TEST(NetworkCameraProbeTest, aLaterProbeEndsTheEarlierOne)
