@@ -79,8 +79,9 @@ TEST_F(CaptureNetworkFormTest, aNewCameraOffersRtspWithTheFocusAndNoAudioOnly)
     EXPECT_EQ(form()->videoFormat->count(), 0);
     EXPECT_EQ(titles(form()->audioFormat), QStringList { QStringLiteral("No audio") });
     EXPECT_TRUE(form()->fps->text().isEmpty());
-    // Filling applied the shown values, which change nothing.
-    EXPECT_EQ(connection->url, QString());
+    // Filling applied the shown address, which is exactly "rtsp://" and so is not read.
+    EXPECT_EQ(connection->url, QStringLiteral("rtsp://"));
+    EXPECT_EQ(connection->error, std::nullopt);
     EXPECT_EQ(connection->selectedAudio, 0);
 }
 
