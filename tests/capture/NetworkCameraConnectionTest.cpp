@@ -8,6 +8,9 @@
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedUnarchiver.h"
 #include "tests/capture/HandmadeArchive.h"
+#include "tests/common/TestSupport.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -259,4 +262,24 @@ TEST(NetworkCameraConnectionTest, onlyNetworkAddressesAreAccepted)
     };
     for (const auto& [address, accepted] : addresses)
         EXPECT_EQ(!NetworkCameraConnection::addressRefusal(QString::fromLatin1(address)), accepted) << address;
+}
+
+// The fuzz target's seed of a camera with streams, written by another writer (Python's plistlib).
+TEST(NetworkCameraConnectionTest, theSeedWithStreamListsReadsAsWritten)
+{
+    NetworkCameraConnection::registerKeyedClass();
+    QFile seed(sourceDir() + QStringLiteral("/fuzz/corpus/capture-preset-connections/network-with-streams.bplist"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const auto connections = CapturePresetSources::unarchiveConnections(seed.readAll());
+    ASSERT_TRUE(connections);
+    ASSERT_EQ(connections->size(), 1u);
+    const auto camera = std::dynamic_pointer_cast<NetworkCameraConnection>(connections->front());
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->videoStreams,
+        (std::vector<IPCaptureVideoCodec> { IPCaptureVideoCodec(2, 1920, 1080, 27), IPCaptureVideoCodec(3, 640, 0, 0) }));
+    EXPECT_EQ(camera->audioStreams,
+        (std::vector<IPCaptureAudioCodec> { IPCaptureAudioCodec(0, 2, 86018), IPCaptureAudioCodec(1, 6, 0) }));
+    EXPECT_EQ(camera->enabledAudioChannels(), 6);
+    EXPECT_EQ(camera->fps, 25.0);
+    EXPECT_EQ(camera->selectedOutputFormat()->name, QStringLiteral("HD 1080"));
 }
