@@ -55,7 +55,8 @@ void CaptureDeviceSelectionMainViewController::retryStream()
 void CaptureDeviceSelectionMainViewController::networkEngineStarted(const std::optional<QString>& error,
     PreviewCollectionViewitem* tile, const std::shared_ptr<NetworkCameraConnection>& connection)
 {
-    showOutputError(error);
+    // A start that worked leaves the setup's own warning, if any.
+    showOutputError(error ? error : connection->connectionWarning());
     if (tile) {
         if (error)
             tile->showWarning();
@@ -67,7 +68,5 @@ void CaptureDeviceSelectionMainViewController::networkEngineStarted(const std::o
         networkView->clear();
         networkView->fill(connection);
         selectOutputMenus(connection);
-        if (error)
-            showOutputError(error);
     }
 }
