@@ -76,9 +76,12 @@ template <typename Record> std::vector<Record> decodeRecords(KeyedUnarchiver& co
 }
 
 // The size of the stream the running reader reads, when there is one.
-// A refused address never reaches a reader.
+// Why the address is not given to a reader: a new camera's empty address (or the bare "rtsp://" its form starts
+// with) cannot be opened, and a refused one is never opened.
 std::optional<QString> refusalOf(const NetworkCameraConnection& settings)
 {
+    if (settings.url.isEmpty() || settings.url == QLatin1String("rtsp://"))
+        return localizedDescription(IPCaptureError::unableToOpenURL);
     return NetworkCameraConnection::addressRefusal(settings.url);
 }
 

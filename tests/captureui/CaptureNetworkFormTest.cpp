@@ -79,10 +79,12 @@ TEST_F(CaptureNetworkFormTest, aNewCameraOffersRtspWithTheFocusAndNoAudioOnly)
     EXPECT_EQ(form()->videoFormat->count(), 0);
     EXPECT_EQ(titles(form()->audioFormat), QStringList { QStringLiteral("No audio") });
     EXPECT_TRUE(form()->fps->text().isEmpty());
-    // Filling applied the shown address, which is exactly "rtsp://" and so is not read.
+    // Filling applied the shown address, which is exactly "rtsp://" and so is not read; the preview of a camera
+    // without an address says it cannot open it.
     EXPECT_EQ(connection->url, QStringLiteral("rtsp://"));
-    EXPECT_EQ(connection->error, std::nullopt);
     EXPECT_EQ(connection->selectedAudio, 0);
+    ASSERT_TRUE(waitUntil([&] { return connection->error.has_value(); }));
+    EXPECT_EQ(connection->error, QStringLiteral("Unable to open the url"));
 }
 
 TEST_F(CaptureNetworkFormTest, theMenusNameTheStreamsAndFillingChangesNothing)
