@@ -3,6 +3,7 @@
 // same stream to BGRA (-i srt://... -pix_fmt bgra -f null -) in the same run: pictures dropped (goal 0 on 2 cores)
 // and CPU seconds of each (goal ours <= 1.2x theirs). Run it under `taskset -c 2-3` for the two cores.
 #include "bench/common/BenchmarkReport.h"
+#include "bench/common/SrtSender.h"
 #include "capture/IPCaptureReader.h"
 #include "capture/NetworkCameraConnection.h"
 
@@ -30,46 +31,15 @@ double cpuSeconds(int who)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
-
 // Encoded once, a little longer than the measured minute.
 QString encodedStream()
 {
-    const QString path = QDir::temp().filePath(QStringLiteral("quorlane-bench-1080p30.ts"));
-    if (QFile::exists(path))
-        return path;
-    QProcess encoder;
-    encoder.start(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-t",
-            QString::number(benchSeconds + 5), "-c:v", "libx264", "-preset", "veryfast", "-g", "30", "-b:v", "8M", "-f",
-            "mpegts", "-y", path + ".part" });
-    if (!encoder.waitForFinished(-1) || encoder.exitCode() != 0)
-        return {};
-    QFile::rename(path + ".part", path);
-    return path;
+    return encodedBenchStream(QStringLiteral("quorlane-bench-1080p30.ts"),
+        { "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-t", QString::number(benchSeconds + 5), "-c:v",
+            "libx264", "-preset", "veryfast", "-g", "30", "-b:v", "8M" });
 }
 
-struct Sender {
-    QProcess process;
-    QString url;
-    explicit Sender(const QString& file)
-    {
-        url = QStringLiteral("srt://127.0.0.1:%1").arg(freeUdpPort());
-        process.start(QStringLiteral("ffmpeg"),
-            { "-v", "error", "-re", "-i", file, "-c", "copy", "-f", "mpegts", url + QStringLiteral("?mode=listener") });
-        process.waitForStarted();
-    }
-    ~Sender()
-    {
-        process.kill();
-        process.waitForFinished();
-    }
-};
+using Sender = SrtSender;
 
 struct CountingDelegate final : IPCaptureDelegate {
     std::atomic<std::int64_t> lastSequence { -1 };

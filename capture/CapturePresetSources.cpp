@@ -139,7 +139,9 @@ KeyedUnarchiver::ClassNames CapturePresetSources::archivedClasses()
 {
     KeyedUnarchiver::ClassNames names = KeyedUnarchiver::jsonClasses();
     names << QString::fromLatin1(HardwareCameraConnection::archivedClassName)
-          << QString::fromLatin1(NetworkCameraConnection::archivedClassName);
+          << QString::fromLatin1(NetworkCameraConnection::archivedClassName)
+          << QString::fromLatin1(IPCaptureVideoCodec::archivedClassName)
+          << QString::fromLatin1(IPCaptureAudioCodec::archivedClassName);
     return names;
 }
 

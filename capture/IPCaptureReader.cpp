@@ -68,19 +68,22 @@ std::chrono::steady_clock::rep clockTicks(IPCaptureClock::TimePoint time)
 
 } // namespace
 
-IPCaptureReader::IPCaptureReader(
-    std::shared_ptr<NetworkCameraConnection> connection, std::shared_ptr<IPCaptureClock> clock)
+IPCaptureReader::IPCaptureReader(std::shared_ptr<NetworkCameraConnection> connection,
+    std::shared_ptr<IPCaptureClock> clock, std::function<bool()> cancelled)
     : m_clock(std::move(clock))
     , m_timeout(configuredTimeout())
+    , m_cancelled(std::move(cancelled))
     , m_connection(std::move(connection))
 {
 }
 
 Expected<std::shared_ptr<IPCaptureReader>, IPCaptureFailure> IPCaptureReader::initWithConnection(
-    std::shared_ptr<NetworkCameraConnection> connection, std::shared_ptr<IPCaptureClock> clock)
+    std::shared_ptr<NetworkCameraConnection> connection, std::shared_ptr<IPCaptureClock> clock,
+    std::function<bool()> cancelled)
 {
     const QString id = connection ? connection->uniqueID : QString();
-    std::shared_ptr<IPCaptureReader> reader(new IPCaptureReader(std::move(connection), std::move(clock)));
+    std::shared_ptr<IPCaptureReader> reader(
+        new IPCaptureReader(std::move(connection), std::move(clock), std::move(cancelled)));
     logInternal(QStringLiteral("IPCapture :: ") + id, QStringLiteral("init"));
     try {
         reader->open();
@@ -170,7 +173,7 @@ bool IPCaptureReader::interrupted() const
         if (last + allowed.count() < clockTicks(m_clock->now()))
             return true;
     }
-    return m_stopCapture.load();
+    return m_stopCapture.load() || (m_cancelled && m_cancelled());
 }
 
 void IPCaptureReader::open()

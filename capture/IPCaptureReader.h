@@ -32,10 +32,11 @@ public:
     static constexpr auto reconnectDelay = std::chrono::seconds(5);
     static constexpr double defaultTimeout = 5.0;
 
-    // Opens the connection's address and lists its streams.
+    // Opens the connection's address and lists its streams. `cancelled`, polled while the address opens, ends a
+    // probe that another one replaced.
     static Expected<std::shared_ptr<IPCaptureReader>, IPCaptureFailure> initWithConnection(
         std::shared_ptr<NetworkCameraConnection> connection,
-        std::shared_ptr<IPCaptureClock> clock = IPCaptureClock::steady());
+        std::shared_ptr<IPCaptureClock> clock = IPCaptureClock::steady(), std::function<bool()> cancelled = {});
     ~IPCaptureReader() override;
 
     // IPCapture
@@ -65,7 +66,8 @@ public:
 private:
     static constexpr std::chrono::steady_clock::rep noDate = std::numeric_limits<std::chrono::steady_clock::rep>::min();
 
-    IPCaptureReader(std::shared_ptr<NetworkCameraConnection> connection, std::shared_ptr<IPCaptureClock> clock);
+    IPCaptureReader(std::shared_ptr<NetworkCameraConnection> connection, std::shared_ptr<IPCaptureClock> clock,
+        std::function<bool()> cancelled);
     void open();
     bool interrupted() const;
     std::shared_ptr<IPCaptureDelegate> currentDelegate() const;
@@ -83,6 +85,7 @@ private:
 
     const std::shared_ptr<IPCaptureClock> m_clock;
     const double m_timeout;
+    const std::function<bool()> m_cancelled;
     mutable std::mutex m_mutex;
     std::weak_ptr<IPCaptureDelegate> m_delegate;
     std::shared_ptr<NetworkCameraConnection> m_connection;

@@ -1,6 +1,12 @@
 #include "capture/NetworkCameraConnection.h"
 
+#include "capture/CameraEngine.h"
+#include "capture/CameraEngineDelegate.h"
+#include "capture/CaptureDevice.h"
+#include "capture/IPCaptureReader.h"
+#include "capture/OutputCodec.h"
 #include "capture/OutputFormat.h"
+#include "media/NetworkStreamReader.h"
 #include "platform/Dispatch.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedClassRegistry.h"
@@ -9,6 +15,7 @@
 #include "services/Logging.h"
 #include "services/SecretStore.h"
 
+#include <QThreadPool>
 #include <QUuid>
 
 namespace {
@@ -44,6 +51,46 @@ UserInfo userInfoOf(const QString& url)
     return { start, at };
 }
 
+template <typename Record> QVariantList archivedRecords(const std::vector<Record>& records)
+{
+    QVariantList list;
+    for (const auto& record : records)
+        list.append(KeyedCoding::toVariant(std::make_shared<Record>(record)));
+    return list;
+}
+
+// The records under `key`; an entry that is no list, or a list holding anything else, reads as an empty list.
+template <typename Record> std::vector<Record> decodeRecords(KeyedUnarchiver& coder, const QString& key)
+{
+    const QVariant value = coder.decodeObject(key);
+    if (value.typeId() != QMetaType::QVariantList)
+        return {};
+    std::vector<Record> records;
+    for (const QVariant& element : value.toList()) {
+        const auto record = KeyedCoding::fromVariantAs<Record>(element);
+        if (!record)
+            return {};
+        records.push_back(*record);
+    }
+    return records;
+}
+
+// The size of the stream the running reader reads, when there is one.
+// Why the address is not given to a reader: a new camera's empty address (or the bare "rtsp://" its form starts
+// with) cannot be opened, and a refused one is never opened.
+std::optional<QString> refusalOf(const NetworkCameraConnection& settings)
+{
+    if (settings.url.isEmpty() || settings.url == QLatin1String("rtsp://"))
+        return localizedDescription(IPCaptureError::unableToOpenURL);
+    return NetworkCameraConnection::addressRefusal(settings.url);
+}
+
+std::optional<QSizeF> readerStreamSize(const std::shared_ptr<CaptureDevice>& device)
+{
+    const auto reader = device ? std::dynamic_pointer_cast<IPCaptureReader>(device->deviceIP) : nullptr;
+    return reader ? reader->selectedVideoStream() : std::nullopt;
+}
+
 } // namespace
 
 NetworkCameraConnection::NetworkCameraConnection(const QString& name, const QString& url, std::optional<double> fps)
@@ -61,6 +108,8 @@ void NetworkCameraConnection::registerKeyedClass()
     if (!registry.isRegistered(className))
         registry.registerClass<NetworkCameraConnection>(className);
     registry.setClassForArchivedName(QString::fromLatin1(legacyArchivedClassName), className);
+    IPCaptureVideoCodec::registerKeyedClass();
+    IPCaptureAudioCodec::registerKeyedClass();
 }
 
 QString NetworkCameraConnection::addressWithoutPassword(const QString& url, std::optional<QString>* password)
@@ -101,8 +150,10 @@ void NetworkCameraConnection::encodeWithCoder(KeyedArchiver& coder) const
     coder.encode(QStringLiteral("name"), name);
     coder.encode(QStringLiteral("url"), storedURL);
     coder.encode(QStringLiteral("enabled"), enabled);
+    coder.encode(QStringLiteral("videoStreams"), archivedRecords(videoStreams));
     coder.encode(QStringLiteral("selectedVideo"), selectedVideo);
     encodeOutputChoice(coder);
+    coder.encode(QStringLiteral("audioStreams"), archivedRecords(audioStreams));
     coder.encode(QStringLiteral("selectedAudio"), selectedAudio);
     if (fps)
         coder.encodeObject(QStringLiteral("fps"), QVariant(*fps));
@@ -120,7 +171,9 @@ std::shared_ptr<NetworkCameraConnection> NetworkCameraConnection::decode(KeyedUn
 
     auto connection = std::make_shared<NetworkCameraConnection>(name, url, fps);
     connection->enabled = coder.decodeBool(QStringLiteral("enabled"));
+    connection->videoStreams = decodeRecords<IPCaptureVideoCodec>(coder, QStringLiteral("videoStreams"));
     connection->selectedVideo = coder.decodeInt(QStringLiteral("selectedVideo"));
+    connection->audioStreams = decodeRecords<IPCaptureAudioCodec>(coder, QStringLiteral("audioStreams"));
     connection->selectedAudio = coder.decodeInt(QStringLiteral("selectedAudio"));
     if (!connection->decodeOutputChoice(coder)) {
         const QVariant index = coder.decodeObject(QStringLiteral("selectedOutputFormatIndex"));
@@ -139,14 +192,225 @@ std::shared_ptr<NetworkCameraConnection> NetworkCameraConnection::decode(KeyedUn
     return connection;
 }
 
-void NetworkCameraConnection::startCameraEngine(std::shared_ptr<CameraEngineDelegate>, Completion completion)
+int NetworkCameraConnection::enabledAudioChannels() const
+{
+    if (selectedAudio < 1 || selectedAudio > qint64(audioStreams.size()))
+        return 0;
+    return int(audioStreams[std::size_t(selectedAudio - 1)].channels);
+}
+
+QSizeF NetworkCameraConnection::inputSize() const
+{
+    return readerStreamSize(captureDevice()).value_or(QSizeF(1920, 1080));
+}
+
+std::optional<QSizeF> NetworkCameraConnection::knownInputSize() const
+{
+    return readerStreamSize(captureDevice());
+}
+
+std::optional<QString> NetworkCameraConnection::addressRefusal(const QString& url)
+{
+    if (NetworkStreamReader::isNetworkAddress(url))
+        return std::nullopt;
+    return localized("Only network addresses (such as rtsp://, srt:// or http://) can be used for a network camera.",
+        "Device selection view warnings/error");
+}
+
+std::shared_ptr<NetworkCameraConnection> NetworkCameraConnection::snapshot() const
+{
+    auto copy = std::make_shared<NetworkCameraConnection>(name, url, fps);
+    copy->uniqueID = uniqueID;
+    copy->selectedVideo = selectedVideo;
+    copy->selectedAudio = selectedAudio;
+    copy->videoStreams = videoStreams;
+    copy->audioStreams = audioStreams;
+    copy->setSelectedOutputFormat(selectedOutputFormat());
+    copy->setSelectedOutputCodec(selectedOutputCodec());
+    return copy;
+}
+
+Expected<NetworkCameraConnection::Streams, QString> NetworkCameraConnection::readStreams(
+    std::shared_ptr<NetworkCameraConnection> settings, std::function<bool()> cancelled)
+{
+    if (const auto refusal = refusalOf(*settings))
+        return *refusal;
+    auto opened = IPCaptureReader::initWithConnection(std::move(settings), IPCaptureClock::steady(), std::move(cancelled));
+    if (!opened)
+        return opened.error().localizedDescription();
+    const auto reader = opened.value();
+    Streams streams { reader->videoStreams(), reader->audioStreams() };
+    // Never started: letting go of it closes the stream.
+    reader->clearLastFrameDate();
+    reader->setStopCallback({});
+    reader->requestStop();
+    return streams;
+}
+
+Expected<std::shared_ptr<NetworkCameraConnection>, QString> NetworkCameraConnection::initWithProbe(
+    const QString& name, const QString& url, std::optional<double> fps)
+{
+    auto connection = std::make_shared<NetworkCameraConnection>(name, url, fps);
+    auto streams = readStreams(connection->snapshot(), {});
+    if (!streams)
+        return streams.error();
+    connection->videoStreams = std::move(streams.value().video);
+    connection->audioStreams = std::move(streams.value().audio);
+    return connection;
+}
+
+void NetworkCameraConnection::probe(std::function<void(bool read)> completion)
 {
     const auto self = std::static_pointer_cast<NetworkCameraConnection>(shared_from_this());
-    runOnMain([self, completion = std::move(completion)] {
-        const QString text
-            = localized("Network cameras cannot be previewed in this version.", "Device selection view warnings/error");
-        self->error = text;
+    const quint64 generation = ++m_probeGeneration;
+    const std::weak_ptr<NetworkCameraConnection> weak = self;
+    const auto replaced = [weak, generation] {
+        const auto connection = weak.lock();
+        return !connection || connection->m_probeGeneration.load() != generation;
+    };
+    QThreadPool::globalInstance()->start(
+        [self, settings = snapshot(), replaced, completion = std::move(completion)]() mutable {
+            auto streams = readStreams(std::move(settings), replaced);
+            runOnMain([self, replaced, streams = std::move(streams), completion = std::move(completion)]() mutable {
+                // A later probe owns the form now: this one's streams are out of date.
+                if (replaced()) {
+                    if (completion)
+                        completion(false);
+                    return;
+                }
+                if (!streams) {
+                    self->error = streams.error();
+                } else {
+                    self->error.reset();
+                    self->videoStreams = std::move(streams.value().video);
+                    self->audioStreams = std::move(streams.value().audio);
+                }
+                if (completion)
+                    completion(streams.hasValue());
+            });
+        });
+}
+
+void NetworkCameraConnection::updateConnection(const QString& uniqueID, const QString& name, const QString& url,
+    qint64 selectedVideo, std::optional<double> fps, std::optional<qint64> selectedAudio,
+    std::function<void(bool probed)> completion)
+{
+    const auto finish = [completion](bool probed) {
         if (completion)
-            completion(text);
+            completion(probed);
+    };
+    if (uniqueID != this->uniqueID)
+        return finish(false);
+    const qint64 video = selectedVideo == -1 ? 0 : selectedVideo;
+    const qint64 audio = selectedAudio.value_or(0);
+    if (name == this->name && url == this->url && video == this->selectedVideo && fps == this->fps
+        && audio == this->selectedAudio)
+        return finish(false);
+    const bool addressChanged = url != this->url;
+    if (addressChanged && url != QLatin1String("rtsp://")) {
+        // A local file or a meta-protocol is never opened: the stored address stays and the form says why.
+        if (const auto refusal = addressRefusal(url)) {
+            error = refusal;
+            return finish(false);
+        }
+    }
+    this->name = name;
+    this->url = url;
+    error.reset();
+    const auto self = std::static_pointer_cast<NetworkCameraConnection>(shared_from_this());
+    const auto apply = [self, video, fps, audio, finish](bool probed) {
+        self->selectedVideo = video;
+        self->fps = fps;
+        self->selectedAudio = audio;
+        self->restartCameraEngine();
+        finish(probed);
+    };
+    if (!addressChanged || url == QLatin1String("rtsp://"))
+        return apply(false);
+    const std::weak_ptr<NetworkCameraConnection> weak = self;
+    const quint64 generation = m_probeGeneration.load() + 1;
+    probe([weak, generation, apply, finish](bool read) {
+        const auto connection = weak.lock();
+        // Replaced by a later edit's probe: that edit applies its own values.
+        if (!connection || connection->m_probeGeneration.load() != generation)
+            return finish(false);
+        apply(read);
+    });
+}
+
+void NetworkCameraConnection::startCameraEngine(std::shared_ptr<CameraEngineDelegate> delegate, Completion completion)
+{
+    const auto self = std::static_pointer_cast<NetworkCameraConnection>(shared_from_this());
+    QThreadPool::globalInstance()->start(
+        [self, settings = snapshot(), delegate = std::move(delegate), completion = std::move(completion)]() mutable {
+            self->buildEngine(std::move(settings), std::move(delegate), std::move(completion));
+        });
+}
+
+void NetworkCameraConnection::buildEngine(std::shared_ptr<NetworkCameraConnection> settings,
+    std::shared_ptr<CameraEngineDelegate> delegate, Completion completion)
+{
+    const auto self = std::static_pointer_cast<NetworkCameraConnection>(shared_from_this());
+    std::lock_guard lock(m_engineMutex);
+    const auto fail = [&](const QString& text) {
+        runOnMain([self, text, completion = std::move(completion)] {
+            self->error = text;
+            if (completion)
+                completion(text);
+        });
+    };
+    if (const auto refusal = refusalOf(*settings))
+        return fail(*refusal);
+    auto opened = IPCaptureReader::initWithConnection(settings);
+    if (!opened)
+        return fail(opened.error().localizedDescription());
+    const auto reader = opened.value();
+    const auto device = CaptureDevice::initWithIPCapture(reader);
+    setCaptureDevice(device);
+    Streams streams { reader->videoStreams(), reader->audioStreams() };
+    if (auto old = exchangeCameraEngine(nullptr)) {
+        old->setDelegate(nullptr);
+        old->stopSession();
+    }
+    std::optional<AudioWriterSettings> audioSettings;
+    const qint64 chosen = settings->selectedAudio;
+    if (chosen >= 1 && chosen <= qint64(streams.audio.size())) {
+        reader->setAudioStreamIndex(int(chosen - 1));
+        audioSettings = settings->selectedOutputFormat()->audioSettings(int(streams.audio[std::size_t(chosen - 1)].channels));
+    }
+    const auto format = settings->selectedOutputFormat();
+    auto engine = CameraEngine::create(settings->name, device, audioSettings ? device : nullptr,
+        format->videoSettings(*settings->selectedOutputCodec()), audioSettings, delegate, nullptr, false);
+    setCameraEngine(engine);
+    engine->startSession();
+    runOnMain([self, streams = std::move(streams), completion = std::move(completion)]() mutable {
+        self->error.reset();
+        self->videoStreams = std::move(streams.video);
+        self->audioStreams = std::move(streams.audio);
+        if (completion)
+            completion(std::nullopt);
+    });
+}
+
+void NetworkCameraConnection::restartCameraEngine()
+{
+    const auto engine = cameraEngine();
+    const auto delegate = engine ? engine->delegate() : nullptr;
+    if (!delegate)
+        return;
+    const std::weak_ptr<NetworkCameraConnection> weak
+        = std::static_pointer_cast<NetworkCameraConnection>(shared_from_this());
+    startCameraEngine(delegate, [weak, delegate](const std::optional<QString>& error) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        self->error = error;
+        const auto engine = self->cameraEngine();
+        if (!engine)
+            return;
+        const QSizeF size = readerStreamSize(self->captureDevice()).value_or(QSizeF(16, 9));
+        const std::optional<QString> message = error ? error : self->connectionWarning();
+        delegate->cameraEngineConnection(
+            *engine, self->name, self->enabledAudioChannels(), message, size.width(), size.height());
     });
 }

@@ -18,6 +18,13 @@ extern "C" {
 namespace {
 
 constexpr int memoryBufferSize = 32 * 1024;
+
+// The protocols a network source may name first, and those FFmpeg may open on its behalf.
+constexpr const char* addressProtocols[] = { "http", "https", "tcp", "udp", "udplite", "rtp", "srtp", "rtmp", "rtmps",
+    "rtmpt", "rtmpts", "rtmpe", "rtmpte", "srt", "rist", "tls", "mmsh", "mmst" };
+constexpr const char* protocolWhitelist
+    = "http,https,tcp,udp,udplite,rtp,srtp,rtmp,rtmps,rtmpt,rtmpts,rtmpe,rtmpte,srt,rist,tls,mmsh,mmst,httpproxy,"
+      "ffrtmphttp,crypto";
 constexpr int maximumSoundBacklogFrames = 10 * NetworkStreamReader::soundSampleRate;
 
 struct AvioFreer {
@@ -175,6 +182,8 @@ Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> NetworkStre
     AVDictionary* options = nullptr;
     av_dict_set(&options, "rtsp_transport", "tcp", 0);
     av_dict_set(&options, "timeout", socketTimeout, 0);
+    if (isNetworkAddress(url))
+        av_dict_set(&options, "protocol_whitelist", protocolWhitelist, 0);
     // On failure FFmpeg frees the context it was given.
     const int opened = avformat_open_input(&raw, url.toUtf8().constData(), nullptr, &options);
     av_dict_free(&options);
@@ -182,6 +191,28 @@ Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> NetworkStre
         return NetworkStreamFailure::unableToOpen;
     context->format.reset(raw);
     return listStreams(std::move(context));
+}
+
+bool NetworkStreamReader::isNetworkAddress(const QString& url)
+{
+    const QString scheme = url.section(QLatin1Char(':'), 0, 0).toLower();
+    // RTSP is read by its demuxer, not by a protocol of its own.
+    if (url.contains(QLatin1String("://")) && (scheme == QLatin1String("rtsp") || scheme == QLatin1String("rtsps")))
+        return true;
+    const QByteArray address = url.toUtf8();
+    const char* protocol = avio_find_protocol_name(address.constData());
+    if (!protocol)
+        return false;
+    return std::any_of(std::begin(addressProtocols), std::end(addressProtocols),
+        [&](const char* allowed) { return std::strcmp(allowed, protocol) == 0; });
+}
+
+std::optional<QString> NetworkStreamReader::codecName(std::uint32_t codec)
+{
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(AVCodecID(codec));
+    if (!descriptor || !descriptor->name)
+        return std::nullopt;
+    return QString::fromUtf8(descriptor->name);
 }
 
 Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> NetworkStreamReader::openBytes(

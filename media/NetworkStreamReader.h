@@ -51,8 +51,16 @@ public:
     // Polled by FFmpeg during every blocking operation, on the reading thread: true ends the operation.
     using Interrupt = std::function<bool()>;
 
+    // What a network address opens in turn (an HLS playlist's parts, RTSP's transports) is held to network
+    // protocols. Network cameras refuse other addresses before they get here (`isNetworkAddress`).
     static Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> open(
         const QString& url, Interrupt interrupt);
+    // Whether FFmpeg reads `url` over the network: RTSP, or a protocol FFmpeg has for it that is a network one.
+    // Local files, pipes and the meta-protocols that read other addresses ("concat:", "subfile:", "cache:", ...)
+    // are no camera.
+    static bool isNetworkAddress(const QString& url);
+    // FFmpeg's name of a codec identifier ("h264", "aac"); none when FFmpeg does not know it.
+    static std::optional<QString> codecName(std::uint32_t codec);
     // The same over bytes held in memory, read as the container `formatName` ("mpegts"): the fuzz target's way in.
     static Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> openBytes(
         QByteArray bytes, const char* formatName);

@@ -47,6 +47,9 @@ struct KeyedArchiver::State {
     std::vector<PropertyList::Node> objects;
     std::vector<plist_t> containers; // the dictionary that `encode` writes into
     QHash<const KeyedCoding*, quint64> objectUids;
+    // The objects written, held until the archive is done: an object made for one encode call and gone after it
+    // must not lend its address, and with it its place in the archive, to a later one.
+    std::vector<std::shared_ptr<KeyedCoding>> written;
     QSet<const KeyedCoding*> inProgress;
     QHash<QString, quint64> stringUids;
     QHash<QString, quint64> classUids;
@@ -235,6 +238,7 @@ void KeyedArchiver::encodeObject(const QString& key, const QVariant& object)
             const quint64 uid = s.append(plist_new_dict());
             plist_t dict = s.objects[uid].get();
             s.objectUids.insert(object.get(), uid);
+            s.written.push_back(object);
             s.inProgress.insert(object.get());
             s.containers.push_back(dict);
             try {

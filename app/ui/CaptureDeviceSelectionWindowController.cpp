@@ -1,10 +1,15 @@
 #include "app/ui/CaptureDeviceSelectionWindowController.h"
 
 #include "app/ui/InterfaceIdentifier.h"
+#include "app/ui/SkinnedAlert.h"
+#include "app/ui/SkinnedAlerts.h"
 #include "capture/CapturePresetSources.h"
+#include "capture/NetworkCameraConnection.h"
 #include "capture/ui/CaptureDeviceSelectionMainViewController.h"
 #include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
 #include "platform/DeviceMonitor.h"
+#include "platform/Dispatch.h"
+#include "platform/ModalResponse.h"
 #include "platform/Localized.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
@@ -15,6 +20,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSplitter>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 CaptureDeviceSelectionWindowController::CaptureDeviceSelectionWindowController(QObject* parent)
@@ -25,9 +31,10 @@ CaptureDeviceSelectionWindowController::CaptureDeviceSelectionWindowController(Q
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowTitle(localized("Capture setup", "capture setup window title"));
     auto* layout = new QVBoxLayout(window);
-    // Adding a network camera joins this menu with the network camera form.
     m_addMenu = new QMenu(window);
     m_addMenu->setObjectName(QStringLiteral("addMenu"));
+    m_addNetworkCamera = m_addMenu->addAction(localized("Add network camera…", "capture setup add menu item"));
+    m_addNetworkCamera->setObjectName(QStringLiteral("addNetworkCamera"));
     m_addPreset = m_addMenu->addAction(localized("Add preset…", "capture setup add menu item"));
     m_addPreset->setObjectName(QStringLiteral("addPreset"));
     m_split = new QSplitter(Qt::Horizontal, window);
@@ -46,6 +53,7 @@ CaptureDeviceSelectionWindowController::CaptureDeviceSelectionWindowController(Q
     layout->addWidget(m_split, 1);
     window->resize(1200, 800);
     connect(m_addPreset, &QAction::triggered, this, [this] { addPreset(); });
+    connect(m_addNetworkCamera, &QAction::triggered, this, [this] { addIPCamera(); });
     setWindow(window);
 }
 
@@ -115,6 +123,62 @@ void CaptureDeviceSelectionWindowController::addPresetNamed(const QString& name)
         return;
     outline->reloadPresets();
     outline->reloadDataSet([outline, identity] { outline->selectItem(identity); });
+}
+
+void CaptureDeviceSelectionWindowController::addIPCamera()
+{
+    QPointer<CaptureDeviceSelectionWindowController> self(this);
+    Functions::askTextOkCancel(
+        localized("Please give the url for the new network camera.", "The request for an url for a network camera"),
+        QStringLiteral("rtmp://"), false, window(), [self](std::optional<QString> url) {
+            if (!self || !url || url->isEmpty() || *url == QLatin1String("rtmp://"))
+                return;
+            Functions::askTextOkCancel(
+                localized("Please give a name for the new network camera.", "The request for a name for a network camera"),
+                QString(), false, self->window(), [self, url = *url](std::optional<QString> name) {
+                    if (self && name && !name->isEmpty() && self->window())
+                        self->addIPCameraNamed(url, *name);
+                });
+        });
+}
+
+void CaptureDeviceSelectionWindowController::addIPCameraNamed(const QString& url, const QString& name)
+{
+    struct Flags {
+        bool cancelled = false;
+        bool finished = false;
+    };
+    const auto flags = std::make_shared<Flags>();
+    SkinnedAlerts::showProgressAlert(localized("Connecting to stream... Please wait.", "Connecting to stream message"),
+        window(), [flags](int) {
+            if (!flags->finished)
+                flags->cancelled = true;
+        });
+    QPointer<CaptureDeviceSelectionWindowController> self(this);
+    QThreadPool::globalInstance()->start([self, flags, url, name] {
+        auto made = NetworkCameraConnection::initWithProbe(name, url, std::nullopt);
+        runOnMain([self, flags, made = std::move(made)] {
+            if (!self || flags->cancelled)
+                return;
+            flags->finished = true;
+            SkinnedAlert::endSheet(self->window(), ModalResponse::stop);
+            if (!made) {
+                Functions::showMessage(localized("Unable to connect to stream. Please check your url and try again.",
+                                           "error on incorrect init with "),
+                    AlertStyle::informational, self->window());
+                return;
+            }
+            const auto connection = made.value();
+            auto* outline = self->menuViewController();
+            if (!outline)
+                return;
+            if (outline->defaultPreset)
+                outline->defaultPreset->addConnection(connection);
+            outline->listNetwork();
+            const QString uniqueID = connection->uniqueID;
+            outline->reloadDataSet([outline, uniqueID] { outline->selectItem(uniqueID); });
+        });
+    });
 }
 
 void CaptureDeviceSelectionWindowController::install()

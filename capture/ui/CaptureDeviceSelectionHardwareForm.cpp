@@ -62,22 +62,7 @@ void CaptureDeviceSelectionMainViewController::showHardwareConnection(
         hardwareView->preferedAudioChannels = connection->audioChannels;
     }
 
-    const auto preset = currentPreset();
-    if (!preset || preset->record.isDefault) {
-        // The default preset previews exactly the source shown.
-        if (m_missingInPreset) {
-            m_missingInPreset->stopCameraEngine();
-            setPreviewConnectionMissingInPreset(nullptr);
-        }
-        stopAllPreviews();
-        if (connection) {
-            setPreviewConnections({ connection });
-            startPreview(connection, 0);
-        }
-    } else {
-        updatePreviews();
-        previewOutsidePreset(connection);
-    }
+    previewShownSource(connection);
 
     hardwareView->name->setText(connection ? connection->name : QString());
     hardwareView->uniqueID = connection ? connection->uniqueID : QString();
@@ -103,6 +88,35 @@ void CaptureDeviceSelectionMainViewController::showHardwareConnection(
         hardwareView->setVideoFormats(hardwareFormKeys(hardwareView->videoInfo));
     updateAudioInfo();
 
+    selectOutputMenus(connection);
+    mainTabView->setCurrentIndex(sourceTab);
+    connectionTypeTabView->setCurrentIndex(0);
+    hardwareView->updateDelegate = connection.get();
+    hardwareView->save();
+}
+
+void CaptureDeviceSelectionMainViewController::previewShownSource(const std::shared_ptr<CameraConnection>& connection)
+{
+    const auto preset = currentPreset();
+    if (!preset || preset->record.isDefault) {
+        // The default preset previews exactly the source shown.
+        if (m_missingInPreset) {
+            m_missingInPreset->stopCameraEngine();
+            setPreviewConnectionMissingInPreset(nullptr);
+        }
+        stopAllPreviews();
+        if (connection) {
+            setPreviewConnections({ connection });
+            startPreview(connection, 0);
+        }
+    } else {
+        updatePreviews();
+        previewOutsidePreset(connection);
+    }
+}
+
+void CaptureDeviceSelectionMainViewController::selectOutputMenus(const std::shared_ptr<CameraConnection>& connection)
+{
     if (connection) {
         outputFormat->setCurrentIndex(outputFormat->findText(connection->selectedOutputFormat()->localizedName()));
         outputCodec->setCurrentIndex(outputCodec->findText(connection->selectedOutputCodec()->name));
@@ -116,10 +130,6 @@ void CaptureDeviceSelectionMainViewController::showHardwareConnection(
         outputFormat->setCurrentIndex(outputFormat->findText(format));
         outputCodec->setCurrentIndex(outputCodec->findText(codec));
     }
-    mainTabView->setCurrentIndex(sourceTab);
-    connectionTypeTabView->setCurrentIndex(0);
-    hardwareView->updateDelegate = connection.get();
-    hardwareView->save();
 }
 
 void CaptureDeviceSelectionMainViewController::updateAudioInfo()

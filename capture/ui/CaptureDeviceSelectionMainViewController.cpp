@@ -7,6 +7,7 @@
 #include "capture/OutputFormat.h"
 #include "capture/ui/CaptureDeviceSelectionHardwareView.h"
 #include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
+#include "capture/ui/CaptureDeviceSelectionNetworkView.h"
 #include "capture/ui/CapturePresetSelectionView.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
@@ -120,8 +121,9 @@ void CaptureDeviceSelectionMainViewController::buildView()
     connectionTypeTabView->setObjectName(QStringLiteral("connectionTypeTabView"));
     hardwareView = new CaptureDeviceSelectionHardwareView(connectionTypeTabView);
     connectionTypeTabView->addWidget(hardwareView);
-    // The network camera's own form comes with the network cameras; its output options are below.
-    connectionTypeTabView->addWidget(new QWidget(connectionTypeTabView));
+    networkView = new CaptureDeviceSelectionNetworkView(connectionTypeTabView);
+    connectionTypeTabView->addWidget(networkView);
+    connect(networkView->retry, &QPushButton::clicked, this, [this] { retryStream(); });
     sourceLayout->addWidget(connectionTypeTabView);
     outputView = new QWidget(sourcePage);
     sourceLayout->addWidget(outputView);
@@ -336,19 +338,6 @@ void CaptureDeviceSelectionMainViewController::showOutputError(const std::option
         apply();
     else
         runOnMain(apply);
-}
-
-void CaptureDeviceSelectionMainViewController::showConnection(const std::shared_ptr<CameraConnection>& connection)
-{
-    currentConnection = connection;
-    showOutputError(connection ? connection->connectionWarning() : std::nullopt);
-    updateAddToPresetButton();
-    if (!connection)
-        return;
-    outputFormat->setCurrentIndex(outputFormat->findText(connection->selectedOutputFormat()->localizedName()));
-    outputCodec->setCurrentIndex(outputCodec->findText(connection->selectedOutputCodec()->name));
-    mainTabView->setCurrentIndex(sourceTab);
-    connectionTypeTabView->setCurrentIndex(1);
 }
 
 void CaptureDeviceSelectionMainViewController::showPreset(const std::shared_ptr<CapturePresetSources>& preset)

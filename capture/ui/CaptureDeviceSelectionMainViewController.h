@@ -14,7 +14,9 @@ class CameraConnection;
 struct CaptureHandOver;
 class CameraEngine;
 class CaptureDeviceSelectionHardwareView;
+class CaptureDeviceSelectionNetworkView;
 class HardwareCameraConnection;
+class NetworkCameraConnection;
 class MediaTime;
 class CameraEngineDelegate;
 class CapturePresetSelectionView;
@@ -57,6 +59,7 @@ public:
     // Tab 0 the hardware form, tab 1 the network form.
     QStackedWidget* connectionTypeTabView = nullptr;
     CaptureDeviceSelectionHardwareView* hardwareView = nullptr;
+    CaptureDeviceSelectionNetworkView* networkView = nullptr;
     QWidget* outputView = nullptr;
     QComboBox* outputFormat = nullptr;
     QComboBox* outputCodec = nullptr;
@@ -100,8 +103,14 @@ public:
 
     // Any thread.
     void showOutputError(const std::optional<QString>& text);
-    // Shows a network camera's output options (none: no source chosen).
-    void showConnection(const std::shared_ptr<CameraConnection>& connection);
+    // Shows a network camera in the network form with its preview (none: the form of a new camera).
+    void showNetworkConnection(const std::shared_ptr<NetworkCameraConnection>& connection);
+    // Starts the shown network camera's preview again on a fresh reader; nothing when it is not previewed.
+    void retryStream();
+    // A retried start ended: its error on the tile and the error line, else the tile set up anew; the form is
+    // shown again with the streams the start found.
+    void networkEngineStarted(const std::optional<QString>& error, PreviewCollectionViewitem* tile,
+        const std::shared_ptr<NetworkCameraConnection>& connection);
     // Shows an attached source in the hardware form with its preview (none: an empty form).
     void showHardwareConnection(const std::shared_ptr<HardwareCameraConnection>& connection);
     // The sound devices of the machine, keyed by name (or "name : serial" when names repeat), in the form.
@@ -159,6 +168,11 @@ private:
     };
 
     void buildView();
+    // The output menus: the connection's choice, else the preferences' one.
+    void selectOutputMenus(const std::shared_ptr<CameraConnection>& connection);
+    // The previews of a source just shown: the default preset previews only it; another preset its own
+    // sources, and the shown one beside them when it holds it not.
+    void previewShownSource(const std::shared_ptr<CameraConnection>& connection);
     void makeEngineDelegate();
     void fillMenus();
     void savePresetConnections();

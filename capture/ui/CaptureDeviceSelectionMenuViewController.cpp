@@ -697,19 +697,19 @@ void CaptureDeviceSelectionMenuViewController::selectRow(const std::shared_ptr<C
         return;
     }
     case CaptureSelectionRowType::Network: {
-        std::shared_ptr<CameraConnection> shown = row->cameraConnection;
+        auto shown = std::dynamic_pointer_cast<NetworkCameraConnection>(row->cameraConnection);
         if (currentPreset && !currentPreset->record.isDefault && row->cameraConnection) {
             for (const auto& connection : currentPreset->cameraConnections) {
-                if (connection->uniqueID == row->cameraConnection->uniqueID
-                    && std::dynamic_pointer_cast<NetworkCameraConnection>(connection)) {
-                    shown = connection;
+                auto copy = std::dynamic_pointer_cast<NetworkCameraConnection>(connection);
+                if (copy && connection->uniqueID == row->cameraConnection->uniqueID) {
+                    shown = copy;
                     break;
                 }
             }
         }
         if (setup) {
             setup->mainTabView->setCurrentIndex(CaptureDeviceSelectionMainViewController::sourceTab);
-            setup->showConnection(shown);
+            setup->showNetworkConnection(shown);
         }
         return;
     }

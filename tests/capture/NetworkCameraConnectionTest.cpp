@@ -1,16 +1,22 @@
 #include "capture/NetworkCameraConnection.h"
+#include "capture/CapturePresetSources.h"
+#include "capture/IPCaptureAudioCodec.h"
+#include "capture/IPCaptureVideoCodec.h"
 #include "capture/OutputCodec.h"
 #include "capture/OutputFormat.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedUnarchiver.h"
 #include "tests/capture/HandmadeArchive.h"
+#include "tests/common/TestSupport.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QSet<QString> allowed { QString::fromLatin1(NetworkCameraConnection::archivedClassName) };
+const QSet<QString> allowed = CapturePresetSources::archivedClasses();
 
 std::shared_ptr<HandmadeArchive> handmade(QVariantMap values)
 {
@@ -37,6 +43,8 @@ TEST(NetworkCameraConnectionTest, archiveRoundTripKeepsEveryField)
     connection->selectedAudio = 2;
     connection->setSelectedOutputFormat(OutputFormats::find(QStringLiteral("HD 1080")));
     connection->setSelectedOutputCodec(OutputCodecs::find(QStringLiteral("H.265/HEVC")));
+    connection->videoStreams = { IPCaptureVideoCodec(2, 1920, 1080, 27), IPCaptureVideoCodec(3, 640, 360, 173) };
+    connection->audioStreams = { IPCaptureAudioCodec(0, 2, 86018), IPCaptureAudioCodec(1, 6, 86018) };
 
     auto read = KeyedUnarchiver::unarchivedObjectOfClass<NetworkCameraConnection>(
         KeyedArchiver::archivedData(connection).value(), allowed);
@@ -51,6 +59,8 @@ TEST(NetworkCameraConnectionTest, archiveRoundTripKeepsEveryField)
     EXPECT_EQ(copy->selectedAudio, 2);
     EXPECT_EQ(copy->selectedOutputFormat()->name, QStringLiteral("HD 1080"));
     EXPECT_EQ(copy->selectedOutputCodec()->name, QStringLiteral("H.265/HEVC"));
+    EXPECT_EQ(copy->videoStreams, connection->videoStreams);
+    EXPECT_EQ(copy->audioStreams, connection->audioStreams);
 }
 
 TEST(NetworkCameraConnectionTest, missingFieldsTakeTheirDefaults)
@@ -90,7 +100,9 @@ TEST(NetworkCameraConnectionTest, storedPresetIsFoundByNameDisplayTextOrLegacyIn
     NetworkCameraConnection::registerKeyedClass();
     const QString hd720 = OutputFormats::find(QStringLiteral("HD 720"))->localizedName();
     const std::pair<QVariantMap, const char*> cases[] = {
+        // The sixth preset is the fallback itself: only the eighth tells the index from the fallback.
         { { { QStringLiteral("selectedOutputFormatIndex"), qint64(5) } }, "HD 720" },
+        { { { QStringLiteral("selectedOutputFormatIndex"), qint64(7) } }, "HD 1080" },
         { { { QStringLiteral("selectedOutputFormatIndex"), qint64(3) } }, "PAL" },
         { { { QStringLiteral("selectedOutputFormatIndex"), qint64(99) } }, "HD 720" },
         { { { QStringLiteral("selectedOutputFormat"), hd720 } }, "HD 720" },
@@ -144,4 +156,130 @@ TEST(NetworkCameraConnectionTest, thePasswordIsKeptOutOfTheArchive)
     EXPECT_EQ(legacy->url, QStringLiteral("rtsp://admin:old-pw@10.0.0.9/live"));
     EXPECT_FALSE(KeyedArchiver::archivedData(legacy).value().contains("old-pw"));
     EXPECT_EQ(readBack(legacy)->url, legacy->url);
+}
+
+TEST(NetworkCameraConnectionTest, streamRecordsReadWhatIsStoredAndZeroForABadCodec)
+{
+    NetworkCameraConnection::registerKeyedClass();
+    const auto video = [](QVariantMap values) {
+        return KeyedCoding::toVariant(
+            std::make_shared<HandmadeArchive>(IPCaptureVideoCodec::archivedClassName, std::move(values)));
+    };
+    const auto audio = [](QVariantMap values) {
+        return KeyedCoding::toVariant(
+            std::make_shared<HandmadeArchive>(IPCaptureAudioCodec::archivedClassName, std::move(values)));
+    };
+    const QVariantMap sizes { { QStringLiteral("index"), qint64(2) }, { QStringLiteral("width"), qint64(1280) },
+        { QStringLiteral("height"), qint64(720) } };
+    const auto with = [](QVariantMap values, const QVariant& codec) {
+        values.insert(QStringLiteral("codec"), codec);
+        return values;
+    };
+    const auto copy = readBack(handmade(QVariantMap {
+        { QStringLiteral("videoStreams"),
+            QVariantList { video(with(sizes, qint64(27))), video(sizes), video(with(sizes, QStringLiteral("h264"))),
+                video(with(sizes, qint64(-1))), video(with(sizes, qint64(1) << 33)) } },
+        { QStringLiteral("audioStreams"),
+            QVariantList { audio({ { QStringLiteral("index"), qint64(1) }, { QStringLiteral("channels"), qint64(6) },
+                               { QStringLiteral("codec"), qint64(86018) } }),
+                audio({ { QStringLiteral("channels"), QStringLiteral("six") } }) } },
+    }));
+    ASSERT_TRUE(copy);
+    const std::vector<IPCaptureVideoCodec> expectedVideo { IPCaptureVideoCodec(2, 1280, 720, 27),
+        IPCaptureVideoCodec(2, 1280, 720, 0), IPCaptureVideoCodec(2, 1280, 720, 0), IPCaptureVideoCodec(2, 1280, 720, 0),
+        IPCaptureVideoCodec(2, 1280, 720, 0) };
+    EXPECT_EQ(copy->videoStreams, expectedVideo);
+    const std::vector<IPCaptureAudioCodec> expectedAudio { IPCaptureAudioCodec(1, 6, 86018), IPCaptureAudioCodec(0, 0, 0) };
+    EXPECT_EQ(copy->audioStreams, expectedAudio);
+
+    // A stream list of another kind reads as none rather than failing the preset.
+    const auto mixed = readBack(handmade(QVariantMap { { QStringLiteral("videoStreams"), QStringLiteral("1920x1080") },
+        { QStringLiteral("audioStreams"), QVariantList { video(sizes) } } }));
+    ASSERT_TRUE(mixed);
+    EXPECT_TRUE(mixed->videoStreams.empty());
+    EXPECT_TRUE(mixed->audioStreams.empty());
+}
+
+TEST(NetworkCameraConnectionTest, anArchiveWithoutStreamListsReadsUnchanged)
+{
+    NetworkCameraConnection::registerKeyedClass();
+    // The keys an archive of the version before stream lists holds.
+    const auto copy = readBack(handmade(QVariantMap {
+        { QStringLiteral("name"), QStringLiteral("Tribune") },
+        { QStringLiteral("url"), QStringLiteral("srt://10.0.0.2:9000") },
+        { QStringLiteral("enabled"), true },
+        { QStringLiteral("selectedVideo"), qint64(1) },
+        { QStringLiteral("selectedOutputFormat"), QStringLiteral("HD 1080") },
+        { QStringLiteral("selectedOutputCodec"), QStringLiteral("H.265/HEVC") },
+        { QStringLiteral("selectedAudio"), qint64(2) },
+        { QStringLiteral("fps"), 50.0 },
+        { QStringLiteral("uniqueID"), QStringLiteral("TRIBUNE-1") },
+    }));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->name, QStringLiteral("Tribune"));
+    EXPECT_EQ(copy->url, QStringLiteral("srt://10.0.0.2:9000"));
+    EXPECT_TRUE(copy->enabled);
+    EXPECT_EQ(copy->selectedVideo, 1);
+    EXPECT_EQ(copy->selectedAudio, 2);
+    EXPECT_EQ(copy->fps, 50.0);
+    EXPECT_EQ(copy->uniqueID, QStringLiteral("TRIBUNE-1"));
+    EXPECT_EQ(copy->selectedOutputFormat()->name, QStringLiteral("HD 1080"));
+    EXPECT_EQ(copy->selectedOutputCodec()->name, QStringLiteral("H.265/HEVC"));
+    EXPECT_TRUE(copy->videoStreams.empty());
+    // No stream is listed, so the chosen second audio stream records nothing yet.
+    EXPECT_EQ(copy->enabledAudioChannels(), 0);
+    EXPECT_EQ(copy->inputSize(), QSizeF(1920, 1080));
+}
+
+TEST(NetworkCameraConnectionTest, theChosenAudioStreamGivesTheRecordedChannels)
+{
+    auto connection = std::make_shared<NetworkCameraConnection>(QStringLiteral("Cam"), QStringLiteral("srt://x"), std::nullopt);
+    connection->audioStreams = { IPCaptureAudioCodec(0, 2, 86018), IPCaptureAudioCodec(1, 6, 86018) };
+    const std::pair<qint64, int> cases[] = { { 0, 0 }, { -1, 0 }, { 1, 2 }, { 2, 6 }, { 3, 0 } };
+    for (const auto& [selected, channels] : cases) {
+        connection->selectedAudio = selected;
+        EXPECT_EQ(connection->enabledAudioChannels(), channels) << selected;
+    }
+}
+
+TEST(NetworkCameraConnectionTest, onlyNetworkAddressesAreAccepted)
+{
+    const std::pair<const char*, bool> addresses[] = {
+        { "rtsp://10.0.0.5/live", true },
+        { "rtsps://10.0.0.5/live", true },
+        { "srt://127.0.0.1:9000", true },
+        { "http://127.0.0.1:8080/", true },
+        { "rtmp://10.0.0.5/live", true },
+        { "udp://127.0.0.1:1234", true },
+        { "file:/etc/passwd", false },
+        { "/etc/passwd", false },
+        { "concat:/etc/passwd|/etc/hosts", false },
+        { "subfile,,start,0,end,10,,:/etc/passwd", false },
+        { "pipe:0", false },
+        { "cache:http://127.0.0.1/", false },
+        { "data:text/plain,abc", false },
+        { "", false },
+    };
+    for (const auto& [address, accepted] : addresses)
+        EXPECT_EQ(!NetworkCameraConnection::addressRefusal(QString::fromLatin1(address)), accepted) << address;
+}
+
+// The fuzz target's seed of a camera with streams, written by another writer (Python's plistlib).
+TEST(NetworkCameraConnectionTest, theSeedWithStreamListsReadsAsWritten)
+{
+    NetworkCameraConnection::registerKeyedClass();
+    QFile seed(sourceDir() + QStringLiteral("/fuzz/corpus/capture-preset-connections/network-with-streams.bplist"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const auto connections = CapturePresetSources::unarchiveConnections(seed.readAll());
+    ASSERT_TRUE(connections);
+    ASSERT_EQ(connections->size(), 1u);
+    const auto camera = std::dynamic_pointer_cast<NetworkCameraConnection>(connections->front());
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->videoStreams,
+        (std::vector<IPCaptureVideoCodec> { IPCaptureVideoCodec(2, 1920, 1080, 27), IPCaptureVideoCodec(3, 640, 0, 0) }));
+    EXPECT_EQ(camera->audioStreams,
+        (std::vector<IPCaptureAudioCodec> { IPCaptureAudioCodec(0, 2, 86018), IPCaptureAudioCodec(1, 6, 0) }));
+    EXPECT_EQ(camera->enabledAudioChannels(), 6);
+    EXPECT_EQ(camera->fps, 25.0);
+    EXPECT_EQ(camera->selectedOutputFormat()->name, QStringLiteral("HD 1080"));
 }

@@ -101,6 +101,8 @@ TEST(CapturePreviewParts, unknownSizesGiveTheWidescreenRatio)
     EXPECT_DOUBLE_EQ(PreviewCollectionViewitem::aspectRatio(0, 0), 0.5625);
     EXPECT_DOUBLE_EQ(PreviewCollectionViewitem::aspectRatio(1920, -1080), 0.5625);
     EXPECT_DOUBLE_EQ(PreviewCollectionViewitem::aspectRatio(0, 480), 0.5625);
+    // A network stream that announces no height.
+    EXPECT_DOUBLE_EQ(PreviewCollectionViewitem::aspectRatio(1280, 0), 0.5625);
     EXPECT_DOUBLE_EQ(PreviewCollectionViewitem::aspectRatio(640, 480), 0.75);
 }
 

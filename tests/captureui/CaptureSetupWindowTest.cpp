@@ -1,13 +1,16 @@
 #include "app/QorlDocumentController.h"
 #include "app/ui/CaptureDeviceSelectionWindowController.h"
 #include "app/ui/SplashViewController.h"
+#include "app/ui/SkinnedAlert.h"
 #include "app/ui/SplashWindowController.h"
 #include "capture/CapturePresetSources.h"
 #include "capture/HardwareCameraConnection.h"
+#include "capture/NetworkCameraConnection.h"
 #include "capture/OutputFormat.h"
 #include "capture/ui/CaptureDeviceSelectionHardwareView.h"
 #include "capture/ui/CaptureDeviceSelectionMainViewController.h"
 #include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
+#include "capture/ui/CaptureDeviceSelectionNetworkView.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
 #include "capture/ui/PreviewCollectionViewitem.h"
 #include "capture/ui/SampleBufferPreviewView.h"
@@ -18,7 +21,9 @@
 #include "services/CoreDataController.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "tests/capture/StreamServer.h"
 #include "tests/common/TestSupport.h"
+#include "tests/media/MediaFixtures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -95,10 +100,11 @@ TEST(CaptureSetupWindow, fromTheStartWindowToAPresetWithTheCamera)
     const auto source = outline->hardware().front()->cameraConnection;
     EXPECT_EQ(source->selectedOutputFormat()->name, QStringLiteral("HD 1080"));
 
-    // The outline's add menu holds the window's add command (adding a network camera comes with its form).
+    // The outline's add menu holds the window's add commands.
     ASSERT_TRUE(outline->addButton->isEnabled());
     ASSERT_EQ(outline->addMenu(), controller->addMenu());
-    ASSERT_EQ(controller->addMenu()->actions(), QList<QAction*> { controller->addPresetItem() });
+    ASSERT_EQ(controller->addMenu()->actions(),
+        (QList<QAction*> { controller->addNetworkCameraItem(), controller->addPresetItem() }));
     EXPECT_EQ(controller->addPresetItem()->text(), QStringLiteral("Add preset…"));
     controller->addPresetNamed(QStringLiteral("Match"));
     ASSERT_TRUE(outline->currentPreset && !outline->currentPreset->record.isDefault);
@@ -128,6 +134,78 @@ TEST(CaptureSetupWindow, fromTheStartWindowToAPresetWithTheCamera)
     CaptureDeviceDiscovery::setProvider({});
     splash.reset();
     documents.reset();
+    CoreDataController::setShared(nullptr);
+    UserDefaults::setStandardForTesting(nullptr);
+}
+
+// "Add network camera" reads the address behind a progress sheet, keeps the camera in the default preset and
+// selects its row; retried once its stream serves again, the tile is live. With QUORLANE_SCREENSHOT_DIR set (under
+// a display) the window is photographed with the network form and its tile.
+TEST(CaptureSetupWindow, aNetworkCameraAddedFromTheAddMenuIsSelectedAndPreviewed)
+{
+    SKIP_WITHOUT_FFMPEG();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    UserDefaults::setStandardForTesting(std::make_shared<UserDefaults>(home.filePath(QStringLiteral("defaults.plist"))));
+    Preferences::registerDefaults();
+    auto database = std::make_shared<CoreDataController>(home.path(), 50);
+    CoreDataController::setShared(database);
+    CaptureDeviceDiscovery::setProvider([](CaptureMediaType) { return std::vector<CaptureDeviceDescription> {}; });
+    {
+        StreamServer server(StreamServer::Transport::srt, StreamServer::Stream {});
+        CaptureDeviceSelectionWindowController controller;
+        controller.showWindow();
+        auto* outline = controller.menuViewController();
+        auto* setup = controller.mainViewController();
+        ASSERT_TRUE(outline && setup);
+        ASSERT_TRUE(waitUntil([&] { return controller.window()->isVisible() && outline->defaultPreset; }));
+
+        // The server listens a moment after it starts: an address not read yet only says so.
+        ASSERT_TRUE(waitUntil([&] {
+            controller.addIPCameraNamed(server.url(), QStringLiteral("Roof"));
+            waitUntil([&] { return !outline->network().empty() || !SkinnedAlert::attachedSheet(controller.window()); });
+            if (outline->network().empty())
+                spinEventLoop(200);
+            return !outline->network().empty();
+        }));
+        const auto camera = std::dynamic_pointer_cast<NetworkCameraConnection>(outline->network().front()->cameraConnection);
+        ASSERT_TRUE(camera);
+        EXPECT_EQ(camera->name, QStringLiteral("Roof"));
+        ASSERT_EQ(camera->videoStreams.size(), 1u);
+        ASSERT_TRUE(waitUntil([&] { return outline->selectedItem() == camera->uniqueID; }));
+        EXPECT_EQ(setup->networkView->name->text(), QStringLiteral("Roof"));
+        EXPECT_EQ(setup->networkView->videoFormat->itemText(0), QStringLiteral("320x240 H264"));
+        const auto stored = CapturePresetSources::all();
+        const auto holds = std::any_of(stored.begin(), stored.end(), [&](const auto& preset) {
+            return preset->record.isDefault
+                && std::any_of(preset->cameraConnections.begin(), preset->cameraConnections.end(),
+                    [&](const auto& connection) { return connection->uniqueID == camera->uniqueID; });
+        });
+        EXPECT_TRUE(holds);
+
+        // The server served the probe; started again, a retry brings the pictures.
+        server.stop();
+        server.start();
+        ASSERT_TRUE(waitUntil([&] {
+            setup->networkView->retry->click();
+            auto* tile = setup->tile(CaptureDeviceSelectionMainViewController::presetSection, 0);
+            waitUntil([&] { return tileIsLive(setup) || (tile && tile->isShowingWarning()); }, 20000);
+            if (!tileIsLive(setup))
+                spinEventLoop(300);
+            return tileIsLive(setup);
+        }));
+
+        const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            spinEventLoop(1000);
+            QDir().mkpath(folder);
+            EXPECT_TRUE(controller.window()->grab().save(QDir(folder).filePath(QStringLiteral("capture-setup-network-camera.png"))));
+        }
+        setup->releasePreviews(true);
+        controller.window()->hide();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CaptureDeviceDiscovery::setProvider({});
     CoreDataController::setShared(nullptr);
     UserDefaults::setStandardForTesting(nullptr);
 }

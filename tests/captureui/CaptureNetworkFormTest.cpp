@@ -1,0 +1,211 @@
+#include "capture/NetworkCameraConnection.h"
+#include "capture/ui/CaptureDeviceSelectionNetworkView.h"
+#include "tests/capture/StreamServer.h"
+#include "tests/captureui/CaptureSetupFixture.h"
+#include "tests/media/MediaFixtures.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+class CaptureNetworkFormTest : public CaptureSetupFixture {
+protected:
+    // A network camera of the default preset, shown in the form.
+    std::shared_ptr<NetworkCameraConnection> show(const QString& url, std::vector<IPCaptureVideoCodec> video = {},
+        std::vector<IPCaptureAudioCodec> audio = {}, qint64 selectedAudio = 0)
+    {
+        auto connection = std::make_shared<NetworkCameraConnection>(QStringLiteral("Roof"), url, std::nullopt);
+        connection->videoStreams = std::move(video);
+        connection->audioStreams = std::move(audio);
+        connection->selectedAudio = selectedAudio;
+        outline->defaultPreset->addConnection(connection);
+        outline->listNetwork();
+        outline->reloadDataSet();
+        outline->selectItem(connection->uniqueID);
+        EXPECT_EQ(setup->currentConnection.lock(), connection);
+        return connection;
+    }
+
+    CaptureDeviceSelectionNetworkView* form() const { return setup->networkView; }
+
+    static QStringList titles(const QComboBox* menu)
+    {
+        QStringList list;
+        for (int i = 0; i < menu->count(); ++i)
+            list << menu->itemText(i);
+        return list;
+    }
+
+    static void choose(QComboBox* menu, int index)
+    {
+        menu->setCurrentIndex(index);
+        emit menu->activated(index);
+    }
+
+    PreviewCollectionViewitem* tile() const { return setup->tile(CaptureDeviceSelectionMainViewController::presetSection, 0); }
+
+    bool tileIsLive() const
+    {
+        auto* shown = tile();
+        return shown && !shown->isShowingWarning() && shown->videoPreviewView
+            && !shown->videoPreviewView->views().front()->currentImage().isNull();
+    }
+
+    // An address where nothing answers: an ffmpeg server not yet started there.
+    StreamServer closed { StreamServer::Transport::http, StreamServer::Stream {} };
+    void SetUp() override
+    {
+        CaptureSetupFixture::SetUp();
+        closed.stop();
+    }
+};
+
+constexpr std::uint32_t h264 = 27;
+constexpr std::uint32_t aac = 86018;
+constexpr std::uint32_t noSuchCodec = 0x7ffffff0;
+
+} // namespace
+
+TEST_F(CaptureNetworkFormTest, aNewCameraOffersRtspWithTheFocusAndNoAudioOnly)
+{
+    const auto connection = show(QString());
+    EXPECT_EQ(setup->connectionTypeTabView->currentIndex(), 1);
+    EXPECT_EQ(form()->url->text(), QStringLiteral("rtsp://"));
+    EXPECT_TRUE(waitUntil([&] { return form()->url->hasFocus(); }));
+    EXPECT_EQ(form()->videoFormat->count(), 0);
+    EXPECT_EQ(titles(form()->audioFormat), QStringList { QStringLiteral("No audio") });
+    EXPECT_TRUE(form()->fps->text().isEmpty());
+    // Filling applied the shown address, which is exactly "rtsp://" and so is not read; the preview of a camera
+    // without an address says it cannot open it.
+    EXPECT_EQ(connection->url, QStringLiteral("rtsp://"));
+    EXPECT_EQ(connection->selectedAudio, 0);
+    ASSERT_TRUE(waitUntil([&] { return connection->error.has_value(); }));
+    EXPECT_EQ(connection->error, QStringLiteral("Unable to open the url"));
+}
+
+TEST_F(CaptureNetworkFormTest, theMenusNameTheStreamsAndFillingChangesNothing)
+{
+    const auto connection = show(closed.url(),
+        { IPCaptureVideoCodec(0, 1920, 1080, h264), IPCaptureVideoCodec(3, 640, 480, noSuchCodec) },
+        { IPCaptureAudioCodec(1, 2, aac), IPCaptureAudioCodec(2, 6, aac) }, 2);
+    EXPECT_EQ(titles(form()->videoFormat),
+        (QStringList { QStringLiteral("1920x1080 H264"), QStringLiteral("640x480 UNKNOWN") }));
+    EXPECT_EQ(form()->videoFormat->currentIndex(), 0);
+    EXPECT_EQ(titles(form()->audioFormat),
+        (QStringList { QStringLiteral("No audio"), QStringLiteral("2 channels aac"), QStringLiteral("6 channels aac") }));
+    EXPECT_EQ(form()->audioFormat->currentIndex(), 2);
+    EXPECT_EQ(connection->enabledAudioChannels(), 6);
+    EXPECT_TRUE(form()->fps->text().isEmpty());
+    EXPECT_EQ(connection->name, QStringLiteral("Roof"));
+    EXPECT_EQ(connection->url, closed.url());
+    EXPECT_EQ(connection->fps, std::nullopt);
+    EXPECT_EQ(connection->selectedAudio, 2);
+    EXPECT_EQ(connection->videoStreams.size(), 2u);
+
+    // "No audio" stores 0; the second stream 2.
+    choose(form()->audioFormat, 0);
+    EXPECT_EQ(connection->selectedAudio, 0);
+    choose(form()->audioFormat, 2);
+    EXPECT_EQ(connection->selectedAudio, 2);
+
+    // Without a camera shown the form applies nothing.
+    form()->uniqueID.clear();
+    form()->name->setText(QStringLiteral("Elsewhere"));
+    form()->applyChanges();
+    EXPECT_EQ(connection->name, QStringLiteral("Roof"));
+}
+
+TEST_F(CaptureNetworkFormTest, theFrameRateFieldSetsAManualRateOnlyAboveZero)
+{
+    const auto connection = show(closed.url(), { IPCaptureVideoCodec(0, 1280, 720, h264) });
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        { "25", 25.0 }, { "0", std::nullopt }, { "29.97", 29.97 }, { "-5", std::nullopt }, { "fast", std::nullopt },
+        { "50", 50.0 }, { "", std::nullopt },
+    };
+    for (const auto& [text, rate] : cases) {
+        form()->fps->setText(QString::fromLatin1(text));
+        QTest::keyClick(form()->fps, Qt::Key_Return);
+        EXPECT_EQ(connection->fps, rate) << text;
+    }
+    // A stored rate fills the field, and no rate leaves it empty rather than 0.
+    outline->selectItem(connection->uniqueID);
+    EXPECT_TRUE(form()->fps->text().isEmpty());
+    connection->fps = 25.0;
+    outline->selectItem(connection->uniqueID);
+    EXPECT_EQ(form()->fps->text(), QStringLiteral("25"));
+}
+
+TEST_F(CaptureNetworkFormTest, localFilesAndMetaProtocolsAreRefusedWithTheFormsError)
+{
+    const auto connection = show(closed.url());
+    for (const char* address : { "file:/etc/passwd", "concat:/etc/passwd|/etc/hosts" }) {
+        form()->url->setText(QString::fromLatin1(address));
+        QTest::keyClick(form()->url, Qt::Key_Return);
+        EXPECT_EQ(connection->url, closed.url()) << address;
+        EXPECT_FALSE(setup->outputError->isHidden());
+        EXPECT_EQ(setup->outputError->text(), NetworkCameraConnection::addressRefusal(QString::fromLatin1(address)));
+    }
+}
+
+TEST_F(CaptureNetworkFormTest, aPasswordIsMaskedAndKeptWhenTheMaskStays)
+{
+    const auto connection = show(QStringLiteral("rtsp://admin:s3cret@127.0.0.1:9/live"));
+    EXPECT_EQ(form()->url->text(),
+        QStringLiteral("rtsp://admin:") + QString::fromUtf8(CaptureDeviceSelectionNetworkView::passwordMask)
+            + QStringLiteral("@127.0.0.1:9/live"));
+    form()->name->setText(QStringLiteral("Gate"));
+    QTest::keyClick(form()->name, Qt::Key_Return);
+    EXPECT_EQ(connection->name, QStringLiteral("Gate"));
+    EXPECT_EQ(connection->url, QStringLiteral("rtsp://admin:s3cret@127.0.0.1:9/live"));
+}
+
+TEST_F(CaptureNetworkFormTest, returnInTheAddressProbesAndShowsTheNewStreams)
+{
+    SKIP_WITHOUT_FFMPEG();
+    const auto connection = show(QStringLiteral("rtsp://"));
+    StreamServer server(StreamServer::Transport::srt, StreamServer::Stream {});
+    ASSERT_TRUE(waitUntil([&] {
+        form()->url->setText(server.url());
+        QTest::keyClick(form()->url, Qt::Key_Return);
+        if (waitUntil([&] { return form()->videoFormat->count() > 0 || connection->error.has_value(); }, 20000)
+            && form()->videoFormat->count() > 0)
+            return true;
+        // Not listening yet: from the old address again.
+        connection->url = QStringLiteral("rtsp://");
+        connection->error.reset();
+        spinEventLoop(200);
+        return false;
+    }));
+    EXPECT_EQ(titles(form()->videoFormat), QStringList { QStringLiteral("320x240 H264") });
+    EXPECT_EQ(connection->url, server.url());
+    EXPECT_EQ(form()->url->text(), server.url());
+    EXPECT_EQ(outline->selectedItem(), connection->uniqueID);
+}
+
+TEST_F(CaptureNetworkFormTest, aFailedRetryWarnsAndALaterOneShowsPictures)
+{
+    SKIP_WITHOUT_FFMPEG();
+    const auto connection = show(closed.url(), { IPCaptureVideoCodec(0, 320, 240, h264) });
+    ASSERT_TRUE(waitUntil([&] { return tile() && tile()->isShowingWarning(); }));
+
+    form()->retry->click();
+    ASSERT_TRUE(waitUntil([&] { return tile() && tile()->isShowingWarning() && !setup->outputError->isHidden(); }));
+    EXPECT_EQ(setup->outputError->text(), QStringLiteral("Unable to open the url"));
+    EXPECT_EQ(form()->url->text(), closed.url());
+
+    closed.start();
+    ASSERT_TRUE(waitUntil([&] {
+        form()->retry->click();
+        if (waitUntil([&] { return tileIsLive() || (tile() && tile()->isShowingWarning()); }, 20000) && tileIsLive())
+            return true;
+        spinEventLoop(200);
+        return false;
+    }));
+    EXPECT_EQ(connection->error, std::nullopt);
+    EXPECT_TRUE(setup->outputError->isHidden() || setup->outputError->text() != QStringLiteral("Unable to open the url"));
+    EXPECT_EQ(titles(form()->videoFormat), QStringList { QStringLiteral("320x240 H264") });
+}
