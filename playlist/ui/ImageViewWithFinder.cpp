@@ -4,6 +4,7 @@
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
+#include "services/DrawnImageRect.h"
 #include "services/Functions.h"
 
 #include <QFileDialog>
@@ -33,7 +34,10 @@ void ImageViewWithFinder::showImage()
         setPixmap(QPixmap());
         return;
     }
-    setPixmap(QPixmap::fromImage(m_image->scaled(contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    const QRectF drawn = drawnImageRect(contentsRect(), QSizeF(m_image->size()), ImageFrameStyle::none,
+        ImageScaling::proportionallyUpOrDown, ImageAlignment::center);
+    setPixmap(
+        QPixmap::fromImage(m_image->scaled(drawn.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 void ImageViewWithFinder::resizeEvent(QResizeEvent* event)
