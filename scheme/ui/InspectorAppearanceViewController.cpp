@@ -11,6 +11,7 @@
 #include "scheme/ui/HighlightschemeColorVariableWindowController.h"
 #include "scheme/ui/InspectorControls.h"
 #include "services/ImageExtensions.h"
+#include "services/ui/NSButtonTooltip.h"
 #include "widgets/ColorWell.h"
 
 #include <QButtonGroup>
@@ -23,7 +24,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSlider>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,15 +60,20 @@ std::optional<double> numberValue(const QLineEdit* field)
     return value;
 }
 
-QWidget* segmentRow(QWidget* parent, QButtonGroup* group, const QStringList& titles, bool checkable)
+// Tooltips open at once, below the row.
+QWidget* segmentRow(
+    QWidget* parent, QButtonGroup* group, const QStringList& titles, bool checkable, const QStringList& tooltips = {})
 {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     for (int index = 0; index < titles.size(); ++index) {
-        auto* segment = new QToolButton(row);
+        auto* segment = new NSButtonTooltip(row);
         segment->setText(titles[index]);
+        segment->setTooltipPreferredEdge(NSButtonTooltipPopover::maxY);
+        if (index < tooltips.size())
+            segment->setToolTip(tooltips[index]);
         segment->setCheckable(checkable);
         group->addButton(segment, index);
         layout->addWidget(segment);
@@ -173,7 +178,10 @@ InspectorAppearanceViewController::InspectorAppearanceViewController(Highlightsc
     m_decorationSegments = segmentRow(this, m_outletTextDecoration,
         { localized("B", "appearance inspector, bold"), localized("I", "appearance inspector, italic"),
             localized("U", "appearance inspector, underline"), localized("S", "appearance inspector, strikethrough") },
-        true);
+        true,
+        { localized("Bold", "appearance inspector tooltip"), localized("Italic", "appearance inspector tooltip"),
+            localized("Underline", "appearance inspector tooltip"),
+            localized("Strikethrough", "appearance inspector tooltip") });
     form->addRow(QString(), m_decorationSegments);
 
     m_labelAlignment = label("Alignment", "labelAlignment");

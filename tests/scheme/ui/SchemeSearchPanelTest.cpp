@@ -34,16 +34,12 @@ struct SchemeSearchPanel : ::testing::Test {
     // The panel stores what it applies; later boards of this process read the registered defaults again.
     void TearDown() override
     {
-        const std::pair<const char*, bool> defaults[] = { { "SearchReplaceOptionsIgnoreCase", true },
-            { "SearchReplaceOptionsFullWordMatch", false }, { "SearchReplaceOptionsOnlyInSelection", false },
-            { "HighlightschemeSearchReplaceSearchHighlight", true },
-            { "HighlightschemeSearchReplaceSearchEvent", false },
-            { "HighlightschemeSearchReplaceSearchTimedEvent", true },
-            { "HighlightschemeSearchReplaceSearchToggle", true }, { "HighlightschemeSearchReplaceSearchVisual", true },
-            { "HighlightschemeSearchReplaceSearchAutomation", false },
-            { "HighlightschemeSearchReplaceSearchVariables", false } };
-        for (const auto& [key, value] : defaults)
-            Preferences::set(key, value);
+        for (const char* key : { "SearchReplaceOptionsIgnoreCase", "SearchReplaceOptionsFullWordMatch",
+                 "SearchReplaceOptionsOnlyInSelection", "HighlightschemeSearchReplaceSearchHighlight",
+                 "HighlightschemeSearchReplaceSearchEvent", "HighlightschemeSearchReplaceSearchTimedEvent",
+                 "HighlightschemeSearchReplaceSearchToggle", "HighlightschemeSearchReplaceSearchVisual",
+                 "HighlightschemeSearchReplaceSearchAutomation", "HighlightschemeSearchReplaceSearchVariables" })
+            Preferences::remove(QString::fromLatin1(key));
     }
     Highlightscheme& scheme() { return *document.highlightscheme(); }
     HighlightschemeSearchReplace& search() { return *scheme().searchReplace(); }
