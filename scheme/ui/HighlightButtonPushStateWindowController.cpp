@@ -47,6 +47,7 @@ HighlightButtonPushStateWindowController::HighlightButtonPushStateWindowControll
 {
     setObjectName(QStringLiteral("HighlightButtonPushStateWindowController"));
     setWindowTitle(localized("Push state", "push state window title"));
+    setMinimumWidth(420);
     auto* form = new QFormLayout(this);
     m_possibleButtonsPopUp = new QComboBox(this);
     m_possibleButtonsPopUp->setObjectName(QStringLiteral("possibleButtonsPopUp"));

@@ -14,9 +14,12 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -174,6 +177,10 @@ void HighlightschemeViewController::showInspector(HighlightschemeInspectorType t
         m_inspectorView->removeWidget(placeholder);
         placeholder->deleteLater();
         inspector->loadViewIfNeeded();
+        // The column is never narrower than the widest inspector: nothing of it is cut off.
+        const int width = inspector->minimumSizeHint().width()
+            + m_inspectorScrollView->verticalScrollBar()->sizeHint().width() + 2 * m_inspectorScrollView->frameWidth();
+        m_inspectorScrollView->setMinimumWidth(std::max(m_inspectorScrollView->minimumWidth(), width));
     };
     if (type == HighlightschemeInspectorType::settings && !m_settingsInspector) {
         m_settingsInspector = new InspectorSettingsViewController(m_document);
