@@ -17,6 +17,7 @@
 #include "scheme/ui/HighlightschemeColorVariableWindowController.h"
 #include "scheme/ui/HighlightschemeViewController.h"
 #include "scheme/ui/InspectorAppearanceViewController.h"
+#include "scheme/ui/InspectorNotificationsViewController.h"
 #include "services/ImageExtensions.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
@@ -416,6 +417,13 @@ TEST_F(SchemeInspectorAppearance, EditedLooksAreWrittenToTheFileAndReadBack)
     in.outletAlignment()->setCurrentIndex(right);
     emit in.outletAlignment()->activated(right);
 
+    controller().showInspector(HighlightschemeInspectorType::notifications);
+    auto* notifications = controller().contentViewController()->notificationsInspector();
+    ASSERT_TRUE(notifications);
+    notifications->sendNotifications()->click();
+    notifications->customNotificationText()->setText(QStringLiteral("Chance"));
+    notifications->customNotificationTextCommitted();
+
     const QString path = folder.filePath(QStringLiteral("Board.Qorlhighlightscheme"));
     ASSERT_FALSE(document->writeToUrl(path, QString::fromLatin1(HighlightschemeDocument::typeName)));
     HighlightschemeDocument reopened;
@@ -430,6 +438,8 @@ TEST_F(SchemeInspectorAppearance, EditedLooksAreWrittenToTheFileAndReadBack)
         EXPECT_EQ(button->nameSize(), 16);
         EXPECT_EQ(button->nameColor(), QColor(Qt::darkGreen));
         EXPECT_EQ(button->alignment(), TextContextAlignment::middleRight);
+        EXPECT_TRUE(button->sendNotification());
+        EXPECT_EQ(button->notificationCustomText(), QStringLiteral("Chance"));
     }
     EXPECT_TRUE(reopened.highlightscheme()->storedHighlightButtons().front()->backgroundImage());
 }
