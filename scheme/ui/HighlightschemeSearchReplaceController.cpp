@@ -92,6 +92,10 @@ HighlightschemeSearchReplaceController::HighlightschemeSearchReplaceController(
     column->addWidget(m_resultLabel);
     column->addLayout(buttons);
 
+    // A switched option is kept at once; the board's filter follows at the next find.
+    for (QCheckBox* option : { m_ignoreCase, m_fullWordMatch, m_onlyInSelection, m_searchHighlight, m_searchEvent,
+             m_searchTimedEvent, m_searchToggle, m_searchVisual, m_searchAutomation, m_searchVariables })
+        connect(option, &QCheckBox::clicked, this, &HighlightschemeSearchReplaceController::storeOptions);
     connect(m_searchField, &QLineEdit::returnPressed, this, &HighlightschemeSearchReplaceController::find);
     connect(findButton, &QPushButton::clicked, this, &HighlightschemeSearchReplaceController::find);
     connect(replaceButton, &QPushButton::clicked, this, &HighlightschemeSearchReplaceController::replace);
@@ -106,7 +110,7 @@ HighlightschemeSearchReplace* HighlightschemeSearchReplaceController::searchRepl
     return m_document->highlightscheme()->searchReplace();
 }
 
-void HighlightschemeSearchReplaceController::applyOptions()
+void HighlightschemeSearchReplaceController::storeOptions()
 {
     HighlightschemeSearchReplace* search = searchReplace();
     if (!search)
@@ -127,7 +131,13 @@ void HighlightschemeSearchReplaceController::applyOptions()
     search->searchVisual = store(Scheme::HighlightschemeSearchReplaceSearchVisual, m_searchVisual);
     search->searchAutomation = store(Scheme::HighlightschemeSearchReplaceSearchAutomation, m_searchAutomation);
     search->searchVariables = store(Scheme::HighlightschemeSearchReplaceSearchVariables, m_searchVariables);
-    search->search(m_searchField->text());
+}
+
+void HighlightschemeSearchReplaceController::applyOptions()
+{
+    storeOptions();
+    if (HighlightschemeSearchReplace* search = searchReplace())
+        search->search(m_searchField->text());
 }
 
 void HighlightschemeSearchReplaceController::showState()

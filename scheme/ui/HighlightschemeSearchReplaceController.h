@@ -43,7 +43,9 @@ signals:
 
 private:
     HighlightschemeSearchReplace* searchReplace() const;
-    // Copies the check boxes into the search and the settings, then searches for the query field's text.
+    // Copies the check boxes into the search and the settings.
+    void storeOptions();
+    // Stores the options, then searches for the query field's text.
     void applyOptions();
     void showState();
 

@@ -92,6 +92,14 @@ TEST_F(SchemeSearchPanel, EachCheckBoxFillsItsFlagAndSettingAndComesBackInANewPa
             "HighlightschemeSearchReplaceSearchVariables" },
     };
     add("Goal");
+    // A click keeps the option at once, before any find.
+    {
+        HighlightschemeSearchReplaceController panel(&document);
+        panel.searchEvent()->click();
+        EXPECT_TRUE(search().searchEvent);
+        EXPECT_TRUE(Preferences::getBool("HighlightschemeSearchReplaceSearchEvent", false));
+        EXPECT_FALSE(search().searching());
+    }
     for (const bool on : { true, false }) {
         HighlightschemeSearchReplaceController panel(&document);
         for (const Box& box : boxes)
