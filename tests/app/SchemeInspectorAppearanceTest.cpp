@@ -25,14 +25,19 @@
 #include "widgets/ColorWell.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QDir>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -324,6 +329,19 @@ TEST_F(SchemeInspectorAppearance, ImagesAreCheckedFlippedAndRemoved)
     EXPECT_FALSE(undo()->canUndo());
     EXPECT_EQ(first->backgroundImage()->pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(second->backgroundImage()->pixelColor(0, 0), QColor(Qt::red));
+
+    // A picture file dropped on the well is taken the same way.
+    QMimeData dragged;
+    dragged.setUrls({ QUrl::fromLocalFile(picturePath) });
+    select({ plain });
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(in.outletImage(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QApplication::sendEvent(in.outletImage(), &drop);
+    ASSERT_TRUE(plain->backgroundImage());
+    EXPECT_EQ(plain->backgroundImage()->size(), QSize(8, 4));
 
     select({ first });
     in.outletRemoveImage()->click();
