@@ -106,6 +106,11 @@ protected:
 
 private:
     enum class NumberField { width = 1, height = 2, x = 3, y = 4, fontSize = 5 };
+    // Item data of the colour-variable pop-up's fixed entries, which no variable's index uses; the variables
+    // follow them after a separator.
+    static constexpr int regularColourEntry = -2;
+    static constexpr int newColourVariableEntry = -3;
+    static constexpr int fixedColourEntries = 2;
 
     std::shared_ptr<Highlightscheme> scheme() const;
     Highlightscheme::ButtonList selectedButtons() const;
