@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -43,6 +44,18 @@ HighlightButtonValue liveValue(const HighlightButton& button, HighlightButtonSet
 // The shared live value of at least two buttons; nothing when fewer are given or one of them differs.
 std::optional<HighlightButtonValue> commonValue(
     const std::vector<std::shared_ptr<HighlightButton>>& buttons, HighlightButtonSetValueForType key);
+// The shared live value as T; nothing when the buttons differ or the property has another type.
+template <typename T>
+std::optional<T> commonValueAs(
+    const std::vector<std::shared_ptr<HighlightButton>>& buttons, HighlightButtonSetValueForType key)
+{
+    const auto value = commonValue(buttons, key);
+    if (!value)
+        return std::nullopt;
+    if (const T* held = std::get_if<T>(&*value))
+        return *held;
+    return std::nullopt;
+}
 // The localised undo action name of the property.
 QString undoActionName(HighlightButtonSetValueForType key);
 } // namespace HighlightButtonValues

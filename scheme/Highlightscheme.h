@@ -174,6 +174,10 @@ public:
     std::vector<std::shared_ptr<HighlightButtonPushState>> pushStatesInvolving(const HighlightButton& button) const;
     // Takes the state out of its owner's list; undoable and counted.
     void removePushState(const std::shared_ptr<HighlightButtonPushState>& state);
+    // Replaces the button's push states (a list is made when it has none) as one step named `actionName` (a
+    // localisation key); undoable and counted.
+    void setPushStates(const std::shared_ptr<HighlightButton>& button,
+        std::vector<std::shared_ptr<HighlightButtonPushState>> states, const QString& actionName);
     ButtonList selectedHighlightButtons();
     void selectAllButtons();
     void deselectAllButtons();

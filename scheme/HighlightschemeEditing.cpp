@@ -475,3 +475,26 @@ void Highlightscheme::removePushState(const std::shared_ptr<HighlightButtonPushS
     incrementChangeCounter();
     didChange();
 }
+
+void Highlightscheme::setPushStates(const std::shared_ptr<HighlightButton>& button,
+    std::vector<std::shared_ptr<HighlightButtonPushState>> states, const QString& actionName)
+{
+    if (!button)
+        return;
+    if (!button->pushStates())
+        button->setPushStates(std::make_shared<HighlightButtonPushStates>(button));
+    auto& elements = button->pushStates()->elements();
+    std::vector<std::shared_ptr<HighlightButtonPushState>> previous = std::move(elements);
+    elements = std::move(states);
+    if (UndoManager* undo = undoManager(); undo && !m_isImporting) {
+        // Undo puts the previous list back through this same operation, which registers the redo.
+        undo->registerUndo(this, [weak = weak_from_this(), button, previous, actionName] {
+            if (auto scheme = weak.lock())
+                scheme->setPushStates(button, previous, actionName);
+        });
+        if (!undo->isUndoing() && !undo->isRedoing())
+            undo->setActionName(localized(actionName.toUtf8().constData(), "undo action name"));
+    }
+    incrementChangeCounter();
+    didChange();
+}

@@ -9,13 +9,16 @@
 #include "platform/NotificationName.h"
 #include "platform/UndoActionBinding.h"
 #include "scheme/Highlightscheme.h"
+#include "scheme/HighlightschemeSearchReplace.h"
 #include "scheme/ui/HighlightschemeDeviceMenu.h"
+#include "scheme/ui/HighlightschemeSearchReplaceController.h"
 #include "scheme/ui/HighlightschemeView.h"
 #include "scheme/ui/HighlightschemeViewController.h"
 #include "scheme/ui/InspectorSettingsViewController.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "timeline/ui/TimelineSearchReplaceController.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -53,6 +56,12 @@ QString inspectorTitle(HighlightschemeInspectorType type)
         return localized("Notifications", "scheme editor inspector");
     }
     return {};
+}
+
+bool hasEditor(HighlightschemeInspectorType type)
+{
+    return type == HighlightschemeInspectorType::settings || type == HighlightschemeInspectorType::appearance
+        || type == HighlightschemeInspectorType::notifications;
 }
 
 class SchemeEditorWindow : public QMainWindow {
@@ -124,10 +133,10 @@ void HighlightschemeWindowController::buildToolbar(QMainWindow& window)
         m_toolbar->addWidget(space);
     };
     addSpace();
-    // Search and replace and the variables window come with their own editors.
-    QAction* search = m_toolbar->addAction(localized("Search", "scheme editor toolbar"));
-    search->setObjectName(QStringLiteral("searchReplace"));
-    search->setEnabled(false);
+    m_searchReplaceBtn = m_toolbar->addAction(localized("Search", "scheme editor toolbar"));
+    m_searchReplaceBtn->setObjectName(QStringLiteral("searchReplace"));
+    connect(m_searchReplaceBtn, &QAction::triggered, this, [this] { searchReplace(); });
+    updateSearchButton();
     m_btnSnap = new NSToolbarItemToggle(localized("Snap", "scheme editor toolbar"), m_toolbar);
     m_btnSnap->setObjectName(QStringLiteral("snap"));
     m_toolbar->addAction(m_btnSnap);
@@ -154,7 +163,7 @@ void HighlightschemeWindowController::buildToolbar(QMainWindow& window)
         segment->setText(inspectorTitle(static_cast<HighlightschemeInspectorType>(index)));
         segment->setCheckable(true);
         // Each inspector arrives with its own editor; until then its segment is off.
-        segment->setEnabled(index == static_cast<int>(HighlightschemeInspectorType::settings));
+        segment->setEnabled(hasEditor(static_cast<HighlightschemeInspectorType>(index)));
         m_btnInspector->addButton(segment, index);
         layout->addWidget(segment);
     }
@@ -233,6 +242,10 @@ void HighlightschemeWindowController::buildMenus(QMainWindow& window)
         if (HighlightschemeView* view = canvas())
             view->update();
     });
+    QAction* findReplace = edit->addAction(localized("Find and Replace…", "Menu item"));
+    findReplace->setObjectName(QStringLiteral("findReplace"));
+    findReplace->setShortcut(QKeySequence::Find);
+    connect(findReplace, &QAction::triggered, this, [this] { searchReplace(); });
     QAction* remove = edit->addAction(localized("Delete", "Menu item"));
     remove->setObjectName(QStringLiteral("delete"));
     connect(remove, &QAction::triggered, this, [this] {
@@ -265,7 +278,7 @@ void HighlightschemeWindowController::buildMenus(QMainWindow& window)
     for (int index = 0; index <= static_cast<int>(HighlightschemeInspectorType::notifications); ++index) {
         const auto type = static_cast<HighlightschemeInspectorType>(index);
         QAction* entry = m_inspectorMenu->addAction(inspectorTitle(type));
-        entry->setEnabled(type == HighlightschemeInspectorType::settings);
+        entry->setEnabled(hasEditor(type));
         connect(entry, &QAction::triggered, this, [this, type] { showInspector(type); });
     }
     ApplicationMenus::addHelpMenu(bar);
@@ -333,6 +346,40 @@ void HighlightschemeWindowController::showInspector(HighlightschemeInspectorType
         segment->setChecked(true);
     if (m_content)
         m_content->showInspector(type);
+}
+
+HighlightschemeSearchReplaceController* HighlightschemeWindowController::searchReplaceHover() const
+{
+    return m_searchReplaceHover.data();
+}
+
+void HighlightschemeWindowController::searchReplace()
+{
+    if (m_searchReplaceHover)
+        m_searchReplaceHover->deleteLater();
+    // A popup: it closes when the analyst clicks elsewhere; the search goes on in the board.
+    auto* panel = new HighlightschemeSearchReplaceController(m_document, window());
+    panel->setWindowFlags(Qt::Popup);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    connect(panel, &HighlightschemeSearchReplaceController::searchStateChanged, this,
+        &HighlightschemeWindowController::updateSearchButton);
+    m_searchReplaceHover = panel;
+    panel->adjustSize();
+    QWidget* anchor = m_toolbar->widgetForAction(m_searchReplaceBtn);
+    if (!anchor)
+        anchor = window();
+    panel->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    panel->show();
+    panel->searchField()->setFocus();
+}
+
+void HighlightschemeWindowController::updateSearchButton()
+{
+    const auto scheme = m_document ? m_document->highlightscheme() : nullptr;
+    const bool searching = scheme && scheme->searchReplace() && scheme->searchReplace()->searching();
+    m_searchReplaceBtn->setIcon(
+        TimelineSearchReplaceController::searchIcon(searching, m_toolbar->palette().color(QPalette::ButtonText)));
+    m_searchReplaceBtn->setProperty("searching", searching);
 }
 
 void HighlightschemeWindowController::showVariableMenu()

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class HighlightschemeSearchReplaceController;
 class HighlightschemeView;
 class HighlightschemeViewController;
 class NSToolbarItemToggle;
@@ -40,12 +41,19 @@ public:
     NSToolbarItemToggle* btnShowAutomations() const { return m_btnShowAutomations; }
     QButtonGroup* btnInspector() const { return m_btnInspector; }
     QMenu* inspectorMenu() const { return m_inspectorMenu; }
+    QAction* searchReplaceBtn() const { return m_searchReplaceBtn; }
+    // The search-and-replace panel opened last, while it is open.
+    HighlightschemeSearchReplaceController* searchReplaceHover() const;
 
     void toggleShowAutomations();
     void toggleSnap();
     // Adds one selected button of the kind at the first free place, one "add button" step.
     void addButton(HighlightButtonType type);
     void showInspector(HighlightschemeInspectorType type);
+    // Opens a new search-and-replace panel under the search button.
+    void searchReplace();
+    // The search button's magnifying glass, orange while the board's search runs.
+    void updateSearchButton();
 
     // Pops up the name field's variable menu at the pointer (the toolbar's "variable" item).
     void showVariableMenu();
@@ -71,6 +79,8 @@ private:
     NSToolbarItemToggle* m_btnSnap = nullptr;
     QButtonGroup* m_btnInspector = nullptr;
     QMenu* m_inspectorMenu = nullptr;
+    QAction* m_searchReplaceBtn = nullptr;
+    QPointer<HighlightschemeSearchReplaceController> m_searchReplaceHover;
     UndoActionBinding* m_undoBinding = nullptr;
     ObserverToken m_editNameObserver;
 };

@@ -4,10 +4,14 @@
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
+#include "services/DrawnImageRect.h"
 #include "services/Functions.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
 
@@ -19,6 +23,7 @@ ImageViewWithFinder::ImageViewWithFinder(QWidget* parent)
     setFrameShape(QFrame::StyledPanel);
     setMinimumSize(96, 54);
     setToolTip(localized("Double click to choose a picture", "picture well tooltip"));
+    setAcceptDrops(true);
 }
 
 void ImageViewWithFinder::setImage(const std::optional<QImage>& image)
@@ -33,7 +38,10 @@ void ImageViewWithFinder::showImage()
         setPixmap(QPixmap());
         return;
     }
-    setPixmap(QPixmap::fromImage(m_image->scaled(contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    const QRectF drawn = drawnImageRect(contentsRect(), QSizeF(m_image->size()), ImageFrameStyle::none,
+        ImageScaling::proportionallyUpOrDown, ImageAlignment::center);
+    setPixmap(
+        QPixmap::fromImage(m_image->scaled(drawn.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
 void ImageViewWithFinder::resizeEvent(QResizeEvent* event)
@@ -53,7 +61,8 @@ std::optional<QImage> ImageViewWithFinder::readPicture(const QString& path, QStr
     }
     if (qint64(size.width()) * size.height() > maximumPixels) {
         if (message)
-            *message = localized("The picture is too large: at most 64 megapixels can be used.", "picture well refusal");
+            *message
+                = localized("The picture is too large: at most 64 megapixels can be used.", "picture well refusal");
         return std::nullopt;
     }
     QImage image = reader.read();
@@ -73,8 +82,10 @@ void ImageViewWithFinder::choosePicture(const QString& path)
     if (!picture)
         Functions::runModalAlert(message, { localized("Ok", "default ok button") }, AlertStyle::warning);
     // Observers tell their own well by the object; the document entry is the window's file, empty without one.
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::updateImageViewWithFinderImage), this,
-        { { QString::fromLatin1(NotificationName::Key::document), window() ? window()->windowFilePath() : QString() } });
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::updateImageViewWithFinderImage),
+        this,
+        { { QString::fromLatin1(NotificationName::Key::document),
+            window() ? window()->windowFilePath() : QString() } });
 }
 
 // Single clicks are swallowed: only a double click chooses.
@@ -89,7 +100,40 @@ void ImageViewWithFinder::mouseDoubleClickEvent(QMouseEvent* event)
     if (!isEnabled())
         return;
     const QString path = QFileDialog::getOpenFileName(window(), localized("Choose an image file.", "open an image"),
-        QString(), localized("Images", "picture file filter") + QStringLiteral(" (*.jpg *.png *.jpeg *.gif *.jp2 *.heic *.pdf)"));
+        QString(),
+        localized("Images", "picture file filter") + QStringLiteral(" (*.jpg *.png *.jpeg *.gif *.jp2 *.heic *.pdf)"));
     if (!path.isEmpty())
         choosePicture(path);
+}
+
+namespace {
+
+// The first local file of a drag, or nothing.
+QString droppedFile(const QMimeData* mime)
+{
+    if (!mime)
+        return {};
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
+}
+
+} // namespace
+
+void ImageViewWithFinder::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (isEnabled() && !droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void ImageViewWithFinder::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (!isEnabled() || path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Read and checked like a chosen file.
+    choosePicture(path);
 }

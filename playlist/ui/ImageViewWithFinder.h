@@ -5,7 +5,8 @@
 
 #include <optional>
 
-// A picture well: shows a picture and, on a double click when enabled, lets the analyst choose one from a file.
+// A picture well: shows a picture and, on a double click when enabled, lets the analyst choose one from a file;
+// a picture file dropped on it is taken the same way.
 // Choosing (or failing to read the chosen file) posts "updateImageViewWithFinderImage" with this view as object.
 // Main thread only.
 class ImageViewWithFinder : public QLabel {
@@ -28,6 +29,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void showImage();

@@ -13,6 +13,7 @@
 #include "scheme/HighlightschemeSearchReplace.h"
 #include "scheme/ui/HighlightButtonDraw.h"
 #include "services/Appearance.h"
+#include "services/SegmentGeometry.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -187,18 +188,7 @@ QPointF HighlightschemeView::buttonPoint(const HighlightButton& button, ButtonPo
 
 bool HighlightschemeView::lineHit(const QPointF& start, const QPointF& end, const QPointF& point)
 {
-    const bool startIsLeft = start.x() <= end.x();
-    const double minX = std::min(start.x(), end.x());
-    const double maxX = std::max(start.x(), end.x());
-    const double yL = startIsLeft ? start.y() : end.y();
-    const double yR = startIsLeft ? end.y() : start.y();
-    if (minX > point.x() + 5 || maxX < point.x() - 5 || std::min(yL, yR) > point.y() + 5
-        || std::max(yL, yR) < point.y() - 5)
-        return false;
-    if (std::abs(maxX - minX) < 5 || std::abs(yR - yL) < 5)
-        return true;
-    const double y = yL + (point.x() - minX) * (yR - yL) / (maxX - minX);
-    return y >= point.y() - 5 && y <= point.y() + 5;
+    return pointNearSegment(start, end, 5, point);
 }
 
 void HighlightschemeView::drawArrow(

@@ -5,6 +5,8 @@
 #include "platform/UndoManager.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/ui/HighlightschemeView.h"
+#include "scheme/ui/InspectorAppearanceViewController.h"
+#include "scheme/ui/InspectorNotificationsViewController.h"
 #include "scheme/ui/InspectorSettingsViewController.h"
 
 #include <QHBoxLayout>
@@ -12,9 +14,12 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -165,14 +170,27 @@ void HighlightschemeViewController::removeObservers()
 void HighlightschemeViewController::showInspector(HighlightschemeInspectorType type)
 {
     // Made on first use, in the slot of its segment.
-    if (type == HighlightschemeInspectorType::settings && !m_settingsInspector) {
+    const auto place = [this, type](QorlViewController* inspector) {
         const int index = static_cast<int>(type);
         QWidget* placeholder = m_inspectorView->widget(index);
-        m_settingsInspector = new InspectorSettingsViewController(m_document);
-        m_inspectorView->insertWidget(index, m_settingsInspector);
+        m_inspectorView->insertWidget(index, inspector);
         m_inspectorView->removeWidget(placeholder);
         placeholder->deleteLater();
-        m_settingsInspector->loadViewIfNeeded();
+        inspector->loadViewIfNeeded();
+        // The column is never narrower than the widest inspector: nothing of it is cut off.
+        const int width = inspector->minimumSizeHint().width()
+            + m_inspectorScrollView->verticalScrollBar()->sizeHint().width() + 2 * m_inspectorScrollView->frameWidth();
+        m_inspectorScrollView->setMinimumWidth(std::max(m_inspectorScrollView->minimumWidth(), width));
+    };
+    if (type == HighlightschemeInspectorType::settings && !m_settingsInspector) {
+        m_settingsInspector = new InspectorSettingsViewController(m_document);
+        place(m_settingsInspector);
+    } else if (type == HighlightschemeInspectorType::appearance && !m_appearanceInspector) {
+        m_appearanceInspector = new InspectorAppearanceViewController(m_document);
+        place(m_appearanceInspector);
+    } else if (type == HighlightschemeInspectorType::notifications && !m_notificationsInspector) {
+        m_notificationsInspector = new InspectorNotificationsViewController(m_document);
+        place(m_notificationsInspector);
     }
     m_inspectorView->setCurrentIndex(static_cast<int>(type));
     m_currentVisibleInspector = type;
@@ -181,8 +199,23 @@ void HighlightschemeViewController::showInspector(HighlightschemeInspectorType t
 
 void HighlightschemeViewController::refreshVisibleInspector()
 {
-    if (m_currentVisibleInspector == HighlightschemeInspectorType::settings && m_settingsInspector)
-        m_settingsInspector->update();
+    switch (m_currentVisibleInspector) {
+    case HighlightschemeInspectorType::settings:
+        if (m_settingsInspector)
+            m_settingsInspector->update();
+        break;
+    case HighlightschemeInspectorType::appearance:
+        if (m_appearanceInspector)
+            m_appearanceInspector->update();
+        break;
+    case HighlightschemeInspectorType::notifications:
+        if (m_notificationsInspector)
+            m_notificationsInspector->update();
+        break;
+    case HighlightschemeInspectorType::triggers:
+    case HighlightschemeInspectorType::alternateStates:
+        break;
+    }
     emit inspectorRefreshed(m_currentVisibleInspector);
 }
 

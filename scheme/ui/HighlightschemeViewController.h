@@ -12,6 +12,8 @@
 
 class Highlightscheme;
 class HighlightschemeView;
+class InspectorAppearanceViewController;
+class InspectorNotificationsViewController;
 class InspectorSettingsViewController;
 class QLabel;
 class QProgressBar;
@@ -36,6 +38,8 @@ public:
     QWidget* loadingView() const { return m_loadingView; }
     // The settings inspector once it was first shown.
     InspectorSettingsViewController* settingsInspector() const { return m_settingsInspector; }
+    InspectorAppearanceViewController* appearanceInspector() const { return m_appearanceInspector; }
+    InspectorNotificationsViewController* notificationsInspector() const { return m_notificationsInspector; }
     QProgressBar* loadingProgress() const { return m_loadingProgress; }
 
     HighlightschemeInspectorType currentVisibleInspector() const { return m_currentVisibleInspector; }
@@ -67,6 +71,8 @@ private:
     QScrollArea* m_inspectorScrollView = nullptr;
     QStackedWidget* m_inspectorView = nullptr;
     InspectorSettingsViewController* m_settingsInspector = nullptr;
+    InspectorAppearanceViewController* m_appearanceInspector = nullptr;
+    InspectorNotificationsViewController* m_notificationsInspector = nullptr;
     QWidget* m_loadingView = nullptr;
     QProgressBar* m_loadingProgress = nullptr;
     HighlightschemeInspectorType m_currentVisibleInspector = HighlightschemeInspectorType::settings;

@@ -5,6 +5,7 @@
 #include "scheme/HighlightButtonValue.h"
 #include "scheme/HighlightVariable.h"
 #include "scheme/HighlightVariableCalculation.h"
+#include "scheme/ui/InspectorControls.h"
 #include "scheme/ui/VariableTextField.h"
 #include "services/StringExtensions.h"
 
@@ -23,6 +24,10 @@
 #include <cmath>
 
 using SettingsKey = HighlightButtonSetValueForType;
+using HighlightButtonValues::commonValueAs;
+using InspectorControls::isOn;
+using InspectorControls::setChecked;
+using InspectorControls::setMixed;
 
 namespace {
 
@@ -36,16 +41,6 @@ const HighlightButtonType kindOrder[] = { HighlightButtonType::Highlight, Highli
 QString secondsText(double seconds)
 {
     return QLocale().toString(seconds, 'g', 10);
-}
-
-template <typename T> std::optional<T> common(const Highlightscheme::ButtonList& buttons, SettingsKey key)
-{
-    const auto value = HighlightButtonValues::commonValue(buttons, key);
-    if (!value)
-        return std::nullopt;
-    if (const T* held = std::get_if<T>(&*value))
-        return *held;
-    return std::nullopt;
 }
 
 } // namespace
@@ -402,13 +397,13 @@ void InspectorSettingsViewController::showMultipleSelection(const Highlightschem
     enable(m_outletName, true);
     enable(m_labelName, true);
     if (!m_editingName) {
-        const auto name = common<QString>(buttons, SettingsKey::name);
+        const auto name = commonValueAs<QString>(buttons, SettingsKey::name);
         m_outletName->setText(name.value_or(QString()));
         m_outletName->setPlaceholderText(name ? QString() : m_multipleLocalizedString);
     }
 
     enable(m_popupType, true);
-    const auto type = common<HighlightButtonType>(buttons, SettingsKey::type);
+    const auto type = commonValueAs<HighlightButtonType>(buttons, SettingsKey::type);
     if (!type) {
         addMultipleEntry(m_popupType, m_multipleLocalizedString);
         return;
@@ -420,18 +415,18 @@ void InspectorSettingsViewController::showMultipleSelection(const Highlightschem
     enable(m_outletBeforeTime, true);
     enable(m_labelBeforeTime, true);
     enable(m_outletLinkEventBehaviour, true);
-    const auto before = common<double>(buttons, SettingsKey::beforeClickTime);
+    const auto before = commonValueAs<double>(buttons, SettingsKey::beforeClickTime);
     m_outletBeforeTime->setText(before ? secondsText(*before) : QString());
     m_outletBeforeTime->setPlaceholderText(before ? QString() : m_multipleLocalizedString);
 
     enable(m_outletOverlapHighlight, true);
-    if (const auto overlap = common<bool>(buttons, SettingsKey::overlapHighlight))
+    if (const auto overlap = commonValueAs<bool>(buttons, SettingsKey::overlapHighlight))
         setChecked(m_outletOverlapHighlight, *overlap);
     else
         setMixed(m_outletOverlapHighlight);
 
     enable(m_outletEnableAfterTime, true);
-    if (const auto enabled = common<bool>(buttons, SettingsKey::enableAfterClickTime)) {
+    if (const auto enabled = commonValueAs<bool>(buttons, SettingsKey::enableAfterClickTime)) {
         setChecked(m_outletEnableAfterTime, *enabled);
         enable(m_outletAfterTime, *enabled);
         enable(m_labelAfterTime, *enabled);
@@ -442,41 +437,41 @@ void InspectorSettingsViewController::showMultipleSelection(const Highlightschem
         enable(m_labelAfterTime, true);
         enable(m_outletRestartAfterTime, true);
     }
-    const auto after = common<double>(buttons, SettingsKey::afterClickTime);
+    const auto after = commonValueAs<double>(buttons, SettingsKey::afterClickTime);
     m_outletAfterTime->setText(after ? secondsText(*after) : QString());
     m_outletAfterTime->setPlaceholderText(after ? QString() : m_multipleLocalizedString);
-    if (const auto restart = common<bool>(buttons, SettingsKey::restartAfterTime))
+    if (const auto restart = commonValueAs<bool>(buttons, SettingsKey::restartAfterTime))
         setChecked(m_outletRestartAfterTime, *restart);
     else
         setMixed(m_outletRestartAfterTime);
 
     enable(m_liveComment, true);
     enable(m_outletLiveComment, true);
-    if (const auto when = common<HighlightButtonLiveComment>(buttons, SettingsKey::liveComment))
+    if (const auto when = commonValueAs<HighlightButtonLiveComment>(buttons, SettingsKey::liveComment))
         m_liveComment->setCurrentIndex(static_cast<int>(*when));
     else
         addMultipleEntry(m_liveComment, m_multipleLocalizedString);
 
     enable(m_labelTriggerEvent, true);
     enable(m_outletTriggerEvent, true);
-    if (const auto when = common<HighlightEventTriggerActionType>(buttons, SettingsKey::triggerEvent))
+    if (const auto when = commonValueAs<HighlightEventTriggerActionType>(buttons, SettingsKey::triggerEvent))
         m_outletTriggerEvent->setCurrentIndex(static_cast<int>(*when));
     else
         addMultipleEntry(m_outletTriggerEvent, m_multipleLocalizedString);
     enable(m_outletTriggerEventOrder, true);
-    if (const auto order = common<HighlightTriggerOrder>(buttons, SettingsKey::triggerEventOrder))
+    if (const auto order = commonValueAs<HighlightTriggerOrder>(buttons, SettingsKey::triggerEventOrder))
         m_outletTriggerEventOrder->setCurrentIndex(static_cast<int>(*order));
     else
         addMultipleEntry(m_outletTriggerEventOrder, QStringLiteral("-"));
 
     enable(m_outletLinkedEventBehaviour, true);
-    if (const auto behaviour = common<HighlightEventBehaviour>(buttons, SettingsKey::eventLinkBehaviour))
+    if (const auto behaviour = commonValueAs<HighlightEventBehaviour>(buttons, SettingsKey::eventLinkBehaviour))
         selectData(m_outletLinkedEventBehaviour, static_cast<int>(*behaviour));
     else
         addMultipleEntry(m_outletLinkedEventBehaviour, m_multipleLocalizedString);
 
     enable(m_outletOnlyLinkedEvents, true);
-    const auto only = common<bool>(buttons, SettingsKey::onlyAcceptLinkedEvents);
+    const auto only = commonValueAs<bool>(buttons, SettingsKey::onlyAcceptLinkedEvents);
     if (!only) {
         setMixed(m_outletOnlyLinkedEvents);
         return;
@@ -753,28 +748,6 @@ void InspectorSettingsViewController::selectData(QComboBox* popup, int tag)
     const int index = popup->findData(tag);
     if (index >= 0)
         popup->setCurrentIndex(index);
-}
-
-void InspectorSettingsViewController::setMixed(QCheckBox* box)
-{
-    box->setTristate(true);
-    box->setCheckState(Qt::PartiallyChecked);
-}
-
-void InspectorSettingsViewController::setChecked(QCheckBox* box, bool on)
-{
-    box->setTristate(false);
-    box->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-}
-
-bool InspectorSettingsViewController::isOn(QCheckBox* box)
-{
-    // A click on a mixed box switches it on, as on the Mac.
-    if (box->checkState() == Qt::PartiallyChecked) {
-        box->setTristate(false);
-        box->setCheckState(Qt::Checked);
-    }
-    return box->checkState() == Qt::Checked;
 }
 
 // --- variable menu

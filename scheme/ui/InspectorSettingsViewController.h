@@ -106,9 +106,6 @@ private:
     void addMultipleEntry(QComboBox* popup, const QString& title);
     void removeMultipleEntries();
     static void selectData(QComboBox* popup, int tag);
-    static void setMixed(QCheckBox* box);
-    static void setChecked(QCheckBox* box, bool on);
-    static bool isOn(QCheckBox* box);
 
     QPointer<HighlightschemeDocument> m_document;
     QLabel* m_labelType = nullptr;

@@ -12,6 +12,7 @@
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/HighlightschemeFile.h"
+#include "scheme/ui/HighlightschemeSearchReplaceController.h"
 #include "scheme/ui/HighlightschemeView.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -21,6 +22,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -168,6 +170,31 @@ TEST_F(SchemeEditorWindow, AnEditedBoardAsksBeforeItCloses)
     const auto contents = HighlightschemeFile::readFile(path);
     ASSERT_TRUE(contents);
     EXPECT_EQ(contents->dictionary.value(QStringLiteral("buttons")).toObject().size(), 1);
+}
+
+TEST_F(SchemeEditorWindow, TheSearchButtonOpensThePanelAndIsTintedWhileTheBoardIsSearched)
+{
+    auto document = open();
+    QAction* search = item(*document, "searchReplace");
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->isEnabled());
+    search->trigger();
+    auto* panel = controller(*document).searchReplaceHover();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->document(), document.get());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(search->property("searching").toBool());
+    panel->searchField()->setText(QStringLiteral("Goal"));
+    panel->find();
+    EXPECT_TRUE(search->property("searching").toBool());
+    // A second opening replaces the panel and shows the same search.
+    search->trigger();
+    ASSERT_TRUE(waitUntil([&] { return controller(*document).searchReplaceHover() != panel; }));
+    panel = controller(*document).searchReplaceHover();
+    EXPECT_EQ(panel->searchField()->text(), QStringLiteral("Goal"));
+    panel->reset();
+    EXPECT_FALSE(search->property("searching").toBool());
+    document->close();
 }
 
 } // namespace
