@@ -2,6 +2,7 @@
 
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
+#include "drawing/ui/DrawingToolSubToolbar.h"
 #include "drawing/ui/DrawingView.h"
 #include "platform/Localized.h"
 #include "subvideo/ui/SubVideoView.h"
@@ -22,6 +23,9 @@ SubVideoViewController::SubVideoViewController(QWidget* parent)
     m_drawingToolMainToolbar = new DrawingToolMainToolbar(this);
     m_drawingToolMainToolbar->setDrawingView(m_subVideoView->drawingView());
     layout->addWidget(m_drawingToolMainToolbar);
+    m_drawingToolSubToolbar = new DrawingToolSubToolbar(this);
+    m_drawingToolMainToolbar->setSubToolbar(m_drawingToolSubToolbar);
+    layout->addWidget(m_drawingToolSubToolbar);
     layout->addWidget(m_subVideoView, 1);
 
     m_fieldColourWarningView
@@ -47,12 +51,18 @@ void SubVideoViewController::setDrawingToolEnabled(bool enabled)
     if (DrawingView* drawingView = m_subVideoView->drawingView()) {
         drawingView->drawingTool()->setEnabled(enabled);
         m_drawingToolMainToolbar->setVisible(enabled && !drawingView->isTracking());
+        m_drawingToolSubToolbar->setVisible(m_drawingToolMainToolbar->isVisibleTo(this));
     }
     m_subVideoView->updateDrawingUnderAvailability();
 }
 
 void SubVideoViewController::keyPressEvent(QKeyEvent* event)
 {
+    DrawingView* drawingView = m_subVideoView ? m_subVideoView->drawingView() : nullptr;
+    if (drawingView && drawingView->drawingTool()->isEnabled() && drawingView->handleKeyDown(event)) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Space && m_subVideoView) {
         m_subVideoView->togglePlayback();
         event->accept();
