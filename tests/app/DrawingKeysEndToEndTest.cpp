@@ -10,6 +10,7 @@
 #include "platform/UndoManager.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "subvideo/SubVideoHighlight.h"
 #include "tests/app/DrawingWindowSupport.h"
 #include "tests/common/AlertAnswerer.h"
 
@@ -30,13 +31,6 @@ namespace {
 
 using T = DrawingObjectType;
 using Choice = DrawingRemoveDialog::Choice;
-
-// What each drawing of the highlight's drawing is at the end: gone, ending just before `t` or as it was.
-struct Outcome {
-    int lines = 1;
-    int spotlights = 2;
-    int connectors = 1;
-};
 
 } // namespace
 
@@ -180,8 +174,9 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndUndoBrin
         { "Delete on all, stop and hide: every drawing ends", 3, [&] { select(T::line); }, Qt::Key_Delete,
             [&] { answerDialog(Choice::endAndHide, true); },
             [&] {
-                for (const auto& owner : drawing()->objects)
+                for (const auto& owner : drawing()->objects) {
                     EXPECT_TRUE(endedAt(*owner, 3));
+                }
             },
             true },
         { "Return on a spotlight, end all linked", 3,
@@ -193,8 +188,9 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndUndoBrin
             [&] {
                 ASSERT_TRUE(waitUntil([&] { return endedAt(*owners(T::spotlight).back(), 3); }));
                 for (const auto& owner : drawing()->objects) {
-                    if (owner->objects.front()->type() != T::line)
+                    if (owner->objects.front()->type() != T::line) {
                         EXPECT_TRUE(endedAt(*owner, 3));
+                    }
                 }
                 EXPECT_EQ(overlay->objectsToEnd().size(), 3u);
             },
@@ -242,13 +238,18 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndUndoBrin
     // Arrows move the selection and nothing without one; Escape leaves nothing selected.
     reset();
     goTo(lineStart);
-    const QRectF placed = owners(T::line).front()->objects.front()->rectBounds();
+    const auto startOf = [&](const DrawingObject& line) {
+        const QPointF p = static_cast<const DrawingObjectLine&>(line).startPoint;
+        return QPointF(p.x() * tool->canvasWidth(), p.y() * tool->canvasHeight());
+    };
+    const QPointF placed = startOf(*owners(T::line).front()->objects.front());
     QTest::keyClick(controller, Qt::Key_Up);
-    EXPECT_EQ(owners(T::line).front()->objects.front()->rectBounds(), placed);
+    EXPECT_EQ(startOf(*owners(T::line).front()->objects.front()), placed);
     select(T::line);
     QTest::keyClick(controller, Qt::Key_Right);
     QTest::keyClick(controller, Qt::Key_Up);
-    const QRectF moved = owners(T::line).front()->objects.front()->rectBounds();
+    // Moved at the current time: the keyframe there (split off when the play head is past the start).
+    const QPointF moved = startOf(*owners(T::line).front()->objects.back());
     EXPECT_NEAR(moved.x() - placed.x(), 1, 1e-6);
     EXPECT_NEAR(moved.y() - placed.y(), 1, 1e-6);
     QTest::keyClick(controller, Qt::Key_Escape);
