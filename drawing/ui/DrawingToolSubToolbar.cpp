@@ -293,7 +293,9 @@ void DrawingToolSubToolbar::formattingChanged(const void* object)
 {
     DrawingToolSubToolbarView* shown = shownBar();
     const auto selected = shown ? shown->selectedDrawingObject() : nullptr;
-    if (!selected || object != selected.get())
+    // Only drawings post this notification; the same drawing is any state of it (same identity).
+    const auto* changed = static_cast<const DrawingObject*>(object);
+    if (!selected || !changed || !(*changed == *selected))
         return;
     shown->updateFromObject();
     QColor color = selected->color;

@@ -82,10 +82,11 @@ void SubVideoViewController::placeWarning()
     const int width = std::min(this->width() - 16, 420);
     m_fieldColourWarningView->setFixedWidth(std::max(width, 100));
     m_fieldColourWarningView->adjustSize();
-    // Below the drawing toolbar when it shows.
-    const int top = m_drawingToolMainToolbar && m_drawingToolMainToolbar->isVisible()
-        ? m_drawingToolMainToolbar->geometry().bottom() + 1
-        : 0;
+    // Below the drawing toolbar and its options when they show.
+    QWidget* above = m_drawingToolSubToolbar && m_drawingToolSubToolbar->isVisible()
+        ? static_cast<QWidget*>(m_drawingToolSubToolbar)
+        : m_drawingToolMainToolbar;
+    const int top = above && above->isVisible() ? above->geometry().bottom() + 1 : 0;
     m_fieldColourWarningView->move(8, top + 8);
     m_fieldColourWarningView->raise();
 }

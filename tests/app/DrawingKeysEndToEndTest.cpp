@@ -265,9 +265,7 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndUndoBrin
     // The line's options with the wheel, for the record.
     const QString screenshots = qEnvironmentVariable("QUORLANE_SCREENSHOTS");
     if (!screenshots.isEmpty()) {
-        const QPointF middle = owners(T::line).front()->objects.front()->rect().center();
-        window.useTool(T::none);
-        QTest::mouseClick(overlay, Qt::LeftButton, {}, window.at(middle.x(), middle.y()));
+        window.useTool(T::line);
         spinEventLoop(300);
         window.windowController->window()->grab().save(
             QDir(screenshots).filePath(QStringLiteral("drawing-option-bar.png")));

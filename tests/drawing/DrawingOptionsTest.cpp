@@ -15,6 +15,8 @@
 #include "drawing/ui/DrawingToolSubToolbar.h"
 #include "drawing/ui/DrawingView.h"
 #include "drawing/ui/DrawingViewHost.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/common/DrawingTestSupport.h"
@@ -24,6 +26,7 @@
 #include "widgets/SegmentedControl.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QListView>
 #include <QSlider>
@@ -349,4 +352,27 @@ TEST_F(DrawingOptionsTest, swatchesAreSavedChosenWithoutStayingSelectedAndAnUnre
     EXPECT_NEAR(received.front().green(), 40, 1);
     EXPECT_NEAR(received.front().blue(), 10, 1);
     EXPECT_TRUE(picker.swatchList()->selectionModel()->selectedIndexes().isEmpty());
+}
+
+TEST_F(DrawingOptionsTest, theTextEditorsFormattingShowsInTheTextBarAndThePickerForTheSameTextOnly)
+{
+    const auto shown = selectAt4(DrawingObjectText::make());
+    auto* alignment = control<SegmentedControl>(DrawingObjectType::text, "alignment");
+    ASSERT_EQ(alignment->selectedSegment(), 0);
+    const auto post = [](const DrawingObject& object) {
+        NotificationCenter::defaultCenter().post(
+            QString::fromLatin1(NotificationName::drawingToolSubToolbarUpdateToolbar), &object);
+        QCoreApplication::processEvents();
+    };
+    const auto other = DrawingObjectText::make();
+    other->setAlignment(DrawingObjectTextAlignment::right);
+    post(*other);
+    EXPECT_EQ(alignment->selectedSegment(), 0);
+
+    auto& text = static_cast<DrawingObjectText&>(*shown);
+    text.setAlignment(DrawingObjectTextAlignment::right);
+    text.color = QColor(20, 200, 60);
+    post(text);
+    EXPECT_EQ(alignment->selectedSegment(), 2);
+    EXPECT_EQ(options->colorPickerView()->currentColor().rgb(), QColor(20, 200, 60).rgb());
 }
