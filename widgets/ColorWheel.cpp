@@ -128,12 +128,28 @@ void ColorWheel::paint(QPainter& painter)
     // The disc image is opaque over its square; only a wider or taller widget has a margin to fill.
     if (box.size() != QSizeF(size()))
         painter.fillRect(rect(), palette().color(backgroundRole()));
-    painter.drawImage(box.topLeft(), image);
+    // Whole pixels: an image placed between pixels would be resampled.
+    painter.drawImage(box.topLeft().toPoint(), image);
     if (!m_currentPosition)
         return;
-    // A crosshair that shows on light and dark parts alike.
-    const QPointF p = *m_currentPosition;
+    const QImage& marker = markerImage();
+    const QSizeF extent = QSizeF(marker.size()) / marker.devicePixelRatio();
+    painter.drawImage((*m_currentPosition - QPointF(extent.width() / 2, extent.height() / 2)).toPoint(), marker);
+}
+
+const QImage& ColorWheel::markerImage()
+{
+    const double ratio = devicePixelRatioF();
+    if (!m_marker.isNull() && m_marker.devicePixelRatio() == ratio)
+        return m_marker;
+    // A crosshair that shows on light and dark parts alike, drawn once: a drag only moves it.
+    const int side = 24;
+    m_marker = QImage(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+    m_marker.setDevicePixelRatio(ratio);
+    m_marker.fill(Qt::transparent);
+    QPainter painter(&m_marker);
     painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF p(side / 2.0, side / 2.0);
     for (const auto& [colour, width] : { std::pair { QColor(0, 0, 0, 160), 3.0 }, std::pair { QColor(Qt::white), 1.0 } }) {
         painter.setPen(QPen(colour, width));
         painter.setBrush(Qt::NoBrush);
@@ -143,6 +159,7 @@ void ColorWheel::paint(QPainter& painter)
         painter.drawLine(QPointF(p.x(), p.y() - 10), QPointF(p.x(), p.y() - 5));
         painter.drawLine(QPointF(p.x(), p.y() + 5), QPointF(p.x(), p.y() + 10));
     }
+    return m_marker;
 }
 
 void ColorWheel::paintEvent(QPaintEvent*)

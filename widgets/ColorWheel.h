@@ -57,11 +57,13 @@ protected:
 private:
     void pick(const QPointF& point);
     void renderDisc();
+    const QImage& markerImage();
 
     double m_value = 1;
     std::optional<QColor> m_color;
     std::optional<QPointF> m_currentPosition;
     QImage m_disc;
+    QImage m_marker;
     // What the cache was rendered for.
     QSize m_discSize;
     double m_discValue = -1;
