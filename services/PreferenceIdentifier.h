@@ -260,6 +260,8 @@ struct PreferenceIdentifier {
         static constexpr const char* DrawingToolShow = "DrawingToolShow";
         static constexpr const char* DrawingToolCleanOnPlay = "DrawingToolCleanOnPlay";
         static constexpr const char* DrawingToolStillFrameDuration = "DrawingToolStillFrameDuration";
+        // The colours saved under the colour wheel, a list of colours.
+        static constexpr const char* DrawingToolColorSwatches = "DrawingToolColorSwatches";
         struct Line {
             static constexpr const char* DrawingToolLineLineTypeV2 = "DrawingToolLineLineTypeV2";
             static constexpr const char* DrawingToolLineArrowTypeV2 = "DrawingToolLineArrowTypeV2";

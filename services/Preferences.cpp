@@ -276,6 +276,7 @@ QHash<QString, QVariant> buildDefaults(const QDateTime& builtAt)
     // Drawing tools
     addAll({ P::DrawingTool::DrawingToolShow, P::DrawingTool::DrawingToolCleanOnPlay }, no);
     add(P::DrawingTool::DrawingToolStillFrameDuration, real(5.0));
+    add(P::DrawingTool::DrawingToolColorSwatches, archived(QVariantList {}));
     const QVariant alpha = single(0.8f);
 
     add(P::DrawingTool::Line::DrawingToolLineLineTypeV2, integer(0));

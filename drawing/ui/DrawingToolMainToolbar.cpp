@@ -5,6 +5,8 @@
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingTool.h"
 #include "drawing/QorlColorPanel.h"
+#include "drawing/ui/ColorPickerView.h"
+#include "drawing/ui/DrawingToolSubToolbar.h"
 #include "drawing/ui/DrawingView.h"
 #include "drawing/ui/DrawingViewHost.h"
 #include "platform/AlertStyle.h"
@@ -14,9 +16,20 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
+#include "platform/ImageLayer.h"
+#include "playlist/PlaylistHighlight.h"
+#include "services/StillFrameTimeRange.h"
+#include "subvideo/SubVideoHighlight.h"
+
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QToolButton>
+#include <QUuid>
+
+#include <cmath>
 
 #include <utility>
 
@@ -129,8 +142,6 @@ DrawingToolMainToolbar::DrawingToolMainToolbar(QWidget* parent)
     layout->addSpacing(12);
     m_stillFrame = makeActionButton(this, QStringLiteral("stillFrame"), QStringLiteral("❚❚"),
         localized("Add a still frame", "drawing toolbar tool tip"));
-    // Still frames are added once the window can save the frame it shows.
-    m_stillFrame->setEnabled(false);
     m_moveUnder = makeActionButton(this, QStringLiteral("moveDrawingUnder"), QStringLiteral("⤓"),
         localized("Move drawings under the player mask", "drawing toolbar tool tip"));
     m_moveAbove = makeActionButton(this, QStringLiteral("moveDrawingAbove"), QStringLiteral("⤒"),
@@ -139,6 +150,7 @@ DrawingToolMainToolbar::DrawingToolMainToolbar(QWidget* parent)
         this, QStringLiteral("remove"), QStringLiteral("✕"), localized("Remove drawings", "drawing toolbar tool tip"));
     for (QToolButton* button : { m_stillFrame, m_moveUnder, m_moveAbove, m_remove })
         layout->addWidget(button);
+    connect(m_stillFrame, &QToolButton::clicked, this, [this] { stillFrame(); });
     connect(m_moveUnder, &QToolButton::clicked, this, [this] { moveDrawings(DrawingObjectSortingOrder::preferUnder); });
     connect(m_moveAbove, &QToolButton::clicked, this, [this] { moveDrawings(DrawingObjectSortingOrder::preferAbove); });
     connect(m_remove, &QToolButton::clicked, this, [this] { remove(); });
@@ -174,6 +186,24 @@ void DrawingToolMainToolbar::setDrawingView(DrawingView* view)
     m_drawingView = view;
     if (view)
         view->setDrawingToolMainToolbar(this);
+    if (m_subToolbar)
+        m_subToolbar->setDrawingView(view);
+}
+
+DrawingToolSubToolbar* DrawingToolMainToolbar::subToolbar() const
+{
+    return m_subToolbar;
+}
+
+void DrawingToolMainToolbar::setSubToolbar(DrawingToolSubToolbar* subToolbar)
+{
+    m_subToolbar = subToolbar;
+    if (!subToolbar)
+        return;
+    subToolbar->setDrawingView(m_drawingView);
+    if (m_drawingView)
+        m_drawingView->connectColorPicker();
+    subToolbar->showTool(m_selectedType);
 }
 
 std::vector<QToolButton*> DrawingToolMainToolbar::toolButtons() const
@@ -249,11 +279,15 @@ void DrawingToolMainToolbar::selectToolButton(QToolButton* button, DrawingObject
             if (other != button)
                 other->setChecked(false);
         }
+        if (m_subToolbar)
+            m_subToolbar->showTool(type);
         m_selectedType = type;
         showToolColor();
         return;
     }
     updateButtons(DrawingObjectType::none);
+    if (m_subToolbar)
+        m_subToolbar->showTool(DrawingObjectType::none);
     m_selectedType = DrawingObjectType::none;
 }
 
@@ -288,6 +322,8 @@ void DrawingToolMainToolbar::showToolColor()
     QColor color = stored.value<QColor>();
     color.setAlphaF(std::clamp(alpha, 0.0, 1.0));
     QorlColorPanel::shared().showColor(color);
+    if (m_subToolbar)
+        m_subToolbar->colorPickerView()->setColor(color, false, true, false);
 }
 
 void DrawingToolMainToolbar::storeToolColor(const QColor& color, double alpha)
@@ -423,6 +459,77 @@ void DrawingToolMainToolbar::remove()
             view->drawingsEdited();
             view->update();
         });
+}
+
+void DrawingToolMainToolbar::stillFrame()
+{
+    const auto& host = m_drawingView ? m_drawingView->subVideoView() : nullptr;
+    const auto entry = host ? host->currentEntry() : nullptr;
+    if (!entry)
+        return;
+    const auto* item = dynamic_cast<const PlaylistHighlight*>(entry->highlight().get());
+    if (item && (item->type == PlaylistHighlightItemType::Image || item->type == PlaylistHighlightItemType::TitleSlide)) {
+        Functions::showMessage(
+            localized("You can't add a still frame to an image or a title slide.", "drawing view message"),
+            AlertStyle::informational, window());
+        return;
+    }
+    const QVariant stored = Preferences::get(QString::fromLatin1(Keys::DrawingToolStillFrameDuration), QVariant());
+    bool isNumber = false;
+    double offered = stored.toDouble(&isNumber);
+    if (!isNumber || !std::isfinite(offered))
+        offered = 5.0;
+    auto* question = new QInputDialog(window());
+    question->setObjectName(QStringLiteral("stillFrameDuration"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setWindowModality(Qt::WindowModal);
+    question->setInputMode(QInputDialog::DoubleInput);
+    question->setLabelText(
+        localized("How many seconds do you want this frame to show in your video?", "drawing view message"));
+    // A hold needs a length: zero or less would add nothing to play.
+    question->setDoubleRange(0.1, 3600);
+    question->setDoubleDecimals(2);
+    question->setDoubleValue(offered);
+    QPointer<DrawingToolMainToolbar> self(this);
+    connect(question, &QInputDialog::finished, this, [self, question, offered](int result) {
+        if (self && result == QDialog::Accepted)
+            self->addStillFrame(static_cast<float>(question->doubleValue()), offered);
+    });
+    question->open();
+}
+
+void DrawingToolMainToolbar::addStillFrame(double duration, double offered)
+{
+    const auto& host = m_drawingView ? m_drawingView->subVideoView() : nullptr;
+    const auto entry = host ? host->currentEntry() : nullptr;
+    if (!entry)
+        return;
+    const double playerTime = host->playerTime();
+    const double time = playerTime - entry->start();
+    // The picture of the frame, cut to the layout's picture, in the package; without it the hold shows the video.
+    std::optional<QUuid> uuid;
+    const auto package = entry->documentURL();
+    if (const auto frame = host->currentFrame(); frame && package) {
+        QImage picture = *frame;
+        const QSizeF layoutSize = m_drawingView->videoSize();
+        if (layoutSize.width() > 0 && layoutSize.height() > 0)
+            picture = frame->copy(ImageLayer::aspectFitted(layoutSize, QRectF(QPointF(0, 0), QSizeF(frame->size())))
+                                      .toAlignedRect());
+        const QUuid identity = QUuid::createUuid();
+        const QString file = StillFrameTimeRange::filePath(*package, identity);
+        if (QDir().mkpath(QFileInfo(file).path()) && picture.save(file, "PNG"))
+            uuid = identity;
+    }
+    entry->addStillFrame(time, duration, uuid, package.value_or(QString()));
+    if (const auto drawingTool = tool()) {
+        drawingTool->refreshBackground();
+        drawingTool->updateSelection(true);
+    }
+    host->reloadComposition(playerTime);
+    m_drawingView->drawingsEdited();
+    m_drawingView->update();
+    if (!(duration == offered))
+        Preferences::set(QString::fromLatin1(Keys::DrawingToolStillFrameDuration), duration);
 }
 
 bool DrawingToolMainToolbar::cleanOnPlayChecked() const

@@ -12,6 +12,7 @@
 
 class DrawingObject;
 class DrawingTool;
+class DrawingToolSubToolbar;
 class DrawingView;
 class QCheckBox;
 class QToolButton;
@@ -28,6 +29,9 @@ public:
     DrawingObjectType selectedType() const { return m_selectedType; }
     void setDrawingView(DrawingView* view);
     DrawingView* drawingView() const { return m_drawingView; }
+    // The options strip that shows the active tool's bar and holds the colour picker; it shares the drawing view.
+    void setSubToolbar(DrawingToolSubToolbar* subToolbar);
+    DrawingToolSubToolbar* subToolbar() const;
 
     // The tool buttons in their fixed order: cursor, line, oval, rect, area, freehand, spotlight, spotlight
     // connector, move player, callout player, pointer, text, zoom, quadrant.
@@ -46,12 +50,17 @@ public:
     void selectTool(const DrawingObject& object);
     // Only `type`'s button on; the first selected drawing is deselected.
     void updateButtons(DrawingObjectType type);
-    // The active tool's stored colour and alpha into the colour panel, without feeding its callback.
+    // The active tool's stored colour and alpha into the colour picker, without feeding its callback.
     void showToolColor();
     // Stores the colour (opaque) and alpha as the active tool's defaults.
     void storeToolColor(const QColor& color, double alpha);
     // The selected drawing (all of them after a question, when none is selected) under or above the player mask.
     void moveDrawings(DrawingObjectSortingOrder order);
+    // Asks how long to hold the current frame, then holds the clip there with that picture (the drawings shown
+    // hold with it); refused on images and title slides.
+    void stillFrame();
+    // The answer of the length question: the hold is added and a new length becomes the default.
+    void addStillFrame(double duration, double offered);
     // The selected drawing deletes itself; without one, all visible drawings go after a question.
     void remove();
     bool cleanOnPlayChecked() const;
@@ -64,6 +73,7 @@ private:
 
     DrawingObjectType m_selectedType = DrawingObjectType::none;
     QPointer<DrawingView> m_drawingView;
+    QPointer<DrawingToolSubToolbar> m_subToolbar;
     QToolButton* m_cursor = nullptr;
     QToolButton* m_line = nullptr;
     QToolButton* m_oval = nullptr;

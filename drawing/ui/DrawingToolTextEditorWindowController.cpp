@@ -4,6 +4,8 @@
 #include "drawing/QorlColorPanel.h"
 #include "drawing/ui/DrawingToolTextEditorViewController.h"
 #include "platform/Localized.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "widgets/ColorWell.h"
@@ -103,6 +105,9 @@ void DrawingToolTextEditorWindowController::alignmentChosen(int segment)
     m_content->applyFormatting();
     if (m_content->changed)
         m_content->changed();
+    // The options strip shows the text's new formatting.
+    NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(NotificationName::drawingToolSubToolbarUpdateToolbar), object.get());
 }
 
 void DrawingToolTextEditorWindowController::fontSelected(const QString& family)
@@ -117,6 +122,9 @@ void DrawingToolTextEditorWindowController::fontSelected(const QString& family)
     m_content->applyFormatting();
     if (m_content->changed)
         m_content->changed();
+    // The options strip shows the text's new formatting.
+    NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(NotificationName::drawingToolSubToolbarUpdateToolbar), object.get());
 }
 
 void DrawingToolTextEditorWindowController::changeEvent(QEvent* event)

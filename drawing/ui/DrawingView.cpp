@@ -42,11 +42,6 @@ namespace {
 constexpr Qt::KeyboardModifier controlModifier = Qt::MetaModifier;
 constexpr Qt::KeyboardModifier commandModifier = Qt::ControlModifier;
 
-bool overlayNumbersDiffer(double a, double b)
-{
-    return !(a == b);
-}
-
 QRectF sizeFittedInto(const QSizeF& size, const QRectF& box)
 {
     return ImageLayer::aspectFitted(size, box);
@@ -184,55 +179,6 @@ std::shared_ptr<DrawingObject> DrawingView::firstSelectedObject() const
             return object;
     }
     return nullptr;
-}
-
-// --- colours
-
-void DrawingView::applyPickedColor(const QColor& picked)
-{
-    const double alpha = picked.alphaF();
-    QColor opaque = picked;
-    opaque.setAlphaF(1);
-    if (m_drawingToolMainToolbar)
-        m_drawingToolMainToolbar->storeToolColor(opaque, alpha);
-    const auto selected = firstSelectedObject();
-    if (!selected)
-        return;
-    const auto editable = m_drawingTool->editableObject(selected);
-    if (overlayNumbersDiffer(editable->alpha, alpha)) {
-        editable->alpha = alpha;
-        editable->updateLayers(true);
-    }
-    if (editable->color != opaque) {
-        editable->color = opaque;
-        editable->updateLayers(true);
-    }
-    if (editable->usesVideoFilter())
-        frameRerender();
-    presentationRefresh();
-    if (!m_mouseIsDown)
-        drawingsEdited();
-    else
-        m_gestureEdited = true;
-    update();
-}
-
-void DrawingView::syncToolColor(const QColor& color)
-{
-    // The panel feeds its callback, which repaints the first selected drawing with the colour it already has.
-    QorlColorPanel& panel = QorlColorPanel::shared();
-    panel.setTarget(this);
-    QPointer<DrawingView> self(this);
-    panel.setCallback([self](const QColor& picked) {
-        if (self)
-            self->applyPickedColor(picked);
-    });
-    panel.setColor(color);
-    if (m_drawingToolMainToolbar) {
-        QColor opaque = color;
-        opaque.setAlphaF(1);
-        m_drawingToolMainToolbar->storeToolColor(opaque, color.alphaF());
-    }
 }
 
 namespace {

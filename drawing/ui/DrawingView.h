@@ -6,10 +6,12 @@
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
+#include <QVariantList>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DrawingObject;
 class DrawingObjectShapeFillStrokeOvalRect;
@@ -18,7 +20,10 @@ class DrawingObjectText;
 class DrawingToolTextEditorWindowController;
 class DrawingTool;
 class DrawingToolMainToolbar;
+class ColorPickerView;
+class DrawingToolSubToolbar;
 class DrawingViewHost;
+class QKeyEvent;
 class QMouseEvent;
 
 // The transparent overlay over a sub-video window's picture. It owns the window's drawing tool, keeps the tool's
@@ -65,8 +70,34 @@ public:
     std::shared_ptr<DrawingObject> firstSelectedObject() const;
     // The colour panel's callback: the active tool's default and the first selected drawing's colour.
     void applyPickedColor(const QColor& color);
-    // Shows the colour in the panel (which feeds applyPickedColor) and stores it as the tool's default.
+    // Shows the colour in the picker (which feeds applyPickedColor) and stores it as the tool's default.
     void syncToolColor(const QColor& color);
+    // The options strip and its colour picker, reached through the main toolbar; none before it is linked.
+    DrawingToolSubToolbar* drawingToolSubToolbar() const;
+    ColorPickerView* colorPicker() const;
+    // Installs the picker's callback: a colour picked there goes through the shared colour panel to
+    // applyPickedColor.
+    void connectColorPicker();
+    // The width list's choice (item index): step index + 1 becomes the active tool's default and the selected
+    // shape's width.
+    void lineWidthChanged(int index);
+    // The picture is rendered again with the drawings painted into it.
+    void frameRerender();
+    void presentationRefresh();
+
+    // --- keys (DrawingViewKeys.cpp)
+    // Delete and Backspace delete or end the selection (or remove the still frame under the play head), Return and
+    // Enter finish an area or a connection or end the selection's animation, Escape cancels what is in progress
+    // and deselects, the arrows nudge. False when the key is not the overlay's, so the window's keys apply.
+    bool handleKeyDown(QKeyEvent* event);
+    // Escape: the text editor closes, a new text still holding its placeholder goes, an area or connection in
+    // progress ends; then nothing stays selected. False when there was nothing to cancel.
+    bool cancelOperation();
+    // Adds the object and everything joined to it through connectors to `objectsToEnd`, each once.
+    void collectLinkedObjects(const std::shared_ptr<DrawingObject>& object);
+    // Asks how to end a connector or a spotlight with connectors; true when it asked.
+    bool askEndLinked(const std::shared_ptr<DrawingObject>& object);
+    const std::vector<std::shared_ptr<DrawingObject>>& objectsToEnd() const { return m_objectsToEnd; }
     // Raises a drawing whose default place is under the players above them when the ground under `rect` is no
     // field.
     void applyAutoOrder(DrawingObject& object, const QRectF& rect);
@@ -130,9 +161,20 @@ private:
     void createObject(const QPointF& point);
     void refreshFieldOverlayIfNeeded(bool wasInactive);
     bool fieldOverlayEnabled() const;
-    void frameRerender();
-    void presentationRefresh();
     void selectNoTool();
+    // Keys (DrawingViewKeys.cpp).
+    bool deleteKey();
+    bool confirmKey();
+    bool nudge(double dx, double dy);
+    void askRemove(const std::shared_ptr<DrawingObject>& selected);
+    // The still frame playing at the play head, after a question; false when none is.
+    bool removeStillFrameAtPlayHead();
+    void stopAndKeep(const DrawingObject& target);
+    std::vector<std::shared_ptr<DrawingObject>> linkedConnectors(const DrawingObject& spotlight) const;
+    // The drawings of the current highlight as stored, to undo an edit made after it; none without a drawing.
+    std::optional<QVariantList> drawingSnapshot();
+    // One undo step named `name` back to `before`, when the drawings changed since.
+    void registerDrawingUndo(const QString& name, const std::optional<QVariantList>& before);
     // The double click on a spotlight: its flag when it shows one, else its middle text.
     void editSpotlight(const std::shared_ptr<DrawingObjectSpotlight>& spotlight);
 
@@ -153,4 +195,5 @@ private:
     bool m_gestureEdited = false;
     std::shared_ptr<DrawingObjectSpotlight> m_selectedSpotlight;
     QPointer<DrawingToolTextEditorWindowController> m_textEditor;
+    std::vector<std::shared_ptr<DrawingObject>> m_objectsToEnd;
 };

@@ -2,12 +2,16 @@
 
 #include "drawing/DrawingToolDelegate.h"
 
+#include <QImage>
 #include <QRectF>
+
+#include <optional>
 
 #include <memory>
 
 class QWidget;
 class SubVideoHighlight;
+class UndoManager;
 
 // What the drawing overlay asks of the sub-video view under it; the view implements it and hands it to the
 // overlay, which also makes it its tool's delegate. Main thread only.
@@ -28,4 +32,13 @@ public:
     virtual void presentationRefresh() = 0;
     // A drawing of the current entry changed: its owner counts an edit, so autosave keeps it.
     virtual void drawingsEdited() = 0;
+    // Where deleting and ending drawings register their undo: the undo manager of the document that holds the
+    // current entry; none without one.
+    virtual UndoManager* undoManager() const { return nullptr; }
+    // The player's time in seconds of the whole composition; 0 without a player.
+    virtual double playerTime() const { return 0; }
+    // The composed picture shown now; none without a frame.
+    virtual std::optional<QImage> currentFrame() { return std::nullopt; }
+    // The composition is built again (after still frames changed) and playback goes back to `playerTime`.
+    virtual void reloadComposition(double playerTime) { (void)playerTime; }
 };

@@ -139,6 +139,28 @@ public:
         else if (m_view->m_mainDocument)
             m_view->m_mainDocument->updateChangeCount(Document::ChangeType::changeDone);
     }
+    UndoManager* undoManager() const override
+    {
+        if (!m_view || !m_view->m_currentHighlight)
+            return nullptr;
+        if (const auto* item = dynamic_cast<const PlaylistHighlight*>(m_view->m_currentHighlight->highlight().get()))
+            return item->undoManager();
+        return m_view->m_mainDocument ? m_view->m_mainDocument->undoManager() : nullptr;
+    }
+    double playerTime() const override
+    {
+        return m_view && m_view->m_player ? m_view->m_player->currentTime().seconds() : 0;
+    }
+    std::optional<QImage> currentFrame() override { return m_view ? m_view->frameForCurrentTime() : std::nullopt; }
+    void reloadComposition(double playerTime) override
+    {
+        if (!m_view)
+            return;
+        if (const auto subvideo = m_view->subvideo())
+            subvideo->loadPlayerItem();
+        if (m_view)
+            m_view->setPosition(playerTime);
+    }
 
 private:
     QPointer<SubVideoView> m_view;

@@ -2,6 +2,7 @@
 
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
+#include "drawing/ui/DrawingToolSubToolbar.h"
 #include "drawing/ui/DrawingView.h"
 #include "platform/Localized.h"
 #include "subvideo/ui/SubVideoView.h"
@@ -22,6 +23,9 @@ SubVideoViewController::SubVideoViewController(QWidget* parent)
     m_drawingToolMainToolbar = new DrawingToolMainToolbar(this);
     m_drawingToolMainToolbar->setDrawingView(m_subVideoView->drawingView());
     layout->addWidget(m_drawingToolMainToolbar);
+    m_drawingToolSubToolbar = new DrawingToolSubToolbar(this);
+    m_drawingToolMainToolbar->setSubToolbar(m_drawingToolSubToolbar);
+    layout->addWidget(m_drawingToolSubToolbar);
     layout->addWidget(m_subVideoView, 1);
 
     m_fieldColourWarningView
@@ -47,12 +51,18 @@ void SubVideoViewController::setDrawingToolEnabled(bool enabled)
     if (DrawingView* drawingView = m_subVideoView->drawingView()) {
         drawingView->drawingTool()->setEnabled(enabled);
         m_drawingToolMainToolbar->setVisible(enabled && !drawingView->isTracking());
+        m_drawingToolSubToolbar->setVisible(m_drawingToolMainToolbar->isVisibleTo(this));
     }
     m_subVideoView->updateDrawingUnderAvailability();
 }
 
 void SubVideoViewController::keyPressEvent(QKeyEvent* event)
 {
+    DrawingView* drawingView = m_subVideoView ? m_subVideoView->drawingView() : nullptr;
+    if (drawingView && drawingView->drawingTool()->isEnabled() && drawingView->handleKeyDown(event)) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Space && m_subVideoView) {
         m_subVideoView->togglePlayback();
         event->accept();
@@ -72,10 +82,11 @@ void SubVideoViewController::placeWarning()
     const int width = std::min(this->width() - 16, 420);
     m_fieldColourWarningView->setFixedWidth(std::max(width, 100));
     m_fieldColourWarningView->adjustSize();
-    // Below the drawing toolbar when it shows.
-    const int top = m_drawingToolMainToolbar && m_drawingToolMainToolbar->isVisible()
-        ? m_drawingToolMainToolbar->geometry().bottom() + 1
-        : 0;
+    // Below the drawing toolbar and its options when they show.
+    QWidget* above = m_drawingToolSubToolbar && m_drawingToolSubToolbar->isVisible()
+        ? static_cast<QWidget*>(m_drawingToolSubToolbar)
+        : m_drawingToolMainToolbar;
+    const int top = above && above->isVisible() ? above->geometry().bottom() + 1 : 0;
     m_fieldColourWarningView->move(8, top + 8);
     m_fieldColourWarningView->raise();
 }

@@ -396,7 +396,7 @@ TEST_F(DrawingOverlayTest, toolButtonsAreExclusiveAndPressingTheActiveOneReturns
         enabled += button->isEnabled();
     EXPECT_EQ(toolbar->toolButtons().size(), 14u);
     EXPECT_EQ(enabled, 12);
-    EXPECT_FALSE(toolbar->stillFrameButton()->isEnabled());
+    EXPECT_TRUE(toolbar->stillFrameButton()->isEnabled());
 }
 
 TEST_F(DrawingOverlayTest, drawingsMoveUnderOrAboveThePlayerMask)

@@ -1,0 +1,304 @@
+#include "drawing/ui/DrawingToolSubToolbar.h"
+
+#include "drawing/DrawingObject.h"
+#include "drawing/DrawingObjectShape.h"
+#include "drawing/ui/ColorPickerView.h"
+#include "drawing/ui/DrawingToolSubToolbarShapes.h"
+#include "drawing/ui/DrawingToolSubToolbarSpotlights.h"
+#include "drawing/ui/DrawingView.h"
+#include "platform/Localized.h"
+#include "platform/NotificationName.h"
+
+#include "widgets/SegmentedControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStackedWidget>
+
+#include <cmath>
+
+// --- the bars' base
+
+DrawingToolSubToolbarView::DrawingToolSubToolbarView(DrawingObjectType kind, QWidget* parent)
+    : QWidget(parent)
+    , m_kind(kind)
+{
+    setObjectName(DrawingToolSubToolbar::kindName(kind));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+}
+
+QCheckBox* DrawingToolSubToolbarView::addCheckBox(const QString& name, const QString& label)
+{
+    auto* box = new QCheckBox(label, this);
+    box->setObjectName(name);
+    layout()->addWidget(box);
+    return box;
+}
+
+SegmentedControl* DrawingToolSubToolbarView::addSegments(const QString& name, const QStringList& labels, bool selectAny)
+{
+    auto* control = new SegmentedControl(
+        labels, selectAny ? SegmentedControl::Tracking::selectAny : SegmentedControl::Tracking::selectOne, this);
+    control->setObjectName(name);
+    layout()->addWidget(control);
+    return control;
+}
+
+QSlider* DrawingToolSubToolbarView::addSlider(const QString& name, const QString& label, double minimum, double maximum)
+{
+    layout()->addWidget(new QLabel(label, this));
+    auto* slider = new QSlider(Qt::Horizontal, this);
+    slider->setObjectName(name);
+    slider->setRange(static_cast<int>(std::lround(minimum * 100)), static_cast<int>(std::lround(maximum * 100)));
+    slider->setFixedWidth(100);
+    layout()->addWidget(slider);
+    return slider;
+}
+
+QComboBox* DrawingToolSubToolbarView::addFontList(const QString& name)
+{
+    auto* list = new QComboBox(this);
+    list->setObjectName(name);
+    list->addItems(QFontDatabase::families());
+    list->setMaximumWidth(160);
+    layout()->addWidget(list);
+    return list;
+}
+
+double DrawingToolSubToolbarView::sliderValue(const QSlider& slider)
+{
+    return slider.value() / 100.0;
+}
+
+void DrawingToolSubToolbarView::setSliderValue(QSlider& slider, double value)
+{
+    const QSignalBlocker quiet(slider);
+    slider.setValue(std::isfinite(value) ? static_cast<int>(std::lround(value * 100)) : slider.minimum());
+}
+
+void DrawingToolSubToolbarView::setChecked(QCheckBox& box, bool on)
+{
+    const QSignalBlocker quiet(box);
+    box.setChecked(on);
+}
+
+void DrawingToolSubToolbarView::selectFont(QComboBox& list, const QString& family)
+{
+    const QSignalBlocker quiet(list);
+    int index = list.findText(family);
+    if (index < 0 && !family.isEmpty()) {
+        list.insertItem(0, family);
+        index = 0;
+    }
+    list.setCurrentIndex(index);
+}
+
+void DrawingToolSubToolbarView::redraw(DrawingObject& object, bool changed, bool reset)
+{
+    if (!changed)
+        return;
+    if (reset)
+        object.resetLayers();
+    object.updateLayers(true);
+}
+
+void DrawingToolSubToolbarView::setSelectedDrawingObject(const std::shared_ptr<DrawingObject>& object)
+{
+    m_selected = object;
+    if (object)
+        updateFromObject();
+    else
+        updateFromDefaults();
+}
+
+void DrawingToolSubToolbarView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    setSelectedDrawingObject(selectedDrawingObject());
+}
+
+std::shared_ptr<DrawingTool> DrawingToolSubToolbarView::tool() const
+{
+    return m_drawingView ? m_drawingView->drawingTool() : nullptr;
+}
+
+void DrawingToolSubToolbarView::finishChange(bool edited, Rerender rerender)
+{
+    if (!m_drawingView)
+        return;
+    if (rerender == Rerender::always || (rerender == Rerender::whenEdited && edited))
+        m_drawingView->frameRerender();
+    m_drawingView->presentationRefresh();
+    if (edited) {
+        m_drawingView->drawingsEdited();
+        m_drawingView->update();
+    }
+}
+
+// --- the container
+
+DrawingToolSubToolbar::DrawingToolSubToolbar(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("DrawingToolSubToolbar"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setSpacing(10);
+
+    m_tabView = new QStackedWidget(this);
+    m_tabView->setObjectName(QStringLiteral("tabView"));
+    using T = DrawingObjectType;
+    auto* none = new QWidget(m_tabView);
+    none->setObjectName(kindName(T::none));
+    addPage(none, T::none);
+    auto* freehand = new QWidget(m_tabView);
+    freehand->setObjectName(kindName(T::freehand));
+    addPage(freehand, T::freehand);
+    for (DrawingToolSubToolbarView* bar : std::initializer_list<DrawingToolSubToolbarView*> {
+             new DrawingToolSubToolbarText(m_tabView), new DrawingToolSubToolbarLine(m_tabView),
+             new DrawingToolSubToolbarOval(m_tabView), new DrawingToolSubToolbarRect(m_tabView),
+             new DrawingToolSubToolbarArea(m_tabView), new DrawingToolSubToolbarSpotlight(m_tabView),
+             new DrawingToolSubToolbarPointer(m_tabView), new DrawingToolSubToolbarSpotlightConnector(m_tabView),
+             new DrawingToolSubToolbarZoom(m_tabView), new DrawingToolSubToolbarQuadrant(m_tabView) }) {
+        m_bars.push_back(bar);
+        addPage(bar, bar->kind());
+    }
+    layout->addWidget(m_tabView);
+
+    auto* widthLabel = new QLabel(localized("Width", "drawing options label"), this);
+    layout->addWidget(widthLabel);
+    m_lineWidth = new QComboBox(this);
+    m_lineWidth->setObjectName(QStringLiteral("lineWidth"));
+    m_lineWidth->setToolTip(localized("Line width", "drawing options tool tip"));
+    for (int step = 1; step <= lineWidthSteps; ++step)
+        m_lineWidth->addItem(QString::number(step));
+    layout->addWidget(m_lineWidth);
+    connect(m_lineWidth, &QComboBox::activated, this, [this](int index) {
+        if (m_drawingView)
+            m_drawingView->lineWidthChanged(index);
+    });
+
+    m_colorPickerView = new ColorPickerView(this);
+    layout->addWidget(m_colorPickerView);
+    layout->addStretch(1);
+    m_tabView->setCurrentIndex(0);
+
+    // The text editor's formatting shows in the text bar and the picker.
+    QPointer<DrawingToolSubToolbar> self(this);
+    m_observer = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::drawingToolSubToolbarUpdateToolbar), nullptr,
+        [self](const Notification& notification) {
+            if (self)
+                self->formattingChanged(notification.object);
+        });
+}
+
+DrawingToolSubToolbar::~DrawingToolSubToolbar()
+{
+    NotificationCenter::defaultCenter().removeObserver(m_observer);
+}
+
+void DrawingToolSubToolbar::addPage(QWidget* page, DrawingObjectType)
+{
+    m_tabView->addWidget(page);
+}
+
+void DrawingToolSubToolbar::setDrawingView(DrawingView* view)
+{
+    m_drawingView = view;
+    for (DrawingToolSubToolbarView* bar : m_bars)
+        bar->setDrawingView(view);
+}
+
+QString DrawingToolSubToolbar::kindName(DrawingObjectType kind)
+{
+    using T = DrawingObjectType;
+    switch (kind) {
+    case T::none:
+        return QStringLiteral("None");
+    case T::text:
+        return QStringLiteral("Text");
+    case T::line:
+        return QStringLiteral("Line");
+    case T::oval:
+        return QStringLiteral("Oval");
+    case T::rect:
+        return QStringLiteral("Rect");
+    case T::area:
+        return QStringLiteral("Area");
+    case T::freehand:
+        return QStringLiteral("Freehand");
+    case T::spotlight:
+        return QStringLiteral("Spotlight");
+    case T::pointer:
+        return QStringLiteral("Pointer");
+    case T::spotlightConnector:
+        return QStringLiteral("SpotlightConnector");
+    case T::movePlayer:
+        return QStringLiteral("MovePlayer");
+    case T::zoom:
+        return QStringLiteral("Zoom");
+    case T::calloutPlayer:
+        return QStringLiteral("CalloutPlayer");
+    case T::quadrant:
+        return QStringLiteral("Quadrant");
+    }
+    return {};
+}
+
+DrawingToolSubToolbarView* DrawingToolSubToolbar::bar(DrawingObjectType kind) const
+{
+    for (DrawingToolSubToolbarView* bar : m_bars) {
+        if (bar->kind() == kind)
+            return bar;
+    }
+    return nullptr;
+}
+
+DrawingToolSubToolbarView* DrawingToolSubToolbar::shownBar() const
+{
+    return qobject_cast<DrawingToolSubToolbarView*>(m_tabView->currentWidget());
+}
+
+void DrawingToolSubToolbar::showTool(DrawingObjectType kind)
+{
+    const QString name = kindName(kind);
+    for (int i = 0; i < m_tabView->count(); ++i) {
+        if (m_tabView->widget(i)->objectName() == name) {
+            m_tabView->setCurrentIndex(i);
+            break;
+        }
+    }
+    DrawingToolSubToolbarView* shown = shownBar();
+    if (!shown)
+        return;
+    const auto selected = m_drawingView ? m_drawingView->firstSelectedObject() : nullptr;
+    shown->setSelectedDrawingObject(selected);
+    if (const auto* shape = dynamic_cast<const DrawingObjectShape*>(selected.get())) {
+        const double steps = shape->lineWidth() / 0.0005;
+        // Below one step no item is selected.
+        const long long n = std::isfinite(steps) ? static_cast<long long>(std::trunc(steps + 1e-9)) : 0;
+        m_lineWidth->setCurrentIndex(n >= 1 && n <= lineWidthSteps ? static_cast<int>(n - 1) : -1);
+    }
+}
+
+void DrawingToolSubToolbar::formattingChanged(const void* object)
+{
+    DrawingToolSubToolbarView* shown = shownBar();
+    const auto selected = shown ? shown->selectedDrawingObject() : nullptr;
+    // Only drawings post this notification; the same drawing is any state of it (same identity).
+    const auto* changed = static_cast<const DrawingObject*>(object);
+    if (!selected || !changed || !(*changed == *selected))
+        return;
+    shown->updateFromObject();
+    QColor color = selected->color;
+    color.setAlphaF(static_cast<float>(std::isfinite(selected->alpha) ? std::clamp(selected->alpha, 0.0, 1.0) : 1.0));
+    m_colorPickerView->setColor(color);
+}
