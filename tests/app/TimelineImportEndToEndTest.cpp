@@ -139,12 +139,18 @@ TEST_F(TimelineImportEndToEnd, anXmlFileDroppedOnTheCanvasLandsInTheTimeline)
     EXPECT_EQ(timeline.rowNamed(QStringLiteral("Attack"))->highlights().size(), 2u);
     EXPECT_EQ(timeline.rowNamed(QStringLiteral("Set piece"))->highlights().at(0)->comment(), "Corner & rebound");
 
-    // Anything else is not taken.
+    // Any other file is refused with a message, and imports nothing.
     QMimeData text;
     text.setUrls({ QUrl::fromLocalFile(folder.filePath(QStringLiteral("notes.txt"))) });
-    QDragEnterEvent refused(inside, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent offered(inside, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &offered);
+    EXPECT_TRUE(offered.isAccepted());
+    QDropEvent refused(inside, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &refused);
-    EXPECT_FALSE(refused.isAccepted());
+    ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1; }));
+    EXPECT_EQ(alerts.front(), QStringLiteral("\"notes.txt\" is neither a timeline nor a report file."));
+    EXPECT_EQ(timeline.storedRows().size(), 3u);
+    alerts.clear();
 
     // The commands of File ▸ Import, in order.
     auto* importMenu = window()->findChild<QMenu*>(QStringLiteral("importMenu"));

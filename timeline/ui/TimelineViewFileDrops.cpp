@@ -1,13 +1,17 @@
 #include "timeline/ui/TimelineView.h"
 
+#include "platform/AlertStyle.h"
+#include "platform/Localized.h"
 #include "project/ProjectDocument.h"
 #include "project/ReportPane.h"
 #include "project/TimelineImports.h"
+#include "services/Functions.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -40,11 +44,22 @@ DroppedFile droppedTimelineFile(const QMimeData* data)
     return {};
 }
 
+QString firstLocalFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+
 } // namespace
 
 void TimelineView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (document() && droppedTimelineFile(event->mimeData()).kind != DroppedTimelineFile::none)
+    // Every local file is taken in, so that one of another kind is refused with a word rather than silently.
+    if (document() && !firstLocalFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         QWidget::dragEnterEvent(event);
@@ -52,7 +67,7 @@ void TimelineView::dragEnterEvent(QDragEnterEvent* event)
 
 void TimelineView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (document() && droppedTimelineFile(event->mimeData()).kind != DroppedTimelineFile::none)
+    if (document() && !firstLocalFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         QWidget::dragMoveEvent(event);
@@ -61,6 +76,18 @@ void TimelineView::dragMoveEvent(QDragMoveEvent* event)
 void TimelineView::dropEvent(QDropEvent* event)
 {
     const DroppedFile file = droppedTimelineFile(event->mimeData());
+    const QString anyFile = firstLocalFile(event->mimeData());
+    if (document() && file.kind == DroppedTimelineFile::none && !anyFile.isEmpty()) {
+        event->acceptProposedAction();
+        QPointer<TimelineView> self(this);
+        QTimer::singleShot(0, this, [self, anyFile] {
+            if (self)
+                Functions::showMessage(localized("\"%@\" is neither a timeline nor a report file.", "dropped file refused",
+                                           QFileInfo(anyFile).fileName()),
+                    AlertStyle::informational, self->window());
+        });
+        return;
+    }
     if (file.kind == DroppedTimelineFile::none || !document()) {
         QWidget::dropEvent(event);
         return;
