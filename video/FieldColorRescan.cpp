@@ -50,9 +50,10 @@ void FieldColorRescan::run(const std::vector<std::shared_ptr<AngleVideo>>& video
                     return;
                 runOnMain([counts, index, name, weakVideo, record = std::move(record)]() mutable {
                     auto video = weakVideo.lock();
-                    if (video && record)
+                    const bool detected = video && record;
+                    if (detected)
                         video->storeDetectedFieldColor(std::move(record));
-                    counts->report(index, video && record ? QString() : name);
+                    counts->report(index, detected ? QString() : name);
                 });
             });
     }
