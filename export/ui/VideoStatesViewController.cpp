@@ -139,15 +139,20 @@ void VideoStatesViewController::reloadData()
         m_table->setItem(row, videoNameColumn, new QTableWidgetItem(video->fileName()));
         m_table->setItem(row, videoIssuesColumn, new QTableWidgetItem(videoIssuesText(*video)));
         m_table->setItem(row, videoStateColumn, new QTableWidgetItem(videoStateText(*video)));
-        auto* fix = new QPushButton(localized("Fix", "video states button"));
-        fix->setObjectName(QStringLiteral("fix"));
+        // The row's button is made once and kept: replacing it while its click is handled would delete it under
+        // its own signal.
+        auto* fix = qobject_cast<QPushButton*>(m_table->cellWidget(row, videoActionsColumn));
+        if (!fix) {
+            fix = new QPushButton(localized("Fix", "video states button"));
+            fix->setObjectName(QStringLiteral("fix"));
+            connect(fix, &QPushButton::clicked, this, [this, row] {
+                const auto videos = videoStates();
+                if (row < int(videos.size()))
+                    fixVideo(videos[size_t(row)]);
+            });
+            m_table->setCellWidget(row, videoActionsColumn, fix);
+        }
         fix->setEnabled(video->needsConversion && !video->tryingToFix && !video->fakeVideo);
-        std::weak_ptr<AngleVideo> weak = video;
-        connect(fix, &QPushButton::clicked, this, [this, weak] {
-            if (auto strong = weak.lock())
-                fixVideo(strong);
-        });
-        m_table->setCellWidget(row, videoActionsColumn, fix);
     }
     m_table->resizeRowsToContents();
 }
