@@ -1,30 +1,16 @@
 #include "services/AnglePositionPreset.h"
 
 #include "services/RectExtensions.h"
+#include "services/VariantExtensions.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-bool isPositionNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::optional<qint16> positionInt16(const QVariant& value)
 {
-    if (!isPositionNumber(value))
+    if (!isNumberValue(value))
         return std::nullopt;
     const double number = value.toDouble();
     if (!std::isfinite(number) || number != std::floor(number) || number < std::numeric_limits<qint16>::min()
@@ -70,7 +56,7 @@ std::optional<AnglePositionPreset> AnglePositionPreset::fromDictionary(const QVa
     const QVariant rect = dictionary.value(QStringLiteral("rect"));
     const QVariant audio = dictionary.value(QStringLiteral("audio"));
     const QVariant scale = dictionary.value(QStringLiteral("scale"));
-    if (!isPositionNumber(x) || !isPositionNumber(y) || !isPositionNumber(scale) || audio.typeId() != QMetaType::Bool
+    if (!isNumberValue(x) || !isNumberValue(y) || !isNumberValue(scale) || audio.typeId() != QMetaType::Bool
         || rect.typeId() != QMetaType::QVariantMap)
         return std::nullopt;
     const auto angle = positionInt16(dictionary.value(QStringLiteral("angle")));
@@ -105,7 +91,7 @@ void AnglePositionPreset::selectAngle(const QVariant& representedObject)
 
 void AnglePositionPreset::changeScale(const QVariant& representedObject)
 {
-    if (!isPositionNumber(representedObject))
+    if (!isNumberValue(representedObject))
         return;
     const float s = representedObject.toFloat();
     const QRectF current = rectValue();

@@ -1,7 +1,6 @@
 #include "app/ui/MainWindowController.h"
 
 #include "app/ui/AnalyserViewController.h"
-#include "app/ui/AngleEditorWindowController.h"
 #include "app/ui/VideoStatesWindowController.h"
 #include "app/ui/ApplicationMenus.h"
 #include "detection/SportDetectorType.h"

@@ -5,6 +5,7 @@
 #include "project/ProjectDocument.h"
 #include "project/ReportPane.h"
 #include "project/TimelineImports.h"
+#include "services/DroppedFiles.h"
 #include "services/Functions.h"
 
 #include <QDragEnterEvent>
@@ -27,12 +28,7 @@ struct DroppedFile {
 // The first local file of the drop whose extension names a timeline format or a report.
 DroppedFile droppedTimelineFile(const QMimeData* data)
 {
-    if (!data || !data->hasUrls())
-        return {};
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const QString path = url.toLocalFile();
+    for (const QString& path : droppedLocalFiles(data)) {
         const QString suffix = QFileInfo(path).suffix();
         if (suffix.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
             return { DroppedTimelineFile::xml, path };
@@ -46,12 +42,8 @@ DroppedFile droppedTimelineFile(const QMimeData* data)
 
 QString firstLocalFile(const QMimeData* data)
 {
-    if (!data || !data->hasUrls())
-        return {};
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            return url.toLocalFile();
-    return {};
+    const QStringList files = droppedLocalFiles(data);
+    return files.isEmpty() ? QString() : files.front();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "media/AssetInspection.h"
 #include "media/MediaTime.h"
 #include "platform/Localized.h"
+#include "services/DroppedFiles.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -38,15 +39,6 @@ constexpr int sliderSteps = 10000;
 constexpr int nameColumnWidth = 220;
 const QString rowDragType = QStringLiteral("com.Quorlane.angleEditorRow");
 
-QStringList localFiles(const QMimeData* data)
-{
-    QStringList paths;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
-}
 }
 
 AngleEditorView::AngleEditorView(std::shared_ptr<AngleEditorSession> session, QWidget* parent)
@@ -468,7 +460,7 @@ void AngleEditorView::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     // Only files FFmpeg can play; the first one gives the preview its length.
-    const QStringList paths = localFiles(data);
+    const QStringList paths = droppedLocalFiles(data);
     if (paths.isEmpty())
         return;
     const auto capabilities = inspectCapabilities(paths.first());
@@ -521,7 +513,7 @@ void AngleEditorView::dropEvent(QDropEvent* event)
         reloadPlayers();
         return;
     }
-    const QStringList paths = localFiles(data);
+    const QStringList paths = droppedLocalFiles(data);
     std::optional<double> start;
     if (m_previewRow == row && m_rows[size_t(row)]->dropPreview())
         start = m_rows[size_t(row)]->dropPreview()->start;

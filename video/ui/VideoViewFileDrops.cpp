@@ -4,6 +4,7 @@
 #include "platform/Localized.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
+#include "services/DroppedFiles.h"
 #include "services/Functions.h"
 
 #include <QDragEnterEvent>
@@ -20,12 +21,8 @@ namespace {
 // The first local file of a drop; only that one counts.
 QString droppedVideoFile(const QMimeData* data)
 {
-    if (!data || !data->hasUrls())
-        return {};
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            return url.toLocalFile();
-    return {};
+    const QStringList files = droppedLocalFiles(data);
+    return files.isEmpty() ? QString() : files.front();
 }
 
 // Whether the file's type (by content and name) is one of `allowed`; "video/*" stands for every video type.
