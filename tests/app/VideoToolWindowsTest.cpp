@@ -13,6 +13,7 @@
 #include "services/ColorExtensions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "tests/app/SavedProjectWindow.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
@@ -45,8 +46,6 @@
 
 namespace {
 
-using P = PreferenceIdentifier;
-
 QString plainClip(const QString& name, const QString& color, int seconds)
 {
     return MediaFixtures::generated(name,
@@ -54,44 +53,8 @@ QString plainClip(const QString& name, const QString& color, int seconds)
             "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "12" });
 }
 
-// A saved project in its real window; alerts are answered with `answer` and recorded.
-struct VideoToolWindows : ::testing::Test {
-    QTemporaryDir folder;
-    std::shared_ptr<ProjectDocument> document;
-    QStringList alerts;
-    int answer = 0;
-
-    void SetUp() override
-    {
-        if (!MediaFixtures::ffmpegAvailable())
-            GTEST_SKIP() << "the ffmpeg program is missing";
-        ASSERT_TRUE(folder.isValid());
-        Preferences::set(QString::fromLatin1(P::General::moveOrCopyVideo), QStringLiteral("Copy video to project"));
-        SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
-            alerts << alert.text();
-            failIfLeftOpen(alert);
-            QTimer::singleShot(0, &alert, [&alert, index = answer] { alert.pressButton(index); });
-        });
-        document = std::make_shared<ProjectDocument>();
-        ASSERT_FALSE(projecttest::saveAs(*document, folder.filePath(QStringLiteral("Match.Qorlproject"))).has_value());
-        document->makeWindowControllers();
-        document->showWindows();
-        ASSERT_TRUE(waitUntil([&] { return window() != nullptr; }));
-        window()->resize(1280, 800);
-    }
-    void TearDown() override
-    {
-        if (document) {
-            document->close();
-            spinEventLoop(20);
-            document.reset();
-        }
-        SkinnedAlert::setTestResponder({});
-        Preferences::remove(QString::fromLatin1(P::General::moveOrCopyVideo));
-    }
-
-    MainWindowController* controller() const { return SkinnedProjectWindows::mainWindowController(*document); }
-    QMainWindow* window() const { return controller() ? controller()->mainWindow() : nullptr; }
+// A saved project in its real window.
+struct VideoToolWindows : SavedProjectWindow {
     std::vector<std::shared_ptr<AngleVideo>> videos() const
     {
         return document->projectAngles().angles()->allVideos();
