@@ -148,6 +148,9 @@ MediaTrack describeStream(const AVFormatContext* format, const AVStream* stream)
     } else if (track.isAudio()) {
         track.sampleRate = parameters->sample_rate;
         track.channelCount = parameters->ch_layout.nb_channels;
+        char layout[64] = {};
+        if (av_channel_layout_describe(&parameters->ch_layout, layout, sizeof layout) > 0)
+            track.channelLayout = QString::fromUtf8(layout);
         if (const char* name = av_get_sample_fmt_name(static_cast<AVSampleFormat>(parameters->format)))
             track.sampleFormat = QString::fromUtf8(name);
     }

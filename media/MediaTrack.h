@@ -31,6 +31,7 @@ struct MediaTrack {
     // Audio
     int sampleRate = 0;
     int channelCount = 0;
+    QString channelLayout; // FFmpeg's description: "stereo", "5.1(side)", "6 channels"
     QString sampleFormat; // "fltp", "s16"
 
     bool isVideo() const { return kind == Kind::Video; }

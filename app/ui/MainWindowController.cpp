@@ -1,7 +1,7 @@
 #include "app/ui/MainWindowController.h"
 
 #include "app/ui/AnalyserViewController.h"
-#include "app/ui/AngleEditorWindowController.h"
+#include "app/ui/VideoStatesWindowController.h"
 #include "app/ui/ApplicationMenus.h"
 #include "detection/SportDetectorType.h"
 #include "export/ui/ExportPanels.h"
@@ -304,8 +304,7 @@ void MainWindowController::buildToolbar()
             addItem(identifier, localized("Event viewer", "toolbar item"),
                 localized("Open event viewer", "toolbar tool tip"), &MainWindowController::openEventViewer);
         } else if (identifier == QLatin1String("videoStatesToolbarItem")) {
-            // The window of video states comes later; until then the item tells the findings in its tool tip
-            // and, clicked, in a message.
+            // The item tells the findings in its tool tip and opens the window of video states.
             QAction* action = addItem(identifier, localized("Video states", "toolbar item"),
                 localized("The state of the project's videos", "toolbar tool tip"),
                 &MainWindowController::showVideoStates);
@@ -574,10 +573,7 @@ void MainWindowController::buildMainMenu()
         if (ProjectDocument* document = project())
             document->playSelectedHighlights(false);
     });
-    QAction* angleEditor = video->addAction(localized("Angle Editor…", "Menu item"));
-    angleEditor->setObjectName(QStringLiteral("showVideoAngleEditor"));
-    connect(angleEditor, &QAction::triggered, this,
-        [this] { AngleEditorWindowController::show(project(), m_content ? m_content->window() : nullptr); });
+    buildToolWindowItems(video);
     addProjectItem(video, QStringLiteral("flipAngleHorizontal"), localized("Flip angle horizontally", "Menu item"),
         QKeySequence(), &ProjectDocument::flipAngleHorizontal);
     // Capture mode opens the capture setup for this project; in capture mode it leaves it, asking first while
@@ -752,8 +748,7 @@ QString MainWindowController::videoStatesText() const
 
 void MainWindowController::showVideoStates()
 {
-    if (m_videoState != VideoState::none)
-        Functions::showMessage(videoStatesText(), AlertStyle::informational, mainWindow());
+    VideoStatesWindowController::show(project());
 }
 
 void MainWindowController::hideOnMain()

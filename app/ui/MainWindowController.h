@@ -131,6 +131,9 @@ private:
     // The Timeline menu's commands on the whole timeline and the File menu's JSON exports
     // (MainWindowTimelineMenu.cpp).
     void buildTimelineCommands(QMenu* timeline);
+    // The Video menu's tool windows of the project: angle editor, video information, field colours and video
+    // states (MainWindowToolWindows.cpp).
+    void buildToolWindowItems(QMenu* video);
     // The View menu's items bound to the timeline's Boolean display settings.
     void buildTimelineDisplayItems(QMenu* view);
     // "Add to playlist" and "Resize highlight" beside the video states.

@@ -1,6 +1,8 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
+#include "app/ui/VideoStatesWindowController.h"
+#include "export/ui/VideoStatesViewController.h"
 #include "media/Player.h"
 #include "platform/KeyCodes.h"
 #include "platform/UndoManager.h"
@@ -54,6 +56,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -558,10 +561,14 @@ TEST_F(ProjectKeys, theVideoStatesItemTellsTheFindingsOfTheVideoChecks)
     EXPECT_EQ(controller()->videoState(), MainWindowController::VideoState::issue);
     const QString finding = videos.front()->fileName() + QStringLiteral(": The video has too few key frames.");
     EXPECT_TRUE(item->toolTip().contains(finding)) << item->toolTip().toStdString();
-    answer = [](SkinnedAlert& alert) { QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); }); };
+    // Clicked, it opens the window of video states, which lists the project's videos.
     item->trigger();
-    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
-    EXPECT_TRUE(alerts.back().contains(finding));
+    auto* states = document->findChild<VideoStatesWindowController*>();
+    ASSERT_NE(states, nullptr);
+    EXPECT_TRUE(states->window()->isVisible());
+    QTableWidget* table = states->contentViewController()->tableView();
+    ASSERT_EQ(table->rowCount(), int(videos.size()));
+    EXPECT_EQ(table->item(0, 0)->text(), videos.front()->fileName());
 }
 
 } // namespace

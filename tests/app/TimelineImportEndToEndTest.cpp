@@ -7,6 +7,7 @@
 #include "project/ui/SkinnedProjectWindows.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "tests/app/SavedProjectWindow.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
@@ -40,8 +41,6 @@
 
 namespace {
 
-using P = PreferenceIdentifier;
-
 QFileDialog* visibleOpenPanel()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -51,29 +50,14 @@ QFileDialog* visibleOpenPanel()
     return nullptr;
 }
 
-// A saved project with one angle in its real window; alerts are answered with `answer` and recorded.
-struct TimelineImportEndToEnd : ::testing::Test {
-    QTemporaryDir folder;
-    std::shared_ptr<ProjectDocument> document;
-    QStringList alerts;
-    QList<QStringList> buttons;
-    int answer = 0;
-
+// A saved project with one angle in its real window.
+struct TimelineImportEndToEnd : SavedProjectWindow {
     void SetUp() override
     {
-        if (!MediaFixtures::ffmpegAvailable())
-            GTEST_SKIP() << "the ffmpeg program is missing";
-        ASSERT_TRUE(folder.isValid());
-        Preferences::set(QString::fromLatin1(P::General::moveOrCopyVideo), QStringLiteral("Copy video to project"));
-        SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
-            alerts << alert.text();
-            buttons << alertButtonTitles(alert);
-            failIfLeftOpen(alert);
-            QTimer::singleShot(0, &alert, [&alert, index = answer] { alert.pressButton(index); });
-        });
-        document = std::make_shared<ProjectDocument>();
-        ASSERT_FALSE(projecttest::saveAs(*document, folder.filePath(QStringLiteral("Match.Qorlproject"))).has_value());
-        showWindow();
+        SavedProjectWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitUntil([&] { return timelineView() != nullptr; }));
         const QString video = folder.filePath(QStringLiteral("first.mp4"));
         ASSERT_TRUE(QFile::copy(MediaFixtures::indexedMp4(), video));
         bool imported = false;
@@ -82,29 +66,7 @@ struct TimelineImportEndToEnd : ::testing::Test {
         ASSERT_TRUE(waitUntil([&] { return imported; }, 30000));
         ASSERT_EQ(angleCount(), 1u);
     }
-    void TearDown() override
-    {
-        if (document) {
-            document->close();
-            spinEventLoop(20);
-            document.reset();
-        }
-        SkinnedAlert::setTestResponder({});
-        Preferences::remove(QString::fromLatin1(P::General::moveOrCopyVideo));
-    }
 
-    void showWindow()
-    {
-        document->makeWindowControllers();
-        document->showWindows();
-        ASSERT_TRUE(waitUntil([&] { return window() && timelineView(); }));
-        window()->resize(1280, 800);
-    }
-    QMainWindow* window() const
-    {
-        auto* controller = SkinnedProjectWindows::mainWindowController(*document);
-        return controller ? controller->mainWindow() : nullptr;
-    }
     TimelineView* timelineView() const
     {
         auto* controller = SkinnedProjectWindows::mainWindowController(*document);
@@ -139,12 +101,18 @@ TEST_F(TimelineImportEndToEnd, anXmlFileDroppedOnTheCanvasLandsInTheTimeline)
     EXPECT_EQ(timeline.rowNamed(QStringLiteral("Attack"))->highlights().size(), 2u);
     EXPECT_EQ(timeline.rowNamed(QStringLiteral("Set piece"))->highlights().at(0)->comment(), "Corner & rebound");
 
-    // Anything else is not taken.
+    // Any other file is refused with a message, and imports nothing.
     QMimeData text;
     text.setUrls({ QUrl::fromLocalFile(folder.filePath(QStringLiteral("notes.txt"))) });
-    QDragEnterEvent refused(inside, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent offered(inside, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &offered);
+    EXPECT_TRUE(offered.isAccepted());
+    QDropEvent refused(inside, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &refused);
-    EXPECT_FALSE(refused.isAccepted());
+    ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1; }));
+    EXPECT_EQ(alerts.front(), QStringLiteral("\"notes.txt\" is neither a timeline nor a report file."));
+    EXPECT_EQ(timeline.storedRows().size(), 3u);
+    alerts.clear();
 
     // The commands of File ▸ Import, in order.
     auto* importMenu = window()->findChild<QMenu*>(QStringLiteral("importMenu"));

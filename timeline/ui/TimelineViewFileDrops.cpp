@@ -1,13 +1,18 @@
 #include "timeline/ui/TimelineView.h"
 
+#include "platform/AlertStyle.h"
+#include "platform/Localized.h"
 #include "project/ProjectDocument.h"
 #include "project/ReportPane.h"
 #include "project/TimelineImports.h"
+#include "services/DroppedFiles.h"
+#include "services/Functions.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -23,12 +28,7 @@ struct DroppedFile {
 // The first local file of the drop whose extension names a timeline format or a report.
 DroppedFile droppedTimelineFile(const QMimeData* data)
 {
-    if (!data || !data->hasUrls())
-        return {};
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const QString path = url.toLocalFile();
+    for (const QString& path : droppedLocalFiles(data)) {
         const QString suffix = QFileInfo(path).suffix();
         if (suffix.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
             return { DroppedTimelineFile::xml, path };
@@ -40,11 +40,18 @@ DroppedFile droppedTimelineFile(const QMimeData* data)
     return {};
 }
 
+QString firstLocalFile(const QMimeData* data)
+{
+    const QStringList files = droppedLocalFiles(data);
+    return files.isEmpty() ? QString() : files.front();
+}
+
 } // namespace
 
 void TimelineView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (document() && droppedTimelineFile(event->mimeData()).kind != DroppedTimelineFile::none)
+    // Every local file is taken in, so that one of another kind is refused with a word rather than silently.
+    if (document() && !firstLocalFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         QWidget::dragEnterEvent(event);
@@ -52,7 +59,7 @@ void TimelineView::dragEnterEvent(QDragEnterEvent* event)
 
 void TimelineView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (document() && droppedTimelineFile(event->mimeData()).kind != DroppedTimelineFile::none)
+    if (document() && !firstLocalFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         QWidget::dragMoveEvent(event);
@@ -61,6 +68,18 @@ void TimelineView::dragMoveEvent(QDragMoveEvent* event)
 void TimelineView::dropEvent(QDropEvent* event)
 {
     const DroppedFile file = droppedTimelineFile(event->mimeData());
+    const QString anyFile = firstLocalFile(event->mimeData());
+    if (document() && file.kind == DroppedTimelineFile::none && !anyFile.isEmpty()) {
+        event->acceptProposedAction();
+        QPointer<TimelineView> self(this);
+        QTimer::singleShot(0, this, [self, anyFile] {
+            if (self)
+                Functions::showMessage(localized("\"%@\" is neither a timeline nor a report file.", "dropped file refused",
+                                           QFileInfo(anyFile).fileName()),
+                    AlertStyle::informational, self->window());
+        });
+        return;
+    }
     if (file.kind == DroppedTimelineFile::none || !document()) {
         QWidget::dropEvent(event);
         return;

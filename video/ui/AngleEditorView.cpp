@@ -3,6 +3,7 @@
 #include "media/AssetInspection.h"
 #include "media/MediaTime.h"
 #include "platform/Localized.h"
+#include "services/DroppedFiles.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -11,11 +12,11 @@
 #include "video/AngleVideo.h"
 #include "video/AngleVideoPlayer.h"
 #include "video/Angles.h"
+#include "video/ui/AngleEditorTableItemName.h"
 #include "video/ui/AngleEditorVideoRow.h"
 #include "video/ui/AnglePlayer.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDrag>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -38,15 +39,6 @@ constexpr int sliderSteps = 10000;
 constexpr int nameColumnWidth = 220;
 const QString rowDragType = QStringLiteral("com.Quorlane.angleEditorRow");
 
-QStringList localFiles(const QMimeData* data)
-{
-    QStringList paths;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
-}
 }
 
 AngleEditorView::AngleEditorView(std::shared_ptr<AngleEditorSession> session, QWidget* parent)
@@ -142,20 +134,15 @@ void AngleEditorView::reloadPlayers()
         line->setObjectName(QStringLiteral("AngleEditorTableItemName"));
         auto* lineLayout = new QHBoxLayout(line);
         lineLayout->setContentsMargins(0, 0, 0, 0);
-        auto* name = new QWidget(line);
+        auto* name = new AngleEditorTableItemName(line);
         name->setFixedWidth(nameColumnWidth);
         // A drag from the name part reorders the angles.
         name->setProperty("angleRow", int(i));
         name->installEventFilter(this);
-        auto* nameLayout = new QHBoxLayout(name);
-        nameLayout->setContentsMargins(4, 0, 4, 0);
-        auto* visible = new QCheckBox(name);
-        visible->setChecked(angle->isVisible);
-        visible->setFocusPolicy(Qt::NoFocus);
-        nameLayout->addWidget(visible);
-        nameLayout->addWidget(new QLabel(QString::number(i + 1) + QLatin1Char('.'), name));
-        nameLayout->addWidget(new QLabel(angle->title, name), 1);
-        nameLayout->addWidget(new QLabel(QString::number(angle->videos().size()), name));
+        name->index = int(i) + 1;
+        name->name = angle->title;
+        name->count = int(angle->videos().size());
+        name->fill(angle->isVisible);
         lineLayout->addWidget(name);
         auto* row = new AngleEditorVideoRow(*m_session, angle, line);
         row->setObjectName(QStringLiteral("AngleEditorTableItemVideoPositions"));
@@ -165,11 +152,11 @@ void AngleEditorView::reloadPlayers()
         m_rows.push_back(row);
 
         const int index = int(i);
-        connect(visible, &QCheckBox::toggled, this, [this, index](bool on) {
+        name->visibilityChanged = [this, index](bool on) {
             m_session->setVisible(index, on);
             applyVisibility();
             m_undoButton->setEnabled(m_session->canUndo());
-        });
+        };
         connect(row, &AngleEditorVideoRow::videoPressed, this, &AngleEditorView::refreshRows);
         connect(row, &AngleEditorVideoRow::videoChanged, this, [this] {
             refreshRows();
@@ -468,7 +455,7 @@ void AngleEditorView::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     // Only files FFmpeg can play; the first one gives the preview its length.
-    const QStringList paths = localFiles(data);
+    const QStringList paths = droppedLocalFiles(data);
     if (paths.isEmpty())
         return;
     const auto capabilities = inspectCapabilities(paths.first());
@@ -521,7 +508,7 @@ void AngleEditorView::dropEvent(QDropEvent* event)
         reloadPlayers();
         return;
     }
-    const QStringList paths = localFiles(data);
+    const QStringList paths = droppedLocalFiles(data);
     std::optional<double> start;
     if (m_previewRow == row && m_rows[size_t(row)]->dropPreview())
         start = m_rows[size_t(row)]->dropPreview()->start;

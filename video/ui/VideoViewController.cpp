@@ -84,6 +84,7 @@ VideoViewController::VideoViewController(ProjectDocument* document, QWidget* par
     setObjectName(QStringLiteral("VideoViewController"));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    setAcceptDrops(true);
     // The window's split view sizes its panes from this; the picture needs room to be seen.
     setPreferredContentSize(QSize(800, 500));
     setMinimumSize(320, 200);
