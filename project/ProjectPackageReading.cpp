@@ -7,6 +7,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localized.h"
 #include "platform/PropertyList.h"
+#include "platform/ThreadPoolWork.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectPackageWriter.h"
@@ -26,7 +27,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace {
 
@@ -259,7 +259,7 @@ void ProjectDocument::readPackage(
     m_timeline->setImporting(true);
     m_timelineLoadingState->setTimelineIsLoading();
     QPointer<ProjectDocument> guarded(this);
-    QThreadPool::globalInstance()->start([timelinePath, guarded, check, completion = std::move(completion)] {
+    startOnThreadPool([timelinePath, guarded, check, completion = std::move(completion)] {
         auto timeline = std::make_shared<Expected<QJsonObject>>(TimelineJsonFile::readFile(timelinePath));
         runOnMain([guarded, timeline, check, completion] {
             if (!guarded || guarded->isClosed()) {
