@@ -30,6 +30,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "playlist/ui/PlaylistViewController.h"
+#include "project/ExternalProjectLoader.h"
 #include "project/ProjectDocument.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "project/ui/StandalonePlaylistWindowController.h"
@@ -80,6 +81,7 @@ AppDelegate::AppDelegate()
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
     ReportWindows::install(std::make_unique<SkinnedReportWindows>());
+    MultiProjectLoader::install(std::make_unique<ExternalProjectLoader>());
     HeskWindows::install(std::make_unique<SkinnedHeskWindows>());
     SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
     PlaylistDocumentWindow::install([] { return std::make_unique<StandalonePlaylistWindowController>(); });

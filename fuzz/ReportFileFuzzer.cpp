@@ -1,4 +1,5 @@
 #include "reports/MigrateReport.h"
+#include "reports/MultiProject.h"
 #include "reports/Report.h"
 #include "reports/ReportFile.h"
 #include "reports/ReportItem.h"
@@ -13,6 +14,7 @@
 #include "timeline/Timeline.h"
 #include "widgets/OffscreenWidgetApplication.h"
 
+#include <QJsonArray>
 #include <QSize>
 
 #include <cstddef>
@@ -45,7 +47,8 @@ std::shared_ptr<Timeline> smallTimeline()
 
 // The report file reader: plain JSON and the enciphered read-only form (deciphered with the report key), loaded
 // into a report as opening one does, every item's graph run once over a small timeline and its result shown, then
-// drawn once on a small page (charts with their views), then written back out.
+// drawn once on a small page (charts with their views), then written back out; "projects" entries become
+// multi-project sources without loading.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     startOffscreenWidgetApplication("report_file_fuzzer");
@@ -54,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto contents = ReportFile::parse(bytes);
     if (!contents)
         return 0;
+    // A multi-project report's "projects" entries, built as sources (never loaded) and read back.
+    for (const QJsonValue& entry : contents->dictionary.value(QLatin1String("projects")).toArray()) {
+        if (const auto project = MultiProject::fromEntry(entry.toObject(), QStringLiteral("/reports/Season.report")))
+            (void)project->variables().size();
+    }
     // A newer version would ask; without alerts installed the question ends unanswered, which declines. The
     // versions the migration converts are all above ours, so it is run here and its result loaded unasked.
     QJsonObject dictionary = contents->dictionary;

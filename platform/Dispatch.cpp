@@ -1,5 +1,7 @@
 #include "platform/Dispatch.h"
 
+#include "platform/ThreadPoolWork.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -48,6 +50,8 @@ void runOnMain(std::function<void()> work)
     if (QObject* context = mainContext()) {
 #if defined(__SANITIZE_THREAD__)
         std::lock_guard<std::mutex> ordered(postOrder);
+        work = orderedHandOff(std::move(work));
+        releaseHandOff();
 #endif
         QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
     }

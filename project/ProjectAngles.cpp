@@ -93,6 +93,9 @@ void ProjectAngles::loadAngles(const Angle::MissingVideosQuestion& question)
     if (m_document.fileUrl().isEmpty())
         return;
     const QString folder = videosFolder();
+    // A project read for another part of the application leaves its videos unexamined.
+    const AngleVideo::Checks checks
+        = m_document.isLoadingForExternalUse() ? AngleVideo::Checks::skip : AngleVideo::Checks::run;
     m_angles->items.clear();
     m_angles->layouts()->items.clear();
 
@@ -100,7 +103,7 @@ void ProjectAngles::loadAngles(const Angle::MissingVideosQuestion& question)
     const QVariant older = m_document.setting(QStringLiteral("videos"));
     if (isListOf(stored, QMetaType::QVariantMap)) {
         for (const QVariant& entry : stored.toList()) {
-            auto angle = Angle::fromDictionary(folder, entry.toMap(), false, question);
+            auto angle = Angle::fromDictionary(folder, entry.toMap(), false, question, checks);
             if (!angle) {
                 ++m_missingFilesCount;
                 m_cancelledLoadingDueToMissingFiles = true;

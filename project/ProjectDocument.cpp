@@ -344,9 +344,18 @@ void ProjectDocument::changeCheck()
         saveDocument();
 }
 
+void ProjectDocument::setLoadingForExternalUse(bool external)
+{
+    m_isLoadingForExternalUse = external;
+    if (external)
+        m_changeCheckTimer->stop();
+    else if (!m_isClosing)
+        m_changeCheckTimer->start();
+}
+
 void ProjectDocument::scheduleAutosaving()
 {
-    if (m_isClosing)
+    if (m_isClosing || m_isLoadingForExternalUse)
         return;
     Document::scheduleAutosaving();
 }

@@ -96,6 +96,8 @@ public:
     static constexpr const char* titleSlidesFolderName = "titleSlides";
     static constexpr const char* stillFramesFolderName = "stillFrames";
     static constexpr const char* playlistsFolderName = "playlists";
+    // The key of the saved package's path in the user info of "DocumentDidSave".
+    static constexpr const char* didSaveFileKey = "fileUrl";
     static constexpr const char* segmentationDataFolderName = "segmentationData";
     // Seconds between two looks of the change check.
     static constexpr int changeCheckIntervalMs = 10000;
@@ -117,10 +119,11 @@ public:
     // --- identity and kind
     // New for every opening; never stored.
     const QUuid& uuid() const { return m_uuid; }
-    // Opened only to read its data for another part of the application: no windows, no clean-up at close,
-    // reading ends once the timeline is loaded.
+    // Opened only to read its data for another part of the application: no windows, no clean-up at close, no
+    // autosave or change check, no questions or alerts while reading, no checks of its videos; reading ends once
+    // the timeline is loaded.
     bool isLoadingForExternalUse() const { return m_isLoadingForExternalUse; }
-    void setLoadingForExternalUse(bool external) { m_isLoadingForExternalUse = external; }
+    void setLoadingForExternalUse(bool external);
 
     // --- paths inside the package (empty while the project has no file)
     QString packageEntryPath(const QString& entryName) const;

@@ -7,6 +7,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localized.h"
 #include "platform/PropertyList.h"
+#include "platform/ThreadPoolWork.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectPackageWriter.h"
@@ -26,14 +27,15 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QPointer>
-#include <QThreadPool>
 
 namespace {
 
-// Shown here, once: the error returned is marked as shown.
-Error shownReadingError(DocumentError code, const QString& package)
+// Shown here, once: the error returned is marked as shown. A project read for external use shows nothing.
+Error shownReadingError(DocumentError code, const QString& package, bool show)
 {
     DocumentFailure error(code);
+    if (!show)
+        return error;
     Functions::runModalAlert(localized("The project “%@” could not be opened.", "error when reading a project",
                                  QFileInfo(package).fileName())
             + QStringLiteral("\n\n") + error.localizedDescription(),
@@ -109,7 +111,7 @@ void ProjectDocument::readPackage(
 
     if (typeName != QLatin1String(ProjectDocument::typeName)) {
         closeLater();
-        end(shownReadingError(DocumentError::UnknownFileType, package));
+        end(shownReadingError(DocumentError::UnknownFileType, package, !m_isLoadingForExternalUse));
         return;
     }
     const QFileInfo packageInfo(package);
@@ -125,7 +127,7 @@ void ProjectDocument::readPackage(
     const QString settingsPath = package + '/' + QString::fromLatin1(settingsFileName);
     if (!QFileInfo(settingsPath).isFile()) {
         close();
-        end(shownReadingError(DocumentError::ProjectCorrupt, package));
+        end(shownReadingError(DocumentError::ProjectCorrupt, package, !m_isLoadingForExternalUse));
         return;
     }
 
@@ -158,7 +160,8 @@ void ProjectDocument::readPackage(
     bool userAgreedToNewerVersion = false;
     const QVariant storedVersion = stored.value(QStringLiteral("applicationVersion"));
     if (storedVersion.typeId() == QMetaType::QString
-        && VersionNumber::fromText(appVersionString()) < VersionNumber::fromText(storedVersion.toString())) {
+        && VersionNumber::fromText(appVersionString()) < VersionNumber::fromText(storedVersion.toString())
+        && !m_isLoadingForExternalUse) {
         const bool open = Functions::confirm(
             localized("This project was build in a newer version of Qorl. Please update your Qorl to make sure that "
                       "the project will work as expected. Do you want to open it anyway?",
@@ -181,7 +184,11 @@ void ProjectDocument::readPackage(
 
     changeSettings([&](QVariantMap& settings) { settings = stored; });
 
-    m_projectAngles->loadAngles();
+    // A project read for a report counts its highlights without its videos: missing ones are not asked about.
+    if (m_isLoadingForExternalUse)
+        m_projectAngles->loadAngles([](const QString&) { return true; });
+    else
+        m_projectAngles->loadAngles();
     if (m_projectAngles->cancelledLoadingDueToMissingFiles()) {
         closeLater();
         fail(DocumentError::ProjectCorrupt);
@@ -217,7 +224,7 @@ void ProjectDocument::readPackage(
         m_currentTimeline = m_timelineFiles.value(0);
     if (!m_currentTimeline) {
         close();
-        end(shownReadingError(DocumentError::TimelineDoesNotExists, package));
+        end(shownReadingError(DocumentError::TimelineDoesNotExists, package, !m_isLoadingForExternalUse));
         return;
     }
 
@@ -241,7 +248,8 @@ void ProjectDocument::readPackage(
     // the package is used or written (its full reading into the model runs later, in the background).
     const QString timelinePath = TimelineFiles::timelineFilePath(package, *m_currentTimeline);
     const TimelineFileCheck check { packageInfo.completeBaseName(),
-        stored.value(QStringLiteral("fileVersion")).toLongLong(), !userAgreedToNewerVersion };
+        stored.value(QStringLiteral("fileVersion")).toLongLong(),
+        !userAgreedToNewerVersion && !m_isLoadingForExternalUse };
     if (!inBackground) {
         end(readCurrentTimeline(TimelineJsonFile::readFile(timelinePath), check));
         return;
@@ -251,7 +259,7 @@ void ProjectDocument::readPackage(
     m_timeline->setImporting(true);
     m_timelineLoadingState->setTimelineIsLoading();
     QPointer<ProjectDocument> guarded(this);
-    QThreadPool::globalInstance()->start([timelinePath, guarded, check, completion = std::move(completion)] {
+    startOnThreadPool([timelinePath, guarded, check, completion = std::move(completion)] {
         auto timeline = std::make_shared<Expected<QJsonObject>>(TimelineJsonFile::readFile(timelinePath));
         runOnMain([guarded, timeline, check, completion] {
             if (!guarded || guarded->isClosed()) {

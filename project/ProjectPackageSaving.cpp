@@ -64,12 +64,16 @@ void ProjectDocument::saveDocument(SaveCompletion completion)
     saveTo(fileUrl(), fileType(), SaveOperation::save,
         [document = QPointer<ProjectDocument>(this), completion = std::move(completion)](
             const std::optional<Error>& error) {
-            if (error)
+            if (error) {
                 Functions::runModalAlert(
                     error->localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::critical);
-            else
-                NotificationCenter::defaultCenter().post(
-                    QString::fromLatin1(NotificationName::documentDidSave), document.data());
+            } else {
+                // The file rides along: observers compare it without reaching into the sender.
+                NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::documentDidSave),
+                    document.data(),
+                    { { QString::fromLatin1(ProjectDocument::didSaveFileKey),
+                        document ? document->fileUrl() : QString() } });
+            }
             if (completion)
                 completion(error);
         });

@@ -5,6 +5,7 @@
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ThreadPoolWork.h"
 #include "project/ProjectDocument.h"
 #include "services/EasterEgg.h"
 #include "services/Functions.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <algorithm>
 
@@ -293,7 +293,7 @@ void TimelineFiles::readTimelineFile(ProjectDocument& project, const QString& na
     timeline->setImporting(true);
     project.timelineLoadingState().setTimelineIsLoading();
     QPointer<ProjectDocument> guarded(&project);
-    QThreadPool::globalInstance()->start([path, guarded, timeline, name, checkVersion, completion, restoreSaving] {
+    startOnThreadPool([path, guarded, timeline, name, checkVersion, completion, restoreSaving] {
         auto document = std::make_shared<Expected<QJsonObject>>(TimelineJsonFile::readFile(path));
         runOnMain([document, guarded, timeline, name, checkVersion, completion, restoreSaving] {
             timeline->setImporting(false);

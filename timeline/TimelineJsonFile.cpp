@@ -2,8 +2,8 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
+#include "platform/ThreadPoolWork.h"
 #include "platform/UndoManager.h"
-#include "timeline/TimelineHost.h"
 #include "services/ColorExtensions.h"
 #include "services/FileVersionHeader.h"
 #include "services/Functions.h"
@@ -14,6 +14,7 @@
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
+#include "timeline/TimelineHost.h"
 #include "timeline/TimelineLoadingState.h"
 #include "timeline/TimelineOrderings.h"
 #include "video/AngleLayouts.h"
@@ -30,7 +31,6 @@
 #include <QPointer>
 #include <QSet>
 #include <QThread>
-#include <QThreadPool>
 #include <QUrl>
 #include <QUuid>
 
@@ -387,7 +387,7 @@ void shareOut(std::size_t count, std::size_t helpers, const std::function<void(s
             const std::lock_guard lock(mutex);
             ++running;
         }
-        const bool taken = QThreadPool::globalInstance()->tryStart([&] {
+        const bool taken = tryStartOnThreadPool([&] {
             drain();
             const std::lock_guard lock(mutex);
             --running;
@@ -900,7 +900,7 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, con
     }
 
     auto result = std::make_shared<ReadResult>();
-    QThreadPool::globalInstance()->start(
+    startOnThreadPool(
         [timeline, document, options, context, project, result, finish = std::move(finish)]() mutable {
             try {
                 readModel(result->model, document, context);

@@ -66,8 +66,8 @@ std::shared_ptr<Angle> Angle::create(
     return angle;
 }
 
-std::shared_ptr<Angle> Angle::fromDictionary(
-    const QString& folder, const QVariantMap& entry, bool ignoreMissingVideos, const MissingVideosQuestion& question)
+std::shared_ptr<Angle> Angle::fromDictionary(const QString& folder, const QVariantMap& entry, bool ignoreMissingVideos,
+    const MissingVideosQuestion& question, AngleVideo::Checks checks)
 {
     if (entry.isEmpty())
         return nullptr;
@@ -88,7 +88,7 @@ std::shared_ptr<Angle> Angle::fromDictionary(
                 missing.append(item);
                 continue;
             }
-            if (auto video = AngleVideo::fromDictionary(item.toMap(), folder))
+            if (auto video = AngleVideo::fromDictionary(item.toMap(), folder, checks))
                 present.push_back(video);
             else
                 missing.append(item);
@@ -123,7 +123,8 @@ std::shared_ptr<Angle> Angle::fromDictionary(
     angle->missingVideos = missing;
     angle->hasMissingVideos = !missing.isEmpty();
     const auto& videos = angle->videos();
-    if (std::any_of(videos.begin(), videos.end(), [](const auto& video) { return video->fieldColor != nullptr; }))
+    if (checks == AngleVideo::Checks::run
+        && std::any_of(videos.begin(), videos.end(), [](const auto& video) { return video->fieldColor != nullptr; }))
         angle->detectFieldColorsAsync();
     return angle;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/ColorCubeFilter.h"
+#include "video/AngleVideo.h"
 
 #include <QColor>
 #include <QString>
@@ -40,8 +41,10 @@ public:
     // Reads a stored angle entry; file names resolve in `folder`, which also becomes `url`. Nothing when the
     // entry is empty, its "uuid" is not a UUID, its "title" is not text, or when videos are missing, the flag
     // is false and the question (the modal yes/no alert when none is given) is answered no.
+    // `checks` is handed to every video (and skips the field-colour cubes as well).
     static std::shared_ptr<Angle> fromDictionary(const QString& folder, const QVariantMap& entry,
-        bool ignoreMissingVideos, const MissingVideosQuestion& question = {});
+        bool ignoreMissingVideos, const MissingVideosQuestion& question = {},
+        AngleVideo::Checks checks = AngleVideo::Checks::run);
     QVariantMap dictionary() const;
 
     std::weak_ptr<Angles> angles;

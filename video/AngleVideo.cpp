@@ -106,7 +106,7 @@ std::shared_ptr<AngleVideo> AngleVideo::placeholder(double start, double duratio
     return video;
 }
 
-std::shared_ptr<AngleVideo> AngleVideo::fromDictionary(const QVariantMap& entry, const QString& folder)
+std::shared_ptr<AngleVideo> AngleVideo::fromDictionary(const QVariantMap& entry, const QString& folder, Checks checks)
 {
     const QVariant filename = entry.value(QStringLiteral("filename"));
     const std::optional<double> start = number(entry.value(QStringLiteral("start")));
@@ -143,8 +143,10 @@ std::shared_ptr<AngleVideo> AngleVideo::fromDictionary(const QVariantMap& entry,
     const QString colors = video->fieldColorPath();
     if (QFileInfo::exists(colors))
         video->fieldColor = AngleVideoFieldColor::load(colors);
-    video->startVideoCheck();
-    video->detectFieldColorsIfNeeded();
+    if (checks == Checks::run) {
+        video->startVideoCheck();
+        video->detectFieldColorsIfNeeded();
+    }
     return video;
 }
 

@@ -34,9 +34,12 @@ public:
         const QString& path, double start, double trimStart, double trimEnd, bool waitWithVideoCheck = false);
     // A placeholder of `duration` seconds. It has no picture of its own: it plays as an empty span.
     static std::shared_ptr<AngleVideo> placeholder(double start, double duration, double trimStart, double trimEnd);
+    // Whether a video read from its entry starts its file check and field-colour detection.
+    enum class Checks { run, skip };
     // Reads a stored entry; the file is the entry's file name (its last component only) in `folder`.
     // Nothing when the entry lacks "filename" or "start", or when the file is missing.
-    static std::shared_ptr<AngleVideo> fromDictionary(const QVariantMap& entry, const QString& folder);
+    static std::shared_ptr<AngleVideo> fromDictionary(
+        const QVariantMap& entry, const QString& folder, Checks checks = Checks::run);
     QVariantMap dictionaryRepresentation() const;
 
     std::weak_ptr<Angle> angle;

@@ -2,8 +2,9 @@
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "app/ui/SkinnedReportWindows.h"
 #include "app/ui/SubVideoWindowController.h"
-#include "export/ui/ExportWindowController.h"
 #include "export/VideoCompilation.h"
+#include "export/ui/ExportWindowController.h"
+#include "project/ExternalProjectLoader.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "project/ui/StandalonePlaylistWindowController.h"
 #include "reports/ReportWindows.h"
@@ -20,6 +21,7 @@ void installTestWindows()
     ProjectWindows::install(std::make_unique<SkinnedProjectWindows>());
     HighlightschemeWindows::install(std::make_unique<SkinnedHighlightschemeWindows>());
     ReportWindows::install(std::make_unique<SkinnedReportWindows>());
+    MultiProjectLoader::install(std::make_unique<ExternalProjectLoader>());
     SubVideoWindow::install([] { return std::make_unique<SubVideoWindowController>(); });
     PlaylistDocumentWindow::install([] { return std::make_unique<StandalonePlaylistWindowController>(); });
     ExportWindowController::install();

@@ -1,5 +1,6 @@
 // The fuzzers' seeds and reproducers, replayed through the readers they feed.
 
+#include "reports/MultiProject.h"
 #include "reports/ReportFile.h"
 #include "reports/ReportItem.h"
 #include "reports/ReportItemArchive.h"
@@ -12,6 +13,7 @@
 #include "tests/reports/ReportGraphSupport.h"
 #include "tests/reports/ReportTestSupport.h"
 
+#include <QJsonArray>
 #include <QSize>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,11 @@ TEST(ReportFuzzReplay, ReportFiles)
         const auto contents = ReportFile::parse(bytes);
         if (!contents)
             return false;
+        for (const QJsonValue& entry : contents->dictionary.value(QLatin1String("projects")).toArray()) {
+            if (const auto project = MultiProject::fromEntry(entry.toObject(), std::nullopt)) {
+                EXPECT_FALSE(project->url().isEmpty());
+            }
+        }
         const auto report = reportWith({});
         EXPECT_TRUE(report->load(contents->dictionary));
         for (const auto& item : report->reportItems())

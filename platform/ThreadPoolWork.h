@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+// Work handed to another thread through Qt: the application's thread pool or the main queue. Qt is not built with
+// ThreadSanitizer, so the sanitizer cannot see that their futex mutexes order everything written before the hand-off
+// before the work runs. Under the sanitizer the hand-off releases one shared sync point, after the last write of the
+// handing thread, and the work acquires it before it reads anything; elsewhere the work is passed on as it is.
+
+// `work`, acquiring the hand-offs' sync point before it runs.
+std::function<void()> orderedHandOff(std::function<void()> work);
+// Releases the sync point: call after the last write before the hand-off.
+void releaseHandOff();
+
+// Starts `work` on QThreadPool::globalInstance().
+void startOnThreadPool(std::function<void()> work);
+// The same when a thread of the pool is free now; false (and nothing runs) when none is.
+bool tryStartOnThreadPool(std::function<void()> work);

@@ -1,0 +1,89 @@
+#include "project/ExternalProjectLoader.h"
+
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+#include "project/ProjectDocument.h"
+#include "project/TimelineFiles.h"
+#include "scheme/HighlightVariable.h"
+
+namespace {
+
+class ExternalProject : public MultiProjectLoader::Project {
+public:
+    explicit ExternalProject(std::shared_ptr<ProjectDocument> document)
+        : m_document(std::move(document))
+    {
+    }
+
+    QString fileUrl() const override { return m_document->fileUrl(); }
+    std::shared_ptr<Timeline> timeline() const override { return m_document->timeline(); }
+    QStringList timelineFiles() const override { return m_document->timelineFiles(); }
+    std::optional<QString> currentTimeline() const override { return m_document->currentTimeline(); }
+    std::vector<std::pair<QString, QString>> replacementValues() const override
+    {
+        std::vector<std::pair<QString, QString>> values;
+        for (const auto& variable : m_document->variables()) {
+            if (variable && variable->replacementName())
+                values.emplace_back(variable->name(), *variable->replacementName());
+        }
+        return values;
+    }
+    std::shared_ptr<Angles> angles() const override { return m_document->angles(); }
+    void loadTimeline(const QString& name, std::function<void(bool loaded)> completion) override
+    {
+        TimelineFiles::loadTimeline(*m_document, name, false, true, std::move(completion));
+    }
+    bool isOtherCopyOfSameFile(const Notification& didSave) const override
+    {
+        if (!didSave.object || didSave.object == static_cast<const void*>(m_document.get()))
+            return false;
+        const QString saved = didSave.userInfo.value(QString::fromLatin1(ProjectDocument::didSaveFileKey)).toString();
+        return saved == m_document->fileUrl();
+    }
+
+private:
+    std::shared_ptr<ProjectDocument> m_document;
+};
+
+// What one load holds until its first timeline has been read.
+struct PendingLoad {
+    std::shared_ptr<ProjectDocument> document;
+    MultiProjectLoader::Completion completion;
+
+    void finish(MultiProjectLoader::Outcome outcome)
+    {
+        auto done = std::move(completion);
+        completion = nullptr;
+        if (!done)
+            return;
+        std::unique_ptr<MultiProjectLoader::Project> project;
+        if (outcome == MultiProjectLoader::Outcome::loaded)
+            project = std::make_unique<ExternalProject>(document);
+        document.reset();
+        done(outcome, std::move(project));
+    }
+};
+
+} // namespace
+
+void ExternalProjectLoader::load(const QString& path, Completion completion)
+{
+    auto pending = std::make_shared<PendingLoad>();
+    pending->document = std::make_shared<ProjectDocument>();
+    pending->completion = std::move(completion);
+    ProjectDocument& document = *pending->document;
+    document.setLoadingForExternalUse(true);
+    // Handed on later: the document is still inside its own call, and a failed one goes with `pending`.
+    document.setTimelineLoaded([pending](bool loaded) {
+        runOnMain([pending, loaded] { pending->finish(loaded ? Outcome::loaded : Outcome::timelineFailed); });
+    });
+    document.readFromUrlInBackground(
+        path, QString::fromLatin1(ProjectDocument::typeName), [pending](const std::optional<Error>& error) {
+            if (!error)
+                return;
+            // Later, also for a package refused at once; the document lets go of the completion above.
+            if (pending->document)
+                pending->document->setTimelineLoaded(nullptr);
+            runOnMain([pending] { pending->finish(Outcome::notRead); });
+        });
+}

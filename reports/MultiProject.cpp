@@ -1,0 +1,248 @@
+#include "reports/MultiProject.h"
+
+#include "platform/Dispatch.h"
+#include "platform/NotificationName.h"
+#include "reports/MultiProjectHighlight.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonValue>
+#include <QUrl>
+
+#include <utility>
+
+namespace {
+
+// A package named in a report file: only local files, as absolute cleaned paths.
+std::optional<QString> localPackagePath(const QJsonValue& value)
+{
+    if (!value.isString())
+        return std::nullopt;
+    const QUrl url(value.toString(), QUrl::StrictMode);
+    if (!url.isValid() || !url.isLocalFile())
+        return std::nullopt;
+    const QString path = url.toLocalFile();
+    if (path.isEmpty() || !QDir::isAbsolutePath(path))
+        return std::nullopt;
+    return QDir::cleanPath(path);
+}
+
+// The whole table or nothing: one value that is not a text makes it empty.
+QHash<QString, QString> stringTable(const QJsonValue& value)
+{
+    QHash<QString, QString> table;
+    if (!value.isObject())
+        return table;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isString())
+            return {};
+        table.insert(it.key(), it.value().toString());
+    }
+    return table;
+}
+
+void postFinishedLoading(const MultiProject* source)
+{
+    NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(NotificationName::multiProjectFinishedLoading), source);
+}
+
+} // namespace
+
+MultiProject::MultiProject(QString url)
+    : m_url(std::move(url))
+{
+}
+
+MultiProject::~MultiProject()
+{
+    if (m_saveObserver)
+        NotificationCenter::defaultCenter().removeObserver(m_saveObserver);
+}
+
+std::shared_ptr<MultiProject> MultiProject::fromEntry(
+    const QJsonObject& entry, const std::optional<QString>& reportPath)
+{
+    const std::optional<QString> path = localPackagePath(entry.value(QLatin1String("url")));
+    if (!path)
+        return nullptr;
+    auto source = std::make_shared<MultiProject>(*path);
+    if (reportPath && !reportPath->isEmpty())
+        source->m_localUrl = QFileInfo(*reportPath).absolutePath();
+    source->m_variables = stringTable(entry.value(QLatin1String("variables")));
+    const QJsonValue enabled = entry.value(QLatin1String("isEnabled"));
+    source->m_isEnabled = enabled.isBool() ? enabled.toBool() : true;
+    return source;
+}
+
+std::shared_ptr<MultiProject> MultiProject::loadingEntry(
+    const QJsonObject& entry, const std::optional<QString>& reportPath)
+{
+    auto source = fromEntry(entry, reportPath);
+    if (source)
+        source->reload(false);
+    return source;
+}
+
+void MultiProject::reload(bool takeVariables)
+{
+    runOnMain([weak = weak_from_this(), takeVariables] {
+        if (const auto self = weak.lock())
+            self->loadDocument(takeVariables);
+    });
+}
+
+void MultiProject::loadDocument(bool takeVariables)
+{
+    std::vector<QString> candidates { m_url };
+    if (m_localUrl && !m_localUrl->isEmpty()) {
+        // Only the package's own name is looked for there, never a path that leads elsewhere.
+        const QString name = QFileInfo(QDir::cleanPath(m_url)).fileName();
+        if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) {
+            const QString beside = QDir::cleanPath(*m_localUrl + QLatin1Char('/') + name);
+            if (beside != m_url)
+                candidates.push_back(beside);
+        }
+    }
+    loadCandidate(std::move(candidates), 0, takeVariables);
+}
+
+void MultiProject::loadCandidate(std::vector<QString> candidates, std::size_t index, bool takeVariables)
+{
+    MultiProjectLoader* loader = MultiProjectLoader::shared();
+    if (!loader || index >= candidates.size()) {
+        m_projectExists = false;
+        endLoad();
+        return;
+    }
+    const QString path = candidates[index];
+    loader->load(path,
+        [weak = weak_from_this(), candidates = std::move(candidates), index, takeVariables, path](
+            MultiProjectLoader::Outcome outcome, std::unique_ptr<MultiProjectLoader::Project> project) mutable {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            if (outcome == MultiProjectLoader::Outcome::notRead) {
+                self->loadCandidate(std::move(candidates), index + 1, takeVariables);
+                return;
+            }
+            self->finishLoading(path, takeVariables, outcome, std::move(project));
+        });
+}
+
+void MultiProject::finishLoading(const QString& path, bool takeVariables, MultiProjectLoader::Outcome outcome,
+    std::unique_ptr<MultiProjectLoader::Project> project)
+{
+    observeProjectSaves();
+    // A timeline that failed leaves what an earlier load found.
+    if (outcome != MultiProjectLoader::Outcome::loaded || !project) {
+        endLoad();
+        return;
+    }
+    m_projectExists = true;
+    m_document = std::move(project);
+    ++m_documentGeneration;
+    m_url = path;
+    if (takeVariables) {
+        for (const auto& [name, value] : m_document->replacementValues()) {
+            if (value.isEmpty())
+                m_variables.remove(name);
+            else
+                m_variables.insert(name, value);
+        }
+    }
+    const std::optional<QString> current = m_document->currentTimeline();
+    const QStringList files = m_document->timelineFiles();
+    m_currentTimeline = current ? *current : files.value(0);
+    endLoad();
+}
+
+void MultiProject::endLoad()
+{
+    m_doneLoading = true;
+    postFinishedLoading(this);
+}
+
+void MultiProject::observeProjectSaves()
+{
+    if (m_saveObserver)
+        return;
+    m_saveObserver = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::documentDidSave), nullptr, NotificationCenter::Delivery::MainThread,
+        [weak = weak_from_this()](const Notification& notification) {
+            if (const auto self = weak.lock())
+                self->projectDidSave(notification);
+        });
+}
+
+void MultiProject::projectDidSave(const Notification& notification)
+{
+    if (!m_document || !notification.object || !m_document->isOtherCopyOfSameFile(notification))
+        return;
+    m_doneLoading = false;
+    postFinishedLoading(this);
+    // Emptied so that the switch below reads the file again instead of answering at once.
+    const QString remembered = std::exchange(m_currentTimeline, QString());
+    setCurrentTimeline(remembered, [weak = weak_from_this(), remembered](bool loaded) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        // A file that could not be read again leaves the copy read before, which still is that timeline.
+        if (!loaded)
+            self->m_currentTimeline = remembered;
+        self->endLoad();
+    });
+}
+
+void MultiProject::setCurrentTimeline(const QString& name, std::function<void(bool ok)> completion)
+{
+    if (name == m_currentTimeline) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    runOnMain([weak = weak_from_this(), name, completion = std::move(completion)] {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        if (!self->m_document || !self->m_document->timelineFiles().contains(name)) {
+            if (completion)
+                completion(false);
+            return;
+        }
+        self->m_document->loadTimeline(
+            name, [weak, generation = self->m_documentGeneration, name, completion](bool loaded) {
+                const auto source = weak.lock();
+                if (!source || !source->m_document || source->m_documentGeneration != generation)
+                    return;
+                if (loaded)
+                    source->m_currentTimeline = name;
+                if (completion)
+                    completion(loaded);
+            });
+    });
+}
+
+bool MultiProject::setReplacementValue(const QString& name, const std::optional<QString>& value)
+{
+    if (!value || value->isEmpty())
+        return m_variables.remove(name) > 0;
+    const auto stored = m_variables.constFind(name);
+    if (stored != m_variables.constEnd() && *stored == *value)
+        return false;
+    m_variables.insert(name, *value);
+    return true;
+}
+
+std::shared_ptr<Timeline> MultiProject::loadedTimeline() const
+{
+    return m_document ? m_document->timeline() : nullptr;
+}
+
+std::shared_ptr<HighlightProtocol> MultiProject::wrap(const std::shared_ptr<Highlight>& highlight) const
+{
+    if (!highlight)
+        return nullptr;
+    return MultiProjectHighlight::create(highlight, std::const_pointer_cast<MultiProject>(shared_from_this()));
+}
