@@ -3,6 +3,7 @@
 
 #include "project/ProjectDocument.h"
 
+#include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "playlist/Playlist.h"
 #include "project/ToolPane.h"
