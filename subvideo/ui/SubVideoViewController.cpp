@@ -7,7 +7,9 @@
 #include "subvideo/ui/SubVideoView.h"
 
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 SubVideoViewController::SubVideoViewController(QWidget* parent)
@@ -33,6 +35,29 @@ SubVideoViewController::SubVideoViewController(QWidget* parent)
         QStringLiteral("QLabel { background: rgba(0, 0, 0, 160); color: white; padding: 4px; }"));
     m_fieldColourWarningView->setWordWrap(true);
     m_fieldColourWarningView->hide();
+    m_markForRemovalView = new QWidget(this);
+    m_markForRemovalView->setObjectName(QStringLiteral("markForRemovalView"));
+    m_markForRemovalView->setStyleSheet(QStringLiteral("#markForRemovalView { background: rgba(160, 30, 30, 200); }"
+                                                       " QLabel { color: white; padding: 4px; }"));
+    auto* banner = new QHBoxLayout(m_markForRemovalView);
+    banner->setContentsMargins(4, 2, 4, 2);
+    banner->addWidget(new QLabel(localized("This highlight is marked for removal.",
+                                     "banner over the sub video while its highlight is marked for removal"),
+        m_markForRemovalView));
+    auto* unmark = new QPushButton(localized("Keep", "button that takes the mark for removal off"), m_markForRemovalView);
+    unmark->setObjectName(QStringLiteral("unmarkForRemoval"));
+    unmark->setFocusPolicy(Qt::NoFocus);
+    banner->addWidget(unmark);
+    m_markForRemovalView->hide();
+    connect(unmark, &QPushButton::clicked, this, [this] {
+        if (m_subVideoView)
+            m_subVideoView->setMarkForRemoval(false);
+    });
+    connect(m_subVideoView, &SubVideoView::markForRemovalChanged, m_markForRemovalView, [this](bool marked) {
+        m_markForRemovalView->setVisible(marked);
+        if (marked)
+            placeWarning();
+    });
     connect(m_subVideoView, &SubVideoView::fieldColourWarningChanged, m_fieldColourWarningView, [this](bool visible) {
         m_fieldColourWarningView->setVisible(visible);
         if (visible)
@@ -51,14 +76,36 @@ void SubVideoViewController::setDrawingToolEnabled(bool enabled)
     m_subVideoView->updateDrawingUnderAvailability();
 }
 
+bool SubVideoViewController::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && handleSubVideoKeys(key)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QorlViewController::event(event);
+}
+
 void SubVideoViewController::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Space && m_subVideoView) {
-        m_subVideoView->togglePlayback();
+    if (handleSubVideoKeys(event)) {
         event->accept();
         return;
     }
     QorlViewController::keyPressEvent(event);
+}
+
+bool SubVideoViewController::handleSubVideoKeys(QKeyEvent* event)
+{
+    if (!m_subVideoView)
+        return false;
+    if (event->key() == Qt::Key_Escape) {
+        emit closeRequested();
+        return true;
+    }
+    return m_subVideoView->handleNavigationKey(event);
 }
 
 void SubVideoViewController::resizeEvent(QResizeEvent* event)
@@ -78,4 +125,7 @@ void SubVideoViewController::placeWarning()
         : 0;
     m_fieldColourWarningView->move(8, top + 8);
     m_fieldColourWarningView->raise();
+    m_markForRemovalView->adjustSize();
+    m_markForRemovalView->move(std::max(0, (this->width() - m_markForRemovalView->width()) / 2), top + 8);
+    m_markForRemovalView->raise();
 }
