@@ -58,6 +58,12 @@ void SubVideoThumbnails::start(const PlayerItem& item, std::vector<Request> requ
         composition = std::make_shared<VideoComposition>(*item.videoComposition());
         composition->animationTool = {};
     }
+    auto finished = [this, run] {
+        runOnMain([this, run] {
+            if (m_run == run)
+                m_run.reset();
+        });
+    };
     auto keep = [this, run, delivered](double start, QImage image) {
         runOnMain([this, run, delivered, start, image = std::move(image)] {
             // `this` lives while its run is the current one: the destructor cancels.
@@ -69,7 +75,8 @@ void SubVideoThumbnails::start(const PlayerItem& item, std::vector<Request> requ
         });
     };
     AssetChecks::checkQueue().async([run, tracks = std::move(tracks), composition = std::move(composition),
-                                        requests = std::move(requests), keep = std::move(keep)] {
+                                        requests = std::move(requests), keep = std::move(keep),
+                                        finished = std::move(finished)] {
         std::unique_ptr<CompositionVideoRenderer> renderer;
         if (composition && !tracks.empty())
             renderer = std::make_unique<CompositionVideoRenderer>(composition, tracks, maximumSize.width());
@@ -88,6 +95,7 @@ void SubVideoThumbnails::start(const PlayerItem& item, std::vector<Request> requ
                 picture = AssetImages::emptyMOV().scaled(maximumSize, Qt::KeepAspectRatio);
             keep(request.start, std::move(picture));
         }
+        finished();
     });
 }
 

@@ -345,8 +345,10 @@ void SubVideoWindowController::windowWillClose()
     m_closed = true;
     if (SubVideoView* view = subVideoView()) {
         // A resized range is kept as the window goes; an empty one is refused and said so.
-        if (auto refused = view->commitResize())
-            Functions::showMessage(*refused, AlertStyle::warning, nullptr);
+        if (auto refused = view->commitResize()) {
+            ProjectDocument* project = view->mainDocument();
+            Functions::showMessage(*refused, AlertStyle::warning, project ? project->windowForSheet() : nullptr);
+        }
         view->tearDown();
     }
     if (auto subvideo = m_subvideo.lock())

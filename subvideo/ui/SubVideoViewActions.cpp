@@ -17,6 +17,7 @@
 #include "subvideo/SubVideoHighlight.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "timeline/Highlight.h"
+#include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/ui/EditEvents.h"
 
@@ -206,8 +207,12 @@ bool SubVideoView::editEvents()
     pausePlayer();
     const std::shared_ptr<HighlightProtocol> clip = m_currentHighlight->highlight();
     m_eventEditWindow.reset();
-    if (auto highlight = std::dynamic_pointer_cast<Highlight>(clip); highlight && highlight->row()
-        && highlight->timeline() && m_mainDocument) {
+    const auto inItsRow = [](const std::shared_ptr<Highlight>& highlight) {
+        const auto row = highlight->row();
+        return row && std::find(row->highlights().begin(), row->highlights().end(), highlight) != row->highlights().end();
+    };
+    if (auto highlight = std::dynamic_pointer_cast<Highlight>(clip);
+        highlight && inItsRow(highlight) && highlight->timeline() && m_mainDocument) {
         m_eventEditWindow = std::make_shared<EditEvents>(m_mainDocument, EditEvents::HighlightList { highlight }, false);
     } else if (auto item = std::dynamic_pointer_cast<PlaylistHighlight>(clip); item && item->playlist()) {
         m_eventEditWindow = std::make_shared<EditEvents>(item->playlist(), EditEvents::ItemList { item }, false);
