@@ -1,6 +1,8 @@
 // The navigator, the keys and the clicks of the sub-video view.
 #include "subvideo/ui/SubVideoView.h"
 
+#include "drawing/DrawingTool.h"
+#include "drawing/ui/DrawingView.h"
 #include "media/Player.h"
 #include "media/PlayerItem.h"
 #include "subvideo/SubVideoHighlight.h"
@@ -138,7 +140,9 @@ bool SubVideoView::handleNavigationKey(QKeyEvent* event)
 
 void SubVideoView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
+    // While the drawing tool is on, a click on the picture is the tool's (one it passes on included).
+    const bool drawing = m_drawingView && m_drawingView->isVisible() && m_drawingView->drawingTool()->isEnabled();
+    if (event->button() == Qt::LeftButton && !drawing) {
         togglePlayback();
         m_mouseDownPosition = event->scenePosition().toPoint();
         m_dragStarted = false;

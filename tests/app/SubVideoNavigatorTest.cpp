@@ -174,7 +174,8 @@ TEST_F(SubVideoNavigator, TabAndShiftTabMoveBetweenEntries)
     EXPECT_EQ(view->currentHighlight(), entries[1]);
     ASSERT_TRUE(waitUntil([&] { return near(now(view), entries[1]->start()); }));
 
-    // A click on the picture plays, a second one pauses.
+    // With the drawing tool off, a click on the picture plays, a second one pauses.
+    window()->switchDrawingToolOff();
     QWidget* picture = view->childAt(view->rect().center());
     ASSERT_NE(picture, nullptr);
     const QPoint at = picture->mapFrom(view, view->rect().center());
@@ -222,6 +223,7 @@ TEST_F(SubVideoNavigator, AStillFrameHoldsThePictureAndGoesAgain)
     // With QUORLANE_SCREENSHOT_DIR set, the window with its navigator and the marked hold is written there.
     if (const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
         window()->window()->resize(1180, 620);
+        window()->videoControls()->updatePosition(entry->start() + 2.5);
         ASSERT_TRUE(waitUntil([&] { return window()->navigatorViewController()->cell(2)->hasPicture(); }));
         spinEventLoop(500);
         QDir().mkpath(shots);
