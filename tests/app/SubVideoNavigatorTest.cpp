@@ -7,6 +7,7 @@
 #include "platform/UndoManager.h"
 #include "playlist/Playlist.h"
 #include "project/SubVideo.h"
+#include "services/Functions.h"
 #include "services/UserNotifications.h"
 #include "subvideo/SubVideoHighlight.h"
 #include "subvideo/SubVideoThumbnails.h"
@@ -23,6 +24,7 @@
 #include "timeline/ui/EditEvents.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -380,6 +382,30 @@ TEST_F(SubVideoNavigator, DraggedOutTheEntriesBecomeOnePlayableMovie)
     ASSERT_FALSE(probed.isEmpty());
     EXPECT_NEAR(probed.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(),
         3.1 + 2.1 + 1.1, 0.1);
+
+    // Without its videos the export fails: the reason is told and no movie is left for a drop.
+    const auto movies = [] {
+        QStringList found;
+        QDirIterator it(Functions::temporaryItemsURL(QStringLiteral("dragOut")), { QStringLiteral("*.mov") },
+            QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    };
+    const QStringList before = movies();
+    for (const char* name : { "wide.mp4", "close.mp4" })
+        ASSERT_TRUE(QFile::remove(QDir(document->fileUrl()).filePath(QStringLiteral("videos/") + QString::fromLatin1(name)))
+            || QFile::remove(folder.filePath(QString::fromLatin1(name))));
+    ended = false;
+    ASSERT_TRUE(view->exportDragOutMovie([&](const QString& made, const std::optional<QString>& why) {
+        ended = true;
+        file = made;
+        failure = why;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 120000));
+    EXPECT_TRUE(failure.has_value());
+    EXPECT_TRUE(file->isEmpty());
+    EXPECT_EQ(movies(), before);
 }
 
 TEST_F(SubVideoNavigator, ClosingAsksWhatBecomesOfTheMarkedHighlights)
