@@ -60,13 +60,13 @@ void SubVideoThumbnails::start(const PlayerItem& item, std::vector<Request> requ
     }
     auto finished = [this, run] {
         runOnMain([this, run] {
-            if (m_run == run)
+            // `this` lives while its run is not cancelled: the destructor cancels.
+            if (!run->cancelled && m_run == run)
                 m_run.reset();
         });
     };
     auto keep = [this, run, delivered](double start, QImage image) {
         runOnMain([this, run, delivered, start, image = std::move(image)] {
-            // `this` lives while its run is the current one: the destructor cancels.
             if (run->cancelled || m_run != run)
                 return;
             m_images[key(start)] = image;

@@ -30,12 +30,9 @@ void SubVideoView::setupNavigatorThumbnails()
         return;
     if (m_thumbnails->isEmpty() && !m_thumbnails->isRunning() && !m_highlights.empty()) {
         auto item = m_player ? m_player->currentItem() : nullptr;
-        if (item) {
-            QPointer<SubVideoView> self(this);
-            m_thumbnails->start(*item, SubVideoThumbnails::requestsFor(m_highlights), [self](double, const QImage&) {
-                (void)self; // the rows ask again by themselves
-            });
-        }
+        // The rows ask again until their pictures are in.
+        if (item)
+            m_thumbnails->start(*item, SubVideoThumbnails::requestsFor(m_highlights));
     }
     if (!m_navigator)
         return;
