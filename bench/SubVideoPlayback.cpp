@@ -2,11 +2,15 @@
 // highlights" for 100 highlights to the first frame drawn, and 60 s of 1x playback of three 20 s highlights in a
 // 1280-px window (frames dropped, as the player counts them, and the time a tick takes to bring the current frame
 // on screen). A third case plays 60 s of a 20-item playlist with repeat and pause settings beside the same playlist
-// without them, and times a layout switch's first frame against the window's own first frame.
+// without them, and times a layout switch's first frame against the window's own first frame. The navigator cases
+// time the pictures of 500 highlights against ffmpeg's command line making the same 500 frames, the first 20 against
+// decoding those frames alone with the same grabber, and count the frames dropped while playing with the navigator
+// open against without it.
 #include "app/ui/SubVideoWindowController.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
 #include "export/VideoCompilation.h"
+#include "media/FrameGrabber.h"
 #include "media/Player.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
@@ -17,6 +21,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "subvideo/SubVideoHighlight.h"
+#include "subvideo/SubVideoThumbnails.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "timeline/Highlight.h"
@@ -24,6 +29,7 @@
 #include "timeline/Timeline.h"
 #include "video/Angle.h"
 #include "video/AngleLayout.h"
+#include "video/AngleVideo.h"
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
 
@@ -33,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -266,5 +273,121 @@ void BM_SubVideoPlaylistPresentation(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SubVideoPlaylistPresentation)->Iterations(1)->Unit(benchmark::kSecond);
+
+SubVideoWindowController* windowOf(TwoAngleProject& project)
+{
+    return dynamic_cast<SubVideoWindowController*>(project.document->subVideos().back()->windowController());
+}
+
+void BM_SubVideoNavigatorThumbnails(benchmark::State& state)
+{
+    installWindows();
+    Preferences::set(P::Playback::Sub::showNavigatorSubVideo, false);
+    for (auto _ : state) {
+        TwoAngleProject project;
+        if (!project.make()) {
+            state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+            return;
+        }
+        constexpr int count = 500;
+        constexpr double length = 0.1;
+        SubVideoView* view = project.open(count, length);
+        while (view && !(view->playerReadyToPlay() && view->playerLayersReadyToPlay()))
+            spinLoop(1);
+        if (!view || view->highlights().size() != size_t(count)) {
+            state.SkipWithError("no window");
+            return;
+        }
+        std::vector<double> middles;
+        for (const auto& entry : view->highlights())
+            middles.push_back(entry->highlight()->start() + length / 2);
+
+        QElapsedTimer timer;
+        timer.start();
+        windowOf(project)->toggleNavigator();
+        double firstTwenty = 0;
+        while (view->thumbnails().count() < size_t(count) && timer.elapsed() < 600000) {
+            spinLoop(1);
+            if (firstTwenty == 0) {
+                bool all = true;
+                for (int i = 0; i < 20 && all; ++i)
+                    all = view->thumbnail(view->highlights()[size_t(i)]->start()).has_value();
+                if (all)
+                    firstTwenty = double(timer.nsecsElapsed()) / 1e6;
+            }
+        }
+        const double allMs = double(timer.nsecsElapsed()) / 1e6;
+
+        // The same 500 frames from ffmpeg's command line, one run a frame, of the first angle's file.
+        const QString file = project.document->projectAngles().angles()->items.front()->videos().front()->url;
+        timer.restart();
+        for (double time : middles) {
+            QProcess ffmpeg;
+            ffmpeg.start(QStringLiteral("ffmpeg"),
+                { "-v", "error", "-ss", QString::number(time, 'f', 3), "-i", file, "-frames:v", "1", "-vf",
+                    "scale=160:-1", "-f", "null", "-" });
+            ffmpeg.waitForFinished(60000);
+        }
+        const double ffmpegMs = double(timer.nsecsElapsed()) / 1e6;
+
+        // The first 20 frames alone, decoded by the same grabber, of both angles.
+        timer.restart();
+        for (const auto& angle : project.document->projectAngles().angles()->items) {
+            FrameGrabber::Options options;
+            options.maximumSize = SubVideoThumbnails::maximumSize;
+            auto grabber = FrameGrabber::open(angle->videos().front()->url, options);
+            if (!grabber)
+                continue;
+            for (int i = 0; i < 20; ++i)
+                (void)(*grabber)->frameAt(MediaTime::fromSeconds(middles[size_t(i)], 600000));
+        }
+        const double grabberMs = double(timer.nsecsElapsed()) / 1e6;
+
+        state.counters["all_500_ms"] = allMs;
+        state.counters["ffmpeg_500_ms"] = ffmpegMs;
+        state.counters["all_vs_ffmpeg"] = ffmpegMs > 0 ? allMs / ffmpegMs : 0;
+        state.counters["first_20_ms"] = firstTwenty;
+        state.counters["grabber_20_ms"] = grabberMs;
+        state.counters["first_20_vs_grabber"] = grabberMs > 0 ? firstTwenty / grabberMs : 0;
+        project.document->close();
+    }
+}
+BENCHMARK(BM_SubVideoNavigatorThumbnails)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_SubVideoNavigatorPlayback(benchmark::State& state)
+{
+    installWindows();
+    Preferences::set(P::Playback::Sub::showNavigatorSubVideo, false);
+    for (auto _ : state) {
+        std::vector<double> dropped;
+        for (bool withNavigator : { false, true }) {
+            TwoAngleProject project;
+            if (!project.make()) {
+                state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+                return;
+            }
+            SubVideoView* view = project.open(200, 0.3);
+            while (view && !(view->playerReadyToPlay() && view->playerLayersReadyToPlay()))
+                spinLoop(1);
+            if (!view) {
+                state.SkipWithError("no window");
+                return;
+            }
+            if (withNavigator)
+                windowOf(project)->toggleNavigator(); // its pictures are made while the window plays
+            spinLoop(500);
+            const Player::Statistics before = view->player()->statistics();
+            view->togglePlayback();
+            spinLoop(30000);
+            view->togglePlayback();
+            const Player::Statistics after = view->player()->statistics();
+            dropped.push_back(double(after.framesDropped - before.framesDropped));
+            project.document->close();
+        }
+        state.counters["frames_dropped_without"] = dropped[0];
+        state.counters["frames_dropped_with_navigator"] = dropped[1];
+    }
+}
+BENCHMARK(BM_SubVideoNavigatorPlayback)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -90,18 +90,26 @@ void QorlExportRow::run()
 
 void QorlExportRow::exportOnMain()
 {
-    if (isCancelled)
+    const auto refuse = [this](const QString& reason) {
+        if (auto told = std::exchange(onEnd, {}))
+            told(reason);
+    };
+    if (isCancelled) {
+        refuse(rowStatus("Cancelled"));
         return;
+    }
     if (!url) {
         error = true;
         reload(QStringLiteral("button"));
         setStatus(rowStatus("No url set"));
+        refuse(status());
         return;
     }
     if (!playerItem || !composition) {
         error = true;
         reload(QStringLiteral("button"));
         setStatus(rowStatus("No player item"));
+        refuse(status());
         return;
     }
     error = false;
@@ -127,6 +135,8 @@ void QorlExportRow::handleReport(const std::shared_ptr<const Error>& failure, fl
 {
     if (isCancellation(failure)) {
         setStatus(rowStatus("Cancelled"));
+        if (auto told = std::exchange(onEnd, {}))
+            told(rowStatus("Cancelled"));
         return;
     }
     if (failure) {
@@ -137,6 +147,8 @@ void QorlExportRow::handleReport(const std::shared_ptr<const Error>& failure, fl
             localizedString("Could not export: %@", "error text on notification during video export with name",
                 FormatArgument(name())));
         cleanUp(Media::keepForRetry);
+        if (auto told = std::exchange(onEnd, {}))
+            told(failure->localizedDescription());
         return;
     }
     if (value != 1) {
@@ -150,6 +162,8 @@ void QorlExportRow::handleReport(const std::shared_ptr<const Error>& failure, fl
     setProgress(1);
     UserNotifications::postOpenURL(localizedString("Finished exporting", "Notification during video export"), *url);
     cleanUp(Media::release);
+    if (auto told = std::exchange(onEnd, {}))
+        told(std::nullopt);
 }
 
 void QorlExportRow::cleanUp(Media media)

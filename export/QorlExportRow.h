@@ -2,7 +2,11 @@
 
 #include "export/ExportRow.h"
 
+#include <QString>
+
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AngleLayoutPlayerItem;
@@ -43,6 +47,8 @@ public:
     bool exportWithOverlay = true;
     bool exportWithDrawings = true;
     bool exportWithAudio = true;
+    // Told once on the main thread when the export ends: completed, or the reason it did not (cancelled, failed).
+    std::function<void(const std::optional<QString>& failure)> onEnd;
 
 protected:
     void run() override;

@@ -1,6 +1,19 @@
 #include "app/ui/SubVideoWindowController.h"
 
 #include "drawing/ui/DrawingView.h"
+#include "export/ui/ExportPanels.h"
+#include "media/Player.h"
+#include "platform/Dispatch.h"
+#include "platform/ModalResponse.h"
+#include "playlist/PlaylistHighlight.h"
+#include "project/ProjectDocument.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "subvideo/SubVideoHighlight.h"
+#include "subvideo/ui/SubVideoNavigatorViewController.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
 #include "platform/AlertStyle.h"
 #include "project/SubVideo.h"
 #include "services/Functions.h"
@@ -12,6 +25,7 @@
 
 #include <QAction>
 #include <QPointer>
+#include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -24,12 +38,22 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_subVideoViewController = new SubVideoViewController(window);
-    layout->addWidget(m_subVideoViewController, 1);
+    m_splitter = new QSplitter(Qt::Horizontal, window);
+    m_splitter->setObjectName(QStringLiteral("subVideoSplitView"));
+    m_navigator = new SubVideoNavigatorViewController(m_splitter);
+    m_navigator->hide();
+    m_splitter->addWidget(m_navigator);
+    m_subVideoViewController = new SubVideoViewController(m_splitter);
+    m_splitter->addWidget(m_subVideoViewController);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setCollapsible(1, false);
+    layout->addWidget(m_splitter, 1);
     m_videoControls = new SubVideoVideoControlsViewController(window);
     layout->addWidget(m_videoControls);
     SubVideoView* view = m_subVideoViewController->subVideoView();
     view->setDelegate(m_videoControls);
+    view->setNavigator(m_navigator);
+    connect(m_subVideoViewController, &SubVideoViewController::closeRequested, this, [this] { close(); });
     QPointer<SubVideoWindowController> self(this);
     connect(view, &SubVideoView::closeRequested, this, [self] {
         if (self)
@@ -45,6 +69,34 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
     nextAngle->setShortcutContext(Qt::WindowShortcut);
     connect(nextAngle, &QAction::triggered, view, &SubVideoView::switchToNextAngle);
     window->addAction(nextAngle);
+
+    const auto addAction = [window](const QString& title, const char* name, QKeySequence keys) {
+        auto* action = new QAction(title, window);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(action);
+        return action;
+    };
+    m_navigatorAction = addAction(localized("Show navigator", "Menu item"), "toggleNavigator",
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
+    m_navigatorAction->setCheckable(true);
+    connect(m_navigatorAction, &QAction::triggered, this, [this] { toggleNavigator(); });
+    connect(addAction(localized("Add to playlist", "Menu item"), "addSelectedToPlaylist",
+                QKeySequence(Qt::CTRL | Qt::Key_P)),
+        &QAction::triggered, view, [view] { view->addToPlaylist(); });
+    connect(addAction(localized("Edit comment", "Menu item"), "editComment", QKeySequence(Qt::CTRL | Qt::Key_K)),
+        &QAction::triggered, view, &SubVideoView::editComment);
+    connect(addAction(localized("Add/remove events", "Menu item"), "addRemoveEvents",
+                QKeySequence(Qt::CTRL | Qt::Key_E)),
+        &QAction::triggered, view, [view] { view->editEvents(); });
+    connect(addAction(localized("Export video", "Menu item"), "exportVideo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
+        &QAction::triggered, this, [this] { exportVideo(); });
+    connect(addAction(localized("Remove all drawings", "Menu item"), "removeAllDrawings", QKeySequence()),
+        &QAction::triggered, this, [this] { removeAllDrawings(false); });
+    connect(addAction(localized("Remove all drawings from all angles", "Menu item"), "removeAllDrawingsFromAllAngles",
+                QKeySequence()),
+        &QAction::triggered, this, [this] { removeAllDrawings(true); });
     setWindow(window);
 }
 
@@ -70,6 +122,141 @@ SubVideoView* SubVideoWindowController::subVideoView() const
     return m_subVideoViewController ? m_subVideoViewController->subVideoView() : nullptr;
 }
 
+SubVideoNavigatorViewController* SubVideoWindowController::navigatorViewController() const
+{
+    return m_navigator;
+}
+
+void SubVideoWindowController::toggleNavigator()
+{
+    if (!m_navigator)
+        return;
+    const bool shown = !m_navigator->isVisible();
+    m_navigator->setVisible(shown);
+    m_navigatorAction->setChecked(shown);
+    Preferences::set(QString::fromLatin1(PreferenceIdentifier::Playback::Sub::showNavigatorSubVideo), shown);
+    if (shown)
+        if (SubVideoView* view = subVideoView())
+            view->setupNavigatorThumbnails();
+}
+
+void SubVideoWindowController::removeAllDrawings(bool allAngles)
+{
+    SubVideoView* view = subVideoView();
+    if (!view)
+        return;
+    const QString question = allAngles
+        ? localized("Are you sure you want to remove all still frames and drawing objects from all angle layouts in "
+                    "the open highlights in the sub video window? This can not be undone!",
+              "remove all drawings in all angles in subvideo")
+        : localized("Are you sure you want to remove all still frames and drawing objects from the currently "
+                    "selected angle layout in the open highlights in the sub video window? This can not be undone!",
+              "remove all drawings in subvideo");
+    QPointer<SubVideoView> shown(view);
+    Functions::confirmAsync(question, window(), [shown, allAngles](bool yes) {
+        if (!yes || !shown || shown->highlights().empty() || !shown->player())
+            return;
+        for (const auto& entry : shown->highlights()) {
+            const auto& clip = entry->highlight();
+            if (!clip)
+                continue;
+            if (allAngles) {
+                clip->setStillFramesInAngle({});
+                entry->setAnimatedDrawingInAngle(AnimatedDrawingInAngle {});
+            } else {
+                clip->setStillFramesInCurrentAngle({});
+                clip->setAnimatedDrawingInCurrentAngle(nullptr);
+            }
+            clip->saveDocument();
+        }
+        shown->reloadComposition(shown->player() ? shown->player()->currentTime().seconds() : 0);
+    });
+}
+
+void SubVideoWindowController::exportVideo()
+{
+    SubVideoView* view = subVideoView();
+    if (!view || view->highlights().empty())
+        return;
+    std::vector<std::shared_ptr<HighlightProtocol>> highlights(view->highlights().begin(), view->highlights().end());
+    ExportPanels::exportHighlightsAsVideo(highlights, view->title, window());
+}
+
+bool SubVideoWindowController::windowShouldClose()
+{
+    SubVideoView* view = subVideoView();
+    if (!view || m_marksSettled)
+        return true;
+    if (view->drawingToolObjectTracking())
+        return false;
+    std::vector<std::shared_ptr<SubVideoHighlight>> marked;
+    for (const auto& entry : view->highlights())
+        if (entry->markForRemoval)
+            marked.push_back(entry);
+    if (marked.empty())
+        return true;
+    const bool playlistItems = dynamic_cast<const PlaylistHighlight*>(marked.front()->highlight().get()) != nullptr;
+    const QString count = QString::number(marked.size());
+    const QString message = playlistItems
+        ? localized("You have marked %@ highlights to be remove. Do you want to remove the selected highlights from "
+                    "the playlist, hide them in the playlist or cancel the action?",
+              "when a user has marked highlights for removal in a (standalone) playlist. arg = amount of highlights",
+              count)
+        : localized("You have marked %@ highlights to be remove. Are you sure you want to do this now?",
+              "when a user has marked highlights for removal in the timeline. arg = amount of highlights", count);
+    QStringList buttons { localized("Remove", "remove button") };
+    if (playlistItems)
+        buttons << localized("Hide",
+            "Hide button for when the user is asked to remove of highlights that where marked for removal!");
+    buttons << localized("Cancel", "cancel button");
+    QPointer<SubVideoWindowController> self(this);
+    Functions::showAlertWithButtons(message, buttons, AlertStyle::informational, window(), [self, marked, playlistItems](int answer) {
+        if (!self)
+            return;
+        MarkedChoice choice = MarkedChoice::keep;
+        if (answer == ModalResponse::firstButton)
+            choice = MarkedChoice::remove;
+        else if (answer == ModalResponse::firstButton + 1)
+            choice = playlistItems ? MarkedChoice::hide : MarkedChoice::unmark;
+        self->handleMarkedForRemoval(marked, choice);
+    });
+    return false;
+}
+
+void SubVideoWindowController::handleMarkedForRemoval(
+    const std::vector<std::shared_ptr<SubVideoHighlight>>& marked, MarkedChoice choice)
+{
+    if (choice == MarkedChoice::remove) {
+        for (const auto& entry : marked) {
+            const auto& clip = entry->highlight();
+            if (auto item = std::dynamic_pointer_cast<PlaylistHighlight>(clip)) {
+                item->removeFromParent();
+            } else if (auto highlight = std::dynamic_pointer_cast<Highlight>(clip)) {
+                if (auto row = highlight->row()) {
+                    row->removeHighlight(highlight);
+                    QPointer<ProjectDocument> project(subVideoView() ? subVideoView()->mainDocument() : nullptr);
+                    runOnMain([project] {
+                        if (project)
+                            project->refreshTimelineNow(true);
+                    });
+                }
+            }
+        }
+    } else if (choice == MarkedChoice::hide) {
+        // Hide (playlist items): they stay in the playlist, out of presentations.
+        for (const auto& entry : marked) {
+            if (auto item = std::dynamic_pointer_cast<PlaylistHighlight>(entry->highlight()))
+                item->presentationEnabled = false;
+            entry->markForRemoval = false;
+        }
+    } else if (choice == MarkedChoice::unmark) {
+        for (const auto& entry : marked)
+            entry->markForRemoval = false;
+    }
+    m_marksSettled = true;
+    close();
+}
+
 void SubVideoWindowController::setOwner(ProjectDocument* project, std::weak_ptr<SubVideo> subvideo)
 {
     m_subvideo = subvideo;
@@ -88,6 +275,11 @@ void SubVideoWindowController::switchDrawingToolOff()
 void SubVideoWindowController::showWindow()
 {
     SkinnedWindowController::showWindow();
+    auto subvideo = m_subvideo.lock();
+    if (subvideo && !subvideo->resizing()
+        && Preferences::getBool(QString::fromLatin1(PreferenceIdentifier::Playback::Sub::showNavigatorSubVideo), true)
+        && m_navigator && !m_navigator->isVisible())
+        toggleNavigator();
     if (m_subVideoViewController)
         m_subVideoViewController->setFocus();
 }
@@ -151,8 +343,14 @@ void SubVideoWindowController::windowWillClose()
     if (m_closed)
         return;
     m_closed = true;
-    if (SubVideoView* view = subVideoView())
+    if (SubVideoView* view = subVideoView()) {
+        // A resized range is kept as the window goes; an empty one is refused and said so.
+        if (auto refused = view->commitResize()) {
+            ProjectDocument* project = view->mainDocument();
+            Functions::showMessage(*refused, AlertStyle::warning, project ? project->windowForSheet() : nullptr);
+        }
         view->tearDown();
+    }
     if (auto subvideo = m_subvideo.lock())
         subvideo->detach();
     SkinnedWindowController::windowWillClose();

@@ -7,6 +7,9 @@
 
 #include <memory>
 
+class QAction;
+class QSplitter;
+class SubVideoNavigatorViewController;
 class SubVideoVideoControlsViewController;
 class SubVideoView;
 class SubVideoViewController;
@@ -22,6 +25,18 @@ public:
     SubVideoViewController* subVideoViewController() const;
     SubVideoVideoControlsViewController* videoControls() const;
     SubVideoView* subVideoView() const;
+    SubVideoNavigatorViewController* navigatorViewController() const;
+    QAction* navigatorAction() const { return m_navigatorAction; }
+
+    // Shows or hides the navigator and keeps the choice ("showNavigatorSubVideo").
+    void toggleNavigator();
+    // After the question, the still frames and drawings of the entries go: of their current layout, or of all.
+    void removeAllDrawings(bool allAngles);
+    void exportVideo();
+    // Before the window closes: what becomes of the entries marked for removal; the window then closes without
+    // asking again.
+    enum class MarkedChoice { remove, hide, unmark, keep };
+    void handleMarkedForRemoval(const std::vector<std::shared_ptr<SubVideoHighlight>>& marked, MarkedChoice choice);
     std::shared_ptr<SubVideo> subvideo() const { return m_subvideo.lock(); }
 
     // SubVideoWindow
@@ -39,11 +54,17 @@ public:
     void showMessage(const QString& message) override;
 
 protected:
+    bool windowShouldClose() override;
     void windowWillClose() override;
 
 private:
     QPointer<SubVideoViewController> m_subVideoViewController;
     QPointer<SubVideoVideoControlsViewController> m_videoControls;
     std::weak_ptr<SubVideo> m_subvideo;
+    QPointer<SubVideoNavigatorViewController> m_navigator;
+    QSplitter* m_splitter = nullptr;
+    QAction* m_navigatorAction = nullptr;
     bool m_closed = false;
+    // The question about marked entries was answered: the next close goes through.
+    bool m_marksSettled = false;
 };

@@ -25,7 +25,9 @@
 #include "subvideo/DisplayLink.h"
 #include "subvideo/SubVideoFieldMask.h"
 #include "subvideo/SubVideoHighlight.h"
+#include "subvideo/SubVideoThumbnails.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
+#include "subvideo/ui/SubVideoNavigatorViewController.h"
 #include "subvideo/ui/SubVideoOverlayLabel.h"
 #include "subvideo/ui/SubVideoPictureView.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
@@ -171,6 +173,7 @@ SubVideoView::SubVideoView(QWidget* parent)
     , m_videoOutput(std::make_shared<VideoOutput>())
     , m_videoOutputQueue(std::make_shared<SerialQueue>("com.Quorlane.videoOutputQueue"))
     , m_shared(std::make_shared<Shared>())
+    , m_thumbnails(std::make_unique<SubVideoThumbnails>())
 {
     setObjectName(QStringLiteral("SubVideoView"));
     m_drawingsDelegate = std::make_shared<DrawingsDelegate>(this);
@@ -407,6 +410,7 @@ void SubVideoView::removeTimeObserver()
 
 void SubVideoView::loadPlayerItem(std::shared_ptr<PlayerItem> item, std::optional<std::vector<double>> starts)
 {
+    cancelNavigatorThumbnails();
     removeTimeObserver();
     m_player = std::make_shared<Player>(item);
     ++m_playerGeneration;
@@ -483,6 +487,8 @@ void SubVideoView::loadPlayerItem(std::shared_ptr<PlayerItem> item, std::optiona
         }
     }
     m_subVideoPlayer->seekToSeconds(0);
+    if (m_navigator && m_navigator->isVisible())
+        setupNavigatorThumbnails();
 }
 
 void SubVideoView::setUpCustomVideoLayers()
@@ -794,6 +800,7 @@ void SubVideoView::tearDown()
     if (m_tornDown)
         return;
     m_tornDown = true;
+    cancelNavigatorThumbnails();
     // 1-2: stop the link and the player, hide.
     if (m_displayLink)
         m_displayLink->invalidate();

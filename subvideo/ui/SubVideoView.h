@@ -40,6 +40,12 @@ class MultiAngleButton;
 class PlaylistHighlight;
 class SubVideoOverlayLabel;
 class SubVideoPictureView;
+class SubVideoNavigatorViewController;
+class SubVideoThumbnails;
+class QKeyEvent;
+class StillFrameTimeRange;
+class EditEvents;
+class Playlist;
 
 // The player view of a sub-video window. It plays the window's entries as one composition, the entries end to end
 // as the player's item lays them, follows the play head (the current entry, the drawing tool's time), and draws
@@ -193,17 +199,88 @@ public:
     bool layoutSwitchPending() const { return bool(m_statusCallback) || bool(m_layoutAfterSeek); }
     int layoutSwitchCount() const { return m_layoutSwitchCount; }
 
+    // --- the navigator (SubVideoViewNavigator.cpp)
+    void setNavigator(SubVideoNavigatorViewController* navigator);
+    SubVideoNavigatorViewController* navigator() const;
+    // The navigator is shown or a new item was loaded: pictures for the entries that have none, the navigator's
+    // rows, the playing one selected.
+    void setupNavigatorThumbnails();
+    void cancelNavigatorThumbnails();
+    const SubVideoThumbnails& thumbnails() const { return *m_thumbnails; }
+    // The picture of the entry starting at exactly `seconds`, or none yet.
+    std::optional<QImage> thumbnail(double seconds) const;
+    // A chosen row: playback moves to the entry's start and goes on at the rate it had (or stays paused).
+    void selectNavigatorHighlight(const std::shared_ptr<SubVideoHighlight>& entry);
+    // Tab (or Shift+Tab with `backwards`): the next (previous) entry; while resizing, the other range handle.
+    void jumpToAdjacentHighlight(bool backwards);
+    // Pauses, runs `work`, and plays on at the rate the player had.
+    void performWhilePaused(const std::function<void()>& work);
+    // The window's navigation keys (Tab, Shift+Tab, Space); true when the key was one of them.
+    bool handleNavigationKey(QKeyEvent* event);
+    // Delete: the current entry's mark for removal flips; `marked` sets it.
+    void toggleMarkForRemoval();
+    void setMarkForRemoval(bool marked);
+
+    // --- still frames (SubVideoViewStillFrames.cpp)
+    // The file of the still picture `uuid` in the package's still-frame folder (made when asked); none without a
+    // saved project or stand-alone playlist.
+    std::optional<QString> stillFrameURL(const QUuid& uuid, bool createFolder) const;
+    // The picture on screen, cut to the current layout's render size, stored as PNG; its identity, or none.
+    std::optional<QUuid> frameImagePNG();
+    // The still-frame command: pauses, stores the picture on screen and holds the current entry there for
+    // `duration` seconds, re-timing its drawings; the composition is rebuilt at the same picture. False when
+    // nothing plays here (or while resizing).
+    bool addStillFrameAtCurrentTime(double duration);
+    // The hold length the drawing toolbar keeps ("DrawingToolStillFrameDuration").
+    static double defaultStillFrameDuration();
+    // Takes the current entry's still frame equal to `stillFrame` out again, with its picture and the drawings
+    // made on it; false when the entry has none such.
+    bool removeStillFrame(const StillFrameTimeRange& stillFrame);
+    // Rebuilds the composition of the entries (their lengths changed) and shows composition time `time`, paused.
+    void reloadComposition(double time);
+
+    // --- actions on the entry under the play head (SubVideoViewActions.cpp)
+    // Into the playlist selected in the project window (false without one), or, in a project without playlists,
+    // into a new one whose name is asked for.
+    bool addToPlaylist();
+    bool addHighlightTo(const std::shared_ptr<Playlist>& playlist, const std::shared_ptr<SubVideoHighlight>& entry);
+    // The answer of the name prompt: nothing after Cancel.
+    void createPlaylistAndAdd(const std::optional<QString>& name);
+    void editComment();
+    // A text of only blanks removes the comment; an unchanged one stores nothing. Playback goes on at `rate`.
+    void commentEdited(const std::optional<QString>& text, const std::optional<QString>& old,
+        const std::shared_ptr<SubVideoHighlight>& entry, std::optional<double> rate);
+    // The events sheet for the entry's highlight; false when it lost its row, timeline or playlist.
+    bool editEvents();
+    const std::shared_ptr<EditEvents>& eventEditWindow() const { return m_eventEditWindow; }
+    // While resizing: the range of the controls becomes the highlight's, its drawings re-timed, as one undo step.
+    // The message when the range is empty (nothing changes).
+    std::optional<QString> commitResize();
+
+    // --- drag-out (SubVideoViewDragOut.cpp)
+    // The movie's name: the title made safe for a file name, else "export", with ".mov".
+    QString dragOutFileName() const;
+    // Exports the entries as one movie into a fresh temporary folder; `done` gets the file, or the reason there is
+    // none (then no file is left). False when an export is already under way.
+    bool exportDragOutMovie(std::function<void(const QString& file, const std::optional<QString>& failure)> done);
+
     // When the window closes: stops the link and the player, saves the owner, lets go of the entries and the
     // observers. Afterwards notifications reaching the view do nothing.
     void tearDown();
 
 signals:
     void fieldColourWarningChanged(bool visible);
+    // The current entry is (or is no longer) marked for removal.
+    void markForRemovalChanged(bool marked);
     // The view has nothing to play and asks its window to close.
     void closeRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A click plays or pauses; a drag from the picture takes the entries out as a movie file.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     struct Shared;
@@ -227,6 +304,10 @@ private:
     void placeAngleNames();
     void hideVideoForPicture();
     void resumeAfterLayoutSwitch(double time, double rate);
+    // After a dialog: plays on at `rate` once the player prerolled; paused when it was.
+    void resumeRate(std::optional<double> rate);
+    void beginDragOut();
+    void startDrag(const QString& file);
 
     // Outlets.
     QPointer<SubVideoVideoControlsViewController> m_delegate;
@@ -292,4 +373,13 @@ private:
     bool m_endingEntry = false;
     std::vector<UserDefaults::ObservationToken> m_settingsTokens;
     int m_layoutSwitchCount = 0;
+    // Navigator.
+    std::unique_ptr<SubVideoThumbnails> m_thumbnails;
+    QPointer<SubVideoNavigatorViewController> m_navigator;
+    // Where the mouse went down over the picture (window coordinates), until it goes up.
+    std::optional<QPoint> m_mouseDownPosition;
+    bool m_dragStarted = false;
+    std::shared_ptr<EditEvents> m_eventEditWindow;
+    bool m_dragOutExporting = false;
+    QString m_dragOutFile;
 };

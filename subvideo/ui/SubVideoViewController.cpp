@@ -8,7 +8,9 @@
 #include "subvideo/ui/SubVideoView.h"
 
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 SubVideoViewController::SubVideoViewController(QWidget* parent)
@@ -37,6 +39,29 @@ SubVideoViewController::SubVideoViewController(QWidget* parent)
         QStringLiteral("QLabel { background: rgba(0, 0, 0, 160); color: white; padding: 4px; }"));
     m_fieldColourWarningView->setWordWrap(true);
     m_fieldColourWarningView->hide();
+    m_markForRemovalView = new QWidget(this);
+    m_markForRemovalView->setObjectName(QStringLiteral("markForRemovalView"));
+    m_markForRemovalView->setStyleSheet(QStringLiteral("#markForRemovalView { background: rgba(160, 30, 30, 200); }"
+                                                       " QLabel { color: white; padding: 4px; }"));
+    auto* banner = new QHBoxLayout(m_markForRemovalView);
+    banner->setContentsMargins(4, 2, 4, 2);
+    banner->addWidget(new QLabel(localized("This highlight is marked for removal.",
+                                     "banner over the sub video while its highlight is marked for removal"),
+        m_markForRemovalView));
+    auto* unmark = new QPushButton(localized("Keep", "button that takes the mark for removal off"), m_markForRemovalView);
+    unmark->setObjectName(QStringLiteral("unmarkForRemoval"));
+    unmark->setFocusPolicy(Qt::NoFocus);
+    banner->addWidget(unmark);
+    m_markForRemovalView->hide();
+    connect(unmark, &QPushButton::clicked, this, [this] {
+        if (m_subVideoView)
+            m_subVideoView->setMarkForRemoval(false);
+    });
+    connect(m_subVideoView, &SubVideoView::markForRemovalChanged, m_markForRemovalView, [this](bool marked) {
+        m_markForRemovalView->setVisible(marked);
+        if (marked)
+            placeWarning();
+    });
     connect(m_subVideoView, &SubVideoView::fieldColourWarningChanged, m_fieldColourWarningView, [this](bool visible) {
         m_fieldColourWarningView->setVisible(visible);
         if (visible)
@@ -56,19 +81,40 @@ void SubVideoViewController::setDrawingToolEnabled(bool enabled)
     m_subVideoView->updateDrawingUnderAvailability();
 }
 
+bool SubVideoViewController::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && handleSubVideoKeys(key)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QorlViewController::event(event);
+}
+
 void SubVideoViewController::keyPressEvent(QKeyEvent* event)
 {
-    DrawingView* drawingView = m_subVideoView ? m_subVideoView->drawingView() : nullptr;
-    if (drawingView && drawingView->drawingTool()->isEnabled() && drawingView->handleKeyDown(event)) {
-        event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Space && m_subVideoView) {
-        m_subVideoView->togglePlayback();
+    if (handleSubVideoKeys(event)) {
         event->accept();
         return;
     }
     QorlViewController::keyPressEvent(event);
+}
+
+bool SubVideoViewController::handleSubVideoKeys(QKeyEvent* event)
+{
+    if (!m_subVideoView)
+        return false;
+    // The drawing tool sees keys first: its Escape ends a drawing in progress before the window closes.
+    DrawingView* drawingView = m_subVideoView->drawingView();
+    if (drawingView && drawingView->drawingTool()->isEnabled() && drawingView->handleKeyDown(event))
+        return true;
+    if (event->key() == Qt::Key_Escape) {
+        emit closeRequested();
+        return true;
+    }
+    return m_subVideoView->handleNavigationKey(event);
 }
 
 void SubVideoViewController::resizeEvent(QResizeEvent* event)
@@ -89,4 +135,7 @@ void SubVideoViewController::placeWarning()
     const int top = above && above->isVisible() ? above->geometry().bottom() + 1 : 0;
     m_fieldColourWarningView->move(8, top + 8);
     m_fieldColourWarningView->raise();
+    m_markForRemovalView->adjustSize();
+    m_markForRemovalView->move(std::max(0, (this->width() - m_markForRemovalView->width()) / 2), top + 8);
+    m_markForRemovalView->raise();
 }

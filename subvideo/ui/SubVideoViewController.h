@@ -21,10 +21,22 @@ public:
     DrawingToolMainToolbar* drawingToolMainToolbar() const { return m_drawingToolMainToolbar; }
     DrawingToolSubToolbar* drawingToolSubToolbar() const { return m_drawingToolSubToolbar; }
 
+    QWidget* markForRemovalView() const { return m_markForRemovalView; }
+
+    // The window's keys for the picture: playback, Tab between entries, marking for removal, Escape closes. True
+    // when the key was one of them.
+    bool handleSubVideoKeys(QKeyEvent* event);
+
     // Switches the window's drawing tool to `enabled` (not a toggle) and shows or hides the warning for it.
     void setDrawingToolEnabled(bool enabled);
 
+signals:
+    // Escape: the window is asked to close.
+    void closeRequested();
+
 protected:
+    // Tab and Shift+Tab reach the keys instead of moving the focus.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -33,6 +45,7 @@ private:
 
     QPointer<SubVideoView> m_subVideoView;
     QLabel* m_fieldColourWarningView = nullptr;
+    QWidget* m_markForRemovalView = nullptr;
     DrawingToolMainToolbar* m_drawingToolMainToolbar = nullptr;
     DrawingToolSubToolbar* m_drawingToolSubToolbar = nullptr;
 };

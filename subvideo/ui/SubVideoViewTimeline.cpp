@@ -9,6 +9,7 @@
 #include "playlist/PlaylistHighlight.h"
 #include "subvideo/SubVideoHighlight.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
+#include "subvideo/ui/SubVideoNavigatorViewController.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
@@ -200,6 +201,9 @@ void SubVideoView::setCurrentHighlight(const std::shared_ptr<SubVideoHighlight>&
     m_ignoreNextPresentationSettings = false;
     m_currentHighlight = entry;
     propagateCurrentHighlight();
+    if (m_navigator)
+        m_navigator->selectRow(entry);
+    emit markForRemovalChanged(entry && entry->markForRemoval);
     if (const auto* item = entry ? dynamic_cast<const PlaylistHighlight*>(entry->highlight().get()) : nullptr)
         applySpeedOfCurrentItem(*item);
     QPointer<SubVideoView> self(this);

@@ -46,6 +46,8 @@ struct DrawingWindow {
         Preferences::set(QString::fromLatin1(P::General::moveOrCopyVideo), QStringLiteral("Copy video to project"));
         Preferences::set(QString::fromLatin1(P::Playback::Sub::subVideoAutoPlay), false);
         Preferences::set(QString::fromLatin1(P::DrawingTool::DrawingToolCleanOnPlay), false);
+        // The whole width of the window for the picture: the drawings' sizes below are measured in it.
+        Preferences::set(QString::fromLatin1(P::Playback::Sub::showNavigatorSubVideo), false);
         document = std::make_shared<ProjectDocument>();
         ASSERT_FALSE(projecttest::saveAs(*document, package).has_value());
         document->makeWindowControllers();

@@ -1,0 +1,138 @@
+// Still frames of the sub-video view: the picture on screen stored in the package, the hold added at the play head
+// or taken out again, and the composition rebuilt around it.
+#include "subvideo/ui/SubVideoView.h"
+
+#include "drawing/DrawingTool.h"
+#include "drawing/ui/DrawingView.h"
+#include "export/AngleLayoutPlayerItem.h"
+#include "media/Player.h"
+#include "media/PlayerItem.h"
+#include "playlist/PlaylistHighlight.h"
+#include "project/ProjectDocument.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "subvideo/SubVideoHighlight.h"
+#include "subvideo/SubVideoStillFrames.h"
+#include "video/AngleLayout.h"
+#include "video/ui/PlayerViewCustom.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QPointer>
+#include <QSaveFile>
+
+std::optional<QString> SubVideoView::stillFrameURL(const QUuid& uuid, bool createFolder) const
+{
+    QString package;
+    if (m_mainDocument) {
+        package = m_mainDocument->fileUrl();
+    } else if (m_currentHighlight
+        && dynamic_cast<const PlaylistHighlight*>(m_currentHighlight->highlight().get())) {
+        // A stand-alone playlist's window: the playlist's package.
+        package = m_currentHighlight->documentURL().value_or(QString());
+    }
+    if (package.isEmpty() || !QFileInfo(package).isDir())
+        return std::nullopt;
+    const QString folder = QDir(package).filePath(QString::fromLatin1(StillFrameTimeRange::folderName));
+    if (!QFileInfo(folder).isDir()) {
+        if (!createFolder || !QDir(package).mkdir(QString::fromLatin1(StillFrameTimeRange::folderName)))
+            return std::nullopt;
+    }
+    return StillFrameTimeRange::filePath(package, uuid);
+}
+
+std::optional<QUuid> SubVideoView::frameImagePNG()
+{
+    if (!m_player || !m_player->currentItem())
+        return std::nullopt;
+    std::optional<QImage> frame = frameForCurrentTime();
+    if (!frame || frame->isNull())
+        return std::nullopt;
+    QImage picture = *frame;
+    if (const auto layout = m_currentHighlight ? m_currentHighlight->angleLayout() : nullptr) {
+        const QSize render = layout->renderSize();
+        if (!render.isEmpty() && render != picture.size()) {
+            // The centred part with the render size's aspect ratio, at the render size.
+            const QSize fitted = render.scaled(picture.size(), Qt::KeepAspectRatio);
+            const QRect crop(QPoint((picture.width() - fitted.width()) / 2, (picture.height() - fitted.height()) / 2),
+                fitted);
+            picture = picture.copy(crop).scaled(render, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+    }
+    const QUuid uuid = QUuid::createUuid();
+    const std::optional<QString> path = stillFrameURL(uuid, true);
+    if (!path)
+        return std::nullopt;
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    if (!picture.convertToFormat(QImage::Format_ARGB32).save(&file, "PNG")) {
+        file.cancelWriting();
+        return std::nullopt;
+    }
+    if (!file.commit())
+        return std::nullopt;
+    return uuid;
+}
+
+bool SubVideoView::addStillFrameAtCurrentTime(double duration)
+{
+    if (m_tornDown || m_isResizing || !m_currentHighlight || !m_player || !(duration > 0))
+        return false;
+    pausePlayer();
+    const double now = m_player->currentTime().seconds();
+    const std::optional<QUuid> picture = frameImagePNG();
+    std::vector<std::shared_ptr<DrawingObject>> objects;
+    if (m_drawingView)
+        objects = m_drawingView->drawingTool()->objects();
+    SubVideoStillFrames::addStillFrame(*m_currentHighlight, objects, picture, now - m_currentHighlight->start(), duration);
+    reloadComposition(now);
+    return true;
+}
+
+double SubVideoView::defaultStillFrameDuration()
+{
+    const double stored
+        = Preferences::getDouble(QString::fromLatin1(PreferenceIdentifier::DrawingTool::DrawingToolStillFrameDuration), 0);
+    return stored > 0 ? stored : 4.0;
+}
+
+bool SubVideoView::removeStillFrame(const StillFrameTimeRange& stillFrame)
+{
+    if (m_tornDown || !m_currentHighlight)
+        return false;
+    const StillFrameList stillFrames = m_currentHighlight->stillFrames();
+    const auto found = std::find_if(
+        stillFrames.begin(), stillFrames.end(), [&](const auto& still) { return *still == stillFrame; });
+    if (found == stillFrames.end())
+        return false;
+    const auto [from, to] = SubVideoStillFrames::playbackSpan(stillFrames, size_t(found - stillFrames.begin()));
+    pausePlayer();
+    const double now = m_player ? m_player->currentTime().seconds() : 0;
+    if (!SubVideoStillFrames::removeStillFrame(*m_currentHighlight, stillFrame, from, to))
+        return false;
+    // A play head inside the hold goes to where it began.
+    const double start = m_currentHighlight->start();
+    reloadComposition(now > start + from && now < start + to ? start + from : now > start + to ? now - (to - from) : now);
+    return true;
+}
+
+void SubVideoView::reloadComposition(double time)
+{
+    if (m_tornDown || m_highlights.empty() || !m_player)
+        return;
+    std::vector<std::shared_ptr<HighlightProtocol>> highlights(m_highlights.begin(), m_highlights.end());
+    AngleLayoutPlayerItem builder(std::move(highlights));
+    auto item = builder.makeComposition(m_isResizing);
+    if (!item)
+        return;
+    m_subVideoPlayer->setPlayWhenReady(false);
+    m_player->setRate(0);
+    const Entries entries = m_highlights;
+    setHighlights(entries, std::move(item));
+    attachVideoOutput();
+    m_player->setRate(0);
+    setPosition(time);
+    updateStillFrameMarks();
+    updateAnimatedDrawingMarks();
+}
