@@ -168,57 +168,6 @@ StillFrameList SubVideoHighlight::stillFrames() const
     return frames;
 }
 
-std::shared_ptr<StillFrameTimeRange> SubVideoHighlight::addStillFrame(
-    double time, double duration, const std::optional<QUuid>& uuid, const QString& packageFolder)
-{
-    if (!angleLayout() || !(duration > 0) || !std::isfinite(duration) || !std::isfinite(time))
-        return nullptr;
-    // Stills are placed in video time: the holds before this one do not count.
-    StillFrameList frames = stillFrames();
-    double shift = 0;
-    for (const auto& still : frames) {
-        if (still->start.seconds() + shift > time)
-            break;
-        shift += still->durationSeconds();
-    }
-    const double videoTime = std::max(0.0, time - shift);
-    auto still = std::make_shared<StillFrameTimeRange>(
-        MediaTime::fromSeconds(videoTime, StillFrameTimeRange::timescale),
-        MediaTime::fromSeconds(duration, StillFrameTimeRange::timescale), uuid, packageFolder);
-    frames.push_back(still);
-    std::stable_sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a->start < b->start; });
-    if (auto drawing = animatedDrawing()) {
-        for (const auto& animated : drawing->objects)
-            animated->insertPause(duration, time);
-        modifyAnimatedDrawingInAngle([](std::optional<AnimatedDrawingInAngle>&) {});
-    }
-    setStillFrames(frames);
-    return still;
-}
-
-void SubVideoHighlight::removeStillFrame(const std::shared_ptr<StillFrameTimeRange>& still, double start, double end)
-{
-    StillFrameList frames = stillFrames();
-    const auto found = std::find(frames.begin(), frames.end(), still);
-    if (found == frames.end())
-        return;
-    frames.erase(found);
-    setStillFrames(frames);
-    if (still->url.isLocalFile())
-        QFile::remove(still->url.toLocalFile());
-    const double duration = end - start;
-    if (auto drawing = animatedDrawing()) {
-        // What was drawn on the frame goes with it.
-        std::erase_if(drawing->objects, [&](const auto& animated) {
-            return !animated->objects.empty() && animated->objects.front()->start > start + 0.0001
-                && animated->objects.front()->start < end - 0.0001;
-        });
-        for (const auto& animated : drawing->objects)
-            animated->removePause(duration, start);
-        modifyAnimatedDrawingInAngle([](std::optional<AnimatedDrawingInAngle>&) {});
-    }
-}
-
 std::shared_ptr<Highlight> SubVideoHighlight::previousHighlightInRow() const
 {
     if (m_highlight->highlightKind() != Kind::highlight)

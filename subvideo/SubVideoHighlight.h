@@ -59,15 +59,6 @@ public:
     // The current layout's still frames by start (equal starts keep their stored order).
     StillFrameList stillFrames() const;
     void setStillFrames(const StillFrameList& stillFrames) { setStillFramesInCurrentAngle(stillFrames); }
-    // Holds the clip for `duration` seconds at `time` (seconds of play from the entry's start, earlier holds
-    // included) with the picture file of `uuid` in the package; the drawings shown then hold through it and the
-    // later ones move on by its length. Returns the still frame, none without an angle layout or for a length that
-    // is not positive.
-    std::shared_ptr<StillFrameTimeRange> addStillFrame(
-        double time, double duration, const std::optional<QUuid>& uuid, const QString& packageFolder);
-    // Undoes a hold that plays from `start` to `end` (seconds from the entry's start): the frame leaves the current
-    // layout, its picture file goes, the drawings begun during it go and the later ones move back by its length.
-    void removeStillFrame(const std::shared_ptr<StillFrameTimeRange>& still, double start, double end);
     // The timeline highlight just before the wrapped one in its row; nothing for the first and other kinds.
     std::shared_ptr<Highlight> previousHighlightInRow() const;
     std::shared_ptr<AnimatedDrawing> animatedDrawing() const { return animatedDrawingInCurrentAngle(); }

@@ -16,14 +16,10 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
-#include "platform/ImageLayer.h"
 #include "playlist/PlaylistHighlight.h"
-#include "services/StillFrameTimeRange.h"
 #include "subvideo/SubVideoHighlight.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QToolButton>
@@ -504,28 +500,12 @@ void DrawingToolMainToolbar::addStillFrame(double duration, double offered)
     const auto entry = host ? host->currentEntry() : nullptr;
     if (!entry)
         return;
-    const double playerTime = host->playerTime();
-    const double time = playerTime - entry->start();
-    // The picture of the frame, cut to the layout's picture, in the package; without it the hold shows the video.
-    std::optional<QUuid> uuid;
-    const auto package = entry->documentURL();
-    if (const auto frame = host->currentFrame(); frame && package) {
-        QImage picture = *frame;
-        const QSizeF layoutSize = m_drawingView->videoSize();
-        if (layoutSize.width() > 0 && layoutSize.height() > 0)
-            picture = frame->copy(ImageLayer::aspectFitted(layoutSize, QRectF(QPointF(0, 0), QSizeF(frame->size())))
-                                      .toAlignedRect());
-        const QUuid identity = QUuid::createUuid();
-        const QString file = StillFrameTimeRange::filePath(*package, identity);
-        if (QDir().mkpath(QFileInfo(file).path()) && picture.save(file, "PNG"))
-            uuid = identity;
-    }
-    entry->addStillFrame(time, duration, uuid, package.value_or(QString()));
+    if (!host->addStillFrameAtCurrentTime(duration))
+        return;
     if (const auto drawingTool = tool()) {
         drawingTool->refreshBackground();
         drawingTool->updateSelection(true);
     }
-    host->reloadComposition(playerTime);
     m_drawingView->drawingsEdited();
     m_drawingView->update();
     if (!(duration == offered))

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QWidget;
+class StillFrameTimeRange;
 class SubVideoHighlight;
 class UndoManager;
 
@@ -37,8 +38,9 @@ public:
     virtual UndoManager* undoManager() const { return nullptr; }
     // The player's time in seconds of the whole composition; 0 without a player.
     virtual double playerTime() const { return 0; }
-    // The composed picture shown now; none without a frame.
-    virtual std::optional<QImage> currentFrame() { return std::nullopt; }
-    // The composition is built again (after still frames changed) and playback goes back to `playerTime`.
-    virtual void reloadComposition(double playerTime) { (void)playerTime; }
+    // Holds the current entry's picture on screen for `duration` seconds (the picture stored in the package, the
+    // drawings re-timed); false when nothing plays.
+    virtual bool addStillFrameAtCurrentTime(double duration) { (void)duration; return false; }
+    // Takes the current entry's still frame equal to `stillFrame` out again; false when it has none such.
+    virtual bool removeStillFrame(const StillFrameTimeRange& stillFrame) { (void)stillFrame; return false; }
 };

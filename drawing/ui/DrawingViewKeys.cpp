@@ -186,14 +186,13 @@ bool DrawingView::removeStillFrameAtPlayHead()
         QPointer<DrawingView> self(this);
         Functions::confirmAsync(
             localized("Do you want to remove the stillframe and the drawings on it?", "drawing view message"), window(),
-            [self, entry, still, start, end](bool yes) {
+            [self, still](bool yes) {
                 if (!self || !yes || !self->m_subVideoView)
                     return;
-                const double playerTime = self->m_subVideoView->playerTime();
-                entry->removeStillFrame(still, start, end);
+                if (!self->m_subVideoView->removeStillFrame(*still))
+                    return;
                 self->m_drawingTool->refreshBackground();
                 self->m_drawingTool->updateSelection(true);
-                self->m_subVideoView->reloadComposition(playerTime);
                 self->presentationRefresh();
                 self->drawingsEdited();
                 self->update();

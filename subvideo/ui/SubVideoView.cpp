@@ -153,15 +153,13 @@ public:
     {
         return m_view && m_view->m_player ? m_view->m_player->currentTime().seconds() : 0;
     }
-    std::optional<QImage> currentFrame() override { return m_view ? m_view->frameForCurrentTime() : std::nullopt; }
-    void reloadComposition(double playerTime) override
+    bool addStillFrameAtCurrentTime(double duration) override
     {
-        if (!m_view)
-            return;
-        if (const auto subvideo = m_view->subvideo())
-            subvideo->loadPlayerItem();
-        if (m_view)
-            m_view->setPosition(playerTime);
+        return m_view && m_view->addStillFrameAtCurrentTime(duration);
+    }
+    bool removeStillFrame(const StillFrameTimeRange& stillFrame) override
+    {
+        return m_view && m_view->removeStillFrame(stillFrame);
     }
 
 private:

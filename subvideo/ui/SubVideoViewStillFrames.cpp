@@ -94,7 +94,7 @@ double SubVideoView::defaultStillFrameDuration()
 {
     const double stored
         = Preferences::getDouble(QString::fromLatin1(PreferenceIdentifier::DrawingTool::DrawingToolStillFrameDuration), 0);
-    return stored > 0 ? stored : 4.0;
+    return stored > 0 ? stored : 5.0;
 }
 
 bool SubVideoView::removeStillFrame(const StillFrameTimeRange& stillFrame)
