@@ -84,7 +84,7 @@ public:
 
     // --- stored state
     SportDetectorType detectedSport = SportDetectorType::Default;
-    int detectedSportVersion = 0;
+    qint64 detectedSportVersion = 0;
     double detectedSportConfidence = 0;
     QUuid uuid = QUuid::createUuid();
     bool isVisible = true;

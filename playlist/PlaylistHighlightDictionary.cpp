@@ -512,7 +512,7 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObje
     const QJsonValue confidence = dictionary.value(QLatin1String("detectedSportConfidence"));
     if (sport && *sport != SportDetectorType::Default && version && *version >= 1 && confidence.isDouble()) {
         item->detectedSport = *sport;
-        item->detectedSportVersion = int(*version);
+        item->detectedSportVersion = *version;
         item->detectedSportConfidence = confidence.toDouble();
     } else if (!item->playlistDocument() && document && document->detectedSport() != SportDetectorType::Default) {
         // A stand-alone item would run the sport detector here; it has none yet.

@@ -273,7 +273,7 @@ void ProjectDocument::mergeVariables(const VariableList& variables)
     saveDocument();
 }
 
-void ProjectDocument::setDetectedSport(SportDetectorType sport, int version, double confidence)
+void ProjectDocument::setDetectedSport(SportDetectorType sport, qint64 version, double confidence)
 {
     m_detectedSport = sport;
     m_detectedSportVersion = version;

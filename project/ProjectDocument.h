@@ -184,9 +184,9 @@ public:
 
     // --- sport detection
     SportDetectorType detectedSport() const override { return m_detectedSport; }
-    int detectedSportVersion() const override { return m_detectedSportVersion; }
+    qint64 detectedSportVersion() const override { return m_detectedSportVersion; }
     double detectedSportConfidence() const override { return m_detectedSportConfidence; }
-    void setDetectedSport(SportDetectorType sport, int version, double confidence);
+    void setDetectedSport(SportDetectorType sport, qint64 version, double confidence);
 
     // --- timeline files (kept by the timeline-file operations)
     // Names without ".json", sorted by plain comparison.
@@ -574,7 +574,7 @@ private:
     std::shared_ptr<AngleLayout> m_currentSubVideoAngleLayout;
     VariableList m_variables;
     SportDetectorType m_detectedSport = SportDetectorType::Default;
-    int m_detectedSportVersion = 0;
+    qint64 m_detectedSportVersion = 0;
     double m_detectedSportConfidence = 0;
 
     QStringList m_timelineFiles;

@@ -234,7 +234,7 @@ void ProjectDocument::readPackage(
             = sport.typeId() == QMetaType::QString ? sportDetectorTypeFromRawValue(sport.toString()) : std::nullopt;
         if (storedSport && isInteger(sportVersion) && sportVersion.toLongLong() > 0 && isNumber(sportConfidence)
             && sportConfidence.toDouble() > 0)
-            setDetectedSport(*storedSport, static_cast<int>(sportVersion.toLongLong()), sportConfidence.toDouble());
+            setDetectedSport(*storedSport, sportVersion.toLongLong(), sportConfidence.toDouble());
     }
 
     // A timeline that does not parse fails the opening itself with the reader's message, before anything of
