@@ -40,8 +40,8 @@ public:
     // A classifier and frames of the caller's; a null classifier stands for a missing model.
     explicit SportDetector(std::shared_ptr<SportClassifier> classifier, std::shared_ptr<SportFrameSource> frames = {},
         std::chrono::milliseconds frameTimeout = defaultFrameTimeout);
-    // Leaves a queued run to finish without its callback.
-    ~SportDetector() = default;
+    // The owner that lets go of its detector no longer wants the answer: a run not yet reported is cancelled.
+    ~SportDetector() { cancel(); }
     SportDetector(const SportDetector&) = delete;
     SportDetector& operator=(const SportDetector&) = delete;
 

@@ -52,6 +52,7 @@ class QTimer;
 class QWidget;
 class RemoteDispatch;
 class SerialQueue;
+class SportDetector;
 class SubVideo;
 class SubVideoWindow;
 class Timeline;
@@ -187,6 +188,9 @@ public:
     qint64 detectedSportVersion() const override { return m_detectedSportVersion; }
     double detectedSportConfidence() const override { return m_detectedSportConfidence; }
     void setDetectedSport(SportDetectorType sport, qint64 version, double confidence);
+    // The detector of the project's latest run: a new run replaces it, which cancels the one before, and the
+    // project's end cancels it (ProjectSportDetection).
+    std::shared_ptr<SportDetector>& sportDetector() { return m_sportDetector; }
 
     // --- timeline files (kept by the timeline-file operations)
     // Names without ".json", sorted by plain comparison.
@@ -575,6 +579,7 @@ private:
     VariableList m_variables;
     SportDetectorType m_detectedSport = SportDetectorType::Default;
     qint64 m_detectedSportVersion = 0;
+    std::shared_ptr<SportDetector> m_sportDetector;
     double m_detectedSportConfidence = 0;
 
     QStringList m_timelineFiles;

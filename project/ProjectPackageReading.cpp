@@ -10,6 +10,7 @@
 #include "platform/UndoManager.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectPackageWriter.h"
+#include "project/ProjectSportDetection.h"
 #include "project/TimelineFiles.h"
 #include "scheme/HighlightVariable.h"
 #include "services/Functions.h"
@@ -235,6 +236,8 @@ void ProjectDocument::readPackage(
         if (storedSport && isInteger(sportVersion) && sportVersion.toLongLong() > 0 && isNumber(sportConfidence)
             && sportConfidence.toDouble() > 0)
             setDetectedSport(*storedSport, sportVersion.toLongLong(), sportConfidence.toDouble());
+        else
+            ProjectSportDetection::detectAutomatically(*this);
     }
 
     // A timeline that does not parse fails the opening itself with the reader's message, before anything of
