@@ -191,6 +191,9 @@ public:
     // The detector of the project's latest run: a new run replaces it, which cancels the one before, and the
     // project's end cancels it (ProjectSportDetection).
     std::shared_ptr<SportDetector>& sportDetector() { return m_sportDetector; }
+    // The three sport keys of the settings from the fields, so that the next save writes them; unlike
+    // storeSettings it leaves the save generation alone.
+    void storeSportSettings();
 
     // --- timeline files (kept by the timeline-file operations)
     // Names without ".json", sorted by plain comparison.
@@ -515,6 +518,7 @@ signals:
     void willClose();
 
 private:
+    void insertSportSettings(QVariantMap& settings) const;
     void changeCheck();
     // Pauses a playing main video; true when it was playing.
     bool pauseForQuestion();

@@ -39,7 +39,7 @@ void ProjectSportDetection::detectAutomatically(ProjectDocument& project)
         if (isChosenByHand(project))
             return;
         project.setDetectedSport(sport, 1, confidence.value_or(0));
-        project.storeSettings();
+        project.storeSportSettings();
         project.refreshOnMainQueue();
     });
 }

@@ -18,7 +18,7 @@ namespace {
 void storeSport(ProjectDocument& project, SportDetectorType sport, qint64 version, double confidence)
 {
     project.setDetectedSport(sport, version, confidence);
-    project.storeSettings();
+    project.storeSportSettings();
     project.refreshOnMainQueue();
 }
 
