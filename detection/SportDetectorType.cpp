@@ -28,5 +28,10 @@ std::optional<SportDetectorType> sportDetectorTypeFromRawValue(const QString& ra
 
 QString localizedName(SportDetectorType sport)
 {
-    return localized(rawValues[static_cast<std::size_t>(sport)], "sport name");
+    // Water polo is shown without the blank its raw value has.
+    if (sport == SportDetectorType::WaterPolo)
+        return localized("Waterpolo", "The name of a sport for the sports detector");
+    if (sport == SportDetectorType::Default)
+        return localized("Default", "The default sport for the sports detector");
+    return localized(rawValues[static_cast<std::size_t>(sport)], "The name of a sport for the sports detector");
 }

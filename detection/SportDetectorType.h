@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // The sports the classifier can name; `Default` stands for no detected sport. The raw values are the English
@@ -24,6 +25,14 @@ enum class SportDetectorType {
     Netball,
     WaterPolo,
 };
+
+// Every case in order, `Default` first.
+inline constexpr std::array<SportDetectorType, 16> allSportDetectorTypes = { SportDetectorType::Default,
+    SportDetectorType::Soccer, SportDetectorType::Basketball, SportDetectorType::FieldHockey,
+    SportDetectorType::IceHockey, SportDetectorType::AmericanFootball, SportDetectorType::Baseball,
+    SportDetectorType::TableTennis, SportDetectorType::Tennis, SportDetectorType::Badminton,
+    SportDetectorType::Volleyball, SportDetectorType::BeachVolleyball, SportDetectorType::Rugby,
+    SportDetectorType::Handball, SportDetectorType::Netball, SportDetectorType::WaterPolo };
 
 QString rawValue(SportDetectorType sport);
 // Nothing for a text that names no sport.

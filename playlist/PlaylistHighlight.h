@@ -26,6 +26,7 @@
 
 class Angles;
 class Event;
+class SportDetector;
 class Playlist;
 struct RemotePlaylistHighlight;
 
@@ -82,9 +83,13 @@ public:
     static std::shared_ptr<PlaylistHighlight> initStandaloneVideo(
         const QString& videoFile, const QString& name, const std::shared_ptr<Playlist>& playlist);
 
+    // For a clip with stand-alone angles whose sport is Default: detects the sport of those angles; the answer
+    // (version 1, confidence 0 when none) is stored later on the main thread while the item lives.
+    void detectSport();
+
     // --- stored state
     SportDetectorType detectedSport = SportDetectorType::Default;
-    int detectedSportVersion = 0;
+    qint64 detectedSportVersion = 0;
     double detectedSportConfidence = 0;
     QUuid uuid = QUuid::createUuid();
     bool isVisible = true;
@@ -100,6 +105,8 @@ public:
     bool remoteDispatchEnabled = false;
     std::optional<QString> originalProjectName;
     std::shared_ptr<Angles> standaloneAngles;
+    // The detector of the item's own sport detection; the item's end cancels a run still going.
+    std::shared_ptr<SportDetector> sportsDetector;
     std::optional<QImage> image;
     std::optional<QUuid> imageUUID;
     TrimRange trimmed;

@@ -512,10 +512,11 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importClip(const QJsonObje
     const QJsonValue confidence = dictionary.value(QLatin1String("detectedSportConfidence"));
     if (sport && *sport != SportDetectorType::Default && version && *version >= 1 && confidence.isDouble()) {
         item->detectedSport = *sport;
-        item->detectedSportVersion = int(*version);
+        item->detectedSportVersion = *version;
         item->detectedSportConfidence = confidence.toDouble();
-    } else if (!item->playlistDocument() && document && document->detectedSport() != SportDetectorType::Default) {
-        // A stand-alone item would run the sport detector here; it has none yet.
+    } else if (item->playlistDocument()) {
+        item->detectSport();
+    } else if (document && document->detectedSport() != SportDetectorType::Default) {
         item->detectedSport = document->detectedSport();
         item->detectedSportVersion = document->detectedSportVersion();
         item->detectedSportConfidence = document->detectedSportConfidence();

@@ -36,7 +36,7 @@ public:
     virtual const std::shared_ptr<AngleLayout>& currentSubVideoAngleLayout() const = 0;
 
     virtual SportDetectorType detectedSport() const = 0;
-    virtual int detectedSportVersion() const = 0;
+    virtual qint64 detectedSportVersion() const = 0;
     virtual double detectedSportConfidence() const = 0;
 
     // The transport state of the main video (its length bounds items); never null while the host exists.

@@ -8,6 +8,7 @@
 #include "platform/ModalResponse.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
+#include "project/ProjectSportDetection.h"
 #include "services/Functions.h"
 #include "timeline/Timeline.h"
 #include "video/Angle.h"
@@ -213,6 +214,7 @@ void AddVideoFiles::finishImport(ProjectDocument& document, const QString& fileN
             failure = DocumentFailure(DocumentError::CanNotCreateFile);
         projectAngles.settleLayouts();
         projectAngles.storeAngles();
+        ProjectSportDetection::detectAutomatically(document);
     }
     if (failure) {
         if (failure->code() != DocumentError::Cancelled) {

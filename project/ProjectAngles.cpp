@@ -6,6 +6,7 @@
 #include "platform/NotificationName.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
+#include "project/ProjectSportDetection.h"
 #include "project/ProjectWindows.h"
 #include "services/Functions.h"
 #include "video/AngleLayouts.h"
@@ -295,6 +296,7 @@ void ProjectAngles::appendOpenedVideo(
     }
     settleLayouts();
     storeAngles();
+    ProjectSportDetection::detectAutomatically(m_document);
 }
 
 void ProjectAngles::appendVideoAsync(std::function<void(std::shared_ptr<Angle>)> completion)

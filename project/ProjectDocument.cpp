@@ -221,11 +221,22 @@ void ProjectDocument::storeSettings()
             m_settings.insert(QStringLiteral("lastLoadedTimeline"), *m_currentTimeline);
         else
             m_settings.remove(QStringLiteral("lastLoadedTimeline"));
-        m_settings.insert(QStringLiteral("detectedSport"), rawValue(m_detectedSport));
-        m_settings.insert(QStringLiteral("detectedSportVersion"), qint64(m_detectedSportVersion));
-        m_settings.insert(QStringLiteral("detectedSportConfidence"), m_detectedSportConfidence);
+        insertSportSettings(m_settings);
     }
     setShouldSave(wasSaving);
+}
+
+void ProjectDocument::insertSportSettings(QVariantMap& settings) const
+{
+    settings.insert(QStringLiteral("detectedSport"), rawValue(m_detectedSport));
+    settings.insert(QStringLiteral("detectedSportVersion"), qint64(m_detectedSportVersion));
+    settings.insert(QStringLiteral("detectedSportConfidence"), m_detectedSportConfidence);
+}
+
+void ProjectDocument::storeSportSettings()
+{
+    std::lock_guard lock(m_settingsLock);
+    insertSportSettings(m_settings);
 }
 
 void ProjectDocument::setCurrentSubVideoAngleLayout(std::shared_ptr<AngleLayout> layout)
@@ -273,7 +284,7 @@ void ProjectDocument::mergeVariables(const VariableList& variables)
     saveDocument();
 }
 
-void ProjectDocument::setDetectedSport(SportDetectorType sport, int version, double confidence)
+void ProjectDocument::setDetectedSport(SportDetectorType sport, qint64 version, double confidence)
 {
     m_detectedSport = sport;
     m_detectedSportVersion = version;

@@ -52,6 +52,7 @@ class QTimer;
 class QWidget;
 class RemoteDispatch;
 class SerialQueue;
+class SportDetector;
 class SubVideo;
 class SubVideoWindow;
 class Timeline;
@@ -187,9 +188,15 @@ public:
 
     // --- sport detection
     SportDetectorType detectedSport() const override { return m_detectedSport; }
-    int detectedSportVersion() const override { return m_detectedSportVersion; }
+    qint64 detectedSportVersion() const override { return m_detectedSportVersion; }
     double detectedSportConfidence() const override { return m_detectedSportConfidence; }
-    void setDetectedSport(SportDetectorType sport, int version, double confidence);
+    void setDetectedSport(SportDetectorType sport, qint64 version, double confidence);
+    // The detector of the project's latest run: a new run replaces it, which cancels the one before, and the
+    // project's end cancels it (ProjectSportDetection).
+    std::shared_ptr<SportDetector>& sportDetector() { return m_sportDetector; }
+    // The three sport keys of the settings from the fields, so that the next save writes them; unlike
+    // storeSettings it leaves the save generation alone.
+    void storeSportSettings();
 
     // --- timeline files (kept by the timeline-file operations)
     // Names without ".json", sorted by plain comparison.
@@ -514,6 +521,7 @@ signals:
     void willClose();
 
 private:
+    void insertSportSettings(QVariantMap& settings) const;
     void changeCheck();
     // Pauses a playing main video; true when it was playing.
     bool pauseForQuestion();
@@ -577,7 +585,8 @@ private:
     std::shared_ptr<AngleLayout> m_currentSubVideoAngleLayout;
     VariableList m_variables;
     SportDetectorType m_detectedSport = SportDetectorType::Default;
-    int m_detectedSportVersion = 0;
+    qint64 m_detectedSportVersion = 0;
+    std::shared_ptr<SportDetector> m_sportDetector;
     double m_detectedSportConfidence = 0;
 
     QStringList m_timelineFiles;

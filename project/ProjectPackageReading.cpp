@@ -11,6 +11,7 @@
 #include "platform/UndoManager.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectPackageWriter.h"
+#include "project/ProjectSportDetection.h"
 #include "project/TimelineFiles.h"
 #include "scheme/HighlightVariable.h"
 #include "services/Functions.h"
@@ -241,7 +242,9 @@ void ProjectDocument::readPackage(
             = sport.typeId() == QMetaType::QString ? sportDetectorTypeFromRawValue(sport.toString()) : std::nullopt;
         if (storedSport && isInteger(sportVersion) && sportVersion.toLongLong() > 0 && isNumber(sportConfidence)
             && sportConfidence.toDouble() > 0)
-            setDetectedSport(*storedSport, static_cast<int>(sportVersion.toLongLong()), sportConfidence.toDouble());
+            setDetectedSport(*storedSport, sportVersion.toLongLong(), sportConfidence.toDouble());
+        else
+            ProjectSportDetection::detectAutomatically(*this);
     }
 
     // A timeline that does not parse fails the opening itself with the reader's message, before anything of

@@ -41,6 +41,13 @@ void ProjectWindows::runCSVSavePanel(
         completion(std::nullopt);
 }
 
+void ProjectWindows::runZipSavePanel(
+    const QString&, const QString&, std::function<void(std::optional<QString> path)> completion)
+{
+    if (completion)
+        completion(std::nullopt);
+}
+
 ProjectWindows* ProjectWindows::shared()
 {
     return installedWindows().get();

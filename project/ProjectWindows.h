@@ -155,6 +155,9 @@ public:
     // when cancelled.
     virtual void runCSVSavePanel(const QString& message, const QString& suggestedName,
         std::function<void(std::optional<QString> path)> completion);
+    // The same for a ZIP archive.
+    virtual void runZipSavePanel(const QString& message, const QString& suggestedName,
+        std::function<void(std::optional<QString> path)> completion);
 
     // The installed implementation, or nullptr.
     static ProjectWindows* shared();

@@ -31,6 +31,8 @@ struct PreferenceIdentifier {
         static constexpr const char* lastStartDateV2 = "lastStartDateV2";
         static constexpr const char* closeDialogOnReturn = "closeDialogOnReturn";
         static constexpr const char* removeOriginalsAfterCombine = "removeOriginalsAfterCombine";
+        // The maker's support address, the recipient of sport detection sample packages; empty by default.
+        static constexpr const char* sportDetectionSupportAddress = "sportDetectionSupportAddress";
     };
     struct Timeline {
         static constexpr const char* timelineMoveHighlightsSeconds = "timelineMoveHighlightsSeconds";

@@ -61,7 +61,7 @@ public:
     virtual void setCurrentSubVideoAngleLayout(std::shared_ptr<AngleLayout> layout) = 0;
 
     virtual SportDetectorType detectedSport() const = 0;
-    virtual int detectedSportVersion() const = 0;
+    virtual qint64 detectedSportVersion() const = 0;
     // The project's camera angles; null for a host without any.
     virtual const std::shared_ptr<Angles>& angles() const;
     // The window the questions of the row commands are sheets on; null puts them up modally.

@@ -113,13 +113,6 @@ QString sortingTitle(TimelineSorting sorting)
 constexpr TimelineSorting allSortings[] = { TimelineSorting::manual, TimelineSorting::nameAsc,
     TimelineSorting::nameDesc, TimelineSorting::colorAsc, TimelineSorting::colorDesc };
 
-constexpr SportDetectorType allSports[] = { SportDetectorType::Default, SportDetectorType::Soccer,
-    SportDetectorType::Basketball, SportDetectorType::FieldHockey, SportDetectorType::IceHockey,
-    SportDetectorType::AmericanFootball, SportDetectorType::Baseball, SportDetectorType::TableTennis,
-    SportDetectorType::Tennis, SportDetectorType::Badminton, SportDetectorType::Volleyball,
-    SportDetectorType::BeachVolleyball, SportDetectorType::Rugby, SportDetectorType::Handball,
-    SportDetectorType::Netball, SportDetectorType::WaterPolo };
-
 QAction* taggedAction(QMenu* menu, const QString& title, int tag)
 {
     QAction* action = menu->addAction(title);
@@ -584,15 +577,7 @@ void MainWindowController::buildMainMenu()
         if (ProjectDocument* document = project())
             document->startCapture();
     });
-    QMenu* sport = video->addMenu(localized("Sport", "Menu item"));
-    sport->setObjectName(QStringLiteral("sportMenu"));
-    sport->menuAction()->setProperty(Functions::menuItemTagProperty, sportMenuTag);
-    for (SportDetectorType type : allSports) {
-        QAction* item = sport->addAction(localizedName(type));
-        item->setCheckable(true);
-        // Choosing the sport by hand comes with sport detection; the items show the detected one.
-        item->setEnabled(false);
-    }
+    buildSportMenu(video);
 
     buildReportsMenu(addMenu(MainMenu::reports, QStringLiteral("reportsMenu"), localized("&Reports", "Menu title")));
 
@@ -658,9 +643,7 @@ void MainWindowController::refreshMenuStates()
             item->setText(document->captureMode() ? localized("Playback mode", "Menu item")
                                                   : localized("Capture mode", "Menu item"));
         } else if (tag == sportMenuTag && item->menu()) {
-            const QString detected = localizedName(document->detectedSport());
-            for (QAction* sportItem : item->menu()->actions())
-                sportItem->setChecked(sportItem->text() == detected);
+            refreshSportMenu(item->menu(), *document);
         }
     }
 }

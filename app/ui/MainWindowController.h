@@ -125,6 +125,9 @@ private:
     // The event viewer, the simple report and the CSV reports; opening and closing every row (the View menu).
     // Defined in MainWindowReportsMenu.cpp.
     void buildReportsMenu(QMenu* reports);
+    // The Video menu's Sport submenu (MainWindowSportMenu.cpp): the project's sport checked, the subtitle after it.
+    void buildSportMenu(QMenu* video);
+    void refreshSportMenu(QMenu* sport, const ProjectDocument& document);
     // A new event viewer of the project's current timeline.
     void openEventViewer();
 

@@ -409,17 +409,20 @@ std::shared_ptr<ProjectWindows::SimpleReportWindow> SkinnedProjectWindows::showS
     return SimpleReportWindowController::showTimelineReport(project, std::move(closed));
 }
 
-void SkinnedProjectWindows::runCSVSavePanel(
-    const QString& message, const QString& suggestedName, std::function<void(std::optional<QString> path)> completion)
+namespace {
+
+// A free-standing save panel for one file type; the completion gets the path, or none when cancelled.
+void runTypedSavePanel(const QString& objectName, const QString& message, const QString& suggestedName,
+    const QString& nameFilter, const QString& suffix, std::function<void(std::optional<QString> path)> completion)
 {
     auto* panel = new QFileDialog(nullptr, message);
-    panel->setObjectName(QStringLiteral("csvSavePanel"));
+    panel->setObjectName(objectName);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setAcceptMode(QFileDialog::AcceptSave);
     panel->setFileMode(QFileDialog::AnyFile);
-    panel->setNameFilter(QStringLiteral("CSV (*.csv)"));
-    panel->setDefaultSuffix(QStringLiteral("csv"));
+    panel->setNameFilter(nameFilter);
+    panel->setDefaultSuffix(suffix);
     panel->selectFile(suggestedName);
     QObject::connect(panel, &QFileDialog::finished, panel, [panel, completion](int result) {
         const QStringList files = panel->selectedFiles();
@@ -428,4 +431,20 @@ void SkinnedProjectWindows::runCSVSavePanel(
                 result == QDialog::Accepted && !files.isEmpty() ? std::optional<QString>(files.front()) : std::nullopt);
     });
     panel->open();
+}
+
+} // namespace
+
+void SkinnedProjectWindows::runCSVSavePanel(
+    const QString& message, const QString& suggestedName, std::function<void(std::optional<QString> path)> completion)
+{
+    runTypedSavePanel(QStringLiteral("csvSavePanel"), message, suggestedName, QStringLiteral("CSV (*.csv)"),
+        QStringLiteral("csv"), std::move(completion));
+}
+
+void SkinnedProjectWindows::runZipSavePanel(
+    const QString& message, const QString& suggestedName, std::function<void(std::optional<QString> path)> completion)
+{
+    runTypedSavePanel(QStringLiteral("zipSavePanel"), message, suggestedName, QStringLiteral("ZIP (*.zip)"),
+        QStringLiteral("zip"), std::move(completion));
 }

@@ -48,6 +48,9 @@ public:
     std::shared_ptr<KeptWindow> showEventViewer(PlaylistDocument& playlist, std::function<void()> closed) override;
     std::shared_ptr<SimpleReportWindow> showSimpleReport(ProjectDocument& project, std::function<void()> closed) override;
     // The panel is named "csvSavePanel".
+    // The panel is named "zipSavePanel".
+    void runZipSavePanel(const QString& message, const QString& suggestedName,
+        std::function<void(std::optional<QString> path)> completion) override;
     void runCSVSavePanel(const QString& message, const QString& suggestedName,
         std::function<void(std::optional<QString> path)> completion) override;
 

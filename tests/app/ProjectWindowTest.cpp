@@ -456,10 +456,33 @@ TEST_F(ProjectWindow, menuShowsTheProjectsSortingModeAndSport)
     EXPECT_EQ(itemWithTag(1)->text(), "Playback mode");
     document->setCaptureMode(false);
 
+    // The sport menu: a detection run, the sports shown by name and identified by raw value, the request; the
+    // project's sport checked.
     QAction* sport = itemWithTag(700);
     ASSERT_NE(sport, nullptr);
     ASSERT_NE(sport->menu(), nullptr);
-    EXPECT_EQ(sport->menu()->actions().size(), 16);
+    document->setDetectedSport(SportDetectorType::FieldHockey, 1, 0.7);
+    controller()->refreshMenuStates();
+    QStringList titles;
+    QStringList identifiers;
+    for (QAction* item : sport->menu()->actions()) {
+        titles << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        identifiers << item->objectName();
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+        EXPECT_EQ(item->isChecked(), item->objectName() == "Field Hockey") << item->text().toStdString();
+    }
+    ASSERT_EQ(titles.size(), 20);
+    EXPECT_EQ(titles[0], "Run detection...");
+    EXPECT_EQ(identifiers[0], "");
+    EXPECT_EQ(titles[1], "-");
+    EXPECT_EQ(titles[2], "Default");
+    EXPECT_EQ(titles[5], "Field Hockey");
+    EXPECT_EQ(titles[17], "Waterpolo");
+    EXPECT_EQ(identifiers[17], "Water Polo");
+    EXPECT_EQ(titles[18], "-");
+    EXPECT_EQ(titles[19], "Request new sport");
+    EXPECT_EQ(identifiers[19], "requestSport");
+    document->setDetectedSport(SportDetectorType::Default, 0, 0);
 
     // Choosing a sort order from the menu sorts the rows and marks the project edited.
     for (const char* name : { "b", "c", "a" })

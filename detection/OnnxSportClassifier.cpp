@@ -1,0 +1,154 @@
+#include "detection/OnnxSportClassifier.h"
+
+#include "services/Bundle.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <opencv2/dnn.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace {
+
+const char* const inputName = "image";
+const char* const outputName = "classLabelProbs";
+
+Expected<QByteArray> readLimited(const QString& path, qint64 limit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Error(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    if (file.size() > limit)
+        return Error(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limit));
+    QByteArray data = file.read(limit + 1);
+    if (data.size() > limit)
+        return Error(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limit));
+    return data;
+}
+
+// The picture as the model's input blob: scaled to the input side with area interpolation, RGB, 0 ... 1.
+cv::Mat inputBlob(const QImage& frame)
+{
+    const QImage picture = frame.convertToFormat(QImage::Format_RGB32);
+    // QImage's 32-bit pixels are blue, green, red, alpha in memory.
+    const cv::Mat bgra(picture.height(), picture.width(), CV_8UC4, const_cast<uchar*>(picture.constBits()),
+        static_cast<size_t>(picture.bytesPerLine()));
+    cv::Mat scaled;
+    cv::resize(bgra, scaled, cv::Size(OnnxSportClassifier::inputSide, OnnxSportClassifier::inputSide), 0, 0,
+        cv::INTER_AREA);
+    cv::Mat rgb;
+    cv::cvtColor(scaled, rgb, cv::COLOR_BGRA2RGB);
+    return cv::dnn::blobFromImage(rgb, 1.0 / 255.0, cv::Size(), cv::Scalar(), false, false, CV_32F);
+}
+
+} // namespace
+
+struct OnnxSportClassifier::Private {
+    cv::dnn::Net net;
+
+    Expected<std::vector<float>> run(const cv::Mat& blob)
+    {
+        try {
+            net.setInput(blob, inputName);
+            const cv::Mat output = net.forward(outputName);
+            const cv::Mat values = output.reshape(1, 1);
+            std::vector<float> result(values.total());
+            for (size_t index = 0; index < values.total(); ++index)
+                result[index] = values.at<float>(0, static_cast<int>(index));
+            return result;
+        } catch (const cv::Exception& exception) {
+            return Error(QString::fromStdString(exception.msg));
+        }
+    }
+};
+
+OnnxSportClassifier::OnnxSportClassifier(std::unique_ptr<Private> d, QStringList labels)
+    : d(std::move(d))
+    , m_labels(std::move(labels))
+{
+}
+
+OnnxSportClassifier::~OnnxSportClassifier() = default;
+
+Expected<std::unique_ptr<OnnxSportClassifier>> OnnxSportClassifier::loadFromResources()
+{
+    const std::optional<QString> model = Bundle::pathForResource(QStringLiteral("SportsDetector"), QStringLiteral("onnx"));
+    const std::optional<QString> labels
+        = Bundle::pathForResource(QStringLiteral("SportsDetector"), QStringLiteral("labels"));
+    if (!model || !labels)
+        return Error(QStringLiteral("No SportsDetector.onnx with SportsDetector.labels among the resources"));
+    return load(*model, *labels);
+}
+
+Expected<QStringList> OnnxSportClassifier::readLabels(const QByteArray& data)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(data);
+    if (decoder.hasError())
+        return Error(QStringLiteral("The labels are not UTF-8 text"));
+    QStringList labels;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString label = line.trimmed();
+        if (!label.isEmpty())
+            labels.append(label);
+    }
+    if (labels.isEmpty())
+        return Error(QStringLiteral("The labels file names no label"));
+    return labels;
+}
+
+Expected<std::unique_ptr<OnnxSportClassifier>> OnnxSportClassifier::load(
+    const QString& modelPath, const QString& labelsPath)
+{
+    const Expected<QByteArray> labelData = readLimited(labelsPath, maximumLabelsBytes);
+    if (!labelData)
+        return labelData.error();
+    Expected<QStringList> labels = readLabels(*labelData);
+    if (!labels)
+        return labels.error();
+    const Expected<QByteArray> model = readLimited(modelPath, maximumModelBytes);
+    if (!model)
+        return model.error();
+
+    auto d = std::make_unique<Private>();
+    try {
+        d->net = cv::dnn::readNetFromONNX(model->constData(), static_cast<size_t>(model->size()));
+    } catch (const cv::Exception& exception) {
+        return Error(QStringLiteral("%1 is no readable ONNX model: %2")
+                         .arg(modelPath, QString::fromStdString(exception.msg)));
+    }
+    if (d->net.empty())
+        return Error(QStringLiteral("%1 is no readable ONNX model").arg(modelPath));
+    // One run over a black picture checks the input's name and shape and the output's length before the model
+    // is used.
+    QImage black(inputSide, inputSide, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    const Expected<std::vector<float>> probe = d->run(inputBlob(black));
+    if (!probe)
+        return Error(QStringLiteral("%1 does not take \"image\" 1 × 3 × %2 × %2 to \"classLabelProbs\": %3")
+                         .arg(modelPath)
+                         .arg(inputSide)
+                         .arg(probe.error().localizedDescription()));
+    if (probe->size() != static_cast<size_t>(labels->size()))
+        return Error(QStringLiteral("%1 gives %2 probabilities for %3 labels")
+                         .arg(modelPath)
+                         .arg(probe->size())
+                         .arg(labels->size()));
+    return std::unique_ptr<OnnxSportClassifier>(new OnnxSportClassifier(std::move(d), std::move(*labels)));
+}
+
+Expected<SportClassifier::Output> OnnxSportClassifier::classify(const QImage& frame)
+{
+    if (frame.isNull())
+        return Error(QStringLiteral("No picture"));
+    Expected<std::vector<float>> values = d->run(inputBlob(frame));
+    if (!values)
+        return values.error();
+    if (values->size() != static_cast<size_t>(m_labels.size()))
+        return Error(QStringLiteral("%1 probabilities for %2 labels").arg(values->size()).arg(m_labels.size()));
+    Output output;
+    output.reserve(values->size());
+    for (size_t index = 0; index < values->size(); ++index)
+        output.push_back({ m_labels[static_cast<qsizetype>(index)], (*values)[index] });
+    return output;
+}

@@ -1,0 +1,3 @@
+#include "detection/SportClassifier.h"
+
+SportClassifier::~SportClassifier() = default;
