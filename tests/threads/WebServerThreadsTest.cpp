@@ -106,3 +106,32 @@ TEST(WebServerThreads, heldAnswersRaceTimeOutsAndPeersThatLeave)
     EXPECT_TRUE(waitUntil([&] { return fixture.server->connectionCount() == 0; }, 20000))
         << fixture.server->connectionCount() << " connections still open";
 }
+
+// Forty held requests answered by one part from the writer's thread, while their connections' reads run on the
+// server's threads: each gets its one whole answer and every connection closes.
+TEST(WebServerThreads, aLargeRoundIsAnsweredWholeFromThePartsThread)
+{
+    ServerFixture fixture;
+    ASSERT_NE(fixture.port, 0);
+    fixture.addParts(1);
+    constexpr int held = 40;
+    const QByteArray request = fixture.get(fixture.livePath(QStringLiteral("index.m3u8?_HLS_msn=2")));
+    std::vector<QByteArray> replies(held);
+    std::vector<std::thread> clients;
+    for (int client = 0; client < held; ++client)
+        clients.emplace_back([&, client] { replies[std::size_t(client)] = heldRequest(fixture.port, request, 0); });
+    ASSERT_TRUE(waitUntil([&] { return fixture.live->heldRequestCount() == std::size_t(held); }, 20000))
+        << fixture.live->heldRequestCount();
+    std::thread writer([&] { fixture.addParts(1); });
+    writer.join();
+    for (std::thread& client : clients)
+        client.join();
+    for (const QByteArray& raw : replies) {
+        const Reply reply = Reply::parse(raw);
+        EXPECT_EQ(reply.status, 200) << raw.left(200).toStdString();
+        EXPECT_EQ(raw.count("HTTP/1.1 "), 1);
+        EXPECT_TRUE(reply.body.contains("movie-2.mp4")) << reply.body.toStdString();
+        EXPECT_EQ(reply.field("Content-Length").toLongLong(), reply.body.size());
+    }
+    EXPECT_TRUE(waitUntil([&] { return fixture.server->connectionCount() == 0; }, 20000));
+}
