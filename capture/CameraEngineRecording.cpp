@@ -368,7 +368,8 @@ void CameraEngine::stopRecording(std::function<void()> completion)
         return;
     }
     // The writer finishes on the lock queue, after the samples queued before the stop.
-    m_lockQueue.async([weak = weak_from_this(), path = filePath(), completion = std::move(completion)]() mutable {
+    m_lockQueue.async([weak = weak_from_this(), path = filePath(), stoppedAt = mediaTime(),
+                          completion = std::move(completion)]() mutable {
         const auto engine = weak.lock();
         if (!engine)
             return;
@@ -382,6 +383,7 @@ void CameraEngine::stopRecording(std::function<void()> completion)
             engine->recordingFinished(path, nullptr, std::move(completion));
             return;
         }
+        writer->endAt(stoppedAt);
         writer->finish([weak, path, writer, completion = std::move(completion)]() mutable {
             if (const auto engine = weak.lock())
                 engine->recordingFinished(path, writer, std::move(completion));

@@ -9,6 +9,7 @@
 #include "capture/CapturePresetSources.h"
 #include "capture/HardwareCameraConnection.h"
 #include "capture/OutputFormat.h"
+#include "capture/RecordingLog.h"
 #include "capture/ui/CaptureDeviceSelectionMainViewController.h"
 #include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
@@ -307,7 +308,9 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
         ASSERT_TRUE(waitUntil([&] { return !recordingprobe::probe(file).isEmpty(); }, 60000)) << file.toStdString();
         const double length
             = recordingprobe::probe(file).value("format").toObject().value("duration").toString().toDouble();
-        EXPECT_NEAR(length, recorded, 0.1) << file.toStdString();
+        QFile log(RecordingLog::pathFor(file));
+        const QByteArray logged = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        EXPECT_NEAR(length, recorded, 0.1) << file.toStdString() << "\n" << logged.toStdString();
     }
     // The first has the tone: a two-channel sound track whose mean volume is the tone's -9 dB RMS, not silence.
     if (microphone) {
