@@ -22,7 +22,7 @@ std::shared_ptr<HLSLive> HLSLive::create(QString documentKey, std::shared_ptr<fM
     return live;
 }
 
-HLSLive::Answer HLSLive::apply(HeldRequest request, std::int64_t total, Playlists& playlists)
+HLSLive::Answer HLSLive::apply(HeldRequest request, std::int64_t total, Answers& answers)
 {
     if (total < 1) {
         request.msn = 1;
@@ -31,31 +31,42 @@ HLSLive::Answer HLSLive::apply(HeldRequest request, std::int64_t total, Playlist
     }
     if (!request.msn || total >= *request.msn) {
         // Built and encoded once per answering round and kind: a hundred held requests share its bytes.
-        std::optional<QByteArray>& text = playlists[request.skip ? 1 : 0];
+        std::optional<QByteArray>& text = answers.playlists[request.skip ? 1 : 0];
         if (!text)
             text = m_segmentationData->playlist(request.skip).toUtf8();
-        request.callback(*text);
+        answers.ready.emplace_back(std::move(request.callback), *text);
         return Answer::answered;
     }
     m_m3u8Buffer.push_back(std::move(request));
     return Answer::held;
 }
 
+void HLSLive::Answers::give()
+{
+    for (auto& [callback, text] : ready)
+        callback(text);
+}
+
 HLSLive::Answer HLSLive::request(std::optional<std::int64_t> msn, bool skip, Callback callback, std::uint64_t* heldId)
 {
-    std::lock_guard lock(m_lock);
-    if (m_unregistered) {
-        callback(std::nullopt);
-        return Answer::answered;
+    Answers answers;
+    Answer answer = Answer::held;
+    {
+        std::unique_lock lock(m_lock);
+        if (m_unregistered) {
+            lock.unlock();
+            callback(std::nullopt);
+            return Answer::answered;
+        }
+        const std::int64_t total = m_segmentationData->totalMediaSequenceCount();
+        if (total >= 1 && msn && *msn > total + msnLead)
+            return Answer::refused;
+        const std::uint64_t id = m_nextId++;
+        answer = apply({ id, msn, skip, std::move(callback) }, total, answers);
+        if (answer == Answer::held && heldId)
+            *heldId = id;
     }
-    const std::int64_t total = m_segmentationData->totalMediaSequenceCount();
-    if (total >= 1 && msn && *msn > total + msnLead)
-        return Answer::refused;
-    const std::uint64_t id = m_nextId++;
-    Playlists playlists;
-    const Answer answer = apply({ id, msn, skip, std::move(callback) }, total, playlists);
-    if (answer == Answer::held && heldId)
-        *heldId = id;
+    answers.give();
     return answer;
 }
 
@@ -73,7 +84,16 @@ std::size_t HLSLive::heldRequestCount() const
 
 void HLSLive::segmentAdded(std::int64_t totalMediaSequenceCount)
 {
-    std::lock_guard lock(m_lock);
+    Answers answers;
+    {
+        std::lock_guard lock(m_lock);
+        take(totalMediaSequenceCount, answers);
+    }
+    answers.give();
+}
+
+void HLSLive::take(std::int64_t totalMediaSequenceCount, Answers& answers)
+{
     std::vector<HeldRequest> entries = std::exchange(m_m3u8Buffer, {});
     std::vector<std::size_t> satisfied;
     for (std::size_t index = entries.size(); index-- > 0;) {
@@ -88,9 +108,8 @@ void HLSLive::segmentAdded(std::int64_t totalMediaSequenceCount)
             m_m3u8Buffer.push_back(std::move(entries[index]));
     }
     const std::int64_t total = m_segmentationData->totalMediaSequenceCount();
-    Playlists playlists;
     for (const std::size_t index : satisfied)
-        apply(std::move(entries[index]), total, playlists);
+        apply(std::move(entries[index]), total, answers);
 }
 
 void HLSLive::unregister()

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class Angle;
@@ -22,8 +23,9 @@ class StreamStores;
 // requests it satisfies, newest first, within the same call. Held requests are bounded: a number more than
 // `msnLead` past the newest part is refused, and the web server removes a request it gives up on.
 //
-// Any thread; the held requests are guarded by a lock that is not re-entrant, under which the answers are
-// given: a callback only hands its answer on and never calls back into the stream.
+// Any thread; the held requests are guarded by a lock. Answers are given after it is released, in the order they
+// were taken, so a callback may write to its connection under that connection's lock (one lock order: this
+// stream's, then a connection's) and may call back into the stream.
 class HLSLive final : public fMP4SegmentationDelegate, public std::enable_shared_from_this<HLSLive> {
 public:
     // The playlist text in UTF-8, or none when the stream ended (the server's 404).
@@ -62,11 +64,18 @@ private:
         bool skip = false;
         Callback callback;
     };
-    // The full and the delta playlist, each made when first needed.
-    using Playlists = std::array<std::optional<QByteArray>, 2>;
+    // The answers of one round, given once the lock is released; the full and the delta playlist, each made when
+    // first needed.
+    struct Answers {
+        std::array<std::optional<QByteArray>, 2> playlists;
+        std::vector<std::pair<Callback, QByteArray>> ready;
+        void give();
+    };
     HLSLive() = default;
-    // With the lock held: answers or holds.
-    Answer apply(HeldRequest request, std::int64_t total, Playlists& playlists);
+    // With the lock held: answers (into `answers`) or holds.
+    Answer apply(HeldRequest request, std::int64_t total, Answers& answers);
+    // With the lock held: the requests a new part satisfies, newest first.
+    void take(std::int64_t totalMediaSequenceCount, Answers& answers);
 
     QString m_documentKey;
     QString m_angleKey;

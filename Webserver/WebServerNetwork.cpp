@@ -34,6 +34,10 @@ struct WebServerNetwork::State {
 
 namespace {
 
+// The socket, the timers and the answer's state are used under the connection's lock, so that an answer is
+// written by the thread that has it: a part answering a hundred held requests writes them all in its own call,
+// with no hand-over to a hundred strands. The strand still orders the connection's own handlers. The lock is
+// never held while the handler runs: the handler's streams take their own locks before this one.
 class Connection final : public HTTPConnection, public std::enable_shared_from_this<Connection> {
 public:
     Connection(std::shared_ptr<WebServerNetwork::State> state, tcp::socket socket)
@@ -50,15 +54,18 @@ public:
 
     void start()
     {
-        boost::system::error_code ignored;
-        m_socket.set_option(tcp::no_delay(true), ignored);
-        // Writes that would wait return at once (the answer's own write, see deliver).
-        m_socket.non_blocking(true, ignored);
-        m_requestTimer.expires_after(WebServerNetwork::requestTimeout);
-        m_requestTimer.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
-            if (!error && !self->m_handled)
-                self->close();
-        });
+        {
+            std::lock_guard lock(m_lock);
+            boost::system::error_code ignored;
+            m_socket.set_option(tcp::no_delay(true), ignored);
+            // Writes that would wait return at once (the answer's own write, see deliver).
+            m_socket.non_blocking(true, ignored);
+            m_requestTimer.expires_after(WebServerNetwork::requestTimeout);
+            m_requestTimer.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+                if (!error && !self->m_handled)
+                    self->close();
+            });
+        }
         asio::dispatch(m_strand, [self = shared_from_this()] { self->read(); });
     }
 
@@ -66,67 +73,78 @@ public:
     {
         if (m_state->stopped)
             return;
-        // Inline when the answer was made on the connection's strand already.
-        asio::dispatch(m_strand, [self = shared_from_this(), bytes = std::move(bytes)]() mutable {
-            if (self->m_answered || self->m_closed)
-                return;
-            self->m_answered = true;
-            self->m_out = std::move(bytes);
-            // An answer fits the socket's send buffer nearly always: written and ended here, without a round
-            // through the event loop; the rest, if any, is written when the socket takes it. Held back by
-            // MSG_MORE, its tail leaves with the FIN of the shutdown that follows: one segment, not two, for
-            // the peer to take in.
-            boost::system::error_code error;
-            const std::size_t written = self->m_socket.send(
-                asio::buffer(self->m_out.constData(), std::size_t(self->m_out.size())), MSG_MORE, error);
-            if (error && error != asio::error::would_block) {
-                self->close();
-                return;
-            }
-            if (written == std::size_t(self->m_out.size())) {
-                self->finish();
-                return;
-            }
-            asio::async_write(self->m_socket,
-                asio::buffer(self->m_out.constData() + written, std::size_t(self->m_out.size()) - written),
-                asio::bind_executor(self->m_strand,
-                    [self](const boost::system::error_code&, std::size_t) { self->finish(); }));
-        });
+        std::lock_guard lock(m_lock);
+        if (m_answered || m_closed)
+            return;
+        m_answered = true;
+        m_out = std::move(bytes);
+        // An answer fits the socket's send buffer nearly always: written and ended here, without a round
+        // through the event loop; the rest, if any, is written when the socket takes it. Held back by MSG_MORE,
+        // its tail leaves with the FIN of the shutdown that follows: one segment, not two, for the peer to take in.
+        boost::system::error_code error;
+        const std::size_t written
+            = m_socket.send(asio::buffer(m_out.constData(), std::size_t(m_out.size())), MSG_MORE, error);
+        if (error && error != asio::error::would_block) {
+            closeLocked();
+            return;
+        }
+        if (written == std::size_t(m_out.size())) {
+            finishLocked();
+            return;
+        }
+        asio::async_write(m_socket, asio::buffer(m_out.constData() + written, std::size_t(m_out.size()) - written),
+            asio::bind_executor(m_strand, [self = shared_from_this()](const boost::system::error_code& failure, std::size_t) {
+                std::lock_guard lock(self->m_lock);
+                if (failure)
+                    self->closeLocked();
+                else
+                    self->finishLocked();
+            }));
     }
 
     void expireAfter(std::chrono::milliseconds timeout, std::function<void()> expired) override
     {
-        asio::post(m_strand, [self = shared_from_this(), timeout, expired = std::move(expired)]() mutable {
-            if (self->m_answered || self->m_closed)
-                return;
-            self->m_heldTimer.expires_after(timeout);
-            self->m_heldTimer.async_wait([self, expired = std::move(expired)](const boost::system::error_code& error) {
-                if (!error)
-                    expired();
-            });
+        std::lock_guard lock(m_lock);
+        // A part may have answered the request on another thread since it was held.
+        if (m_answered || m_closed)
+            return;
+        m_heldTimer.expires_after(timeout);
+        m_heldTimer.async_wait([self = shared_from_this(), expired = std::move(expired)](const boost::system::error_code& error) {
+            if (!error)
+                expired();
         });
     }
 
+    void close()
+    {
+        std::lock_guard lock(m_lock);
+        closeLocked();
+    }
+
+private:
     // After the answer: the peer reads to our end of the stream and closes its own, which the pending read sees
     // and closes ours. Closing is thus left until the answers of a part are out, and bytes the peer sends late
-    // are read, not answered with a reset. A peer that keeps its end open is closed after `lingerTimeout`.
-    void finish()
+    // are read, not answered with a reset. A peer that keeps its end open is closed after `lingerTimeout`, on the
+    // request's timer, which is idle by now (re-arming the held wait would post its cancellation from here); the
+    // held wait ends with the connection.
+    void finishLocked()
     {
+        if (m_closed)
+            return;
         boost::system::error_code ignored;
         m_socket.shutdown(tcp::socket::shutdown_send, ignored);
         if (m_peerEnded) {
-            close();
+            closeLocked();
             return;
         }
-        // The held request's wait, if any, ends here.
-        m_heldTimer.expires_after(WebServerNetwork::lingerTimeout);
-        m_heldTimer.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+        m_requestTimer.expires_after(WebServerNetwork::lingerTimeout);
+        m_requestTimer.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
             if (!error)
                 self->close();
         });
     }
 
-    void close()
+    void closeLocked()
     {
         if (m_closed)
             return;
@@ -137,28 +155,25 @@ public:
         m_socket.close(ignored);
     }
 
-    // On the connection's strand.
-    void closeFromOutside()
-    {
-        asio::post(m_strand, [self = shared_from_this()] {
-            self->m_heldTimer.cancel();
-            self->close();
-        });
-    }
-
-private:
     void read()
     {
+        std::lock_guard lock(m_lock);
+        if (m_closed)
+            return;
         m_socket.async_read_some(asio::buffer(m_in),
             asio::bind_executor(m_strand, [self = shared_from_this()](const boost::system::error_code& error, std::size_t size) {
                 self->received(error, size);
             }));
     }
 
+    // On the strand; the reader and `m_handled` are the strand's alone.
     void received(const boost::system::error_code& error, std::size_t size)
     {
-        if (m_closed)
-            return;
+        {
+            std::lock_guard lock(m_lock);
+            if (m_closed)
+                return;
+        }
         if (m_handled) {
             // After its request a connection is only watched for its peer going away.
             if (error)
@@ -181,16 +196,20 @@ private:
             return;
         }
         m_handled = true;
-        m_requestTimer.cancel();
-        // A peer that ended its side with the request is not read again.
-        m_peerEnded = bool(error);
+        {
+            std::lock_guard lock(m_lock);
+            m_requestTimer.cancel();
+            // A peer that ended its side with the request is not read again.
+            m_peerEnded = bool(error);
+        }
         HTTPHandler(shared_from_this(), m_state->context).handle(result);
-        if (!error && !m_closed)
+        if (!error)
             read();
     }
 
     std::shared_ptr<WebServerNetwork::State> m_state;
     asio::strand<asio::io_context::executor_type> m_strand;
+    std::mutex m_lock;
     tcp::socket m_socket;
     asio::steady_timer m_requestTimer;
     asio::steady_timer m_heldTimer;
@@ -310,7 +329,7 @@ void WebServerNetwork::stop()
     }
     for (const auto& weak : connections) {
         if (const auto connection = weak.lock())
-            connection->closeFromOutside();
+            connection->close();
     }
     m_state->work.reset();
     for (std::thread& thread : m_state->threads)

@@ -182,12 +182,14 @@ private:
     void checkReturningDevices();
     void frameDropped(std::int64_t count);
     void reportDroppedFrames(std::int32_t count);
-    void recordVideoSample(const CaptureVideoSample& sample);
+    // `arrived`: the engine's clock when the source handed the frame over.
+    void recordVideoSample(const CaptureVideoSample& sample, double arrived);
     void recordAudioSample(const CaptureAudioSample& sample);
     void startRecording(const CaptureAudioSample* audio);
     void audioWaitExpired();
     double mediaTime() const;
-    void startCaptureTimer();
+    // Counts from `from` on the engine's clock, else from now.
+    void startCaptureTimer(std::optional<double> from = std::nullopt);
     void setCaptureDuration(const MediaTime& duration);
     void startFileDurationCheck();
     void checkFileDuration();

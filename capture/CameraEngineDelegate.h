@@ -63,6 +63,8 @@ public:
     virtual bool appendAudioSample(const CaptureAudioSample& sample) = 0;
     virtual void writeLogLine(const QString& /*text*/, bool /*dated*/) { }
     virtual void finish(std::function<void()> completion) { completion(); }
+    // The recording stopped at `clockTime` on the writer's clock: the file's time line is to reach it.
+    virtual void endAt(double /*clockTime*/) { }
     // Turns the live feed on with the preset, or stops it.
     virtual void configureSegmentWriter(const LiveOutputPreset&) { }
     virtual void finishSegmentWriter() { }

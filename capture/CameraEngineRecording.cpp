@@ -147,10 +147,13 @@ void CameraEngine::processVideo(const CaptureVideoSample& sample)
         target->cameraEngineDidOutputVideoSample(*this, sample);
     if (!filePath() || hasError.load())
         return;
-    m_lockQueue.async([this, sample] { recordVideoSample(sample); });
+    // The recording clock counts from the arrival of the first written frame, not from when the lock queue or the
+    // main thread get to it: frames that wait behind the writer's creation are in the file all the same.
+    const double arrived = mediaTime();
+    m_lockQueue.async([this, sample, arrived] { recordVideoSample(sample, arrived); });
 }
 
-void CameraEngine::recordVideoSample(const CaptureVideoSample& sample)
+void CameraEngine::recordVideoSample(const CaptureVideoSample& sample, double arrived)
 {
     auto writer = videoWriter();
     if (!writer && !hasError.load() && isCapturing.load()) {
@@ -170,14 +173,15 @@ void CameraEngine::recordVideoSample(const CaptureVideoSample& sample)
             writer = videoWriter();
         }
     }
-    // Frames that come while the engine waits for sound are not recorded.
-    if (!isCapturing.load() || !writer || hasError.load())
+    // Frames that come while the engine waits for sound are not recorded. Frames that arrived before the stop
+    // are: the writer leaves only with the stop's turn on this queue, after them.
+    if (!writer || hasError.load())
         return;
-    if (writer->appendVideoSample(sample) && captureDuration() == MediaTime::zero()
+    if (writer->appendVideoSample(sample) && isCapturing.load() && captureDuration() == MediaTime::zero()
         && !m_captureClockRequested.exchange(true)) {
-        runOnMain([weak = weak_from_this()] {
+        runOnMain([weak = weak_from_this(), arrived] {
             if (const auto engine = weak.lock(); engine && engine->isCapturing.load())
-                engine->startCaptureTimer();
+                engine->startCaptureTimer(arrived);
         });
     }
 }
@@ -273,9 +277,9 @@ void CameraEngine::startRecording(const CaptureAudioSample* audio)
     writer->writeLogLine(QString(), false);
 }
 
-void CameraEngine::startCaptureTimer()
+void CameraEngine::startCaptureTimer(std::optional<double> from)
 {
-    m_captureStartTime = mediaTime();
+    m_captureStartTime = from.value_or(mediaTime());
     setCaptureDuration(MediaTime::zero());
     m_captureTimer = std::make_unique<QTimer>();
     m_captureTimer->setTimerType(Qt::PreciseTimer);
@@ -338,6 +342,12 @@ void CameraEngine::stopRecording(std::function<void()> completion)
         return;
     audioTimeoutSet = false;
     isCapturing = false;
+    // The clock's last reading is the stop itself, not its last tick.
+    if (m_captureTimer) {
+        const auto duration = MediaTime::fromSeconds(mediaTime() - m_captureStartTime, captureDurationTimescale);
+        if (const auto target = delegate())
+            target->cameraEngineDidUpdateCaptureDuration(*this, duration);
+    }
     m_captureTimer.reset();
     m_captureClockRequested = false;
     m_captureStartTime = mediaTime();
@@ -358,7 +368,8 @@ void CameraEngine::stopRecording(std::function<void()> completion)
         return;
     }
     // The writer finishes on the lock queue, after the samples queued before the stop.
-    m_lockQueue.async([weak = weak_from_this(), path = filePath(), completion = std::move(completion)]() mutable {
+    m_lockQueue.async([weak = weak_from_this(), path = filePath(), stoppedAt = mediaTime(),
+                          completion = std::move(completion)]() mutable {
         const auto engine = weak.lock();
         if (!engine)
             return;
@@ -372,6 +383,7 @@ void CameraEngine::stopRecording(std::function<void()> completion)
             engine->recordingFinished(path, nullptr, std::move(completion));
             return;
         }
+        writer->endAt(stoppedAt);
         writer->finish([weak, path, writer, completion = std::move(completion)]() mutable {
             if (const auto engine = weak.lock())
                 engine->recordingFinished(path, writer, std::move(completion));

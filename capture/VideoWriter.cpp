@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -240,7 +241,13 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
         return false;
     m_lastVideoTime = *time;
     m_videoSourceTime = *time + duration;
+    m_lastPicture = sample.image;
     return true;
+}
+
+void VideoWriter::endAt(double clockTime)
+{
+    m_endTime = clockTime;
 }
 
 std::optional<MediaTime> VideoWriter::retimeVideo(const MediaTime&)
@@ -474,6 +481,39 @@ void VideoWriter::stopFrameCheckTimer()
     }
 }
 
+void VideoWriter::holdLastPictureToTheEnd()
+{
+    std::optional<std::int32_t> scale;
+    double start = 0;
+    {
+        std::lock_guard lock(m_timingMutex);
+        scale = m_timeScale;
+        start = m_realStartTime;
+    }
+    if (!m_endTime || !scale || *scale < 1 || !m_lastVideoTime || m_lastPicture.isNull())
+        return;
+    const MediaTime frame(1, *scale);
+    // The last frame starts one frame before the end; more than a second short is a loss, not a tail.
+    const MediaTime last = MediaTime(std::int64_t(std::floor((*m_endTime - start) * *scale)), *scale) - frame;
+    const MediaTime shortBy = last - *m_lastVideoTime;
+    if (shortBy <= MediaTime::zero() || shortBy.seconds() > 1.0)
+        return;
+    // The encoder's queue may be full of the frames before the stop: the last one waits for room, briefly.
+    bool appended = false;
+    for (int attempt = 0; attempt < 100 && !appended; ++attempt) {
+        appended = m_fileWriter->appendVideo(m_lastPicture, last, false);
+        if (!appended && m_fileWriter->status() == AssetWriter::Status::Writing)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        else
+            break;
+    }
+    if (!appended)
+        return;
+    log(QStringLiteral("Holding the last frame to the stop: ") + secondsText(shortBy) + QStringLiteral(" s"));
+    m_lastVideoTime = last;
+    m_videoSourceTime = last + frame;
+}
+
 void VideoWriter::finish(std::function<void()> completion)
 {
     finishSegmentWriterNow();
@@ -501,6 +541,8 @@ void VideoWriter::finish(std::function<void()> completion)
         }
     }
     const auto status = m_fileWriter->status();
+    if (status == AssetWriter::Status::Writing)
+        holdLastPictureToTheEnd();
     if (status == AssetWriter::Status::Writing) {
         logInternal(QStringLiteral("Finish writing"), finishOrigin);
         m_fileWriter->finishWriting(std::move(completion));

@@ -9,6 +9,7 @@
 #include "media/AssetWriterSettings.h"
 #include "media/MediaTime.h"
 
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -68,9 +69,15 @@ public:
     void writeLogLine(const QString& text, bool dated) override;
     // Finishes the file, or discards it under 1 s of video; `completion` runs exactly once.
     void finish(std::function<void()> completion) override;
+    // On the constant-rate time line, the file is made to reach the stop (by at most a frame check's second):
+    // frames the source still had on their way, or did not deliver after the last check, would leave it short
+    // of the recording clock. The last picture is held to the stop, as a check's offset holds it over a gap.
+    void endAt(double clockTime) override;
     bool didComplete() const override;
 
     void checkFrameRate();
+    // Before the file is finished: `endAt`'s hold of the last picture.
+    void holdLastPictureToTheEnd();
     // Evaluates the frame counts five at a time and switches the rate where they say so.
     void setReceivedFrames(std::vector<std::int32_t> frames);
     void switchFrameRate(std::int32_t rate);
@@ -146,6 +153,8 @@ private:
     std::optional<MediaTime> m_firstVideoSourceTime;
     std::optional<MediaTime> m_firstAudioSourceTime;
     std::optional<MediaTime> m_lastVideoTime;
+    QImage m_lastPicture;
+    std::optional<double> m_endTime;
 
     // The live feed, changed on the lock queue only.
     bool m_startSegmentWriter = false;

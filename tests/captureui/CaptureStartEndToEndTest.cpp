@@ -9,6 +9,7 @@
 #include "capture/CapturePresetSources.h"
 #include "capture/HardwareCameraConnection.h"
 #include "capture/OutputFormat.h"
+#include "capture/RecordingLog.h"
 #include "capture/ui/CaptureDeviceSelectionMainViewController.h"
 #include "capture/ui/CaptureDeviceSelectionMenuViewController.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
@@ -16,20 +17,33 @@
 #include "capture/ui/SampleBufferPreviewView.h"
 #include "capture/ui/VideoPreviewView.h"
 #include "media/CaptureDeviceDiscovery.h"
+#include "platform/KeyCodes.h"
 #include "platform/UserDefaults.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/ui/SkinnedProjectWindows.h"
+#include "scheme/HighlightButton.h"
+#include "scheme/Highlightscheme.h"
+#include "scheme/ui/ToolView.h"
+#include "scheme/ui/ToolViewHighlightscheme.h"
+#include "scheme/ui/ToolViewHighlightschemeView.h"
+#include "scheme/ui/VariableReplacementDialog.h"
 #include "services/CoreDataController.h"
+#include "services/HotKey.h"
 #include "services/Preferences.h"
 #include "tests/capture/RecordingProbe.h"
+#include "tests/common/NullSinkTone.h"
 #include "tests/common/TestSupport.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
 #include "video/MainVideo.h"
 #include "video/ui/VideoViewController.h"
 #include "widgets/PaneContainer.h"
+#include "widgets/ToolViewController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +53,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,11 +86,41 @@ void answerSavePanel(const QString& path)
     timer->start();
 }
 
+// The starts and ends of the highlights in the row named `name`.
+std::vector<std::pair<double, double>> spans(Timeline& timeline, const QString& name)
+{
+    std::vector<std::pair<double, double>> found;
+    if (const auto row = timeline.rowNamed(name)) {
+        for (const auto& highlight : row->highlights())
+            found.emplace_back(highlight->start(), highlight->end());
+    }
+    return found;
+}
+
+// The mean volume of a file's sound in dBFS, as ffmpeg's volumedetect measures it; none without a reading.
+std::optional<double> meanVolume(const QString& file)
+{
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+        { "-hide_banner", "-nostats", "-i", file, "-map", "0:a:0", "-af", "volumedetect", "-f", "null", "-" });
+    if (!ffmpeg.waitForFinished(scaledMs(60000)))
+        return std::nullopt;
+    const QString output = QString::fromUtf8(ffmpeg.readAll());
+    const auto at = output.indexOf(QStringLiteral("mean_volume: "));
+    if (at < 0)
+        return std::nullopt;
+    bool ok = false;
+    const double value = output.mid(at + 13).section(QLatin1Char(' '), 0, 0).toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
 } // namespace
 
 // The main road of a capture from the start window: two stand-in cameras in a preset, "Start capture", a new
 // project saved where the analyst says, capture mode with both previews, a recording of both, its two files as
-// two angles. With QUORLANE_SCREENSHOT_DIR set (under a display) capture mode is photographed.
+// two angles, the first with the microphone stand-in's sound, and two highlights tagged by hot key while it
+// records. With QUORLANE_SCREENSHOT_DIR set (under a display) capture mode is photographed.
 TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
 {
     QTemporaryDir home;
@@ -90,8 +135,18 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
              std::pair { "Goal", "smptehdbars=size=640x360:rate=30" } })
         cameras.push_back(CaptureDeviceDiscovery::filterGraphCamera(
             QString::fromLatin1(name), QString::fromLatin1(graph), 640, 360, 30));
-    CaptureDeviceDiscovery::setProvider([cameras](CaptureMediaType type) {
-        return type == CaptureMediaType::video ? cameras : std::vector<CaptureDeviceDescription> {};
+    // The first camera, the first angle, takes its sound from the null sink's monitor, where a tone plays.
+    const bool withSound = startPrivateNullAudioSink();
+    const auto microphone = withSound ? nullSinkMonitor() : nullptr;
+    std::vector<CaptureDeviceDescription> microphones;
+    if (microphone)
+        microphones.push_back(microphone->description());
+    QProcess tone;
+    if (microphone) {
+        ASSERT_TRUE(playToneIntoNullSink(tone));
+    }
+    CaptureDeviceDiscovery::setProvider([cameras, microphones](CaptureMediaType type) {
+        return type == CaptureMediaType::video ? cameras : microphones;
     });
     SkinnedAlert::setTestResponder([](SkinnedAlert& alert) {
         ADD_FAILURE() << "unexpected alert: " << alert.text().toStdString();
@@ -114,6 +169,12 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     ASSERT_TRUE(preset && !preset->record.isDefault);
     // Each camera recorded at its own size: no setup issue to ask about.
     for (const auto& row : outline->hardware()) {
+        const auto hardware = std::dynamic_pointer_cast<HardwareCameraConnection>(row->cameraConnection);
+        if (microphone && hardware && row == outline->hardware().front()) {
+            hardware->audioDevice = microphone->localizedName();
+            hardware->audioChannels = 2;
+        }
+        // Restarts its preview with the sound device.
         row->cameraConnection->setSelectedOutputFormat(OutputFormats::find(QStringLiteral("SD 360")));
         outline->selectItem(row->cameraConnection->uniqueID);
         setup->addToPresetClicked(1);
@@ -172,12 +233,55 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
         EXPECT_TRUE(window->mainWindow()->grab().save(QDir(folder).filePath(QStringLiteral("capture-mode.png"))));
     }
 
-    project->mainVideo()->togglePlayPause();
-    ASSERT_TRUE(waitUntil([&] { return project->mainVideo()->recording(); }, 60000));
-    ASSERT_TRUE(waitUntil([&] { return project->mainVideo()->currentTime() > 2; }, 60000));
-    project->mainVideo()->togglePlayPause();
-    ASSERT_TRUE(waitUntil([&] { return !project->mainVideo()->recording(); }, 60000));
-    const double recorded = project->mainVideo()->currentTime();
+    // A scheme tab to tag with, "Goal" given a hot key of its own.
+    const QString scheme = home.filePath(QStringLiteral("Tagging.Qorlhighlightscheme"));
+    ASSERT_TRUE(QFile::copy(fixturesDir() + QStringLiteral("/schemes/tagging.Qorlhighlightscheme"), scheme));
+    VariableReplacementDialog::setTestResponder([](VariableReplacementDialog& dialog) {
+        dialog.nameFields().front()->setText(QStringLiteral("Ajax"));
+        dialog.accept();
+    });
+    auto* tools = qobject_cast<ToolView*>(window->contentViewController()->toolPane()->toolView());
+    ASSERT_TRUE(tools);
+    tools->addHighlightschemeTab(scheme, false);
+    ToolViewHighlightscheme* tab = tools->highlightschemeTab(1);
+    ASSERT_TRUE(tab);
+    bool settled = false;
+    QObject::connect(tab, &ToolViewHighlightscheme::highlightschemeLoaded, [&](bool loaded) { settled = loaded; });
+    ASSERT_TRUE(waitUntil([&] { return settled; }));
+    ToolViewHighlightschemeView* board = tab->highlightschemeView();
+    const auto buttons = board->highlightscheme()->highlightButtons();
+    ASSERT_EQ(buttons.size(), 2u);
+    const auto stroke = KeyCodes::stroke(Qt::Key_F5, Qt::NoModifier);
+    ASSERT_TRUE(stroke);
+    buttons[0]->storeHotKey(HotKey(QStringLiteral("F5"), stroke->keyCode, stroke->modifierFlags));
+
+    // Recording, "Shot" (S) and then "Goal" (F5) are tagged by their hot keys at the clock's times.
+    MainVideo& clock = *project->mainVideo();
+    clock.togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return clock.recording(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return clock.currentTime() > 0.5; }, 60000));
+    const double shotTime = clock.currentTime();
+    QTest::keyClick(board, Qt::Key_S);
+    EXPECT_TRUE(buttons[1]->active());
+    ASSERT_TRUE(waitUntil([&] { return clock.currentTime() > shotTime + 0.5; }, 60000));
+    const double goalTime = clock.currentTime();
+    QTest::keyClick(board, Qt::Key_F5);
+    EXPECT_TRUE(buttons[0]->active());
+    ASSERT_TRUE(waitUntil([&] { return clock.currentTime() > 2.5; }, 60000));
+    clock.togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return !clock.recording(); }, 60000));
+    const double recorded = clock.currentTime();
+    // Each highlight starts within a frame of the clock time it was tagged at ("Shot" leads by its 0.25 s) and
+    // ends, with the recording, at the clock's reading of the stop.
+    const double frame = 1.0 / 30;
+    const auto shot = spans(*project->timeline(), QStringLiteral("Shot Ajax"));
+    ASSERT_EQ(shot.size(), 1u);
+    EXPECT_NEAR(shot[0].first, shotTime - 0.25, frame);
+    EXPECT_NEAR(shot[0].second, recorded, frame);
+    const auto goal = spans(*project->timeline(), QStringLiteral("Goal"));
+    ASSERT_EQ(goal.size(), 1u);
+    EXPECT_NEAR(goal[0].first, goalTime, frame);
+    EXPECT_NEAR(goal[0].second, recorded, frame);
     const auto& angles = project->projectAngles().angles()->items;
     ASSERT_EQ(angles.size(), 2u);
     ASSERT_TRUE(waitUntil([&] { return angles[0]->videos().size() == 1 && angles[1]->videos().size() == 1; }))
@@ -196,7 +300,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     // The project goes on in the layout the preview showed.
     ASSERT_TRUE(project->currentAngleLayout());
     EXPECT_EQ(project->currentAngleLayout()->title, QStringLiteral("2 angles horizontal"));
-    // Each file reads back by ffprobe with about the recorded time.
+    // Each file reads back by ffprobe with the recorded time, within 0.1 s.
     QStringList files;
     for (const auto& angle : angles)
         files << angle->videos().front()->url;
@@ -204,7 +308,23 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
         ASSERT_TRUE(waitUntil([&] { return !recordingprobe::probe(file).isEmpty(); }, 60000)) << file.toStdString();
         const double length
             = recordingprobe::probe(file).value("format").toObject().value("duration").toString().toDouble();
-        EXPECT_NEAR(length, recorded, 0.5) << file.toStdString();
+        QFile log(RecordingLog::pathFor(file));
+        const QByteArray logged = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        EXPECT_NEAR(length, recorded, 0.1) << file.toStdString() << "\n" << logged.toStdString();
+    }
+    // The first has the tone: a two-channel sound track whose mean volume is the tone's -9 dB RMS, not silence.
+    if (microphone) {
+        tone.kill();
+        tone.waitForFinished(10000);
+        const auto sound = recordingprobe::stream(recordingprobe::probe(files[0]), QStringLiteral("audio"));
+        ASSERT_FALSE(sound.isEmpty()) << files[0].toStdString();
+        EXPECT_EQ(sound.value("channels").toInt(), 2);
+        const auto volume = meanVolume(files[0]);
+        ASSERT_TRUE(volume);
+        EXPECT_NEAR(*volume, -9.0, 3.0);
+        EXPECT_TRUE(recordingprobe::stream(recordingprobe::probe(files[1]), QStringLiteral("audio")).isEmpty());
+    } else {
+        std::fprintf(stderr, "no pulseaudio program: the recording's sound is not checked\n");
     }
 
     // Reopened, the project has its two angles and goes on in the side-by-side layout it was saved with.
@@ -241,6 +361,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
         again->currentAngleLayout()->uuid.toString(QUuid::WithoutBraces).toUpper());
 
     SkinnedAlert::setTestResponder({});
+    VariableReplacementDialog::setTestResponder({});
     for (const auto& document : documents->documents())
         document->close();
     // Its windows observe the settings this test installed: gone before them.

@@ -166,6 +166,9 @@ void VideoViewController::stopRecording()
 void VideoViewController::captureDidFinish(int engineIndex)
 {
     logInternal(recordingLogName, QStringLiteral("Capture finished"));
+    // The engines' last readings (at their stop) came before their files were done: the clock shows them.
+    if (m_recordingClock)
+        recordingClockTick();
     if (m_document) {
         if (ProjectWindows* windows = ProjectWindows::shared())
             if (ToolPane* tools = windows->toolPane(*m_document))
