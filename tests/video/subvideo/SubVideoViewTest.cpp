@@ -391,8 +391,9 @@ TEST_F(SubVideoViewFixture, RepeatLoopsTheItemUntilPlaybackMovesElsewhere)
     EXPECT_EQ(ticksOnAnotherItem, 0);
     EXPECT_GE(backwardJumps(times), 1);
     for (size_t i = 1; i < times.size(); ++i) {
-        if (times[i] < times[i - 1] - 0.5)
+        if (times[i] < times[i - 1] - 0.5) {
             EXPECT_LT(times[i], 0.2) << "a jump from " << times[i - 1];
+        }
     }
     view->setPosition(1.5);
     EXPECT_EQ(view->currentHighlight(), entries[1]);
