@@ -76,6 +76,7 @@ public:
     void reopenDocument(
         const QString& path, const QString& contentsPath, bool display, OpenCompletion completion) override;
 
+    using DocumentController::duplicateDocument;
     // Duplicates the document at `sourcePath`: asks where the copy goes, copies, opens and shows the copy.
     Expected<std::shared_ptr<Document>> duplicateDocument(const QString& sourcePath);
     // The copy to a chosen `targetPath`: nothing at the target is touched unless it is another place than the

@@ -135,7 +135,7 @@ void PreferencesOverlayViewController::viewDidLoad()
         addPopUpItem(m_overlayFontSizePopUp, localized(value, "Type for overlay font size"), QLatin1String(value));
     connect(m_overlayFontSizePopUp, &QComboBox::activated, this,
         [this] { storePopUpSelection(m_overlayFontSizePopUp, QString::fromLatin1(OverlayKeys::overlayFontSize)); });
-    connect(m_showEventsWhen, &QComboBox::activated, this, [this](int index) {
+    connect(m_showEventsWhen, &QComboBox::activated, this, [](int index) {
         if (index >= 0)
             Preferences::set(QString::fromLatin1(OverlayKeys::Event::overlayShowEventsWhen), qlonglong(index));
     });
