@@ -3,6 +3,7 @@
 #include "capture/CaptureDevice.h"
 #include "capture/DeckLinkDevice.h"
 #include "capture/OutputFormat.h"
+#include "capture/SystemVitals.h"
 #include "media/CaptureInputDevice.h"
 #include "media/CaptureSession.h"
 #include "platform/Dispatch.h"
@@ -80,11 +81,16 @@ CameraEngine::~CameraEngine()
     setTimelineDelegate(nullptr);
     std::unique_ptr<CaptureSession> session;
     std::shared_ptr<CaptureDevice> video;
+    std::optional<QString> recording;
     {
         std::lock_guard lock(m_mutex);
         session = std::move(m_captureSession);
         video = m_videoDevice;
+        recording = m_filePath;
     }
+    // Released while recording or stopping: its file leaves the disk watch, which would run for it for ever.
+    if (recording)
+        SystemVitals::shared().removeCaptureFile(*recording);
     if (session)
         session->stopRunning();
     if (video && video->deviceDeckLink) {

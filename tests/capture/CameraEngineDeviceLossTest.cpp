@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -181,7 +182,11 @@ TEST_F(DeviceLoss, AnUnpluggedCameraIsReportedOnceAndTakenBackIntoTheSameRecordi
     EXPECT_TRUE(engine->isDisconnected.load());
     // Written so far: a movie ffprobe reads, its first fragment whole.
     EXPECT_FALSE(stream(probe(video()), QStringLiteral("video")).isEmpty());
-    EXPECT_GE(videoPacketTimes(video()).size(), 5u * 25u);
+    // Its pictures span the five seconds on the camera's 1/25 time line: a loaded machine may deliver fewer frames,
+    // the fragment is never shorter.
+    const std::vector<qint64> times = videoPacketTimes(video());
+    ASSERT_FALSE(times.empty());
+    EXPECT_GE(*std::max_element(times.begin(), times.end()) + 1, 5 * 25);
 
     const int framesBefore = delegate->frames.load();
     camera.plug();

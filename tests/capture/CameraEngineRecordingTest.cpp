@@ -188,6 +188,21 @@ TEST(CameraEngineRecordingTest, armingRefusesAnExistingFileAndIgnoresASecondPrep
     EXPECT_TRUE(fixture.delegate->failures.back().second);
 }
 
+// An engine released while it records (a window closed, a test ending) takes its file off the disk watch, which
+// would otherwise run for it for as long as the process lives.
+TEST(CameraEngineRecordingTest, anEngineReleasedWhileRecordingLeavesTheDiskWatch)
+{
+    EngineFixture fixture;
+    auto engine = fixture.make();
+    bool armed = false;
+    engine->prepareRecording(fixture.video(1), [&] { armed = true; });
+    ASSERT_TRUE(waitUntil([&] { return armed; }));
+    ASSERT_TRUE(SystemVitals::shared().captureFiles().contains(fixture.video(1)));
+    engine.reset();
+    spinEventLoop(50);
+    EXPECT_FALSE(SystemVitals::shared().captureFiles().contains(fixture.video(1)));
+}
+
 // Without sound a recording starts at its first frame, on the camera's time line, with its clock and log.
 TEST(CameraEngineRecordingTest, recordsTheCameraAtItsRate)
 {

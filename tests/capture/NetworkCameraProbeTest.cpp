@@ -143,7 +143,12 @@ TEST(NetworkCameraProbeTest, theSecondAudioStreamRecordsItsSixChannels)
     std::atomic<bool> armed { false };
     engine->prepareRecording(path, [&] { armed = true; });
     ASSERT_TRUE(waitUntil([&] { return armed.load(); }));
-    ASSERT_TRUE(waitUntil([&] { return engine->captureDuration().seconds() >= 2.0; }));
+    // Two seconds of the stream's 25 pictures a second, not only of the clock: a recording under a second of
+    // video is discarded, and a loaded machine's stream may run behind the clock.
+    const int picturesAtStart = reports->pictures.load();
+    ASSERT_TRUE(waitUntil([&] {
+        return engine->captureDuration().seconds() >= 2.0 && reports->pictures.load() >= picturesAtStart + 50;
+    }));
     std::atomic<bool> finished { false };
     engine->stopRecording([&] { finished = true; });
     ASSERT_TRUE(waitUntil([&] { return finished.load(); }));
