@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <zip.h>
 
@@ -25,11 +26,11 @@ Error zipError()
     return Error(localized("Error creating the ZIP file.", "error creating sport detector package"));
 }
 
-// Writes `data` to a free temporary file: its path, or nothing.
-std::optional<QString> temporaryFrameFile(const QByteArray& data)
+// Writes `data` to a free file in `folder`: its path, or nothing.
+std::optional<QString> temporaryFrameFile(const QString& folder, const QByteArray& data)
 {
     const QString name = Functions::randomString(16) + QStringLiteral(".jpg");
-    const QString path = Functions::uniqueFileURL(Functions::temporaryItemsURL(), name, 99);
+    const QString path = Functions::uniqueFileURL(folder, name, 99);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(data) != data.size()) {
         file.remove();
@@ -74,8 +75,11 @@ Expected<int> SportSamplePackage::write(const std::vector<SportSampleSource>& so
     if (!Jpeg2000Still::isAvailable())
         return Error(localized("Error creating the resize filter.", "error creating sport detector package"));
 
-    // libzip reads the files when the archive is closed: they are removed after that.
-    QStringList temporaryFiles;
+    // libzip reads the files when the archive is closed: they stay until then, in a folder of this write's own
+    // (the shared temporary items folder is emptied by every start's clean-up).
+    const QTemporaryDir stills;
+    if (!stills.isValid())
+        return zipError();
     int entries = 0;
     FrameGrabberSportFrames frames;
     for (const SportSampleSource& source : sources) {
@@ -85,7 +89,7 @@ Expected<int> SportSamplePackage::write(const std::vector<SportSampleSource>& so
             const Expected<QByteArray, MediaError> data = Jpeg2000Still::encode(*frame, frameHeight);
             if (!data)
                 return;
-            const std::optional<QString> file = temporaryFrameFile(*data);
+            const std::optional<QString> file = temporaryFrameFile(stills.path(), *data);
             if (!file)
                 return;
             zip_source_t* entrySource = zip_source_file(archive.get(), QFile::encodeName(*file).constData(), 0, -1);
@@ -99,7 +103,6 @@ Expected<int> SportSamplePackage::write(const std::vector<SportSampleSource>& so
                 return;
             }
             zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0);
-            temporaryFiles.append(*file);
             ++entries;
         });
     }
@@ -108,8 +111,6 @@ Expected<int> SportSamplePackage::write(const std::vector<SportSampleSource>& so
     const bool closed = zip_close(archive.get()) == 0;
     if (closed)
         archive.release();
-    for (const QString& file : temporaryFiles)
-        QFile::remove(file);
     if (!closed)
         return zipError();
     if (entries == 0) {
