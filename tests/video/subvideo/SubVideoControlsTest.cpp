@@ -7,6 +7,7 @@
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "video/ui/VideoScrollView.h"
 #include "video/ui/ZoomIndicatorButton.h"
+#include "widgets/RangeSlider.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -61,15 +62,26 @@ TEST(SubVideoControls, ResizeRangeAndItsHandles)
     spinEventLoop(10);
     EXPECT_TRUE(bar.resizingMode());
     EXPECT_EQ(bar.rangeSelection(), std::make_pair(10.0, 20.0));
+    EXPECT_FALSE(bar.rangeSlider()->isHidden());
+    EXPECT_TRUE(bar.slider()->isHidden());
     QSignalSpy chosen(&bar, &SubVideoVideoControlsViewController::positionChosen);
     bar.toggleActiveRangeHandle(); // to the end handle: 20 s, 14 s after the range's minimum
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_DOUBLE_EQ(chosen.front().front().toDouble(), 14.0);
+    // The dragged knob leads playback and the shown times.
+    bar.rangeSlider()->resize(200, 20);
+    bar.rangeSlider()->moveDraggedKnob({ 150, 10 }); // 0.75 of 6 to 26 s: 21 s
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_DOUBLE_EQ(chosen.back().front().toDouble(), 15.0);
+    EXPECT_EQ(bar.rangeSelection(), std::make_pair(10.0, 21.0));
+    EXPECT_EQ(bar.unplayedTimeLabel()->text(), Functions::timeString(21.0f));
     bar.setTickMarks({ 0 }, 10);
     spinEventLoop(10);
     EXPECT_FALSE(bar.resizingMode());
+    EXPECT_TRUE(bar.rangeSlider()->isHidden());
+    EXPECT_FALSE(bar.slider()->isHidden());
     bar.toggleActiveRangeHandle(); // no active handle: nothing
-    EXPECT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.size(), 2);
 }
 
 TEST(SubVideoControls, ZoomIndicatorShowsTheMagnification)
