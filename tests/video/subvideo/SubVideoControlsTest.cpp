@@ -150,3 +150,39 @@ TEST(SubVideoControls, RateVolumeOverlayAndLayoutChoices)
     EXPECT_FALSE(items[0]->isChecked());
     EXPECT_TRUE(items[1]->isChecked());
 }
+
+TEST(SubVideoControls, PositionSliderGeometryAndTickLimit)
+{
+    NSSliderCellSubVideo slider;
+    slider.resize(400, 22);
+    // No length yet: the knob at the left end of its travel, two points in from the bar's ends.
+    EXPECT_EQ(slider.barRect(), QRectF(2, 9.5, 396, 3));
+    EXPECT_EQ(slider.knobRect(), QRectF(2.5, 3, 3, 16));
+    EXPECT_EQ(slider.tickRect(0), QRectF());
+
+    slider.setRange(0, 10000);
+    slider.setValue(5000);
+    EXPECT_EQ(slider.knobRect(), QRectF(198.5, 3, 3, 16));
+    slider.setValue(10000);
+    EXPECT_DOUBLE_EQ(slider.knobRect().center().x(), 396);
+    // Ticks sit above the bar, the first at its left end, one at the end flush with its right end.
+    slider.setTickMarks({ 0, 10 });
+    EXPECT_EQ(slider.tickRect(0), QRectF(2, 0, 3, 6));
+    EXPECT_DOUBLE_EQ(slider.tickRect(1).right(), slider.barRect().right());
+    EXPECT_EQ(slider.tickRect(2), QRectF());
+    EXPECT_EQ(slider.tickMarkValue(1), 10);
+    EXPECT_EQ(slider.tickMarkValue(2), 0);
+    EXPECT_EQ(slider.stillFrameRect({ 0.5, 0.5 }).width(), 0);
+    EXPECT_EQ(slider.stillFrameRect({ 0.25, 0.5 }), QRectF(101, 9.5, 99, 3));
+    EXPECT_EQ(slider.markerRect(0.5, true), QRectF(192, -7, 18, 18));
+    EXPECT_EQ(slider.markerRect(0.5, false), QRectF(192, 9, 18, 18));
+
+    // 300 ticks are drawn, 301 none.
+    const QColor text = slider.palette().color(QPalette::WindowText);
+    const auto firstTickDrawn = [&](size_t count) {
+        slider.setTickMarks(std::vector<double>(count, 0.0));
+        return slider.grab().toImage().pixelColor(3, 3).rgb() == text.rgb();
+    };
+    EXPECT_TRUE(firstTickDrawn(300));
+    EXPECT_FALSE(firstTickDrawn(301));
+}
