@@ -1,9 +1,46 @@
 #include "subvideo/ui/NSSliderCellSubVideo.h"
 
+#include "services/Appearance.h"
+#include "services/ColorExtensions.h"
+
 #include <QPainter>
-#include <QStyleOptionSlider>
+#include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The bar stops short of the edges by this much so that the knob's ends stay inside.
+constexpr double barInset = 2;
+
+QPainterPath roundedPath(const QRectF& rect, double radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+// A small solid triangle centred in the box, pointing down or up.
+QPainterPath arrow(const QRectF& box, bool down)
+{
+    const QPointF centre = box.center();
+    const double half = 4;
+    QPainterPath path;
+    if (down) {
+        path.moveTo(centre.x() - half, centre.y() - 3);
+        path.lineTo(centre.x() + half, centre.y() - 3);
+        path.lineTo(centre.x(), centre.y() + 3);
+    } else {
+        path.moveTo(centre.x() - half, centre.y() + 3);
+        path.lineTo(centre.x() + half, centre.y() + 3);
+        path.lineTo(centre.x(), centre.y() - 3);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
 
 NSSliderCellSubVideo::NSSliderCellSubVideo(QWidget* parent)
     : QSlider(Qt::Horizontal, parent)
@@ -20,6 +57,11 @@ void NSSliderCellSubVideo::setTickMarks(std::vector<double> seconds)
     update();
 }
 
+double NSSliderCellSubVideo::tickMarkValue(size_t index) const
+{
+    return index < m_tickMarks.size() ? m_tickMarks[index] : 0;
+}
+
 void NSSliderCellSubVideo::setStillFrames(std::vector<std::pair<double, double>> fractions)
 {
     m_stillFrames = std::move(fractions);
@@ -33,33 +75,69 @@ void NSSliderCellSubVideo::setAnimatedDrawingMarks(std::vector<double> starts, s
     update();
 }
 
-void NSSliderCellSubVideo::paintEvent(QPaintEvent* event)
+QRectF NSSliderCellSubVideo::barRect() const
 {
-    QSlider::paintEvent(event);
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-    // The handle's centre runs from half a handle in at either end.
-    const double left = groove.left() + handle.width() / 2.0;
-    const double span = std::max(1.0, groove.width() - double(handle.width()));
-    const auto xOf = [&](double fraction) { return left + span * std::clamp(fraction, 0.0, 1.0); };
+    return { barInset, (height() - barHeight) * 0.5, std::max(0.0, width() - 2 * barInset), barHeight };
+}
 
+QRectF NSSliderCellSubVideo::knobRect() const
+{
+    const QRectF bar = barRect();
+    const double inset = std::ceil(knobWidth * 0.5);
+    const QRectF travel = bar.adjusted(inset, 0, -inset, 0);
+    const int value = std::clamp(this->value(), minimum(), maximum());
+    const double fraction = maximum() > minimum() ? double(value - minimum()) / (maximum() - minimum()) : 0;
+    const double centre = travel.left() + travel.width() * fraction;
+    return { centre - knobWidth / 2, (height() - knobHeight) * 0.5, knobWidth, knobHeight };
+}
+
+QRectF NSSliderCellSubVideo::tickRect(size_t index) const
+{
+    const double seconds = maximum() / 1000.0;
+    if (index >= m_tickMarks.size() || !(seconds > 0))
+        return {};
+    const QRectF bar = barRect();
+    return { bar.left() + (bar.width() - tickWidth) * m_tickMarks[index] / seconds,
+        (height() - tickHeight) * 0.5 - tickHeight - 2, tickWidth, tickHeight };
+}
+
+QRectF NSSliderCellSubVideo::stillFrameRect(const std::pair<double, double>& fraction) const
+{
+    const QRectF bar = barRect();
+    const double from = bar.left() + bar.width() * fraction.first;
+    const double to = bar.left() + bar.width() * fraction.second;
+    return { from, bar.top(), std::max(0.0, to - from), barHeight };
+}
+
+QRectF NSSliderCellSubVideo::markerRect(double fraction, bool start) const
+{
+    const QRectF bar = barRect();
+    const double top = (height() - markerSize) * 0.5 + (start ? -9 : 7);
+    return { bar.left() + bar.width() * fraction - 8, top, markerSize, markerSize };
+}
+
+void NSSliderCellSubVideo::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double seconds = maximum() > minimum() ? (maximum() - minimum()) / 1000.0 : 0;
-    painter.setPen(QPen(palette().color(QPalette::WindowText), 1));
-    if (seconds > 0) {
-        for (double tick : m_tickMarks) {
-            const double x = xOf((tick - minimum() / 1000.0) / seconds);
-            painter.drawLine(QPointF(x, rect().bottom() - 4), QPointF(x, rect().bottom()));
-        }
+    const QColor text = palette().color(QPalette::WindowText);
+
+    if (int(m_tickMarks.size()) <= maximumTickMarks) {
+        for (size_t i = 0; i < m_tickMarks.size(); ++i)
+            painter.fillPath(roundedPath(tickRect(i), tickWidth * 0.5), text);
     }
-    const double barTop = groove.center().y() - 2;
-    for (const auto& [from, to] : m_stillFrames)
-        painter.fillRect(QRectF(QPointF(xOf(from), barTop), QPointF(xOf(to), barTop + 4)), QColor(255, 170, 0));
-    for (size_t i = 0; i < std::min(m_animatedDrawingStart.size(), m_animatedDrawingEnd.size()); ++i)
-        painter.fillRect(QRectF(QPointF(xOf(m_animatedDrawingStart[i]), rect().top()),
-                             QPointF(xOf(m_animatedDrawingEnd[i]), rect().top() + 3)),
-            QColor(0, 160, 255));
+    const QRectF bar = barRect();
+    painter.fillPath(roundedPath(bar, barHeight / 2), text);
+    // Later still frames over earlier ones.
+    const QColor selected = palette().color(QPalette::Active, QPalette::Highlight);
+    for (const auto& fraction : m_stillFrames)
+        painter.fillPath(roundedPath(stillFrameRect(fraction), barHeight / 2), selected);
+    const QColor green = Appearance::shared().color(QStringLiteral("darkGreen"));
+    const QColor red = Appearance::shared().color(QStringLiteral("darkRed"));
+    for (double start : m_animatedDrawingStart)
+        painter.fillPath(arrow(markerRect(start, true), true), green);
+    for (double end : m_animatedDrawingEnd)
+        painter.fillPath(arrow(markerRect(end, false), false), red);
+
+    painter.fillPath(roundedPath(knobRect(), knobWidth), withAlpha(text, 0.5));
 }

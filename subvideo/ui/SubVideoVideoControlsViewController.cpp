@@ -8,6 +8,7 @@
 #include "subvideo/SubVideoPresentation.h"
 #include "subvideo/ui/NSSliderCellSubVideo.h"
 #include "video/AngleLayout.h"
+#include "widgets/RangeSlider.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -81,6 +82,12 @@ SubVideoVideoControlsViewController::SubVideoVideoControlsViewController(QWidget
             sliderChanged(value);
     });
     bar->addWidget(m_slider, 1);
+
+    m_rangeSlider = new RangeSlider(this);
+    m_rangeSlider->setObjectName(QStringLiteral("rangeSlider"));
+    m_rangeSlider->onControlChanged = [this](RangeSlider& range) { rangeChanged(range); };
+    m_rangeSlider->hide();
+    bar->addWidget(m_rangeSlider, 1);
 
     m_unplayedTimeLabel = new QLabel(QStringLiteral("-") + Functions::timeString(0), this);
     m_unplayedTimeLabel->setObjectName(QStringLiteral("unplayedTimeLabel"));
@@ -177,7 +184,7 @@ void SubVideoVideoControlsViewController::updatePlayPauseButton(bool playing)
 void SubVideoVideoControlsViewController::updatePosition(double seconds)
 {
     onMain([seconds](SubVideoVideoControlsViewController& bar) {
-        const double shown = bar.m_resizingMode ? seconds + bar.m_rangeMinimum : seconds;
+        const double shown = bar.m_resizingMode ? seconds + bar.m_rangeSlider->minValue() : seconds;
         bar.m_updatingSlider = true;
         bar.m_slider->setValue(toMilliseconds(shown));
         bar.m_updatingSlider = false;
@@ -189,16 +196,17 @@ void SubVideoVideoControlsViewController::setResizeRange(double minimum, double 
 {
     onMain([=](SubVideoVideoControlsViewController& bar) {
         bar.m_resizingMode = true;
-        bar.m_rangeMinimum = minimum;
-        bar.m_rangeMaximum = maximum;
+        // Set without hearing it back; the start knob is the active one.
+        RangeSlider& range = *bar.m_rangeSlider;
+        range.controlChangedEnabled = false;
+        range.setMinValue(minimum);
+        range.setMaxValue(maximum);
         const double length = maximum - minimum;
-        bar.m_selectionStart = length > 0 ? (start - minimum) / length : 0;
-        bar.m_selectionEnd = length > 0 ? (end - minimum) / length : 1;
-        bar.m_activeRangeHandle = 0;
-        bar.m_updatingSlider = true;
-        bar.m_slider->setRange(toMilliseconds(minimum), toMilliseconds(maximum));
-        bar.m_slider->setValue(toMilliseconds(start));
-        bar.m_updatingSlider = false;
+        range.setSelection({ length > 0 ? (start - minimum) / length : 0, length > 0 ? (end - minimum) / length : 1 });
+        range.currentSliderDragging = RangeSlider::DraggedSlider::start;
+        range.controlChangedEnabled = true;
+        bar.m_slider->hide();
+        range.show();
         bar.updateTimeLabels();
     });
 }
@@ -207,7 +215,9 @@ void SubVideoVideoControlsViewController::setTickMarks(std::vector<double> tickM
 {
     onMain([tickMarks = std::move(tickMarks), duration](SubVideoVideoControlsViewController& bar) mutable {
         bar.m_resizingMode = false;
-        bar.m_activeRangeHandle = 2;
+        bar.m_rangeSlider->currentSliderDragging.reset();
+        bar.m_rangeSlider->hide();
+        bar.m_slider->show();
         bar.m_updatingSlider = true;
         bar.m_slider->setRange(0, toMilliseconds(duration));
         bar.m_updatingSlider = false;
@@ -261,18 +271,29 @@ void SubVideoVideoControlsViewController::updateLayoutMenu(
 
 std::pair<double, double> SubVideoVideoControlsViewController::rangeSelection() const
 {
-    const double length = m_rangeMaximum - m_rangeMinimum;
-    return { m_rangeMinimum + length * m_selectionStart, m_rangeMinimum + length * m_selectionEnd };
+    return { m_rangeSlider->valueOf(m_rangeSlider->start()), m_rangeSlider->valueOf(m_rangeSlider->end()) };
 }
 
 void SubVideoVideoControlsViewController::toggleActiveRangeHandle()
 {
-    if (m_activeRangeHandle == 2)
+    RangeSlider& range = *m_rangeSlider;
+    if (!m_resizingMode || !range.currentSliderDragging)
         return;
-    m_activeRangeHandle = m_activeRangeHandle == 0 ? 1 : 0;
+    using Knob = RangeSlider::DraggedSlider;
+    range.currentSliderDragging = range.currentSliderDragging == Knob::start ? Knob::end : Knob::start;
+    range.update();
+    rangeChanged(range);
+}
+
+// The playback follows the active knob.
+void SubVideoVideoControlsViewController::rangeChanged(RangeSlider& range)
+{
+    if (!m_resizingMode || !range.currentSliderDragging)
+        return;
     const auto [start, end] = rangeSelection();
-    const double handle = m_activeRangeHandle == 0 ? start : end;
-    emit positionChosen(handle - m_rangeMinimum);
+    const double knob = range.currentSliderDragging == RangeSlider::DraggedSlider::end ? end : start;
+    updateTimeLabels();
+    emit positionChosen(knob - range.minValue());
 }
 
 double SubVideoVideoControlsViewController::sliderSeconds() const
@@ -285,17 +306,9 @@ void SubVideoVideoControlsViewController::sliderChanged(int milliseconds)
     if (milliseconds == m_previousSliderValue)
         return;
     m_previousSliderValue = milliseconds;
-    if (m_resizingMode) {
-        // The active handle follows the slider, never past the other one.
-        const double length = m_rangeMaximum - m_rangeMinimum;
-        const double fraction = length > 0 ? (milliseconds / 1000.0 - m_rangeMinimum) / length : 0;
-        if (m_activeRangeHandle == 1)
-            m_selectionEnd = std::max(fraction, m_selectionStart);
-        else
-            m_selectionStart = std::min(fraction, m_selectionEnd);
-    }
     updateTimeLabels();
-    emit positionChosen(m_resizingMode ? milliseconds / 1000.0 - m_rangeMinimum : milliseconds / 1000.0);
+    if (!m_resizingMode)
+        emit positionChosen(milliseconds / 1000.0);
 }
 
 void SubVideoVideoControlsViewController::updateTimeLabels()

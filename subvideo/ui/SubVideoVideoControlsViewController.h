@@ -17,6 +17,7 @@ class QMenu;
 class QComboBox;
 class QSlider;
 class QToolButton;
+class RangeSlider;
 
 // The control bar under the player of a sub-video window: play/pause, the position slider with the entries'
 // starts as tick marks and the still-frame and drawing marks, the played and remaining time, the current playlist
@@ -57,6 +58,8 @@ public:
     std::pair<double, double> rangeSelection() const;
     // While a range handle is active, the other one becomes active and playback moves there.
     void toggleActiveRangeHandle();
+    // Shown in place of the position slider while resizing.
+    RangeSlider* rangeSlider() const { return m_rangeSlider; }
 
     bool resizingMode() const { return m_resizingMode; }
     NSSliderCellSubVideo* slider() const { return m_slider; }
@@ -90,6 +93,7 @@ signals:
 private:
     void onMain(std::function<void(SubVideoVideoControlsViewController&)> work);
     void sliderChanged(int milliseconds);
+    void rangeChanged(RangeSlider& range);
     void updateTimeLabels();
     double sliderSeconds() const;
     void updateOverlayButton(bool shown);
@@ -99,6 +103,7 @@ private:
     QToolButton* m_playPauseButton = nullptr;
     QLabel* m_playedTimeLabel = nullptr;
     NSSliderCellSubVideo* m_slider = nullptr;
+    RangeSlider* m_rangeSlider = nullptr;
     QLabel* m_unplayedTimeLabel = nullptr;
     QToolButton* m_angleLayoutSelectorButton = nullptr;
     QMenu* m_angleLayoutMenu = nullptr;
@@ -113,11 +118,5 @@ private:
     QToolButton* m_fullscreenButton = nullptr;
     bool m_resizingMode = false;
     int m_previousSliderValue = -1;
-    // Resizing: the range in seconds and the selected fractions; the active handle (0 start, 1 end, 2 none).
-    double m_rangeMinimum = 0;
-    double m_rangeMaximum = 0;
-    double m_selectionStart = 0;
-    double m_selectionEnd = 1;
-    int m_activeRangeHandle = 2;
     bool m_updatingSlider = false;
 };

@@ -22,12 +22,15 @@
 #include "tests/capture/RecordingProbe.h"
 #include "tests/common/DrawingTestSupport.h"
 #include "timeline/ui/EditEvents.h"
+#include "widgets/RangeSlider.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -40,6 +43,14 @@ namespace {
 int frameAt(double seconds)
 {
     return int(std::floor(seconds * 24 + 1e-9)) % 256;
+}
+
+// Drags the range slider's active knob to a time of its range, as the mouse does.
+void dragActiveKnob(RangeSlider& range, double seconds)
+{
+    const QPointF point(range.fractionOf(seconds) * range.width(), range.height() / 2.0);
+    QMouseEvent move(QEvent::MouseMove, point, range.mapToGlobal(point), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&range, &move);
 }
 
 } // namespace
@@ -320,10 +331,14 @@ TEST_F(SubVideoNavigator, AResizedRangeIsKeptAsOneUndoStepAndAnEmptyOneIsRefused
     ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay() && view->isResizing(); }, 20000));
     SubVideoVideoControlsViewController* controls = controller->videoControls();
     ASSERT_TRUE(waitUntil([&] { return controls->resizingMode(); }));
-    // The start handle to 3 s, Tab, the end handle to 7 s.
-    controls->slider()->setValue(3000);
+    RangeSlider& range = *controls->rangeSlider();
+    ASSERT_TRUE(waitUntil([&] { return range.isVisible() && range.width() > 20; }));
+    EXPECT_FALSE(controls->slider()->isVisible());
+    // The start knob to 3 s, Tab, the end knob to 7 s.
+    dragActiveKnob(range, 3);
     QTest::keyClick(controller->subVideoViewController(), Qt::Key_Tab);
-    controls->slider()->setValue(7000);
+    EXPECT_EQ(range.currentSliderDragging, RangeSlider::DraggedSlider::end);
+    dragActiveKnob(range, 7);
     EXPECT_NEAR(controls->rangeSelection().first, 3, 1e-3);
     EXPECT_NEAR(controls->rangeSelection().second, 7, 1e-3);
     EXPECT_FALSE(view->commitResize().has_value());
@@ -344,9 +359,10 @@ TEST_F(SubVideoNavigator, AResizedRangeIsKeptAsOneUndoStepAndAnEmptyOneIsRefused
     EXPECT_NEAR(restored->objects.front()->start, 0.5, 1e-9);
 
     // An empty range is refused with a message and changes nothing.
-    QTest::keyClick(controller->subVideoViewController(), Qt::Key_Tab); // the start handle again
-    controls->slider()->setValue(5000);
-    controls->slider()->setValue(7000);
+    QTest::keyClick(controller->subVideoViewController(), Qt::Key_Tab); // the start knob again
+    dragActiveKnob(range, 5);
+    dragActiveKnob(range, 7); // takes the end knob along
+    EXPECT_NEAR(controls->rangeSelection().second, 7, 1e-3);
     EXPECT_TRUE(view->commitResize().has_value());
     EXPECT_NEAR(clip->start(), 4, 1e-9);
     EXPECT_FALSE(document->undoManager()->canUndo());

@@ -7,6 +7,7 @@
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "video/ui/VideoScrollView.h"
 #include "video/ui/ZoomIndicatorButton.h"
+#include "widgets/RangeSlider.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -61,15 +62,26 @@ TEST(SubVideoControls, ResizeRangeAndItsHandles)
     spinEventLoop(10);
     EXPECT_TRUE(bar.resizingMode());
     EXPECT_EQ(bar.rangeSelection(), std::make_pair(10.0, 20.0));
+    EXPECT_FALSE(bar.rangeSlider()->isHidden());
+    EXPECT_TRUE(bar.slider()->isHidden());
     QSignalSpy chosen(&bar, &SubVideoVideoControlsViewController::positionChosen);
     bar.toggleActiveRangeHandle(); // to the end handle: 20 s, 14 s after the range's minimum
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_DOUBLE_EQ(chosen.front().front().toDouble(), 14.0);
+    // The dragged knob leads playback and the shown times.
+    bar.rangeSlider()->resize(200, 20);
+    bar.rangeSlider()->moveDraggedKnob({ 150, 10 }); // 0.75 of 6 to 26 s: 21 s
+    ASSERT_EQ(chosen.size(), 2);
+    EXPECT_DOUBLE_EQ(chosen.back().front().toDouble(), 15.0);
+    EXPECT_EQ(bar.rangeSelection(), std::make_pair(10.0, 21.0));
+    EXPECT_EQ(bar.unplayedTimeLabel()->text(), Functions::timeString(21.0f));
     bar.setTickMarks({ 0 }, 10);
     spinEventLoop(10);
     EXPECT_FALSE(bar.resizingMode());
+    EXPECT_TRUE(bar.rangeSlider()->isHidden());
+    EXPECT_FALSE(bar.slider()->isHidden());
     bar.toggleActiveRangeHandle(); // no active handle: nothing
-    EXPECT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.size(), 2);
 }
 
 TEST(SubVideoControls, ZoomIndicatorShowsTheMagnification)
@@ -137,4 +149,40 @@ TEST(SubVideoControls, RateVolumeOverlayAndLayoutChoices)
     EXPECT_EQ(chosen.front().front().toUuid(), b->uuid);
     EXPECT_FALSE(items[0]->isChecked());
     EXPECT_TRUE(items[1]->isChecked());
+}
+
+TEST(SubVideoControls, PositionSliderGeometryAndTickLimit)
+{
+    NSSliderCellSubVideo slider;
+    slider.resize(400, 22);
+    // No length yet: the knob at the left end of its travel, two points in from the bar's ends.
+    EXPECT_EQ(slider.barRect(), QRectF(2, 9.5, 396, 3));
+    EXPECT_EQ(slider.knobRect(), QRectF(2.5, 3, 3, 16));
+    EXPECT_EQ(slider.tickRect(0), QRectF());
+
+    slider.setRange(0, 10000);
+    slider.setValue(5000);
+    EXPECT_EQ(slider.knobRect(), QRectF(198.5, 3, 3, 16));
+    slider.setValue(10000);
+    EXPECT_DOUBLE_EQ(slider.knobRect().center().x(), 396);
+    // Ticks sit above the bar, the first at its left end, one at the end flush with its right end.
+    slider.setTickMarks({ 0, 10 });
+    EXPECT_EQ(slider.tickRect(0), QRectF(2, 0, 3, 6));
+    EXPECT_DOUBLE_EQ(slider.tickRect(1).right(), slider.barRect().right());
+    EXPECT_EQ(slider.tickRect(2), QRectF());
+    EXPECT_EQ(slider.tickMarkValue(1), 10);
+    EXPECT_EQ(slider.tickMarkValue(2), 0);
+    EXPECT_EQ(slider.stillFrameRect({ 0.5, 0.5 }).width(), 0);
+    EXPECT_EQ(slider.stillFrameRect({ 0.25, 0.5 }), QRectF(101, 9.5, 99, 3));
+    EXPECT_EQ(slider.markerRect(0.5, true), QRectF(192, -7, 18, 18));
+    EXPECT_EQ(slider.markerRect(0.5, false), QRectF(192, 9, 18, 18));
+
+    // 300 ticks are drawn, 301 none.
+    const QColor text = slider.palette().color(QPalette::WindowText);
+    const auto firstTickDrawn = [&](size_t count) {
+        slider.setTickMarks(std::vector<double>(count, 0.0));
+        return slider.grab().toImage().pixelColor(3, 3).rgb() == text.rgb();
+    };
+    EXPECT_TRUE(firstTickDrawn(300));
+    EXPECT_FALSE(firstTickDrawn(301));
 }
