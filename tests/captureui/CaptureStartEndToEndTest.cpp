@@ -300,7 +300,9 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     // The project goes on in the layout the preview showed.
     ASSERT_TRUE(project->currentAngleLayout());
     EXPECT_EQ(project->currentAngleLayout()->title, QStringLiteral("2 angles horizontal"));
-    // Each file reads back by ffprobe with the recorded time, within 0.1 s.
+    // Each file reads back by ffprobe with the recorded time, within 0.1 s where the encoder keeps real time: a
+    // sanitized build (the time scale) encodes slower than the camera delivers, and frames it cannot take are lost.
+    const double tolerance = 0.1 * testTimeScale();
     QStringList files;
     for (const auto& angle : angles)
         files << angle->videos().front()->url;
@@ -310,7 +312,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
             = recordingprobe::probe(file).value("format").toObject().value("duration").toString().toDouble();
         QFile log(RecordingLog::pathFor(file));
         const QByteArray logged = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-        EXPECT_NEAR(length, recorded, 0.1) << file.toStdString() << "\n" << logged.toStdString();
+        EXPECT_NEAR(length, recorded, tolerance) << file.toStdString() << "\n" << logged.toStdString();
     }
     // The first has the tone: a two-channel sound track whose mean volume is the tone's -9 dB RMS, not silence.
     if (microphone) {
@@ -350,7 +352,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
         [&] { return again->projectAngles().angles() && again->projectAngles().angles()->items.size() == 2; }, 60000));
     ASSERT_TRUE(waitUntil([&] { return again->currentAngleLayout() != nullptr; }, 60000));
     // Within the files' own tolerance against the clock, above: the reopened video is the recorded one.
-    ASSERT_TRUE(waitUntil([&] { return again->mainVideo()->maxVideoTime() > recorded - 0.5; }, 60000))
+    ASSERT_TRUE(waitUntil([&] { return again->mainVideo()->maxVideoTime() > recorded - tolerance; }, 60000))
         << again->mainVideo()->maxVideoTime() << " s of " << recorded << " s recorded, in "
         << (again->currentAngleLayout() ? again->currentAngleLayout()->title.toStdString() : std::string("no layout"));
     // The layout notifications of the reopening are handled by now: none may override the stored layout.
