@@ -5,6 +5,7 @@
 #include "app/ui/VideoInformationWindowController.h"
 #include "app/ui/VideoStatesWindowController.h"
 #include "export/ui/VideoStatesViewController.h"
+#include "media/Player.h"
 #include "project/AddVideoFiles.h"
 #include "project/AngleVideoFix.h"
 #include "project/ProjectAngles.h"
@@ -28,6 +29,7 @@
 #include "video/ui/AngleVideoFieldColorsViewController.h"
 #include "video/ui/VideoInformationMainViewController.h"
 #include "video/ui/VideoInformationMenuViewController.h"
+#include "video/ui/PlayerViewCustom.h"
 #include "video/ui/VideoViewController.h"
 
 #include <QAction>
@@ -41,7 +43,9 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -312,4 +316,37 @@ TEST_F(VideoToolWindows, theMainVideoIsDraggedOutAsAPlayableMovie)
     EXPECT_FALSE(pane->canDragOut());
     EXPECT_FALSE(pane->exportDragOutMovie([](const QString&, const std::optional<QString>&) {}));
     pane->setCaptureMode(false);
+}
+
+// Pressed and moved over the picture, the video is exported for a drag out instead of starting to play; a press
+// that stays within 3 px is a click.
+TEST_F(VideoToolWindows, aPressMovedOverThePictureDragsOutWithoutPlaying)
+{
+    addAngle(plainClip(QStringLiteral("dragout-red.mp4"), QStringLiteral("red"), 2), QStringLiteral("red.mp4"));
+    auto* pane = controller()->contentViewController()->findChild<VideoViewController*>();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return pane->canDragOut() && pane->mainPlayer(); }));
+    QWidget* picture = pane->mainVideoPlayer();
+    const QPoint from = picture->rect().center();
+    const auto pressMoveRelease = [&](QPoint by) {
+        QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent moved(QEvent::MouseMove, QPointF(from + by), QPointF(picture->mapToGlobal(from + by)), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &moved);
+        QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, from + by);
+    };
+    pressMoveRelease(QPoint(2, 1));
+    ASSERT_TRUE(waitUntil([&] { return pane->mainPlayer()->rate() != 0; }));
+    pane->pausePlayback();
+    ASSERT_TRUE(waitUntil([&] { return pane->mainPlayer()->rate() == 0; }));
+
+    pressMoveRelease(QPoint(10, 0));
+    EXPECT_FALSE(pane->exportDragOutMovie([](const QString&, const std::optional<QString>&) {})); // one under way
+    spinEventLoop(200);
+    EXPECT_EQ(pane->mainPlayer()->rate(), 0);
+    bool ended = false;
+    ASSERT_TRUE(waitUntil(
+        [&] { return pane->exportDragOutMovie([&](const QString&, const std::optional<QString>&) { ended = true; }); },
+        120000));
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 120000));
 }

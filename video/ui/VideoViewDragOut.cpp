@@ -50,7 +50,11 @@ bool VideoViewController::pictureMouseMoved(const QPoint& globalPosition)
     if (!m_mouseDownPosition || m_dragStarted)
         return false;
     const QPoint moved = globalPosition - *m_mouseDownPosition;
-    if (std::hypot(moved.x(), moved.y()) < dragThreshold || !canDragOut())
+    if (std::hypot(moved.x(), moved.y()) < dragThreshold)
+        return false;
+    // One try per press.
+    m_mouseDownPosition.reset();
+    if (!canDragOut())
         return false;
     m_dragStarted = true;
     beginDragOut();
