@@ -18,6 +18,8 @@
 #include <QThreadPool>
 #include <QUuid>
 
+#include <limits>
+
 namespace {
 
 QString newUniqueID()
@@ -199,6 +201,16 @@ int NetworkCameraConnection::enabledAudioChannels() const
     return int(audioStreams[std::size_t(selectedAudio - 1)].channels);
 }
 
+std::optional<AudioWriterSettings> NetworkCameraConnection::audioOutputSettingsForSelectedStream() const
+{
+    if (selectedAudio < 1 || selectedAudio > qint64(audioStreams.size()) || !selectedOutputFormat())
+        return std::nullopt;
+    const std::int64_t channels = audioStreams[std::size_t(selectedAudio - 1)].channels;
+    if (channels < 1 || channels > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return selectedOutputFormat()->audioSettings(int(channels));
+}
+
 QSizeF NetworkCameraConnection::inputSize() const
 {
     return readerStreamSize(captureDevice()).value_or(QSizeF(1920, 1080));
@@ -372,12 +384,11 @@ void NetworkCameraConnection::buildEngine(std::shared_ptr<NetworkCameraConnectio
         old->setDelegate(nullptr);
         old->stopSession();
     }
-    std::optional<AudioWriterSettings> audioSettings;
-    const qint64 chosen = settings->selectedAudio;
-    if (chosen >= 1 && chosen <= qint64(streams.audio.size())) {
-        reader->setAudioStreamIndex(int(chosen - 1));
-        audioSettings = settings->selectedOutputFormat()->audioSettings(int(streams.audio[std::size_t(chosen - 1)].channels));
-    }
+    // The streams just read count, not those listed when the settings were copied.
+    settings->audioStreams = streams.audio;
+    const auto audioSettings = settings->audioOutputSettingsForSelectedStream();
+    if (audioSettings)
+        reader->setAudioStreamIndex(int(settings->selectedAudio - 1));
     const auto format = settings->selectedOutputFormat();
     auto engine = CameraEngine::create(settings->name, device, audioSettings ? device : nullptr,
         format->videoSettings(*settings->selectedOutputCodec()), audioSettings, delegate, nullptr, false);

@@ -4,6 +4,7 @@
 #include "capture/IPCaptureAudioCodec.h"
 #include "capture/IPCaptureVideoCodec.h"
 #include "capture/NetworkCameraConnectionUpdateDelegate.h"
+#include "media/AssetWriterSettings.h"
 #include "platform/Expected.h"
 
 #include <QString>
@@ -51,6 +52,9 @@ public:
 
     // The channels of the chosen audio stream; 0 without sound or when the stream is not listed.
     int enabledAudioChannels() const override;
+    // The recording's audio settings for the chosen stream, from the output preset: none without sound, when the
+    // stream is not listed or has no channels (a negative count from an archive included), or without a preset.
+    std::optional<AudioWriterSettings> audioOutputSettingsForSelectedStream() const;
     // The size of the running reader's video stream; 1920 × 1080 without one.
     QSizeF inputSize() const override;
     std::optional<QSizeF> knownInputSize() const override;

@@ -3,6 +3,7 @@
 #include "drawing/DrawingToolDelegate.h"
 #include "media/MediaTime.h"
 #include "platform/UserDefaults.h"
+#include "video/ui/MovieDragOut.h"
 
 #include <QImage>
 #include <QPointer>
@@ -307,7 +308,6 @@ private:
     // After a dialog: plays on at `rate` once the player prerolled; paused when it was.
     void resumeRate(std::optional<double> rate);
     void beginDragOut();
-    void startDrag(const QString& file);
 
     // Outlets.
     QPointer<SubVideoVideoControlsViewController> m_delegate;
@@ -380,6 +380,5 @@ private:
     std::optional<QPoint> m_mouseDownPosition;
     bool m_dragStarted = false;
     std::shared_ptr<EditEvents> m_eventEditWindow;
-    bool m_dragOutExporting = false;
-    QString m_dragOutFile;
+    MovieDragOut m_dragOut;
 };

@@ -5,15 +5,18 @@
 #include "app/ui/VideoInformationWindowController.h"
 #include "app/ui/VideoStatesWindowController.h"
 #include "export/ui/VideoStatesViewController.h"
+#include "media/Player.h"
 #include "project/AddVideoFiles.h"
 #include "project/AngleVideoFix.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "services/ColorExtensions.h"
+#include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/app/SavedProjectWindow.h"
+#include "tests/capture/RecordingProbe.h"
 #include "tests/common/AlertWatchdog.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
@@ -26,18 +29,23 @@
 #include "video/ui/AngleVideoFieldColorsViewController.h"
 #include "video/ui/VideoInformationMainViewController.h"
 #include "video/ui/VideoInformationMenuViewController.h"
+#include "video/ui/PlayerViewCustom.h"
 #include "video/ui/VideoViewController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -254,4 +262,91 @@ TEST_F(VideoToolWindows, filesDroppedOnTheVideoPane)
     drop(second);
     ASSERT_TRUE(waitUntil([&] { return document->projectAngles().angles()->items.size() == 2; }));
     EXPECT_EQ(alerts.size(), 2);
+}
+
+// Dragged out, the current layout becomes one playable movie named after the project; a failed export leaves none.
+TEST_F(VideoToolWindows, theMainVideoIsDraggedOutAsAPlayableMovie)
+{
+    addAngle(plainClip(QStringLiteral("dragout-blue.mp4"), QStringLiteral("blue"), 3), QStringLiteral("blue.mp4"));
+    auto* pane = controller()->contentViewController()->findChild<VideoViewController*>();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return pane->canDragOut(); }));
+    const auto exportNow = [&](QString& file, std::optional<QString>& failure) {
+        bool ended = false;
+        const bool started = pane->exportDragOutMovie([&](const QString& made, const std::optional<QString>& why) {
+            ended = true;
+            file = made;
+            failure = why;
+        });
+        EXPECT_TRUE(started);
+        if (started) {
+            EXPECT_FALSE(pane->exportDragOutMovie([](const QString&, const std::optional<QString>&) {})); // one at a time
+        }
+        return started && waitUntil([&] { return ended; }, 120000);
+    };
+    QString file;
+    std::optional<QString> failure;
+    ASSERT_TRUE(exportNow(file, failure));
+    ASSERT_FALSE(failure.has_value()) << failure->toStdString();
+    EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("Match.mov"));
+    const QJsonObject probed = recordingprobe::probe(file);
+    ASSERT_FALSE(probed.isEmpty());
+    EXPECT_NEAR(probed.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(),
+        3, 0.1);
+    EXPECT_FALSE(recordingprobe::stream(probed, QStringLiteral("video")).isEmpty());
+
+    // Without its video the export fails: the reason is given and no movie is left for a drop.
+    const auto movies = [] {
+        QStringList found;
+        QDirIterator it(Functions::temporaryItemsURL(QStringLiteral("dragOut")), { QStringLiteral("*.mov") },
+            QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    };
+    const QStringList before = movies();
+    ASSERT_TRUE(QFile::remove(videos().front()->url) || QFile::remove(folder.filePath(QStringLiteral("blue.mp4"))));
+    ASSERT_TRUE(exportNow(file, failure));
+    EXPECT_TRUE(failure.has_value());
+    EXPECT_TRUE(file.isEmpty());
+    EXPECT_EQ(movies(), before);
+
+    // Nothing is dragged out while recording.
+    pane->setCaptureMode(true);
+    EXPECT_FALSE(pane->canDragOut());
+    EXPECT_FALSE(pane->exportDragOutMovie([](const QString&, const std::optional<QString>&) {}));
+    pane->setCaptureMode(false);
+}
+
+// Pressed and moved over the picture, the video is exported for a drag out instead of starting to play; a press
+// that stays within 3 px is a click.
+TEST_F(VideoToolWindows, aPressMovedOverThePictureDragsOutWithoutPlaying)
+{
+    addAngle(plainClip(QStringLiteral("dragout-red.mp4"), QStringLiteral("red"), 2), QStringLiteral("red.mp4"));
+    auto* pane = controller()->contentViewController()->findChild<VideoViewController*>();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return pane->canDragOut() && pane->mainPlayer(); }));
+    QWidget* picture = pane->mainVideoPlayer();
+    const QPoint from = picture->rect().center();
+    const auto pressMoveRelease = [&](QPoint by) {
+        QTest::mousePress(picture, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent moved(QEvent::MouseMove, QPointF(from + by), QPointF(picture->mapToGlobal(from + by)), Qt::NoButton,
+            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(picture, &moved);
+        QTest::mouseRelease(picture, Qt::LeftButton, Qt::NoModifier, from + by);
+    };
+    pressMoveRelease(QPoint(2, 1));
+    ASSERT_TRUE(waitUntil([&] { return pane->mainPlayer()->rate() != 0; }));
+    pane->pausePlayback();
+    ASSERT_TRUE(waitUntil([&] { return pane->mainPlayer()->rate() == 0; }));
+
+    pressMoveRelease(QPoint(10, 0));
+    EXPECT_FALSE(pane->exportDragOutMovie([](const QString&, const std::optional<QString>&) {})); // one under way
+    spinEventLoop(200);
+    EXPECT_EQ(pane->mainPlayer()->rate(), 0);
+    bool ended = false;
+    ASSERT_TRUE(waitUntil(
+        [&] { return pane->exportDragOutMovie([&](const QString&, const std::optional<QString>&) { ended = true; }); },
+        120000));
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 120000));
 }

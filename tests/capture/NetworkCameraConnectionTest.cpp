@@ -242,6 +242,34 @@ TEST(NetworkCameraConnectionTest, theChosenAudioStreamGivesTheRecordedChannels)
     }
 }
 
+// The recording's sound follows the chosen stream: its channels at the preset's bit rate per channel, or none.
+TEST(NetworkCameraConnectionTest, theChosenAudioStreamGivesTheRecordingsAudioSettings)
+{
+    auto connection = std::make_shared<NetworkCameraConnection>(QStringLiteral("Cam"), QStringLiteral("srt://x"), std::nullopt);
+    const auto preset = OutputFormats::find(QStringLiteral("HD 720"));
+    connection->setSelectedOutputFormat(preset);
+    connection->audioStreams = { IPCaptureAudioCodec(0, 2, 86018), IPCaptureAudioCodec(1, 6, 86018),
+        IPCaptureAudioCodec(2, 0, 86018), IPCaptureAudioCodec(3, -2, 86018) };
+    const std::pair<qint64, int> cases[] = { { 0, 0 }, { -1, 0 }, { 1, 2 }, { 2, 6 }, { 3, 0 }, { 4, 0 }, { 5, 0 } };
+    for (const auto& [selected, channels] : cases) {
+        connection->selectedAudio = selected;
+        const auto settings = connection->audioOutputSettingsForSelectedStream();
+        if (channels == 0) {
+            EXPECT_EQ(settings, std::nullopt) << selected;
+            continue;
+        }
+        ASSERT_TRUE(settings) << selected;
+        EXPECT_EQ(settings->formatID, OutputFormat::audioFormatMPEG4AAC) << selected;
+        EXPECT_EQ(settings->bitRatePerChannel, preset->audioBitrate * 1000) << selected;
+        EXPECT_EQ(settings->channels, channels) << selected;
+    }
+    // A chosen stream with an empty list gives nothing and leaves the output choice as it was.
+    connection->audioStreams.clear();
+    connection->selectedAudio = 1;
+    EXPECT_EQ(connection->audioOutputSettingsForSelectedStream(), std::nullopt);
+    EXPECT_EQ(connection->selectedOutputFormat(), preset);
+}
+
 TEST(NetworkCameraConnectionTest, onlyNetworkAddressesAreAccepted)
 {
     const std::pair<const char*, bool> addresses[] = {

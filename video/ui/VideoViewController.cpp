@@ -357,6 +357,8 @@ bool VideoViewController::showsAngle(const void* angle) const
 void VideoViewController::installPlayerItem(std::shared_ptr<PlayerItem> item)
 {
     rebuildAngleDots();
+    // Another item: a movie exported for a drag out no longer shows what plays.
+    m_dragOut.forget();
     m_hasAudio = item && item->hasAudio();
     m_volumeBox->setVisible(m_hasAudio);
     Player* existing = mainPlayer();
@@ -699,9 +701,27 @@ bool VideoViewController::eventFilter(QObject* watched, QEvent* event)
         if (m_angleSelectorPreview)
             m_angleSelectorPreview->move(m_captureView->width() - m_angleSelectorPreview->width() - 8, 8);
     }
-    // Clicks on the picture reach the pane (the player view itself takes no input but the wheel).
+    // Clicks on the picture reach the pane (the player view itself takes no input but the wheel); a press moved
+    // away drags the video out instead.
+    if (watched == m_mainVideoPlayer && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            pictureMousePressed(mouse->globalPosition().toPoint());
+    }
+    if (watched == m_mainVideoPlayer && event->type() == QEvent::MouseMove) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons().testFlag(Qt::LeftButton) && pictureMouseMoved(mouse->globalPosition().toPoint()))
+            return true;
+    }
     if (watched == m_mainVideoPlayer && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool dragged = m_dragStarted && mouse->button() == Qt::LeftButton;
+        if (mouse->button() == Qt::LeftButton) {
+            m_mouseDownPosition.reset();
+            m_dragStarted = false;
+        }
+        if (dragged)
+            return true;
         QMouseEvent mapped(mouse->type(), m_mainVideoPlayer->mapTo(this, mouse->position()), mouse->globalPosition(),
             mouse->button(), mouse->buttons(), mouse->modifiers());
         mouseReleaseEvent(&mapped);

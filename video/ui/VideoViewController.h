@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 #include "project/ProjectDocument.h"
 #include "video/VideoPane.h"
+#include "video/ui/MovieDragOut.h"
 #include "widgets/QorlViewController.h"
 
 #include "capture/CameraEngineError.h"
@@ -141,6 +142,13 @@ public:
     // When the project window closes.
     void tearDown();
 
+    // Dragging the picture out (VideoViewDragOut.cpp): the current layout as a movie file named after the project.
+    // None in capture mode or without a layout to export.
+    bool canDragOut() const;
+    // Exports the current layout into a fresh temporary folder; `done` gets the file, or the reason there is none
+    // (then no file is left). False when nothing can be exported or an export is already under way.
+    bool exportDragOutMovie(MovieDragOut::Done done);
+
     // The rate as text for the rate control: "1x", "0.5x"; written, it becomes the player view's rate and the
     // stored setting (a text that does not read as a number counts as 1).
     QString playbackRate() const;
@@ -197,6 +205,11 @@ private:
     void observeCaptureSettings();
     void stopRecordingClock();
     void recordingStopped();
+    // A left-button press and move over the picture; true when the move began a drag out.
+    void pictureMousePressed(const QPoint& globalPosition);
+    bool pictureMouseMoved(const QPoint& globalPosition);
+    void beginDragOut();
+    MovieDragOut::Enqueue dragOutExport() const;
 
     QPointer<ProjectDocument> m_document;
     PlayerViewCustom* m_mainVideoPlayer = nullptr;
@@ -260,4 +273,9 @@ private:
 
     std::vector<ObserverToken> m_notificationTokens;
     std::optional<UserDefaults::ObservationToken> m_videoControlsObservation;
+
+    // Drag out: where the left button went down over the picture (global), until it goes up.
+    std::optional<QPoint> m_mouseDownPosition;
+    bool m_dragStarted = false;
+    MovieDragOut m_dragOut;
 };
