@@ -12,7 +12,7 @@
 namespace {
 
 // The bar stops short of the edges by this much so that the knob's ends stay inside.
-constexpr double barInset = 2;
+constexpr double sliderBarInset = 2;
 
 QPainterPath roundedPath(const QRectF& rect, double radius)
 {
@@ -77,7 +77,7 @@ void NSSliderCellSubVideo::setAnimatedDrawingMarks(std::vector<double> starts, s
 
 QRectF NSSliderCellSubVideo::barRect() const
 {
-    return { barInset, (height() - barHeight) * 0.5, std::max(0.0, width() - 2 * barInset), barHeight };
+    return { sliderBarInset, (height() - barHeight) * 0.5, std::max(0.0, width() - 2 * sliderBarInset), barHeight };
 }
 
 QRectF NSSliderCellSubVideo::knobRect() const
