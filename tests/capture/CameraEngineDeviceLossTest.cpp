@@ -279,8 +279,10 @@ TEST_F(DeviceLoss, AnUnpluggedMicrophoneEndsTheSoundWhileThePicturesGoOn)
     EXPECT_EQ(engine->enabledAudioChannels.load(), 0);
     EXPECT_FALSE(engine->audioDevice());
     EXPECT_FALSE(engine->isDisconnected.load());
+    // Two seconds of clock, longer in a slowed (sanitized) build whose encoder writes slower than the camera runs:
+    // the file must still show 1.5 s of pictures after the sound.
     const double atLoss = engine->captureDuration().seconds();
-    ASSERT_TRUE(waitUntil([&] { return engine->captureDuration().seconds() > atLoss + 2; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return engine->captureDuration().seconds() > atLoss + 2 * testTimeScale(); }, 60000));
     {
         std::lock_guard lock(delegate->mutex);
         EXPECT_EQ(delegate->levels.size(), levelsAtLoss);

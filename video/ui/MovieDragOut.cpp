@@ -34,8 +34,9 @@ bool MovieDragOut::exportMovie(const QString& fileName, const Enqueue& enqueue, 
 {
     if (m_state->exporting)
         return false;
-    // A folder of its own each time: the drop target gets the plain name.
-    const QString folder = QDir(Functions::temporaryItemsURL(QStringLiteral("dragOut")))
+    // A folder of its own each time: the drop target gets the plain name. Not in the temporary items folder, which
+    // every start's clean-up empties: a drop target may still be copying the file then.
+    const QString folder = QDir(QDir::temp().filePath(QStringLiteral("com.Quorlane.DragOut")))
                                .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
     if (!QDir().mkpath(folder)) {
         done({}, localized("The temporary folder could not be made.", "drag-out without a folder"));
