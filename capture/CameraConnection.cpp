@@ -125,3 +125,26 @@ QString CameraConnection::unknownName()
 {
     return localized("Unknown", "Unknown name for item");
 }
+
+void CameraConnection::restartEngineAndReport(std::function<QSizeF(const CameraConnection&)> reportedSize)
+{
+    const auto engine = cameraEngine();
+    const auto delegate = engine ? engine->delegate() : nullptr;
+    if (!delegate)
+        return;
+    const std::weak_ptr<CameraConnection> weak = shared_from_this();
+    startCameraEngine(delegate,
+        [weak, delegate, reportedSize = std::move(reportedSize)](const std::optional<QString>& error) {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            self->error = error;
+            const auto engine = self->cameraEngine();
+            if (!engine)
+                return;
+            const QSizeF size = reportedSize(*self);
+            const std::optional<QString> message = error ? error : self->connectionWarning();
+            delegate->cameraEngineConnection(
+                *engine, self->name, self->enabledAudioChannels(), message, size.width(), size.height());
+        });
+}

@@ -63,6 +63,9 @@ protected:
     CameraConnection();
 
     virtual void outputSettingsChanged() { }
+    // Starts the engine again with the connection's settings and tells its delegate the result, with the picture
+    // size `reportedSize` gives then; nothing without a running engine and its delegate.
+    void restartEngineAndReport(std::function<QSizeF(const CameraConnection&)> reportedSize);
 
     // "selectedOutputFormat" and "selectedOutputCodec" by name. Reading finds a preset by its name or display
     // name and a codec by its name; an unknown name gives "HD 720" or "H.264/AVC", a missing one keeps the current.

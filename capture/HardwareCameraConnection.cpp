@@ -255,24 +255,8 @@ void HardwareCameraConnection::applyFormat(const QString& uniqueID, const QStrin
 
 void HardwareCameraConnection::outputSettingsChanged()
 {
-    const auto engine = cameraEngine();
-    const auto delegate = engine ? engine->delegate() : nullptr;
-    if (!delegate)
-        return;
-    const std::weak_ptr<HardwareCameraConnection> weak
-        = std::static_pointer_cast<HardwareCameraConnection>(shared_from_this());
-    startCameraEngine(delegate, [weak, delegate](const std::optional<QString>& error) {
-        const auto self = weak.lock();
-        if (!self)
-            return;
-        self->error = error;
-        const auto engine = self->cameraEngine();
-        if (!engine)
-            return;
-        const QSizeF size = self->captureDevice() ? self->inputSize() : QSizeF(16, 9);
-        const std::optional<QString> message = error ? error : self->connectionWarning();
-        delegate->cameraEngineConnection(
-            *engine, self->name, self->audioChannels, message, size.width(), size.height());
+    restartEngineAndReport([](const CameraConnection& connection) {
+        return connection.captureDevice() ? connection.inputSize() : QSizeF(16, 9);
     });
 }
 

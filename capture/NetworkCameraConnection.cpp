@@ -405,23 +405,7 @@ void NetworkCameraConnection::buildEngine(std::shared_ptr<NetworkCameraConnectio
 
 void NetworkCameraConnection::restartCameraEngine()
 {
-    const auto engine = cameraEngine();
-    const auto delegate = engine ? engine->delegate() : nullptr;
-    if (!delegate)
-        return;
-    const std::weak_ptr<NetworkCameraConnection> weak
-        = std::static_pointer_cast<NetworkCameraConnection>(shared_from_this());
-    startCameraEngine(delegate, [weak, delegate](const std::optional<QString>& error) {
-        const auto self = weak.lock();
-        if (!self)
-            return;
-        self->error = error;
-        const auto engine = self->cameraEngine();
-        if (!engine)
-            return;
-        const QSizeF size = readerStreamSize(self->captureDevice()).value_or(QSizeF(16, 9));
-        const std::optional<QString> message = error ? error : self->connectionWarning();
-        delegate->cameraEngineConnection(
-            *engine, self->name, self->enabledAudioChannels(), message, size.width(), size.height());
+    restartEngineAndReport([](const CameraConnection& connection) {
+        return readerStreamSize(connection.captureDevice()).value_or(QSizeF(16, 9));
     });
 }
