@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -136,11 +137,24 @@ TEST(SystemVitalsOnTmpfs, RecordingOntoTheNearlyFullDisk)
     engine->stopSession();
     EXPECT_FALSE(vitals.isWatchingDisk());
 
-    // Each fragment before the last, cut short by the full disk, reads back whole.
+    // Each fragment before the last, cut short by the full disk, reads back whole: their 5 s each are there,
+    // measured on the recording's time line (a loaded machine drops camera frames, so their count says less).
     const int fragments = topLevelBoxes(video, "moof");
     ASSERT_GE(fragments, 2);
-    EXPECT_FALSE(stream(probe(video), QStringLiteral("video")).isEmpty());
-    EXPECT_GE(videoPacketTimes(video).size(), std::size_t((fragments - 1) * 5 * 25 * 9 / 10));
+    const auto videoStream = stream(probe(video), QStringLiteral("video"));
+    ASSERT_FALSE(videoStream.isEmpty());
+    const QStringList base = videoStream.value(QStringLiteral("time_base")).toString().split(QLatin1Char('/'));
+    ASSERT_EQ(base.size(), 2);
+    auto times = videoPacketTimes(video);
+    ASSERT_FALSE(times.empty());
+    std::sort(times.begin(), times.end());
+    const double tick = base[0].toDouble() / base[1].toDouble();
+    EXPECT_GE(double(times.back() - times.front()) * tick, (fragments - 1) * 5 - 0.5);
+    // No fragment is missing between them: dropped camera frames leave gaps of a few frames, a lost fragment 5 s.
+    qint64 widestGap = 0;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        widestGap = std::max(widestGap, times[i] - times[i - 1]);
+    EXPECT_LT(double(widestGap) * tick, 2.5);
 }
 
 TEST(SystemVitalsOnTmpfs, ANearlyFullDiskWarnsBeforeTheRecordingStopsAndLosesNoWrittenPart)

@@ -107,7 +107,10 @@ TEST_F(PlaylistHighlightEdits, ItemsOutsideTheVideoAreRemoved)
     const auto image = PlaylistHighlight::initImage(std::nullopt, QUuid::createUuid(), "I", Qt::black, playlist, 500);
     top({ late, group, image });
     adopt(group, { kept, after });
-    EXPECT_TRUE(group->removeIfOutsideVideo(60) | late->removeIfOutsideVideo(60));
+    // Both are asked: each removes what lies outside its own part.
+    const bool groupRemoved = group->removeIfOutsideVideo(60);
+    const bool lateRemoved = late->removeIfOutsideVideo(60);
+    EXPECT_TRUE(groupRemoved || lateRemoved);
     EXPECT_FALSE(image->removeIfOutsideVideo(60));
     EXPECT_EQ(names(playlist->highlights()), QStringList({ "G", "I" }));
     EXPECT_EQ(names(group->children()), QStringList({ "0-60" }));
