@@ -289,7 +289,8 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     for (const auto& angle : angles) {
         const QString file = angle->videos().front()->url;
         EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("capture-"))) << file.toStdString();
-        EXPECT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 0; })) << file.toStdString();
+        // Asserted: an empty recording leaves the angle when capture mode ends, and the checks below read its video.
+        ASSERT_TRUE(waitUntil([&] { return QFileInfo(file).size() > 0; })) << file.toStdString();
     }
     // Video ▸ Capture mode leaves capture mode: not recording, it asks nothing.
     QAction* captureMode = window->mainWindow()->findChild<QAction*>(QStringLiteral("captureMode"));
