@@ -29,6 +29,7 @@ public:
         ++m_opened;
         completion(false);
     }
+    void showUploadVideoWindow(HeskUploadVideo, const QString&, QPointer<QObject>) override { }
 
 private:
     int& m_opened;
