@@ -327,8 +327,15 @@ void HeskUploadRow::startTransfer()
 
 void HeskUploadRow::sendPre(std::function<void(std::int64_t size, bool failed)> completion)
 {
-    if (!m_hasPaused || missingForTransfer()) {
+    // A fresh row starts at byte 0 without asking.
+    if (!m_hasPaused) {
         completion(0, false);
+        return;
+    }
+    // Logged out (or the file gone) while a retry waited: the row cannot go on.
+    if (const std::optional<QString> missing = missingForTransfer()) {
+        fail(*missing);
+        endTurn();
         return;
     }
     const HeskRequest call = request(QStringLiteral("/upload/pre"), "application/json", true);
