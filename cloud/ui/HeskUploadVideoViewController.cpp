@@ -36,13 +36,13 @@ QString uploadFormText(const char* key)
     return localizedString(key, "Cloud upload-video form");
 }
 
-template <typename Item, typename Name> void sortByName(std::vector<std::shared_ptr<Item>>& items, Name name)
+template <typename Item, typename Name> void heskSortByName(std::vector<std::shared_ptr<Item>>& items, Name name)
 {
     std::stable_sort(items.begin(), items.end(),
         [&](const auto& left, const auto& right) { return QString::localeAwareCompare(name(*left), name(*right)) < 0; });
 }
 
-bool holdsTag(const QComboBox& popUp, qint64 tag)
+bool heskPopUpHoldsTag(const QComboBox& popUp, qint64 tag)
 {
     for (int index = 0; index < popUp.count(); ++index)
         if (popUp.itemData(index).toLongLong() == tag)
@@ -216,9 +216,9 @@ void HeskUploadVideoViewController::fillOrganisations()
     if (!user)
         return;
     std::vector<std::shared_ptr<HeskOrganisation>> sorted = user->organisations;
-    sortByName(sorted, [](const HeskOrganisation& organisation) { return organisation.name; });
+    heskSortByName(sorted, [](const HeskOrganisation& organisation) { return organisation.name; });
     for (const auto& organisation : sorted)
-        if (!holdsTag(*m_organisationsPopUp, organisation->number()))
+        if (!heskPopUpHoldsTag(*m_organisationsPopUp, organisation->number()))
             m_organisationsPopUp->addItem(organisation->name, organisation->number());
 }
 
@@ -229,9 +229,9 @@ void HeskUploadVideoViewController::fillFolders(const std::shared_ptr<HeskOrgani
     if (!organisation)
         return;
     std::vector<std::shared_ptr<HeskFolder>> folders = organisation->folders;
-    sortByName(folders, [](const HeskFolder& folder) { return folder.name; });
+    heskSortByName(folders, [](const HeskFolder& folder) { return folder.name; });
     for (const auto& folder : folders)
-        if (!holdsTag(*m_folderPopUp, folder->number()))
+        if (!heskPopUpHoldsTag(*m_folderPopUp, folder->number()))
             m_folderPopUp->addItem(folder->name, folder->number());
 }
 
@@ -241,9 +241,9 @@ void HeskUploadVideoViewController::fillUsersAndGroups(const std::shared_ptr<Hes
     m_allSelectedUsersAndGroups.clear();
     if (organisation) {
         std::vector<std::shared_ptr<HeskGroup>> groups = organisation->groups;
-        sortByName(groups, [](const HeskGroup& group) { return group.name; });
+        heskSortByName(groups, [](const HeskGroup& group) { return group.name; });
         std::vector<std::shared_ptr<HeskUser>> users = organisation->users;
-        sortByName(users, [](const HeskUser& user) { return user.firstName + QLatin1Char(' ') + user.lastName; });
+        heskSortByName(users, [](const HeskUser& user) { return user.firstName + QLatin1Char(' ') + user.lastName; });
         m_allUsersAndGroups.insert(m_allUsersAndGroups.end(), groups.begin(), groups.end());
         m_allUsersAndGroups.insert(m_allUsersAndGroups.end(), users.begin(), users.end());
     }
