@@ -95,8 +95,8 @@ void HeskUploadTask::cancel()
 void HeskTransport::answerOnce(QNetworkReply* reply, qint64 limit, std::function<void(const HeskReply&)> done)
 {
     auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-        [reply, tooLarge, limit](qint64 received, qint64 total) {
+    QObject::connect(
+        reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge, limit](qint64 received, qint64 total) {
             if (received > limit || total > limit) {
                 *tooLarge = true;
                 reply->abort();
@@ -134,8 +134,7 @@ QNetworkRequest heskRequestWithHeaders(const HeskRequest& call)
 
 } // namespace
 
-void HeskTransport::post(
-    const HeskRequest& request, const QByteArray& body, std::function<void(const HeskReply&)> done)
+void HeskTransport::post(const HeskRequest& request, const QByteArray& body, std::function<void(const HeskReply&)> done)
 {
     answerOnce(network().post(heskRequestWithHeaders(request), body), request.replyLimit, std::move(done));
 }
@@ -148,8 +147,8 @@ std::shared_ptr<HeskUploadTask> HeskTransport::stream(const HeskRequest& request
     QIODevice* device = body.release();
     QNetworkReply* reply = network().post(networkRequest, device);
     device->setParent(reply);
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
-        [progress = std::move(progress)](qint64 sent, qint64) {
+    QObject::connect(
+        reply, &QNetworkReply::uploadProgress, reply, [progress = std::move(progress)](qint64 sent, qint64) {
             if (sent > 0)
                 progress(sent);
         });

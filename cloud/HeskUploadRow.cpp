@@ -455,8 +455,8 @@ void HeskUploadRow::handleTransferCompletion(const HeskReply& reply)
             endTurn();
             return;
         case 409:
-            fail(uploadStatus(
-                "SHA256 checksums do not match, file was altered during upload and might be unplayable!"));
+            fail(
+                uploadStatus("SHA256 checksums do not match, file was altered during upload and might be unplayable!"));
             endTurn();
             return;
         case 412:

@@ -38,8 +38,9 @@ QString uploadFormText(const char* key)
 
 template <typename Item, typename Name> void heskSortByName(std::vector<std::shared_ptr<Item>>& items, Name name)
 {
-    std::stable_sort(items.begin(), items.end(),
-        [&](const auto& left, const auto& right) { return QString::localeAwareCompare(name(*left), name(*right)) < 0; });
+    std::stable_sort(items.begin(), items.end(), [&](const auto& left, const auto& right) {
+        return QString::localeAwareCompare(name(*left), name(*right)) < 0;
+    });
 }
 
 bool heskPopUpHoldsTag(const QComboBox& popUp, qint64 tag)
@@ -124,8 +125,8 @@ HeskUploadVideoViewController::HeskUploadVideoViewController(QWidget* parent)
     buttons->addWidget(m_uploadButton);
     layout->addLayout(buttons);
 
-    connect(m_organisationsPopUp, QOverload<int>::of(&QComboBox::activated), this,
-        [this](int) { organisationChange(); });
+    connect(
+        m_organisationsPopUp, QOverload<int>::of(&QComboBox::activated), this, [this](int) { organisationChange(); });
     connect(m_searchUsersAndGroups, &QLineEdit::textChanged, this, [this] { searchUsersAndGroups(); });
     connect(m_usersAndGroups, &QTableWidget::cellDoubleClicked, this, [this](int, int) { selectedUserOrGroup(); });
     connect(m_selectedUsersAndGroups, &QListWidget::itemSelectionChanged, this, [this] {
@@ -283,8 +284,7 @@ void HeskUploadVideoViewController::reloadTable()
     for (int row = 0; row < int(visible.size()); ++row) {
         const bool group = dynamic_cast<const HeskGroup*>(visible[size_t(row)].get()) != nullptr;
         auto* icon = new QTableWidgetItem;
-        const QImage symbol
-            = bundledSymbolImage(group ? QStringLiteral("person.3") : QStringLiteral("person"), 32);
+        const QImage symbol = bundledSymbolImage(group ? QStringLiteral("person.3") : QStringLiteral("person"), 32);
         if (!symbol.isNull())
             icon->setIcon(QIcon(QPixmap::fromImage(symbol)));
         m_usersAndGroups->setItem(row, uploadFormIconColumn, icon);

@@ -3,9 +3,9 @@
 #include "cloud/HeskUser.h"
 #include "services/ImageExtensions.h"
 
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QPalette>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -57,14 +57,14 @@ void HeskUserGroupViewItem::updateAppearance()
 {
     const bool person = dynamic_cast<const HeskUser*>(m_item.get()) != nullptr;
     const QColor colour = m_selected ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText);
-    const QImage symbol = bundledSymbolImage(
-        person ? QStringLiteral("person") : QStringLiteral("person.3"), recipientSymbolPixels * 2);
+    const QImage symbol
+        = bundledSymbolImage(person ? QStringLiteral("person") : QStringLiteral("person.3"), recipientSymbolPixels * 2);
     if (symbol.isNull())
         m_icon->clear();
     else
-        m_icon->setPixmap(QPixmap::fromImage(tinted(symbol, colour))
-                              .scaled(recipientSymbolPixels, recipientSymbolPixels, Qt::KeepAspectRatio,
-                                  Qt::SmoothTransformation));
+        m_icon->setPixmap(
+            QPixmap::fromImage(tinted(symbol, colour))
+                .scaled(recipientSymbolPixels, recipientSymbolPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     QPalette text = m_name->palette();
     text.setColor(QPalette::WindowText, colour);
     m_name->setPalette(text);

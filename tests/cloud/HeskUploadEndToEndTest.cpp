@@ -48,11 +48,11 @@ protected:
                 QJsonObject { { "_id", "user/1" }, { "firstName", "Ada" }, { "lastName", "Lind" },
                     { "email", "ada@example.test" },
                     { "organisations",
-                        QJsonArray { QJsonObject { { "_id", "organisations/12" }, { "name", "Rowing" },
-                            { "exchange", true },
-                            { "users",
-                                QJsonArray { QJsonObject { { "_id", "users/7" }, { "firstName", "Zoe" },
-                                    { "lastName", "Berg" }, { "email", "zoe@example.test" } } } } } } } } } });
+                        QJsonArray {
+                            QJsonObject { { "_id", "organisations/12" }, { "name", "Rowing" }, { "exchange", true },
+                                { "users",
+                                    QJsonArray { QJsonObject { { "_id", "users/7" }, { "firstName", "Zoe" },
+                                        { "lastName", "Berg" }, { "email", "zoe@example.test" } } } } } } } } } });
     }
     void TearDown() override
     {
@@ -80,8 +80,8 @@ TEST_F(HeskUploadEndToEndTest, threeHighlightsFromTheFormReachTheServiceAsH264An
     ASSERT_NE(video, nullptr);
     auto camera = Angle::create(videos, QStringLiteral("Angle"), QUuid::createUuid(), { video });
     angles->append(camera);
-    auto layout = std::make_shared<AngleLayout>(QStringLiteral("single"),
-        std::vector<AnglePosition> { AnglePosition::withNewTrackIDs(camera, 0, 0, true) });
+    auto layout = std::make_shared<AngleLayout>(
+        QStringLiteral("single"), std::vector<AnglePosition> { AnglePosition::withNewTrackIDs(camera, 0, 0, true) });
     layout->videoSize = QSize(640, 360);
     layout->width = 1;
     layout->height = 1;

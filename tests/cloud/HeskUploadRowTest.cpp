@@ -194,11 +194,10 @@ TEST_F(HeskUploadRowTest, failuresInARowShowTheirCountAndTheSixtyFirstFailsTheRo
         std::lock_guard lock(mutex);
         return request.header("x-hash") == failing;
     };
-    UploadService upload({ { "/upload/data",
-                               [&](const Request& request, int) {
-                                   return isFailing(request) ? status(500) : status(200, "{}");
-                               } },
-        { "/upload/pre", [&](const Request&, int) { return status(503); } } });
+    UploadService upload(
+        { { "/upload/data",
+              [&](const Request& request, int) { return isFailing(request) ? status(500) : status(200, "{}"); } },
+            { "/upload/pre", [&](const Request&, int) { return status(503); } } });
     route(upload.service);
     const auto row = makeRow(filePattern(4000));
     {
@@ -238,9 +237,8 @@ TEST_F(HeskUploadRowTest, aConflictOrAFullDiskIsNotRetriedAndTheNextRowStarts)
                                           "unplayable!" },
              std::pair { 412, "Not enough diskspace" } }) {
         SCOPED_TRACE(code);
-        UploadService upload({ { "/upload/data", [code](const Request&, int earlier) {
-                                    return earlier == 0 ? status(code) : status(200, "{}");
-                                } } });
+        UploadService upload({ { "/upload/data",
+            [code](const Request&, int earlier) { return earlier == 0 ? status(code) : status(200, "{}"); } } });
         route(upload.service);
         const auto row = makeRow(filePattern(1000));
         const auto next = makeRow(filePattern(100), heskUploadMeta("Next"));
@@ -305,9 +303,9 @@ TEST_F(HeskUploadRowTest, onlyTheBooleanTrueMakesAProjectUpload)
 {
     const HeskUploadRow::ExportStarter never
         = [](const QString&, VideoExporter::ProgressHandler) { return std::shared_ptr<VideoExporter>(); };
-    for (const auto& [value, kind] : { std::pair { QJsonValue(true), "Project" },
-             std::pair { QJsonValue("true"), "Video" }, std::pair { QJsonValue(1), "Video" },
-             std::pair { QJsonValue(false), "Video" } }) {
+    for (const auto& [value, kind] :
+        { std::pair { QJsonValue(true), "Project" }, std::pair { QJsonValue("true"), "Video" },
+            std::pair { QJsonValue(1), "Video" }, std::pair { QJsonValue(false), "Video" } }) {
         QJsonObject meta = heskUploadMeta();
         meta["createProject"] = value;
         const auto row = HeskUploadRow::create("Match", meta, never);
@@ -322,8 +320,8 @@ public:
     HeldDataService()
         : upload({ { "/upload/data", [this](const Request&, int earlier) {
                         if (earlier == 0) {
-                            const auto until = std::chrono::steady_clock::now()
-                                + std::chrono::milliseconds(scaledMs(60000));
+                            const auto until
+                                = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaledMs(60000));
                             while (!released && std::chrono::steady_clock::now() < until)
                                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                         }

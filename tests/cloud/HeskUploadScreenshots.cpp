@@ -34,7 +34,8 @@ QJsonObject screenshotPerson()
                     QJsonArray { QJsonObject { { "_id", "filesFolders/4" }, { "name", "First team" } },
                         QJsonObject { { "_id", "filesFolders/5" }, { "name", "Academy" } } } },
                 { "groups",
-                    QJsonArray { QJsonObject { { "_id", "groups/2" }, { "name", "Coaching staff" }, { "type", "share" } },
+                    QJsonArray {
+                        QJsonObject { { "_id", "groups/2" }, { "name", "Coaching staff" }, { "type", "share" } },
                         QJsonObject { { "_id", "groups/3" }, { "name", "Defenders" }, { "type", "share" } } } },
                 { "users",
                     QJsonArray { user("users/7", "Zoe", "Berg", "Head coach"), user("users/8", "Bo", "Ek", "Analyst"),
@@ -54,8 +55,8 @@ TEST_F(HeskUploadScreenshots, DISABLED_TheFormWithTwoRecipientsAndTheQueueWithUp
     HeskApi::shared().handleLoginReply(QJsonObject { { "token", "secret-token" }, { "object", screenshotPerson() } });
 
     HeskUploadVideoWindowController window;
-    window.present(HeskUploadVideo { PlayerItem::create(MediaFixtures::mp4WithAudio()), nullptr,
-                       SubVideoHighlight::List() },
+    window.present(
+        HeskUploadVideo { PlayerItem::create(MediaFixtures::mp4WithAudio()), nullptr, SubVideoHighlight::List() },
         QStringLiteral("Goals (3)"), {});
     HeskUploadVideoViewController& form = *window.uploadViewController();
     ASSERT_TRUE(waitUntil([&] { return window.window()->isVisible(); }));

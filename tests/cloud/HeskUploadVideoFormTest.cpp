@@ -62,7 +62,8 @@ protected:
         for (const char* key : { Hesk::HeskDefaultOrganisationId, Hesk::HeskIncludeOverlay, Hesk::HeskIncludeDrawings,
                  Hesk::HeskIncludeAudio, Hesk::HeskSendEmail })
             Preferences::remove(QString::fromLatin1(key));
-        logIn(QJsonArray { formOrganisation("organisations/12", "Rowing"), formOrganisation("organisations/3", "Judo") });
+        logIn(
+            QJsonArray { formOrganisation("organisations/12", "Rowing"), formOrganisation("organisations/3", "Judo") });
     }
     void TearDown() override
     {
@@ -128,8 +129,9 @@ TEST_F(HeskUploadVideoFormTest, withoutHighlightsOverlayAndDrawingsAreOffDisable
 
 TEST_F(HeskUploadVideoFormTest, organisationsAreSortedOnePerNumberAndNumberZeroIsRefused)
 {
-    logIn(QJsonArray { formOrganisation("organisations/12", "Rowing"), formOrganisation("organisations/12", "Athletics"),
-        formOrganisation("organisations/none", "Unnumbered"), formOrganisation("organisations/3", "Judo") });
+    logIn(
+        QJsonArray { formOrganisation("organisations/12", "Rowing"), formOrganisation("organisations/12", "Athletics"),
+            formOrganisation("organisations/none", "Unnumbered"), formOrganisation("organisations/3", "Judo") });
     form.configure(video(), "Match", {});
     EXPECT_EQ(popUpTitles(*form.organisationsPopUp()), QStringList({ "Athletics", "Judo", "Unnumbered" }));
     form.organisationsPopUp()->setCurrentIndex(2);
@@ -148,9 +150,9 @@ TEST_F(HeskUploadVideoFormTest, organisationsAreSortedOnePerNumberAndNumberZeroI
 
 TEST_F(HeskUploadVideoFormTest, onlyAWholeNumberSelectsTheDefaultOrganisation)
 {
-    for (const auto& [stored, selected] : { std::pair { "12", "Rowing" }, std::pair { "+12", "Rowing" },
-             std::pair { " 12", "Judo" }, std::pair { "12a", "Judo" }, std::pair { "", "Judo" },
-             std::pair { "99", "Judo" } }) {
+    for (const auto& [stored, selected] :
+        { std::pair { "12", "Rowing" }, std::pair { "+12", "Rowing" }, std::pair { " 12", "Judo" },
+            std::pair { "12a", "Judo" }, std::pair { "", "Judo" }, std::pair { "99", "Judo" } }) {
         SCOPED_TRACE(stored);
         Preferences::set(QString::fromLatin1(Hesk::HeskDefaultOrganisationId), QString::fromLatin1(stored));
         HeskUploadVideoViewController opened;
@@ -244,7 +246,8 @@ TEST_F(HeskUploadVideoFormTest, aPersonWithoutAnOrganisationForUploadsIsWarnedAn
     AlertAnswerer alerts([](const QString&, const QStringList&) { return 0; });
     HeskUploadVideoWindowController window;
     window.present(video(), "Match", {});
-    EXPECT_EQ(alerts.texts, QStringList({ "You have no available exchange organisations in Hestavel to upload videos to!" }));
+    EXPECT_EQ(
+        alerts.texts, QStringList({ "You have no available exchange organisations in Hestavel to upload videos to!" }));
     spinEventLoop(50);
     EXPECT_FALSE(window.window()->isVisible());
 }
