@@ -238,7 +238,7 @@ TEST_F(HeskUploadRowTest, aConflictOrAFullDiskIsNotRetriedAndTheNextRowStarts)
              std::pair { 412, "Not enough diskspace" } }) {
         SCOPED_TRACE(code);
         UploadService upload({ { "/upload/data",
-            [code](const Request&, int earlier) { return earlier == 0 ? status(code) : status(200, "{}"); } } });
+            [code = code](const Request&, int earlier) { return earlier == 0 ? status(code) : status(200, "{}"); } } });
         route(upload.service);
         const auto row = makeRow(filePattern(1000));
         const auto next = makeRow(filePattern(100), heskUploadMeta("Next"));
@@ -288,7 +288,7 @@ TEST_F(HeskUploadRowTest, aRefusedMetaShowsTheServiceTextOrKeepsTheCreatingText)
              std::pair { QByteArray(R"({"error":"Folder gone"})"), "Folder gone" },
              std::pair { QByteArray(), "Received status code 500" } }) {
         SCOPED_TRACE(text);
-        UploadService upload({ { "/upload/post", [body](const Request&, int) { return status(500, body); } } });
+        UploadService upload({ { "/upload/post", [body = body](const Request&, int) { return status(500, body); } } });
         route(upload.service);
         const auto row = makeRow(filePattern(1000));
         ASSERT_TRUE(waitUntil([&] { return row->error; })) << row->status().toStdString();
