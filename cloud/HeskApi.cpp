@@ -252,9 +252,16 @@ void HeskApi::showLoginWindow(std::function<void(bool)> completion)
     windows->showLoginWindow(std::move(completion));
 }
 
-void HeskApi::showUploadVideoWindow()
+void HeskApi::showUploadVideoWindow(HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView)
 {
-    ensureLoggedIn([](bool) {});
+    ensureLoggedIn([video = std::move(video), name, sourceView](bool loggedIn) {
+        if (!loggedIn)
+            return;
+        runOnMain([video, name, sourceView] {
+            if (HeskWindows* windows = HeskWindows::shared())
+                windows->showUploadVideoWindow(video, name, sourceView);
+        });
+    });
 }
 
 void HeskApi::showUploadProjectWindow()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "cloud/HeskUploadRow.h"
 #include "services/SerialGroup.h"
 
 #include <QJsonObject>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -59,8 +62,10 @@ public:
     void logout();
 
     void showLoginWindow(std::function<void(bool)> completion);
-    // The cloud forms open after the login check; the forms come later, so for now they check it only.
-    void showUploadVideoWindow();
+    // The upload-video form for `video` under `name`, after the login check. `sourceView` is the sub-video view it
+    // was asked from, or none.
+    void showUploadVideoWindow(HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView = {});
+    // The other cloud forms come later: for now they check the login only.
     void showUploadProjectWindow();
     void showDownloadProjectWindow();
 

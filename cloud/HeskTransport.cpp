@@ -18,7 +18,7 @@ std::optional<HeskTestRoute>& heskTestRoute()
     return route;
 }
 
-QNetworkRequest heskRequestFor(const QUrl& address, bool hasBody, int timeoutMs)
+QNetworkRequest heskRequestFor(const QUrl& address, const QByteArray& contentType, int timeoutMs)
 {
     QUrl target = address;
     const std::optional<HeskTestRoute>& route = heskTestRoute();
@@ -30,8 +30,8 @@ QNetworkRequest heskRequestFor(const QUrl& address, bool hasBody, int timeoutMs)
     QNetworkRequest request(target);
     request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (hasBody)
-        request.setRawHeader("Content-Type", "application/json");
+    if (!contentType.isEmpty())
+        request.setRawHeader("Content-Type", contentType);
     request.setRawHeader("Accept", "application/json");
     if (route) {
         request.setRawHeader("Host", address.host().toUtf8());
@@ -44,7 +44,7 @@ QNetworkRequest heskRequestFor(const QUrl& address, bool hasBody, int timeoutMs)
     return request;
 }
 
-HeskReply heskReplyOf(QNetworkReply& reply, bool tooLarge)
+HeskReply heskReplyOf(QNetworkReply& reply, bool tooLarge, qint64 limit)
 {
     HeskReply result;
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -54,13 +54,14 @@ HeskReply heskReplyOf(QNetworkReply& reply, bool tooLarge)
     }
     // An HTTP answer is judged by its status and body, whatever Qt calls its status.
     if (!status.isValid()) {
+        result.cancelled = reply.error() == QNetworkReply::OperationCanceledError;
         result.transportError = reply.errorString();
         return result;
     }
     result.status = status.toInt();
     result.mimeType
         = reply.header(QNetworkRequest::ContentTypeHeader).toString().section(QLatin1Char(';'), 0, 0).trimmed();
-    result.body = reply.read(HeskTransport::replyLimit + 1);
+    result.body = reply.read(limit + 1);
     return result;
 }
 
@@ -80,21 +81,77 @@ void HeskTransport::setTestRoute(std::optional<HeskTestRoute> route)
     network().clearAccessCache();
 }
 
+HeskUploadTask::HeskUploadTask(QNetworkReply* reply)
+    : m_reply(reply)
+{
+}
+
+void HeskUploadTask::cancel()
+{
+    if (m_reply && m_reply->isRunning())
+        m_reply->abort();
+}
+
+void HeskTransport::answerOnce(QNetworkReply* reply, qint64 limit, std::function<void(const HeskReply&)> done)
+{
+    auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(
+        reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge, limit](qint64 received, qint64 total) {
+            if (received > limit || total > limit) {
+                *tooLarge = true;
+                reply->abort();
+            }
+        });
+    // Queued: an answer never runs inside the call that started or stopped its request.
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply,
+        [reply, tooLarge, limit, done = std::move(done)] {
+            const HeskReply result = heskReplyOf(*reply, *tooLarge, limit);
+            reply->deleteLater();
+            done(result);
+        },
+        Qt::QueuedConnection);
+}
+
 void HeskTransport::send(
     const QUrl& address, std::optional<QByteArray> jsonBody, int timeoutMs, std::function<void(const HeskReply&)> done)
 {
-    const QNetworkRequest request = heskRequestFor(address, jsonBody.has_value(), timeoutMs);
+    const QNetworkRequest request
+        = heskRequestFor(address, jsonBody ? QByteArray("application/json") : QByteArray(), timeoutMs);
     QNetworkReply* reply = jsonBody ? network().post(request, *jsonBody) : network().get(request);
-    auto tooLarge = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64 total) {
-        if (received > replyLimit || total > replyLimit) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, tooLarge, done = std::move(done)] {
-        const HeskReply result = heskReplyOf(*reply, *tooLarge);
-        reply->deleteLater();
-        done(result);
-    });
+    answerOnce(reply, replyLimit, std::move(done));
+}
+
+namespace {
+
+QNetworkRequest heskRequestWithHeaders(const HeskRequest& call)
+{
+    QNetworkRequest request = heskRequestFor(call.address, call.contentType, call.timeoutMs);
+    for (const auto& [name, value] : call.headers)
+        request.setRawHeader(name, value);
+    return request;
+}
+
+} // namespace
+
+void HeskTransport::post(const HeskRequest& request, const QByteArray& body, std::function<void(const HeskReply&)> done)
+{
+    answerOnce(network().post(heskRequestWithHeaders(request), body), request.replyLimit, std::move(done));
+}
+
+std::shared_ptr<HeskUploadTask> HeskTransport::stream(const HeskRequest& request, std::unique_ptr<QIODevice> body,
+    qint64 size, std::function<void(qint64 sent)> progress, std::function<void(const HeskReply&)> done)
+{
+    QNetworkRequest networkRequest = heskRequestWithHeaders(request);
+    networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, size);
+    QIODevice* device = body.release();
+    QNetworkReply* reply = network().post(networkRequest, device);
+    device->setParent(reply);
+    QObject::connect(
+        reply, &QNetworkReply::uploadProgress, reply, [progress = std::move(progress)](qint64 sent, qint64) {
+            if (sent > 0)
+                progress(sent);
+        });
+    answerOnce(reply, request.replyLimit, std::move(done));
+    return std::make_shared<HeskUploadTask>(reply);
 }

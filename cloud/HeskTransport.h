@@ -2,19 +2,26 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
+class QIODevice;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // What came back for one request of the team service.
 struct HeskReply {
     // Set when no HTTP answer came (connection, TLS, time-out, a reply over the size limit).
     std::optional<QString> transportError;
+    // The request was stopped by its caller (the transport error is then its description).
+    bool cancelled = false;
     // The HTTP status of an answer.
     std::optional<int> status;
     // The media type of the answer without its parameters ("application/json").
@@ -31,6 +38,28 @@ struct HeskTestRoute {
     QList<QSslCertificate> trustedCertificates;
 };
 
+// A call with headers of its own: "Accept" is always "application/json", "Content-Type" is set as given.
+struct HeskRequest {
+    QUrl address;
+    QByteArray contentType = "application/json";
+    // Further headers, in order. They carry the token: never logged.
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    // Without bytes moving for this long the call fails.
+    int timeoutMs = 60 * 1000;
+    // The longest answer read; a longer one fails the call.
+    qint64 replyLimit = 16 * 1024 * 1024;
+};
+
+// A streamed upload under way; the caller stops it with `cancel`, after which it still answers once (cancelled).
+class HeskUploadTask {
+public:
+    explicit HeskUploadTask(QNetworkReply* reply);
+    void cancel();
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
+
 // The HTTP client of the team service: JSON requests with a time-out and TLS verification always on, replies
 // read up to a bounded size, each request answered exactly once on the main thread. Main thread only.
 class HeskTransport {
@@ -41,9 +70,17 @@ public:
     static void send(const QUrl& address, std::optional<QByteArray> jsonBody, int timeoutMs,
         std::function<void(const HeskReply&)> done);
 
+    // A POST of `body` with the request's headers; `done` runs once on the main thread.
+    static void post(const HeskRequest& request, const QByteArray& body, std::function<void(const HeskReply&)> done);
+    // A POST whose body is read from `body` (open, at the first byte to send) as it goes, `size` bytes in all;
+    // the device is the task's from now on. `progress` gets the body bytes sent so far, on the main thread.
+    static std::shared_ptr<HeskUploadTask> stream(const HeskRequest& request, std::unique_ptr<QIODevice> body,
+        qint64 size, std::function<void(qint64 sent)> progress, std::function<void(const HeskReply&)> done);
+
     // Only code sets a route, never a setting: the team service is never reached elsewhere in a test.
     static void setTestRoute(std::optional<HeskTestRoute> route);
 
 private:
     static QNetworkAccessManager& network();
+    static void answerOnce(QNetworkReply* reply, qint64 limit, std::function<void(const HeskReply&)> done);
 };

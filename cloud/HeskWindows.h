@@ -1,5 +1,11 @@
 #pragma once
 
+#include "cloud/HeskUploadRow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -12,6 +18,10 @@ public:
     // Shows the browser-login window (one for the whole run) and hands it `completion`, replacing, without
     // calling, the one an earlier caller left there.
     virtual void showLoginWindow(std::function<void(bool loggedIn)> completion) = 0;
+
+    // Shows the upload-video form for `video` (one form at a time: an open one is filled anew). `sourceView` is
+    // the window part it was asked from, kept while the form is open.
+    virtual void showUploadVideoWindow(HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView) = 0;
 
     // The installed implementation, or nullptr.
     static HeskWindows* shared();

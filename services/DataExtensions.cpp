@@ -1,6 +1,10 @@
 #include "services/DataExtensions.h"
 
+#include <QFile>
+
 #include <openssl/evp.h>
+
+#include <memory>
 
 namespace {
 QByteArray digest(const EVP_MD* type, const QByteArray& data)
@@ -17,6 +21,32 @@ QByteArray digest(const EVP_MD* type, const QByteArray& data)
 QByteArray sha256(const QByteArray& data)
 {
     return digest(EVP_sha256(), data);
+}
+
+std::optional<QString> sha256HexOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+        return std::nullopt;
+    constexpr qint64 pieceSize = 1024 * 1024;
+    const std::unique_ptr<char[]> piece(new char[pieceSize]);
+    for (;;) {
+        const qint64 read = file.read(piece.get(), pieceSize);
+        if (read < 0)
+            return std::nullopt;
+        if (read == 0)
+            break;
+        if (EVP_DigestUpdate(context.get(), piece.get(), static_cast<size_t>(read)) != 1)
+            return std::nullopt;
+    }
+    unsigned char bytes[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), bytes, &length) != 1)
+        return std::nullopt;
+    return hexString(QByteArray(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length)));
 }
 
 QByteArray md5(const QByteArray& data)

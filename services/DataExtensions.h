@@ -10,6 +10,10 @@
 // The 32-byte SHA-256 digest.
 QByteArray sha256(const QByteArray& data);
 
+// The SHA-256 digest of a file's contents as 64 lower-case hexadecimal digits, read 1 MiB at a time (constant
+// memory for any size); none when the file cannot be opened or read. Any thread.
+std::optional<QString> sha256HexOfFile(const QString& path);
+
 // The 16-byte MD5 digest: a content fingerprint, never a security measure.
 QByteArray md5(const QByteArray& data);
 

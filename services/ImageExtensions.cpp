@@ -1,5 +1,6 @@
 #include "services/ImageExtensions.h"
 
+#include "services/Bundle.h"
 #include "services/LocalizedString.h"
 #include "services/Logging.h"
 
@@ -9,6 +10,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSaveFile>
+#include <QSvgRenderer>
 #include <QTransform>
 #include <QUrl>
 
@@ -126,6 +128,21 @@ std::optional<QImage> imageFromBase64(const QString& text)
     QImage image = reader.read();
     if (image.isNull() || image.width() > maximumDecodedImageSide || image.height() > maximumDecodedImageSide)
         return std::nullopt;
+    return image;
+}
+
+QImage bundledSymbolImage(const QString& name, int pixels)
+{
+    const std::optional<QString> path = Bundle::pathForResource(name, QStringLiteral("svg"));
+    if (!path)
+        return {};
+    QSvgRenderer renderer(*path);
+    if (!renderer.isValid())
+        return {};
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
     return image;
 }
 

@@ -30,6 +30,9 @@ inline constexpr int maximumDecodedImageSide = 16384;
 inline constexpr int maximumDecodedImageMiB = 64;
 std::optional<QImage> imageFromBase64(const QString& text);
 
+// The bundled symbol "<name>.svg" drawn into a square of `pixels`; an empty picture when there is none.
+QImage bundledSymbolImage(const QString& name, int pixels);
+
 // The image's opaque pixels in `color`, with their alpha kept.
 QImage tinted(const QImage& image, const QColor& color);
 // Scaled, aspect kept, to fit `target`; small images are enlarged.

@@ -3,6 +3,7 @@
 #include "app/ui/AnalyserViewController.h"
 #include "app/ui/VideoStatesWindowController.h"
 #include "app/ui/ApplicationMenus.h"
+#include "cloud/HeskApi.h"
 #include "detection/SportDetectorType.h"
 #include "export/ui/ExportPanels.h"
 #include "platform/AlertStyle.h"
@@ -39,6 +40,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -452,6 +454,17 @@ void MainWindowController::buildMainMenu()
                 AlertStyle::informational, window);
         else
             ExportPanels::exportHighlightsAsVideoParts(highlights, window);
+    });
+    QAction* uploadHesk = file->addAction(localized("Upload video to Hestavel…", "Menu item"));
+    uploadHesk->setObjectName(QStringLiteral("uploadHeskE"));
+    connect(uploadHesk, &QAction::triggered, this, [this] {
+        ProjectDocument* document = project();
+        if (!document)
+            return;
+        // The main video in its current layout, under the project's file name.
+        if (auto video = ProjectExports::mainVideo(*document))
+            HeskApi::shared().showUploadVideoWindow(HeskUploadVideo { video->playerItem, video->composition, {} },
+                QFileInfo(ProjectExports::movieFileName(*document)).completeBaseName());
     });
     file->addSeparator();
     QAction* quit = file->addAction(localized("&Quit Quorlane", "Menu item that quits the application"));

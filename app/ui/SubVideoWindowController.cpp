@@ -92,6 +92,9 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
         &QAction::triggered, view, [view] { view->editEvents(); });
     connect(addAction(localized("Export video", "Menu item"), "exportVideo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)),
         &QAction::triggered, this, [this] { exportVideo(); });
+    connect(addAction(localized("Upload to Hestavel…", "Menu item"), "uploadHeskE",
+                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)),
+        &QAction::triggered, view, [view] { view->uploadVideo(); });
     connect(addAction(localized("Remove all drawings", "Menu item"), "removeAllDrawings", QKeySequence()),
         &QAction::triggered, this, [this] { removeAllDrawings(false); });
     connect(addAction(localized("Remove all drawings from all angles", "Menu item"), "removeAllDrawingsFromAllAngles",

@@ -2,10 +2,14 @@
 
 #include "cloud/ui/HeskLoginViewController.h"
 #include "cloud/ui/HeskLoginWindowController.h"
+#include "cloud/ui/HeskUploadVideoWindowController.h"
 
 SkinnedHeskWindows::SkinnedHeskWindows() = default;
 
-SkinnedHeskWindows::~SkinnedHeskWindows() = default;
+SkinnedHeskWindows::~SkinnedHeskWindows()
+{
+    delete m_uploadVideoWindowController;
+}
 
 void SkinnedHeskWindows::showLoginWindow(std::function<void(bool loggedIn)> completion)
 {
@@ -13,4 +17,21 @@ void SkinnedHeskWindows::showLoginWindow(std::function<void(bool loggedIn)> comp
         m_loginWindowController = std::make_unique<HeskLoginWindowController>();
     m_loginWindowController->loginViewController()->setLoginCallback(std::move(completion));
     m_loginWindowController->showWindowOnMain();
+}
+
+void SkinnedHeskWindows::showUploadVideoWindow(
+    HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView)
+{
+    if (!m_uploadVideoWindowController) {
+        auto* controller = new HeskUploadVideoWindowController;
+        // A closed form is built anew next time.
+        controller->onClose = [controller] { controller->deleteLater(); };
+        m_uploadVideoWindowController = controller;
+    }
+    m_uploadVideoWindowController->present(std::move(video), name, std::move(sourceView));
+}
+
+HeskUploadVideoWindowController* SkinnedHeskWindows::uploadVideoWindowController() const
+{
+    return m_uploadVideoWindowController;
 }

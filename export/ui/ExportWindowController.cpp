@@ -1,7 +1,6 @@
 #include "export/ui/ExportWindowController.h"
 
 #include "platform/Dispatch.h"
-#include "services/Bundle.h"
 #include "services/ImageExtensions.h"
 #include "services/LocalizedString.h"
 
@@ -9,9 +8,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -33,16 +30,7 @@ QImage symbolImage(const QString& name)
     auto found = drawn.find(name);
     if (found != drawn.end())
         return found->second;
-    QImage image;
-    if (const auto path = Bundle::pathForResource(name, QStringLiteral("svg"))) {
-        QSvgRenderer renderer(*path);
-        if (renderer.isValid()) {
-            image = QImage(symbolSize * 2, symbolSize * 2, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            renderer.render(&painter);
-        }
-    }
+    const QImage image = bundledSymbolImage(name, symbolSize * 2);
     drawn.emplace(name, image);
     return image;
 }

@@ -265,6 +265,10 @@ public:
     // none (then no file is left). False when an export is already under way.
     bool exportDragOutMovie(std::function<void(const QString& file, const std::optional<QString>& failure)> done);
 
+    // Opens the cloud's upload-video form for the current item and its entries (after the login check); nothing
+    // without a player item (SubVideoViewUpload.cpp).
+    void uploadVideo();
+
     // When the window closes: stops the link and the player, saves the owner, lets go of the entries and the
     // observers. Afterwards notifications reaching the view do nothing.
     void tearDown();

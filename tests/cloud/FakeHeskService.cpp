@@ -40,7 +40,7 @@ struct FakeHeskService::Impl {
         beast::flat_buffer buffer;
         for (;;) {
             http::request_parser<http::string_body> parser;
-            parser.body_limit(1 << 20);
+            parser.body_limit(bodyLimit);
             beast::error_code error;
             http::read(stream, buffer, parser, error);
             if (error)
@@ -51,7 +51,10 @@ struct FakeHeskService::Impl {
                 QString::fromStdString(std::string(message[http::field::host])),
                 QString::fromStdString(std::string(message[http::field::accept])),
                 QString::fromStdString(std::string(message[http::field::content_type])),
-                QByteArray::fromStdString(message.body()) };
+                QByteArray::fromStdString(message.body()), {} };
+            for (const auto& field : message)
+                request.headers[QString::fromStdString(std::string(field.name_string())).toLower()]
+                    = QString::fromStdString(std::string(field.value()));
             {
                 std::lock_guard lock(mutex);
                 requests.push_back(request);

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +23,13 @@ public:
         QString accept;
         QString contentType;
         QByteArray body;
+        // Every header, by its name in lower case.
+        std::map<QString, QString> headers;
+        std::optional<QString> header(const QString& name) const
+        {
+            const auto found = headers.find(name);
+            return found == headers.end() ? std::nullopt : std::optional<QString>(found->second);
+        }
     };
     struct Response {
         int status = 200;
@@ -35,6 +44,9 @@ public:
     FakeHeskService& operator=(const FakeHeskService&) = delete;
 
     quint16 port() const;
+    // Request bodies longer than this are refused (the connection ends).
+    static constexpr std::uint64_t bodyLimit = 64 * 1024 * 1024;
+
     // Every request answered or being answered, in arrival order.
     std::vector<Request> requests() const;
     // The most requests that were being answered at one time.

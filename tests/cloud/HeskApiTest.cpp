@@ -20,8 +20,9 @@ using Response = FakeHeskService::Response;
 // Counts the login windows asked for; the window's own behaviour is the login test's.
 class CountingWindows : public HeskWindows {
 public:
-    explicit CountingWindows(int& opened)
+    explicit CountingWindows(int& opened, QStringList* uploadNames = nullptr)
         : m_opened(opened)
+        , m_uploadNames(uploadNames)
     {
     }
     void showLoginWindow(std::function<void(bool)> completion) override
@@ -29,9 +30,15 @@ public:
         ++m_opened;
         completion(false);
     }
+    void showUploadVideoWindow(HeskUploadVideo, const QString& name, QPointer<QObject>) override
+    {
+        if (m_uploadNames)
+            m_uploadNames->append(name);
+    }
 
 private:
     int& m_opened;
+    QStringList* m_uploadNames;
 };
 
 // A service answering the login call with the replies given, one per call, the last one again after that.
@@ -69,7 +76,7 @@ protected:
     void SetUp() override
     {
         HeskTest::SetUp();
-        HeskWindows::install(std::make_unique<CountingWindows>(loginWindows));
+        HeskWindows::install(std::make_unique<CountingWindows>(loginWindows, &uploadForms));
     }
     void TearDown() override
     {
@@ -101,6 +108,7 @@ protected:
     }
 
     int loginWindows = 0;
+    QStringList uploadForms;
 };
 
 QByteArray fullReply(const QString& token)
@@ -308,5 +316,21 @@ TEST_F(HeskApiTest, OverTlsTheServiceMustProveTheZonesName)
     const Outcome accepted = postLogin("t", false);
     EXPECT_TRUE(accepted.success) << accepted.message.value_or(QString()).toStdString();
     EXPECT_TRUE(api.user());
+    EXPECT_EQ(service.service.requests().size(), 1u);
+}
+
+TEST_F(HeskApiTest, TheUploadFormOpensOnlyAfterTheLoginCheckSucceeds)
+{
+    ScriptedService service({ fullReply("second") });
+    route(service.service);
+    HeskApi::shared().showUploadVideoWindow(HeskUploadVideo {}, QStringLiteral("Match"));
+    ASSERT_TRUE(waitUntil([&] { return loginWindows == 1; }));
+    spinEventLoop(50);
+    EXPECT_TRUE(uploadForms.isEmpty()) << "no stored token: the login window, and no form after its failure";
+
+    HeskApi::shared().storeToken("old");
+    HeskApi::shared().showUploadVideoWindow(HeskUploadVideo {}, QStringLiteral("Match"));
+    ASSERT_TRUE(waitUntil([&] { return !uploadForms.isEmpty(); }));
+    EXPECT_EQ(uploadForms, QStringList({ "Match" }));
     EXPECT_EQ(service.service.requests().size(), 1u);
 }

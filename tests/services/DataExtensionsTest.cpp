@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 TEST(DataExtensions, Md5NamesBytesWith32LowerCaseDigits)
@@ -24,6 +27,28 @@ TEST(DataExtensions, HexTextGivesBytesOnlyWhenEveryPairIsHex)
              Case { "0ff", std::nullopt }, Case { "g0", std::nullopt }, Case { "00ff00ff0g", std::nullopt },
              Case { "+f", std::nullopt }, Case { " f", std::nullopt }, Case { "0x", std::nullopt } })
         EXPECT_EQ(dataFromHexString(QString::fromLatin1(c.text)), c.bytes) << c.text;
+}
+
+TEST(DataExtensions, FileDigestIsTheSha256OfTheWholeFileReadInPieces)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto written = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return file.fileName();
+    };
+    EXPECT_EQ(sha256HexOfFile(written("abc", "abc")),
+        QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_EQ(sha256HexOfFile(written("empty", QByteArray())),
+        QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+    // Across the 1 MiB pieces: the same digest as the bytes in one go.
+    QByteArray large(3 * 1024 * 1024 + 17, '\0');
+    for (qsizetype index = 0; index < large.size(); ++index)
+        large[index] = char(index * 131 % 251);
+    EXPECT_EQ(sha256HexOfFile(written("large", large)), hexString(sha256(large)));
+    EXPECT_EQ(sha256HexOfFile(folder.filePath("missing")), std::nullopt);
+    EXPECT_EQ(sha256HexOfFile(folder.path()), std::nullopt);
 }
 
 } // namespace

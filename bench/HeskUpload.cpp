@@ -1,0 +1,233 @@
+// The cloud upload's two long steps over a 512 MB file, each against a standard tool on the same file in the same
+// run (goals: at least 0.8x the tool's throughput):
+// - the file digest on a worker thread against `sha256sum`;
+// - the streamed "/upload/data" call to a loopback sink against `curl --data-binary @file`, with the longest
+//   stall of the main loop while ours streams (goal: none above 16 ms).
+// The file is read once before the clocks start, so both sides read it from the page cache.
+#include "bench/common/BenchmarkReport.h"
+#include "bench/common/BenchmarkWait.h"
+#include "bench/common/LoopWatch.h"
+#include "cloud/HeskTransport.h"
+#include "services/DataExtensions.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr qint64 fileBytes = 512LL * 1000 * 1000;
+
+QString writtenBenchFile(const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("upload.bin"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray piece(1 << 20, '\0');
+    std::uint32_t value = 2463534242u;
+    for (qint64 written = 0; written < fileBytes; written += piece.size()) {
+        for (qsizetype index = 0; index < piece.size(); index += 4) {
+            value ^= value << 13;
+            value ^= value >> 17;
+            value ^= value << 5;
+            std::memcpy(piece.data() + index, &value, 4);
+        }
+        const qint64 size = std::min<qint64>(piece.size(), fileBytes - written);
+        if (file.write(piece.constData(), size) != size)
+            return {};
+    }
+    return path;
+}
+
+// The file, written and read once; empty (the benchmark skipped) when it could not be.
+QString benchFile(const QTemporaryDir& folder, benchmark::State& state)
+{
+    QString path = writtenBenchFile(folder);
+    if (path.isEmpty() || !sha256HexOfFile(path)) {
+        state.SkipWithError("the 512 MB file could not be written");
+        return {};
+    }
+    return path;
+}
+
+double secondsOfProcess(const QString& program, const QStringList& arguments)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        return -1;
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// An HTTP/1.1 sink on 127.0.0.1: reads each request's body to its end, drops it and answers 200 "{}".
+class UploadSink {
+public:
+    UploadSink()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_socket, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { acceptLoop(); });
+    }
+    ~UploadSink()
+    {
+        m_stopping = true;
+        ::shutdown(m_socket, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_socket);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    void acceptLoop()
+    {
+        for (;;) {
+            const int client = ::accept(m_socket, nullptr, nullptr);
+            if (client < 0 || m_stopping)
+                return;
+            serve(client);
+            ::close(client);
+        }
+    }
+    static void serve(int client)
+    {
+        std::vector<char> buffer(1 << 20);
+        std::string head;
+        qint64 left = -1;
+        for (;;) {
+            const ssize_t got = ::recv(client, buffer.data(), buffer.size(), 0);
+            if (got <= 0)
+                return;
+            if (left < 0) {
+                head.append(buffer.data(), size_t(got));
+                const size_t end = head.find("\r\n\r\n");
+                if (end == std::string::npos)
+                    continue;
+                std::string lower = head.substr(0, end);
+                std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+                const size_t field = lower.find("content-length:");
+                left = field == std::string::npos ? 0 : std::stoll(lower.substr(field + 15));
+                if (lower.find("expect: 100-continue") != std::string::npos)
+                    ::send(client, "HTTP/1.1 100 Continue\r\n\r\n", 25, 0);
+                left -= qint64(head.size() - end - 4);
+            } else {
+                left -= got;
+            }
+            if (left <= 0) {
+                const char answer[] = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+                                      "Connection: close\r\n\r\n{}";
+                ::send(client, answer, sizeof answer - 1, 0);
+                return;
+            }
+        }
+    }
+
+    int m_socket = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stopping { false };
+    std::thread m_thread;
+};
+
+void BM_HeskUploadDigest(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = benchFile(folder, state);
+    if (path.isEmpty())
+        return;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        std::promise<std::optional<QString>> digest;
+        QThreadPool::globalInstance()->start([&] { digest.set_value(sha256HexOfFile(path)); });
+        auto result = digest.get_future();
+        if (!waitForCondition(
+                [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 600000)) {
+            state.SkipWithError("the digest did not end");
+            return;
+        }
+        const double ours = double(clock.nsecsElapsed()) / 1e9;
+        const double theirs = secondsOfProcess(QStringLiteral("sha256sum"), { path });
+        if (theirs <= 0) {
+            state.SkipWithError("sha256sum failed");
+            return;
+        }
+        state.counters["ours_MBps"] = double(fileBytes) / 1e6 / ours;
+        state.counters["sha256sum_MBps"] = double(fileBytes) / 1e6 / theirs;
+        state.counters["throughput_ratio"] = theirs / ours;
+    }
+}
+BENCHMARK(BM_HeskUploadDigest)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_HeskUploadStream(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = benchFile(folder, state);
+    if (path.isEmpty())
+        return;
+    UploadSink sink;
+    HeskTransport::setTestRoute(HeskTestRoute { QStringLiteral("http"), sink.port(), {} });
+    const QString address = QStringLiteral("http://127.0.0.1:%1/upload/data").arg(sink.port());
+    for (auto _ : state) {
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly)) {
+            state.SkipWithError("the file could not be opened");
+            return;
+        }
+        HeskRequest request;
+        request.address = QUrl(QStringLiteral("https://api.bench.test/upload/data"));
+        request.contentType = "application/octet-stream";
+        std::optional<HeskReply> reply;
+        LoopWatch watch;
+        QElapsedTimer clock;
+        clock.start();
+        watch.start();
+        auto task = HeskTransport::stream(
+            request, std::move(file), fileBytes, [](qint64) {}, [&](const HeskReply& answer) { reply = answer; });
+        if (!waitForCondition([&] { return reply.has_value(); }, 600000) || reply->status != 200) {
+            state.SkipWithError("the upload did not end with 200");
+            return;
+        }
+        const double ours = double(clock.nsecsElapsed()) / 1e9;
+        const double stall = watch.stop();
+        const double theirs = secondsOfProcess(QStringLiteral("curl"),
+            { "-s", "-o", "/dev/null", "-H", "Content-Type: application/octet-stream", "--data-binary",
+                QStringLiteral("@") + path, address });
+        if (theirs <= 0) {
+            state.SkipWithError("curl failed");
+            return;
+        }
+        state.counters["ours_MBps"] = double(fileBytes) / 1e6 / ours;
+        state.counters["curl_MBps"] = double(fileBytes) / 1e6 / theirs;
+        state.counters["throughput_ratio"] = theirs / ours;
+        state.counters["longest_stall_ms"] = stall;
+    }
+    HeskTransport::setTestRoute(std::nullopt);
+}
+BENCHMARK(BM_HeskUploadStream)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "cloud/ui/HeskUploadVideoViewController.h"
+#include "export/AngleLayoutPlayerItem.h"
+#include "export/ExportSerialGroups.h"
+#include "media/PlayerItem.h"
+#include "services/CoreDataController.h"
+#include "tests/cloud/HeskUploadTestSupport.h"
+#include "tests/media/MediaFixtures.h"
+#include "timeline/Highlight.h"
+#include "video/Angle.h"
+#include "video/AngleLayout.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+using Request = FakeHeskService::Request;
+using Response = FakeHeskService::Response;
+
+// ffprobe's streams of a file.
+QJsonArray probedStreams(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"), { "-v", "error", "-show_streams", "-of", "json", path });
+    if (!process.waitForFinished(scaledMs(30000)))
+        return {};
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object().value("streams").toArray();
+}
+
+class HeskUploadEndToEndTest : public HeskUploadTest {
+protected:
+    void SetUp() override
+    {
+        HeskUploadTest::SetUp();
+        if (!MediaFixtures::ffmpegAvailable())
+            GTEST_SKIP() << "ffmpeg is not installed";
+        ASSERT_TRUE(folder.isValid());
+        database = std::make_shared<CoreDataController>(folder.filePath(QStringLiteral("Documents")), 0);
+        CoreDataController::setShared(database);
+        HeskApi::shared().handleLoginReply(QJsonObject { { "token", "secret-token" },
+            { "object",
+                QJsonObject { { "_id", "user/1" }, { "firstName", "Ada" }, { "lastName", "Lind" },
+                    { "email", "ada@example.test" },
+                    { "organisations",
+                        QJsonArray {
+                            QJsonObject { { "_id", "organisations/12" }, { "name", "Rowing" }, { "exchange", true },
+                                { "users",
+                                    QJsonArray { QJsonObject { { "_id", "users/7" }, { "firstName", "Zoe" },
+                                        { "lastName", "Berg" }, { "email", "zoe@example.test" } } } } } } } } } });
+    }
+    void TearDown() override
+    {
+        HeskUploadTest::TearDown();
+        waitUntil([] { return exportSerialGroup().count() == 0; });
+        CoreDataController::setShared(nullptr);
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<CoreDataController> database;
+};
+
+TEST_F(HeskUploadEndToEndTest, threeHighlightsFromTheFormReachTheServiceAsH264And720pWithAacAndTheMeta)
+{
+    const QString source = MediaFixtures::generated(QStringLiteral("upload-640x360.mp4"),
+        { "-f", "lavfi", "-i", "testsrc=s=640x360:r=25:d=4", "-f", "lavfi", "-i",
+            "sine=frequency=440:sample_rate=48000:duration=4", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+            "yuv420p", "-c:a", "aac", "-shortest" });
+    const QString videos = folder.filePath(QStringLiteral("Match.qorl/videos"));
+    ASSERT_TRUE(QDir().mkpath(videos));
+    const QString copied = QDir(videos).filePath(QStringLiteral("match.mp4"));
+    ASSERT_TRUE(QFile::copy(source, copied));
+    auto angles = Angles::create(false);
+    auto video = AngleVideo::open(copied, 0, 0, 0, true);
+    ASSERT_NE(video, nullptr);
+    auto camera = Angle::create(videos, QStringLiteral("Angle"), QUuid::createUuid(), { video });
+    angles->append(camera);
+    auto layout = std::make_shared<AngleLayout>(
+        QStringLiteral("single"), std::vector<AnglePosition> { AnglePosition::withNewTrackIDs(camera, 0, 0, true) });
+    layout->videoSize = QSize(640, 360);
+    layout->width = 1;
+    layout->height = 1;
+    std::vector<std::shared_ptr<HighlightProtocol>> clips;
+    for (const auto& [start, end] : { std::pair { 0.2, 0.8 }, std::pair { 1.5, 2.0 }, std::pair { 2.8, 3.6 } }) {
+        auto clip = std::make_shared<Highlight>(nullptr, start, end);
+        clip->setPinnedAngleLayout(layout);
+        clips.push_back(clip);
+    }
+    const SubVideoHighlight::List entries = SubVideoHighlight::wrap(clips);
+    AngleLayoutPlayerItem played(clips);
+    const std::shared_ptr<PlayerItem> item = played.makeComposition(false);
+    ASSERT_NE(item, nullptr);
+
+    QByteArray received;
+    std::mutex mutex;
+    FakeHeskService service([&](const Request& request) {
+        if (request.target == QLatin1String("/upload/data")) {
+            std::lock_guard lock(mutex);
+            received = request.body;
+        }
+        return Response { 200, "application/json", "{}" };
+    });
+    route(service);
+
+    Preferences::set(QString::fromLatin1(PreferenceIdentifier::Hesk::HeskIncludeAudio), true);
+    HeskUploadVideoViewController form;
+    form.configure(HeskUploadVideo { item, nullptr, entries }, "Three goals", {});
+    form.descriptionText()->setText("Set pieces");
+    form.usersAndGroups()->setCurrentCell(0, 1);
+    form.selectedUserOrGroup();
+    form.upload();
+    ASSERT_EQ(display.rows().size(), 1u);
+    const auto* row = dynamic_cast<const HeskUploadRow*>(display.rows().front().get());
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return row->done || row->error; }, 180000)) << row->status().toStdString();
+    ASSERT_TRUE(row->done) << row->status().toStdString();
+
+    const QString uploaded = folder.filePath(QStringLiteral("uploaded.mp4"));
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_TRUE(writeTestFile(uploaded, received));
+    }
+    bool h264 = false;
+    bool aac = false;
+    for (const QJsonValue& value : probedStreams(uploaded)) {
+        const QJsonObject stream = value.toObject();
+        if (stream.value("codec_type") == QLatin1String("video")) {
+            EXPECT_EQ(stream.value("codec_name"), QStringLiteral("h264"));
+            EXPECT_EQ(stream.value("width").toInt(), 1280);
+            EXPECT_EQ(stream.value("height").toInt(), 720);
+            h264 = true;
+        } else if (stream.value("codec_type") == QLatin1String("audio")) {
+            EXPECT_EQ(stream.value("codec_name"), QStringLiteral("aac"));
+            aac = true;
+        }
+    }
+    EXPECT_TRUE(h264 && aac) << "the service received a movie with video and sound";
+
+    std::vector<Request> posts;
+    for (const Request& request : service.requests())
+        if (request.target == QLatin1String("/upload/post"))
+            posts.push_back(request);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(heskBody(posts[0]),
+        QJsonObject({ { "name", "Three goals" }, { "description", "Set pieces" },
+            { "organisation", "organisations/12" }, { "folder", "organisations/12" },
+            { "users", QJsonArray { "users/7" } }, { "groups", QJsonArray() }, { "sendNotifications", true } }));
+}
+
+} // namespace
