@@ -198,19 +198,15 @@ Highlightscheme::TriggerList Highlightscheme::sortedTriggers(
 void Highlightscheme::setTriggerPlaces(const std::vector<TriggerPlace>& places, const QString& actionName)
 {
     std::vector<TriggerPlace> previous;
+    bool changed = false;
     for (const auto& place : places) {
         if (!place.trigger)
             continue;
         previous.push_back({ place.trigger, place.trigger->order(), place.trigger->orderIndex() });
+        changed = changed || place.trigger->order() != place.order || place.trigger->orderIndex() != place.orderIndex;
         place.trigger->setOrder(place.order);
         place.trigger->setOrderIndex(place.orderIndex);
     }
-    const bool changed = std::any_of(places.begin(), places.end(), [&previous](const TriggerPlace& place) {
-        return std::any_of(previous.begin(), previous.end(), [&place](const TriggerPlace& before) {
-            return before.trigger == place.trigger
-                && (before.order != place.order || before.orderIndex != place.orderIndex);
-        });
-    });
     if (!changed)
         return;
     if (UndoManager* undo = undoManager(); undo && !m_isImporting) {

@@ -41,16 +41,12 @@ const QIcon& automationImage(const QString& name)
     return loaded.emplace(name, path ? QIcon(*path) : QIcon()).first->second;
 }
 
-QString automationActionTitle(int item)
+// Activate, deactivate and toggle: the items of the action pop-up.
+const QString& automationActionTitle(int item)
 {
-    switch (item) {
-    case 0:
-        return localized("Activate", "automation inspector, action");
-    case 1:
-        return localized("Deactivate", "automation inspector, action");
-    default:
-        return localized("Toggle", "automation inspector, action");
-    }
+    static const QString titles[] = { localized("Activate", "automation inspector, action"),
+        localized("Deactivate", "automation inspector, action"), localized("Toggle", "automation inspector, action") };
+    return titles[std::clamp(item, 0, 2)];
 }
 
 bool automationClosable(const HighlightButton& button)
@@ -337,31 +333,26 @@ void InspectorAutomationViewController::update()
 {
     m_outletActivateTriggers->clearSelection();
     m_outletDeactivateTriggers->clearSelection();
-    disableControls();
-    if (const auto button = selectedButton())
-        enableControls(button);
+    enableControls(selectedButton());
 }
 
 void InspectorAutomationViewController::disableControls()
 {
-    InspectorTables::enable(*m_labelActivateTriggers, *m_outletAddOnActivateTrigger, *m_outletActivateTriggers, false);
-    InspectorTables::enable(
-        *m_labelDeactivateTriggers, *m_outletAddOnDeactivateTrigger, *m_outletDeactivateTriggers, false);
-    automationModel(m_outletActivateTriggers)->reload(nullptr);
-    automationModel(m_outletDeactivateTriggers)->reload(nullptr);
+    enableControls(nullptr);
 }
 
+// Each control is switched once, to what the button allows: switching all off first costs every refresh a
+// restyling of both tables.
 void InspectorAutomationViewController::enableControls(const std::shared_ptr<HighlightButton>& button)
 {
-    if (!button || button->type() == HighlightButtonType::Visual)
-        return;
-    InspectorTables::enable(*m_labelActivateTriggers, *m_outletAddOnActivateTrigger, *m_outletActivateTriggers, true);
-    automationModel(m_outletActivateTriggers)->reload(button);
-    if (!automationClosable(*button))
-        return;
+    const bool activate = button && button->type() != HighlightButtonType::Visual;
+    const bool deactivate = activate && automationClosable(*button);
     InspectorTables::enable(
-        *m_labelDeactivateTriggers, *m_outletAddOnDeactivateTrigger, *m_outletDeactivateTriggers, true);
-    automationModel(m_outletDeactivateTriggers)->reload(button);
+        *m_labelActivateTriggers, *m_outletAddOnActivateTrigger, *m_outletActivateTriggers, activate);
+    InspectorTables::enable(
+        *m_labelDeactivateTriggers, *m_outletAddOnDeactivateTrigger, *m_outletDeactivateTriggers, deactivate);
+    automationModel(m_outletActivateTriggers)->reload(activate ? button : nullptr);
+    automationModel(m_outletDeactivateTriggers)->reload(deactivate ? button : nullptr);
 }
 
 void InspectorAutomationViewController::showTriggerSheet(bool onActivate)

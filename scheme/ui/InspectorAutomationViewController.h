@@ -39,6 +39,7 @@ public:
     // The refresh of the editor: deselects both tables, then enables what the selected button allows.
     void update();
     void disableControls();
+    // What the button's kind allows enabled and listed, the rest disabled and empty (none: all).
     void enableControls(const std::shared_ptr<HighlightButton>& button);
 
     // Opens the trigger sheet on the editor window; its Save reloads the tables.
