@@ -27,14 +27,14 @@
 
 namespace {
 
-using Type = HighlightButtonType;
-using Sheet = HighlightButtonAlternateStateWindowController;
+using AltSheetButtonType = HighlightButtonType;
+using AltSheet = HighlightButtonAlternateStateWindowController;
 
 struct AlternateStateWindow : ::testing::Test {
     void SetUp() override { document.undoManager()->setGroupsByEvent(false); }
     Highlightscheme& scheme() { return *document.highlightscheme(); }
     UndoManager* undo() { return document.undoManager(); }
-    std::shared_ptr<HighlightButton> add(const char* name, Type type = Type::Highlight)
+    std::shared_ptr<HighlightButton> add(const char* name, AltSheetButtonType type = AltSheetButtonType::Highlight)
     {
         auto button = addButton(scheme(), QString::fromLatin1(name));
         button->setType(type);
@@ -68,15 +68,15 @@ struct AlternateStateWindow : ::testing::Test {
     }
 
     HighlightschemeDocument document;
-    Sheet window;
+    AltSheet window;
 };
 
 TEST_F(AlternateStateWindow, OffersOtherHighlightAndToggleButtonsAndReadsAsASentence)
 {
     auto owner = add("Owner");
-    add("Event", Type::Event);
+    add("Event", AltSheetButtonType::Event);
     add("Zulu");
-    add("Switch", Type::Toggle);
+    add("Switch", AltSheetButtonType::Toggle);
     add("Alpha");
     window.configure(owner, nullptr);
     QStringList titles;
@@ -86,14 +86,14 @@ TEST_F(AlternateStateWindow, OffersOtherHighlightAndToggleButtonsAndReadsAsASent
     window.addCondition();
     window.addCondition();
     window.addCondition();
-    EXPECT_EQ(conditionRows(Sheet::stateIf),
+    EXPECT_EQ(conditionRows(AltSheet::stateIf),
         (QStringList { QStringLiteral("If"), QStringLiteral("And"), QStringLiteral("And") }));
-    EXPECT_EQ(conditionRows(Sheet::stateActive), QStringList(3, QStringLiteral("is currently active")));
-    EXPECT_EQ(conditionRows(Sheet::stateButton), QStringList(3, QStringLiteral("Alpha (Highlight)")));
+    EXPECT_EQ(conditionRows(AltSheet::stateActive), QStringList(3, QStringLiteral("is currently active")));
+    EXPECT_EQ(conditionRows(AltSheet::stateButton), QStringList(3, QStringLiteral("Alpha (Highlight)")));
     QAbstractItemModel* rows = window.tableView()->model();
-    EXPECT_TRUE(rows->setData(rows->index(1, Sheet::stateButton), 2));
-    EXPECT_FALSE(rows->setData(rows->index(1, Sheet::stateButton), 3));
-    EXPECT_EQ(conditionRows(Sheet::stateButton),
+    EXPECT_TRUE(rows->setData(rows->index(1, AltSheet::stateButton), 2));
+    EXPECT_FALSE(rows->setData(rows->index(1, AltSheet::stateButton), 3));
+    EXPECT_EQ(conditionRows(AltSheet::stateButton),
         (QStringList { QStringLiteral("Alpha (Highlight)"), QStringLiteral("Switch (Toggle)"),
             QStringLiteral("Alpha (Highlight)") }));
 }
@@ -101,7 +101,7 @@ TEST_F(AlternateStateWindow, OffersOtherHighlightAndToggleButtonsAndReadsAsASent
 TEST_F(AlternateStateWindow, WithoutConditionButtonsAddingOneSaysSo)
 {
     auto owner = add("Owner");
-    add("Event", Type::Event);
+    add("Event", AltSheetButtonType::Event);
     AlertAnswerer alerts([](const QString&, const QStringList&) { return 0; });
     window.configure(owner, nullptr);
     window.addCondition();
@@ -192,7 +192,7 @@ TEST_F(AlternateStateWindow, AnIncompleteStateAsksAndCancelChangesNothing)
     EXPECT_EQ(window.result(), 1);
     EXPECT_FALSE(owner->alternateStates() && !owner->alternateStates()->elements().empty());
 
-    Sheet again;
+    AltSheet again;
     again.configure(owner, nullptr);
     again.fields()->altNameCheck()->click();
     again.addCondition();

@@ -31,9 +31,9 @@
 
 namespace {
 
-using Type = HighlightButtonType;
-using Allow = HighlightButtonAllowChangeStateType;
-using Inspector = InspectorAlternateStatesViewController;
+using StatesButtonType = HighlightButtonType;
+using StatesAllow = HighlightButtonAllowChangeStateType;
+using StatesInspector = InspectorAlternateStatesViewController;
 
 struct InspectorAlternateStates : ::testing::Test {
     void SetUp() override
@@ -43,7 +43,7 @@ struct InspectorAlternateStates : ::testing::Test {
     }
     Highlightscheme& scheme() { return *document.highlightscheme(); }
     UndoManager* undo() { return document.undoManager(); }
-    std::shared_ptr<HighlightButton> add(const char* name, Type type = Type::Highlight)
+    std::shared_ptr<HighlightButton> add(const char* name, StatesButtonType type = StatesButtonType::Highlight)
     {
         auto button = addButton(scheme(), QString::fromLatin1(name));
         button->setType(type);
@@ -110,22 +110,23 @@ struct InspectorAlternateStates : ::testing::Test {
     }
 
     HighlightschemeDocument document;
-    Inspector inspector { &document };
+    StatesInspector inspector { &document };
 };
 
 TEST_F(InspectorAlternateStates, EachKindEnablesItsControlsAndThePopUpShowsOnlyWhatApplies)
 {
     auto button = add("Owner");
     struct Case {
-        Type type;
-        Allow stored, shown;
+        StatesButtonType type;
+        StatesAllow stored, shown;
         bool allow, alternates, pushes;
     };
-    for (const Case& c : { Case { Type::Highlight, Allow::ifActive, Allow::ifActive, true, true, true },
-             Case { Type::Toggle, Allow::ifInactive, Allow::ifInactive, true, true, true },
-             Case { Type::TimedEvent, Allow::ifInactive, Allow::always, false, true, true },
-             Case { Type::Event, Allow::ifActive, Allow::always, false, true, true },
-             Case { Type::Visual, Allow::ifActive, Allow::always, false, true, false } }) {
+    for (const Case& c :
+        { Case { StatesButtonType::Highlight, StatesAllow::ifActive, StatesAllow::ifActive, true, true, true },
+            Case { StatesButtonType::Toggle, StatesAllow::ifInactive, StatesAllow::ifInactive, true, true, true },
+            Case { StatesButtonType::TimedEvent, StatesAllow::ifInactive, StatesAllow::always, false, true, true },
+            Case { StatesButtonType::Event, StatesAllow::ifActive, StatesAllow::always, false, true, true },
+            Case { StatesButtonType::Visual, StatesAllow::ifActive, StatesAllow::always, false, true, false } }) {
         SCOPED_TRACE(static_cast<int>(c.type));
         button->setType(c.type);
         button->setAllowChangeState(c.stored);
@@ -165,13 +166,13 @@ TEST_F(InspectorAlternateStates, ColumnsShowConditionsNamesColoursAndTheActionAs
     select({ owner });
 
     QTableView* alternates = inspector.tableViewAlternateStates();
-    EXPECT_EQ(column(alternates, Inspector::altButtons),
+    EXPECT_EQ(column(alternates, StatesInspector::altButtons),
         (QStringList { QStringLiteral("A,B"), QString(), QStringLiteral("A"), QStringLiteral("B") }));
-    EXPECT_EQ(column(alternates, Inspector::altName),
+    EXPECT_EQ(column(alternates, StatesInspector::altName),
         (QStringList {
             QStringLiteral("Both"), QStringLiteral("Home"), QStringLiteral("Bare"), QStringLiteral("Plain") }));
     const auto colour = [alternates](int row) {
-        return alternates->model()->index(row, Inspector::altColor).data(Qt::DecorationRole);
+        return alternates->model()->index(row, StatesInspector::altColor).data(Qt::DecorationRole);
     };
     EXPECT_EQ(colour(0).value<QColor>(), QColor(Qt::green));
     EXPECT_EQ(colour(1).value<QColor>(), QColor(Qt::red));
@@ -179,29 +180,30 @@ TEST_F(InspectorAlternateStates, ColumnsShowConditionsNamesColoursAndTheActionAs
     EXPECT_FALSE(colour(3).isValid());
 
     QTableView* pushes = inspector.tableViewPushStates();
-    EXPECT_EQ(column(pushes, Inspector::pushButton), (QStringList { QStringLiteral("A"), QString() }));
-    EXPECT_EQ(column(pushes, Inspector::pushAction),
+    EXPECT_EQ(column(pushes, StatesInspector::pushButton), (QStringList { QStringLiteral("A"), QString() }));
+    EXPECT_EQ(column(pushes, StatesInspector::pushAction),
         (QStringList { QStringLiteral("Activate"), QStringLiteral("Deactivate") }));
-    EXPECT_EQ(column(pushes, Inspector::pushName), (QStringList { QStringLiteral("Pressed"), QStringLiteral("Lost") }));
+    EXPECT_EQ(
+        column(pushes, StatesInspector::pushName), (QStringList { QStringLiteral("Pressed"), QStringLiteral("Lost") }));
 }
 
 TEST_F(InspectorAlternateStates, TheAllowSettingChangesEverySelectedButtonInOneStep)
 {
     auto one = add("One");
     auto two = add("Two");
-    auto three = add("Three", Type::Event);
+    auto three = add("Three", StatesButtonType::Event);
     for (const auto& button : { one, two, three })
-        button->setAllowChangeState(Allow::always);
+        button->setAllowChangeState(StatesAllow::always);
     select({ one, two, three });
     inspector.allowButtonState()->setCurrentIndex(
-        inspector.allowButtonState()->findData(static_cast<int>(Allow::ifActive)));
+        inspector.allowButtonState()->findData(static_cast<int>(StatesAllow::ifActive)));
     inspector.allowButtonStateChosen();
     for (const auto& button : { one, two, three })
-        EXPECT_EQ(button->allowChangeState(), Allow::ifActive);
+        EXPECT_EQ(button->allowChangeState(), StatesAllow::ifActive);
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("allow state change"));
     ASSERT_TRUE(undo()->undo());
     for (const auto& button : { one, two, three })
-        EXPECT_EQ(button->allowChangeState(), Allow::always);
+        EXPECT_EQ(button->allowChangeState(), StatesAllow::always);
     EXPECT_FALSE(undo()->canUndo());
 }
 
@@ -220,7 +222,7 @@ TEST_F(InspectorAlternateStates, DeleteRemovesTheSelectedStatesOfBothTablesOneSt
     const auto counter = scheme().changeCounter();
     selectRows(inspector.tableViewAlternateStates(), { 0, 2 });
     QTest::keyClick(&inspector, Qt::Key_Delete);
-    EXPECT_EQ(column(inspector.tableViewAlternateStates(), Inspector::altName),
+    EXPECT_EQ(column(inspector.tableViewAlternateStates(), StatesInspector::altName),
         (QStringList { QStringLiteral("S1"), QStringLiteral("S3") }));
     EXPECT_EQ(scheme().changeCounter(), counter + 1);
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("remove alternate state"));
@@ -229,13 +231,13 @@ TEST_F(InspectorAlternateStates, DeleteRemovesTheSelectedStatesOfBothTablesOneSt
     selectRows(inspector.tableViewPushStates(), { 0 });
     QTest::keyClick(&inspector, Qt::Key_Backspace);
     EXPECT_EQ(scheme().changeCounter(), counter + 3);
-    EXPECT_EQ(column(inspector.tableViewPushStates(), Inspector::pushName), QStringList { QStringLiteral("P1") });
+    EXPECT_EQ(column(inspector.tableViewPushStates(), StatesInspector::pushName), QStringList { QStringLiteral("P1") });
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("remove push state"));
     ASSERT_TRUE(undo()->undo());
     ASSERT_TRUE(undo()->undo());
     ASSERT_TRUE(undo()->undo());
     inspector.update();
-    EXPECT_EQ(column(inspector.tableViewAlternateStates(), Inspector::altName),
+    EXPECT_EQ(column(inspector.tableViewAlternateStates(), StatesInspector::altName),
         (QStringList { QStringLiteral("S0"), QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3") }));
     EXPECT_EQ(inspector.tableViewPushStates()->model()->rowCount(), 2);
 
@@ -255,7 +257,7 @@ TEST_F(InspectorAlternateStates, RowsAreReorderedOrCopiedInsideTheirTableAsOneSt
     push(*owner, "P0", other);
     select({ owner });
     QTableView* table = inspector.tableViewAlternateStates();
-    const auto names = [table] { return column(table, Inspector::altName).join(QLatin1Char(' ')); };
+    const auto names = [table] { return column(table, StatesInspector::altName).join(QLatin1Char(' ')); };
 
     ASSERT_TRUE(drag(table, { 0 }, -1, 2)); // onto row 2
     EXPECT_EQ(names(), QStringLiteral("S1 S2 S0 S3"));
@@ -286,7 +288,7 @@ TEST_F(InspectorAlternateStates, RowsAreReorderedOrCopiedInsideTheirTableAsOneSt
     QTableView* pushes = inspector.tableViewPushStates();
     ASSERT_EQ(pushes->model()->rowCount(), 2);
     ASSERT_TRUE(drag(pushes, { 0, 1 }, 2, -1, Qt::CopyAction));
-    EXPECT_EQ(column(pushes, Inspector::pushName),
+    EXPECT_EQ(column(pushes, StatesInspector::pushName),
         (QStringList { QStringLiteral("P0"), QStringLiteral("P1"), QStringLiteral("P0") }));
 }
 
@@ -355,7 +357,7 @@ TEST_F(InspectorAlternateStates, NewAndEditedStatesOpenInTheirSheetsAndTheTables
     sheet->altNameCheck()->click();
     sheet->altName()->setText(QStringLiteral("New"));
     sheet->ok();
-    EXPECT_EQ(column(inspector.tableViewPushStates(), Inspector::pushName),
+    EXPECT_EQ(column(inspector.tableViewPushStates(), StatesInspector::pushName),
         (QStringList { QStringLiteral("Old"), QStringLiteral("New") }));
     waitUntil([this] { return !inspector.pushStateWindowController(); });
 
@@ -366,7 +368,7 @@ TEST_F(InspectorAlternateStates, NewAndEditedStatesOpenInTheirSheetsAndTheTables
     EXPECT_EQ(sheet->altName()->text(), QStringLiteral("Old"));
     sheet->altName()->setText(QStringLiteral("Renamed"));
     sheet->ok();
-    EXPECT_EQ(column(inspector.tableViewPushStates(), Inspector::pushName),
+    EXPECT_EQ(column(inspector.tableViewPushStates(), StatesInspector::pushName),
         (QStringList { QStringLiteral("Renamed"), QStringLiteral("New") }));
     EXPECT_NE(owner->pushStates()->elements().front(), edited);
 
@@ -377,10 +379,10 @@ TEST_F(InspectorAlternateStates, NewAndEditedStatesOpenInTheirSheetsAndTheTables
     alternateSheet->fields()->altName()->setText(QStringLiteral("While other"));
     alternateSheet->addCondition();
     alternateSheet->ok();
-    EXPECT_EQ(column(inspector.tableViewAlternateStates(), Inspector::altName),
+    EXPECT_EQ(column(inspector.tableViewAlternateStates(), StatesInspector::altName),
         QStringList { QStringLiteral("While other") });
-    EXPECT_EQ(
-        column(inspector.tableViewAlternateStates(), Inspector::altButtons), QStringList { QStringLiteral("Other") });
+    EXPECT_EQ(column(inspector.tableViewAlternateStates(), StatesInspector::altButtons),
+        QStringList { QStringLiteral("Other") });
 }
 
 } // namespace

@@ -29,10 +29,10 @@
 
 namespace {
 
-using Type = HighlightButtonType;
-using Action = HighlightTriggerActionType;
-using Order = HighlightTriggerOrder;
-using Kind = HighlightTriggerType;
+using AutomationButtonType = HighlightButtonType;
+using AutomationAction = HighlightTriggerActionType;
+using AutomationOrder = HighlightTriggerOrder;
+using AutomationKind = HighlightTriggerType;
 
 struct InspectorAutomation : ::testing::Test {
     void SetUp() override
@@ -42,7 +42,7 @@ struct InspectorAutomation : ::testing::Test {
     }
     Highlightscheme& scheme() { return *document.highlightscheme(); }
     UndoManager* undo() { return document.undoManager(); }
-    std::shared_ptr<HighlightButton> add(const char* name, Type type = Type::Highlight)
+    std::shared_ptr<HighlightButton> add(const char* name, AutomationButtonType type = AutomationButtonType::Highlight)
     {
         auto button = addButton(scheme(), QString::fromLatin1(name));
         button->setType(type);
@@ -51,9 +51,10 @@ struct InspectorAutomation : ::testing::Test {
         return button;
     }
     std::shared_ptr<HighlightTrigger> trigger(const std::shared_ptr<HighlightButton>& from,
-        const std::shared_ptr<HighlightButton>& to, Order order, std::int64_t index, Kind kind = Kind::onActivate)
+        const std::shared_ptr<HighlightButton>& to, AutomationOrder order, std::int64_t index,
+        AutomationKind kind = AutomationKind::onActivate)
     {
-        auto made = std::make_shared<HighlightTrigger>(kind, Action::activate, order, index, from, to);
+        auto made = std::make_shared<HighlightTrigger>(kind, AutomationAction::activate, order, index, from, to);
         scheme().triggers().push_back(made);
         return made;
     }
@@ -77,7 +78,8 @@ struct InspectorAutomation : ::testing::Test {
         for (const auto& one : triggers)
             found << QStringLiteral("%1:%2:%3")
                          .arg(one->triggeredButton()->name())
-                         .arg(one->order() == Order::before ? QStringLiteral("before") : QStringLiteral("after"))
+                         .arg(one->order() == AutomationOrder::before ? QStringLiteral("before")
+                                                                      : QStringLiteral("after"))
                          .arg(one->orderIndex());
         return found;
     }
@@ -99,13 +101,13 @@ struct InspectorAutomation : ::testing::Test {
 TEST_F(InspectorAutomation, RowsListBeforeTriggersThenTheButtonThenAfterTriggersAndFollowTheKind)
 {
     auto owner = add("Owner");
-    auto early = add("Early", Type::Event);
-    auto first = add("First", Type::Toggle);
-    auto late = add("Late", Type::TimedEvent);
-    trigger(owner, early, Order::before, 2);
-    trigger(owner, first, Order::before, 0);
-    trigger(owner, late, Order::after, 1);
-    trigger(late, owner, Order::after, 0);
+    auto early = add("Early", AutomationButtonType::Event);
+    auto first = add("First", AutomationButtonType::Toggle);
+    auto late = add("Late", AutomationButtonType::TimedEvent);
+    trigger(owner, early, AutomationOrder::before, 2);
+    trigger(owner, first, AutomationOrder::before, 0);
+    trigger(owner, late, AutomationOrder::after, 1);
+    trigger(late, owner, AutomationOrder::after, 0);
     select({ owner });
     QTableView* activate = inspector.outletActivateTriggers();
     EXPECT_EQ(names(activate),
@@ -125,14 +127,15 @@ TEST_F(InspectorAutomation, RowsListBeforeTriggersThenTheButtonThenAfterTriggers
     EXPECT_EQ(names(inspector.outletDeactivateTriggers()), QStringList { QStringLiteral("Owner (self)") });
 
     struct Case {
-        Type type;
+        AutomationButtonType type;
         bool activate, deactivate;
     };
-    for (const Case& c : { Case { Type::Visual, false, false }, Case { Type::Event, true, false },
-             Case { Type::TimedEvent, true, false }, Case { Type::Toggle, true, true } }) {
+    for (const Case& c : { Case { AutomationButtonType::Visual, false, false },
+             Case { AutomationButtonType::Event, true, false }, Case { AutomationButtonType::TimedEvent, true, false },
+             Case { AutomationButtonType::Toggle, true, true } }) {
         SCOPED_TRACE(static_cast<int>(c.type));
-        auto button = add("Kind", c.type);
-        trigger(button, first, Order::after, 0);
+        auto button = add("AutomationKind", c.type);
+        trigger(button, first, AutomationOrder::after, 0);
         select({ button });
         EXPECT_EQ(inspector.outletActivateTriggers()->isEnabled(), c.activate);
         EXPECT_EQ(inspector.outletAddOnActivateTrigger()->isEnabled(), c.activate);
@@ -151,9 +154,9 @@ TEST_F(InspectorAutomation, TheActionColumnChangesATriggerInOneStepAndRefusesWha
 {
     auto owner = add("Owner");
     auto other = add("Other");
-    auto event = add("Event", Type::Event);
-    auto toOther = trigger(owner, other, Order::after, 0);
-    auto toEvent = trigger(owner, event, Order::after, 1);
+    auto event = add("Event", AutomationButtonType::Event);
+    auto toOther = trigger(owner, other, AutomationOrder::after, 0);
+    auto toEvent = trigger(owner, event, AutomationOrder::after, 1);
     select({ owner });
     QAbstractItemModel* rows = inspector.outletActivateTriggers()->model();
     const auto action
@@ -162,16 +165,16 @@ TEST_F(InspectorAutomation, TheActionColumnChangesATriggerInOneStepAndRefusesWha
     EXPECT_FALSE(rows->flags(action(0)) & Qt::ItemIsEditable); // the own row
     const auto counter = scheme().changeCounter();
     EXPECT_TRUE(rows->setData(action(1), 2));
-    EXPECT_EQ(toOther->action(), Action::toggle);
+    EXPECT_EQ(toOther->action(), AutomationAction::toggle);
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("update trigger"));
     EXPECT_GT(scheme().changeCounter(), counter);
     ASSERT_TRUE(undo()->undo());
-    EXPECT_EQ(toOther->action(), Action::activate);
+    EXPECT_EQ(toOther->action(), AutomationAction::activate);
     EXPECT_FALSE(undo()->canUndo());
 
     // An Event button can only be pressed; item values outside the pop-up and the own row are ignored.
     rows->setData(action(2), 1);
-    EXPECT_EQ(toEvent->action(), Action::activate);
+    EXPECT_EQ(toEvent->action(), AutomationAction::activate);
     EXPECT_FALSE(rows->setData(action(1), 3));
     EXPECT_FALSE(rows->setData(action(0), 0));
     EXPECT_FALSE(undo()->canUndo());
@@ -185,12 +188,12 @@ TEST_F(InspectorAutomation, DraggingAcrossTheOwnRowChangesTheOrderAsOneStep)
     auto a = add("A");
     auto b = add("B");
     auto c = add("C");
-    trigger(owner, a, Order::before, 0);
-    trigger(owner, b, Order::before, 1);
-    trigger(owner, c, Order::after, 3);
+    trigger(owner, a, AutomationOrder::before, 0);
+    trigger(owner, b, AutomationOrder::before, 1);
+    trigger(owner, c, AutomationOrder::after, 3);
     select({ owner });
     QTableView* table = inspector.outletActivateTriggers();
-    const auto sorted = [this, &owner] { return places(scheme().sortedTriggers(*owner, Kind::onActivate)); };
+    const auto sorted = [this, &owner] { return places(scheme().sortedTriggers(*owner, AutomationKind::onActivate)); };
 
     // C above the own row becomes the last before-trigger.
     ASSERT_TRUE(drag(table, { 3 }, 2));
@@ -222,8 +225,8 @@ TEST_F(InspectorAutomation, DropsOfTheOtherTableAndMalformedArchivesAreRefused)
 {
     auto owner = add("Owner");
     auto a = add("A");
-    trigger(owner, a, Order::before, 0);
-    trigger(owner, a, Order::before, 0, Kind::onDeactivate);
+    trigger(owner, a, AutomationOrder::before, 0);
+    trigger(owner, a, AutomationOrder::before, 0, AutomationKind::onDeactivate);
     select({ owner });
     QAbstractItemModel* activate = inspector.outletActivateTriggers()->model();
     QAbstractItemModel* deactivate = inspector.outletDeactivateTriggers()->model();
@@ -254,9 +257,9 @@ TEST_F(InspectorAutomation, DeleteRemovesTheSelectedTriggersOfBothTablesAndSelec
     auto owner = add("Owner");
     auto a = add("A");
     auto b = add("B");
-    trigger(owner, a, Order::before, 0);
-    trigger(owner, b, Order::after, 0);
-    trigger(owner, b, Order::before, 0, Kind::onDeactivate);
+    trigger(owner, a, AutomationOrder::before, 0);
+    trigger(owner, b, AutomationOrder::after, 0);
+    trigger(owner, b, AutomationOrder::before, 0, AutomationKind::onDeactivate);
     select({ owner });
     int redraws = 0;
     const ObserverToken observer = NotificationCenter::defaultCenter().addObserver(
@@ -276,7 +279,7 @@ TEST_F(InspectorAutomation, DeleteRemovesTheSelectedTriggersOfBothTablesAndSelec
     QTest::keyClick(&inspector, Qt::Key_Delete);
     EXPECT_EQ(scheme().triggers().size(), 1u);
     EXPECT_EQ(scheme().triggers().front()->triggeredButton(), b);
-    EXPECT_EQ(scheme().triggers().front()->order(), Order::after);
+    EXPECT_EQ(scheme().triggers().front()->order(), AutomationOrder::after);
     EXPECT_EQ(names(inspector.outletDeactivateTriggers()), QStringList { QStringLiteral("Owner (self)") });
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("remove trigger"));
     EXPECT_FALSE(a->callout());
@@ -315,41 +318,41 @@ struct TriggerSheet : InspectorAutomation {
 TEST_F(TriggerSheet, OffersTheOtherButtonsButVisualOnesWithTheKindsDefaults)
 {
     auto owner = add("Owner");
-    add("Logo", Type::Visual);
-    add("Zulu", Type::Toggle);
-    add("Beta", Type::Event);
-    add("Alpha", Type::Event);
+    add("Logo", AutomationButtonType::Visual);
+    add("Zulu", AutomationButtonType::Toggle);
+    add("Beta", AutomationButtonType::Event);
+    add("Alpha", AutomationButtonType::Event);
     auto sheet = open(owner, true);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(items(sheet->triggerButton()),
         (QStringList {
             QStringLiteral("Alpha (Event)"), QStringLiteral("Beta (Event)"), QStringLiteral("Zulu (Toggle)") }));
-    EXPECT_EQ(sheet->triggerType()->currentData().toInt(), static_cast<int>(Kind::onActivate));
-    EXPECT_EQ(sheet->triggerOrder()->currentData().toInt(), static_cast<int>(Order::after));
-    EXPECT_TRUE(enabled(sheet->triggerType(), static_cast<int>(Kind::onDeactivate)));
+    EXPECT_EQ(sheet->triggerType()->currentData().toInt(), static_cast<int>(AutomationKind::onActivate));
+    EXPECT_EQ(sheet->triggerOrder()->currentData().toInt(), static_cast<int>(AutomationOrder::after));
+    EXPECT_TRUE(enabled(sheet->triggerType(), static_cast<int>(AutomationKind::onDeactivate)));
     // An Event target can only be pressed; a Toggle one again offers everything.
     choose(sheet->triggerAction(), QStringLiteral("Toggle"));
     choose(sheet->triggerButton(), QStringLiteral("Alpha (Event)"));
-    EXPECT_FALSE(enabled(sheet->triggerAction(), static_cast<int>(Action::deactivate)));
-    EXPECT_FALSE(enabled(sheet->triggerAction(), static_cast<int>(Action::toggle)));
-    EXPECT_EQ(sheet->triggerAction()->currentData().toInt(), static_cast<int>(Action::activate));
+    EXPECT_FALSE(enabled(sheet->triggerAction(), static_cast<int>(AutomationAction::deactivate)));
+    EXPECT_FALSE(enabled(sheet->triggerAction(), static_cast<int>(AutomationAction::toggle)));
+    EXPECT_EQ(sheet->triggerAction()->currentData().toInt(), static_cast<int>(AutomationAction::activate));
     choose(sheet->triggerButton(), QStringLiteral("Zulu (Toggle)"));
-    EXPECT_TRUE(enabled(sheet->triggerAction(), static_cast<int>(Action::toggle)));
+    EXPECT_TRUE(enabled(sheet->triggerAction(), static_cast<int>(AutomationAction::toggle)));
     sheet->cancel();
     EXPECT_TRUE(scheme().triggers().empty());
     waitUntil([this] { return !inspector.triggerWindowController(); });
 
     sheet = open(owner, false);
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->triggerOrder()->currentData().toInt(), static_cast<int>(Order::before));
+    EXPECT_EQ(sheet->triggerOrder()->currentData().toInt(), static_cast<int>(AutomationOrder::before));
     sheet->cancel();
     waitUntil([this] { return !inspector.triggerWindowController(); });
 
     auto event = scheme().storedHighlightButtons()[3];
     sheet = open(event, true);
     ASSERT_TRUE(sheet);
-    EXPECT_FALSE(enabled(sheet->triggerType(), static_cast<int>(Kind::onDeactivate)));
-    EXPECT_EQ(sheet->triggerOrder()->currentData().toInt(), static_cast<int>(Order::before));
+    EXPECT_FALSE(enabled(sheet->triggerType(), static_cast<int>(AutomationKind::onDeactivate)));
+    EXPECT_EQ(sheet->triggerOrder()->currentData().toInt(), static_cast<int>(AutomationOrder::before));
     EXPECT_FALSE(items(sheet->triggerButton()).contains(QStringLiteral("Beta (Event)")));
     sheet->cancel();
 }
@@ -363,7 +366,7 @@ TEST_F(TriggerSheet, SavingAddsThenEditsTheOneTriggerBetweenTwoButtonsAndTheTabl
     choose(sheet->triggerAction(), QStringLiteral("Deactivate"));
     sheet->save();
     ASSERT_EQ(scheme().triggers().size(), 1u);
-    EXPECT_EQ(scheme().triggers().front()->action(), Action::deactivate);
+    EXPECT_EQ(scheme().triggers().front()->action(), AutomationAction::deactivate);
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("add trigger"));
     EXPECT_EQ(names(inspector.outletActivateTriggers()),
         (QStringList { QStringLiteral("Owner (self)"), QStringLiteral("Target") }));
@@ -374,7 +377,7 @@ TEST_F(TriggerSheet, SavingAddsThenEditsTheOneTriggerBetweenTwoButtonsAndTheTabl
     choose(sheet->triggerOrder(), sheet->triggerOrder()->itemText(0));
     sheet->save();
     ASSERT_EQ(scheme().triggers().size(), 1u);
-    EXPECT_EQ(scheme().triggers().front()->order(), Order::before);
+    EXPECT_EQ(scheme().triggers().front()->order(), AutomationOrder::before);
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("edit trigger"));
     EXPECT_EQ(names(inspector.outletActivateTriggers()),
         (QStringList { QStringLiteral("Target"), QStringLiteral("Owner (self)") }));
