@@ -3,11 +3,11 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
-#include "scheme/HighlightschemeHost.h"
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteEndpoint.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/Highlightscheme.h"
+#include "scheme/HighlightschemeHost.h"
 #include "scheme/PressClock.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
@@ -129,13 +129,8 @@ HighlightButtonPress::TriggerList sortedTriggers(const HighlightButton& button, 
     auto scheme = button.highlightscheme();
     if (!scheme)
         return {};
-    auto list = HighlightButtonPress::triggers(scheme->triggers(), button, onActivate);
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-        if (a->order() != b->order())
-            return a->order() == HighlightTriggerOrder::before;
-        return a->orderIndex() < b->orderIndex();
-    });
-    return list;
+    return scheme->sortedTriggers(
+        button, onActivate ? HighlightTriggerType::onActivate : HighlightTriggerType::onDeactivate);
 }
 
 void fireTriggers(const HighlightButton& button, bool onActivate, HighlightTriggerOrder order,

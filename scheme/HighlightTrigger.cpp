@@ -19,6 +19,15 @@ std::optional<HighlightTriggerActionType> highlightTriggerActionType(long long r
     return static_cast<HighlightTriggerActionType>(rawValue);
 }
 
+void sortTriggersByOrder(std::vector<std::shared_ptr<HighlightTrigger>>& triggers)
+{
+    std::stable_sort(triggers.begin(), triggers.end(), [](const auto& a, const auto& b) {
+        if (a->order() != b->order())
+            return a->order() == HighlightTriggerOrder::before;
+        return a->orderIndex() < b->orderIndex();
+    });
+}
+
 void HighlightTrigger::removeAutomation()
 {
     auto scheme = m_triggerButton ? m_triggerButton->highlightscheme() : nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class HighlightButton;
 
@@ -55,3 +56,7 @@ private:
     std::shared_ptr<HighlightButton> m_triggerButton;
     std::shared_ptr<HighlightButton> m_triggeredButton;
 };
+
+// Before-triggers first, then by order index; equal keys keep their list order. The order in which a button fires
+// its triggers and the automation inspector lists them.
+void sortTriggersByOrder(std::vector<std::shared_ptr<HighlightTrigger>>& triggers);

@@ -26,6 +26,7 @@
 #include <vector>
 
 class HighlightButton;
+class HighlightButtonAlternateState;
 class HighlightButtonPushState;
 class HighlightVariable;
 class HighlightVariableCalculation;
@@ -178,6 +179,9 @@ public:
     // localisation key); undoable and counted.
     void setPushStates(const std::shared_ptr<HighlightButton>& button,
         std::vector<std::shared_ptr<HighlightButtonPushState>> states, const QString& actionName);
+    // The same for the button's alternate states; each state keeps the owner link it was made with.
+    void setAlternateStates(const std::shared_ptr<HighlightButton>& button,
+        std::vector<std::shared_ptr<HighlightButtonAlternateState>> states, const QString& actionName);
     ButtonList selectedHighlightButtons();
     void selectAllButtons();
     void deselectAllButtons();
@@ -220,6 +224,17 @@ public:
         const std::shared_ptr<HighlightTrigger>& trigger, HighlightTriggerOrder order);
     // The triggers whose trigger or triggered button is `button`, in list order.
     TriggerList triggersInvolving(const HighlightButton& button) const;
+    // The triggers `button` fires on that change, in firing order (sortTriggersByOrder).
+    TriggerList sortedTriggers(const HighlightButton& button, HighlightTriggerType type) const;
+    // Where a trigger stands among its button's triggers of one kind.
+    struct TriggerPlace {
+        std::shared_ptr<HighlightTrigger> trigger;
+        HighlightTriggerOrder order;
+        std::int64_t orderIndex;
+    };
+    // Gives each trigger its order and index as one step named `actionName` (a localisation key), counted once;
+    // nothing when no trigger changes. Undo puts the former places back.
+    void setTriggerPlaces(const std::vector<TriggerPlace>& places, const QString& actionName);
     // The older per-button trigger members of a scheme file record (key "N": the record of button N).
     void readLegacyTriggers(const QString& key, const QJsonValue& record);
 

@@ -14,7 +14,9 @@
 #include "scheme/HighlightTrigger.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <type_traits>
 
 namespace {
 
@@ -415,6 +417,30 @@ void Highlightscheme::setButtonsCGFloat(const ButtonList& buttons, HighlightButt
 
 // --- push states
 
+namespace {
+
+// Replaces a button's state list as one step; undo hands the former list to `restore`, which registers the redo.
+template <typename List, typename State>
+void replaceButtonStates(Highlightscheme& scheme, List& list, std::vector<std::shared_ptr<State>> states,
+    const QString& actionName,
+    std::type_identity_t<std::function<void(Highlightscheme&, std::vector<std::shared_ptr<State>>)>> restore)
+{
+    std::vector<std::shared_ptr<State>> previous = std::move(list.elements());
+    list.elements() = std::move(states);
+    if (UndoManager* undo = scheme.undoManager(); undo && !scheme.isImporting()) {
+        undo->registerUndo(&scheme, [weak = scheme.weak_from_this(), previous, restore] {
+            if (auto board = weak.lock())
+                restore(*board, previous);
+        });
+        if (!undo->isUndoing() && !undo->isRedoing())
+            undo->setActionName(localized(actionName.toUtf8().constData(), "undo action name"));
+    }
+    scheme.incrementChangeCounter();
+    scheme.didChange();
+}
+
+} // namespace
+
 std::vector<std::shared_ptr<HighlightButtonPushState>> Highlightscheme::allPushStates() const
 {
     std::vector<std::shared_ptr<HighlightButtonPushState>> states;
@@ -483,18 +509,22 @@ void Highlightscheme::setPushStates(const std::shared_ptr<HighlightButton>& butt
         return;
     if (!button->pushStates())
         button->setPushStates(std::make_shared<HighlightButtonPushStates>(button));
-    auto& elements = button->pushStates()->elements();
-    std::vector<std::shared_ptr<HighlightButtonPushState>> previous = std::move(elements);
-    elements = std::move(states);
-    if (UndoManager* undo = undoManager(); undo && !m_isImporting) {
-        // Undo puts the previous list back through this same operation, which registers the redo.
-        undo->registerUndo(this, [weak = weak_from_this(), button, previous, actionName] {
-            if (auto scheme = weak.lock())
-                scheme->setPushStates(button, previous, actionName);
+    replaceButtonStates(*this, *button->pushStates(), std::move(states), actionName,
+        [button, actionName](Highlightscheme& scheme, std::vector<std::shared_ptr<HighlightButtonPushState>> previous) {
+            scheme.setPushStates(button, std::move(previous), actionName);
         });
-        if (!undo->isUndoing() && !undo->isRedoing())
-            undo->setActionName(localized(actionName.toUtf8().constData(), "undo action name"));
-    }
-    incrementChangeCounter();
-    didChange();
+}
+
+void Highlightscheme::setAlternateStates(const std::shared_ptr<HighlightButton>& button,
+    std::vector<std::shared_ptr<HighlightButtonAlternateState>> states, const QString& actionName)
+{
+    if (!button)
+        return;
+    if (!button->alternateStates())
+        button->setAlternateStates(std::make_shared<HighlightButtonAlternateStates>(button));
+    replaceButtonStates(*this, *button->alternateStates(), std::move(states), actionName,
+        [button, actionName](
+            Highlightscheme& scheme, std::vector<std::shared_ptr<HighlightButtonAlternateState>> previous) {
+            scheme.setAlternateStates(button, std::move(previous), actionName);
+        });
 }

@@ -183,6 +183,44 @@ Highlightscheme::TriggerList Highlightscheme::triggersInvolving(const HighlightB
     return found;
 }
 
+Highlightscheme::TriggerList Highlightscheme::sortedTriggers(
+    const HighlightButton& button, HighlightTriggerType type) const
+{
+    TriggerList found;
+    for (const auto& trigger : m_triggers) {
+        if (trigger->triggerButton().get() == &button && trigger->type() == type)
+            found.push_back(trigger);
+    }
+    sortTriggersByOrder(found);
+    return found;
+}
+
+void Highlightscheme::setTriggerPlaces(const std::vector<TriggerPlace>& places, const QString& actionName)
+{
+    std::vector<TriggerPlace> previous;
+    bool changed = false;
+    for (const auto& place : places) {
+        if (!place.trigger)
+            continue;
+        previous.push_back({ place.trigger, place.trigger->order(), place.trigger->orderIndex() });
+        changed = changed || place.trigger->order() != place.order || place.trigger->orderIndex() != place.orderIndex;
+        place.trigger->setOrder(place.order);
+        place.trigger->setOrderIndex(place.orderIndex);
+    }
+    if (!changed)
+        return;
+    if (UndoManager* undo = undoManager(); undo && !m_isImporting) {
+        undo->registerUndo(this, [weak = weak_from_this(), previous, actionName] {
+            if (auto scheme = weak.lock())
+                scheme->setTriggerPlaces(previous, actionName);
+        });
+        if (!undo->isUndoing() && !undo->isRedoing())
+            undo->setActionName(localized(actionName.toUtf8().constData(), "undo action name"));
+    }
+    incrementChangeCounter();
+    didChange();
+}
+
 std::shared_ptr<HighlightTrigger> Highlightscheme::findTrigger(
     HighlightTriggerType type, const HighlightButton* triggerButton, const HighlightButton* triggeredButton) const
 {

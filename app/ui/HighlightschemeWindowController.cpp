@@ -58,12 +58,6 @@ QString inspectorTitle(HighlightschemeInspectorType type)
     return {};
 }
 
-bool hasEditor(HighlightschemeInspectorType type)
-{
-    return type == HighlightschemeInspectorType::settings || type == HighlightschemeInspectorType::appearance
-        || type == HighlightschemeInspectorType::notifications;
-}
-
 class SchemeEditorWindow : public QMainWindow {
 public:
     using QMainWindow::QMainWindow;
@@ -162,8 +156,6 @@ void HighlightschemeWindowController::buildToolbar(QMainWindow& window)
         auto* segment = new QToolButton;
         segment->setText(inspectorTitle(static_cast<HighlightschemeInspectorType>(index)));
         segment->setCheckable(true);
-        // Each inspector arrives with its own editor; until then its segment is off.
-        segment->setEnabled(hasEditor(static_cast<HighlightschemeInspectorType>(index)));
         m_btnInspector->addButton(segment, index);
         layout->addWidget(segment);
     }
@@ -278,7 +270,6 @@ void HighlightschemeWindowController::buildMenus(QMainWindow& window)
     for (int index = 0; index <= static_cast<int>(HighlightschemeInspectorType::notifications); ++index) {
         const auto type = static_cast<HighlightschemeInspectorType>(index);
         QAction* entry = m_inspectorMenu->addAction(inspectorTitle(type));
-        entry->setEnabled(hasEditor(type));
         connect(entry, &QAction::triggered, this, [this, type] { showInspector(type); });
     }
     ApplicationMenus::addHelpMenu(bar);

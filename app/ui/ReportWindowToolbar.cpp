@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int selectEntry = 0;
+constexpr int reportToolbarSelectEntry = 0;
 constexpr int openEntry = 1;
 
 bool isDataSetType(const Document& document)
@@ -183,7 +183,7 @@ void ReportWindowController::selectTimeline()
         showOpenPanel();
         return;
     }
-    if (index <= selectEntry) {
+    if (index <= reportToolbarSelectEntry) {
         applyDataSet(nullptr);
         return;
     }

@@ -2,17 +2,15 @@
 
 #include "scheme/Highlightscheme.h"
 
+#include "scheme/ui/StateSheetFields.h"
+
 #include <QDialog>
 
 #include <memory>
 
-class ColorWell;
 class HighlightButton;
 class HighlightButtonPushState;
-class HighlightVariableColor;
-class QCheckBox;
 class QComboBox;
-class VariableTextField;
 
 // The sheet in which one push state of a button is made or edited: the conditional button (another button of the
 // board), whether the state belongs to its activation or deactivation, and an alternate name (which may use
@@ -33,11 +31,11 @@ public:
     const std::shared_ptr<HighlightButton>& currentButton() const { return m_currentButton; }
     QComboBox* possibleButtonsPopUp() const { return m_possibleButtonsPopUp; }
     QComboBox* pushOnStatePopUp() const { return m_pushOnStatePopUp; }
-    QCheckBox* altNameCheck() const { return m_altNameCheck; }
-    QCheckBox* altColorCheck() const { return m_altColorCheck; }
-    VariableTextField* altName() const { return m_altName; }
-    ColorWell* altColor() const { return m_altColor; }
-    QComboBox* altColorVariable() const { return m_altColorVariable; }
+    QCheckBox* altNameCheck() const { return m_fields->altNameCheck(); }
+    QCheckBox* altColorCheck() const { return m_fields->altColorCheck(); }
+    VariableTextField* altName() const { return m_fields->altName(); }
+    ColorWell* altColor() const { return m_fields->altColor(); }
+    QComboBox* altColorVariable() const { return m_fields->altColorVariable(); }
 
     // OK: asks when neither an alternate name nor a colour is chosen, else saves; ends with 1 unless the analyst
     // chose to keep editing.
@@ -45,11 +43,6 @@ public:
     void cancel();
 
 private:
-    void reloadColourVariablePopUp(const std::shared_ptr<HighlightVariableColor>& variable);
-    void colourVariableChosen(int index);
-    void altNameChecked();
-    void altColorChecked();
-    std::shared_ptr<HighlightVariableColor> chosenColourVariable() const;
     void save();
 
     std::shared_ptr<HighlightButton> m_currentButton;
@@ -57,9 +50,5 @@ private:
     std::optional<Highlightscheme::ButtonList> m_possibleStateButtons;
     QComboBox* m_possibleButtonsPopUp = nullptr;
     QComboBox* m_pushOnStatePopUp = nullptr;
-    QCheckBox* m_altNameCheck = nullptr;
-    QCheckBox* m_altColorCheck = nullptr;
-    VariableTextField* m_altName = nullptr;
-    ColorWell* m_altColor = nullptr;
-    QComboBox* m_altColorVariable = nullptr;
+    StateAppearanceFields* m_fields = nullptr;
 };

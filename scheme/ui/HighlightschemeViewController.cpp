@@ -5,7 +5,9 @@
 #include "platform/UndoManager.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/ui/HighlightschemeView.h"
+#include "scheme/ui/InspectorAlternateStatesViewController.h"
 #include "scheme/ui/InspectorAppearanceViewController.h"
+#include "scheme/ui/InspectorAutomationViewController.h"
 #include "scheme/ui/InspectorNotificationsViewController.h"
 #include "scheme/ui/InspectorSettingsViewController.h"
 
@@ -23,7 +25,7 @@
 
 namespace {
 
-// Each inspector arrives with its own editor; until then its slot is an empty page.
+// Each inspector is made on first use; until then its slot is an empty page.
 QWidget* emptyInspectorPage(HighlightschemeInspectorType type)
 {
     auto* page = new QWidget;
@@ -191,6 +193,12 @@ void HighlightschemeViewController::showInspector(HighlightschemeInspectorType t
     } else if (type == HighlightschemeInspectorType::notifications && !m_notificationsInspector) {
         m_notificationsInspector = new InspectorNotificationsViewController(m_document);
         place(m_notificationsInspector);
+    } else if (type == HighlightschemeInspectorType::triggers && !m_automationInspector) {
+        m_automationInspector = new InspectorAutomationViewController(m_document);
+        place(m_automationInspector);
+    } else if (type == HighlightschemeInspectorType::alternateStates && !m_alternateStatesInspector) {
+        m_alternateStatesInspector = new InspectorAlternateStatesViewController(m_document);
+        place(m_alternateStatesInspector);
     }
     m_inspectorView->setCurrentIndex(static_cast<int>(type));
     m_currentVisibleInspector = type;
@@ -213,7 +221,12 @@ void HighlightschemeViewController::refreshVisibleInspector()
             m_notificationsInspector->update();
         break;
     case HighlightschemeInspectorType::triggers:
+        if (m_automationInspector)
+            m_automationInspector->update();
+        break;
     case HighlightschemeInspectorType::alternateStates:
+        if (m_alternateStatesInspector)
+            m_alternateStatesInspector->update();
         break;
     }
     emit inspectorRefreshed(m_currentVisibleInspector);

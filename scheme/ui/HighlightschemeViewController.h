@@ -12,7 +12,9 @@
 
 class Highlightscheme;
 class HighlightschemeView;
+class InspectorAlternateStatesViewController;
 class InspectorAppearanceViewController;
+class InspectorAutomationViewController;
 class InspectorNotificationsViewController;
 class InspectorSettingsViewController;
 class QLabel;
@@ -40,6 +42,8 @@ public:
     InspectorSettingsViewController* settingsInspector() const { return m_settingsInspector; }
     InspectorAppearanceViewController* appearanceInspector() const { return m_appearanceInspector; }
     InspectorNotificationsViewController* notificationsInspector() const { return m_notificationsInspector; }
+    InspectorAutomationViewController* automationInspector() const { return m_automationInspector; }
+    InspectorAlternateStatesViewController* alternateStatesInspector() const { return m_alternateStatesInspector; }
     QProgressBar* loadingProgress() const { return m_loadingProgress; }
 
     HighlightschemeInspectorType currentVisibleInspector() const { return m_currentVisibleInspector; }
@@ -73,6 +77,8 @@ private:
     InspectorSettingsViewController* m_settingsInspector = nullptr;
     InspectorAppearanceViewController* m_appearanceInspector = nullptr;
     InspectorNotificationsViewController* m_notificationsInspector = nullptr;
+    InspectorAutomationViewController* m_automationInspector = nullptr;
+    InspectorAlternateStatesViewController* m_alternateStatesInspector = nullptr;
     QWidget* m_loadingView = nullptr;
     QProgressBar* m_loadingProgress = nullptr;
     HighlightschemeInspectorType m_currentVisibleInspector = HighlightschemeInspectorType::settings;

@@ -67,43 +67,44 @@ QSizeF droppedButtonSize(const QSizeF& image)
     return QSizeF(width / height * longestDroppedSide, longestDroppedSide);
 }
 
-void copyAlternateStates(const HighlightButton& source, const std::shared_ptr<HighlightButton>& target,
-    const std::vector<std::size_t>& rows)
+// Copies of the source's states at `rows` for the target, after its own; none that would wait for or push the
+// target itself.
+std::vector<std::shared_ptr<HighlightButtonAlternateState>> droppedAlternateStates(
+    const HighlightButton& source, const std::shared_ptr<HighlightButton>& target, const std::vector<std::size_t>& rows)
 {
-    const auto& from = source.alternateStates();
     if (!target->alternateStates())
         target->setAlternateStates(std::make_shared<HighlightButtonAlternateStates>(target));
     const auto& into = target->alternateStates();
+    auto elements = into->elements();
     for (std::size_t row : rows) {
-        if (row >= from->elements().size())
-            break;
-        const auto state = from->elements()[row];
+        const auto state = source.alternateStates()->elements()[row];
         const auto& conditions = state->conditionalButtons();
         // A state that waits for its own button would never show.
         if (std::find(conditions.begin(), conditions.end(), target) != conditions.end())
             continue;
-        into->elements().push_back(HighlightButtonAlternateState::create(
+        elements.push_back(HighlightButtonAlternateState::create(
             state->name(), state->color(), state->colorVariable(), conditions, into));
     }
+    return elements;
 }
 
-void copyPushStates(const HighlightButton& source, const std::shared_ptr<HighlightButton>& target,
-    const std::vector<std::size_t>& rows)
+std::vector<std::shared_ptr<HighlightButtonPushState>> droppedPushStates(const Highlightscheme& scheme,
+    const HighlightButton& source, const std::shared_ptr<HighlightButton>& target, const std::vector<std::size_t>& rows)
 {
-    const auto& from = source.pushStates();
     if (!target->pushStates())
         target->setPushStates(std::make_shared<HighlightButtonPushStates>(target));
     const auto& into = target->pushStates();
+    auto elements = into->elements();
     for (std::size_t row : rows) {
-        if (row >= from->elements().size())
-            break;
-        const auto state = from->elements()[row];
+        const auto state = source.pushStates()->elements()[row];
         const auto pushed = state->pushedButton();
-        if (!pushed || pushed == target)
+        // Undo may keep a removed button alive.
+        if (!pushed || pushed == target || !scheme.indexOfButton(pushed.get()))
             continue;
-        into->elements().push_back(std::make_shared<HighlightButtonPushState>(
+        elements.push_back(std::make_shared<HighlightButtonPushState>(
             state->name(), state->color(), state->colorVariable(), pushed, state->action(), into));
     }
+    return elements;
 }
 
 } // namespace
@@ -153,8 +154,8 @@ bool HighlightschemeView::dropImageFile(Highlightscheme& scheme, const QString& 
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
-        Functions::showMessage(localized("The picture “%@” could not be read.", "scheme editor image drop",
-                                   QFileInfo(path).fileName()),
+        Functions::showMessage(
+            localized("The picture “%@” could not be read.", "scheme editor image drop", QFileInfo(path).fileName()),
             AlertStyle::warning, window());
         return false;
     }
@@ -178,7 +179,7 @@ bool HighlightschemeView::dropStates(Highlightscheme& scheme, const QMimeData& m
         return false;
     const auto target = scheme.buttonAtPoint(point);
     const auto drag = HighlightschemeStateDrag::source(mime);
-    if (!target || !drag || !drag->rows)
+    if (!target || !drag)
         return false;
     const auto& buttons = scheme.highlightButtons();
     if (drag->sourceIndex < 0 || static_cast<std::uint64_t>(drag->sourceIndex) >= buttons.size())
@@ -187,14 +188,21 @@ bool HighlightschemeView::dropStates(Highlightscheme& scheme, const QMimeData& m
     if (source == target)
         return false;
     if (drag->kind == HighlightschemeStateDrag::Kind::alternateStates) {
-        if (source->alternateStates())
-            copyAlternateStates(*source, target, drag->rows->indexesBelow(source->alternateStates()->elements().size()));
-    } else if (source->pushStates() && target->type() != HighlightButtonType::Visual) {
-        copyPushStates(*source, target, drag->rows->indexesBelow(source->pushStates()->elements().size()));
+        const auto rows = source->alternateStates()
+            ? TableRowDrag::rowsWithin(drag->rows, source->alternateStates()->elements().size())
+            : std::nullopt;
+        if (!rows)
+            return false;
+        scheme.setAlternateStates(
+            target, droppedAlternateStates(*source, target, *rows), QStringLiteral("copy alternate states"));
+    } else {
+        const auto rows = source->pushStates()
+            ? TableRowDrag::rowsWithin(drag->rows, source->pushStates()->elements().size())
+            : std::nullopt;
+        if (!rows || target->type() == HighlightButtonType::Visual)
+            return false;
+        scheme.setPushStates(target, droppedPushStates(scheme, *source, target, *rows), QStringLiteral("copy push states"));
     }
-    // No undo step, but a change: the copies are saved with the board.
-    scheme.incrementChangeCounter();
-    scheme.didChange();
     refresh(false);
     return true;
 }

@@ -113,7 +113,6 @@ TEST_F(SchemeInspectorAppearance, TheSegmentAndMenuEntryAreEnabledAndNothingSele
 {
     EXPECT_TRUE(controller().btnInspector()->button(1)->isEnabled());
     EXPECT_TRUE(controller().btnInspector()->button(4)->isEnabled());
-    EXPECT_FALSE(controller().btnInspector()->button(2)->isEnabled());
     EXPECT_EQ(
         controller().contentViewController()->currentVisibleInspector(), HighlightschemeInspectorType::appearance);
 

@@ -96,7 +96,6 @@ struct SchemeInspectorSettings : ::testing::Test {
 TEST_F(SchemeInspectorSettings, ControlsAreEnabledByKindAndSelection)
 {
     EXPECT_TRUE(controller().btnInspector()->button(0)->isEnabled());
-    EXPECT_FALSE(controller().btnInspector()->button(2)->isEnabled());
 
     auto& in = inspector();
     // Nothing selected.

@@ -92,7 +92,8 @@ TEST_F(CanvasDropTest, APictureFileBecomesAVisualButtonAtTheDropPointWithItsLong
     for (const auto& item : cases) {
         SCOPED_TRACE(item.file);
         addButton(scheme(), QStringLiteral("Old"))->setSelected(true);
-        const auto mime = files({ picture(item.file, item.size, item.format), picture("second.png", { 10, 10 }, "PNG") });
+        const auto mime
+            = files({ picture(item.file, item.size, item.format), picture("second.png", { 10, 10 }, "PNG") });
         EXPECT_EQ(dragAndDrop(*mime, { 300, 200 }), std::pair(true, true));
         const auto& buttons = scheme().storedHighlightButtons();
         ASSERT_EQ(buttons.size(), 2u) << "one button, for the first file only";
@@ -184,6 +185,7 @@ TEST_F(CanvasDropTest, StateRowsAreCopiedOntoTheButtonUnderTheDrop)
     EXPECT_EQ(copied->conditionalButtons(), (std::vector<std::shared_ptr<HighlightButton>> { other }));
     EXPECT_EQ(copied->states(), target->alternateStates());
     EXPECT_NE(copied, alternates->elements().front());
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("copy alternate states"));
 
     EXPECT_EQ(dragAndDrop(*HighlightschemeStateDrag::mimeData(Drag::pushStates, 0, rows), { 20, 110 }),
         std::pair(true, true));
@@ -191,27 +193,34 @@ TEST_F(CanvasDropTest, StateRowsAreCopiedOntoTheButtonUnderTheDrop)
     ASSERT_EQ(target->pushStates()->elements().size(), 1u);
     EXPECT_EQ(target->pushStates()->elements().front()->pushedButton(), other);
     EXPECT_GT(scheme().changeCounter(), changes) << "the copies are saved with the board";
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("copy push states"));
 
-    // A button without states of the kind: taken, nothing copied.
-    EXPECT_EQ(dragAndDrop(*HighlightschemeStateDrag::mimeData(Drag::pushStates, 3, rows), { 20, 110 }),
-        std::pair(true, true));
-    EXPECT_EQ(target->pushStates()->elements().size(), 1u);
+    // Each drop is one step; a button without states of the kind has no rows to give.
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_TRUE(target->pushStates()->elements().empty());
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_TRUE(target->alternateStates()->elements().empty());
+    EXPECT_FALSE(dragAndDrop(*HighlightschemeStateDrag::mimeData(Drag::pushStates, 3, rows), { 20, 110 }).second);
+    EXPECT_TRUE(target->pushStates()->elements().empty());
 }
 
 TEST_F(CanvasDropTest, MalformedStateDragsAreRefused)
 {
     auto source = addButton(scheme(), QStringLiteral("Source"), { 10, 10, 100, 30 });
     addButton(scheme(), QStringLiteral("Target"), { 10, 100, 100, 30 });
-    source->setAlternateStates(std::make_shared<HighlightButtonAlternateStates>(source));
+    auto states = std::make_shared<HighlightButtonAlternateStates>(source);
+    source->setAlternateStates(states);
+    states->elements().push_back(
+        HighlightButtonAlternateState::create(QStringLiteral("Alone"), std::nullopt, nullptr, {}, states));
     const QString type = QStringLiteral("com.Quorlane.highlightButtonAlternateStateButton");
     struct Case {
         const char* what;
         QByteArray payload;
         QByteArray rows;
     };
-    const QByteArray goodRows
-        = HighlightschemeStateDrag::mimeData(HighlightschemeStateDrag::Kind::alternateStates, 0, IndexSet::fromIndexes({ 0 }))
-              ->data(QStringLiteral("text/plain"));
+    const QByteArray goodRows = HighlightschemeStateDrag::mimeData(
+        HighlightschemeStateDrag::Kind::alternateStates, 0, IndexSet::fromIndexes({ 0 }))
+                                    ->data(QStringLiteral("text/plain"));
     const Case cases[] = {
         { "short payload", QByteArray(7, '\0'), goodRows },
         { "long payload", QByteArray(9, '\0'), goodRows },
@@ -219,6 +228,10 @@ TEST_F(CanvasDropTest, MalformedStateDragsAreRefused)
         { "negative source", QByteArray(8, '\xff'), goodRows },
         { "rows that are no archive", QByteArray(8, '\0'), QByteArray("rows") },
         { "no rows", QByteArray(8, '\0'), QByteArray() },
+        { "a row past the states", QByteArray(8, '\0'),
+            HighlightschemeStateDrag::mimeData(
+                HighlightschemeStateDrag::Kind::alternateStates, 0, IndexSet::fromIndexes({ 0, 3 }))
+                ->data(QStringLiteral("text/plain")) },
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.what);
@@ -228,6 +241,11 @@ TEST_F(CanvasDropTest, MalformedStateDragsAreRefused)
             mime.setData(QStringLiteral("text/plain"), item.rows);
         EXPECT_FALSE(dragAndDrop(mime, { 20, 110 }).second);
     }
+    EXPECT_FALSE(undo()->canUndo());
+    QMimeData good;
+    good.setData(type, QByteArray(8, '\0'));
+    good.setData(QStringLiteral("text/plain"), goodRows);
+    EXPECT_TRUE(dragAndDrop(good, { 20, 110 }).second);
 }
 
 } // namespace
