@@ -12,8 +12,9 @@
 #include <QPushButton>
 
 RemoteServerIncomingConnectionPopOver::RemoteServerIncomingConnectionPopOver(QWidget* parent)
-    : QWidget(parent, Qt::Popup)
+    : QFrame(parent, Qt::Popup)
 {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     setObjectName(QStringLiteral("RemoteServerIncomingConnectionPopOver"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QGridLayout(this);

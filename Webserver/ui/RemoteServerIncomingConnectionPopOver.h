@@ -2,7 +2,7 @@
 
 #include "Webserver/RemoteServerIncomingConnection.h"
 
-#include <QWidget>
+#include <QFrame>
 
 #include <functional>
 #include <memory>
@@ -18,7 +18,7 @@ class RemoteServer;
 // once, Never also puts it on the deny list. A device that left before the answer changes no list. Every answer
 // takes the device off the waiting list, announces the next waiting device and calls `answered`. A transient
 // popup: it closes when the analyst clicks elsewhere. Main thread.
-class RemoteServerIncomingConnectionPopOver : public QWidget {
+class RemoteServerIncomingConnectionPopOver : public QFrame {
     Q_OBJECT
 public:
     enum class Answer { yes, no, never, always };

@@ -82,7 +82,8 @@ public:
     RemoteServerIncomingConnectionPopOver* remoteClientHover() const;
     // The project's remote server, if one runs.
     std::shared_ptr<RemoteServer> projectRemoteServer() const;
-    // Queue the refresh: the button's colour by the server's devices, the label emptied, the flashing stopped.
+    // Queue the refresh: the button's colour by the server's devices; the label emptied and the flashing stopped
+    // unless a device still waits.
     void updateConnectionStatus();
     void changeStatus() { updateConnectionStatus(); }
     void incomingRemoteClients(const Notification& notification);
@@ -110,6 +111,8 @@ private:
     void makeRemoteStatusControls(class QHBoxLayout* strip);
     void observeRemoteLink();
     void refreshConnectionStatus();
+    // The label names the device and the button flashes.
+    void showWaitingDevice(const QString& displayName);
     void askAboutIncomingRemoteConnection(const RemoteServerIncomingConnection& waiting);
 
     QPointer<MainWindowController> m_windowController;

@@ -12,15 +12,13 @@
 #include "project/ProjectDocument.h"
 #include "remote/RemoteConnection.h"
 #include "remote/RemoteDispatch.h"
-#include "services/Bundle.h"
 #include "services/ImageExtensions.h"
+#include "services/SymbolImage.h"
 #include "services/UserNotifications.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <QToolButton>
 
@@ -32,17 +30,9 @@ constexpr int flashIntervalMs = 500;
 // A status picture of the resources, tinted when a colour is given; nothing when it is missing.
 QIcon remoteStatusIcon(const QString& name, const std::optional<QColor>& color = std::nullopt)
 {
-    const auto path = Bundle::pathForResource(name, QStringLiteral("svg"));
-    if (!path)
+    QImage image = bundleSymbolImage(name, statusImageSize);
+    if (image.isNull())
         return {};
-    QSvgRenderer renderer(*path);
-    if (!renderer.isValid())
-        return {};
-    QImage image(statusImageSize * 2, statusImageSize * 2, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
     image.setDevicePixelRatio(2);
     return QIcon(QPixmap::fromImage(color ? tinted(image, *color) : image));
 }
@@ -133,12 +123,36 @@ void AnalyserViewController::refreshConnectionStatus()
         m_remoteStatusButton->setIcon(remoteStatusIcon(QStringLiteral("iphone.homebutton.slash")));
         m_remoteStatusButton->setProperty("statusColor", QString());
     }
+    // A device that still waits keeps being shown, whatever else changed meanwhile: else it would wait unseen.
+    const auto server = projectRemoteServer();
+    const auto waiting = server ? server->readIncomingConnections() : std::vector<RemoteServerIncomingConnection>();
+    if (!waiting.empty()) {
+        showWaitingDevice(waiting.front().displayName);
+        return;
+    }
     if (m_flashStatusRemoteServerTimer) {
         m_flashStatusRemoteServerTimer->stop();
         m_flashStatusRemoteServerTimer->deleteLater();
         m_flashStatusRemoteServerTimer = nullptr;
     }
     m_remoteStatusLabel->setVisible(false);
+}
+
+void AnalyserViewController::showWaitingDevice(const QString& displayName)
+{
+    m_remoteStatusLabel->setText(
+        localized("Incoming Qorl Remote connection from %1", "status label of a waiting device").arg(displayName));
+    m_remoteStatusLabel->setVisible(true);
+    m_remoteStatusLabel->adjustSize();
+    if (m_flashStatusRemoteServerTimer && m_flashStatusRemoteServerTimer->isActive())
+        return;
+    if (!m_flashStatusRemoteServerTimer) {
+        m_flashStatusRemoteServerTimer = new QTimer(this);
+        m_flashStatusRemoteServerTimer->setInterval(flashIntervalMs);
+        connect(m_flashStatusRemoteServerTimer, &QTimer::timeout, this,
+            &AnalyserViewController::flashStatusRemoteServerButton);
+    }
+    m_flashStatusRemoteServerTimer->start();
 }
 
 void AnalyserViewController::flashStatusRemoteServerButton()
@@ -181,16 +195,7 @@ void AnalyserViewController::presentIncomingRemoteConnection(const RemoteServerI
     }
     UserNotifications::post(localized("Incoming Qorl Remote connection", "title of the incoming-connection notification"),
         localized("From: %1", "body of the incoming-connection notification").arg(waiting.displayName));
-    m_remoteStatusLabel->setText(
-        localized("Incoming Qorl Remote connection from %1", "status label of a waiting device").arg(waiting.displayName));
-    m_remoteStatusLabel->setVisible(true);
-    m_remoteStatusLabel->adjustSize();
-    if (m_flashStatusRemoteServerTimer)
-        m_flashStatusRemoteServerTimer->deleteLater();
-    m_flashStatusRemoteServerTimer = new QTimer(this);
-    m_flashStatusRemoteServerTimer->setInterval(flashIntervalMs);
-    connect(m_flashStatusRemoteServerTimer, &QTimer::timeout, this, &AnalyserViewController::flashStatusRemoteServerButton);
-    m_flashStatusRemoteServerTimer->start();
+    showWaitingDevice(waiting.displayName);
 }
 
 // While a sheet is open the question comes at once, as a modal alert with the rights pop-up.

@@ -1,22 +1,19 @@
 #include "export/ui/ExportWindowController.h"
 
 #include "platform/Dispatch.h"
-#include "services/Bundle.h"
 #include "services/ImageExtensions.h"
 #include "services/LocalizedString.h"
+#include "services/SymbolImage.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -26,25 +23,9 @@ enum Column { iconColumn, nameColumn, typeColumn, statusColumn, progressColumn, 
 
 constexpr int symbolSize = 16;
 
-// The bundled symbols, drawn once each; an unknown name gives an empty picture.
 QImage symbolImage(const QString& name)
 {
-    static std::map<QString, QImage> drawn;
-    auto found = drawn.find(name);
-    if (found != drawn.end())
-        return found->second;
-    QImage image;
-    if (const auto path = Bundle::pathForResource(name, QStringLiteral("svg"))) {
-        QSvgRenderer renderer(*path);
-        if (renderer.isValid()) {
-            image = QImage(symbolSize * 2, symbolSize * 2, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            renderer.render(&painter);
-        }
-    }
-    drawn.emplace(name, image);
-    return image;
+    return bundleSymbolImage(name, symbolSize);
 }
 
 std::optional<QString> buttonSymbol(const ExportRow& row)
