@@ -99,12 +99,6 @@ protected:
         std::lock_guard lock(remoteLinesMutex);
         return remoteLines.join(QLatin1Char('\n'));
     }
-    // Every message the server sent its peers before this call has arrived.
-    bool settle()
-    {
-        spinEventLoop(200);
-        return true;
-    }
 
     QTemporaryDir documents;
     std::shared_ptr<CoreDataController> database;
@@ -168,7 +162,7 @@ TEST_F(RemoteServerTest, TheListsAndTheAuthenticationDecideAdmission)
     EXPECT_TRUE(logged().contains("White listed device with ID admin-1 tried connecting, granted access!"));
     ASSERT_TRUE(watch.waitFor(RemoteConnectionAction::authenticate));
     EXPECT_EQ(watch.first(RemoteConnectionAction::authenticate)->value("security"), QVariant("Highlight only"));
-    ASSERT_TRUE(settle());
+    spinEventLoop(200); // for what must not arrive
 
     ASSERT_TRUE(connectionOf(*server, "admin-1"));
     EXPECT_EQ(connectionOf(*server, "admin-1")->deviceType, RemoteClientDeviceType::iOS);
@@ -211,7 +205,7 @@ TEST_F(RemoteServerTest, AnAcceptedDeviceReconnectsUnaskedOnlyUnderItsIdentityAn
     TestPeer& first = device(*server, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
     ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == 1; }));
     first.authenticate(QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
-    ASSERT_TRUE(settle());
+    spinEventLoop(200); // for what must not arrive
     EXPECT_EQ(server->readIncomingConnections().size(), 1u);
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(first.first(RemoteConnectionAction::authenticate));
@@ -235,7 +229,7 @@ TEST_F(RemoteServerTest, AnAcceptedDeviceReconnectsUnaskedOnlyUnderItsIdentityAn
 
     TestPeer& renamed = device(*server, QStringLiteral("Renamed iPad"), QStringLiteral("ipad-1"));
     ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == 1; }));
-    ASSERT_TRUE(settle());
+    spinEventLoop(200); // for what must not arrive
     EXPECT_FALSE(renamed.first(RemoteConnectionAction::authenticate));
     EXPECT_EQ(asked, 2);
     NotificationCenter::defaultCenter().removeObserver(token);
