@@ -235,6 +235,7 @@ void AnalyserViewController::askAboutIncomingRemoteConnection(const RemoteServer
     }
     if (server && server->removeIncomingConnection(waiting))
         server->postIncomingClients();
+    updateConnectionStatus();
 }
 
 void AnalyserViewController::remoteStatusButtonClicked()

@@ -121,8 +121,8 @@ TEST_F(RemoteStatus, EachAnswerOfThePopoverActsOnTheDeviceAndTheLists)
         const QString name = QStringLiteral("Device %1").arg(++number);
         TestPeer& peer = device(name, QStringLiteral("device-%1").arg(number));
         ASSERT_TRUE(waitingFor(name));
+        ASSERT_TRUE(waitUntil([&] { return UserNotifications::lastBody() == "From: " + name; }));
         EXPECT_EQ(UserNotifications::lastTitle(), QStringLiteral("Incoming Qorl Remote connection"));
-        EXPECT_EQ(UserNotifications::lastBody(), "From: " + name);
         auto* popover = openPopover();
         ASSERT_TRUE(popover);
         EXPECT_EQ(popover->nameLabel()->text(), name);
@@ -192,7 +192,7 @@ TEST_F(RemoteStatus, WhileASheetIsOpenTheAnalystIsAskedAtOnce)
     EXPECT_EQ(questions[0], "Do you want to accept a Qorl Remote connection from Bench iPad for project " + document->displayName() + "?");
     ASSERT_EQ(entries(false).size(), 1u);
     EXPECT_TRUE(server->readIncomingConnections().empty());
-    EXPECT_TRUE(content().remoteStatusLabel()->text().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return content().remoteStatusLabel()->text().isEmpty(); }));
     sheet->endAlert(ModalResponse::firstButton);
 }
 
