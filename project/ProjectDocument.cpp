@@ -16,6 +16,7 @@
 #include "project/ReportPane.h"
 #include "project/TimelineFiles.h"
 #include "remote/RemoteDispatch.h"
+#include "remote/RemoteEndpoint.h"
 #include "scheme/HighlightVariable.h"
 #include "scheme/PressClock.h"
 #include "services/Functions.h"
@@ -422,6 +423,10 @@ void ProjectDocument::close()
 
     m_timeline->subscriptions().clear();
 
+    for (const auto& endpoint : { m_remoteDispatch->remoteServer(), m_remoteDispatch->webHook() }) {
+        if (endpoint)
+            endpoint->stop();
+    }
     m_remoteDispatch->setRemoteServer(nullptr);
     m_remoteDispatch->setWebHook(nullptr);
     NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteUpdateRemoteClients));

@@ -2,6 +2,7 @@
 
 #include "capture/CaptureHandOver.h"
 
+#include "Webserver/RemoteProjectHost.h"
 #include "Webserver/StreamStores.h"
 #include "detection/SportDetectorType.h"
 #include "platform/Document.h"
@@ -83,7 +84,8 @@ class ProjectDocument : public Document,
                         public MainVideoHost,
                         public PlaylistProjectHost,
                         public ReportDocumentProtocol,
-                        public SubVideoOwner {
+                        public SubVideoOwner,
+                        public RemoteProjectHost {
     Q_OBJECT
 public:
     static constexpr const char* typeName = "Qorl Project";
@@ -112,6 +114,8 @@ public:
     UndoManager* undoManager() const override { return Document::undoManager(); }
     QString fileUrl() const override { return Document::fileUrl(); }
     std::shared_ptr<Angles> mainVideoAngles() const override;
+    // What the remote server tells its companion apps (ProjectRemoteFigures.cpp).
+    RemoteProjectFigures remoteProjectFigures() const override;
     double latestHighlightEnd() const override;
 
     // A new untitled project of that type; UnknownFileType for any type but "Qorl Project".

@@ -9,6 +9,7 @@
 #include "platform/NotificationName.h"
 #include "project/ProjectWindows.h"
 #include "remote/RemoteDispatch.h"
+#include "remote/RemoteEndpoint.h"
 #include "services/Functions.h"
 #include "timeline/Timeline.h"
 #include "video/AngleLayout.h"
@@ -106,9 +107,10 @@ void ProjectDocument::setCaptureMode(bool on)
     m_captureMode = on;
     if (!on) {
         m_captureName.reset();
-        if (m_remoteDispatch->remoteServer()) {
-            m_remoteDispatch->setRemoteServer(nullptr);
-            NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteUpdateRemoteClients));
+        // The web hook follows capture; the remote server keeps serving the companion apps after it.
+        if (const auto webHook = m_remoteDispatch->webHook()) {
+            webHook->stop();
+            m_remoteDispatch->setWebHook(nullptr);
         }
         NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteUpdateRemoteClients));
         return;

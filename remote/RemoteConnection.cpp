@@ -325,18 +325,16 @@ void RemoteConnection::handleMessage(RemoteMessage message)
     case RemoteConnectionAction::authenticate: {
         m_authenticateReceived = true;
         applySecurity(message.payload);
-        for (const char* key : { "displayName", "deviceID", "version" }) {
-            const auto entry = message.payload.find(QLatin1String(key));
-            if (entry != message.payload.end() && entry.value().typeId() == QMetaType::QString
-                && entry.value().toString().size() > maximumAuthenticateTextLength)
-                entry.value() = entry.value().toString().left(maximumAuthenticateTextLength);
-        }
+        // A name or identity is not cut: cut, two devices' identities could meet. The owner refuses long ones.
+        const auto version = message.payload.find(QStringLiteral("version"));
+        if (version != message.payload.end() && version.value().typeId() == QMetaType::QString
+            && version.value().toString().size() > maximumAuthenticateTextLength)
+            version.value() = version.value().toString().left(maximumAuthenticateTextLength);
         const QVariant build = message.payload.value(QStringLiteral("build"));
         if (build.typeId() == QMetaType::LongLong)
             m_build = build.toLongLong();
-        const QVariant version = message.payload.value(QStringLiteral("version"));
-        if (version.typeId() == QMetaType::QString)
-            m_version = version.toString();
+        if (version != message.payload.end() && version.value().typeId() == QMetaType::QString)
+            m_version = version.value().toString();
         runOnMain([weak, payload = std::move(message.payload)] {
             auto self = weak.lock();
             if (auto delegate = self ? self->m_delegate.lock() : nullptr)

@@ -41,7 +41,7 @@ public:
     // A server-side peer that sends no authenticate message in this time is closed.
     static constexpr qint64 authenticateTimeoutSeconds = 30;
     static constexpr int tickIntervalMs = 1000;
-    // Texts of an authenticate message are cut to this length.
+    // The version text of an authenticate message is cut to this length.
     static constexpr qsizetype maximumAuthenticateTextLength = 1024;
     // Bytes handed to the socket and not yet sent, beyond which writing waits for the socket.
     static constexpr qint64 maximumPendingWriteBytes = 64 * 1024;

@@ -1,6 +1,7 @@
 #include "remote/RemoteConnectionSecurity.h"
 
 #include "platform/Localized.h"
+#include "remote/RemoteConnectionAction.h"
 
 namespace {
 
@@ -57,4 +58,20 @@ RemoteConnectionSecurity remoteConnectionSecurityFromTitle(const QString& title)
             return security;
     }
     return RemoteConnectionSecurity::view;
+}
+
+bool remoteConnectionSecurityAllows(RemoteConnectionSecurity security, RemoteConnectionAction action)
+{
+    switch (action) {
+    case RemoteConnectionAction::highlightAdd:
+    case RemoteConnectionAction::highlightEdit:
+    case RemoteConnectionAction::highlightDelete:
+    case RemoteConnectionAction::highlightAddWatch:
+        return security != RemoteConnectionSecurity::view;
+    case RemoteConnectionAction::startCapture:
+    case RemoteConnectionAction::pauseCapture:
+        return security == RemoteConnectionSecurity::viewAndHighlight || security == RemoteConnectionSecurity::highlight;
+    default:
+        return true;
+    }
 }

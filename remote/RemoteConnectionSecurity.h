@@ -19,3 +19,8 @@ std::optional<RemoteConnectionSecurity> remoteConnectionSecurityFromRaw(const QS
 QString remoteConnectionSecurityTitle(RemoteConnectionSecurity security);
 // The level whose title is `title`; an unknown title gives the fewest rights (view only), never the most.
 RemoteConnectionSecurity remoteConnectionSecurityFromTitle(const QString& title);
+
+enum class RemoteConnectionAction;
+// Whether a peer with these rights may have the project carry out `action`: tagging and capture control follow the
+// rights, every other action is open to every accepted peer.
+bool remoteConnectionSecurityAllows(RemoteConnectionSecurity security, RemoteConnectionAction action);

@@ -15,6 +15,8 @@ class PlaylistHighlight;
 class RemoteEndpoint {
 public:
     virtual ~RemoteEndpoint() = default;
+    // Ends the receiver's link: its peers are closed and its service goes. The project calls it as it closes.
+    virtual void stop() { }
     virtual void sendAllHighlights() = 0;
     virtual void highlightAdded(const std::shared_ptr<Highlight>& highlight) = 0;
     virtual void highlightEdited(const std::shared_ptr<Highlight>& before, const std::shared_ptr<Highlight>& after) = 0;

@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -133,16 +136,24 @@ std::optional<QImage> imageFromBase64(const QString& text)
 
 QImage bundledSymbolImage(const QString& name, int pixels)
 {
-    const std::optional<QString> path = Bundle::pathForResource(name, QStringLiteral("svg"));
-    if (!path)
-        return {};
-    QSvgRenderer renderer(*path);
-    if (!renderer.isValid())
-        return {};
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
+    // Drawn once per name and size: status buttons and table rows ask again on every refresh.
+    static std::mutex lock;
+    static std::map<std::pair<QString, int>, QImage> drawn;
+    const std::lock_guard<std::mutex> held(lock);
+    const auto key = std::make_pair(name, pixels);
+    if (const auto found = drawn.find(key); found != drawn.end())
+        return found->second;
+    QImage image;
+    if (const std::optional<QString> path = Bundle::pathForResource(name, QStringLiteral("svg"))) {
+        QSvgRenderer renderer(*path);
+        if (renderer.isValid()) {
+            image = QImage(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            renderer.render(&painter);
+        }
+    }
+    drawn.emplace(key, image);
     return image;
 }
 

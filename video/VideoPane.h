@@ -65,6 +65,7 @@ public:
     // Whether the hand-over asked for live output, and whether the live stream is produced now.
     virtual bool shouldStartSegmentWriter() const { return false; }
     virtual void setHasLiveStream(bool live) { (void)live; }
+    virtual bool hasLiveStream() const { return false; }
     // The pane's player, or null while it has none.
     virtual Player* mainPlayer() const = 0;
 };

@@ -76,11 +76,16 @@ AnalyserViewController::AnalyserViewController(QWidget* parent)
     connect(m_showBottomButton, &QToolButton::clicked, this, &AnalyserViewController::showBottom);
     strip->addWidget(m_showBottomButton);
     strip->addStretch(1);
+    makeRemoteStatusControls(strip);
     layout->addWidget(m_bottomToolbar);
     qApp->installEventFilter(this);
 }
 
-AnalyserViewController::~AnalyserViewController() = default;
+AnalyserViewController::~AnalyserViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(m_updateRemoteClientsObserver);
+    NotificationCenter::defaultCenter().removeObserver(m_incomingClientsObserver);
+}
 
 ProjectDocument* AnalyserViewController::project() const
 {
@@ -154,6 +159,7 @@ void AnalyserViewController::showEvent(QShowEvent* event)
 
 void AnalyserViewController::viewDidLoad()
 {
+    observeRemoteLink();
     syncTimelineHidden();
 
     if (!VisualTesting::shared().presetSize(QStringLiteral("MainWindowController")))

@@ -1,11 +1,20 @@
 #pragma once
 
+#include "platform/NotificationCenter.h"
 #include "widgets/KeyDownHandler.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class ProjectDocument;
+class QPushButton;
+class QTimer;
+class RemoteServer;
+class RemoteServerIncomingConnectionPopOver;
+struct RemoteServerIncomingConnection;
 class MainWindowController;
 class PaneContainer;
 class QSplitter;
@@ -65,6 +74,26 @@ public slots:
     void updateTopPanes() { toggleToolPane(); }
 
 public:
+    // --- the status of the remote link in the bottom strip (AnalyserViewControllerRemoteStatus.cpp)
+    QToolButton* remoteStatusButton() const { return m_remoteStatusButton; }
+    QPushButton* remoteStatusLabel() const { return m_remoteStatusLabel; }
+    QTimer* flashStatusRemoteServerTimer() const { return m_flashStatusRemoteServerTimer; }
+    const QColor& flashStatusRemoteServerTimerColor() const { return m_flashStatusRemoteServerTimerColor; }
+    RemoteServerIncomingConnectionPopOver* remoteClientHover() const;
+    // The project's remote server, if one runs.
+    std::shared_ptr<RemoteServer> projectRemoteServer() const;
+    // Queue the refresh: the button's colour by the server's devices; the label emptied and the flashing stopped
+    // unless a device still waits.
+    void updateConnectionStatus();
+    void changeStatus() { updateConnectionStatus(); }
+    void incomingRemoteClients(const Notification& notification);
+    void flashStatusRemoteServerButton();
+    // The waiting device's popover, else nothing yet (the remote server panel comes later).
+    void remoteStatusButtonClicked();
+    void remoteStatusLabelClicked();
+    void showIncomingConnectionPopover(QWidget* anchor);
+    void presentIncomingRemoteConnection(const RemoteServerIncomingConnection& waiting);
+
     // A key of the project window, outside text fields: the project's key table; true when it was taken.
     bool handleKeyDown(QKeyEvent& event);
     void keyDown(QKeyEvent& event) override;
@@ -79,6 +108,12 @@ private:
     enum class SyncTimeline { no, yes };
     void togglePane(QWidget* pane, QWidget* sibling, int area, QSplitter* split, SyncTimeline sync);
     void syncTimelineHidden();
+    void makeRemoteStatusControls(class QHBoxLayout* strip);
+    void observeRemoteLink();
+    void refreshConnectionStatus();
+    // The label names the device and the button flashes.
+    void showWaitingDevice(const QString& displayName);
+    void askAboutIncomingRemoteConnection(const RemoteServerIncomingConnection& waiting);
 
     QPointer<MainWindowController> m_windowController;
     QSplitter* m_horizontalSplitView = nullptr;
@@ -90,6 +125,13 @@ private:
     PaneContainer* m_bottomRightView = nullptr;
     QWidget* m_bottomToolbar = nullptr;
     QToolButton* m_showBottomButton = nullptr;
+    QToolButton* m_remoteStatusButton = nullptr;
+    QPushButton* m_remoteStatusLabel = nullptr;
+    QTimer* m_flashStatusRemoteServerTimer = nullptr;
+    QColor m_flashStatusRemoteServerTimerColor = Qt::red;
+    QPointer<RemoteServerIncomingConnectionPopOver> m_remoteClientHover;
+    ObserverToken m_updateRemoteClientsObserver;
+    ObserverToken m_incomingClientsObserver;
     bool m_placedDividers = false;
     // The press the filter last handed to the project, so that it is not handed over again as it rises.
     const QEvent* m_filteredKey = nullptr;

@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -23,16 +22,9 @@ enum Column { iconColumn, nameColumn, typeColumn, statusColumn, progressColumn, 
 
 constexpr int symbolSize = 16;
 
-// The bundled symbols, drawn once each; an unknown name gives an empty picture.
 QImage symbolImage(const QString& name)
 {
-    static std::map<QString, QImage> drawn;
-    auto found = drawn.find(name);
-    if (found != drawn.end())
-        return found->second;
-    const QImage image = bundledSymbolImage(name, symbolSize * 2);
-    drawn.emplace(name, image);
-    return image;
+    return bundledSymbolImage(name, symbolSize * 2);
 }
 
 std::optional<QString> buttonSymbol(const ExportRow& row)

@@ -178,12 +178,11 @@ TEST_F(RemoteLink, AClientTakesItsSecurityFromTheServerAndPostsEachChangeOnce)
     NotificationCenter::defaultCenter().removeObserver(token);
 }
 
-TEST_F(RemoteLink, AuthenticateTextsAreCut)
+TEST_F(RemoteLink, ANameIsHandedOnWholeForTheOwnerToJudge)
 {
     const auto peer = handshake(QString(5000, 'x'));
     ASSERT_NE(peer, nullptr);
-    EXPECT_EQ(serverLog->authenticated.value("displayName").toString().size(),
-        RemoteConnection::maximumAuthenticateTextLength);
+    EXPECT_EQ(serverLog->authenticated.value("displayName").toString().size(), 5000);
 }
 
 TEST_F(RemoteLink, APeerSilentForMoreThanTenWholeSecondsIsReconnectingThenClosed)

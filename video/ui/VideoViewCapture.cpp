@@ -2,6 +2,7 @@
 
 #include "video/ui/VideoViewController.h"
 
+#include "Webserver/RemoteServer.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/OutputCodec.h"
@@ -14,6 +15,7 @@
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "project/ProjectAngles.h"
+#include "remote/RemoteDispatch.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
 #include "services/PowerManager.h"
@@ -249,11 +251,10 @@ void VideoViewController::updateCaptureSources(CaptureHandOver handOver, std::fu
             (device ? device->localizedName() : QStringLiteral("Unknown")) + QStringLiteral(" in angle ")
                 + engine->angleName);
     }
-    // The remote server and the web hook start with their own windows; the choice is kept for them.
     m_startRemoteServer = handOver.startRemoteServer;
+    updateCaptureRemoteServer();
+    // The web hook starts with its own window; the choice is kept for it.
     m_startWebHook = handOver.startWebHook;
-    logSystem(QStringLiteral("Capture Remote Server"),
-        m_startRemoteServer ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
     logSystem(
         QStringLiteral("Capture Web Hook"), m_startWebHook ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
     QPointer<VideoViewController> self(this);
@@ -267,6 +268,21 @@ void VideoViewController::updateCaptureSources(CaptureHandOver handOver, std::fu
         if (completion)
             completion(true);
     });
+}
+
+void VideoViewController::updateCaptureRemoteServer()
+{
+    const auto& dispatch = m_document ? m_document->remoteDispatch() : nullptr;
+    if (dispatch && m_startRemoteServer && !dispatch->remoteServer()) {
+        const QString name = m_document->displayName();
+        dispatch->setRemoteServer(
+            RemoteServer::start(name.isEmpty() ? localized("Unknown", "Unknown name for item") : name, m_document.data()));
+    } else if (dispatch && !m_startRemoteServer && dispatch->remoteServer()) {
+        dispatch->remoteServer()->stop();
+        dispatch->setRemoteServer(nullptr);
+    }
+    logSystem(QStringLiteral("Capture Remote Server"),
+        m_startRemoteServer ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
 }
 
 void VideoViewController::startCapture()

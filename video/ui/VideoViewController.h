@@ -76,10 +76,12 @@ public:
     VideoPreviewView* previewView() const { return m_previewView; }
     QComboBox* angleSelectorPreview() const { return m_angleSelectorPreview; }
     QWidget* captureView() const { return m_captureView; }
-    bool hasLiveStream() const { return m_hasLiveStream; }
+    bool hasLiveStream() const override { return m_hasLiveStream; }
     void setHasLiveStream(bool live) override { m_hasLiveStream = live; }
     bool shouldStartSegmentWriter() const override { return m_shouldStartSegmentWriter; }
     bool startsRemoteServer() const { return m_startRemoteServer; }
+    // Starts the project's remote server when the capture asks for one and none runs, stops it when it does not.
+    void updateCaptureRemoteServer();
     bool startsWebHook() const { return m_startWebHook; }
 
     // Recording and its overlays (VideoViewRecording.cpp).

@@ -1,3 +1,5 @@
+#include "Webserver/RemoteServer.h"
+#include "Webserver/WebServer.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/CaptureDeviceRecords.h"
@@ -11,6 +13,7 @@
 #include "media/CaptureInputDevice.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
+#include "remote/RemoteDispatch.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
@@ -86,9 +89,10 @@ struct CapturePane : PackageFixture {
         return engine;
     }
 
-    bool capture(std::vector<std::shared_ptr<CameraEngine>> list)
+    bool capture(std::vector<std::shared_ptr<CameraEngine>> list, bool startRemoteServer = false)
     {
         CaptureHandOver handOver;
+        handOver.startRemoteServer = startRemoteServer;
         const bool several = list.size() > 1;
         handOver.engines = std::move(list);
         std::optional<bool> done;
@@ -239,4 +243,21 @@ TEST_F(CapturePane, playRecordsEveryCameraIntoItsAngleAndStopEndsIt)
         waitUntil([&] { return !document->mainVideo()->recording() && !pane->isRecordingClockRunning(); }, 60000));
     for (const auto& angle : angles)
         EXPECT_TRUE(QFileInfo::exists(angle->videos().back()->url));
+}
+
+TEST_F(CapturePane, thePresetsRemoteServerOptionStartsAndRegistersTheServerAndItsAbsenceStopsIt)
+{
+    ASSERT_TRUE(capture({ camera(QStringLiteral("Tribune")) }, true));
+    const auto server = std::dynamic_pointer_cast<RemoteServer>(document->remoteDispatch()->remoteServer());
+    ASSERT_TRUE(server);
+    ASSERT_TRUE(waitUntil([&] { return server->status() == RemoteServerStatus::connected; }));
+    EXPECT_TRUE(server->serviceName().endsWith(QLatin1Char('|') + document->displayName()));
+    const auto registered = WebServer::shared().remoteServers()->list();
+    ASSERT_EQ(registered->size(), 1u);
+    EXPECT_EQ(registered->front()->project, document->uuid());
+
+    ASSERT_TRUE(capture({ camera(QStringLiteral("Tribune")) }, false));
+    EXPECT_FALSE(document->remoteDispatch()->remoteServer());
+    EXPECT_EQ(server->status(), RemoteServerStatus::inactive);
+    EXPECT_FALSE(WebServer::shared().isServing());
 }

@@ -1,0 +1,3 @@
+#include "Webserver/RemoteProjectHost.h"
+
+RemoteProjectHost::~RemoteProjectHost() = default;

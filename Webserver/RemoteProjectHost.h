@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QObject;
+
+// What companion apps are told of the project: its mode (0 post, 1 live, 2 capturing, 4 playing after capture),
+// the main video's times, the player's rate (none without a player), its names, angles and identity.
+struct RemoteProjectFigures {
+    int mode = 0;
+    double currentTime = 0;
+    std::optional<float> playbackRate;
+    double totalTime = 0;
+    // Seconds since the main video's capture start; 0 without one.
+    double currentCaptureTime = 0;
+    // Empty when the project has none.
+    QString name;
+    QString captureName;
+    std::vector<std::pair<QString, QUuid>> angles; // title and identity, in the project's order
+    QUuid document;
+    bool hasLiveStream = false;
+};
+
+// What the remote server needs of the project it publishes. The project implements it and is held weakly
+// (`WeakHost`): once it is gone the server admits nobody and sends nothing. Main thread.
+class RemoteProjectHost {
+public:
+    virtual ~RemoteProjectHost();
+    virtual QObject* hostObject() = 0;
+    virtual RemoteProjectFigures remoteProjectFigures() const = 0;
+};

@@ -1,0 +1,561 @@
+#include "Webserver/RemoteServer.h"
+
+#include "Webserver/RemoteServerWhiteBlackList.h"
+#include "Webserver/RemoteServicePublisher.h"
+#include "Webserver/WebServer.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
+#include "remote/RemoteConnection.h"
+#include "services/Functions.h"
+#include "services/Logging.h"
+#include "services/Preferences.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/SystemInformation.h"
+
+#include <QDir>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+QString unknownName()
+{
+    return localized("Unknown", "Unknown name for item");
+}
+
+bool isText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString;
+}
+
+// Actions a watch receives; it gets nothing else.
+bool watchReceives(RemoteConnectionAction action)
+{
+    switch (action) {
+    case RemoteConnectionAction::ping:
+    case RemoteConnectionAction::authenticate:
+    case RemoteConnectionAction::connected:
+    case RemoteConnectionAction::security:
+    case RemoteConnectionAction::project:
+    case RemoteConnectionAction::notification:
+    case RemoteConnectionAction::startCapture:
+    case RemoteConnectionAction::pauseCapture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool raisesVersion(RemoteConnectionAction action)
+{
+    switch (action) {
+    case RemoteConnectionAction::ping:
+    case RemoteConnectionAction::authenticate:
+    case RemoteConnectionAction::connected:
+    case RemoteConnectionAction::project:
+    case RemoteConnectionAction::highlights:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool isAccepted(const RemoteConnection& connection)
+{
+    return connection.sharedSecret.has_value();
+}
+
+} // namespace
+
+std::vector<int>& RemoteServer::remoteServerPortsInUse()
+{
+    static std::vector<int> ports;
+    return ports;
+}
+
+RemoteServer::RemoteServer(Made, RemoteProjectHost* project, WebServer& webServer)
+    : m_webServer(&webServer)
+    , m_document(project)
+    , m_connectionsLock(std::make_shared<QorlDispatchQueue>(QStringLiteral("com.Quorlane.RemoteServerConnectionsLock")))
+{
+}
+
+RemoteServer::~RemoteServer()
+{
+    stop();
+    log(QStringLiteral("deinit"));
+}
+
+std::shared_ptr<RemoteServer> RemoteServer::start(const QString& name, RemoteProjectHost* project, WebServer* webServer)
+{
+    auto server = std::make_shared<RemoteServer>(Made {}, project, webServer ? *webServer : WebServer::shared());
+    server->m_status = RemoteServerStatus::connecting;
+    server->m_serviceName = server->deviceName() + QLatin1Char('|') + name;
+    QString error;
+    if (!server->listen(error)) {
+        server->log(QStringLiteral("Can't listen: ") + error);
+        server->stop();
+        server->postUpdateRemoteClients();
+        return server;
+    }
+    server->m_publisher = std::make_unique<RemoteServicePublisher>(QString::fromLatin1(logCategory));
+    server->m_publisher->publish(server->m_serviceName, server->m_serviceType, server->m_serviceDomain, *server->port());
+
+    if (server->m_webServer->isServing()) {
+        server->registerWithWebServer();
+        return server;
+    }
+    server->m_webServer->start([weak = server->weak_from_this()](bool serving) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        if (serving && self->m_server) {
+            self->registerWithWebServer();
+            return;
+        }
+        self->stop();
+        if (!serving)
+            self->postUpdateRemoteClients();
+    });
+    return server;
+}
+
+bool RemoteServer::listen(QString& error)
+{
+    m_server = std::make_unique<QTcpServer>();
+    QObject::connect(m_server.get(), &QTcpServer::newConnection, m_server.get(), [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection())
+            acceptStreams(socket);
+    });
+    if (autoChoosePort()) {
+        if (m_server->listen(QHostAddress::AnyIPv4, 0))
+            return true;
+        error = m_server->errorString();
+        return false;
+    }
+    // The manual port, raised past the ports of the process's other servers and those another program holds.
+    const auto& inUse = remoteServerPortsInUse();
+    for (qint64 candidate = manualPort(); candidate <= 65535; ++candidate) {
+        if (std::find(inUse.begin(), inUse.end(), int(candidate)) != inUse.end())
+            continue;
+        if (m_server->listen(QHostAddress::AnyIPv4, quint16(candidate)))
+            return true;
+        error = m_server->errorString();
+    }
+    return false;
+}
+
+void RemoteServer::registerWithWebServer()
+{
+    const int listening = port().value_or(0);
+    log(QStringLiteral("Starting on port ") + QString::number(listening));
+    m_portInUse = listening;
+    remoteServerPortsInUse().push_back(listening);
+    m_webServer->registerRemoteServer(shared_from_this());
+    m_status = RemoteServerStatus::connected;
+    postUpdateRemoteClients();
+}
+
+void RemoteServer::stop()
+{
+    if (m_status == RemoteServerStatus::inactive)
+        return;
+    m_status = RemoteServerStatus::inactive;
+    auto& inUse = remoteServerPortsInUse();
+    if (m_portInUse) {
+        if (const auto found = std::find(inUse.begin(), inUse.end(), m_portInUse); found != inUse.end())
+            inUse.erase(found);
+        m_portInUse = 0;
+    }
+    for (const auto& connection : readConnectedClients()) {
+        if (connection->status() != RemoteConnectionStatus::disconnected)
+            connection->close();
+    }
+    m_webServer->removeRemoteServer(*this);
+    if (m_publisher)
+        m_publisher->stop();
+    m_publisher.reset();
+    if (m_server)
+        m_server->close();
+    m_server.reset();
+    removeCache();
+    m_document = WeakHost<RemoteProjectHost>();
+    const auto closing = m_connectionsLock.write([&] {
+        std::vector<std::shared_ptr<RemoteConnection>> all = std::move(m_connectedClients);
+        for (const auto* list : { &m_incomingConnections, &m_acceptedConnections }) {
+            for (const auto& record : *list) {
+                if (auto connection = record.connection.lock())
+                    all.push_back(std::move(connection));
+            }
+        }
+        m_connectedClients.clear();
+        m_incomingConnections.clear();
+        m_acceptedConnections.clear();
+        return all;
+    });
+    // Closed outside the lock: a closing connection calls back.
+    for (const auto& connection : closing)
+        connection->close();
+    log(QStringLiteral("Stopped"));
+    postUpdateRemoteClients();
+}
+
+std::optional<quint16> RemoteServer::port() const
+{
+    if (!m_server || !m_server->isListening())
+        return std::nullopt;
+    return m_server->serverPort();
+}
+
+const QString& RemoteServer::uniqueID()
+{
+    if (m_uniqueID.isEmpty())
+        m_uniqueID = Functions::randomString(32);
+    return m_uniqueID;
+}
+
+std::vector<std::shared_ptr<RemoteConnection>> RemoteServer::readConnectedClients() const
+{
+    return m_connectionsLock.read([&] { return m_connectedClients; });
+}
+
+std::vector<RemoteServerIncomingConnection> RemoteServer::readIncomingConnections() const
+{
+    return m_connectionsLock.read([&] { return m_incomingConnections; });
+}
+
+std::vector<RemoteServerIncomingConnection> RemoteServer::readAcceptedConnections() const
+{
+    return m_connectionsLock.read([&] { return m_acceptedConnections; });
+}
+
+bool RemoteServer::removeIncomingConnection(const RemoteServerIncomingConnection& record)
+{
+    return m_connectionsLock.write([&] {
+        auto& list = m_incomingConnections;
+        const auto found = std::find_if(list.begin(), list.end(), [&](const RemoteServerIncomingConnection& waiting) {
+            return waiting.deviceID == record.deviceID && waiting.displayName == record.displayName;
+        });
+        if (found != list.end())
+            list.erase(found);
+        return !list.empty();
+    });
+}
+
+void RemoteServer::postIncomingClients() const
+{
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteIncomingClients), this,
+        { { QString::fromLatin1(NotificationName::Key::remoteServer), userInfoValue() } });
+}
+
+QString RemoteServer::deviceName() const
+{
+    const QVariant value = Preferences::get(QString::fromLatin1(PreferenceIdentifier::QorlRemote::QorlRemoteDeviceName),
+        QStringLiteral("Quorlane"));
+    return isText(value) ? value.toString() : QStringLiteral("Quorlane");
+}
+
+int RemoteServer::manualPort() const
+{
+    const QVariant value
+        = Preferences::get(QString::fromLatin1(PreferenceIdentifier::QorlRemote::QorlRemoteManualPort), defaultManualPort);
+    const bool integral = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int;
+    const qint64 number = integral ? value.toLongLong() : 0;
+    return number >= 0 && number <= std::numeric_limits<qint32>::max() ? int(number) : 0;
+}
+
+bool RemoteServer::autoChoosePort() const
+{
+    const QVariant value
+        = Preferences::get(QString::fromLatin1(PreferenceIdentifier::QorlRemote::QorlRemoteAutoChoosePort), true);
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+std::vector<std::shared_ptr<RemoteConnection>> RemoteServer::clientsForAction(RemoteConnectionAction action) const
+{
+    std::vector<std::shared_ptr<RemoteConnection>> clients;
+    for (const auto& connection : readConnectedClients()) {
+        if (!isAccepted(*connection))
+            continue;
+        if (connection->deviceType == RemoteClientDeviceType::watchOS && !watchReceives(action))
+            continue;
+        clients.push_back(connection);
+    }
+    return clients;
+}
+
+void RemoteServer::broadcast(int code, const QVariantMap& payload)
+{
+    const auto action = remoteConnectionActionFromCode(code);
+    if (!action)
+        return;
+    if (raisesVersion(*action))
+        ++m_version;
+    QVariantMap message = payload;
+    message.insert(QStringLiteral("version"), m_version);
+    const bool modePlaying = message.value(QStringLiteral("mode")) == QVariant(qint64(4))
+        || message.value(QStringLiteral("mode")) == QVariant(4);
+    for (const auto& connection : clientsForAction(*action)) {
+        if (modePlaying && connection->build() < 3100) {
+            // Builds before 3100 know no playing mode.
+            QVariantMap older = message;
+            older.insert(QStringLiteral("mode"), qint64(0));
+            connection->send(*action, older);
+        } else {
+            connection->send(*action, message);
+        }
+    }
+}
+
+void RemoteServer::updateServiceName()
+{
+    const auto* project = m_document.get();
+    const QString name = project ? project->remoteProjectFigures().name : QString();
+    m_serviceName = deviceName() + QLatin1Char('|') + (name.isEmpty() ? unknownName() : name);
+}
+
+void RemoteServer::removeCache()
+{
+    if (m_uniqueID.isEmpty())
+        return; // never made
+    const QString folder = QDir(Functions::temporaryItemsURL()).filePath(m_uniqueID);
+    if (QDir(folder).exists() && !QDir(folder).removeRecursively())
+        log(QStringLiteral("Can't remove cache directory with uniqueid ") + m_uniqueID);
+}
+
+void RemoteServer::acceptStreams(QTcpSocket* socket)
+{
+    const int unaccepted = m_connectionsLock.read([&] {
+        return int(std::count_if(m_connectedClients.begin(), m_connectedClients.end(),
+            [](const auto& connection) { return !isAccepted(*connection); }));
+    });
+    if (unaccepted >= maximumUnacceptedConnections || m_status == RemoteServerStatus::inactive) {
+        log(QStringLiteral("Too many devices waiting, closed a new connection"));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    RemoteService own { m_serviceName, QString(), port().value_or(0) };
+    auto connection = RemoteConnection::initWithSocket(socket, own);
+    connection->setDelegate(weak_from_this());
+    m_connectionsLock.write([&] { m_connectedClients.push_back(connection); });
+}
+
+void RemoteServer::connectionDidAuthenticate(const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload)
+{
+    handleIncomingConnection(connection, payload);
+}
+
+void RemoteServer::connectionStatusDidChange(const std::shared_ptr<RemoteConnection>& connection, RemoteConnectionStatus status)
+{
+    connectionStatusChanged(connection, status);
+}
+
+void RemoteServer::connectionDidReceiveAction(
+    const std::shared_ptr<RemoteConnection>& connection, RemoteConnectionAction action, const QVariantMap& payload)
+{
+    receiveAction(connection, action, payload);
+}
+
+void RemoteServer::handleIncomingConnection(const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload)
+{
+    const QVariant name = payload.value(QStringLiteral("displayName"));
+    const QVariant identity = payload.value(QStringLiteral("deviceID"));
+    // Without a usable name and identity the device keeps waiting; an accepted one is not admitted twice.
+    if (!isText(name) || !isText(identity) || isAccepted(*connection) || m_status == RemoteServerStatus::inactive)
+        return;
+    const QString displayName = name.toString();
+    const QString deviceID = identity.toString();
+    if (displayName.size() > maximumIdentityLength || deviceID.size() > maximumIdentityLength) {
+        log(QStringLiteral("Refused a device whose name or identity is longer than %1 characters")
+                .arg(maximumIdentityLength));
+        connection->close();
+        return;
+    }
+    const QVariant type = payload.value(QStringLiteral("deviceType"));
+    const bool integral = type.typeId() == QMetaType::LongLong || type.typeId() == QMetaType::Int;
+    connection->deviceType = remoteClientDeviceTypeFromCode(integral ? type.toLongLong() : 0);
+
+    const auto denied = RemoteServerWhiteBlackList::items(false);
+    const auto allowed = denied ? RemoteServerWhiteBlackList::items(true) : std::nullopt;
+    if (!denied || !allowed) {
+        log(QStringLiteral("Can't read the remote device lists, declined access for device with ID ") + deviceID);
+        connection->close();
+        return;
+    }
+    if (RemoteServerWhiteBlackList::containsDevice(*denied, deviceID)) {
+        log(QStringLiteral("Black listed device with ID ") + deviceID + QStringLiteral(" tried connecting, declined access!"));
+        connection->close();
+        return;
+    }
+    if (const auto* entry = RemoteServerWhiteBlackList::findItem(*allowed, deviceID)) {
+        log(QStringLiteral("White listed device with ID ") + deviceID + QStringLiteral(" tried connecting, granted access!"));
+        authenticate(connection, displayName, deviceID, connection->deviceType, RemoteServerWhiteBlackList::security(*entry));
+        return;
+    }
+    addincomingConnection({ displayName, deviceID, connection->deviceType, connection, std::nullopt });
+}
+
+void RemoteServer::addincomingConnection(RemoteServerIncomingConnection record)
+{
+    const auto connection = record.connection.lock();
+    const auto same = [&](const RemoteServerIncomingConnection& other) {
+        return other.deviceID == record.deviceID && other.displayName == record.displayName;
+    };
+    const auto accepted = readAcceptedConnections();
+    if (const auto earlier = std::find_if(accepted.begin(), accepted.end(), same);
+        earlier != accepted.end() && connection && connection->status() != RemoteConnectionStatus::disconnected) {
+        m_connectionsLock.write([&] {
+            const auto found = std::find_if(m_acceptedConnections.begin(), m_acceptedConnections.end(), same);
+            if (found != m_acceptedConnections.end())
+                m_acceptedConnections.erase(found);
+        });
+        authenticate(connection, earlier->displayName, earlier->deviceID, earlier->deviceType,
+            earlier->security.value_or(RemoteConnectionSecurity::view));
+        log(QStringLiteral("Auto reconnect: ") + earlier->displayName);
+        return;
+    }
+    const bool added = m_connectionsLock.write([&] {
+        if (std::any_of(m_incomingConnections.begin(), m_incomingConnections.end(), same))
+            return false;
+        m_incomingConnections.push_back(std::move(record));
+        return true;
+    });
+    if (added)
+        postIncomingClients();
+}
+
+void RemoteServer::authenticate(const std::shared_ptr<RemoteConnection>& connection, const QString& displayName,
+    const QString& deviceID, RemoteClientDeviceType deviceType, RemoteConnectionSecurity security)
+{
+    const auto* project = m_document.get();
+    if (!project || !connection || m_status == RemoteServerStatus::inactive)
+        return;
+    connection->setStatus(RemoteConnectionStatus::connecting);
+    connection->displayName = displayName;
+    connection->deviceID = deviceID;
+    connection->sharedSecret = Functions::randomString(sharedSecretLength);
+    connection->setSecurity(security);
+    connection->deviceType = deviceType;
+    const QStringList addresses = localIPAddresses(true);
+    m_connectionsLock.write([&] {
+        m_acceptedConnections.push_back({ displayName, deviceID, deviceType, connection, security });
+    });
+    m_webServer->remoteServerChanged(*this);
+    const double captureTime = project->remoteProjectFigures().currentCaptureTime;
+    runOnMain([weak = weak_from_this(), connection, addresses, captureTime] {
+        if (const auto self = weak.lock())
+            self->sendAuthenticateReply(connection, addresses, captureTime);
+    });
+}
+
+void RemoteServer::connectionStatusChanged(const std::shared_ptr<RemoteConnection>& connection, RemoteConnectionStatus status)
+{
+    if (status == RemoteConnectionStatus::disconnected) {
+        const bool removed = m_connectionsLock.write([&] {
+            const auto found = std::find(m_connectedClients.begin(), m_connectedClients.end(), connection);
+            const bool listed = found != m_connectedClients.end();
+            if (listed) {
+                log(QStringLiteral("Closing connection for client ") + connection->displayName.value_or(unknownName()));
+                m_connectedClients.erase(found);
+            }
+            std::erase_if(m_incomingConnections, [&](const RemoteServerIncomingConnection& record) {
+                const auto waiting = record.connection.lock();
+                return !waiting || waiting == connection;
+            });
+            return listed;
+        });
+        // Its secret opens nothing from now on.
+        if (removed && isAccepted(*connection) && m_status != RemoteServerStatus::inactive)
+            m_webServer->remoteServerChanged(*this);
+    }
+    postUpdateRemoteClients();
+}
+
+void RemoteServer::receiveAction(
+    const std::shared_ptr<RemoteConnection>& connection, RemoteConnectionAction action, const QVariantMap& payload)
+{
+    Q_UNUSED(payload)
+    if (!m_document || !isAccepted(*connection))
+        return;
+    if (!remoteConnectionSecurityAllows(connection->security(), action))
+        return;
+    // The project's handling of the companion apps' actions is not built yet.
+    log(QStringLiteral("Action not handled: ") + QString::number(remoteConnectionActionCode(action)));
+}
+
+void RemoteServer::sendAuthenticateReply(
+    const std::shared_ptr<RemoteConnection>& connection, const QStringList& addresses, double captureTime)
+{
+    const auto* project = m_document.get();
+    if (!project)
+        return;
+    const RemoteProjectFigures figures = project->remoteProjectFigures();
+    QVariantList angles;
+    for (const auto& [title, uuid] : figures.angles)
+        angles.append(QVariantMap { { QStringLiteral("title"), title }, { QStringLiteral("uuid"), uuid.toString(QUuid::WithoutBraces).toUpper() } });
+    const auto webPort = m_webServer->boundPort();
+    QVariantMap reply {
+        { QStringLiteral("availableIPs"), addresses },
+        { QStringLiteral("port"), webPort ? qint64(*webPort) : qint64(-1) },
+        { QStringLiteral("version"), appVersionString() },
+        { QStringLiteral("build"), buildNumber() },
+        { QStringLiteral("macOS"), osVersionString() },
+        { QStringLiteral("sharedSecret"), connection->sharedSecret.value_or(QString()) },
+        { QStringLiteral("mode"), qint64(figures.mode) },
+        { QStringLiteral("currentCaptureTime"), captureTime },
+        { QStringLiteral("playbackRate"), figures.playbackRate ? QVariant(*figures.playbackRate) : QVariant(qint64(1)) },
+        { QStringLiteral("currentTime"), figures.currentTime },
+        { QStringLiteral("totalTime"), figures.totalTime },
+        { QStringLiteral("name"), figures.name.isEmpty() ? unknownName() : figures.name },
+        { QStringLiteral("captureName"), figures.captureName },
+        { QStringLiteral("hostName"), deviceName() },
+        { QStringLiteral("security"), remoteConnectionSecurityRaw(connection->security()) },
+        { QStringLiteral("angles"), angles },
+        { QStringLiteral("document"), figures.document.toString(QUuid::WithoutBraces).toUpper() },
+        { QStringLiteral("hasLiveStream"), figures.hasLiveStream },
+        { QStringLiteral("maxReplaySeconds"), qint64(300) },
+    };
+    connection->send(RemoteConnectionAction::authenticate, reply);
+}
+
+QUuid RemoteServer::projectUuid() const
+{
+    const auto* project = m_document.get();
+    return project ? project->remoteProjectFigures().document : QUuid();
+}
+
+std::vector<QUuid> RemoteServer::angleUuids() const
+{
+    std::vector<QUuid> uuids;
+    if (const auto* project = m_document.get()) {
+        for (const auto& angle : project->remoteProjectFigures().angles)
+            uuids.push_back(angle.second);
+    }
+    return uuids;
+}
+
+std::vector<QString> RemoteServer::acceptedSecrets() const
+{
+    std::vector<QString> secrets;
+    for (const auto& connection : readConnectedClients()) {
+        if (connection->sharedSecret && connection->status() != RemoteConnectionStatus::disconnected)
+            secrets.push_back(*connection->sharedSecret);
+    }
+    return secrets;
+}
+
+void RemoteServer::postUpdateRemoteClients() const
+{
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteUpdateRemoteClients));
+}
+
+void RemoteServer::log(const QString& message) const
+{
+    logInternal(QString::fromLatin1(logCategory), message);
+}

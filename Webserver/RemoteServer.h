@@ -1,0 +1,152 @@
+#pragma once
+
+#include "Webserver/RemoteProjectHost.h"
+#include "Webserver/RemoteServerIncomingConnection.h"
+#include "Webserver/RemoteServerStatus.h"
+#include "Webserver/RemoteServers.h"
+#include "platform/WeakHost.h"
+#include "remote/RemoteConnectionDelegate.h"
+#include "remote/RemoteEndpoint.h"
+#include "services/ReadWriteLock.h"
+
+#include <QString>
+#include <QVariant>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTcpServer;
+class QTcpSocket;
+class RemoteConnection;
+class RemoteServicePublisher;
+class WebServer;
+
+// Publishes one project for the companion apps on the local network ("<device name>|<project>" as "_Qorl._tcp."
+// in "local."), makes a server-side connection of every arriving socket and admits authenticated devices: one on
+// the deny list is closed, one on the allow list or accepted earlier in this run under the same identity and name
+// is accepted at once, any other waits in `incomingConnections` until the analyst answers. An accepted device gets
+// its rights and a fresh shared secret, which the web server then admits. Only accepted devices receive
+// broadcasts.
+//
+// Contract: made, started, stopped and destroyed on the main thread, where its connections call it; the three
+// device lists are guarded by `connectionsLock` and may be read from any thread. Destroying a running server stops
+// it. The creator stores it in the project's `RemoteDispatch` and clears it after `stop`.
+class RemoteServer : public RemoteEndpoint,
+                     public RemoteConnectionDelegate,
+                     public WebServerRemoteServer,
+                     public std::enable_shared_from_this<RemoteServer> {
+    struct Made { };
+
+public:
+    static constexpr int defaultManualPort = 43650;
+    // Devices that arrived and were never accepted, beyond which arrivals are closed at once.
+    static constexpr int maximumUnacceptedConnections = 32;
+    // Longer display names and device identities are refused.
+    static constexpr qsizetype maximumIdentityLength = 1024;
+    static constexpr int sharedSecretLength = 32;
+    static constexpr const char* logCategory = "RemoteServer";
+
+    // Listens, publishes and registers with `webServer` (the application's one by default); `name` is the project's
+    // display name. The status stays `connecting` until the web server serves.
+    static std::shared_ptr<RemoteServer> start(
+        const QString& name, RemoteProjectHost* project, WebServer* webServer = nullptr);
+    RemoteServer(Made, RemoteProjectHost* project, WebServer& webServer);
+    ~RemoteServer() override;
+    RemoteServer(const RemoteServer&) = delete;
+    RemoteServer& operator=(const RemoteServer&) = delete;
+
+    // Closes every connection, unpublishes, unregisters from the web server, removes the cache folder and empties
+    // the three lists. Nothing when inactive.
+    void stop() override;
+
+    RemoteServerStatus status() const { return m_status; }
+    const QString& serviceDomain() const { return m_serviceDomain; }
+    const QString& serviceType() const { return m_serviceType; }
+    const QString& serviceName() const { return m_serviceName; }
+    // The port it listens on; nothing once stopped.
+    std::optional<quint16> port() const;
+    qint64 version() const { return m_version; }
+    // 32 random characters naming the server's cache folder.
+    const QString& uniqueID();
+    // The process's listening remote servers and web hooks; a manual port choice skips them. Main thread.
+    static std::vector<int>& remoteServerPortsInUse();
+
+    // Copies under the read lock.
+    std::vector<std::shared_ptr<RemoteConnection>> readConnectedClients() const;
+    std::vector<RemoteServerIncomingConnection> readIncomingConnections() const;
+    std::vector<RemoteServerIncomingConnection> readAcceptedConnections() const;
+    // Takes the waiting device with the record's identity and name off the waiting list; true when others still
+    // wait.
+    bool removeIncomingConnection(const RemoteServerIncomingConnection& record);
+    // "QorlRemoteincomingClients": a device waits for the analyst's answer. Its "RemoteServer" entry is this
+    // server's address (`userInfoValue`).
+    void postIncomingClients() const;
+    QVariant userInfoValue() const { return QVariant::fromValue(quintptr(this)); }
+
+    // The settings, read anew at every use.
+    virtual QString deviceName() const;
+    virtual int manualPort() const;
+    virtual bool autoChoosePort() const;
+
+    // The accepted connections that may receive `action`, in arrival order: a watch gets only its short list.
+    std::vector<std::shared_ptr<RemoteConnection>> clientsForAction(RemoteConnectionAction action) const;
+    void addincomingConnection(RemoteServerIncomingConnection record);
+    void updateServiceName();
+    void removeCache();
+    void broadcast(int action, const QVariantMap& payload) override;
+
+    // Accepts the device with these rights: a fresh shared secret, the authenticate reply, and an accepted record
+    // for its reconnection. Nothing once the project is gone.
+    void authenticate(const std::shared_ptr<RemoteConnection>& connection, const QString& displayName,
+        const QString& deviceID, RemoteClientDeviceType deviceType, RemoteConnectionSecurity security);
+    void handleIncomingConnection(const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload);
+    void connectionStatusChanged(const std::shared_ptr<RemoteConnection>& connection, RemoteConnectionStatus status);
+    void receiveAction(const std::shared_ptr<RemoteConnection>& connection, RemoteConnectionAction action,
+        const QVariantMap& payload);
+
+    // RemoteConnectionDelegate
+    void connectionDidAuthenticate(const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload) override;
+    void connectionStatusDidChange(const std::shared_ptr<RemoteConnection>& connection, RemoteConnectionStatus status) override;
+    void connectionDidReceiveAction(const std::shared_ptr<RemoteConnection>& connection, RemoteConnectionAction action,
+        const QVariantMap& payload) override;
+
+    // WebServerRemoteServer
+    QUuid projectUuid() const override;
+    std::vector<QUuid> angleUuids() const override;
+    std::vector<QString> acceptedSecrets() const override;
+
+    // The model's changes: the companion apps' messages are not built yet, so nothing is sent.
+    void sendAllHighlights() override { }
+    void highlightAdded(const std::shared_ptr<Highlight>&) override { }
+    void highlightEdited(const std::shared_ptr<Highlight>&, const std::shared_ptr<Highlight>&) override { }
+    void highlightDeleted(const std::shared_ptr<Highlight>&) override { }
+    void rowDeleted(const QString&) override { }
+    void rowEdited(const QString&, const QString&, const QColor&) override { }
+
+private:
+    bool listen(QString& error);
+    void registerWithWebServer();
+    void acceptStreams(QTcpSocket* socket);
+    void sendAuthenticateReply(const std::shared_ptr<RemoteConnection>& connection, const QStringList& addresses,
+        double captureTime);
+    void postUpdateRemoteClients() const;
+    void log(const QString& message) const;
+
+    RemoteServerStatus m_status = RemoteServerStatus::inactive;
+    QString m_serviceDomain = QStringLiteral("local.");
+    QString m_serviceType = QStringLiteral("_Qorl._tcp.");
+    QString m_serviceName = QStringLiteral("Quorlane|Project");
+    std::unique_ptr<QTcpServer> m_server;
+    std::unique_ptr<RemoteServicePublisher> m_publisher;
+    WebServer* m_webServer;
+    qint64 m_version = 0;
+    WeakHost<RemoteProjectHost> m_document;
+    ReadWriteLock m_connectionsLock;
+    std::vector<std::shared_ptr<RemoteConnection>> m_connectedClients;
+    std::vector<RemoteServerIncomingConnection> m_incomingConnections;
+    std::vector<RemoteServerIncomingConnection> m_acceptedConnections;
+    QString m_uniqueID;
+    int m_portInUse = 0;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "remote/RemoteConnectionError.h"
+#include "remote/RemoteConnectionSecurity.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class RemoteConnection;
+
+// A device that authenticated at a remote server: waiting for the analyst's answer, or accepted (then with the
+// rights it was accepted with, which a reconnection under the same identity and name gets again).
+struct RemoteServerIncomingConnection {
+    QString displayName;
+    QString deviceID;
+    RemoteClientDeviceType deviceType = RemoteClientDeviceType::iOS;
+    std::weak_ptr<RemoteConnection> connection;
+    std::optional<RemoteConnectionSecurity> security;
+};

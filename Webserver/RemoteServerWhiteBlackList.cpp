@@ -1,0 +1,47 @@
+#include "Webserver/RemoteServerWhiteBlackList.h"
+
+#include "services/CoreDataController.h"
+
+#include <algorithm>
+
+std::optional<std::vector<RemoteServerWhiteBlackList::Item>> RemoteServerWhiteBlackList::items(bool white)
+{
+    return CoreDataController::shared()->fetch<Item>(QStringLiteral("white"), white);
+}
+
+const RemoteServerWhiteBlackList::Item* RemoteServerWhiteBlackList::findItem(
+    const std::vector<Item>& entries, const QString& deviceID)
+{
+    const auto found
+        = std::find_if(entries.begin(), entries.end(), [&](const Item& item) { return item.deviceID == deviceID; });
+    return found == entries.end() ? nullptr : &*found;
+}
+
+bool RemoteServerWhiteBlackList::containsDevice(const std::vector<Item>& entries, const QString& deviceID)
+{
+    return findItem(entries, deviceID) != nullptr;
+}
+
+RemoteConnectionSecurity RemoteServerWhiteBlackList::security(const Item& item)
+{
+    return remoteConnectionSecurityFromRaw(item.securityRaw).value_or(RemoteConnectionSecurity::view);
+}
+
+std::optional<RemoteServerWhiteBlackList::Item> RemoteServerWhiteBlackList::add(
+    const QString& displayName, const QString& deviceID, RemoteConnectionSecurity security, bool white)
+{
+    const auto database = CoreDataController::shared();
+    std::optional<Item> added;
+    // Looked up and inserted in one step, so that two answers for one device cannot both insert.
+    database->perform([&] {
+        const auto entries = items(white);
+        if (!entries || containsDevice(*entries, deviceID))
+            return;
+        Item item { 0, displayName, deviceID, remoteConnectionSecurityRaw(security), white };
+        if (database->insert(item))
+            added = item;
+    });
+    if (added)
+        database->save();
+    return added;
+}

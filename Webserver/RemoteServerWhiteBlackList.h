@@ -1,0 +1,27 @@
+#pragma once
+
+#include "remote/RemoteConnectionSecurity.h"
+#include "services/RemoteServerWhiteBlackListItem.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The allow list (`white`) and deny list of companion devices in the local database, keyed by device identity:
+// at most one entry per identity in each list. A list that cannot be read is nothing, never an empty list, so
+// that a damaged database neither admits a device unasked nor adds a second entry. Any thread.
+class RemoteServerWhiteBlackList {
+public:
+    using Item = RemoteServerWhiteBlackListItem;
+
+    static std::optional<std::vector<Item>> items(bool white);
+    static const Item* findItem(const std::vector<Item>& entries, const QString& deviceID);
+    static bool containsDevice(const std::vector<Item>& entries, const QString& deviceID);
+    // The stored rights; a text that names no level gives the fewest rights.
+    static RemoteConnectionSecurity security(const Item& item);
+    // The new entry and a save asked for; nothing when the list holds the device already or the database could not
+    // be read or written.
+    static std::optional<Item> add(
+        const QString& displayName, const QString& deviceID, RemoteConnectionSecurity security, bool white);
+};

@@ -1,0 +1,100 @@
+#include "Webserver/ui/RemoteServerIncomingConnectionPopOver.h"
+
+#include "Webserver/RemoteServer.h"
+#include "Webserver/RemoteServerWhiteBlackList.h"
+#include "platform/Localized.h"
+#include "remote/RemoteConnection.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+RemoteServerIncomingConnectionPopOver::RemoteServerIncomingConnectionPopOver(QWidget* parent)
+    : QFrame(parent, Qt::Popup)
+{
+    setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    setObjectName(QStringLiteral("RemoteServerIncomingConnectionPopOver"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    auto* title = new QLabel(localized("Incoming Qorl Remote connection", "title of the incoming-connection popover"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title, 0, 0, 1, 2);
+    layout->addWidget(new QLabel(localized("Device:", "label of the incoming device's name")), 1, 0);
+    m_nameLabel = new QLabel;
+    m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    layout->addWidget(m_nameLabel, 1, 1);
+    layout->addWidget(new QLabel(localized("Rights:", "label of the incoming device's rights")), 2, 0);
+    m_connectionType = new QComboBox;
+    m_connectionType->setObjectName(QStringLiteral("connectionType"));
+    for (const auto security : { RemoteConnectionSecurity::viewAndHighlight, RemoteConnectionSecurity::viewAndHighlightNoCapture,
+             RemoteConnectionSecurity::view, RemoteConnectionSecurity::highlight, RemoteConnectionSecurity::highlightNoCapture })
+        m_connectionType->addItem(remoteConnectionSecurityTitle(security));
+    layout->addWidget(m_connectionType, 2, 1);
+
+    auto* buttons = new QHBoxLayout;
+    const struct {
+        const char* name;
+        const char* title;
+        Answer answer;
+    } answers[] = {
+        { "neverButton", "Never", Answer::never },
+        { "noButton", "No", Answer::no },
+        { "alwaysButton", "Always", Answer::always },
+        { "yesButton", "Yes", Answer::yes },
+    };
+    for (const auto& each : answers) {
+        auto* button = new QPushButton(localized(each.title, "answer to an incoming remote connection"));
+        button->setObjectName(QString::fromLatin1(each.name));
+        connect(button, &QPushButton::clicked, this, [this, answer = each.answer] { this->answer(answer); });
+        buttons->addWidget(button);
+        if (each.answer == Answer::yes)
+            button->setDefault(true);
+    }
+    layout->addLayout(buttons, 3, 0, 1, 2);
+}
+
+void RemoteServerIncomingConnectionPopOver::viewDidLoad()
+{
+    m_nameLabel->setText(client ? client->displayName : localized("Unknown", "Unknown name for item"));
+}
+
+RemoteConnectionSecurity RemoteServerIncomingConnectionPopOver::chosenSecurity() const
+{
+    return m_connectionType->currentIndex() < 0 ? RemoteConnectionSecurity::view
+                                                 : remoteConnectionSecurityFromTitle(m_connectionType->currentText());
+}
+
+void RemoteServerIncomingConnectionPopOver::answer(Answer answer)
+{
+    if (const auto server = remoteServer.lock()) {
+        const auto connection = client ? client->connection.lock() : nullptr;
+        if (connection && connection->status() != RemoteConnectionStatus::disconnected) {
+            const RemoteConnectionSecurity security = chosenSecurity();
+            switch (answer) {
+            case Answer::always:
+                RemoteServerWhiteBlackList::add(client->displayName, client->deviceID, security, true);
+                [[fallthrough]];
+            case Answer::yes:
+                server->authenticate(connection, client->displayName, client->deviceID, client->deviceType, security);
+                break;
+            case Answer::never:
+                RemoteServerWhiteBlackList::add(
+                    client->displayName, client->deviceID, RemoteConnectionSecurity::viewAndHighlight, false);
+                [[fallthrough]];
+            case Answer::no:
+                connection->close();
+                break;
+            }
+        }
+        if (client && server->removeIncomingConnection(*client))
+            server->postIncomingClients();
+    }
+    if (answered)
+        answered();
+    close();
+}

@@ -1,0 +1,282 @@
+#include "app/ui/AnalyserViewController.h"
+
+#include "Webserver/RemoteServer.h"
+#include "Webserver/RemoteServerWhiteBlackList.h"
+#include "Webserver/ui/RemoteServerIncomingConnectionPopOver.h"
+#include "app/ui/MainWindowController.h"
+#include "app/ui/SkinnedAlert.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/ModalResponse.h"
+#include "platform/NotificationName.h"
+#include "project/ProjectDocument.h"
+#include "remote/RemoteConnection.h"
+#include "remote/RemoteDispatch.h"
+#include "services/ImageExtensions.h"
+#include "services/UserNotifications.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+constexpr int statusImageSize = 18;
+constexpr int flashIntervalMs = 500;
+
+// A status picture of the resources, tinted when a colour is given; nothing when it is missing.
+QIcon remoteStatusIcon(const QString& name, const std::optional<QColor>& color = std::nullopt)
+{
+    QImage image = bundledSymbolImage(name, statusImageSize * 2);
+    if (image.isNull())
+        return {};
+    image.setDevicePixelRatio(2);
+    return QIcon(QPixmap::fromImage(color ? tinted(image, *color) : image));
+}
+
+// A sheet (an alert or another window-modal dialog) open on the window.
+bool hasAttachedSheet(QWidget* window)
+{
+    if (!window)
+        return false;
+    if (SkinnedAlert::attachedSheet(window))
+        return true;
+    const auto dialogs = window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly);
+    return std::any_of(dialogs.begin(), dialogs.end(),
+        [](const QDialog* dialog) { return dialog->isVisible() && dialog->windowModality() == Qt::WindowModal; });
+}
+
+} // namespace
+
+void AnalyserViewController::makeRemoteStatusControls(QHBoxLayout* strip)
+{
+    m_remoteStatusLabel = new QPushButton(m_bottomToolbar);
+    m_remoteStatusLabel->setObjectName(QStringLiteral("remoteStatusLabel"));
+    m_remoteStatusLabel->setFlat(true);
+    connect(m_remoteStatusLabel, &QPushButton::clicked, this, &AnalyserViewController::remoteStatusLabelClicked);
+    strip->addWidget(m_remoteStatusLabel);
+    m_remoteStatusButton = new QToolButton(m_bottomToolbar);
+    m_remoteStatusButton->setObjectName(QStringLiteral("remoteStatusButton"));
+    m_remoteStatusButton->setAutoRaise(true);
+    m_remoteStatusButton->setIconSize(QSize(statusImageSize, statusImageSize));
+    m_remoteStatusButton->setToolTip(localized("Qorl Remote server", "tool tip of the remote status button"));
+    connect(m_remoteStatusButton, &QToolButton::clicked, this, &AnalyserViewController::remoteStatusButtonClicked);
+    strip->addWidget(m_remoteStatusButton);
+    refreshConnectionStatus();
+}
+
+void AnalyserViewController::observeRemoteLink()
+{
+    if (m_updateRemoteClientsObserver)
+        return;
+    QPointer<AnalyserViewController> self(this);
+    auto& center = NotificationCenter::defaultCenter();
+    m_updateRemoteClientsObserver = center.addObserver(QString::fromLatin1(NotificationName::remoteUpdateRemoteClients),
+        nullptr, NotificationCenter::Delivery::PostingThread, [self](const Notification&) {
+            runOnMain([self] {
+                if (self)
+                    self->changeStatus();
+            });
+        });
+    m_incomingClientsObserver = center.addObserver(QString::fromLatin1(NotificationName::remoteIncomingClients), nullptr,
+        NotificationCenter::Delivery::PostingThread, [self](const Notification& notification) {
+            runOnMain([self, notification] {
+                if (self)
+                    self->incomingRemoteClients(notification);
+            });
+        });
+    updateConnectionStatus();
+}
+
+RemoteServerIncomingConnectionPopOver* AnalyserViewController::remoteClientHover() const
+{
+    return m_remoteClientHover;
+}
+
+std::shared_ptr<RemoteServer> AnalyserViewController::projectRemoteServer() const
+{
+    const ProjectDocument* document = project();
+    return document ? std::dynamic_pointer_cast<RemoteServer>(document->remoteDispatch()->remoteServer()) : nullptr;
+}
+
+void AnalyserViewController::updateConnectionStatus()
+{
+    QPointer<AnalyserViewController> self(this);
+    runOnMain([self] {
+        if (self)
+            self->refreshConnectionStatus();
+    });
+}
+
+void AnalyserViewController::refreshConnectionStatus()
+{
+    m_remoteStatusLabel->setText(QString());
+    if (const auto server = projectRemoteServer()) {
+        const bool connected = !server->readConnectedClients().empty();
+        m_remoteStatusButton->setIcon(remoteStatusIcon(QStringLiteral("iphone.homebutton"),
+            connected ? QColor(Qt::green) : QColor(255, 165, 0)));
+        m_remoteStatusButton->setProperty("statusColor", connected ? QStringLiteral("green") : QStringLiteral("orange"));
+    } else {
+        m_remoteStatusButton->setIcon(remoteStatusIcon(QStringLiteral("iphone.homebutton.slash")));
+        m_remoteStatusButton->setProperty("statusColor", QString());
+    }
+    // A device that still waits keeps being shown, whatever else changed meanwhile: else it would wait unseen.
+    const auto server = projectRemoteServer();
+    const auto waiting = server ? server->readIncomingConnections() : std::vector<RemoteServerIncomingConnection>();
+    if (!waiting.empty()) {
+        showWaitingDevice(waiting.front().displayName);
+        return;
+    }
+    if (m_flashStatusRemoteServerTimer) {
+        m_flashStatusRemoteServerTimer->stop();
+        m_flashStatusRemoteServerTimer->deleteLater();
+        m_flashStatusRemoteServerTimer = nullptr;
+    }
+    m_remoteStatusLabel->setVisible(false);
+}
+
+void AnalyserViewController::showWaitingDevice(const QString& displayName)
+{
+    m_remoteStatusLabel->setText(
+        localized("Incoming Qorl Remote connection from %1", "status label of a waiting device").arg(displayName));
+    m_remoteStatusLabel->setVisible(true);
+    m_remoteStatusLabel->adjustSize();
+    if (m_flashStatusRemoteServerTimer && m_flashStatusRemoteServerTimer->isActive())
+        return;
+    if (!m_flashStatusRemoteServerTimer) {
+        m_flashStatusRemoteServerTimer = new QTimer(this);
+        m_flashStatusRemoteServerTimer->setInterval(flashIntervalMs);
+        connect(m_flashStatusRemoteServerTimer, &QTimer::timeout, this,
+            &AnalyserViewController::flashStatusRemoteServerButton);
+    }
+    m_flashStatusRemoteServerTimer->start();
+}
+
+void AnalyserViewController::flashStatusRemoteServerButton()
+{
+    QPointer<AnalyserViewController> self(this);
+    runOnMain([self] {
+        if (!self)
+            return;
+        const QColor red(Qt::red);
+        const QColor next = self->m_flashStatusRemoteServerTimerColor == red ? QColor(255, 165, 0) : red;
+        self->m_remoteStatusButton->setIcon(remoteStatusIcon(QStringLiteral("iphone.homebutton"), next));
+        self->m_remoteStatusButton->setProperty("statusColor", next == red ? QStringLiteral("red") : QStringLiteral("orange"));
+        self->m_flashStatusRemoteServerTimerColor = next;
+    });
+}
+
+void AnalyserViewController::incomingRemoteClients(const Notification& notification)
+{
+    const auto server = projectRemoteServer();
+    if (!server || notification.userInfo.value(QString::fromLatin1(NotificationName::Key::remoteServer)) != server->userInfoValue())
+        return;
+    const auto waiting = server->readIncomingConnections();
+    if (waiting.empty())
+        return;
+    QPointer<AnalyserViewController> self(this);
+    runOnMain([self, first = waiting.front()] {
+        if (self)
+            self->presentIncomingRemoteConnection(first);
+    });
+}
+
+void AnalyserViewController::presentIncomingRemoteConnection(const RemoteServerIncomingConnection& waiting)
+{
+    ProjectDocument* document = project();
+    if (!document)
+        return;
+    if (hasAttachedSheet(document->windowForSheet())) {
+        askAboutIncomingRemoteConnection(waiting);
+        return;
+    }
+    UserNotifications::post(localized("Incoming Qorl Remote connection", "title of the incoming-connection notification"),
+        localized("From: %1", "body of the incoming-connection notification").arg(waiting.displayName));
+    showWaitingDevice(waiting.displayName);
+}
+
+// While a sheet is open the question comes at once, as a modal alert with the rights pop-up.
+void AnalyserViewController::askAboutIncomingRemoteConnection(const RemoteServerIncomingConnection& waiting)
+{
+    ProjectDocument* document = project();
+    const QString projectName = document && !document->displayName().isEmpty()
+        ? document->displayName()
+        : localized("Unknown", "Unknown name for item");
+    SkinnedAlert alert(window());
+    alert.setText(localized("Do you want to accept a Qorl Remote connection from %1 for project %2?",
+        "question about an incoming remote connection")
+                      .arg(waiting.displayName, projectName));
+    QStringList titles;
+    for (const auto security : { RemoteConnectionSecurity::viewAndHighlight, RemoteConnectionSecurity::viewAndHighlightNoCapture,
+             RemoteConnectionSecurity::view, RemoteConnectionSecurity::highlight, RemoteConnectionSecurity::highlightNoCapture })
+        titles << remoteConnectionSecurityTitle(security);
+    alert.addPopUpAccessory(titles);
+    for (const char* title : { "Yes", "Always", "No", "Never" })
+        alert.addButtonWithTitle(localized(title, "answer to an incoming remote connection"));
+    const int answer = alert.runModal() - ModalResponse::firstButton;
+    const auto index = alert.selectedPopUpIndex();
+    const RemoteConnectionSecurity security
+        = index && *index >= 0 && *index < titles.size() ? remoteConnectionSecurityFromTitle(titles[*index]) : RemoteConnectionSecurity::view;
+
+    const auto server = projectRemoteServer();
+    const auto connection = waiting.connection.lock();
+    if (connection && connection->status() != RemoteConnectionStatus::disconnected) {
+        if (answer == 1)
+            RemoteServerWhiteBlackList::add(waiting.displayName, waiting.deviceID, security, true);
+        if (answer == 3)
+            RemoteServerWhiteBlackList::add(waiting.displayName, waiting.deviceID, RemoteConnectionSecurity::viewAndHighlight, false);
+        if (server && (answer == 0 || answer == 1))
+            server->authenticate(connection, waiting.displayName, waiting.deviceID, waiting.deviceType, security);
+        else if (server && (answer == 2 || answer == 3))
+            connection->close();
+    }
+    if (server && server->removeIncomingConnection(waiting))
+        server->postIncomingClients();
+    updateConnectionStatus();
+}
+
+void AnalyserViewController::remoteStatusButtonClicked()
+{
+    const auto server = projectRemoteServer();
+    if (server && !server->readIncomingConnections().empty())
+        showIncomingConnectionPopover(m_remoteStatusButton);
+}
+
+void AnalyserViewController::remoteStatusLabelClicked()
+{
+    showIncomingConnectionPopover(m_remoteStatusLabel);
+}
+
+void AnalyserViewController::showIncomingConnectionPopover(QWidget* anchor)
+{
+    const auto server = projectRemoteServer();
+    const auto waiting = server ? server->readIncomingConnections() : std::vector<RemoteServerIncomingConnection>();
+    if (waiting.empty()) {
+        remoteStatusButtonClicked();
+        return;
+    }
+    if (m_remoteClientHover)
+        m_remoteClientHover->close();
+    auto* popover = new RemoteServerIncomingConnectionPopOver(this);
+    popover->client = waiting.front();
+    popover->remoteServer = server;
+    QPointer<AnalyserViewController> self(this);
+    popover->answered = [self] {
+        if (!self)
+            return;
+        if (self->m_flashStatusRemoteServerTimer)
+            self->m_flashStatusRemoteServerTimer->stop();
+        if (self->m_remoteClientHover)
+            self->m_remoteClientHover->close();
+        self->updateConnectionStatus();
+    };
+    popover->viewDidLoad();
+    m_remoteClientHover = popover;
+    popover->adjustSize();
+    // Above the anchor, its right edge at the anchor's.
+    const QPoint corner = anchor->mapToGlobal(QPoint(anchor->width(), 0));
+    popover->move(corner.x() - popover->width(), corner.y() - popover->height());
+    popover->show();
+}

@@ -1,0 +1,33 @@
+#include "project/ProjectDocument.h"
+
+#include "media/Player.h"
+#include "project/ProjectAngles.h"
+#include "video/Angle.h"
+#include "video/Angles.h"
+#include "video/MainVideo.h"
+#include "video/VideoPane.h"
+
+RemoteProjectFigures ProjectDocument::remoteProjectFigures() const
+{
+    RemoteProjectFigures figures;
+    figures.mode = int(projectMode());
+    figures.name = displayName();
+    figures.captureName = m_captureName.value_or(QString());
+    figures.document = m_uuid;
+    if (const MainVideo* video = mainVideo()) {
+        figures.currentTime = video->currentTime();
+        figures.totalTime = video->maxVideoTime();
+        if (const auto& start = video->captureStartTime())
+            figures.currentCaptureTime = double(start->msecsTo(QDateTime::currentDateTime())) / 1000.0;
+        if (const VideoPane* pane = video->videoViewController()) {
+            figures.hasLiveStream = pane->hasLiveStream();
+            if (const Player* player = pane->mainPlayer())
+                figures.playbackRate = float(player->rate());
+        }
+    }
+    if (m_projectAngles && m_projectAngles->angles()) {
+        for (const auto& angle : m_projectAngles->angles()->items)
+            figures.angles.emplace_back(angle->title, angle->uuid);
+    }
+    return figures;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Webserver/RemoteProjectHost.h"
+#include "remote/RemoteFrame.h"
+#include "tests/common/TestSupport.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpSocket>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace remoteserverpeer {
+
+// The project a remote server publishes, as far as the server reads it.
+class TestProject : public QObject, public RemoteProjectHost {
+public:
+    TestProject()
+    {
+        figures.name = QStringLiteral("Final");
+        figures.document = QUuid::createUuid();
+        figures.angles = { { QStringLiteral("Main"), QUuid::createUuid() } };
+    }
+    QObject* hostObject() override { return this; }
+    RemoteProjectFigures remoteProjectFigures() const override { return figures; }
+    RemoteProjectFigures figures;
+};
+
+// A companion app on 127.0.0.1 that speaks the link's frames over a plain socket, so that it can send what the
+// product's own client never would (no identity, a device type).
+class TestPeer {
+public:
+    explicit TestPeer(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [this] {
+            for (auto& result : reader.append(socket.readAll())) {
+                if (result.message)
+                    received.push_back(std::move(*result.message));
+            }
+        });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+    }
+
+    void send(RemoteConnectionAction action, const QVariantMap& payload = {})
+    {
+        socket.write(RemoteFrame::encode(action, payload));
+    }
+    // The authenticate request of a device; entries given as none are left out.
+    void authenticate(const std::optional<QString>& name, const std::optional<QString>& deviceID,
+        const QVariantMap& extra = {})
+    {
+        QVariantMap payload = extra;
+        if (name)
+            payload.insert(QStringLiteral("displayName"), *name);
+        if (deviceID)
+            payload.insert(QStringLiteral("deviceID"), *deviceID);
+        payload.insert(QStringLiteral("build"), qint64(5000));
+        send(RemoteConnectionAction::authenticate, payload);
+    }
+
+    std::optional<QVariantMap> first(RemoteConnectionAction action) const
+    {
+        for (const auto& message : received) {
+            if (message.action == action)
+                return message.payload;
+        }
+        return std::nullopt;
+    }
+    int count(RemoteConnectionAction action) const
+    {
+        int found = 0;
+        for (const auto& message : received)
+            found += message.action == action;
+        return found;
+    }
+    bool waitFor(RemoteConnectionAction action) { return waitUntil([&] { return first(action).has_value(); }); }
+    bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
+    bool waitUntilClosed() { return waitUntil([&] { return closed(); }); }
+
+    QTcpSocket socket;
+    RemoteFrameReader reader;
+    std::vector<RemoteMessage> received;
+};
+
+} // namespace remoteserverpeer

@@ -1,0 +1,330 @@
+#include "Webserver/RemoteServer.h"
+#include "Webserver/RemoteServerWhiteBlackList.h"
+#include "Webserver/StreamStores.h"
+#include "Webserver/WebServer.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
+#include "remote/RemoteConnection.h"
+#include "remote/RemoteRecordCoding.h"
+#include "services/CoreDataController.h"
+#include "services/Preferences.h"
+#include "tests/Webserver/RemoteServerPeer.h"
+#include "tests/common/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace remoteserverpeer;
+
+namespace {
+
+std::mutex remoteLinesMutex;
+QStringList remoteLines;
+
+void captureRemoteLine(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    std::lock_guard lock(remoteLinesMutex);
+    remoteLines.append(message);
+}
+
+// A remote server of a test project in a temporary home: its own database file and web server.
+class RemoteServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registerRemoteRecordClasses();
+        ASSERT_TRUE(documents.isValid());
+        database = std::make_shared<CoreDataController>(documents.path(), 50);
+        CoreDataController::setShared(database);
+        for (const char* key : { "QorlRemoteAutoChoosePort", "QorlRemoteManualPort", "QorlRemoteManualVideoPort" })
+            Preferences::remove(QString::fromLatin1(key));
+        {
+            std::lock_guard lock(remoteLinesMutex);
+            remoteLines.clear();
+        }
+        previousHandler = qInstallMessageHandler(captureRemoteLine);
+    }
+    void TearDown() override
+    {
+        for (const auto& server : servers)
+            server->stop();
+        servers.clear();
+        peers.clear();
+        spinEventLoop(50);
+        qInstallMessageHandler(previousHandler);
+        for (const char* key : { "QorlRemoteAutoChoosePort", "QorlRemoteManualPort", "QorlRemoteManualVideoPort" })
+            Preferences::remove(QString::fromLatin1(key));
+        CoreDataController::setShared(nullptr);
+    }
+
+    std::shared_ptr<RemoteServer> start()
+    {
+        auto server = RemoteServer::start(QStringLiteral("Final"), &project, &web);
+        servers.push_back(server);
+        EXPECT_TRUE(waitUntil([&] { return server->status() == RemoteServerStatus::connected; }));
+        return server;
+    }
+    TestPeer& peer(const RemoteServer& server)
+    {
+        peers.push_back(std::make_unique<TestPeer>(*server.port()));
+        return *peers.back();
+    }
+    // A peer that sent its authenticate request.
+    TestPeer& device(const RemoteServer& server, const std::optional<QString>& name,
+        const std::optional<QString>& deviceID, const QVariantMap& extra = {})
+    {
+        TestPeer& each = peer(server);
+        each.authenticate(name, deviceID, extra);
+        return each;
+    }
+    void list(const QString& name, const QString& deviceID, const QString& rights, bool white)
+    {
+        RemoteServerWhiteBlackListItem item { 0, name, deviceID, rights, white };
+        ASSERT_TRUE(database->insert(item));
+    }
+    std::shared_ptr<RemoteConnection> connectionOf(const RemoteServer& server, const QString& deviceID)
+    {
+        for (const auto& connection : server.readConnectedClients()) {
+            if (connection->deviceID == deviceID)
+                return connection;
+        }
+        return nullptr;
+    }
+    static QString logged()
+    {
+        std::lock_guard lock(remoteLinesMutex);
+        return remoteLines.join(QLatin1Char('\n'));
+    }
+
+    QTemporaryDir documents;
+    std::shared_ptr<CoreDataController> database;
+    TestProject project;
+    WebServer web { StreamStores::create() };
+    std::vector<std::shared_ptr<RemoteServer>> servers;
+    std::vector<std::unique_ptr<TestPeer>> peers;
+    QtMessageHandler previousHandler = nullptr;
+};
+
+} // namespace
+
+TEST_F(RemoteServerTest, ManualPortsAreRaisedPastTheProcesssServersAndFreedOnStop)
+{
+    Preferences::set(QStringLiteral("QorlRemoteAutoChoosePort"), false);
+    Preferences::set(QStringLiteral("QorlRemoteManualVideoPort"), 0);
+    const auto first = start();
+    const auto second = start();
+    ASSERT_TRUE(first->port() && second->port());
+    EXPECT_EQ(*first->port(), 43650);
+    EXPECT_EQ(*second->port(), 43651);
+    EXPECT_EQ(RemoteServer::remoteServerPortsInUse(), (std::vector<int> { 43650, 43651 }));
+    EXPECT_EQ(first->serviceName(), QStringLiteral("Quorlane|Final"));
+    EXPECT_EQ(first->serviceType(), QStringLiteral("_Qorl._tcp."));
+    EXPECT_EQ(web.remoteServers()->list()->size(), 2u);
+
+    first->stop();
+    EXPECT_EQ(first->status(), RemoteServerStatus::inactive);
+    EXPECT_FALSE(first->port());
+    EXPECT_EQ(RemoteServer::remoteServerPortsInUse(), (std::vector<int> { 43651 }));
+    const auto third = start();
+    EXPECT_EQ(third->port(), std::optional<quint16>(43650));
+    second->stop();
+    third->stop();
+    EXPECT_TRUE(RemoteServer::remoteServerPortsInUse().empty());
+    EXPECT_FALSE(web.isServing());
+}
+
+TEST_F(RemoteServerTest, TheListsAndTheAuthenticationDecideAdmission)
+{
+    list("Both", "both-1", "View & Highlight", true);
+    list("Both", "both-1", "View & Highlight", false);
+    list("Admin", "admin-1", "Admin", true);
+    list("Watch", "watch-1", "Highlight only", true);
+    const auto server = start();
+
+    TestPeer& denied = device(*server, QStringLiteral("Both"), QStringLiteral("both-1"));
+    TestPeer& admin = device(*server, QStringLiteral("Admin"), QStringLiteral("admin-1"));
+    TestPeer& watch = device(*server, QStringLiteral("Watch"), QStringLiteral("watch-1"), { { "deviceType", qint64(1) } });
+    TestPeer& nameless = device(*server, QStringLiteral("No identity"), std::nullopt);
+    TestPeer& numbered = device(*server, QStringLiteral("Numbered"), std::nullopt, { { "deviceID", qint64(7) } });
+
+    ASSERT_TRUE(denied.waitUntilClosed());
+    EXPECT_TRUE(logged().contains("Black listed device with ID both-1 tried connecting, declined access!"));
+    ASSERT_TRUE(admin.waitFor(RemoteConnectionAction::authenticate));
+    const QVariantMap reply = *admin.first(RemoteConnectionAction::authenticate);
+    EXPECT_EQ(reply.value("security"), QVariant("View only"));
+    EXPECT_EQ(reply.value("sharedSecret").toString().size(), RemoteServer::sharedSecretLength);
+    EXPECT_EQ(reply.value("name"), QVariant("Final"));
+    EXPECT_EQ(reply.value("port").toLongLong(), qint64(*web.boundPort()));
+    EXPECT_TRUE(logged().contains("White listed device with ID admin-1 tried connecting, granted access!"));
+    ASSERT_TRUE(watch.waitFor(RemoteConnectionAction::authenticate));
+    EXPECT_EQ(watch.first(RemoteConnectionAction::authenticate)->value("security"), QVariant("Highlight only"));
+    spinEventLoop(200); // for what must not arrive
+
+    ASSERT_TRUE(connectionOf(*server, "admin-1"));
+    EXPECT_EQ(connectionOf(*server, "admin-1")->deviceType, RemoteClientDeviceType::iOS);
+    EXPECT_EQ(connectionOf(*server, "watch-1")->deviceType, RemoteClientDeviceType::watchOS);
+    EXPECT_EQ(connectionOf(*server, "admin-1")->status(), RemoteConnectionStatus::connecting);
+    // Without a usable identity a device keeps waiting: connected, not asked about, not answered.
+    EXPECT_FALSE(nameless.closed());
+    EXPECT_FALSE(nameless.first(RemoteConnectionAction::authenticate));
+    EXPECT_FALSE(numbered.first(RemoteConnectionAction::authenticate));
+    EXPECT_TRUE(server->readIncomingConnections().empty());
+    EXPECT_EQ(server->readConnectedClients().size(), 4u); // all but the denied one
+    EXPECT_EQ(web.remoteServers()->list()->front()->secrets.size(), 2u);
+}
+
+TEST_F(RemoteServerTest, OverLongIdentitiesAndTooManyStrangersAreRefused)
+{
+    const auto server = start();
+    TestPeer& longName = device(*server, QString(RemoteServer::maximumIdentityLength + 1, 'n'), QStringLiteral("long"));
+    ASSERT_TRUE(longName.waitUntilClosed());
+    EXPECT_TRUE(server->readIncomingConnections().empty());
+
+    for (int i = 0; i < RemoteServer::maximumUnacceptedConnections; ++i)
+        peer(*server);
+    ASSERT_TRUE(waitUntil([&] { return int(server->readConnectedClients().size()) == RemoteServer::maximumUnacceptedConnections; }));
+    TestPeer& oneTooMany = peer(*server);
+    ASSERT_TRUE(oneTooMany.waitUntilClosed());
+    EXPECT_EQ(int(server->readConnectedClients().size()), RemoteServer::maximumUnacceptedConnections);
+}
+
+TEST_F(RemoteServerTest, AnAcceptedDeviceReconnectsUnaskedOnlyUnderItsIdentityAndName)
+{
+    const auto server = start();
+    int asked = 0;
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::remoteIncomingClients), nullptr, NotificationCenter::Delivery::PostingThread,
+        [&](const Notification& notification) {
+            ++asked;
+            EXPECT_EQ(notification.userInfo.value("RemoteServer"), server->userInfoValue());
+        });
+    TestPeer& first = device(*server, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
+    ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == 1; }));
+    first.authenticate(QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
+    spinEventLoop(200); // for what must not arrive
+    EXPECT_EQ(server->readIncomingConnections().size(), 1u);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(first.first(RemoteConnectionAction::authenticate));
+
+    // The analyst accepts it with "View only" (what the popover's Yes does).
+    const auto waiting = server->readIncomingConnections().front();
+    server->authenticate(waiting.connection.lock(), waiting.displayName, waiting.deviceID, waiting.deviceType,
+        RemoteConnectionSecurity::view);
+    EXPECT_FALSE(server->removeIncomingConnection(waiting));
+    ASSERT_TRUE(first.waitFor(RemoteConnectionAction::authenticate));
+    const QString firstSecret = first.first(RemoteConnectionAction::authenticate)->value("sharedSecret").toString();
+    first.socket.disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return server->readConnectedClients().empty(); }));
+    EXPECT_EQ(server->readAcceptedConnections().size(), 1u);
+
+    TestPeer& again = device(*server, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
+    ASSERT_TRUE(again.waitFor(RemoteConnectionAction::authenticate));
+    EXPECT_EQ(again.first(RemoteConnectionAction::authenticate)->value("security"), QVariant("View only"));
+    EXPECT_NE(again.first(RemoteConnectionAction::authenticate)->value("sharedSecret").toString(), firstSecret);
+    EXPECT_TRUE(logged().contains("Auto reconnect: Bench iPad"));
+
+    TestPeer& renamed = device(*server, QStringLiteral("Renamed iPad"), QStringLiteral("ipad-1"));
+    ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == 1; }));
+    spinEventLoop(200); // for what must not arrive
+    EXPECT_FALSE(renamed.first(RemoteConnectionAction::authenticate));
+    EXPECT_EQ(asked, 2);
+    NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+TEST_F(RemoteServerTest, OnlyAcceptedDevicesReceiveBroadcastsAndStopClosesEverything)
+{
+    list("Allowed", "allowed-1", "View & Highlight", true);
+    list("Watch", "watch-1", "View & Highlight", true);
+    const auto server = start();
+    TestPeer& silent = peer(*server);
+    TestPeer& waiting = device(*server, QStringLiteral("Stranger"), QStringLiteral("stranger-1"));
+    TestPeer& allowed = device(*server, QStringLiteral("Allowed"), QStringLiteral("allowed-1"));
+    TestPeer& watch = device(*server, QStringLiteral("Watch"), QStringLiteral("watch-1"), { { "deviceType", qint64(1) } });
+    ASSERT_TRUE(allowed.waitFor(RemoteConnectionAction::authenticate));
+    ASSERT_TRUE(watch.waitFor(RemoteConnectionAction::authenticate));
+    ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == 1; }));
+
+    server->broadcast(int(RemoteConnectionAction::highlightAdd), { { "row", QStringLiteral("Shot") } });
+    server->broadcast(int(RemoteConnectionAction::project), { { "mode", qint64(4) } });
+    ASSERT_TRUE(allowed.waitFor(RemoteConnectionAction::project));
+    ASSERT_TRUE(watch.waitFor(RemoteConnectionAction::project));
+    EXPECT_EQ(allowed.first(RemoteConnectionAction::highlightAdd)->value("version").toLongLong(), 1);
+    EXPECT_EQ(allowed.first(RemoteConnectionAction::project)->value("version").toLongLong(), 1);
+    EXPECT_EQ(server->version(), 1);
+    EXPECT_FALSE(watch.first(RemoteConnectionAction::highlightAdd));
+    for (const TestPeer* stranger : { &silent, &waiting }) {
+        EXPECT_FALSE(stranger->first(RemoteConnectionAction::highlightAdd));
+        EXPECT_FALSE(stranger->first(RemoteConnectionAction::project));
+    }
+
+    server->stop();
+    EXPECT_TRUE(server->readConnectedClients().empty());
+    EXPECT_TRUE(server->readIncomingConnections().empty());
+    EXPECT_TRUE(server->readAcceptedConnections().empty());
+    for (TestPeer* each : { &silent, &waiting, &allowed, &watch })
+        EXPECT_TRUE(each->waitUntilClosed());
+    EXPECT_TRUE(web.remoteServers()->isEmpty());
+    server->stop(); // an inactive server does nothing
+}
+
+TEST_F(RemoteServerTest, ADisconnectedDevicesSecretOpensNothing)
+{
+    list("Allowed", "allowed-1", "View & Highlight", true);
+    const auto server = start();
+    TestPeer& allowed = device(*server, QStringLiteral("Allowed"), QStringLiteral("allowed-1"));
+    ASSERT_TRUE(allowed.waitFor(RemoteConnectionAction::authenticate));
+    const QByteArray secret = allowed.first(RemoteConnectionAction::authenticate)->value("sharedSecret").toString().toUtf8();
+    const auto ask = [&] {
+        QTcpSocket request;
+        request.connectToHost(QHostAddress::LocalHost, *web.boundPort());
+        const QByteArray body = R"({"action":"ping"})";
+        request.write("POST /ping HTTP/1.1\r\nHost: x\r\nX-Qorl-Sharedsecret: " + secret
+            + "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QByteArray reply;
+        waitUntil([&] {
+            reply += request.readAll();
+            return reply.contains("\r\n\r\n") || request.state() == QAbstractSocket::UnconnectedState;
+        });
+        return reply.left(reply.indexOf("\r\n"));
+    };
+    EXPECT_EQ(ask(), "HTTP/1.1 200 OK");
+    allowed.socket.disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return server->readConnectedClients().empty(); }));
+    EXPECT_EQ(ask(), "HTTP/1.1 403 Forbidden");
+}
+
+TEST_F(RemoteServerTest, ADamagedDatabaseRefusesTheDeviceAndWritesNoEntry)
+{
+    const auto server = start();
+    // The store's file is overwritten under the open database, once it has written what it had.
+    ASSERT_TRUE(waitUntil([&] { return !database->hasChanges(); }));
+    QFile file(database->storePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 size = std::max<qint64>(file.size(), 4096);
+    ASSERT_TRUE(file.seek(0));
+    file.write(QByteArray(size, 'x'));
+    file.close();
+
+    TestPeer& device = this->device(*server, QStringLiteral("Bench iPad"), QStringLiteral("ipad-1"));
+    ASSERT_TRUE(device.waitUntilClosed());
+    EXPECT_TRUE(server->readIncomingConnections().empty());
+    EXPECT_TRUE(logged().contains("Can't read the remote device lists, declined access for device with ID ipad-1"));
+    EXPECT_FALSE(RemoteServerWhiteBlackList::add("Bench iPad", "ipad-1", RemoteConnectionSecurity::view, true));
+}
+
+TEST_F(RemoteServerTest, TheListsKeepOneEntryPerDeviceAndReadUnknownRightsAsViewOnly)
+{
+    const auto added = RemoteServerWhiteBlackList::add("iPad", "ipad-1", RemoteConnectionSecurity::highlight, true);
+    ASSERT_TRUE(added);
+    EXPECT_FALSE(RemoteServerWhiteBlackList::add("iPad", "ipad-1", RemoteConnectionSecurity::view, true));
+    EXPECT_TRUE(RemoteServerWhiteBlackList::add("iPad", "ipad-1", RemoteConnectionSecurity::view, false)); // the other list
+    const auto allowed = RemoteServerWhiteBlackList::items(true);
+    ASSERT_TRUE(allowed);
+    ASSERT_EQ(allowed->size(), 1u);
+    EXPECT_EQ(RemoteServerWhiteBlackList::security(allowed->front()), RemoteConnectionSecurity::highlight);
+    EXPECT_EQ(RemoteServerWhiteBlackList::security({ 0, "x", "y", "Admin", true }), RemoteConnectionSecurity::view);
+}

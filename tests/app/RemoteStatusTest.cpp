@@ -1,0 +1,216 @@
+#include "Webserver/RemoteServer.h"
+#include "Webserver/RemoteServerWhiteBlackList.h"
+#include "Webserver/StreamStores.h"
+#include "Webserver/WebServer.h"
+#include "Webserver/ui/RemoteServerIncomingConnectionPopOver.h"
+#include "app/ui/AnalyserViewController.h"
+#include "remote/RemoteConnection.h"
+#include "remote/RemoteDispatch.h"
+#include "remote/RemoteRecordCoding.h"
+#include "services/CoreDataController.h"
+#include "services/UserNotifications.h"
+#include "tests/Webserver/RemoteServerPeer.h"
+#include "tests/app/SavedProjectWindow.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace remoteserverpeer;
+
+namespace {
+
+using Answer = RemoteServerIncomingConnectionPopOver::Answer;
+
+// A project window whose project publishes a remote server, with its own database and web server.
+struct RemoteStatus : SavedProjectWindow {
+    QTemporaryDir documents;
+    std::shared_ptr<CoreDataController> database;
+    WebServer web { StreamStores::create() };
+    std::shared_ptr<RemoteServer> server;
+    std::vector<std::unique_ptr<TestPeer>> peers;
+
+    void SetUp() override
+    {
+        SavedProjectWindow::SetUp();
+        if (IsSkipped())
+            return;
+        registerRemoteRecordClasses();
+        database = std::make_shared<CoreDataController>(documents.path(), 50);
+        CoreDataController::setShared(database);
+        server = RemoteServer::start(QStringLiteral("Match"), document.get(), &web);
+        document->remoteDispatch()->setRemoteServer(server);
+        ASSERT_TRUE(waitUntil([&] { return server->status() == RemoteServerStatus::connected; }));
+    }
+    void TearDown() override
+    {
+        if (server)
+            server->stop();
+        peers.clear();
+        SavedProjectWindow::TearDown();
+        server.reset();
+        CoreDataController::setShared(nullptr);
+    }
+
+    AnalyserViewController& content() const { return *controller()->contentViewController(); }
+    QString statusColor() const { return content().remoteStatusButton()->property("statusColor").toString(); }
+    TestPeer& device(const QString& name, const QString& deviceID)
+    {
+        peers.push_back(std::make_unique<TestPeer>(*server->port()));
+        peers.back()->authenticate(name, deviceID);
+        return *peers.back();
+    }
+    // The label names the device and the button flashes.
+    bool waitingFor(const QString& name)
+    {
+        return waitUntil([&] {
+            return content().remoteStatusLabel()->text() == "Incoming Qorl Remote connection from " + name
+                && content().flashStatusRemoteServerTimer() && content().flashStatusRemoteServerTimer()->isActive();
+        });
+    }
+    RemoteServerIncomingConnectionPopOver* openPopover()
+    {
+        content().remoteStatusLabel()->click();
+        return content().remoteClientHover();
+    }
+    void press(RemoteServerIncomingConnectionPopOver& popover, Answer answer, const QString& rights)
+    {
+        popover.connectionType()->setCurrentText(rights);
+        static const char* names[] = { "yesButton", "noButton", "neverButton", "alwaysButton" };
+        popover.findChild<QPushButton*>(QString::fromLatin1(names[int(answer)]))->click();
+    }
+    std::vector<RemoteServerWhiteBlackListItem> entries(bool white) const
+    {
+        return RemoteServerWhiteBlackList::items(white).value_or(std::vector<RemoteServerWhiteBlackListItem>());
+    }
+};
+
+} // namespace
+
+TEST_F(RemoteStatus, TheButtonShowsWhetherDevicesAreConnected)
+{
+    ASSERT_TRUE(waitUntil([&] { return statusColor() == "orange"; }));
+    peers.push_back(std::make_unique<TestPeer>(*server->port())); // arrived, not yet authenticated
+    ASSERT_TRUE(waitUntil([&] { return statusColor() == "green"; }));
+    server->stop();
+    document->remoteDispatch()->setRemoteServer(nullptr);
+    content().updateConnectionStatus();
+    ASSERT_TRUE(waitUntil([&] { return statusColor().isEmpty(); }));
+    EXPECT_FALSE(content().remoteStatusButton()->icon().isNull());
+}
+
+TEST_F(RemoteStatus, EachAnswerOfThePopoverActsOnTheDeviceAndTheLists)
+{
+    struct Case {
+        Answer answer;
+        bool accepted;
+        std::size_t allowed, denied;
+    };
+    const Case cases[] = {
+        { Answer::yes, true, 0, 0 },
+        { Answer::no, false, 0, 0 },
+        { Answer::always, true, 1, 0 },
+        { Answer::never, false, 1, 1 },
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        const QString name = QStringLiteral("Device %1").arg(++number);
+        TestPeer& peer = device(name, QStringLiteral("device-%1").arg(number));
+        ASSERT_TRUE(waitingFor(name));
+        ASSERT_TRUE(waitUntil([&] { return UserNotifications::lastBody() == "From: " + name; }));
+        EXPECT_EQ(UserNotifications::lastTitle(), QStringLiteral("Incoming Qorl Remote connection"));
+        auto* popover = openPopover();
+        ASSERT_TRUE(popover);
+        EXPECT_EQ(popover->nameLabel()->text(), name);
+        press(*popover, c.answer, QStringLiteral("View only"));
+        if (c.accepted) {
+            ASSERT_TRUE(peer.waitFor(RemoteConnectionAction::authenticate));
+            EXPECT_EQ(peer.first(RemoteConnectionAction::authenticate)->value("security"), QVariant("View only"));
+        } else {
+            ASSERT_TRUE(peer.waitUntilClosed());
+        }
+        EXPECT_TRUE(server->readIncomingConnections().empty());
+        EXPECT_EQ(entries(true).size(), c.allowed);
+        EXPECT_EQ(entries(false).size(), c.denied);
+        ASSERT_TRUE(waitUntil([&] { return !content().remoteClientHover() && !content().flashStatusRemoteServerTimer(); }));
+        EXPECT_TRUE(content().remoteStatusLabel()->text().isEmpty());
+    }
+    EXPECT_EQ(entries(true).front().securityRaw, QStringLiteral("View only"));
+    EXPECT_EQ(entries(false).front().deviceID, QStringLiteral("device-4"));
+}
+
+TEST_F(RemoteStatus, ADeviceThatLeftBeforeTheAnswerChangesNoListAndTheNextIsAsked)
+{
+    TestPeer& first = device("First iPad", "first");
+    ASSERT_TRUE(waitingFor("First iPad"));
+    device("Second iPad", "second");
+    ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == 2; }));
+    auto* popover = openPopover();
+    ASSERT_TRUE(popover);
+    first.socket.disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == 1; }));
+    press(*popover, Answer::always, QStringLiteral("View & Highlight"));
+    EXPECT_TRUE(entries(true).empty());
+    ASSERT_TRUE(waitingFor("Second iPad"));
+}
+
+TEST_F(RemoteStatus, ASecondAlwaysForOneDeviceKeepsTheFirstEntry)
+{
+    TestPeer& first = device("iPad", "ipad-1");
+    ASSERT_TRUE(waitingFor("iPad"));
+    TestPeer& second = device("iPad (2)", "ipad-1");
+    ASSERT_TRUE(waitUntil([&] { return server->readIncomingConnections().size() == 2; }));
+    press(*openPopover(), Answer::always, QStringLiteral("Highlight only"));
+    ASSERT_TRUE(first.waitFor(RemoteConnectionAction::authenticate));
+    ASSERT_TRUE(waitingFor("iPad (2)"));
+    press(*openPopover(), Answer::always, QStringLiteral("View only"));
+    ASSERT_TRUE(second.waitFor(RemoteConnectionAction::authenticate));
+    ASSERT_EQ(entries(true).size(), 1u);
+    EXPECT_EQ(entries(true).front().securityRaw, QStringLiteral("Highlight only"));
+}
+
+TEST_F(RemoteStatus, WhileASheetIsOpenTheAnalystIsAskedAtOnce)
+{
+    QStringList questions;
+    SkinnedAlert::setTestResponder([&](SkinnedAlert& alert) {
+        if (!alert.text().startsWith("Do you want to accept"))
+            return;
+        questions << alert.text();
+        QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(3); }); // Never
+    });
+    auto* sheet = new SkinnedAlert(window());
+    sheet->setText(QStringLiteral("An open sheet"));
+    sheet->addButtonWithTitle(QStringLiteral("Ok"));
+    sheet->beginSheet(window(), {});
+    TestPeer& peer = device("Bench iPad", "ipad-1");
+    ASSERT_TRUE(peer.waitUntilClosed());
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(questions[0], "Do you want to accept a Qorl Remote connection from Bench iPad for project " + document->displayName() + "?");
+    ASSERT_EQ(entries(false).size(), 1u);
+    EXPECT_TRUE(server->readIncomingConnections().empty());
+    EXPECT_TRUE(waitUntil([&] { return content().remoteStatusLabel()->text().isEmpty(); }));
+    sheet->endAlert(ModalResponse::firstButton);
+}
+
+// With QUORLANE_SCREENSHOT_DIR set, the window with a waiting device and its open popover is written there.
+TEST_F(RemoteStatus, AScreenshotOfAWaitingDevice)
+{
+    const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "QUORLANE_SCREENSHOT_DIR is not set";
+    device("Bench iPad", "ipad-1");
+    ASSERT_TRUE(waitingFor("Bench iPad"));
+    auto* popover = openPopover();
+    ASSERT_TRUE(popover);
+    spinEventLoop(700);
+    QImage shot = window()->grab().toImage();
+    QPainter painter(&shot);
+    painter.drawPixmap(window()->mapFromGlobal(popover->pos()), popover->grab());
+    painter.end();
+    QDir().mkpath(shots);
+    EXPECT_TRUE(shot.save(QDir(shots).filePath("remote-incoming-connection.png")));
+}
