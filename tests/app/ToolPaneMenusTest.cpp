@@ -388,6 +388,13 @@ TEST_F(ToolPaneMenus, exportingAPlaylistWritesItsRecordOrSaysWhyNot)
     EXPECT_GT(failure->size(), qsizetype(std::strlen("There was an error exporting the playlist file.\n")));
     EXPECT_EQ(readJson(target), record);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" | ").toStdString();
+
+    // File ▸ Export video per row… without a selected row says what it needs.
+    QAction* perRow = window()->findChild<QAction*>(QStringLiteral("exportVideoPerRow"));
+    ASSERT_NE(perRow, nullptr);
+    perRow->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts.last(), "You need to select rows in the timeline to export.");
 }
 
 // A scheme without variables is told so by "Reset variables"; one with a variable is asked for it again, and
