@@ -163,9 +163,10 @@ void AddVideoFiles::copyVideoIntoPackage(
         source, destination, [weak, completion, busy](std::optional<DocumentFailure> error) {
             if (busy)
                 busy->close();
+            // The window stays unclosable until the caller has taken the video in.
+            finish(completion, !error, error);
             if (auto projectAngles = weak.lock())
                 projectAngles->setCopyingOrMoveing(false);
-            finish(completion, !error, error);
         });
 }
 

@@ -33,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CSV;
@@ -353,6 +354,29 @@ public:
     // "Choose the playlist to import." through the window's open panel.
     void importPlaylistMenu();
 
+    // --- playlist commands of the tool pane (ProjectPlaylistCommands.cpp)
+    // The new name, saved with a reload of its views; a shared playlist goes to the companion apps again.
+    void renamePlaylist(const std::shared_ptr<Playlist>& playlist, const QString& name);
+    // Its tab closes, its record and images folder go to the Trash and it leaves the list: one undo step, whose
+    // undo brings the files, the playlist and its tab back.
+    void removePlaylist(const std::shared_ptr<Playlist>& playlist);
+    // "Export playlist": a save panel for a playlist file, then writePlaylistExport; failures are shown.
+    void exportPlaylist(const std::shared_ptr<Playlist>& playlist);
+    // The record with its images embedded, as JSON at `path`, atomically; the message to show when it failed.
+    static std::optional<QString> writePlaylistExport(const Playlist& playlist, const QString& path);
+    // The playlist selected in the tool pane exported as a file, or as a stand-alone package; without one a message.
+    void exportPlaylistMenu();
+    void exportStandalonePlaylistMenu();
+    // The stand-alone playlist package of the playlist (StandalonePlaylistExport.cpp) at `location`, else at a place
+    // chosen in a save panel; its progress sheet goes on `window` (null: the project's). `completion` gets true
+    // with the number of failed part exports once the package is complete, false and none when it was given up
+    // (cancelled, failed, no window).
+    using StandaloneCompletion = std::function<void(bool success, std::optional<int> failures)>;
+    void exportStandalonePlaylist(const std::shared_ptr<Playlist>& playlist, const std::optional<QString>& location,
+        QWidget* window = nullptr, StandaloneCompletion completion = {});
+    void createStandalonePlaylist(const QString& target, const std::shared_ptr<Playlist>& playlist, QWidget* window,
+        StandaloneCompletion completion);
+
     // --- editing commands of the current timeline and its selection (defined in HighlightEditingCommands.cpp)
     // Asks for a text and adds a global marker at the play-head time of the command; an empty text adds nothing.
     void addGlobalMarker();
@@ -543,6 +567,8 @@ private:
     void showPlaylist(bool ok, const std::shared_ptr<Playlist>& playlist);
     // Closing: queued saves are written, loads stopped, every playlist cleaned up once.
     void closePlaylists();
+    // The playlist's record and images folder moved to the Trash: each moved path with its place in the Trash.
+    std::vector<std::pair<QString, QString>> trashPlaylistFiles(const Playlist& playlist);
     void stopPlaylistLoads();
     // Cleaning at close: still-frame pictures that no highlight, item, timeline or playlist file names any more.
     void trashUnusedStillFrames();
@@ -604,6 +630,8 @@ private:
     PlaylistList m_playlists;
     // Read at opening and still loading, in the order of their files.
     PlaylistList m_openingPlaylists;
+    // The stand-alone exports running, each kept until it has ended.
+    std::vector<std::shared_ptr<void>> m_standaloneExports;
     QStringList m_playlistFileOrder;
 
     std::shared_ptr<ProjectAngles> m_projectAngles;

@@ -159,19 +159,29 @@ void ProjectDocument::savePlaylist(const std::shared_ptr<Playlist>& playlist)
     });
 }
 
+std::vector<std::pair<QString, QString>> ProjectDocument::trashPlaylistFiles(const Playlist& playlist)
+{
+    std::vector<std::pair<QString, QString>> trashed;
+    const QString name = QFileInfo(playlist.filename).fileName();
+    if (fileUrl().isEmpty() || name.isEmpty())
+        return trashed;
+    // Written saves of it land first, so none recreates the file afterwards.
+    waitForPendingWrites();
+    for (const char* entry : { playlistsFolderName, imagesFolderName }) {
+        const QString folder = packageEntryPath(QString::fromLatin1(entry));
+        const QString path = QDir(folder).filePath(name);
+        QString inTrash;
+        if (moveToTrashInside(path, folder, playlistFilesCategory, &inTrash) && !inTrash.isEmpty())
+            trashed.emplace_back(path, inTrash);
+    }
+    return trashed;
+}
+
 void ProjectDocument::deletePlaylistFile(const std::shared_ptr<Playlist>& playlist)
 {
     if (!playlist)
         return;
-    const QString name = QFileInfo(playlist->filename).fileName();
-    if (!fileUrl().isEmpty() && !name.isEmpty()) {
-        const QString playlists = packageEntryPath(QString::fromLatin1(playlistsFolderName));
-        const QString images = packageEntryPath(QString::fromLatin1(imagesFolderName));
-        // Written saves of it land first, so none recreates the file afterwards.
-        waitForPendingWrites();
-        moveToTrashInside(QDir(playlists).filePath(name), playlists, playlistFilesCategory);
-        moveToTrashInside(QDir(images).filePath(name), images, playlistFilesCategory);
-    }
+    trashPlaylistFiles(*playlist);
     std::erase(m_playlists, playlist);
     if (playlist->isShared())
         m_remoteDispatch->playlistDeleted(playlist);

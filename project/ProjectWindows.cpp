@@ -41,6 +41,21 @@ void ProjectWindows::runCSVSavePanel(
         completion(std::nullopt);
 }
 
+ProjectWindows::ProgressSheet::~ProgressSheet() = default;
+
+std::shared_ptr<ProjectWindows::ProgressSheet> ProjectWindows::showProgressSheet(
+    QWidget*, const QString&, const QString&, std::function<void()>)
+{
+    return nullptr;
+}
+
+void ProjectWindows::runPlaylistSavePanel(
+    const QString&, const QString&, const QString&, std::function<void(std::optional<QString> path)> completion)
+{
+    if (completion)
+        completion(std::nullopt);
+}
+
 void ProjectWindows::runZipSavePanel(
     const QString&, const QString&, std::function<void(std::optional<QString> path)> completion)
 {

@@ -127,6 +127,18 @@ public:
     // The same with a busy indicator in place of the bar, for work whose share done is not known; null without
     // windows.
     virtual std::shared_ptr<ProgressWindow> showBusyWindow(const QString& message) = 0;
+    // A sheet on `window` with the message, a text line, a bar from 0 to 1 and one button "Cancel"; `cancelled`
+    // runs when the analyst presses it (the sheet is gone then). Null without windows.
+    class ProgressSheet {
+    public:
+        virtual ~ProgressSheet();
+        virtual void setText(const QString& text) = 0;
+        virtual void setProgress(double value) = 0;
+        // Closes the sheet without running `cancelled`.
+        virtual void dismiss() = 0;
+    };
+    virtual std::shared_ptr<ProgressSheet> showProgressSheet(
+        QWidget* window, const QString& message, const QString& text, std::function<void()> cancelled);
 
     // The column-mapping window of a CSV timeline import into the project; a window still open for the project
     // closes first.
@@ -157,6 +169,9 @@ public:
         std::function<void(std::optional<QString> path)> completion);
     // The same for a ZIP archive.
     virtual void runZipSavePanel(const QString& message, const QString& suggestedName,
+        std::function<void(std::optional<QString> path)> completion);
+    // The same for a playlist file or a stand-alone playlist package: files of type `extension`.
+    virtual void runPlaylistSavePanel(const QString& message, const QString& suggestedName, const QString& extension,
         std::function<void(std::optional<QString> path)> completion);
 
     // The installed implementation, or nullptr.

@@ -23,6 +23,8 @@ public:
     virtual void addPlaylistTab(const std::shared_ptr<Playlist>& playlist) = 0;
     // Later on the main queue: selects the playlist's tab, which becomes the current playlist and "lastplaylist".
     virtual void activatePlaylist(const std::shared_ptr<Playlist>& playlist) = 0;
+    // Closes every tab that shows the playlist; the current playlist follows the tab selected then.
+    virtual void removePlaylistTab(const std::shared_ptr<Playlist>& playlist) = 0;
     // The playlist of the playlist tab chosen last; none before one was chosen.
     virtual std::shared_ptr<Playlist> currentSelectedPlaylist() const = 0;
     // The playlist of the playlist tab shown now and the items selected in its outline, in outline order; empty

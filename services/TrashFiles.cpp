@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-bool moveToTrashInside(const QString& path, const QString& folder, const QString& category)
+bool moveToTrashInside(const QString& path, const QString& folder, const QString& category, QString* trashedPath)
 {
     const QString canonicalPath = QFileInfo(path).canonicalFilePath();
     if (canonicalPath.isEmpty())
@@ -19,7 +19,7 @@ bool moveToTrashInside(const QString& path, const QString& folder, const QString
     }
     // Without the data folder, Qt would make its trash folders in the current directory.
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    if (!QFile::moveToTrash(canonicalPath)) {
+    if (!QFile::moveToTrash(canonicalPath, trashedPath)) {
         logInternal(category, QStringLiteral("Could not move the file to the Trash; it stays: ") + canonicalPath);
         return false;
     }

@@ -4,5 +4,7 @@
 
 // Moves the file at `path` to the desktop Trash when its canonical path lies inside the canonical `folder`
 // (never the folder itself). A file outside, or one the Trash refuses, stays where it is and is logged under
-// `category`. True when the file went to the Trash; false too when it was already gone.
-bool moveToTrashInside(const QString& path, const QString& folder, const QString& category);
+// `category`. True when the file went to the Trash; false too when it was already gone. `trashedPath`, when given,
+// receives where the file lies in the Trash.
+bool moveToTrashInside(
+    const QString& path, const QString& folder, const QString& category, QString* trashedPath = nullptr);

@@ -23,6 +23,8 @@
 #include "services/HotKey.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
 #include "timeline/ui/GlobalSearchWindow.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "video/AngleVideo.h"
@@ -145,16 +147,21 @@ MainWindowController::MainWindowController(ProjectDocument* document)
     addEditingToolbarItems();
     buildMainMenu();
     setWindow(window);
-    // The toolbar's playlist menu is the tool view's: "New Playlist…", "Import Playlist…" and the playlist tabs.
-    if (QMenu* playlists = m_toolbarMenus.value(QStringLiteral("playlistsToolbarItem"))) {
-        connect(playlists, &QMenu::aboutToShow, this, [this, playlists] {
-            playlists->clear();
+    // The toolbar's scheme and playlist menus are the tool view's: its commands and its tabs.
+    for (const bool schemes : { true, false }) {
+        const QString identifier
+            = schemes ? QStringLiteral("highlightschemesToolbarItem") : QStringLiteral("playlistsToolbarItem");
+        QMenu* menu = m_toolbarMenus.value(identifier);
+        if (!menu)
+            continue;
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, schemes] {
+            menu->clear();
             if (auto* tools = qobject_cast<ToolView*>(m_content->toolPane()->toolView())) {
                 tools->rebuildMenu();
-                playlists->addActions(tools->playlistsMenu()->actions());
+                menu->addActions((schemes ? tools->highlightschemesMenu() : tools->playlistsMenu())->actions());
             }
         });
-        if (QAction* item = m_toolbarItems.value(QStringLiteral("playlistsToolbarItem")))
+        if (QAction* item = m_toolbarItems.value(identifier))
             m_toolbar->widgetForAction(item)->setEnabled(true);
     }
 }
@@ -454,6 +461,25 @@ void MainWindowController::buildMainMenu()
                 AlertStyle::informational, window);
         else
             ExportPanels::exportHighlightsAsVideoParts(highlights, window);
+    });
+    QAction* exportRows = file->addAction(localized("Export video per row…", "Menu item"));
+    exportRows->setObjectName(QStringLiteral("exportVideoPerRow"));
+    connect(exportRows, &QAction::triggered, this, [this, window] {
+        ProjectDocument* document = project();
+        if (!document)
+            return;
+        // Selected rows count while a timeline search hides them.
+        std::vector<std::shared_ptr<Row>> rows;
+        for (const auto& row : document->timeline()->storedRows()) {
+            if (row->selected)
+                rows.push_back(row);
+        }
+        if (rows.empty())
+            Functions::showMessage(
+                localized("You need to select rows in the timeline to export.", "export videos per row"),
+                AlertStyle::informational, window);
+        else
+            ExportPanels::exportRowVideos(rows, window);
     });
     QAction* uploadHesk = file->addAction(localized("Upload video to Hestavel…", "Menu item"));
     uploadHesk->setObjectName(QStringLiteral("uploadHeskE"));

@@ -7,6 +7,7 @@
 #include "imports/ui/CSVImportWindowController.h"
 #include "media/DemuxerExtensions.h"
 #include "platform/Localized.h"
+#include "platform/ModalResponse.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "playlist/Playlist.h"
@@ -24,11 +25,16 @@
 #include "widgets/ToolViewController.h"
 
 #include <QFileDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSplitter>
 
 #include <algorithm>
+#include <cmath>
+
 
 namespace {
 
@@ -440,6 +446,73 @@ void SkinnedProjectWindows::runCSVSavePanel(
 {
     runTypedSavePanel(QStringLiteral("csvSavePanel"), message, suggestedName, QStringLiteral("CSV (*.csv)"),
         QStringLiteral("csv"), std::move(completion));
+}
+
+namespace {
+
+class SkinnedProgressSheet : public ProjectWindows::ProgressSheet {
+public:
+    SkinnedProgressSheet(QWidget* window, const QString& message, const QString& text, std::function<void()> cancelled)
+    {
+        auto* alert = new SkinnedAlert(window);
+        alert->setObjectName(QStringLiteral("progressSheet"));
+        alert->setText(message);
+        alert->addButtonWithTitle(localized("Cancel", "export playlist"));
+        auto* accessory = new QWidget;
+        accessory->setFixedSize(400, 50);
+        m_text = new QLabel(text, accessory);
+        m_text->setObjectName(QStringLiteral("progressText"));
+        m_text->setGeometry(0, 0, 400, 20);
+        m_bar = new QProgressBar(accessory);
+        m_bar->setGeometry(0, 30, 400, 10);
+        m_bar->setRange(0, 1000);
+        m_bar->setTextVisible(false);
+        alert->setAccessoryView(accessory);
+        m_alert = alert;
+        alert->beginSheet(window, [alert, cancelled = std::move(cancelled)](int answer) {
+            alert->deleteLater();
+            if (answer == ModalResponse::firstButton && cancelled)
+                cancelled();
+        });
+    }
+    ~SkinnedProgressSheet() override { dismiss(); }
+
+    void setText(const QString& text) override
+    {
+        if (m_alert)
+            m_text->setText(text);
+    }
+    void setProgress(double value) override
+    {
+        if (m_alert && std::isfinite(value))
+            m_bar->setValue(int(std::clamp(value, 0.0, 1.0) * 1000));
+    }
+    void dismiss() override
+    {
+        if (m_alert)
+            m_alert->dismiss();
+        m_alert.clear();
+    }
+
+private:
+    QPointer<SkinnedAlert> m_alert;
+    QLabel* m_text = nullptr;
+    QProgressBar* m_bar = nullptr;
+};
+
+} // namespace
+
+std::shared_ptr<ProjectWindows::ProgressSheet> SkinnedProjectWindows::showProgressSheet(
+    QWidget* window, const QString& message, const QString& text, std::function<void()> cancelled)
+{
+    return std::make_shared<SkinnedProgressSheet>(window, message, text, std::move(cancelled));
+}
+
+void SkinnedProjectWindows::runPlaylistSavePanel(const QString& message, const QString& suggestedName,
+    const QString& extension, std::function<void(std::optional<QString> path)> completion)
+{
+    runTypedSavePanel(QStringLiteral("playlistSavePanel"), message, suggestedName,
+        QStringLiteral("*.") + extension, extension, std::move(completion));
 }
 
 void SkinnedProjectWindows::runZipSavePanel(

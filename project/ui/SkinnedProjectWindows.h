@@ -53,6 +53,12 @@ public:
         std::function<void(std::optional<QString> path)> completion) override;
     void runCSVSavePanel(const QString& message, const QString& suggestedName,
         std::function<void(std::optional<QString> path)> completion) override;
+    // A skinned alert with the text line and the bar as its accessory.
+    std::shared_ptr<ProgressSheet> showProgressSheet(
+        QWidget* window, const QString& message, const QString& text, std::function<void()> cancelled) override;
+    // The panel is named "playlistSavePanel".
+    void runPlaylistSavePanel(const QString& message, const QString& suggestedName, const QString& extension,
+        std::function<void(std::optional<QString> path)> completion) override;
 
     // The project's main window controller (its first window controller), or null.
     static MainWindowController* mainWindowController(ProjectDocument& project);

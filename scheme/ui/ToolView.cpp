@@ -12,10 +12,8 @@
 #include "scheme/ui/ToolViewHighlightschemeView.h"
 #include "services/Logging.h"
 
-#include <QCollator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -86,13 +84,7 @@ ToolView::ToolView(ProjectDocument* document, QWidget* parent)
     connect(m_tabView, &QTabWidget::tabCloseRequested, this, [this](int index) { closeTab(index); });
     m_tabView->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tabView->tabBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
-        const int index = m_tabView->tabBar()->tabAt(point);
-        if (!highlightschemeTab(index))
-            return;
-        QMenu menu(this);
-        menu.addAction(localized("Close Tab", "context menu of a tab of the tool pane"), this,
-            [this, index] { closeTab(index); });
-        menu.exec(m_tabView->tabBar()->mapToGlobal(point));
+        showTabMenu(m_tabView->tabBar()->tabAt(point), m_tabView->tabBar()->mapToGlobal(point));
     });
 
     // A choice in the strip takes the same road as a choice in the menu.
@@ -394,48 +386,6 @@ void ToolView::toggleTabViewItem(std::optional<int> index, const QString& kind)
     rebuildMenu();
 }
 
-void ToolView::rebuildMenu()
-{
-    m_highlightschemesMenu->clear();
-    m_playlistsMenu->clear();
-    QAction* newPlaylist = m_playlistsMenu->addAction(localized("New Playlist…", "playlist menu of the tool pane"));
-    newPlaylist->setObjectName(QStringLiteral("newPlaylist"));
-    connect(newPlaylist, &QAction::triggered, this, &ToolView::splashNewPlaylist);
-    QAction* import = m_playlistsMenu->addAction(localized("Import Playlist…", "playlist menu of the tool pane"));
-    connect(import, &QAction::triggered, this, [this] {
-        if (m_document)
-            m_document->importPlaylistMenu();
-    });
-    struct Entry {
-        QString title;
-        int index;
-    };
-    std::vector<Entry> playlists;
-    for (int index = 0; index < m_tabView->count(); ++index) {
-        if (playlistTab(index))
-            playlists.push_back({ m_tabView->tabText(index), index });
-        if (!highlightschemeTab(index))
-            continue;
-        QAction* entry = m_highlightschemesMenu->addAction(m_tabView->tabText(index));
-        entry->setCheckable(true);
-        entry->setChecked(index == m_tabView->currentIndex());
-        connect(entry, &QAction::triggered, this,
-            [this, index] { toggleTabViewItem(index, QString::fromLatin1(schemeKind)); });
-    }
-    QCollator collator;
-    std::stable_sort(playlists.begin(), playlists.end(),
-        [&](const Entry& a, const Entry& b) { return collator.compare(a.title, b.title) < 0; });
-    if (!playlists.empty())
-        m_playlistsMenu->addSeparator();
-    for (const Entry& each : playlists) {
-        QAction* entry = m_playlistsMenu->addAction(each.title);
-        entry->setCheckable(true);
-        entry->setChecked(each.index == m_tabView->currentIndex());
-        connect(entry, &QAction::triggered, this,
-            [this, index = each.index] { toggleTabViewItem(index, QString::fromLatin1(playlistKind)); });
-    }
-}
-
 // --- queries
 
 bool ToolView::handleKeyDown(QKeyEvent& event)
@@ -560,18 +510,6 @@ void ToolView::dropEvent(QDropEvent* event)
     } else {
         event->ignore();
     }
-}
-
-// --- the start tab
-
-void ToolView::splashOpenHighlightscheme()
-{
-    const QString path = QFileDialog::getOpenFileName(window(),
-        localized("Open highlight scheme", "title of the panel that picks a highlight scheme"), QString(),
-        localized("Highlight schemes (*.%@)", "file type filter of the panel that picks a highlight scheme",
-            QString::fromLatin1(schemeExtension)));
-    if (!path.isEmpty())
-        addHighlightschemeTab(path, false);
 }
 
 // --- closing

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QFileDialog;
 class QKeyEvent;
 class QMenu;
 class QMimeData;
@@ -86,10 +87,43 @@ public:
     // The names of the Event buttons of every open scheme, in tab order and button order; repeats stay.
     QStringList eventButtonNames() const override;
 
-    // The menu of the scheme tabs (its entries choose a tab).
+    // The scheme menu: its commands, then one entry per scheme tab by title; only "Open..." without a scheme tab.
     QMenu* highlightschemesMenu() const { return m_highlightschemesMenu; }
-    // The playlist menu: "New Playlist…", "Import Playlist…", then the playlist tabs by name.
+    // The playlist menu: its commands, then one entry per playlist tab by name; only "New" and "Import" without one.
     QMenu* playlistsMenu() const { return m_playlistsMenu; }
+    // The menu of the tab's kind at `globalPos`, after the tab was chosen (ToolViewMenus.cpp).
+    void showTabMenu(int index, const QPoint& globalPos);
+
+    // --- scheme commands (ToolViewMenus.cpp)
+    // The open panel for one scheme file, with the recently opened schemes beside it when there are any.
+    void openHighlightTabViewItem();
+    // The scheme `path` (the panel's pick when none) as a tab; an alert without either.
+    void openRecentHighlightscheme(const std::optional<QString>& path);
+    void newHighlightscheme();
+    // The selected scheme tab's file in the scheme editor; a read-only scheme is refused with a warning.
+    void editHighlightTabViewItem();
+    // The selected scheme's variable replacements cleared and asked for again.
+    void resetVariablesHighlightscheme();
+    // Recently opened scheme files, newest first; read once per tool view.
+    const QStringList& lastLoadedHighlightschemes();
+    // The open panel while it is shown.
+    QFileDialog* openDialog() const;
+
+    // --- playlist commands (ToolViewPlaylistCommands.cpp)
+    void newPlaylistTabViewItem() { splashNewPlaylist(); }
+    // Asks for a new name of the current playlist.
+    void renamePlaylistTabViewItem();
+    // With a playlist tab selected: removes its playlist after a question; otherwise closes the first playlist tab.
+    void removePlaylistTabViewItem();
+    // Every playlist that has a tab, after a question.
+    void removeAllPlaylistTabViewItem();
+    void importPlaylist();
+    void exportPlaylist();
+    void exportStandalonePlaylist();
+    // The selected tab's selected items (all without a selection) into one video, or one video each.
+    void exportVideo();
+    void exportVideoParts();
+    void removePlaylistTab(const std::shared_ptr<Playlist>& playlist) override;
 
     // Drag and drop of files; only the first file counts.
     Qt::DropAction dragOperation(const QMimeData* data) const;
@@ -112,6 +146,8 @@ private:
     void recordLastPlaylist(const QString& filename);
     void appendHighlightschemePath(const QString& path);
     void removeHighlightschemePath(const QString& path);
+    // The scheme chosen in the open panel or its recent list becomes a tab and the one chosen last.
+    void loadChosenHighlightscheme(const QString& path);
     void tearDown();
 
     QPointer<ProjectDocument> m_document;
@@ -121,6 +157,9 @@ private:
     QStringList m_expectedExt;
     QMenu* m_highlightschemesMenu = nullptr;
     QMenu* m_playlistsMenu = nullptr;
+    std::optional<QStringList> m_lastLoadedHighlightschemes;
+    std::optional<QString> m_lastSelectedHighlightscheme;
+    QPointer<QFileDialog> m_openDialog;
     std::weak_ptr<Playlist> m_currentSelectedPlaylist;
     bool m_tornDown = false;
 };

@@ -67,7 +67,7 @@ TEST_F(ToolViewPlaylistTabsTest, aNewPlaylistGetsASelectedTabAndComesBackWithThe
     QStringList titles;
     for (QAction* action : tools->playlistsMenu()->actions())
         titles << action->text();
-    EXPECT_EQ(titles.mid(3), (QStringList { "Corners", "Playlist" }));
+    EXPECT_EQ(titles.mid(12), (QStringList { "Corners", "Playlist" }));
 
     const QString package = document->fileUrl();
     document->close();

@@ -67,7 +67,7 @@ TEST_F(ToolViewTest, addingASchemeOnceGivesOneSelectedTabAndRecordsItsPathOnce)
     EXPECT_EQ(tools->lastHighlightscheme(), attack);
     EXPECT_EQ(storedSchemes(), (QStringList { first, second }));
     EXPECT_EQ(tools->openHighlightschemeURLs(), (QStringList { first, second }));
-    EXPECT_EQ(tools->highlightschemesMenu()->actions().size(), 2);
+    EXPECT_EQ(tools->highlightschemesMenu()->actions().size(), 6 + 1 + 2) << "commands, separator, two tabs";
 }
 
 TEST_F(ToolViewTest, activationReadsTheFileAgainOnlyForATabThatIsNotSelected)
@@ -183,7 +183,7 @@ TEST_F(ToolViewTest, keysReachTheBoardOfTheSelectedSchemeTab)
 
     // Choosing the scheme tab from the menu records it.
     document->setSetting(QStringLiteral("lasthighlightscheme"), QVariant());
-    tools->highlightschemesMenu()->actions().front()->trigger();
+    tools->highlightschemesMenu()->actions().back()->trigger();
     EXPECT_EQ(current(), 1);
     EXPECT_EQ(lastScheme().toString(), path);
     tools->toggleTabViewItem(std::nullopt, QString::fromLatin1(ToolView::schemeKind));
