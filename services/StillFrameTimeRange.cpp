@@ -45,10 +45,11 @@ std::optional<QImage> StillFrameTimeRange::image() const
     const std::lock_guard lock(m_imageLock);
     if (!m_image) {
         // "<package>/stillFrames/<uuid>": a link out of the package is not followed.
+        // emplace: assigning an empty inner optional would empty the outer one.
         if (url.isLocalFile())
-            m_image = PackageFiles::readPicture(url.toLocalFile(), PackageFiles::packageOfEntry(url.toLocalFile()));
+            m_image.emplace(PackageFiles::readPicture(url.toLocalFile(), PackageFiles::packageOfEntry(url.toLocalFile())));
         else
-            m_image = std::optional<QImage>();
+            m_image.emplace(std::nullopt);
     }
     return *m_image;
 }

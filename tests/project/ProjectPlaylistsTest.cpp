@@ -350,9 +350,10 @@ TEST_F(ProjectPlaylists, AFailedSaveShowsOneAlertNamingTheFileAndTheReason)
         ASSERT_TRUE(QDir().mkpath(path + "/in the way"));
     }
     alerts.clear();
+    // The playlist's save asks for the package's save, which fails on the playlist's file first.
     list->scheduleSave(true);
-    const auto error = save(project);
-    ASSERT_TRUE(error.has_value());
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); })) << "waited for the failed save's alert";
+    project.waitForPendingWrites();
     spinEventLoop(50);
     ASSERT_EQ(alerts.size(), 1) << alerts.join(" | ").toStdString();
     EXPECT_TRUE(alerts.front().contains(list->filename)) << alerts.front().toStdString();
