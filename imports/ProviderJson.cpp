@@ -1,6 +1,7 @@
 #include "imports/ProviderJson.h"
 
 #include "platform/Localized.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,14 +26,12 @@ Expected<QJsonDocument> parse(const QByteArray& bytes, const QString& name)
 Expected<QJsonDocument> readFile(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    const auto bytes = RegularFile::read(path, maximumFileSize);
+    if (!bytes && bytes.error().kind == RegularFile::Failure::Kind::tooLarge)
+        return Error(localized("The file %@ is too large.", "provider import file error", name));
+    if (!bytes)
         return Error(localized("The file %@ cannot be read.", "provider import file error", name));
-    // One byte past the limit, so that a file that grew since it was chosen is still refused.
-    const QByteArray bytes = file.read(maximumFileSize + 1);
-    if (file.error() != QFileDevice::NoError)
-        return Error(localized("The file %@ cannot be read.", "provider import file error", name));
-    return parse(bytes, name);
+    return parse(*bytes, name);
 }
 
 std::optional<int> integer(const QJsonValue& value)

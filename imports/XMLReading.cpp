@@ -2,6 +2,7 @@
 
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
+#include "platform/RegularFile.h"
 #include "services/Functions.h"
 
 #include <QFile>
@@ -77,16 +78,15 @@ std::optional<long long> XMLReading::strictInteger(const QString& text)
 XMLReading::FileBytes XMLReading::readFile(const QString& path, std::int64_t maximumBytes)
 {
     FileBytes file;
-    QFile input(path);
-    if (!input.open(QIODevice::ReadOnly))
+    auto read = RegularFile::read(path, maximumBytes);
+    if (!read && read.error().kind != RegularFile::Failure::Kind::tooLarge)
         return file;
     file.opened = true;
-    if (input.size() > maximumBytes) {
+    if (!read) {
         file.error = tooLargeMessage(maximumBytes);
         return file;
     }
-    // Read by the size found, not more: a file that grows meanwhile is cut, and then fails to parse.
-    file.bytes = input.read(maximumBytes);
+    file.bytes = std::move(*read);
     return file;
 }
 

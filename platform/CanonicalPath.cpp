@@ -11,3 +11,10 @@ QString canonicalPath(const QString& path)
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
+
+bool resolvesInside(const QString& path, const QString& folder)
+{
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    return canonicalPath(path).startsWith(canonicalPath(folder) + QLatin1Char('/'));
+}

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QtDebug>
@@ -211,6 +212,23 @@ bool Document::isPackageType(const QString& typeName) const
     return DocumentController::storageOfType(typeName) == DocumentController::Storage::package;
 }
 
+namespace {
+
+// The temporaries writeFile makes for `target` (".<name>.XXXXXX") that a killed save left: only this user's plain
+// files, never a link or someone else's file.
+void removeStaleTemporaries(const QFileInfo& target)
+{
+    const QRegularExpression pattern(
+        QStringLiteral("^\\.") + QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QFileInfoList entries = QDir(target.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (pattern.match(entry.fileName()).hasMatch() && !entry.isSymLink() && entry.ownerId() == ::geteuid())
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+} // namespace
+
 std::optional<Error> Document::writeFile(const QString& path, const QString& typeName)
 {
     const QFileInfo target(path);
@@ -221,7 +239,9 @@ std::optional<Error> Document::writeFile(const QString& path, const QString& typ
     if (target.isDir())
         return failure(localized("a folder of that name is in the way.", "Reason a document could not be saved"));
 
-    // A unique name beside the destination, so that the final rename stays on one file system.
+    // A unique name beside the destination, so that the final rename stays on one file system. A save killed
+    // before its rename left its temporary behind: those of this file go first.
+    removeStaleTemporaries(target);
     QTemporaryFile temporary(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
     temporary.setAutoRemove(false);
     if (!temporary.open())

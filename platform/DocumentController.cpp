@@ -4,6 +4,7 @@
 #include "platform/Document.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
+#include "platform/PrivateFiles.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QUuid>
 #include <QVariantList>
 
 #include <algorithm>
@@ -339,15 +339,16 @@ Expected<std::shared_ptr<Document>> DocumentController::duplicateDocument(
     if (!type)
         return type.error();
     const QFileInfo source(path);
-    const QString folder = QDir::tempPath() + QStringLiteral("/com.Quorlane.TemporaryItems/")
-        + QUuid::createUuid().toString(QUuid::Id128);
+    // Private from the start: a copy of a package must not be readable by others meanwhile.
+    const QString folder = PrivateFiles::makeScratchFolder(QStringLiteral("duplicate"));
     const QString copy = folder + '/' + source.fileName();
     const auto failed = [&] {
-        QDir(folder).removeRecursively();
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
         return Error(localized("The document “%@” could not be duplicated.",
             "Error when a document could not be copied", source.fileName()));
     };
-    if (!QDir().mkpath(folder))
+    if (folder.isEmpty())
         return failed();
     if (source.isDir()) {
         QDirIterator entries(
@@ -355,6 +356,11 @@ Expected<std::shared_ptr<Document>> DocumentController::duplicateDocument(
         while (entries.hasNext()) {
             const QFileInfo entry(entries.next());
             const QString target = copy + '/' + QDir(path).relativeFilePath(entry.filePath());
+            // A link is followed only to a file inside the package: the copy gains nothing from outside it.
+            if (entry.isSymLink() && !(resolvesInside(entry.filePath(), path) && QFileInfo(entry.filePath()).isFile())) {
+                qWarning("Duplicate: left out the link %s", qUtf8Printable(entry.filePath()));
+                continue;
+            }
             if (entry.isDir() && !entry.isSymLink()
                     ? !QDir().mkpath(target)
                     : !QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(entry.filePath(), target))

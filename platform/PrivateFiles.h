@@ -2,6 +2,7 @@
 
 #include <QString>
 
+
 // The user's own files (settings, the local database) and the folders made for them are readable by the
 // user only, whatever the umask.
 namespace PrivateFiles {
@@ -9,4 +10,10 @@ namespace PrivateFiles {
 bool makeFolder(const QString& path);
 // Creates an empty `path` as 0600 when it does not exist yet, so that later writers keep those permissions.
 bool makeFile(const QString& path);
+// The folder of scratch copies: "Scratch" in the user's cache folder (on disk, since copies of packages can be
+// large), 0700 and checked to be the user's own real folder; empty when it cannot be made so.
+QString scratchRoot();
+// A new folder for one scratch copy under scratchRoot, made 0700 under a name nobody can guess and take first;
+// empty when it cannot be made. It stays until removed (the application empties scratchRoot when it starts).
+QString makeScratchFolder(const QString& prefix);
 }

@@ -1,6 +1,7 @@
 #include "platform/PropertyList.h"
 
 #include "platform/Localized.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -474,13 +475,13 @@ Expected<QByteArray> PropertyList::toData(const QVariant& value, Format format)
 
 Expected<QVariant> PropertyList::readFile(const QString& path, Format* format)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error(localized(
-            "The file “%@” could not be opened: %@", "error reading a settings file", path, file.errorString()));
-    if (file.size() > maximumDataSize)
+    const auto bytes = RegularFile::read(path, maximumDataSize);
+    if (!bytes && bytes.error().kind == RegularFile::Failure::Kind::tooLarge)
         return tooLarge();
-    return fromData(file.readAll(), format);
+    if (!bytes)
+        return Error(localized("The file “%@” could not be opened: %@", "error reading a settings file", path,
+            RegularFile::describe(bytes.error(), maximumDataSize)));
+    return fromData(*bytes, format);
 }
 
 std::optional<Error> PropertyList::writeFile(const QString& path, const QVariant& value, Format format)

@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/PrivateFiles.h"
+#include "platform/RegularFile.h"
 #include "platform/UserDefaultsFile.h"
 
 #include <QCoreApplication>
@@ -27,9 +28,11 @@ namespace {
 // QSettings writes the file atomically; reading goes through the same bounded reader as loading.
 bool readStore(QIODevice& device, QSettings::SettingsMap& map)
 {
-    if (device.size() > UserDefaultsFile::maximumFileSize)
+    // Bounded by what is read, not by the size the device reports (0 for a device file).
+    const QByteArray bytes = device.read(UserDefaultsFile::maximumFileSize + 1);
+    if (bytes.size() > UserDefaultsFile::maximumFileSize)
         return false;
-    auto values = UserDefaultsFile::read(device.readAll());
+    auto values = UserDefaultsFile::read(bytes);
     if (!values)
         return false;
     map = *values;
@@ -302,22 +305,21 @@ struct UserDefaults::Private : std::enable_shared_from_this<UserDefaults::Privat
 
     void load()
     {
-        QFile file(filePath);
-        if (!file.exists())
+        const auto bytes = RegularFile::read(filePath, UserDefaultsFile::maximumFileSize);
+        if (!bytes && bytes.error().kind == RegularFile::Failure::Kind::missing)
             return;
         std::optional<Error> failure;
-        if (file.size() > UserDefaultsFile::maximumFileSize) {
+        if (!bytes && bytes.error().kind == RegularFile::Failure::Kind::tooLarge) {
             failure = Error(localized("The settings file is damaged: it is larger than %@ MB.",
                 "Error when the settings file is too large", UserDefaultsFile::maximumFileSize / (1024 * 1024)));
-        } else if (!file.open(QIODevice::ReadOnly)) {
-            // Unreadable but maybe whole: left where it is, and never written over.
-            qWarning("UserDefaults: cannot read %s: %s", qUtf8Printable(filePath), qUtf8Printable(file.errorString()));
+        } else if (!bytes) {
+            // Unreadable (or no regular file) but maybe whole: left where it is, and never written over.
+            qWarning("UserDefaults: cannot read %s: %s", qUtf8Printable(filePath),
+                qUtf8Printable(RegularFile::describe(bytes.error(), UserDefaultsFile::maximumFileSize)));
             readOnly = true;
             return;
         } else {
-            // By the open file's own size, checked above: reading asks for a buffer of the size it is given.
-            auto values = UserDefaultsFile::read(file.read(file.size()));
-            file.close();
+            auto values = UserDefaultsFile::read(*bytes);
             if (values) {
                 for (auto it = values->constBegin(); it != values->constEnd(); ++it) {
                     if (auto value = normalised(it.value()))

@@ -137,11 +137,22 @@ public:
     static void loadForCombineProjects(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist,
         LoadCompletion completion);
     // A project opening: the file is read and parsed off the main thread as well; one that does not read, is no
-    // object or has no text "name" completes with false. Never asks about the version.
+    // object or has no text "name" completes with false. Never asks about the version. A file written by a later
+    // save than `packageGeneration` (the package's, when given: that save never wrote its timeline) is rolled back
+    // to its kept copy, or, without a copy of that save, set aside as ".<name>.ahead" and not read.
     static void loadFileForProjectOpen(const QString& path, const std::shared_ptr<Playlist>& playlist,
-        LoadCompletion completion);
+        LoadCompletion completion, std::optional<qint64> packageGeneration = std::nullopt);
+    // The key of a project playlist file's save generation, and where its copy from the last complete save is kept.
+    static constexpr const char* generationKey = "fileVersion";
+    static QString keptCopyPath(const QString& path);
     // Playlist files read from outside are refused beyond this size.
     static constexpr qint64 maximumFileSize = 512LL * 1024 * 1024;
+    // A record with more items (groups and their children counted) or groups nested deeper is refused whole
+    // before any item is built: far above any real playlist, below what would exhaust memory or the stack.
+    static constexpr qsizetype maximumItemCount = 100'000;
+    static constexpr int maximumGroupDepth = 64;
+    // Why the record is beyond those limits; none when it is within them.
+    static std::optional<QString> countsBeyondLimits(const QJsonObject& record);
 
     // Waits until the items' builder of a running load has stopped (a close, after the clean-up stopped it).
     void waitForLoad() const;

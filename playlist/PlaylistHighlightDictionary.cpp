@@ -4,6 +4,7 @@
 #include "services/ColorExtensions.h"
 #include "services/ImageExtensions.h"
 #include "services/Logging.h"
+#include "services/PackageFiles.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "video/Angle.h"
@@ -376,11 +377,11 @@ std::shared_ptr<PlaylistHighlight> PlaylistHighlight::importImage(const QJsonObj
                     importPlace);
             }
         }
-        picture = loadPicture(file);
+        picture = PackageFiles::readPicture(file, standalonePackage);
     } else if (identity && !projectPackage.isEmpty()) {
         const QString folder = playlist ? QFileInfo(playlist->filename).fileName() : QString();
-        picture = loadPicture(
-            QDir(projectPackage).filePath("images/" + folder + "/" + itemUuidText(*identity) + ".png"));
+        picture = PackageFiles::readPicture(
+            QDir(projectPackage).filePath("images/" + folder + "/" + itemUuidText(*identity) + ".png"), projectPackage);
     } else if (const QJsonValue embedded = dictionary.value(QLatin1String("image")); embedded.isString()) {
         picture = imageFromBase64(embedded.toString());
     }

@@ -5,6 +5,7 @@
 #include "playlist/PlaylistTitleSlideStyle.h"
 #include "services/ImageExtensions.h"
 #include "services/Logging.h"
+#include "services/PackageFiles.h"
 #include "services/VariantExtensions.h"
 
 #include <QDir>
@@ -42,9 +43,11 @@ std::optional<QString> styleDigest(const std::shared_ptr<PlaylistTitleSlideLayou
 // Copies a digest-named picture; one already in the target stays as it is.
 std::optional<QImage> copyDigestPicture(const QString& sourceFolder, const QString& targetFolder, const QString& digest)
 {
-    const QImage picture(QDir(sourceFolder).filePath(digest + ".png"));
-    if (picture.isNull())
+    const auto read = PackageFiles::readPicture(
+        QDir(sourceFolder).filePath(digest + ".png"), QFileInfo(sourceFolder).absolutePath());
+    if (!read)
         return std::nullopt;
+    const QImage& picture = *read;
     const QString target = QDir(targetFolder).filePath(digest + ".png");
     if (!QFileInfo::exists(target))
         PlaylistPictureWrites::shared().writePNG(picture, target);
@@ -203,7 +206,7 @@ void PlaylistHighlight::copyStillFrames(const QString& source, const QString& ta
                        QFileInfo::exists(from)) {
                 const QUuid fresh = QUuid::createUuid();
                 const QString to = QDir(targetFolder).filePath(uuidFileText(fresh));
-                if (QFile::copy(from, to)) {
+                if (PackageFiles::copyFile(from, source, to)) {
                     copy->uuid = fresh;
                     copy->url = QUrl::fromLocalFile(to);
                 } else {

@@ -79,9 +79,5 @@ std::optional<PlaylistItemsRecord> PlaylistItemsRecord::read(const QByteArray& d
 
 bool PlaylistItemsRecord::isInsideImages(const QString& path, const QString& package)
 {
-    if (path.isEmpty() || package.isEmpty())
-        return false;
-    const QString images = canonicalPath(QDir(package).filePath(QStringLiteral("images")));
-    const QString file = canonicalPath(path);
-    return file.startsWith(images + QLatin1Char('/'));
+    return !package.isEmpty() && resolvesInside(path, QDir(package).filePath(QStringLiteral("images")));
 }

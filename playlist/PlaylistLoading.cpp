@@ -5,17 +5,22 @@
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
+#include "platform/RegularFile.h"
 #include "platform/UndoManager.h"
 #include "playlist/PlaylistHighlight.h"
 #include "services/Functions.h"
+#include "services/Logging.h"
 #include "services/SystemInformation.h"
 #include "services/VersionNumber.h"
 #include "video/MainVideo.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QThreadPool>
+
+#include <cstdio>
 
 namespace {
 
@@ -82,7 +87,52 @@ Playlist::ItemList buildEntries(const QJsonArray& list, double total, const std:
     return items;
 }
 
+// Adds the entries of `list` and of their groups to `items`; false once the item or depth limit is passed.
+bool countPlaylistEntries(const QJsonArray& list, int depth, qsizetype& items, bool& tooDeep)
+{
+    if (depth > Playlist::maximumGroupDepth) {
+        tooDeep = true;
+        return false;
+    }
+    for (const QJsonValueConstRef entry : list) {
+        if (++items > Playlist::maximumItemCount)
+            return false;
+        if (!entry.isObject())
+            continue;
+        const QJsonValue children = entry.toObject().value(QLatin1String("children"));
+        if (children.isArray() && !countPlaylistEntries(children.toArray(), depth + 1, items, tooDeep))
+            return false;
+    }
+    return true;
+}
+
+// A project's playlist file as a record: none when it does not read, is no object or has no text "name".
+std::optional<QJsonObject> readPlaylistRecordFile(const QString& path)
+{
+    const auto bytes = RegularFile::read(path, Playlist::maximumFileSize);
+    if (!bytes)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()
+        || !document.object().value(QLatin1String("name")).isString())
+        return std::nullopt;
+    return document.object();
+}
+
 } // namespace
+
+std::optional<QString> Playlist::countsBeyondLimits(const QJsonObject& record)
+{
+    const QJsonValue entries = record.value(QLatin1String("highlights"));
+    qsizetype items = 0;
+    bool tooDeep = false;
+    if (!entries.isArray() || countPlaylistEntries(entries.toArray(), 1, items, tooDeep))
+        return std::nullopt;
+    if (tooDeep)
+        return QStringLiteral("its groups are nested deeper than %1 levels").arg(maximumGroupDepth);
+    return QStringLiteral("it holds more than %1 items").arg(maximumItemCount);
+}
 
 void Playlist::loadForProjectOpen(
     const QJsonObject& record, const std::shared_ptr<Playlist>& playlist, LoadCompletion completion)
@@ -154,23 +204,44 @@ void Playlist::load(const QJsonObject& record, const std::shared_ptr<Playlist>& 
     startBuilding(playlist, checkTimes, std::move(completion), [record] { return std::optional<QJsonObject>(record); });
 }
 
+QString Playlist::keptCopyPath(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.absolutePath() + QStringLiteral("/.") + file.fileName() + QStringLiteral(".kept");
+}
+
 void Playlist::loadFileForProjectOpen(const QString& path, const std::shared_ptr<Playlist>& playlist,
-    LoadCompletion completion)
+    LoadCompletion completion, std::optional<qint64> packageGeneration)
 {
     if (!playlist)
         return;
     playlist->shouldSave = false;
     playlist->shouldCleanup = false;
-    startBuilding(playlist, false, std::move(completion), [path]() -> std::optional<QJsonObject> {
-        QFile file(path);
-        if (file.size() > maximumFileSize || !file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-        if (error.error != QJsonParseError::NoError || !document.isObject()
-            || !document.object().value(QLatin1String("name")).isString())
-            return std::nullopt;
-        return document.object();
+    startBuilding(playlist, false, std::move(completion), [path, packageGeneration]() -> std::optional<QJsonObject> {
+        auto record = readPlaylistRecordFile(path);
+        const auto generation = [](const QJsonObject& stored) {
+            return stored.value(QLatin1String(generationKey)).toInteger(0);
+        };
+        if (!record || !packageGeneration || generation(*record) <= *packageGeneration)
+            return record;
+        const QString kept = keptCopyPath(path);
+        const auto previous = readPlaylistRecordFile(kept);
+        const QString what = QStringLiteral("Playlist %1 of save %2 is newer than its package (save %3): ")
+                                 .arg(path)
+                                 .arg(generation(*record))
+                                 .arg(*packageGeneration);
+        if (previous && generation(*previous) <= *packageGeneration) {
+            if (std::rename(QFile::encodeName(kept).constData(), QFile::encodeName(path).constData()) != 0)
+                logInternal(QStringLiteral("Playlist"), what + QStringLiteral("its kept copy is read but stays aside"));
+            else
+                logInternal(QStringLiteral("Playlist"), what + QStringLiteral("rolled back to its kept copy"));
+            return previous;
+        }
+        const QFileInfo file(path);
+        const QString aside = file.absolutePath() + QStringLiteral("/.") + file.fileName() + QStringLiteral(".ahead");
+        std::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData());
+        logInternal(QStringLiteral("Playlist"), what + QStringLiteral("no copy of that save is kept; set aside"));
+        return std::nullopt;
     });
 }
 
@@ -192,7 +263,13 @@ void Playlist::startBuilding(const std::shared_ptr<Playlist>& playlist, bool che
                      completion = std::move(completion)]() mutable {
         ItemList items;
         bool interrupted = false;
-        const std::optional<QJsonObject> record = readRecord();
+        std::optional<QJsonObject> record = readRecord();
+        if (record) {
+            if (const auto beyond = countsBeyondLimits(*record)) {
+                logInternal(QStringLiteral("Playlist"), QStringLiteral("Playlist not read: ") + *beyond);
+                record.reset();
+            }
+        }
         const QJsonValue entries = record ? record->value(QLatin1String("highlights")) : QJsonValue();
         if (entries.isArray()) {
             const QJsonArray list = entries.toArray();

@@ -2,6 +2,7 @@
 
 #include "platform/DocumentError.h"
 #include "platform/PropertyList.h"
+#include "platform/RegularFile.h"
 #include "playlist/StoredAngleLayoutPreset.h"
 #include "services/SystemInformation.h"
 
@@ -32,10 +33,10 @@ Expected<PlaylistPackageSettings> PlaylistPackageSettings::fromData(const QByteA
 
 Expected<PlaylistPackageSettings> PlaylistPackageSettings::readFile(const QString& path)
 {
-    QFile file(path);
-    if (file.size() > maximumFileSize || !file.open(QIODevice::ReadOnly))
+    const auto bytes = RegularFile::read(path, maximumFileSize);
+    if (!bytes)
         return Error(DocumentFailure(DocumentError::ProjectCorrupt));
-    return fromData(file.readAll());
+    return fromData(*bytes);
 }
 
 QVariantMap PlaylistPackageSettings::forSave(QVariantMap settings, const std::vector<AngleLayoutPreset>& layouts)

@@ -2,6 +2,7 @@
 
 #include "services/DataExtensions.h"
 #include "services/ImageExtensions.h"
+#include "services/PackageFiles.h"
 
 #include "platform/Localized.h"
 
@@ -73,9 +74,10 @@ PlaylistTitleSlideData PlaylistTitleSlideData::fromDictionary(
         return data;
     const QString name = digest.toString();
     if (!titleSlidesFolder.isEmpty() && isPictureDigest(name)) {
-        const QImage loaded(QDir(titleSlidesFolder).filePath(name + ".png"));
-        if (!loaded.isNull()) {
-            data.image = loaded;
+        // The folder lies in its package, which the picture may not leave.
+        if (auto loaded = PackageFiles::readPicture(
+                QDir(titleSlidesFolder).filePath(name + ".png"), QFileInfo(titleSlidesFolder).absolutePath())) {
+            data.image = std::move(*loaded);
             return data;
         }
     }

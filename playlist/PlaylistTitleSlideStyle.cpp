@@ -5,6 +5,7 @@
 #include "playlist/PlaylistTitleSlideFontSize.h"
 #include "services/ColorExtensions.h"
 #include "services/ImageExtensions.h"
+#include "services/PackageFiles.h"
 #include "services/VariantExtensions.h"
 
 #include <QBuffer>
@@ -40,10 +41,9 @@ std::optional<QByteArray> pictureFile(const QString& folder, const QString& dige
 {
     if (folder.isEmpty() || !isPictureDigest(digest))
         return std::nullopt;
-    QFile file(QDir(folder).filePath(digest + ".png"));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > PlaylistTitleSlideStyle::maximumPictureBytes)
-        return std::nullopt;
-    return file.readAll();
+    // The folder lies in its package, which the picture may not leave.
+    return PackageFiles::readBytes(QDir(folder).filePath(digest + ".png"), QFileInfo(folder).absolutePath(),
+        PlaylistTitleSlideStyle::maximumPictureBytes);
 }
 
 std::optional<QImage> cachedPicture(const QByteArray& data, std::optional<QImage>& cache)

@@ -6,6 +6,7 @@
 #include "platform/DocumentError.h"
 #include "platform/PackageMoveWatcher.h"
 #include "platform/PropertyList.h"
+#include "platform/RegularFile.h"
 #include "platform/SerialQueue.h"
 #include "platform/UndoManager.h"
 #include "playlist/Playlist.h"
@@ -66,10 +67,10 @@ Expected<PlaylistDocument::ReadResult> PlaylistDocument::readPackageFiles(const 
         result.storedAngleLayouts = std::move(settings->storedAngleLayouts);
     }
 
-    QFile file(record.filePath());
-    if (record.size() > Playlist::maximumFileSize || !file.open(QIODevice::ReadOnly))
+    const auto read = RegularFile::read(record.filePath(), Playlist::maximumFileSize);
+    if (!read)
         return packageError(DocumentError::PlaylistFileNotFound);
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = *read;
     if (bytes.isEmpty())
         return packageError(DocumentError::PlaylistFileNotFound);
     QJsonParseError parseError;

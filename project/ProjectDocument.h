@@ -22,6 +22,7 @@
 #include "video/MainVideoHost.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QPointer>
 #include <QStringList>
 #include <QUuid>
@@ -29,6 +30,7 @@
 
 #include <atomic>
 #include <deque>
+#include <map>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -49,6 +51,7 @@ class MainVideo;
 class Angles;
 class PressClock;
 class ProjectAngles;
+struct ProjectPlaylistGenerations;
 class QKeyEvent;
 class QTimer;
 class QWidget;
@@ -562,8 +565,9 @@ private:
     void scheduleTimelineRefresh(bool pane, bool redraw);
     void fileLocationChanged(const QString& path);
     void cleanup();
-    // Package reading: every "Qorlplaylist" file of "playlists" loads into a playlist of its own.
-    void readPlaylists();
+    // Package reading: every "Qorlplaylist" file of "playlists" loads into a playlist of its own, as the package's
+    // save `generation` has it.
+    void readPlaylists(qint64 generation);
     void showPlaylist(bool ok, const std::shared_ptr<Playlist>& playlist);
     // Closing: queued saves are written, loads stopped, every playlist cleaned up once.
     void closePlaylists();
@@ -628,6 +632,10 @@ private:
     QVariantMap m_settings;
 
     PlaylistList m_playlists;
+    // Records of playlists changed since the last save, by file name: the next save writes them with its generation.
+    std::map<QString, QJsonObject> m_unsavedPlaylists;
+    // Shared with the write queue, which alone touches it (ProjectPackageWriter::PlaylistGenerations).
+    std::shared_ptr<ProjectPlaylistGenerations> m_playlistGenerations;
     // Read at opening and still loading, in the order of their files.
     PlaylistList m_openingPlaylists;
     // The stand-alone exports running, each kept until it has ended.

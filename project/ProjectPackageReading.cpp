@@ -29,6 +29,8 @@
 #include <QJsonArray>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 // Shown here, once: the error returned is marked as shown. A project read for external use shows nothing.
@@ -294,6 +296,7 @@ std::optional<Error> ProjectDocument::readCurrentTimeline(
     // A save cut short after its timeline left the settings one generation behind: the next save goes past both.
     const qint64 timelineGeneration
         = timeline->value(QLatin1String("file")).toArray().first().toObject().value(QLatin1String("fileVersion")).toInteger(0);
+    const qint64 generation = std::max(timelineGeneration, check.settingsGeneration);
     if (timelineGeneration > check.settingsGeneration) {
         logInternal(QStringLiteral("ProjectDocument"),
             QStringLiteral("the settings are older than the timeline (generation %1); the last save was cut short")
@@ -308,7 +311,7 @@ std::optional<Error> ProjectDocument::readCurrentTimeline(
                 document->finishFirstTimelineLoad(loaded);
         },
         *timeline);
-    readPlaylists();
+    readPlaylists(generation);
     // Saving stays off until the first timeline has loaded: a save before would write a timeline that is
     // still being read.
     refreshTimeline(false);

@@ -65,8 +65,10 @@ void ProjectDocument::saveDocument(SaveCompletion completion)
         [document = QPointer<ProjectDocument>(this), completion = std::move(completion)](
             const std::optional<Error>& error) {
             if (error) {
-                Functions::runModalAlert(
-                    error->localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::critical);
+                // The writer has told the analyst already; anything else failing says so here, once.
+                if (!error->wasShown())
+                    Functions::runModalAlert(
+                        error->localizedDescription(), { localized("Ok", "default ok button") }, AlertStyle::critical);
             } else {
                 // The file rides along: observers compare it without reaching into the sender.
                 NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::documentDidSave),
@@ -150,18 +152,29 @@ void ProjectDocument::takeSnapshotAndWrite(
     if (!m_snapshotCache)
         m_snapshotCache = std::make_unique<TimelineSnapshotCache>();
     auto snapshot = std::make_shared<TimelineJsonSnapshot>(m_snapshotCache->take(*m_timeline));
-    snapshot->fileRecord.insert(QStringLiteral("fileVersion"), contents.settings.value(QStringLiteral("fileVersion")).toLongLong());
+    contents.generation = contents.settings.value(QStringLiteral("fileVersion")).toLongLong();
+    snapshot->fileRecord.insert(QStringLiteral("fileVersion"), contents.generation);
+    // The playlists changed since the last save go with this one (a copy made elsewhere takes them along, and they
+    // stay due for the package itself).
+    if (!m_playlistGenerations)
+        m_playlistGenerations = std::make_shared<ProjectPlaylistGenerations>();
+    contents.playlistGenerations = m_playlistGenerations;
+    contents.playlists.assign(m_unsavedPlaylists.begin(), m_unsavedPlaylists.end());
+    if (operation != SaveOperation::saveTo)
+        m_unsavedPlaylists.clear();
     contents.encodeTimeline = [snapshot] { return TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*snapshot)); };
     const quint64 token = changeCountToken();
 
     m_writeQueue->async([document = QPointer<ProjectDocument>(this), contents = std::move(contents), source,
                             destination, inPlace, operation, token, completion] {
-        const std::optional<Error> error = inPlace ? ProjectPackageWriter::writeInPlace(destination, contents)
-                                                   : ProjectPackageWriter::writeCopy(source, destination, contents);
-        runOnMain([document, error, source, destination, operation, token, completion] {
+        const std::optional<Error> written = inPlace ? ProjectPackageWriter::writeInPlace(destination, contents)
+                                                     : ProjectPackageWriter::writeCopy(source, destination, contents);
+        runOnMain([document, error = written, source, destination, operation, token, completion]() mutable {
             if (document) {
                 if (error) {
+                    // One alert per failed save: its callers hear that it was shown.
                     document->reportFailedWrite(*error);
+                    error->markShown();
                 } else if (operation != SaveOperation::saveTo) {
                     if (operation == SaveOperation::saveAs || document->fileUrl().isEmpty()) {
                         document->setFileUrl(destination);

@@ -3,15 +3,18 @@
 #include "platform/CanonicalPath.h"
 #include "platform/Localized.h"
 #include "platform/PropertyList.h"
+#include "playlist/Playlist.h"
 #include "services/Logging.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QSaveFile>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -76,6 +79,47 @@ std::optional<Error> copyTree(const QString& source, const QString& target)
     return std::nullopt;
 }
 
+// `path` as it is now, under `kept`: a hard link where the file system has them, else a copy; replaced whole.
+std::optional<Error> keepPlaylistCopy(const QString& path, const QString& kept)
+{
+    const QString building = kept + QStringLiteral(".new");
+    QFile::remove(building);
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(building);
+    if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(path, building))
+        return writeFailure(kept, systemReason());
+    if (::rename(to.constData(), QFile::encodeName(kept).constData()) != 0) {
+        const Error error = writeFailure(kept, systemReason());
+        QFile::remove(building);
+        return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<Error> writePlaylists(const QString& packagePath, const ProjectPackageWriter::Contents& contents)
+{
+    if (contents.playlists.empty() || !contents.playlistGenerations)
+        return std::nullopt;
+    auto& generations = *contents.playlistGenerations;
+    const QString folder = packagePath + QStringLiteral("/playlists");
+    for (const auto& [name, record] : contents.playlists) {
+        const QString path = folder + '/' + name;
+        // The kept copy is the file as a committed save left it: while the file holds a save not yet committed (one
+        // whose timeline failed), the copy from before stays.
+        if (QFileInfo(path).isFile() && generations.written.value(name, 0) <= generations.committed) {
+            if (auto error = keepPlaylistCopy(path, Playlist::keptCopyPath(path)))
+                return error;
+        }
+        QJsonObject stamped = record;
+        stamped.insert(QLatin1String(Playlist::generationKey), contents.generation);
+        if (auto error = ProjectPackageWriter::writeFileAtomically(
+                path, QJsonDocument(stamped).toJson(QJsonDocument::Compact)))
+            return error;
+        generations.written.insert(name, contents.generation);
+    }
+    return std::nullopt;
+}
+
 std::optional<Error> writeContents(const QString& packagePath, const ProjectPackageWriter::Contents& contents)
 {
     // Encode both before touching the disk, so that an encoding failure changes nothing.
@@ -86,10 +130,14 @@ std::optional<Error> writeContents(const QString& packagePath, const ProjectPack
     if (timelineData.isEmpty())
         return writeFailure(contents.timelineFileName,
             localized("the timeline could not be encoded.", "reason a timeline file could not be written"));
+    if (auto error = writePlaylists(packagePath, contents))
+        return error;
     // The timeline first and the settings last: both carry the save's generation, so a save cut short between
     // the two leaves a timeline one generation ahead, which the reader takes as the package's generation.
     if (auto error = ProjectPackageWriter::writeFileAtomically(packagePath + '/' + contents.timelineFileName, timelineData))
         return error;
+    if (contents.playlistGenerations)
+        contents.playlistGenerations->committed = std::max(contents.playlistGenerations->committed, contents.generation);
     return ProjectPackageWriter::writeFileAtomically(packagePath + '/' + settingsFileName, *settingsData);
 }
 

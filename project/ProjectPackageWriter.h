@@ -3,12 +3,25 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
+
+// What the saves of one project know of its playlist files, kept from save to save and touched only on the
+// project's write queue: the last generation whose timeline was written (the package's) and the generation each
+// playlist file written since carries.
+struct ProjectPlaylistGenerations {
+    qint64 committed = 0;
+    QHash<QString, qint64> written;
+};
 
 // Writes project packages to disk. Everything here runs on any thread and touches no document: the document
 // takes its snapshot on the main thread (ProjectPackageContents) and hands it over.
@@ -22,13 +35,21 @@ public:
         QVariantMap settings; // becomes "project.plist" (XML property list)
         QString timelineFileName; // "<name>.json", already made safe
         std::function<QByteArray()> encodeTimeline; // run on the writing thread
+        // The save's generation ("fileVersion"), which the timeline, the settings and every playlist written carry.
+        qint64 generation = 0;
+        // Playlist files changed since the last save (name inside "playlists", record), written before the timeline.
+        std::vector<std::pair<QString, QJsonObject>> playlists;
+        std::shared_ptr<ProjectPlaylistGenerations> playlistGenerations;
     };
 
     // The package folders that every package has.
     static const QStringList& packageFolders();
 
     // Updates the package at `packagePath` in place, creating it (with its folders) when missing: only
-    // "project.plist" and the timeline file change; other timelines, folders and foreign entries stay.
+    // "project.plist", the timeline file and the playlists given change; other timelines, folders and foreign
+    // entries stay. The playlists go first, then the timeline (which commits the save), then the settings: before a
+    // playlist file of a committed generation is replaced it is kept beside (Playlist::keptCopyPath), so that a
+    // save cut short after its playlists can be rolled back to one consistent save when the package is read.
     static std::optional<Error> writeInPlace(const QString& packagePath, const Contents& contents);
 
     // Writes a complete package at `targetPath`: the entries of `sourcePackage` (empty for none; videos,

@@ -5,7 +5,9 @@
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
+#include "platform/RegularFile.h"
 #include "platform/SerialQueue.h"
+#include "project/ProjectPackageWriter.h"
 #include "project/ProjectWindows.h"
 #include "project/ToolPane.h"
 #include "playlist/Playlist.h"
@@ -41,23 +43,24 @@ QString newPlaylistFileName()
         + QStringLiteral(".") + QLatin1String(ProjectDocument::playlistExtension);
 }
 
-bool writePlaylistFile(const QString& path, const QByteArray& data, QString* error = nullptr)
+bool writePlaylistFile(const QString& path, const QByteArray& data)
 {
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-    if (!written && error)
-        *error = file.errorString();
-    return written;
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
 // The whole file as JSON, bounded by the size the project takes; none when it does not read or parse.
 std::optional<QJsonDocument> readPlaylistJson(const QString& path)
 {
-    QFile file(path);
-    if (file.size() > Playlist::maximumFileSize || !file.open(QIODevice::ReadOnly))
+    const auto bytes = RegularFile::read(path, Playlist::maximumFileSize);
+    if (!bytes) {
+        logInternal(playlistFilesCategory,
+            QStringLiteral("Playlist file %1 not read: %2")
+                .arg(path, RegularFile::describe(bytes.error(), Playlist::maximumFileSize)));
         return std::nullopt;
+    }
     QJsonParseError error;
-    QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError)
         return std::nullopt;
     return document;
@@ -136,37 +139,30 @@ void ProjectDocument::savePlaylist(const std::shared_ptr<Playlist>& playlist)
 {
     if (!playlist || fileUrl().isEmpty() || !shouldSave())
         return;
-    const QString folder = packageEntryPath(QString::fromLatin1(playlistsFolderName));
     const QString name = QFileInfo(playlist->filename).fileName(); // a plain name inside "playlists"
-    // A missing file is made again by the write below. Made here on the main thread, it would race with a
-    // write of the same file still queued, which could land in between and make this save fail.
-    if (name.isEmpty() || (!QFileInfo::exists(folder) && !QDir().mkpath(folder))) {
+    if (name.isEmpty()) {
         showPlaylistAlert(localized("Error saving the playlist!", "save playlist"), AlertStyle::critical);
         return;
     }
-    // Serialised now, so the file holds the playlist as it is; written in order with the package's other writes.
-    const QByteArray data = QJsonDocument(playlist->jsonRecord(false)).toJson(QJsonDocument::Compact);
-    const QString path = QDir(folder).filePath(name);
-    m_writeQueue->async([path, data] {
-        QString error;
-        if (writePlaylistFile(path, data, &error))
-            return;
-        logInternal(playlistFilesCategory, QStringLiteral("Error saving the playlist ") + path + QStringLiteral(": ") + error);
-        runOnMain([] {
-            showPlaylistAlert(
-                localized("Error saving the playlist, while writing the json data.", "save playlist"), AlertStyle::critical);
-        });
-    });
+    // Taken now, so the file holds the playlist as it is. It is written by the package's next save, with that
+    // save's generation and before its timeline: a package read after a crash is one save, its playlists included.
+    m_unsavedPlaylists[name] = playlist->jsonRecord(false);
+    if (m_pendingSnapshots.empty())
+        saveDocument();
 }
 
 std::vector<std::pair<QString, QString>> ProjectDocument::trashPlaylistFiles(const Playlist& playlist)
 {
     std::vector<std::pair<QString, QString>> trashed;
     const QString name = QFileInfo(playlist.filename).fileName();
+    // A record not saved yet would bring the file back.
+    m_unsavedPlaylists.erase(name);
     if (fileUrl().isEmpty() || name.isEmpty())
         return trashed;
     // Written saves of it land first, so none recreates the file afterwards.
     waitForPendingWrites();
+    const QString playlists = packageEntryPath(QString::fromLatin1(playlistsFolderName));
+    QFile::remove(Playlist::keptCopyPath(QDir(playlists).filePath(name)));
     for (const char* entry : { playlistsFolderName, imagesFolderName }) {
         const QString folder = packageEntryPath(QString::fromLatin1(entry));
         const QString path = QDir(folder).filePath(name);
@@ -233,8 +229,11 @@ void ProjectDocument::importPlaylistMenu()
         });
 }
 
-void ProjectDocument::readPlaylists()
+void ProjectDocument::readPlaylists(qint64 generation)
 {
+    if (!m_playlistGenerations)
+        m_playlistGenerations = std::make_shared<ProjectPlaylistGenerations>();
+    m_playlistGenerations->committed = generation;
     const QString folder = packageEntryPath(QString::fromLatin1(playlistsFolderName));
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
@@ -247,10 +246,12 @@ void ProjectDocument::readPlaylists()
         m_openingPlaylists.push_back(playlist);
         m_playlistFileOrder << file.fileName();
         Playlist::loadFileForProjectOpen(
-            file.absoluteFilePath(), playlist, [document = QPointer<ProjectDocument>(this), playlist](bool ok) {
+            file.absoluteFilePath(), playlist,
+            [document = QPointer<ProjectDocument>(this), playlist](bool ok) {
                 if (document)
                     document->showPlaylist(ok, playlist);
-            });
+            },
+            generation);
     }
 }
 
@@ -284,6 +285,9 @@ void ProjectDocument::closePlaylists()
 {
     for (const auto& playlist : m_playlists)
         playlist->saveIfQueued();
+    // A record that a save passed over (the timeline was importing) is written now.
+    if (!m_unsavedPlaylists.empty() && m_pendingSnapshots.empty())
+        saveDocument();
     const PlaylistList loading = m_openingPlaylists;
     for (const auto& playlist : loading) {
         playlist->cleanupImages();
@@ -339,9 +343,8 @@ void ProjectDocument::trashUnusedStillFrames()
     QByteArray named;
     const auto readAll = [&](const QFileInfoList& files) {
         for (const QFileInfo& file : files) {
-            QFile in(file.absoluteFilePath());
-            if (file.size() <= Playlist::maximumFileSize && in.open(QIODevice::ReadOnly))
-                named += in.readAll();
+            if (const auto bytes = RegularFile::read(file.absoluteFilePath(), Playlist::maximumFileSize))
+                named += *bytes;
         }
     };
     readAll(QDir(fileUrl()).entryInfoList({ QStringLiteral("*.json") }, QDir::Files));

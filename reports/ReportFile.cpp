@@ -2,6 +2,7 @@
 
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
+#include "platform/RegularFile.h"
 #include "services/AES.h"
 #include "services/DocumentCipherKeys.h"
 
@@ -39,17 +40,21 @@ Expected<ReportFile::Contents> ReportFile::parse(const QByteArray& data)
 
 Expected<QByteArray> ReportFile::readBytes(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    auto read = RegularFile::read(path, maximumFileSize);
+    if (read)
+        return std::move(*read);
+    switch (read.error().kind) {
+    case RegularFile::Failure::Kind::missing:
         return Error(DocumentFailure(DocumentError::FileDoesNotExists));
-    if (!file.open(QIODevice::ReadOnly))
-        return Error(localized(
-            "The report “%@” could not be read: %@", "report file", QFileInfo(path).fileName(), file.errorString()));
-    if (file.size() > maximumFileSize)
+    case RegularFile::Failure::Kind::tooLarge:
         return Error(localized("The report is larger than %@ MB and is not read.", "report file",
             QString::number(maximumFileSize / (1024 * 1024))));
-    // By the file's own size: reading asks for a buffer of the size it is given.
-    return file.read(file.size());
+    case RegularFile::Failure::Kind::notRegular:
+    case RegularFile::Failure::Kind::unreadable:
+        break;
+    }
+    return Error(localized("The report “%@” could not be read: %@", "report file", QFileInfo(path).fileName(),
+        RegularFile::describe(read.error(), maximumFileSize)));
 }
 
 Expected<QByteArray> ReportFile::readOnlyData(const QByteArray& jsonData)

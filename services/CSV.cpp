@@ -2,6 +2,7 @@
 
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
+#include "platform/RegularFile.h"
 #include "services/Functions.h"
 
 #include <QFile>
@@ -304,20 +305,13 @@ CSV CSV::fromBytes(const QByteArray& bytes, const Dialect& dialect)
 
 CSV CSV::read(const QString& path)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > maximumFileSize) {
+    const auto bytes = RegularFile::read(path, maximumFileSize);
+    if (!bytes) {
         CSV csv;
         csv.error = CSVError::UnableToRead;
         return csv;
     }
-    // Read one byte past the limit, so that a file that grew meanwhile is still refused.
-    const QByteArray bytes = file.read(maximumFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        CSV csv;
-        csv.error = CSVError::UnableToRead;
-        return csv;
-    }
-    return fromBytes(bytes);
+    return fromBytes(*bytes);
 }
 
 QString CSV::valueText(const QVariant& value)

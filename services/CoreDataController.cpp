@@ -8,6 +8,7 @@
 #include "services/CaptureDeviceNames.h"
 #include "services/CaptureDeviceOffsets.h"
 #include "services/CapturePreset.h"
+#include "services/DatabaseJsonColumns.h"
 #include "services/Logging.h"
 #include "services/PlaylistTitleSlide.h"
 #include "services/PlaylistTitleSlideConfiguration.h"
@@ -271,35 +272,13 @@ std::optional<QColor> asColor(const SqlValue& value)
     return QColor(
         int((number >> 24) & 0xFF), int((number >> 16) & 0xFF), int((number >> 8) & 0xFF), int(number & 0xFF));
 }
-std::optional<QJsonObject> asObject(const SqlValue& value)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(asBytes(value));
-    if (!document.isObject())
-        return std::nullopt;
-    return document.object();
-}
 std::optional<QRectF> asRect(const SqlValue& value)
 {
-    const auto object = asObject(value);
-    if (!object)
-        return std::nullopt;
-    return QRectF((*object)["x"].toDouble(), (*object)["y"].toDouble(), (*object)["width"].toDouble(),
-        (*object)["height"].toDouble());
+    return DatabaseJsonColumns::rect(asBytes(value));
 }
 std::optional<HotKey> asHotkey(const SqlValue& value)
 {
-    const auto object = asObject(value);
-    if (!object)
-        return std::nullopt;
-    std::optional<QString> stringValue;
-    if ((*object)["stringValue"].isString())
-        stringValue = (*object)["stringValue"].toString();
-    std::optional<quint16> keyCode;
-    if (const int code = (*object)["keyCode"].toInt(-1); code >= 0 && code <= 0xFFFF)
-        keyCode = quint16(code);
-    const double flags = (*object)["modifierFlags"].toDouble();
-    // The flags as they were stored: the keypad rule was applied when the key was made.
-    return HotKey::recorded(stringValue, keyCode, flags > 0 ? quint64(flags) : 0);
+    return DatabaseJsonColumns::hotKey(asBytes(value));
 }
 
 // A predicate's value in the stored form of its attribute.

@@ -4,6 +4,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/ModalResponse.h"
+#include "platform/PrivateFiles.h"
 #include "services/Logging.h"
 
 #include <QDir>
@@ -106,6 +107,8 @@ void Functions::clean(std::function<void()> callback)
         if (caches.isEmpty())
             caches = QDir::tempPath();
         removeScratchFolder(joined(caches, QStringLiteral("com.Quorlane.CacheItems")));
+        if (const QString scratch = PrivateFiles::scratchRoot(); !scratch.isEmpty())
+            removeScratchFolder(scratch);
         if (callback)
             callback();
     });

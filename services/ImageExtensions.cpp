@@ -1,5 +1,6 @@
 #include "services/ImageExtensions.h"
 
+#include "platform/RegularFile.h"
 #include "services/Bundle.h"
 #include "services/LocalizedString.h"
 #include "services/Logging.h"
@@ -117,7 +118,13 @@ std::optional<QImage> imageFromBase64(const QString& text)
     auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
-    QBuffer buffer(&*decoded);
+    return imageFromData(*decoded);
+}
+
+std::optional<QImage> imageFromData(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly))
         return std::nullopt;
     // The text comes from files: its header is checked before anything is decoded, and the decoder may not
@@ -271,29 +278,23 @@ std::optional<QList<QImage>> readImage(const QMimeData* mimeData)
     if (!mimeData)
         return std::nullopt;
     QList<QImage> images;
-    const auto fromData = [](const QByteArray& data) {
-        QBuffer buffer;
-        buffer.setData(data);
-        QImageReader reader(&buffer);
-        return reader.read();
-    };
     // The image data counts as one item, each URL as one more.
     for (const char* format : { "image/png", "image/tiff" }) {
         if (!mimeData->hasFormat(QLatin1String(format)))
             continue;
-        const QImage image = fromData(mimeData->data(QLatin1String(format)));
-        if (!image.isNull()) {
-            images.append(image);
+        if (auto image = imageFromData(mimeData->data(QLatin1String(format)))) {
+            images.append(std::move(*image));
             break;
         }
     }
     for (const QUrl& url : mimeData->urls()) {
         if (!url.isLocalFile())
             continue;
-        QImageReader reader(url.toLocalFile());
-        const QImage image = reader.read();
-        if (!image.isNull())
-            images.append(image);
+        const auto bytes = RegularFile::read(url.toLocalFile(), maximumEncodedImageBytes);
+        if (!bytes)
+            continue;
+        if (auto image = imageFromData(*bytes))
+            images.append(std::move(*image));
     }
     if (images.isEmpty())
         return std::nullopt;

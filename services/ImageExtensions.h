@@ -28,7 +28,11 @@ bool writeJPEG2000(const QImage& image, const QString& path);
 // would take more than maximumDecodedImageMiB.
 inline constexpr int maximumDecodedImageSide = 16384;
 inline constexpr int maximumDecodedImageMiB = 64;
+// Picture files (a package's, a dropped one) are read only up to this size.
+inline constexpr qint64 maximumEncodedImageBytes = 64LL * 1024 * 1024;
 std::optional<QImage> imageFromBase64(const QString& text);
+// The same bounds for encoded data (a file's bytes, a pasteboard's PNG or TIFF).
+std::optional<QImage> imageFromData(const QByteArray& data);
 
 // The bundled symbol "<name>.svg" drawn into a square of `pixels`; an empty picture when there is none.
 QImage bundledSymbolImage(const QString& name, int pixels);

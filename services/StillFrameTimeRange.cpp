@@ -1,5 +1,7 @@
 #include "services/StillFrameTimeRange.h"
 
+#include "services/PackageFiles.h"
+
 #include <QDir>
 
 StillFrameTimeRange::StillFrameTimeRange(
@@ -42,10 +44,12 @@ std::optional<QImage> StillFrameTimeRange::image() const
 {
     const std::lock_guard lock(m_imageLock);
     if (!m_image) {
-        QImage picture;
+        // "<package>/stillFrames/<uuid>": a link out of the package is not followed.
+        // emplace: assigning an empty inner optional would empty the outer one.
         if (url.isLocalFile())
-            picture.load(url.toLocalFile());
-        m_image = picture.isNull() ? std::nullopt : std::optional<QImage>(picture);
+            m_image.emplace(PackageFiles::readPicture(url.toLocalFile(), PackageFiles::packageOfEntry(url.toLocalFile())));
+        else
+            m_image.emplace(std::nullopt);
     }
     return *m_image;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
+#include "platform/RegularFile.h"
 #include "platform/ThreadPoolWork.h"
 #include "platform/UndoManager.h"
 #include "services/ColorExtensions.h"
@@ -814,23 +815,97 @@ Expected<QJsonObject> TimelineJsonFile::parse(const QByteArray& text)
         return Error(localized("The timeline file is no valid JSON: %@", "timeline file error", error.errorString()));
     if (!parsed.isObject())
         return Error(localized("The timeline file holds no timeline.", "timeline file error"));
-    return parsed.object();
+    QJsonObject document = parsed.object();
+    if (auto error = checkCounts(document))
+        return *error;
+    return document;
+}
+
+std::optional<Error> TimelineJsonFile::checkCounts(const QJsonObject& document)
+{
+    const auto beyond = [](const char* what, qsizetype limit) {
+        return Error(localized("The timeline file is not read: it holds more than %@ %@.", "timeline file error",
+            QLocale().toString(static_cast<qlonglong>(limit)), localized(what, "counted in a timeline file")));
+    };
+    const auto arrayValue = [](const QJsonObject& object, const char* name) {
+        const QJsonValue value = object.value(QLatin1String(name));
+        return value.isArray() ? value.toArray() : QJsonArray();
+    };
+    qsizetype highlights = 0;
+    qsizetype events = 0;
+    qsizetype drawingObjects = 0;
+    qsizetype keyframes = 0;
+    const QJsonArray rows = arrayValue(document, "rows");
+    if (rows.size() > maximumRowCount)
+        return beyond("rows", maximumRowCount);
+    if (arrayValue(document, "globalMarkers").size() > maximumGlobalMarkerCount)
+        return beyond("global markers", maximumGlobalMarkerCount);
+    // One drawing's objects, each an array of keyframes; what the reader skips is counted all the same.
+    const auto countDrawing = [&](const QJsonValue& drawing, qsizetype& objectsOfHighlight) -> std::optional<Error> {
+        if (!drawing.isArray())
+            return std::nullopt;
+        for (const QJsonValueConstRef object : drawing.toArray()) {
+            ++objectsOfHighlight;
+            if (++drawingObjects > maximumDrawingObjectCount)
+                return beyond("drawing objects", maximumDrawingObjectCount);
+            if (objectsOfHighlight > maximumDrawingObjectsPerHighlight)
+                return beyond("drawing objects in a highlight", maximumDrawingObjectsPerHighlight);
+            const qsizetype frames = object.isArray() ? object.toArray().size() : 0;
+            if (frames > maximumKeyframesPerDrawingObject)
+                return beyond("keyframes in a drawing object", maximumKeyframesPerDrawingObject);
+            if ((keyframes += frames) > maximumKeyframeCount)
+                return beyond("keyframes", maximumKeyframeCount);
+        }
+        return std::nullopt;
+    };
+    for (const QJsonValueConstRef row : rows) {
+        const QJsonArray list = row.isObject() ? arrayValue(row.toObject(), "highlights") : QJsonArray();
+        if (list.size() > maximumHighlightsPerRow)
+            return beyond("highlights in a row", maximumHighlightsPerRow);
+        if ((highlights += list.size()) > maximumHighlightCount)
+            return beyond("highlights", maximumHighlightCount);
+        for (const QJsonValueConstRef value : list) {
+            if (!value.isObject())
+                continue;
+            const QJsonObject highlight = value.toObject();
+            const qsizetype eventCount = arrayValue(highlight, "events").size();
+            if (eventCount > maximumEventsPerHighlight)
+                return beyond("events in a highlight", maximumEventsPerHighlight);
+            if ((events += eventCount) > maximumEventCount)
+                return beyond("events", maximumEventCount);
+            qsizetype objectsOfHighlight = 0;
+            const QJsonValue drawings = highlight.value(QLatin1String("animatedDrawingInAngle"));
+            if (drawings.isObject()) {
+                const QJsonObject map = drawings.toObject();
+                for (auto entry = map.begin(); entry != map.end(); ++entry) {
+                    if (auto error = countDrawing(entry.value(), objectsOfHighlight))
+                        return error;
+                }
+            } else if (auto error = countDrawing(highlight.value(QLatin1String("animatedDrawing")), objectsOfHighlight)) {
+                // The older single drawing, which the writer repeats beside the map, counts only without the map.
+                return error;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 Expected<QJsonObject> TimelineJsonFile::readFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return Error(localized("The timeline file %@ does not exist.", "timeline file error", info.fileName()));
-    if (info.size() > maximumFileSize)
-        return Error(localized("The timeline file %@ is too large.", "timeline file error", info.fileName()));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Error(localized("The timeline file %@ cannot be read.", "timeline file error", info.fileName()));
-    // The size of the open file, checked again: reading asks for a buffer of the size it is given.
-    if (file.size() > maximumFileSize)
-        return Error(localized("The timeline file %@ is too large.", "timeline file error", info.fileName()));
-    return parse(file.read(file.size()));
+    const QString name = QFileInfo(path).fileName();
+    const auto bytes = RegularFile::read(path, maximumFileSize);
+    if (bytes)
+        return parse(*bytes);
+    switch (bytes.error().kind) {
+    case RegularFile::Failure::Kind::missing:
+    case RegularFile::Failure::Kind::notRegular:
+        return Error(localized("The timeline file %@ does not exist.", "timeline file error", name));
+    case RegularFile::Failure::Kind::tooLarge:
+        return Error(localized("The timeline file %@ is too large.", "timeline file error", name));
+    case RegularFile::Failure::Kind::unreadable:
+        break;
+    }
+    return Error(localized("The timeline file %@ cannot be read.", "timeline file error", name));
 }
 
 // ---------------------------------------------------------------- merging

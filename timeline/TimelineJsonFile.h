@@ -83,6 +83,19 @@ class TimelineJsonFile {
 public:
     // Files larger than this are refused unread.
     static constexpr std::int64_t maximumFileSize = 512LL * 1024 * 1024;
+    // Counts far above any real match: a file within the size limit could still ask for memory without bound (a
+    // highlight of a million drawing objects), so a document beyond one of them is refused whole by `parse`,
+    // before anything of it is built. The per-file totals bound what the per-entry limits let multiply.
+    static constexpr qsizetype maximumRowCount = 10'000;
+    static constexpr qsizetype maximumHighlightsPerRow = 500'000;
+    static constexpr qsizetype maximumHighlightCount = 1'000'000;
+    static constexpr qsizetype maximumEventsPerHighlight = 1'000;
+    static constexpr qsizetype maximumEventCount = 2'000'000;
+    static constexpr qsizetype maximumDrawingObjectsPerHighlight = 1'000;
+    static constexpr qsizetype maximumDrawingObjectCount = 50'000;
+    static constexpr qsizetype maximumKeyframesPerDrawingObject = 10'000;
+    static constexpr qsizetype maximumKeyframeCount = 500'000;
+    static constexpr qsizetype maximumGlobalMarkerCount = 100'000;
 
     // --- writing (the snapshot on the main thread; the rest on any thread)
 
@@ -104,8 +117,11 @@ public:
 
     // --- reading bytes
 
-    // The top-level object of the text; an error for text that is not JSON or whose top level is no object.
+    // The top-level object of the text; an error for text that is not JSON, whose top level is no object or that
+    // holds more than the counts above allow.
     static Expected<QJsonObject> parse(const QByteArray& text);
+    // The error of a document beyond one of the counts above; none when it is within all of them.
+    static std::optional<Error> checkCounts(const QJsonObject& document);
     // Reads and parses a timeline file; an error when it is missing, unreadable, too large or malformed.
     static Expected<QJsonObject> readFile(const QString& path);
 

@@ -4,6 +4,7 @@
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedDictionary.h"
 #include "platform/KeyedUnarchiver.h"
+#include "platform/RegularFile.h"
 #include "services/ColorExtensions.h"
 #include "services/Logging.h"
 #include "services/VariantExtensions.h"
@@ -189,12 +190,10 @@ std::shared_ptr<AngleVideoFieldColor> AngleVideoFieldColor::load(const QString& 
             QStringLiteral("load(url:)"));
         return nullptr;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    if (file.size() > KeyedUnarchiver::maximumArchiveSize)
-        return fail(QStringLiteral("The file is too large."));
-    const QByteArray data = file.readAll();
+    const auto read = RegularFile::read(path, KeyedUnarchiver::maximumArchiveSize);
+    if (!read)
+        return fail(RegularFile::describe(read.error(), KeyedUnarchiver::maximumArchiveSize));
+    const QByteArray& data = *read;
     const KeyedUnarchiver::ClassNames allowed { QString::fromLatin1(archivedClassName), QStringLiteral("NSDictionary"),
         QStringLiteral("NSArray"), QStringLiteral("NSColor") };
     auto record = KeyedUnarchiver::unarchivedObjectOfClass<AngleVideoFieldColor>(data, allowed);

@@ -1,5 +1,6 @@
 #include "platform/DocumentController.h"
 #include "platform/Document.h"
+#include "platform/PrivateFiles.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "tests/common/TestSupport.h"
@@ -7,12 +8,18 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +41,7 @@ class NoteDocument : public Document {
 public:
     QString text;
     bool failWrites = false;
+    bool dieWhileWriting = false;
     bool refuseClose = false;
     int windowsShown = 0;
 
@@ -61,6 +69,10 @@ public:
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return Error(out.errorString());
         out.write(text.left(3).toUtf8()); // a write that breaks off half-way
+        if (dieWhileWriting) {
+            out.flush();
+            ::_exit(0); // the process killed in the middle of the save
+        }
         if (failWrites)
             return Error("The disk is full.");
         out.write(text.mid(3).toUtf8());
@@ -373,6 +385,71 @@ TEST_F(DocumentControllerTest, savingWritesAtomicallyAndAFailedWriteChangesNothi
     ASSERT_TRUE(error);
     EXPECT_EQ(
         error->localizedDescription(), "The document “Untitled” could not be saved because it has no location yet.");
+}
+
+// Saves killed before their rename leave their temporaries; the next save of the file removes them (and only
+// them: a file of another pattern beside it stays).
+TEST_F(DocumentControllerTest, aSaveRemovesTheTemporariesOfKilledSaves)
+{
+    const QString path = makeNote("board.note", "first half");
+    const auto document = open(path).document;
+    document->setText("second half");
+    for (int kill = 0; kill < 3; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            document->dieWhileWriting = true;
+            document->save({});
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child died in its save";
+    }
+    // Each killed save removed the temporary of the one before it; the last one's stays.
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden).size(), 2) << "the last killed save left its temporary";
+    writeText(folder.filePath(".board.note.notes"), "not ours");
+
+    std::optional<Error> error = Error("not called");
+    document->save([&](const std::optional<Error>& e) { error = e; });
+    EXPECT_FALSE(error);
+    EXPECT_EQ(readText(path), "second half");
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), (QStringList { ".board.note.notes", "board.note" }));
+}
+
+// A duplicate is read from a private copy: a fresh folder of mode 0700 in the user's cache, never under a name in
+// the shared temporary folder that another user could make first. A link out of the package is left out.
+TEST_F(DocumentControllerTest, aDuplicateIsCopiedIntoAPrivateFolder)
+{
+    const QString package = folder.filePath("Match.notepkg");
+    ASSERT_TRUE(QDir().mkpath(package + "/media"));
+    writeText(package + "/content.txt", "kick-off");
+    QTemporaryDir outside;
+    writeText(outside.filePath("secret.txt"), "not in the package");
+    ASSERT_TRUE(QFile::link(outside.filePath("secret.txt"), package + "/media/secret.txt"));
+    ASSERT_TRUE(QFile::link(package + "/content.txt", package + "/media/inside.txt"));
+
+    const auto scratchFolders = [] {
+        const QStringList names = QDir(PrivateFiles::scratchRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return QSet<QString>(names.begin(), names.end());
+    };
+    const QSet<QString> before = scratchFolders();
+    auto duplicated = controller.duplicateDocument(package, "Match");
+    ASSERT_TRUE(duplicated) << duplicated.error().what();
+    const QStringList scratch = (scratchFolders() - before).values();
+    ASSERT_EQ(scratch.size(), 1);
+    const QString copyFolder = QDir(PrivateFiles::scratchRoot()).filePath(scratch.first());
+    EXPECT_TRUE(copyFolder.startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/"))
+        << copyFolder.toStdString();
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(copyFolder).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+    const QString copy = copyFolder + "/Match.notepkg";
+    EXPECT_EQ(readText(copy + "/content.txt"), "kick-off");
+    EXPECT_EQ(readText(copy + "/media/inside.txt"), "kick-off");
+    EXPECT_FALSE(QFileInfo(copy + "/media/secret.txt").exists() || QFileInfo(copy + "/media/secret.txt").isSymLink());
+    QDir(copyFolder).removeRecursively();
 }
 
 TEST_F(DocumentControllerTest, packagesAreWrittenInPlaceAndANewFailedOneIsRemoved)

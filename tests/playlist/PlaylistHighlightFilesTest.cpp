@@ -161,6 +161,65 @@ TEST_F(PlaylistHighlightFiles, CopiedStillFramesGetNewIdentities)
     EXPECT_TRUE(frames[2]->url.isEmpty());
 }
 
+// Every picture a package names is read, and every still frame copied, only when its path resolves inside that
+// package: a link to a picture outside is refused, one to a picture inside is followed.
+TEST_F(PlaylistHighlightFiles, NothingIsReadOrCopiedThroughALinkOutOfThePackage)
+{
+    QTemporaryDir outside;
+    const QString secret = QDir(outside.path()).filePath("secret.png");
+    ASSERT_TRUE(writePNG(picture(Qt::darkCyan), secret));
+    const auto plantLink = [&](const QString& entry, const QString& target) {
+        const QString path = QDir(package).filePath(entry);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::link(target, path)) << entry.toStdString();
+        return path;
+    };
+    const QString insidePicture = QDir(package).filePath("inside.png");
+    ASSERT_TRUE(writePNG(picture(Qt::magenta), insidePicture));
+
+    for (const bool out : { true, false }) {
+        SCOPED_TRACE(out ? "a link out of the package" : "a link inside it");
+        const QString target = out ? secret : insidePicture;
+
+        // An image item of the project's playlist.
+        const auto item = imageItem(playlist, Qt::red);
+        ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending({}, scaledMs(60000)));
+        plantLink("images/Match.Qorlplaylist/" + uuidText(*item->imageUUID) + ".png", target);
+        const auto read = PlaylistHighlight::importJSON(item->jsonObject(false, false), nullptr, project.get(), playlist);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->image.has_value(), !out);
+
+        // A title slide's picture, read and copied into another package.
+        const QString digest = *pictureDigest(picture(Qt::darkCyan));
+        plantLink("titleSlides/" + digest + ".png", target);
+        const auto data = PlaylistTitleSlideData::fromDictionary(
+            { { "image", digest } }, QDir(package).filePath("titleSlides"));
+        EXPECT_EQ(data.image.has_value(), !out);
+        PlaylistTitleSlideData named;
+        named.importImageMD5 = digest;
+        const auto layout = PlaylistTitleSlideLayout::initFromDictionary(
+            { { "name", "Plain" }, { "config", QVariantMap() }, { "items", QVariantList() } },
+            QDir(package).filePath("titleSlides"));
+        const auto slide = PlaylistHighlight::initTitleSlide("Intro", layout, named, Qt::black, playlist, 3);
+        QTemporaryDir copyTarget;
+        slide->copyTitleSlideImages(package, copyTarget.path());
+        ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending({}, scaledMs(60000)));
+        EXPECT_EQ(QFileInfo::exists(QDir(copyTarget.path()).filePath("titleSlides/" + digest + ".png")), !out);
+
+        // A still frame, shown and copied into another package.
+        const QUuid frameId = QUuid::createUuid();
+        auto frame = std::make_shared<StillFrameTimeRange>(MediaTime(1, 1), MediaTime(1, 1), frameId, package);
+        plantLink("stillFrames/" + uuidText(frameId), target);
+        EXPECT_EQ(frame->image().has_value(), !out);
+        const auto withFrame = clip("A", 0, 1);
+        withFrame->setStillFramesInAngle({ { QUuid::createUuid(), { frame } } });
+        QTemporaryDir frameTarget;
+        withFrame->copyStillFrames(package, frameTarget.path());
+        EXPECT_EQ(QDir(QDir(frameTarget.path()).filePath("stillFrames")).entryList(QDir::Files).size(), out ? 0 : 1);
+    }
+}
+
 TEST_F(PlaylistHighlightFiles, ASaveWaitsForAPendingPicture)
 {
     QImage large(3000, 3000, QImage::Format_ARGB32);
@@ -176,6 +235,7 @@ TEST_F(PlaylistHighlightFiles, ASaveWaitsForAPendingPicture)
     EXPECT_TRUE(PlaylistPictureWrites::shared().isPending(file));
     playlist->save(false);
     EXPECT_FALSE(PlaylistPictureWrites::shared().isPending(file));
+    project->waitForPendingWrites(); // the record goes with the package's save
     EXPECT_EQ(QImage(file).size(), large.size());
     QFile record(QDir(package).filePath("playlists/Match.Qorlplaylist"));
     ASSERT_TRUE(record.open(QIODevice::ReadOnly));

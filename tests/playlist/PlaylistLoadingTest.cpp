@@ -121,6 +121,42 @@ TEST_F(PlaylistLoading, ARecordWithoutATextNameIsRefused)
     EXPECT_EQ(opened.playlist->name(), "playlist");
 }
 
+// A record with more items than the limit, or groups nested deeper, is refused before any item is built; at the
+// limits it loads.
+TEST_F(PlaylistLoading, ARecordBeyondItsCountLimitsIsRefusedWhole)
+{
+    const auto many = [](qsizetype count) {
+        QJsonArray list;
+        for (qsizetype index = 0; index < count; ++index)
+            list.append(QJsonObject {});
+        return list;
+    };
+    const auto nested = [](int depth) {
+        QJsonArray list { QJsonObject {} };
+        for (int level = 1; level < depth; ++level)
+            list = QJsonArray { QJsonObject { { "children", list } } };
+        return list;
+    };
+    struct Case {
+        const char* what;
+        QJsonArray entries;
+        bool loads;
+    };
+    const std::vector<Case> cases {
+        { "items at the limit", many(Playlist::maximumItemCount), true },
+        { "one item more", many(Playlist::maximumItemCount + 1), false },
+        { "groups at the depth limit", nested(Playlist::maximumGroupDepth), true },
+        { "one level deeper", nested(Playlist::maximumGroupDepth + 1), false },
+    };
+    for (const auto& each : cases) {
+        const QJsonObject stored { { "name", "Big" }, { "highlights", each.entries } };
+        EXPECT_EQ(Playlist::countsBeyondLimits(stored).has_value(), !each.loads) << each.what;
+        const auto loaded = loadWith(&Playlist::loadForImport, stored);
+        ASSERT_TRUE(loaded.ok) << each.what;
+        EXPECT_EQ(*loaded.ok, each.loads) << each.what;
+    }
+}
+
 TEST_F(PlaylistLoading, AnImportDropsItemsOutsideTheVideoWithoutUndoAndSaysSo)
 {
     project->mainVideo()->setMaxVideoTime(120);

@@ -378,8 +378,8 @@ TEST_F(ProjectPackage, AFailedWriteKeepsThePreviousFilesAndTheDocumentEdited)
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_EQ(bytes(package + QStringLiteral("/project.plist")), settingsBefore);
     EXPECT_TRUE(QFileInfo(package + QStringLiteral("/timeline.json/inside")).isFile());
-    // The writer's warning, then the save action's own alert.
-    EXPECT_EQ(alerts.size(), 2);
+    // One alert for the one failed save: the writer's (the save action does not repeat it).
+    EXPECT_EQ(alerts.size(), 1);
 }
 
 TEST_F(ProjectPackage, ASaveCutShortBeforeItsSettingsLeavesATimelineAGenerationAheadThatTheReaderTakes)

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 using namespace projecttest;
@@ -277,6 +279,87 @@ TEST_F(ProjectPlaylists, APlaylistSurvivesSavingClosingAndReopeningWithItsStillF
     opened.document->close();
     EXPECT_TRUE(QFileInfo::exists(frameFile));
     EXPECT_FALSE(QFileInfo::exists(stray));
+}
+
+// A package read after a save that died between its playlists and its timeline is the save before: the playlist
+// files written ahead of the timeline are rolled back to the copies kept of that save.
+TEST_F(ProjectPlaylists, APackageReadAfterACutSaveHasThePlaylistsOfItsTimelinesSave)
+{
+    const QString saved = folder.filePath("Cut.Qorlproject");
+    std::map<QString, QByteArray> committed;
+    {
+        ProjectDocument project;
+        project.undoManager()->setGroupsByEvent(false);
+        ASSERT_FALSE(saveAs(project, saved).has_value());
+        const auto item = [&](const std::shared_ptr<Playlist>& list, const QString& name, double start) {
+            return PlaylistHighlight::initHighlight(
+                name, Qt::red, std::nullopt, nullptr, start, start + 2, &project, nullptr, list);
+        };
+        const auto first = project.createPlaylist("First");
+        const auto second = project.createPlaylist("Second");
+        ASSERT_TRUE(first && second);
+        first->addHighlights(item(first, "Goal", 5));
+        second->addHighlights(item(second, "Save", 9));
+        first->scheduleSave(true);
+        second->scheduleSave(true);
+        ASSERT_FALSE(save(project).has_value());
+        project.waitForPendingWrites();
+        for (const QString& name : QDir(saved).entryList({ "*.json", "*.plist" }, QDir::Files))
+            committed[name] = readAll(QDir(saved).filePath(name));
+        ASSERT_EQ(committed.size(), 2u);
+
+        // The next save: both playlists grow; then the timeline and settings of the save before are put back, as
+        // a save killed after writing its playlists leaves the package.
+        first->addHighlights(item(first, "Corner", 20));
+        second->addHighlights(item(second, "Block", 30));
+        first->scheduleSave(true);
+        second->scheduleSave(true);
+        ASSERT_FALSE(save(project).has_value());
+        project.close();
+    }
+    for (const auto& [name, bytes] : committed) {
+        QFile file(QDir(saved).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    Opened opened = open(saved);
+    ASSERT_TRUE(opened.document);
+    ASSERT_TRUE(waitUntil([&] { return opened.document->playlists().size() == 2; }));
+    for (const auto& list : opened.document->playlists())
+        EXPECT_EQ(list->highlights().size(), 1u) << list->name().toStdString() << ": the save of the timeline";
+    opened.document->close();
+}
+
+// A save that fails (here: the playlist's file and the settings are folders in the way) is told once, naming the
+// file and the system's reason.
+TEST_F(ProjectPlaylists, AFailedSaveShowsOneAlertNamingTheFileAndTheReason)
+{
+    const QString saved = folder.filePath("Full.Qorlproject");
+    ProjectDocument project;
+    project.undoManager()->setGroupsByEvent(false);
+    ASSERT_FALSE(saveAs(project, saved).has_value());
+    const auto list = project.createPlaylist("Review");
+    ASSERT_TRUE(list);
+    project.waitForPendingWrites();
+    list->addHighlights(PlaylistHighlight::initHighlight(
+        "Goal", Qt::red, std::nullopt, nullptr, 5, 7, &project, nullptr, list));
+    const QString playlistPath = QDir(saved).filePath("playlists/" + list->filename);
+    for (const QString& path : { playlistPath, QDir(saved).filePath("project.plist") }) {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QDir().mkpath(path + "/in the way"));
+    }
+    alerts.clear();
+    // The playlist's save asks for the package's save, which fails on the playlist's file first.
+    list->scheduleSave(true);
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); })) << "waited for the failed save's alert";
+    project.waitForPendingWrites();
+    spinEventLoop(50);
+    ASSERT_EQ(alerts.size(), 1) << alerts.join(" | ").toStdString();
+    EXPECT_TRUE(alerts.front().contains(list->filename)) << alerts.front().toStdString();
+    const QString reason = alerts.front().section(QStringLiteral(": "), 1);
+    EXPECT_FALSE(reason.trimmed().isEmpty()) << alerts.front().toStdString();
+    project.close();
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -621,4 +623,90 @@ TEST_F(TimelineJson, readsTheFixturePackageTimeline)
         (QStringList { "row Attack #e8432d", "  12.5-20 comment=Fast break pinned=-", "    event Shot -",
             "    event Pass 14", "  40-47.25 comment=- pinned=-", "row Defence #2d7be8", "  30-35 comment=- pinned=-",
             "    event Tackle 31.5", "marker Kick-off 2" }));
+}
+
+// Documents within the size limit that would ask for memory without bound: each count one past its limit is
+// refused whole with its message, and the same document at the limit reads. Entries are counted whether or not
+// they would read, so empty objects make the files small.
+TEST(TimelineJsonFile, refusesDocumentsBeyondTheirCountLimits)
+{
+    using File = TimelineJsonFile;
+    const auto repeated = [](const QByteArray& element, qsizetype count) {
+        QByteArray list = "[";
+        list.reserve(count * (element.size() + 1) + 2);
+        for (qsizetype index = 0; index < count; ++index) {
+            if (index > 0)
+                list += ',';
+            list += element;
+        }
+        return list + ']';
+    };
+    const auto rows = [](const QByteArray& rowList) { return "{\"rows\":" + rowList + '}'; };
+    const auto row = [](const QByteArray& highlights) { return "{\"name\":\"R\",\"color\":\"FF0000\",\"highlights\":" + highlights + '}'; };
+    const auto drawing = [&](qsizetype objects, qsizetype keyframes) {
+        return "{\"animatedDrawingInAngle\":{\"00000001-0001-0000-0000-000000000001\":"
+            + repeated(repeated("{}", keyframes), objects) + "}}";
+    };
+    struct Case {
+        const char* what;
+        std::function<QByteArray(qsizetype extra)> document; // `extra` 1 goes one past the limit, 0 stays at it
+        qsizetype limit;
+    };
+    const std::vector<Case> cases {
+        { "rows", [&](qsizetype extra) { return rows(repeated("{}", File::maximumRowCount + extra)); }, File::maximumRowCount },
+        { "highlights in a row",
+            [&](qsizetype extra) { return rows('[' + row(repeated("{}", File::maximumHighlightsPerRow + extra)) + ']'); },
+            File::maximumHighlightsPerRow },
+        { "highlights",
+            [&](qsizetype extra) {
+                return rows(repeated(row(repeated("{}", File::maximumHighlightCount / 4)), 4)
+                                .replace("{}]}]", extra ? "{},{}]}]" : "{}]}]"));
+            },
+            File::maximumHighlightCount },
+        { "events in a highlight",
+            [&](qsizetype extra) {
+                return rows('[' + row("[{\"events\":" + repeated("{}", File::maximumEventsPerHighlight + extra) + "}]") + ']');
+            },
+            File::maximumEventsPerHighlight },
+        { "events",
+            [&](qsizetype extra) {
+                const QByteArray full = "{\"events\":" + repeated("{}", File::maximumEventsPerHighlight) + '}';
+                const qsizetype highlights = File::maximumEventCount / File::maximumEventsPerHighlight;
+                return rows('[' + row(repeated(full, highlights).chopped(1) + (extra ? ",{\"events\":[{}]}]" : "]")) + ']');
+            },
+            File::maximumEventCount },
+        { "drawing objects in a highlight",
+            [&](qsizetype extra) { return rows('[' + row('[' + drawing(File::maximumDrawingObjectsPerHighlight + extra, 1) + ']') + ']'); },
+            File::maximumDrawingObjectsPerHighlight },
+        { "drawing objects",
+            [&](qsizetype extra) {
+                const qsizetype highlights = File::maximumDrawingObjectCount / File::maximumDrawingObjectsPerHighlight;
+                return rows('[' + row(repeated(drawing(File::maximumDrawingObjectsPerHighlight, 0), highlights).chopped(1)
+                                      + (extra ? ',' + drawing(1, 0) + ']' : "]")) + ']');
+            },
+            File::maximumDrawingObjectCount },
+        { "keyframes in a drawing object",
+            [&](qsizetype extra) { return rows('[' + row('[' + drawing(1, File::maximumKeyframesPerDrawingObject + extra) + ']') + ']'); },
+            File::maximumKeyframesPerDrawingObject },
+        { "keyframes",
+            [&](qsizetype extra) {
+                const qsizetype objects = File::maximumKeyframeCount / File::maximumKeyframesPerDrawingObject;
+                return rows('[' + row(repeated(drawing(1, File::maximumKeyframesPerDrawingObject), objects).chopped(1)
+                                      + (extra ? ',' + drawing(1, 1) + ']' : "]")) + ']');
+            },
+            File::maximumKeyframeCount },
+        { "global markers",
+            [&](qsizetype extra) { return "{\"globalMarkers\":" + repeated("{}", File::maximumGlobalMarkerCount + extra) + '}'; },
+            File::maximumGlobalMarkerCount },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        const auto atLimit = File::parse(each.document(0));
+        EXPECT_TRUE(atLimit) << (atLimit ? "" : atLimit.error().localizedDescription().toStdString());
+        const auto beyond = File::parse(each.document(1));
+        ASSERT_FALSE(beyond);
+        const QString expected = QLocale().toString(qlonglong(each.limit)) + ' ' + QString::fromLatin1(each.what);
+        EXPECT_TRUE(beyond.error().localizedDescription().contains(expected))
+            << beyond.error().localizedDescription().toStdString();
+    }
 }
