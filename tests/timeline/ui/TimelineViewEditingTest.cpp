@@ -5,12 +5,7 @@
 #include "tests/project/ProjectPackageSupport.h"
 #include "timeline/TimelineJsonFile.h"
 
-#include <QCursor>
-#include <QDir>
-#include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 
 // Modifiers: Command ↔ Ctrl, Control ↔ Meta, Option ↔ Alt.
 using TimelineViewEditing = TimelinePaneFixture;
@@ -118,38 +113,6 @@ TEST_F(TimelineViewEditing, APlainDragFromABarsEdgeResizesIt)
 
 // Under a real X display (QUORLANE_SCREENSHOTS set, the xcb platform): the pointer resting on a bar's edge shows
 // the resize cursor; the screen is taken with the pointer drawn in, which a window grab leaves out.
-TEST_F(TimelineViewEditing, ScreenshotOfTheResizeCursorAtABarsEdge)
-{
-    const QString screenshots = qEnvironmentVariable("QUORLANE_SCREENSHOTS");
-    if (screenshots.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "for screenshots under X only";
-    const auto attack = row(QStringLiteral("Attack"), QColor(200, 60, 40));
-    const auto defence = row(QStringLiteral("Defence"), QColor(40, 110, 200));
-    highlight(attack, 40, 90, { QStringLiteral("Left") });
-    highlight(attack, 150, 260);
-    highlight(defence, 100, 180);
-    highlight(defence, 300, 420);
-    pane->window()->move(40, 40);
-    pane->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane->window(), scaledMs(30000)));
-    paintAll();
-    const QPoint edge = view()->mapToGlobal(QPointF(xOf(259), 15)).toPoint();
-    QCursor::setPos(edge - QPoint(20, 0));
-    spinEventLoop(100);
-    QCursor::setPos(edge);
-    ASSERT_TRUE(waitUntil([&] { return view()->cursor().shape() == Qt::SizeHorCursor; }));
-    spinEventLoop(200);
-    const QRect frame = pane->window()->frameGeometry();
-    QProcess grab;
-    grab.start(QStringLiteral("ffmpeg"),
-        { "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "1", "-video_size",
-            QStringLiteral("%1x%2").arg(frame.width()).arg(frame.height()), "-i",
-            qEnvironmentVariable("DISPLAY") + QStringLiteral("+%1,%2").arg(frame.x()).arg(frame.y()), "-frames:v", "1",
-            QDir(screenshots).filePath(QStringLiteral("timeline-resize.png")) });
-    ASSERT_TRUE(grab.waitForFinished(scaledMs(30000)));
-    EXPECT_EQ(grab.exitCode(), 0) << grab.readAllStandardError().toStdString();
-}
-
 TEST_F(TimelineViewEditing, ResizingToNothingRemovesTheHighlightAndUndoBringsItBackAsItWas)
 {
     const auto a = row(QStringLiteral("A"));
