@@ -111,8 +111,6 @@ TEST_F(TimelineViewEditing, APlainDragFromABarsEdgeResizesIt)
     EXPECT_DOUBLE_EQ(bar->end(), 160);
 }
 
-// Under a real X display (QUORLANE_SCREENSHOTS set, the xcb platform): the pointer resting on a bar's edge shows
-// the resize cursor; the screen is taken with the pointer drawn in, which a window grab leaves out.
 TEST_F(TimelineViewEditing, ResizingToNothingRemovesTheHighlightAndUndoBringsItBackAsItWas)
 {
     const auto a = row(QStringLiteral("A"));
