@@ -51,6 +51,7 @@
 #include "services/VersionCheck.h"
 #include "video/MainVideo.h"
 #include "widgets/ColorPanelWindow.h"
+#include "widgets/ApplicationShortcuts.h"
 #include "widgets/KeyMonitor.h"
 
 #include <QAction>
@@ -102,6 +103,7 @@ AppDelegate::AppDelegate()
     setTransferQueue(TransferQueue::standaloneExport, &standaloneExportSerialGroup());
     logStep(QStringLiteral("init() :: KeyMonitor"));
     m_keyMonitor = std::make_unique<KeyMonitor>();
+    m_applicationShortcuts = std::make_unique<ApplicationShortcuts>();
     // First, so that it is the shared controller of the process.
     logStep(QStringLiteral("init() :: QorlDocumentController"));
     new QorlDocumentController(this);

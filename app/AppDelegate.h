@@ -12,6 +12,7 @@
 
 class AboutWindowController;
 class AutoUpdateWindowController;
+class ApplicationShortcuts;
 class KeyMonitor;
 class PreferencesWindowController;
 class QMenu;
@@ -109,6 +110,7 @@ private:
     void removeSkinObservation();
 
     std::unique_ptr<KeyMonitor> m_keyMonitor;
+    std::unique_ptr<ApplicationShortcuts> m_applicationShortcuts;
     std::unique_ptr<SplashWindowController> m_splash;
     std::unique_ptr<PreferencesWindowController> m_preferencesWindowController;
     std::unique_ptr<AboutWindowController> m_aboutWindowController;

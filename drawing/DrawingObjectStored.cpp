@@ -13,6 +13,19 @@ std::shared_ptr<DrawingObjectStored> DrawingObjectStored::make(
     return object;
 }
 
+QVariantMap DrawingObjectStored::dictionary() const
+{
+    QVariantMap result = m_dictionary;
+    const QVariantMap common = DrawingObject::dictionary();
+    result.insert(QStringLiteral("start"), common.value(QStringLiteral("start")));
+    result.insert(QStringLiteral("end"), common.value(QStringLiteral("end")));
+    // The order as the object has it; a dictionary without one that still has none stays without.
+    const QVariant order = common.value(QStringLiteral("sortingOrderPrefered"));
+    if (m_dictionary.contains(QStringLiteral("sortingOrderPrefered")) || order.toInt() != 0)
+        result.insert(QStringLiteral("sortingOrderPrefered"), order);
+    return result;
+}
+
 bool DrawingObjectStored::copyValues(const DrawingObject& other)
 {
     const auto* stored = dynamic_cast<const DrawingObjectStored*>(&other);

@@ -3,8 +3,9 @@
 #include "drawing/DrawingObject.h"
 
 // A drawing of a kind this build cannot draw yet, kept as it was stored so that opening and saving a highlight
-// loses nothing: it writes its dictionary back unchanged and has no layers. Its rect, times and order are read
-// like any kind's, so lists and selections treat it alike.
+// loses nothing: it writes its dictionary back with the times and stacking order it has now (trims, still
+// frames and ended animations re-time it like any kind) and has no layers. Its rect, times and order are read like
+// any kind's, so lists and selections treat it alike.
 class DrawingObjectStored : public DrawingObject {
 public:
     static std::shared_ptr<DrawingObjectStored> make(
@@ -13,7 +14,7 @@ public:
     DrawingObjectType type() const override { return m_type; }
     // The kind's own, so stored kinds sort and are written in the order the drawn ones will be.
     double defaultZPosition() const override;
-    QVariantMap dictionary() const override { return m_dictionary; }
+    QVariantMap dictionary() const override;
     // Only a copy of the same stored dictionary can stand for it.
     bool copyValues(const DrawingObject& other) override;
     void interpolate(const DrawingObject&, const DrawingObject&, double) override { }

@@ -975,6 +975,13 @@ void Player::setFrameHandler(std::function<void(const VideoFrame&)> handler)
     d->frameHandler = std::move(handler);
 }
 
+std::optional<VideoFrame> Player::shownFrame() const
+{
+    if (d->shownFrame && !d->shownFrame->image.isNull())
+        return d->shownFrame;
+    return std::nullopt;
+}
+
 void Player::setMaximumFrameSize(const QSize& size)
 {
     if (d->maximumFrameSize == size)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Plays an item: a clock decides which frame shows, frames come from FrameGrabbers on a worker thread, and
 // the item's sound goes to the audio device, which is then the master clock; without a device (or at a rate
@@ -60,6 +61,9 @@ public:
 
     // The picture to show, whenever it changes.
     void setFrameHandler(std::function<void(const VideoFrame&)> handler);
+    // The picture shown now, if any: a view that takes the player later shows it at once (a paused player sends
+    // no further picture).
+    std::optional<VideoFrame> shownFrame() const;
     // Decoded pictures fit inside this size (empty: the natural size); applies to later frames.
     void setMaximumFrameSize(const QSize& size);
     // The budget the decoded frames of this player count against (shared by the players of a window);

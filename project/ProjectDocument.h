@@ -268,6 +268,9 @@ public:
     bool closeQuestionOpen() const { return m_closeQuestionOpen; }
     // Called once with the success of the first timeline load after reading, then cleared.
     void setTimelineLoaded(std::function<void(bool ok)> loaded) { m_timelineLoaded = std::move(loaded); }
+    // The package's first timeline is being read or loaded (timelineLoadFinished ends it; a damaged one closes the
+    // project): questions of the panes wait for it, so that a damaged timeline is reported first.
+    bool firstTimelineLoading() const { return m_firstTimelineLoading; }
     // Play position to restore when the window opens ("currentTime" of the package read).
     const std::optional<double>& startTime() const { return m_startTime; }
     void setStartTime(std::optional<double> time) { m_startTime = time; }
@@ -653,6 +656,7 @@ private:
     std::atomic<bool> m_isClosing = false;
     bool m_closeQuestionOpen = false;
     std::function<void(bool)> m_timelineLoaded;
+    bool m_firstTimelineLoading = false;
     std::optional<double> m_startTime;
 
     VideoPane* m_videoPane = nullptr;

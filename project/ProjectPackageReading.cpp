@@ -252,6 +252,7 @@ void ProjectDocument::readPackage(
     // A timeline that does not parse fails the opening itself with the reader's message, before anything of
     // the package is used or written (its full reading into the model runs later, in the background).
     const QString timelinePath = TimelineFiles::timelineFilePath(package, *m_currentTimeline);
+    m_firstTimelineLoading = true;
     const TimelineFileCheck check { packageInfo.completeBaseName(),
         stored.value(QStringLiteral("fileVersion")).toLongLong(),
         !userAgreedToNewerVersion && !m_isLoadingForExternalUse };
@@ -320,6 +321,7 @@ std::optional<Error> ProjectDocument::readCurrentTimeline(
 
 void ProjectDocument::finishFirstTimelineLoad(bool loaded)
 {
+    m_firstTimelineLoading = false;
     setShouldSave(true);
     if (loaded) {
         m_shouldCleanupOnClose = true;

@@ -46,7 +46,7 @@ QJsonObject HighlightVariableColor::dictionary() const
     QJsonObject record { { QStringLiteral("name"), m_name } };
     if (m_buildColor) {
         record.insert(QStringLiteral("buildColor"), hexString(*m_buildColor));
-        record.insert(QStringLiteral("buildColorOpacity"), m_buildColor->alphaF());
+        record.insert(QStringLiteral("buildColorOpacity"), storedAlpha(*m_buildColor));
     } else {
         record.insert(QStringLiteral("buildColor"), QStringLiteral("444444"));
         record.insert(QStringLiteral("buildColorOpacity"), 1);

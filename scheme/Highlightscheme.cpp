@@ -346,8 +346,8 @@ QJsonObject Highlightscheme::fileDictionary()
     return HighlightschemeFile::fileDictionary(*this);
 }
 
-void Highlightscheme::load(
-    const QJsonObject& dictionary, HighlightschemeHost* projectDocument, std::function<void(bool)> completion)
+void Highlightscheme::load(const QJsonObject& dictionary, HighlightschemeHost* projectDocument,
+    std::function<void(bool)> completion, bool askIfNewer)
 {
-    HighlightschemeFile::load(shared_from_this(), dictionary, projectDocument, std::move(completion));
+    HighlightschemeFile::load(shared_from_this(), dictionary, projectDocument, std::move(completion), askIfNewer);
 }

@@ -319,8 +319,9 @@ public:
     QJsonObject fileDictionary();
     // Fills this empty board from a parsed scheme file; `completion` runs later on the main thread with true
     // when the board was built, false when the analyst declined a newer file or the file was refused.
-    void load(
-        const QJsonObject& dictionary, HighlightschemeHost* projectDocument, std::function<void(bool)> completion);
+    // `askIfNewer` false: the caller asked the newer-version question already.
+    void load(const QJsonObject& dictionary, HighlightschemeHost* projectDocument, std::function<void(bool)> completion,
+        bool askIfNewer = true);
 
 private:
     explicit Highlightscheme(Document* document);

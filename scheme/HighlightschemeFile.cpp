@@ -26,6 +26,7 @@
 #include "timeline/Timeline.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -107,6 +108,24 @@ std::optional<qint64> positionOfKey(const QString& key)
     return ok ? std::optional(position) : std::nullopt;
 }
 
+// Whether a member of the button table, of `count` members, is a button record: a position below the count (a
+// placeholder of its own) and an object.
+bool isButtonEntry(const QString& key, const QJsonValue& value, qsizetype count)
+{
+    const auto position = positionOfKey(key);
+    return position && *position >= 0 && *position < count && value.isObject();
+}
+
+// The button table: "buttons" of the current layout, the whole object in the older one.
+QJsonObject buttonTable(const QJsonObject& dictionary, bool* legacy = nullptr)
+{
+    const QJsonValue buttons = dictionary.value(QStringLiteral("buttons"));
+    const bool older = dictionary.isEmpty() || !buttons.isObject();
+    if (legacy)
+        *legacy = older;
+    return older ? dictionary : buttons.toObject();
+}
+
 // --- records read on the worker thread, applied on the main thread
 
 struct ButtonRecord {
@@ -114,6 +133,8 @@ struct ButtonRecord {
     QString key;
     QJsonValue raw;
     std::optional<qint64> position;
+    // A button record (isButtonEntry); the others fill no placeholder.
+    bool isButton = false;
     bool isObject = false;
     bool hasMembers = false;
     std::optional<QString> name;
@@ -271,9 +292,7 @@ ButtonRecord readButtonRecord(const QString& key, const QJsonValue& value)
 ParsedScheme parseScheme(const QJsonObject& dictionary)
 {
     ParsedScheme parsed;
-    const QJsonValue buttons = dictionary.value(QStringLiteral("buttons"));
-    parsed.legacy = dictionary.isEmpty() || !buttons.isObject();
-    const QJsonObject table = parsed.legacy ? dictionary : buttons.toObject();
+    const QJsonObject table = buttonTable(dictionary, &parsed.legacy);
     if (table.size() > HighlightschemeFile::maximumButtonCount) {
         parsed.refused = true;
         return parsed;
@@ -287,8 +306,10 @@ ParsedScheme parseScheme(const QJsonObject& dictionary)
         parsed.variablesCalculation = dictionary.value(QStringLiteral("variablesCalculation")).toArray();
     }
     parsed.buttons.reserve(static_cast<std::size_t>(table.size()));
-    for (auto it = table.begin(); it != table.end(); ++it)
+    for (auto it = table.begin(); it != table.end(); ++it) {
         parsed.buttons.push_back(readButtonRecord(it.key(), it.value()));
+        parsed.buttons.back().isButton = isButtonEntry(it.key(), it.value(), table.size());
+    }
     return parsed;
 }
 
@@ -587,7 +608,7 @@ void insertStateLook(QJsonObject& record, const std::optional<QString>& name,
         record.insert(QStringLiteral("colorVariable"), colorVariable->name());
     } else if (color) {
         record.insert(QStringLiteral("color"), hexString(*color));
-        record.insert(QStringLiteral("opacity"), color->alphaF());
+        record.insert(QStringLiteral("opacity"), storedAlpha(*color));
     }
 }
 
@@ -686,11 +707,11 @@ QJsonObject buttonRecord(Highlightscheme& scheme, HighlightButton& button)
     }
     record.insert(QStringLiteral("highlightLinks"), links);
     record.insert(QStringLiteral("backgroundColor"), hexString(button.backgroundColor()));
-    record.insert(QStringLiteral("backgroundOpacity"), button.backgroundColor().alphaF());
+    record.insert(QStringLiteral("backgroundOpacity"), storedAlpha(button.backgroundColor()));
     record.insert(QStringLiteral("strokeColor"), hexString(button.strokeColor()));
-    record.insert(QStringLiteral("strokeOpacity"), button.strokeColor().alphaF());
+    record.insert(QStringLiteral("strokeOpacity"), storedAlpha(button.strokeColor()));
     record.insert(QStringLiteral("nameColor"), hexString(button.nameColor()));
-    record.insert(QStringLiteral("nameOpacity"), button.nameColor().alphaF());
+    record.insert(QStringLiteral("nameOpacity"), storedAlpha(button.nameColor()));
     record.insert(QStringLiteral("nameSize"), button.nameSize());
     record.insert(QStringLiteral("backgroundImage"), button.imageBase64().value_or(QString()));
     record.insert(QStringLiteral("width"), button.size().width());
@@ -781,6 +802,17 @@ void buildBoard(const std::shared_ptr<Highlightscheme>& scheme, const ParsedSche
         reportProgress(*scheme, 3 * count + static_cast<std::size_t>(index), steps);
         readTrigger(*scheme, parsed.triggers.at(index));
     }
+    // A placeholder that no button record filled is no button of the file: it goes, with what refers to it.
+    std::vector<bool> filled(count, false);
+    for (const ButtonRecord& record : parsed.buttons) {
+        if (record.isButton)
+            filled[static_cast<std::size_t>(*record.position)] = true;
+    }
+    const auto placeholders = scheme->storedHighlightButtons();
+    for (std::size_t index = 0; index < count && index < placeholders.size(); ++index) {
+        if (!filled[index])
+            scheme->removeButton(placeholders[index], QString());
+    }
 
     if (UndoManager* undo = scheme->undoManager())
         undo->enableUndoRegistration();
@@ -796,6 +828,19 @@ void buildBoard(const std::shared_ptr<Highlightscheme>& scheme, const ParsedSche
     });
 }
 
+// Names the entries that are no button records; a table that has entries and no button record is no scheme.
+Expected<HighlightschemeFile::Contents> checkedContents(HighlightschemeFile::Contents contents)
+{
+    const QJsonObject table = buttonTable(contents.dictionary);
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if (!isButtonEntry(it.key(), it.value(), table.size()))
+            contents.skippedEntries.append(it.key());
+    }
+    if (!table.isEmpty() && contents.skippedEntries.size() == table.size())
+        return Error(notASchemeError());
+    return contents;
+}
+
 } // namespace
 
 Expected<HighlightschemeFile::Contents> HighlightschemeFile::parse(const QByteArray& data)
@@ -807,7 +852,7 @@ Expected<HighlightschemeFile::Contents> HighlightschemeFile::parse(const QByteAr
     if (error.error == QJsonParseError::NoError) {
         if (!document.isObject())
             return Error(notASchemeError());
-        return Contents { document.object(), false };
+        return checkedContents(Contents { document.object(), false, {} });
     }
     const auto cipher = AES::withKeyString(DocumentCipherKeys::highlightscheme());
     if (!cipher)
@@ -818,7 +863,7 @@ Expected<HighlightschemeFile::Contents> HighlightschemeFile::parse(const QByteAr
     const QJsonDocument deciphered = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !deciphered.isObject())
         return Error(notASchemeError());
-    return Contents { deciphered.object(), true };
+    return checkedContents(Contents { deciphered.object(), true, {} });
 }
 
 Expected<HighlightschemeFile::Contents> HighlightschemeFile::readFile(const QString& path)
@@ -906,8 +951,29 @@ QString HighlightschemeFile::newerVersionMessage()
         "load highlight scheme");
 }
 
+QString HighlightschemeFile::skippedEntriesMessage(const QString& path, const QStringList& entries)
+{
+    return localized("Some entries of the highlight scheme \"%1\" are no buttons and were left out: %2.",
+        "entries of a highlight scheme file that could not be read")
+        .arg(QFileInfo(path).fileName(), entries.join(QStringLiteral(", ")));
+}
+
+std::optional<QString> HighlightschemeFile::newerVersion(const QJsonObject& dictionary)
+{
+    bool legacy = false;
+    buttonTable(dictionary, &legacy);
+    const QJsonValue header = dictionary.value(QStringLiteral("version"));
+    if (legacy || !header.isObject() || !isWrittenByNewerVersion(header.toObject()))
+        return std::nullopt;
+    return header.toObject()
+        .value(QStringLiteral("application"))
+        .toObject()
+        .value(QStringLiteral("version"))
+        .toString();
+}
+
 void HighlightschemeFile::load(const std::shared_ptr<Highlightscheme>& scheme, const QJsonObject& dictionary,
-    HighlightschemeHost* projectDocument, std::function<void(bool)> completion)
+    HighlightschemeHost* projectDocument, std::function<void(bool)> completion, bool askIfNewer)
 {
     if (UndoManager* undo = scheme->undoManager()) {
         if (undo->isUndoRegistrationEnabled())
@@ -924,15 +990,16 @@ void HighlightschemeFile::load(const std::shared_ptr<Highlightscheme>& scheme, c
 
     const WeakHost<HighlightschemeHost> project(projectDocument);
     scheme->readWriteLock().write([&] {
-        QThreadPool::globalInstance()->start([scheme, dictionary, project, completion = std::move(completion)] {
+        QThreadPool::globalInstance()->start([scheme, dictionary, project, askIfNewer, completion = std::move(completion)] {
             auto parsed = std::make_shared<ParsedScheme>(parseScheme(dictionary));
-            runOnMain([scheme, parsed, project, completion] {
+            runOnMain([scheme, parsed, project, askIfNewer, completion] {
                 if (parsed->refused) {
                     qWarning() << "Highlight scheme refused: more than" << maximumButtonCount << "buttons";
                     endWithoutBoard(scheme, completion);
                     return;
                 }
-                if (!parsed->legacy && parsed->hasVersionHeader && isWrittenByNewerVersion(parsed->versionHeader)) {
+                if (askIfNewer && !parsed->legacy && parsed->hasVersionHeader
+                    && isWrittenByNewerVersion(parsed->versionHeader)) {
                     Functions::confirmAsync(
                         newerVersionMessage(), nullptr, [scheme, parsed, project, completion](bool yes) {
                             if (yes)

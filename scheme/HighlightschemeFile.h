@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Highlightscheme;
 class HighlightschemeHost;
@@ -33,9 +35,13 @@ public:
         QJsonObject dictionary;
         // The file was enciphered.
         bool readOnly = false;
+        // Entries of the button table that are no button record (no position in the name, no object, no place on
+        // the board), by their names: loading leaves them out.
+        QStringList skippedEntries;
     };
 
-    // JSON text first; when that fails, the text deciphered with the read-only key.
+    // JSON text first; when that fails, the text deciphered with the read-only key. A button table with entries
+    // of which none is a button record is refused like a file that is no scheme.
     static Expected<Contents> parse(const QByteArray& data);
     static Expected<Contents> readFile(const QString& path);
 
@@ -48,8 +54,12 @@ public:
     static std::optional<Error> write(Highlightscheme& scheme, const QString& path);
     static std::optional<Error> writeReadOnly(Highlightscheme& scheme, const QString& path);
 
+    // `askIfNewer` false: the caller has asked the newer-version question itself (or need not ask it again).
     static void load(const std::shared_ptr<Highlightscheme>& scheme, const QJsonObject& dictionary,
-        HighlightschemeHost* projectDocument, std::function<void(bool)> completion);
+        HighlightschemeHost* projectDocument, std::function<void(bool)> completion, bool askIfNewer = true);
+    // The application version that wrote the file when it is newer than this one (the question is asked), else
+    // nothing.
+    static std::optional<QString> newerVersion(const QJsonObject& dictionary);
     // readFile, then load; a read-only file marks the board read-only. Errors reach the completion; `loaded` is
     // false when the analyst declined a newer file.
     static void loadFile(const std::shared_ptr<Highlightscheme>& scheme, const QString& path,
@@ -57,4 +67,6 @@ public:
 
     // The question asked before a file of a newer version is opened.
     static QString newerVersionMessage();
+    // The one message naming the skipped entries of the file at `path`.
+    static QString skippedEntriesMessage(const QString& path, const QStringList& entries);
 };

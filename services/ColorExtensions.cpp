@@ -69,6 +69,19 @@ QColor withAlpha(const QColor& color, double alpha)
     return result;
 }
 
+double storedAlpha(const QColor& color)
+{
+    const int alpha = color.rgba64().alpha();
+    for (int places = 1; places <= 5; ++places) {
+        const double scale = std::pow(10.0, places);
+        const double rounded = std::round(alpha / 65535.0 * scale) / scale;
+        // As QColor::setAlphaF keeps it.
+        if (qRound(rounded * 65535) == alpha)
+            return rounded;
+    }
+    return alpha / 65535.0;
+}
+
 QColor lighter(const QColor& color, double amount)
 {
     if (!color.isValid())

@@ -17,6 +17,9 @@ std::optional<QColor> fromHex(const QString& text);
 QString hexString(const QColor& color, bool withAlpha = false);
 
 QColor withAlpha(const QColor& color, double alpha);
+// The colour's alpha as a file stores it: the shortest decimal (at most five places) that reads back to the same
+// alpha, so that a value read is written as it was (a QColor keeps 16 bits: 0.5 is held as 0.5000076…).
+double storedAlpha(const QColor& color);
 QColor lighter(const QColor& color, double amount);
 QColor darker(const QColor& color, double amount);
 // Own + (other − own) × fraction per component, opaque; both alphas ignored.

@@ -182,6 +182,13 @@ public:
     void setStartAndEnd(double start, double end) override;
     // "change highlight": commits a direct change of start/end made since the last commit.
     void setStartEnd();
+    // Takes the present times as the committed ones, before a direct change that setStartEnd will commit: the other
+    // time edits leave the old times behind, and an undo must come back to the times the change started from.
+    void beginDirectTimeChange()
+    {
+        oldStart = m_start;
+        oldEnd = m_end;
+    }
     // "edit comment": an empty text stores no comment.
     void editComment(const std::optional<QString>& comment) override;
     // "add event": line breaks and tabs leave the name; a name already present untimed adds nothing.

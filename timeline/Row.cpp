@@ -106,14 +106,15 @@ void appendEventsAnnounced(Highlight& to, const EventList& from)
     const EventList added = newEvents(to, from);
     events.insert(events.end(), added.begin(), added.end());
     to.setEvents(std::move(events));
-    follow(to, added);
+    // Also those it held already: a highlight that passed them on and takes them back names itself again.
+    follow(to, from);
 }
 
 void appendEventsDirectly(Highlight& to, const EventList& from)
 {
     const EventList added = newEvents(to, from);
     to.mutableEvents().insert(to.mutableEvents().end(), added.begin(), added.end());
-    follow(to, added);
+    follow(to, from);
 }
 
 bool startsBefore(const std::shared_ptr<Highlight>& a, const std::shared_ptr<Highlight>& b)
@@ -431,6 +432,7 @@ std::shared_ptr<Highlight> Row::addHighlight(const std::shared_ptr<Highlight>& h
     const auto self = shared_from_this();
 
     if (!options.allowOverlap) {
+        bool nothingLeft = false;
         m_readWriteLock->read([&] {
             const double end = std::max(highlight->start(), highlight->end());
             std::shared_ptr<Highlight> last;
@@ -440,11 +442,15 @@ std::shared_ptr<Highlight> Row::addHighlight(const std::shared_ptr<Highlight>& h
             }
             if (last) {
                 highlight->storeStart(std::max(highlight->start(), last->end() + overlapGap));
-                // Pushed past its own end by a longer highlight: it shrinks to its new start instead of turning
-                // inside out.
-                highlight->storeEnd(std::max(highlight->end(), highlight->start()));
+                // Pushed to or past its own end by a longer highlight, nothing of it is left: like a press without
+                // length it makes no highlight.
+                nothingLeft = highlight->start() >= highlight->end();
+                // The moved times are the highlight's own: a later undo of a drag comes back to them.
+                highlight->beginDirectTimeChange();
             }
         });
+        if (nothingLeft)
+            return nullptr;
     }
 
     std::shared_ptr<RowEditRecord> record;

@@ -4,7 +4,9 @@
 #include "services/ImageExtensions.h"
 #include "services/LocalizedString.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -185,9 +187,17 @@ ExportWindowController::ExportWindowController()
 void ExportWindowController::showAndAddRow(std::shared_ptr<ExportRow> row)
 {
     runOnMain([row = std::move(row)] {
-        if (!sharedController)
+        const bool created = !sharedController;
+        if (created)
             sharedController = new ExportWindowController;
         sharedController->show();
+        // Placed by us, in the middle of the screen, at the size it shows with: window managers put a window without
+        // a place at its origin, partly off screen under a panel.
+        if (QScreen* screen = QGuiApplication::primaryScreen(); created && screen) {
+            QRect frame = sharedController->frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            sharedController->move(frame.topLeft());
+        }
         sharedController->raise();
         sharedController->activateWindow();
         if (row) {

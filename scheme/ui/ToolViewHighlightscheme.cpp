@@ -14,6 +14,8 @@
 #include "scheme/ui/VariableReplacementDialog.h"
 #include "services/Functions.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -138,9 +140,20 @@ void ToolViewHighlightscheme::dismantle()
     }
 }
 
-void ToolViewHighlightscheme::showLoadError()
+QString ToolViewHighlightscheme::loadErrorText(const QString& path, const std::optional<Error>& error)
 {
-    Functions::runModalAlert(loadErrorMessage(), { localized("Ok", "default ok button") }, AlertStyle::informational);
+    QString text = loadErrorMessage();
+    if (!path.isEmpty())
+        text += QStringLiteral(" \"%1\"").arg(QFileInfo(path).fileName());
+    if (error)
+        text += QStringLiteral(": ") + error->localizedDescription();
+    return text;
+}
+
+void ToolViewHighlightscheme::showLoadError(const std::optional<Error>& error)
+{
+    Functions::runModalAlert(
+        loadErrorText(m_url.value_or(QString()), error), { localized("Ok", "default ok button") }, AlertStyle::critical);
     clearBoard();
     // A scheme that was taken apart for the failed load is not kept.
     if (m_highlightscheme) {
@@ -167,19 +180,94 @@ void ToolViewHighlightscheme::loadHighlightscheme(bool reload, bool initialLoad)
     }
     Expected<HighlightschemeFile::Contents> contents = HighlightschemeFile::readFile(*m_url);
     if (!contents) {
-        showLoadError();
+        showLoadError(contents.error());
         return;
     }
-    // Also a scheme whose load had not ended yet, which the board never showed.
-    if (m_highlightscheme)
-        m_highlightscheme->dispose();
-    m_highlightscheme = Highlightscheme::create();
-    m_highlightscheme->setReadOnly(contents->readOnly);
+    m_skippedEntries = contents->skippedEntries;
     QPointer<ToolViewHighlightscheme> self(this);
-    m_highlightscheme->load(contents->dictionary, m_document.data(), [self, generation, reload, initialLoad](bool ok) {
+    const auto build = [self, generation, reload, initialLoad, contents = *contents](bool yes) {
         if (!self || generation != self->m_loadGeneration)
             return;
-        self->loadCompletion(ok, reload, initialLoad);
+        if (!yes) {
+            self->showLoadError();
+            return;
+        }
+        // Also a scheme whose load had not ended yet, which the board never showed.
+        if (self->m_highlightscheme)
+            self->m_highlightscheme->dispose();
+        self->m_highlightscheme = Highlightscheme::create();
+        self->m_highlightscheme->setReadOnly(contents.readOnly);
+        self->m_highlightscheme->load(
+            contents.dictionary, self->m_document.data(),
+            [self, generation, reload, initialLoad](bool ok) {
+                if (!self || generation != self->m_loadGeneration)
+                    return;
+                self->loadCompletion(ok, reload, initialLoad);
+            },
+            false);
+    };
+    const std::optional<QString> newer = HighlightschemeFile::newerVersion(contents->dictionary);
+    if (!newer || acceptedNewerVersion(*m_url) == *newer) {
+        build(true);
+        return;
+    }
+    askAboutNewerVersion(*newer, build);
+}
+
+namespace {
+
+// The newer-version questions being asked, by file and version: a second tab of the same file waits for the
+// first one's answer.
+QHash<QString, std::vector<std::function<void(bool)>>>& pendingNewerVersionQuestions()
+{
+    static QHash<QString, std::vector<std::function<void(bool)>>> pending;
+    return pending;
+}
+
+const QString acceptedNewerKey = QStringLiteral("acceptedNewerHighlightschemes");
+
+} // namespace
+
+QString ToolViewHighlightscheme::acceptedNewerVersion(const QString& path) const
+{
+    if (!m_document)
+        return {};
+    return m_document->setting(acceptedNewerKey).toMap().value(path).toString();
+}
+
+void ToolViewHighlightscheme::askAboutNewerVersion(const QString& version, std::function<void(bool)> answered)
+{
+    QPointer<ToolViewHighlightscheme> self(this);
+    if (m_document && m_document->firstTimelineLoading()) {
+        // A damaged timeline is told first; a project that fails to open asks nothing.
+        connect(
+            m_document.data(), &ProjectDocument::timelineLoadFinished, this,
+            [self, version, answered](bool loaded) {
+                if (self && loaded)
+                    self->askAboutNewerVersion(version, answered);
+            },
+            Qt::SingleShotConnection);
+        return;
+    }
+    const QString path = m_url.value_or(QString());
+    const QString key = path + QLatin1Char('\n') + version;
+    auto& waiting = pendingNewerVersionQuestions()[key];
+    waiting.push_back(std::move(answered));
+    if (waiting.size() > 1)
+        return;
+    QPointer<ProjectDocument> project = m_document;
+    Functions::confirmAsync(HighlightschemeFile::newerVersionMessage(), nullptr, [project, path, version, key](bool yes) {
+        // Asked once per file and version: the project remembers a yes.
+        if (yes && project) {
+            project->changeSettings([&](QVariantMap& settings) {
+                QVariantMap accepted = settings.value(acceptedNewerKey).toMap();
+                accepted.insert(path, version);
+                settings.insert(acceptedNewerKey, accepted);
+            });
+        }
+        const auto callbacks = pendingNewerVersionQuestions().take(key);
+        for (const auto& callback : callbacks)
+            callback(yes);
     });
 }
 
@@ -188,6 +276,10 @@ void ToolViewHighlightscheme::loadCompletion(bool success, bool reload, bool ini
     if (!success || !m_highlightscheme) {
         showLoadError();
         return;
+    }
+    if (!m_skippedEntries.isEmpty() && m_url) {
+        Functions::runModalAlert(HighlightschemeFile::skippedEntriesMessage(*m_url, m_skippedEntries),
+            { localized("Ok", "default ok button") }, AlertStyle::warning);
     }
     if (m_highlightschemeView) {
         m_highlightschemeView->setHighlightscheme(m_highlightscheme);

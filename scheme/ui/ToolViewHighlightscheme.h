@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/Error.h"
 #include "platform/NotificationCenter.h"
 #include "project/ProjectDocument.h"
 #include "widgets/QorlViewController.h"
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,7 +24,8 @@ class ToolViewHighlightschemeView;
 // shows the board in a scroll area, animates the running buttons while the tab is on screen, and reads the file
 // again whenever the scheme editor saves it.
 //
-// Any failure to read the file shows one alert; the tab then stays open with an empty board. Cancelling the
+// Any failure to read the file shows one alert naming the file and why; the tab then stays open with an empty board.
+// Entries of the file that are no buttons are left out and named in one warning. Cancelling the
 // variables sheet of a newly opened scheme closes the tab. Main thread only.
 class ToolViewHighlightscheme : public QorlViewController {
     Q_OBJECT
@@ -54,6 +58,8 @@ public:
 
     // The message of the load error.
     static QString loadErrorMessage();
+    // The whole alert text: the message, the file's name and, when known, why it could not be read.
+    static QString loadErrorText(const QString& path, const std::optional<Error>& error);
 
 signals:
     // A load (with its variable step) has ended; `loaded` is false after the load error.
@@ -67,7 +73,12 @@ protected:
 private:
     void reloadIfSaved(const Notification& notification);
     void loadCompletion(bool success, bool reload, bool initialLoad);
-    void showLoadError();
+    // The newer version of this tab's file that the project has agreed to open, empty when none.
+    QString acceptedNewerVersion(const QString& path) const;
+    // The newer-version question, once per file and version however many tabs hold the file, and only once the
+    // project's first timeline has loaded.
+    void askAboutNewerVersion(const QString& version, std::function<void(bool)> answered);
+    void showLoadError(const std::optional<Error>& error = std::nullopt);
     void clearBoard();
     void animationTick();
     // The tool view whose tab this is.
@@ -79,6 +90,8 @@ private:
     QPointer<ToolViewHighlightschemeView> m_highlightschemeView;
     QScrollArea* m_scrollArea = nullptr;
     bool m_initialLoad = false;
+    // Entries of the file being loaded that are no buttons, named once it has loaded.
+    QStringList m_skippedEntries;
     QTimer* m_animationTimer = nullptr;
     ObserverToken m_savedObserver;
     // Counts loads, so that a late completion of a superseded load is ignored.

@@ -24,12 +24,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHostAddress>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -155,6 +157,10 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     trigger("showProgressWindow");
     ASSERT_TRUE(
         waitUntil([] { return ExportWindowController::shared() && ExportWindowController::shared()->isVisible(); }));
+    // Placed in the middle of the screen, not left at its origin where panels cover it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(ExportWindowController::shared()->geometry()));
+    EXPECT_LE((ExportWindowController::shared()->geometry().center() - screen.center()).manhattanLength(), 2);
     ExportWindowController::shared()->close();
 
     trigger("Quorlane");

@@ -24,6 +24,7 @@ public:
             for (QPushButton* button : alert.alertButtons())
                 titles.append(button->text());
             texts.append(alert.text());
+            styles.append(alert.alertStyle());
             const int index = m_answer(alert.text(), titles);
             QTimer::singleShot(0, &alert, [&alert, index] {
                 if (index >= 0 && index < alert.alertButtons().size())
@@ -39,6 +40,7 @@ public:
 
     int shown = 0;
     QStringList texts;
+    QList<AlertStyle> styles;
 
 private:
     Answer m_answer;

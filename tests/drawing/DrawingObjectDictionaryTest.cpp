@@ -1,3 +1,4 @@
+#include "drawing/AnimatedDrawingObject.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingObjectStored.h"
 #include "drawing/DrawingTool.h"
@@ -154,8 +155,8 @@ TEST(DrawingObjectDictionaryForm, kindsNotBuiltYetAreKeptAsTheyWereStored)
         { "color", "ffcc00" },
         { "alpha", 0.8 },
         { "rect", unitRect() },
-        { "start", 9.75 },
-        { "end", 2 },
+        { "start", 2 },
+        { "end", 9.75 },
         { "intensity", 30 },
         { "names", QVariantList { "10", "Keeper" } },
         { "someLaterKey", QVariantMap { { "nested", true } } },
@@ -183,4 +184,42 @@ TEST(DrawingObjectDictionaryForm, kindsNotBuiltYetAreKeptAsTheyWereStored)
     QVariantMap written = renamed->dictionary();
     written.remove("uniqueID");
     EXPECT_EQ(written, badIdentity);
+}
+
+// A kept kind is re-timed like any other (a trim of its highlight, a still frame, an ended animation): the file
+// gets the times and order the object has, the rest as it was stored.
+TEST(DrawingObjectDictionaryForm, keptKindsWriteTheTimesAndOrderTheyHaveNow)
+{
+    const QVariantMap mover {
+        { "uniqueID", "0D4F7A21-6B3C-4E98-8A15-C2E9F0B7D364" },
+        { "type", 10 },
+        { "color", "00FF00" },
+        { "alpha", 0.8 },
+        { "rect", unitRect() },
+        { "start", 2 },
+        { "end", 8 },
+        { "path", QVariantList { 1, 2, 3 } },
+    };
+    const auto read = DrawingObject::make(mover);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(dynamic_cast<const DrawingObjectStored*>(read.get()));
+    EXPECT_EQ(read->dictionary(), mover) << "read and written unchanged, without an order it never had";
+
+    read->start = 0;
+    read->end = 5;
+    read->setSortingOrderPrefered(DrawingObjectSortingOrder::preferUnder);
+    const QVariantMap written = read->dictionary();
+    EXPECT_EQ(written.value("start").toDouble(), 0);
+    EXPECT_EQ(written.value("end").toDouble(), 5);
+    EXPECT_EQ(written.value("sortingOrderPrefered").toInt(), rawValue(DrawingObjectSortingOrder::preferUnder));
+    EXPECT_EQ(written.value("path"), mover.value("path"));
+
+    // Ended at 5: the kept keyframe stops there and its hold is a keyframe of its own, not a second copy.
+    AnimatedDrawingObject animation({ DrawingObject::make(mover) });
+    animation.endAnimation(5);
+    const QVariantList keyframes = animation.dictionaries();
+    ASSERT_EQ(keyframes.size(), 2);
+    EXPECT_NE(keyframes[0], keyframes[1]);
+    for (const QVariant& keyframe : keyframes)
+        EXPECT_LE(keyframe.toMap().value("end").toDouble(), 5);
 }

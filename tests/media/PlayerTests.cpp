@@ -47,6 +47,22 @@ TEST(Player, ItemLoadsAndShowsFirstFrame)
     EXPECT_EQ(broken->error()->code(), MediaErrorCode::EmptyFile);
 }
 
+// A view that takes the player after its first picture (a new project's pane, made once the video is ready) can show
+// the picture shown: a paused player sends no further frame.
+TEST(Player, TellsThePictureItShows)
+{
+    SKIP_WITHOUT_FFMPEG();
+    Player player(PlayerItem::create(MediaFixtures::indexedMp4()));
+    std::optional<bool> sought;
+    player.seek(MediaTime(12, 24), [&](bool finished) { sought = finished; });
+    ASSERT_TRUE(waitUntil([&] { return sought.has_value(); }));
+    ASSERT_TRUE(*sought);
+    const auto shown = player.shownFrame();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(MediaFixtures::frameIndex(shown->image), 12);
+    EXPECT_FALSE(Player().shownFrame());
+}
+
 TEST(Player, LaterSeekSupersedesEarlierOne)
 {
     SKIP_WITHOUT_FFMPEG();

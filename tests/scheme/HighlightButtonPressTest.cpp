@@ -169,6 +169,24 @@ TEST_F(PressTest, leadTimeBeforeTheStartOfTheVideoStartsAtZero)
     EXPECT_EQ(spans(QStringLiteral("Shot")), (std::vector<Span> { { 0, 4 } }));
 }
 
+// Paused on the last frame, a button that keeps its highlights apart is pressed twice: the second highlight would
+// start after the first one ends and so have no length. Like any zero-length press, it makes no highlight, no
+// undo step and takes none of the events queued for it.
+TEST_F(PressTest, aPressThatTheOverlapRuleLeavesWithoutLengthMakesNoHighlight)
+{
+    auto attack = button(QStringLiteral("Attack"), Type::Highlight, 5);
+    attack->setOverlapHighlight(false);
+    press(attack, 20);
+    press(attack, 20);
+    ASSERT_EQ(spans(QStringLiteral("Attack")), (std::vector<Span> { { 15, 20 } }));
+    press(attack, 20);
+    press(attack, 20);
+    EXPECT_EQ(spans(QStringLiteral("Attack")), (std::vector<Span> { { 15, 20 } }));
+    // The last step is still the first highlight's.
+    document.undoManager()->undo();
+    EXPECT_TRUE(spans(QStringLiteral("Attack")).empty());
+}
+
 TEST_F(PressTest, eventsQueuedWhileOpenLandOnTheHighlightInOrderWithTheirPresses)
 {
     auto attack = button(QStringLiteral("Attack"), Type::Highlight);

@@ -8,6 +8,7 @@
 #include "scheme/HighlightVariable.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeDocument.h"
+#include "services/ColorExtensions.h"
 #include "services/FileVersionHeader.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -224,19 +225,63 @@ TEST(HighlightschemeFile, OlderLayoutFillsPlaceholdersByPosition)
     const auto contents = HighlightschemeFile::readFile(fixture("legacy.Qorlhighlightscheme"));
     ASSERT_TRUE(contents);
     auto scheme = loaded(contents->dictionary);
-    ASSERT_EQ(scheme->storedHighlightButtons().size(), 3u);
+    // The member without digits is named as skipped and makes no button.
+    EXPECT_EQ(contents->skippedEntries, QStringList { QStringLiteral("notes") });
+    ASSERT_EQ(scheme->storedHighlightButtons().size(), 2u);
     EXPECT_EQ(at(scheme, 0).rawName(), QStringLiteral("Goal"));
     EXPECT_EQ(at(scheme, 0).hotKey()->keyCode(), Key::G);
     EXPECT_EQ(at(scheme, 1).type(), HighlightButtonType::TimedEvent);
     EXPECT_EQ(at(scheme, 1).highlightLinks(), HighlightButton::ButtonList { scheme->storedHighlightButtons()[0] });
-    EXPECT_EQ(at(scheme, 2).rawName(), QStringLiteral("Highlight"));
-    EXPECT_EQ(at(scheme, 2).position(), QPointF(0, 0));
 
-    // "buttons" that is no object makes an older file too: every member is a placeholder.
+    // "buttons" that is no object makes an older file too, here one without a single button record.
     auto odd = loaded(jsonObject(R"({"buttons": [], "3": {"name": "Three"}})"));
-    ASSERT_EQ(odd->storedHighlightButtons().size(), 2u);
-    EXPECT_EQ(at(odd, 0).rawName(), QStringLiteral("Highlight"));
-    EXPECT_EQ(at(odd, 1).rawName(), QStringLiteral("Highlight"));
+    EXPECT_TRUE(odd->storedHighlightButtons().empty());
+}
+
+// A damaged file gives no invented buttons: a table of entries none of which is a button is refused with the
+// reader's message; entries that are no buttons are skipped and named.
+TEST(HighlightschemeFile, EntriesThatAreNoButtonsAreSkippedAndAFileWithoutAnyIsRefused)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        // Empty for a refused file.
+        std::vector<const char*> buttons;
+        QStringList skipped;
+    };
+    const Case cases[] = {
+        { "buttonsNoObject", R"({"buttons":"nope","version":[1]})", {}, {} },
+        { "onlyAText", R"({"buttons":{"1":"not a button"},"version":{}})", {}, {} },
+        { "textBesideAButton", R"({"buttons":{"0":{"name":"Shot"},"1":"not a button"}})", { "Shot" }, { "1" } },
+        { "beyondTheTable", R"({"buttons":{"0":{"name":"Shot"},"7":{"name":"Far"},"x":{}}})", { "Shot" },
+            { "7", "x" } },
+        { "emptyBoard", R"({"buttons":{},"version":{}})", { nullptr }, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto contents = HighlightschemeFile::parse(QByteArray(c.text));
+        if (c.buttons.empty()) {
+            ASSERT_FALSE(contents);
+            EXPECT_EQ(contents.error().localizedDescription(),
+                QStringLiteral("The file is not a highlight scheme or it is damaged."));
+            continue;
+        }
+        ASSERT_TRUE(contents) << contents.error().what();
+        EXPECT_EQ(contents->skippedEntries, c.skipped);
+        auto scheme = loaded(contents->dictionary);
+        QStringList names;
+        for (const auto& button : scheme->storedHighlightButtons())
+            names << button->rawName();
+        QStringList expected;
+        for (const char* name : c.buttons) {
+            if (name)
+                expected << QString::fromLatin1(name);
+        }
+        EXPECT_EQ(names, expected);
+    }
+    EXPECT_EQ(HighlightschemeFile::skippedEntriesMessage(QStringLiteral("/a/Match.Qorlhighlightscheme"), { "1", "x" }),
+        QStringLiteral("Some entries of the highlight scheme \"Match.Qorlhighlightscheme\" are no buttons and were left "
+                       "out: 1, x."));
 }
 
 TEST(HighlightschemeFile, ReadOnlyCopyDeciphersWithTheConfiguredKeyAndIsRefusedByTheEditor)
@@ -307,6 +352,26 @@ TEST(HighlightschemeFile, DamagedFilesGiveAMessage)
     EXPECT_EQ(missing.error().localizedDescription(), localizedDescription(DocumentError::FileDoesNotExists));
 }
 
+// Opacities come back as they were read, not as the 16 bits a colour keeps them in (0.5 → 0.5000076…).
+TEST(HighlightschemeFile, OpacitiesAreWrittenAsTheyWereRead)
+{
+    const QJsonObject read = withButtons(jsonObject(R"({"0": {"backgroundColor": "FF0000", "backgroundOpacity": 0.5,
+        "strokeColor": "00FF00", "strokeOpacity": 0.35, "nameColor": "0000FF", "nameOpacity": 0.123}})"));
+    QJsonObject source = read;
+    source.insert(QStringLiteral("variablesColor"),
+        QJsonArray { QJsonObject { { "name", "Home" }, { "buildColor", "112233" }, { "buildColorOpacity", 0.7 } } });
+    const QJsonObject written = QJsonDocument::fromJson(loaded(source)->jsonData()).object();
+    const QJsonObject button = written.value("buttons").toObject().value("0").toObject();
+    EXPECT_EQ(button.value("backgroundOpacity").toDouble(), 0.5);
+    EXPECT_EQ(button.value("strokeOpacity").toDouble(), 0.35);
+    EXPECT_EQ(button.value("nameOpacity").toDouble(), 0.123);
+    EXPECT_EQ(written.value("variablesColor").toArray().at(0).toObject().value("buildColorOpacity").toDouble(), 0.7);
+    // Alphas that were never typed keep the precision the colour has.
+    EXPECT_EQ(storedAlpha(QColor(0, 0, 0, 255)), 1);
+    EXPECT_EQ(storedAlpha(QColor(0, 0, 0, 0)), 0);
+    EXPECT_EQ(qRound(storedAlpha(QColor::fromRgba64(0, 0, 0, 12345)) * 65535), 12345);
+}
+
 TEST(HighlightschemeFile, MembersOfTheWrongKindOrRangeAreSkipped)
 {
     auto scheme = loaded(withButtons(jsonObject(R"({
@@ -321,7 +386,8 @@ TEST(HighlightschemeFile, MembersOfTheWrongKindOrRangeAreSkipped)
         "9": {"name": "Beyond"},
         "3": {}
     })")));
-    ASSERT_EQ(scheme->storedHighlightButtons().size(), 6u);
+    // "bogus" and "9" (beyond the six entries) are no buttons: four are left.
+    ASSERT_EQ(scheme->storedHighlightButtons().size(), 4u);
     const HighlightButton& first = at(scheme, 0);
     EXPECT_EQ(first.type(), HighlightButtonType::Visual);
     EXPECT_EQ(first.liveComment(), HighlightButtonLiveComment::onClick);
@@ -350,8 +416,7 @@ TEST(HighlightschemeFile, MembersOfTheWrongKindOrRangeAreSkipped)
 
     EXPECT_EQ(at(scheme, 2).rawName(), QStringLiteral("Second"));
     EXPECT_FALSE(at(scheme, 2).overlapHighlight());
-    EXPECT_EQ(at(scheme, 4).rawName(), QStringLiteral("Highlight")); // "bogus" and "9" fill nothing
-    EXPECT_EQ(at(scheme, 5).rawName(), QStringLiteral("Highlight"));
+    EXPECT_EQ(at(scheme, 3).rawName(), QStringLiteral("Highlight"));
 }
 
 TEST(HighlightschemeFile, RecordWithoutMembersStaysUnattached)

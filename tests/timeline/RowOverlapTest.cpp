@@ -145,6 +145,9 @@ TEST_F(RowFixture, CleanUpOfMutuallyOverlappingHighlightsListsEachEventOnce)
     expectSpans(spansOf(*row), { { 10, 35 } });
     EXPECT_EQ(row->highlights()[0], first);
     EXPECT_EQ(eventNamesOf(*first), (QStringList { QStringLiteral("A"), QStringLiteral("B") }));
+    // The two highlights took each other's events in turn: every event names the one that holds it now.
+    for (const auto& event : first->events())
+        EXPECT_EQ(event->highlight.lock(), first) << event->name().toStdString();
 }
 
 TEST_F(RowFixture, InsertionIntoARowWithOverlapsCleansTheWholeRow)

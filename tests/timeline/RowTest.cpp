@@ -16,6 +16,8 @@ struct OverlapCase {
     Span inserted;
     std::vector<Span> rowAfter;
     double givenStartAfter;
+    // The row takes the highlight in (a highlight left without length is refused).
+    bool taken = true;
 };
 
 class RowAllowOverlapOff : public RowFixture, public ::testing::WithParamInterface<OverlapCase> { };
@@ -28,6 +30,10 @@ TEST_P(RowAllowOverlapOff, MovesTheStartPastOverlappingHighlights)
     const auto result = row->addHighlight(given, { .allowOverlap = false });
     expectSpans(spansOf(*row), c.rowAfter);
     EXPECT_NEAR(given->start(), c.givenStartAfter, 1e-9);
+    if (!c.taken) {
+        EXPECT_EQ(result, nullptr);
+        return;
+    }
     EXPECT_LE(given->start(), given->end());
     ASSERT_TRUE(result);
     EXPECT_TRUE(row->contains(result.get()));
@@ -38,8 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RowAllowOverlapOff,
         OverlapCase { "touching", { { 10, 20 } }, { 20, 25 }, { { 10, 20 }, { 20, 25 } }, 20 },
         // The last overlapping one in row order counts; then the rules widen [10, 20], which takes in [12, 14].
         OverlapCase { "lastInRowOrder", { { 10, 20 }, { 12, 14 } }, { 13, 30 }, { { 10, 30 } }, 14.01 },
-        // Pushed past its own end: it shrinks to the new start instead of turning inside out.
-        OverlapCase { "pushedPastItsEnd", { { 10, 40 } }, { 15, 30 }, { { 10, 40 }, { 40.01, 40.01 } }, 40.01 }),
+        // Pushed past its own end, or onto it: nothing is left of it, and the row stays as it was.
+        OverlapCase { "pushedPastItsEnd", { { 10, 40 } }, { 15, 30 }, { { 10, 40 } }, 40.01, false },
+        OverlapCase { "pushedOntoItsEnd", { { 10, 20 } }, { 15, 20.01 }, { { 10, 20 } }, 20.01, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FoldCase {

@@ -107,6 +107,8 @@ public:
     void releaseModel();
     const std::optional<SelectionRect>& selectionBox() const { return m_selectionBox; }
     const std::shared_ptr<Highlight>& tempHighlightOnDrag() const { return m_tempHighlightOnDrag; }
+    // The highlight a press prepared to resize, until the release.
+    const std::shared_ptr<Highlight>& editHighlight() const { return m_editHighlight; }
     const std::optional<double>& dragOffset() const { return m_dragOffset; }
     // Whether the last pass drew anything (not while importing, hidden or closing).
     double drawnHeight() const { return m_drawnHeight; }
@@ -134,6 +136,8 @@ public:
     // What resting at `point` shows (empty for nothing), and whether it carries the drawings badge.
     QString hoverText(const QPointF& point, Qt::KeyboardModifiers modifiers, bool* badge = nullptr);
     void closePopover();
+    // The tooltip over a row's empty space: the gestures that draw and resize highlights.
+    static QString rowGestureHint();
 
 protected:
     bool event(QEvent* event) override;
@@ -196,6 +200,11 @@ private:
     void updateCursor(Qt::KeyboardModifiers modifiers);
 
     void press(QMouseEvent* event, int clickCount);
+    // Whether `point` lies on the resizing edge of the bar drawn at `bar` for a press with `modifiers`.
+    static bool nearBarEdge(const QRectF& bar, const QPointF& point, Qt::KeyboardModifiers modifiers);
+    // The highlight whose edge a plain press at `point` resizes; null elsewhere and with any modifier.
+    std::shared_ptr<Highlight> resizableHighlightAt(const QPointF& point, Qt::KeyboardModifiers modifiers);
+    void beginResize(const std::shared_ptr<Highlight>& highlight, const QPointF& point);
     std::optional<double> pointerTime(const QPointF& point, bool clamped) const;
     void dragResize(double time);
     void dragDraw(const QPointF& point);

@@ -1,6 +1,7 @@
 // Mouse editing of the timeline canvas: selection, resizing by the edges, drawing new highlights, copying them
 // to other rows, the rubber band and dragging highlights out. Modifiers are read once, at the press:
-// Command ↔ Ctrl, Option ↔ Alt, Control ↔ Meta.
+// Command ↔ Ctrl, Option ↔ Alt, Control ↔ Meta. A plain drag from a bar's edge resizes too, as Linux video editors
+// do (Meta is the window manager's key on most desktops); from elsewhere on the bar it drags the highlight out.
 
 #include "timeline/ui/TimelineView.h"
 
@@ -66,6 +67,34 @@ QPixmap dragImage(const QColor& color)
 }
 
 } // namespace
+
+bool TimelineView::nearBarEdge(const QRectF& bar, const QPointF& point, Qt::KeyboardModifiers modifiers)
+{
+    // With Control the whole bar up to its middle counts; a plain press keeps the bar's middle half for dragging out.
+    const double margin = std::min(10.0, bar.width() / (controlHeld(modifiers) ? 2 : 4));
+    return point.x() < bar.left() + margin || point.x() > bar.right() - margin;
+}
+
+std::shared_ptr<Highlight> TimelineView::resizableHighlightAt(const QPointF& point, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers != Qt::NoModifier)
+        return nullptr;
+    for (const auto& location : hitsAt(point)) {
+        if (location.eventContent.type != EventContentType::highlight || !location.contains(point))
+            continue;
+        if (auto highlight = location.eventContent.objectAs<Highlight>())
+            return nearBarEdge(location.position, point, modifiers) ? highlight : nullptr;
+    }
+    return nullptr;
+}
+
+void TimelineView::beginResize(const std::shared_ptr<Highlight>& highlight, const QPointF& point)
+{
+    m_mouseDownPos = point;
+    m_editHighlight = highlight;
+    // Undo comes back to the times the bar has now, whatever edit last set them.
+    highlight->beginDirectTimeChange();
+}
 
 std::optional<double> TimelineView::pointerTime(const QPointF& point, bool clamped) const
 {
@@ -137,11 +166,11 @@ void TimelineView::press(QMouseEvent* event, int clickCount)
                 popUpMenu(menu, event->globalPosition().toPoint());
                 return;
             }
-            m_mouseDownPos = point;
-            m_editHighlight = pressed;
+            beginResize(pressed, point);
         }
         return;
     }
+    const auto edgeHighlight = clickCount == 1 ? resizableHighlightAt(point, modifiers) : nullptr;
 
     if (!commandHeld(modifiers) && !shiftHeld(modifiers) && current)
         current->deselectAll();
@@ -196,6 +225,8 @@ void TimelineView::press(QMouseEvent* event, int clickCount)
                     if (current)
                         current->setLastSelectedHighlight(highlight);
                 }
+                if (edgeHighlight == highlight)
+                    beginResize(highlight, point);
                 update();
                 return;
             }
@@ -219,13 +250,12 @@ void TimelineView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const auto modifiers = m_lastModifierFlags;
-    if (controlHeld(modifiers)) {
-        if (m_editHighlight && m_mouseDownPos) {
-            if (const auto time = pointerTime(event->position(), true))
-                dragResize(*time);
-        } else {
-            dragCarryOrOut(event);
-        }
+    if (m_editHighlight && m_mouseDownPos) {
+        // A Control-press or a plain press on a bar's edge.
+        if (const auto time = pointerTime(event->position(), true))
+            dragResize(*time);
+    } else if (controlHeld(modifiers)) {
+        dragCarryOrOut(event);
     } else if (commandHeld(modifiers)) {
         if (m_mouseDownPos)
             dragDraw(event->position());
@@ -461,7 +491,8 @@ void TimelineView::release(QMouseEvent* event)
     const auto current = timeline();
     const QPointF point = event->position();
 
-    if (m_editHighlight) {
+    if (m_editHighlight && m_editSide) {
+        // Only a drag resizes: a click on an edge is a click.
         const auto highlight = m_editHighlight;
         if (highlight->end() != highlight->start()) {
             highlight->setStartEnd();

@@ -3,6 +3,7 @@
 #include "timeline/ui/TimelineView.h"
 
 #include "drawing/AnimatedDrawing.h"
+#include "platform/Localized.h"
 #include "services/Functions.h"
 #include "timeline/Event.h"
 #include "timeline/GlobalMarker.h"
@@ -107,10 +108,30 @@ QString TimelineView::hoverText(const QPointF& point, Qt::KeyboardModifiers modi
     return shown;
 }
 
+QString TimelineView::rowGestureHint()
+{
+    return localized("Ctrl-drag on a row draws a new highlight; drag a highlight's edge to change its start or end",
+        "tooltip of a timeline row");
+}
+
 void TimelineView::hover(const QPointF& point, Qt::KeyboardModifiers modifiers)
 {
     if (!std::isfinite(m_currentVideoTime))
         return;
+    // The resize cursor over a bar's edge; the row's own space tells how to draw a highlight on it.
+    if (resizableHighlightAt(point, modifiers))
+        setCursor(Qt::SizeHorCursor);
+    else
+        updateCursor(modifiers);
+    bool onRow = false;
+    bool onBar = false;
+    for (const auto& location : hitsAt(point)) {
+        if (!location.contains(point))
+            continue;
+        onRow = onRow || location.eventContent.type == EventContentType::row;
+        onBar = onBar || location.isOneOf({ EventContentType::highlight, EventContentType::highlightEventRow });
+    }
+    setToolTip(onRow && !onBar ? rowGestureHint() : QString());
     closePopover();
     bool badge = false;
     const QString text = hoverText(point, modifiers, &badge);

@@ -60,8 +60,7 @@ QMenu* TimelineView::menuForEvent(const QPointF& point, Qt::KeyboardModifiers mo
     }
     if (control) {
         // Near an edge a Control-press resizes.
-        const double margin = std::min(10.0, hit->position.width() / 2);
-        if (point.x() < hit->position.left() + margin || point.x() > hit->position.right() - margin)
+        if (nearBarEdge(hit->position, point, modifiers))
             return nullptr;
     }
     unsetCursor();
@@ -127,6 +126,7 @@ void TimelineView::splitAtPlayhead()
         return;
 
     const double end = first->end();
+    first->beginDirectTimeChange();
     first->storeEnd(t);
     first->setStartEnd();
     const auto ownRow = first->row();

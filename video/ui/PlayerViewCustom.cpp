@@ -47,7 +47,9 @@ void PlayerViewCustom::setPlayer(std::shared_ptr<Player> player)
         m_player->setStatusHandler({});
     }
     m_player = std::move(player);
-    m_image = QImage();
+    // The picture the player shows already: paused, it sends no other until it plays or seeks.
+    const auto shown = m_player ? m_player->shownFrame() : std::nullopt;
+    m_image = shown ? shown->image : QImage();
     m_lastStatus = m_player ? m_player->status() : PlayerItem::Status::Unknown;
     if (m_player) {
         QPointer<PlayerViewCustom> self(this);

@@ -8,6 +8,7 @@
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightVariable.h"
 #include "scheme/HighlightschemeDocument.h"
+#include "scheme/HighlightschemeFile.h"
 #include "scheme/HighlightschemeVariableReplacements.h"
 #include "widgets/ColorWell.h"
 
@@ -72,6 +73,7 @@ TEST_F(SchemeTab, unreadableFilesGiveTheLoadErrorAndLeaveNoTabAndNoStoredPath)
         { "array", QByteArray("[{\"name\": \"Shot\"}]"), true },
         { "random", QByteArray::fromHex("8f3a01ffee9c7d2200b1c4d5e6f70812a1b2c3d4e5f60718293a4b5c6d7e8f90"), true },
         { "truncated", whole.left(whole.size() / 2), true },
+        { "noButton", QByteArray(R"({"buttons":"nope","version":[1]})"), true },
     };
     const int tabs = tools->tabView()->count();
     for (const Case& c : cases) {
@@ -81,12 +83,91 @@ TEST_F(SchemeTab, unreadableFilesGiveTheLoadErrorAndLeaveNoTabAndNoStoredPath)
         const int before = alerts->shown;
         tools->addHighlightschemeTab(path, false);
         ASSERT_TRUE(waitUntil([&] { return alerts->shown == before + 1; }));
-        EXPECT_EQ(alerts->texts.last(), ToolViewHighlightscheme::loadErrorMessage());
+        // The file by its name, why it cannot be read, as an error.
+        EXPECT_TRUE(alerts->texts.last().startsWith(ToolViewHighlightscheme::loadErrorMessage()));
+        EXPECT_TRUE(alerts->texts.last().contains(QStringLiteral("\"") + name + QStringLiteral("\"")))
+            << alerts->texts.last().toStdString();
+        EXPECT_GT(alerts->texts.last().size(), ToolViewHighlightscheme::loadErrorMessage().size() + name.size() + 4)
+            << "with a reason";
+        EXPECT_EQ(alerts->styles.last(), AlertStyle::critical);
         spinEventLoop(20);
         EXPECT_EQ(tools->tabView()->count(), tabs);
         EXPECT_FALSE(storedSchemes().contains(path)) << "the next opening does not try it again";
         EXPECT_EQ(tools->highlightschemesMenu()->actions().size(), 1) << "Open... only";
     }
+}
+
+TEST_F(SchemeTab, entriesThatAreNoButtonsAreLeftOutAndNamedOnce)
+{
+    const QString path = writeFile(QStringLiteral("Damaged.Qorlhighlightscheme"),
+        QByteArray(R"({"buttons":{"0":{"name":"Shot","type":"Highlight"},"1":"not a button","2":7}})"));
+    ToolViewHighlightscheme* tab = add(path);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    ASSERT_EQ(tab->highlightscheme()->storedHighlightButtons().size(), 1u);
+    EXPECT_EQ(tab->highlightscheme()->storedHighlightButtons().front()->rawName(), QStringLiteral("Shot"));
+    ASSERT_EQ(alerts->shown, 1);
+    EXPECT_EQ(alerts->texts.last(), HighlightschemeFile::skippedEntriesMessage(path, { "1", "2" }));
+}
+
+// A file of a newer version asks once: the project remembers the answer for that file and version, so the next
+// opening (and a second reading of the same file) does not ask again; a still newer version asks again.
+TEST_F(SchemeTab, theNewerVersionQuestionIsAskedOncePerFileAndVersion)
+{
+    const auto newer = [&](const QString& version) {
+        const QString plain = writeScheme(QStringLiteral("Newer.Qorlhighlightscheme"), { { "Shot", "Highlight" } });
+        QFile file(plain);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject scheme = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        scheme.insert(QStringLiteral("version"),
+            QJsonObject { { "application", QJsonObject { { "name", "Quorlane" }, { "version", version } } } });
+        return writeFile(QStringLiteral("Newer.Qorlhighlightscheme"), QJsonDocument(scheme).toJson());
+    };
+    const QString path = newer(QStringLiteral("99.0.0 (1)"));
+    ToolViewHighlightscheme* tab = add(path);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    ASSERT_EQ(alerts->shown, 1);
+    EXPECT_EQ(alerts->texts.last(), HighlightschemeFile::newerVersionMessage());
+
+    // The next opening of the project reads the tab again.
+    tab->loadHighlightscheme(false, true);
+    ASSERT_TRUE(waitUntil([&] { return loaded(tab); }));
+    spinEventLoop(50);
+    EXPECT_EQ(alerts->shown, 1) << "asked once";
+
+    newer(QStringLiteral("100.0.0 (1)"));
+    tab->loadHighlightscheme(false, true);
+    ASSERT_TRUE(waitUntil([&] { return alerts->shown == 2; }));
+
+    // While a project's first timeline loads, the question waits: a damaged timeline fails the opening first,
+    // and a project that does not open asks nothing.
+    const QString package = document->fileUrl();
+    document->close();
+    QFile timeline(package + QStringLiteral("/timeline.json"));
+    ASSERT_TRUE(timeline.open(QIODevice::ReadOnly));
+    const QByteArray whole = timeline.readAll();
+    timeline.close();
+    writeFile(QStringLiteral("Match.Qorlproject/timeline.json"), whole.chopped(7));
+    auto reading = std::make_shared<ProjectDocument>();
+    bool finished = false;
+    reading->readFromUrlInBackground(package, QString::fromLatin1(ProjectDocument::typeName),
+        [&](const std::optional<Error>& error) {
+            EXPECT_TRUE(error.has_value()) << "the damaged timeline fails the opening";
+            finished = true;
+        });
+    ASSERT_TRUE(reading->firstTimelineLoading());
+    ToolViewHighlightscheme waiting;
+    waiting.setDocument(reading.get());
+    waiting.setUrl(newer(QStringLiteral("101.0.0 (1)")));
+    waiting.loadHighlightscheme(false, true);
+    spinEventLoop(20);
+    EXPECT_EQ(alerts->shown, 2) << "not asked while the timeline loads";
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    spinEventLoop(50);
+    EXPECT_EQ(alerts->shown, 2) << "not asked for a project that failed to open";
+    if (!reading->isClosing())
+        reading->close();
+    spinEventLoop(10);
 }
 
 TEST_F(SchemeTab, everySchemeTabCanBeClosedButNotTheStartTab)

@@ -1,6 +1,11 @@
 #include "tests/timeline/ui/TimelinePaneFixture.h"
 
 #include "platform/DragType.h"
+#include "project/TimelineFiles.h"
+#include "tests/project/ProjectPackageSupport.h"
+#include "timeline/TimelineJsonFile.h"
+
+#include <QTemporaryDir>
 
 // Modifiers: Command ↔ Ctrl, Control ↔ Meta, Option ↔ Alt.
 using TimelineViewEditing = TimelinePaneFixture;
@@ -61,6 +66,51 @@ TEST_F(TimelineViewEditing, ResizeStopsAtTheNeighboursAndUndoesAsOneStep)
     EXPECT_DOUBLE_EQ(middle->start(), 20);
 }
 
+// Without Meta, as Linux video editors do: the resize cursor over a bar's edges, a plain drag there resizes; the
+// bar's middle stays for clicks and dragging out.
+TEST_F(TimelineViewEditing, APlainDragFromABarsEdgeResizesIt)
+{
+    const auto a = row(QStringLiteral("A"));
+    const auto bar = highlight(a, 100, 160);
+    document->undoManager()->removeAllActions();
+    paintAll();
+    view()->setCursor(Qt::ArrowCursor);
+    const auto hoverAt = [&](const QPointF& point, Qt::KeyboardModifiers modifiers = {}) {
+        QMouseEvent move(QEvent::MouseMove, point, view()->mapToGlobal(point), Qt::NoButton, Qt::NoButton, modifiers);
+        QApplication::sendEvent(view(), &move);
+        return view()->cursor().shape();
+    };
+    EXPECT_EQ(hoverAt(QPointF(xOf(101), 15)), Qt::SizeHorCursor);
+    EXPECT_EQ(hoverAt(QPointF(xOf(158), 15)), Qt::SizeHorCursor);
+    EXPECT_EQ(hoverAt(QPointF(xOf(130), 15)), Qt::ArrowCursor);
+    EXPECT_TRUE(view()->toolTip().isEmpty()) << "over a bar";
+    EXPECT_EQ(hoverAt(QPointF(xOf(300), 15)), Qt::ArrowCursor);
+    EXPECT_EQ(view()->toolTip(), TimelineView::rowGestureHint()) << "over the row's empty space";
+    EXPECT_EQ(hoverAt(QPointF(xOf(101), 15), Qt::ControlModifier), Qt::IBeamCursor) << "Command keeps its cursor";
+
+    // The middle of the bar prepares no resize; a click on an edge selects and changes nothing.
+    press(QPointF(xOf(130), 15));
+    EXPECT_EQ(view()->editHighlight(), nullptr);
+    release(QPointF(xOf(130), 15));
+    press(QPointF(xOf(159), 15));
+    release(QPointF(xOf(159), 15));
+    EXPECT_TRUE(bar->selected);
+    EXPECT_FALSE(document->undoManager()->canUndo());
+
+    press(QPointF(xOf(159), 15));
+    drag(QPointF(xOf(200), 15));
+    release(QPointF(xOf(200), 15));
+    EXPECT_DOUBLE_EQ(bar->end(), 200);
+    press(QPointF(xOf(101), 15));
+    drag(QPointF(xOf(90), 15));
+    release(QPointF(xOf(90), 15));
+    EXPECT_DOUBLE_EQ(bar->start(), 90);
+    document->undoManager()->undo();
+    EXPECT_DOUBLE_EQ(bar->start(), 100);
+    document->undoManager()->undo();
+    EXPECT_DOUBLE_EQ(bar->end(), 160);
+}
+
 TEST_F(TimelineViewEditing, ResizingToNothingRemovesTheHighlightAndUndoBringsItBackAsItWas)
 {
     const auto a = row(QStringLiteral("A"));
@@ -75,6 +125,63 @@ TEST_F(TimelineViewEditing, ResizingToNothingRemovesTheHighlightAndUndoBringsItB
     ASSERT_EQ(a->highlights().size(), 1u);
     EXPECT_DOUBLE_EQ(a->highlights().front()->start(), 50);
     EXPECT_DOUBLE_EQ(a->highlights().front()->end(), 60) << "not the zero-length sliver of the drag";
+}
+
+// Two tags of a button that keeps highlights apart: the second one's start was moved past the first. A drag of its
+// end past its start removes it; undo brings it back where the rule had put it (not at its press time, where it
+// would overlap the first and the next tag would fold the two into one), and so does the saved timeline file.
+TEST_F(TimelineViewEditing, UndoOfAResizeToNothingBringsBackTheTimesTheRowGaveTheHighlight)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString package = folder.filePath(QStringLiteral("Match.Qorlproject"));
+    ASSERT_FALSE(projecttest::saveAs(*document, package).has_value());
+
+    const auto attack = row(QStringLiteral("Attack"));
+    const auto tag = [&](double start, double end, const QString& event) {
+        const auto added = attack->addHighlight(std::make_shared<Highlight>(attack, start, end), { .allowOverlap = false });
+        if (added)
+            added->addEvent(event);
+    };
+    tag(56.48, 63.58, QStringLiteral("first"));
+    tag(60.68, 67.88, QStringLiteral("second"));
+    ASSERT_EQ(attack->highlights().size(), 2u);
+    ASSERT_DOUBLE_EQ(attack->highlights()[1]->start(), 63.59);
+
+    paintAll();
+    press(QPointF(xOf(67.5), 15), Qt::MetaModifier);
+    drag(QPointF(xOf(40), 15), Qt::MetaModifier);
+    release(QPointF(xOf(40), 15));
+    ASSERT_EQ(attack->highlights().size(), 1u);
+    document->undoManager()->undo();
+    ASSERT_EQ(attack->highlights().size(), 2u);
+    EXPECT_DOUBLE_EQ(attack->highlights()[1]->start(), 63.59);
+    EXPECT_DOUBLE_EQ(attack->highlights()[1]->end(), 67.88);
+
+    tag(66, 75, QStringLiteral("third"));
+    const auto times = [](const Row& row) {
+        QStringList result;
+        for (const auto& highlight : row.highlights()) {
+            QStringList events;
+            for (const auto& event : highlight->events())
+                events << event->name();
+            result << QStringLiteral("%1-%2 %3").arg(highlight->start()).arg(highlight->end()).arg(events.join(','));
+        }
+        return result.join(QStringLiteral("; ")).toStdString();
+    };
+    EXPECT_EQ(times(*attack), "56.48-63.58 first; 63.59-67.88 second; 67.89-75 third");
+
+    ASSERT_FALSE(projecttest::save(*document).has_value());
+    const auto saved = TimelineJsonFile::readFile(
+        TimelineFiles::timelineFilePath(package, QString::fromLatin1(ProjectDocument::defaultTimelineName)));
+    ASSERT_TRUE(saved) << saved.error().localizedDescription().toStdString();
+    const auto reread = std::make_unique<ProjectDocument>();
+    std::optional<bool> finished;
+    TimelineJsonFile::importData(reread->timeline(), *saved, {}, [&](bool done) { finished = done; });
+    ASSERT_TRUE(waitUntil([&] { return finished.has_value(); }));
+    const auto readRow = reread->timeline()->rowNamed(QStringLiteral("Attack"));
+    ASSERT_TRUE(readRow);
+    EXPECT_EQ(times(*readRow), "56.48-63.58 first; 63.59-67.88 second; 67.89-75 third");
 }
 
 TEST_F(TimelineViewEditing, CommandDragDrawsAHighlightUndoneInOneStep)

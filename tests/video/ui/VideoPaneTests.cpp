@@ -135,6 +135,19 @@ TEST_F(VideoPane, RendersTheFirstFrameAndReportsItsLength)
     EXPECT_TRUE(pane->videoControls()->isHidden());
 }
 
+// A view given a paused player that shows a picture already (the pane of a new project, made after its video
+// was ready) shows that picture at once instead of black until Play.
+TEST_F(VideoPane, AViewTakingAPausedPlayerShowsItsPictureAtOnce)
+{
+    showPane(1.0);
+    ASSERT_EQ(waitForShown(24), 24);
+    PlayerViewCustom later;
+    // The pane keeps owning the player; the second view only borrows it for the test.
+    later.setPlayer(std::shared_ptr<Player>(std::shared_ptr<Player>(), &player()));
+    ASSERT_FALSE(later.currentImage().isNull());
+    EXPECT_EQ(MediaFixtures::frameIndex(later.currentImage()), 24);
+}
+
 TEST_F(VideoPane, SeekAskedBeforeThePlayerExistsIsAppliedOnce)
 {
     showPane(1.0);
