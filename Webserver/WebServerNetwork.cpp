@@ -115,6 +115,52 @@ public:
         });
     }
 
+    void write(QByteArray bytes, std::function<void(bool)> written) override
+    {
+        {
+            std::lock_guard lock(m_lock);
+            if (!m_state->stopped && !m_closed) {
+                m_answered = true;
+                // One piece at a time: the next is read only once this one is out, so memory stays one piece.
+                m_stream = std::move(bytes);
+                asio::async_write(m_socket, asio::buffer(m_stream.constData(), std::size_t(m_stream.size())),
+                    asio::bind_executor(m_strand,
+                        [self = shared_from_this(), written = std::move(written)](
+                            const boost::system::error_code& failure, std::size_t) {
+                            {
+                                std::lock_guard lock(self->m_lock);
+                                self->m_stream.clear();
+                                if (failure)
+                                    self->closeLocked();
+                            }
+                            written(!failure);
+                        }));
+                return;
+            }
+        }
+        written(false);
+    }
+
+    void endStream(bool keepAlive) override
+    {
+        std::lock_guard lock(m_lock);
+        if (m_closed)
+            return;
+        if (!keepAlive || m_peerEnded) {
+            finishLocked();
+            return;
+        }
+        // Ready for the next request, with the time a peer has to send it.
+        m_answered = false;
+        m_handled = false;
+        m_reader = HTTPHandlerSecret::reader(m_state->context.remoteServers);
+        m_requestTimer.expires_after(WebServerNetwork::requestTimeout);
+        m_requestTimer.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+            if (!error && !self->m_handled)
+                self->close();
+        });
+    }
+
     void close()
     {
         std::lock_guard lock(m_lock);
@@ -216,6 +262,7 @@ private:
     RequestReader m_reader;
     std::array<char, 8192> m_in {};
     QByteArray m_out;
+    QByteArray m_stream;
     bool m_handled = false;
     bool m_answered = false;
     bool m_peerEnded = false;

@@ -12,6 +12,12 @@ struct ReplayConnection final : HTTPConnection {
     QByteArray delivered;
     void deliver(QByteArray bytes) override { delivered = std::move(bytes); }
     void expireAfter(std::chrono::milliseconds, std::function<void()> expired) override { expired(); }
+    void write(QByteArray bytes, std::function<void(bool)> written) override
+    {
+        delivered += bytes;
+        written(true);
+    }
+    void endStream(bool) override { }
 };
 
 } // namespace
