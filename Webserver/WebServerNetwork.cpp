@@ -146,7 +146,7 @@ public:
         std::lock_guard lock(m_lock);
         if (m_closed)
             return;
-        if (!keepAlive || m_peerEnded) {
+        if (!keepAlive || m_peerEnded || m_earlyOverflow) {
             finishLocked();
             return;
         }
@@ -159,6 +159,8 @@ public:
             if (!error && !self->m_handled)
                 self->close();
         });
+        if (!m_early.isEmpty())
+            asio::post(m_strand, [self = shared_from_this()] { self->takeEarly(); });
     }
 
     void close()
@@ -221,11 +223,17 @@ private:
                 return;
         }
         if (m_handled) {
-            // After its request a connection is only watched for its peer going away.
-            if (error)
+            // After its request a connection is watched for its peer going away; what a kept-alive peer sends
+            // before its file answer has ended is its next request, kept for the reader (bounded).
+            if (error) {
                 close();
+                return;
+            }
+            if (m_early.size() + qsizetype(size) <= earlyLimit)
+                m_early.append(m_in.data(), qsizetype(size));
             else
-                read();
+                m_earlyOverflow = true;
+            read();
             return;
         }
         RequestReader::Result result;
@@ -241,16 +249,35 @@ private:
             read();
             return;
         }
+        handleRequest(result, bool(error));
+        if (!error)
+            read();
+    }
+
+    // On the strand: the next request of a kept-alive peer that came before its answer ended. A read is pending.
+    void takeEarly()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            if (m_closed || m_handled)
+                return;
+        }
+        const QByteArray early = std::exchange(m_early, {});
+        const RequestReader::Result result = m_reader.append(early.constData(), early.size());
+        if (!result.needsMore())
+            handleRequest(result, false);
+    }
+
+    void handleRequest(const RequestReader::Result& result, bool peerEnded)
+    {
         m_handled = true;
         {
             std::lock_guard lock(m_lock);
             m_requestTimer.cancel();
             // A peer that ended its side with the request is not read again.
-            m_peerEnded = bool(error);
+            m_peerEnded = peerEnded;
         }
         HTTPHandler(shared_from_this(), m_state->context).handle(result);
-        if (!error)
-            read();
     }
 
     std::shared_ptr<WebServerNetwork::State> m_state;
@@ -263,6 +290,10 @@ private:
     std::array<char, 8192> m_in {};
     QByteArray m_out;
     QByteArray m_stream;
+    // Bytes a peer sent after its request was handled; at most one request head's worth is kept.
+    static constexpr qsizetype earlyLimit = RequestReader::maximumHeaderBytes;
+    QByteArray m_early;
+    bool m_earlyOverflow = false;
     bool m_handled = false;
     bool m_answered = false;
     bool m_peerEnded = false;

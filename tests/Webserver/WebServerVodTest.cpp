@@ -1,5 +1,6 @@
 #include "Webserver/HLSVod.h"
 #include "Webserver/VodTranscodeSlots.h"
+#include "media/AssetWriter.h"
 #include "services/AnalyticsManager.h"
 #include "services/Functions.h"
 #include "tests/Webserver/VodSupport.h"
@@ -16,22 +17,25 @@ namespace {
 
 const QByteArray sessionPingBody = R"({"action":"ping"})";
 
-// One reply of a connection that may stay open: read to the end of the body its length announces.
+// The next reply of a connection that may stay open: read to the end of the body its length announces; what
+// follows stays on the socket's property "pending" for the next one.
 Reply readKeptAliveReply(QTcpSocket& socket)
 {
-    QByteArray raw;
+    QByteArray raw = socket.property("pending").toByteArray();
     QDeadlineTimer deadline(scaledMs(30000));
     while (!deadline.hasExpired()) {
-        socket.waitForReadyRead(50);
-        raw += socket.readAll();
         const auto headEnd = raw.indexOf("\r\n\r\n");
         if (headEnd >= 0) {
-            const Reply head = Reply::parse(raw);
-            if (raw.size() - headEnd - 4 >= head.field("Content-Length").toLongLong())
-                return head;
+            const qsizetype length = Reply::parse(raw.left(headEnd + 4)).field("Content-Length").toLongLong();
+            if (raw.size() - headEnd - 4 >= length) {
+                socket.setProperty("pending", raw.mid(headEnd + 4 + length));
+                return Reply::parse(raw.left(headEnd + 4 + length));
+            }
         }
         if (socket.state() != QAbstractSocket::ConnectedState)
             break;
+        socket.waitForReadyRead(50);
+        raw += socket.readAll();
     }
     return Reply::parse(raw);
 }
@@ -229,4 +233,23 @@ TEST(WebServerVod, usageSessionsAreStored)
     EXPECT_EQ(ping.body, QByteArray(R"({"result":"pong"})"));
     for (const QString& file : added)
         QFile::remove(file);
+}
+
+// A transcoder that fails leaves its stream answering 500 for the segments it did not write, the waiting ones
+// and the later ones alike, instead of holding them.
+TEST(WebServerVod, aFailedTranscoderAnswers500)
+{
+    SKIP_WITHOUT_FFMPEG();
+    VodFixture fixture;
+    ASSERT_TRUE(fixture.first);
+    AssetWriter::setVideoFailureAfterForTesting(30);
+    const auto list = highlights({ { 0, 6 } });
+    ASSERT_EQ(fixture.exchange(fixture.get("/vod", fixture.highlightFields(fixture.second, list))).status, 200);
+    const auto stream = fixture.stream(HLSVod::keyFor(fixture.second->uuid, list));
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(waitUntil([&] { return !stream->isTranscoding(); }, 120000)) << "the failed transcoder's end";
+    AssetWriter::setVideoFailureAfterForTesting(-1);
+    const QByteArray prefix = "/" + fixture.projectKey().toUtf8() + "/" + stream->uuid().toUtf8() + "/";
+    EXPECT_EQ(fixture.exchange(fixture.get(prefix + "movie-3.mp4?index=3")).status, 500);
+    EXPECT_EQ(fixture.exchange(fixture.get(prefix + "init.mp4")).status, 500);
 }
