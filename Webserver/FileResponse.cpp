@@ -33,34 +33,58 @@ struct FileSend : std::enable_shared_from_this<FileSend> {
         return chunk;
     }
 
-    void write(QByteArray bytes)
+    void writeFailed()
     {
-        answer.connection->write(std::move(bytes), [self = shared_from_this()](bool written) {
-            if (!written) {
-                logInternal(fileCategory, QStringLiteral("Send error ") + QStringLiteral("the connection closed"));
-                self->file.close();
-                return;
-            }
-            self->next();
-        });
+        logInternal(fileCategory, QStringLiteral("Send error ") + QStringLiteral("the connection closed"));
+        file.close();
     }
 
-    void next()
+    // Writes `bytes`, then chunk after chunk while the socket takes them at once; when one waits for the
+    // socket, its completion goes on.
+    void write(QByteArray bytes)
+    {
+        while (true) {
+            const auto result = answer.connection->write(std::move(bytes), [self = shared_from_this()](bool written) {
+                if (written)
+                    self->writeNext();
+                else
+                    self->writeFailed();
+            });
+            if (result == HTTPConnection::Write::pending)
+                return;
+            if (result == HTTPConnection::Write::failed) {
+                writeFailed();
+                return;
+            }
+            auto chunk = nextChunk();
+            if (!chunk)
+                return;
+            bytes = std::move(*chunk);
+        }
+    }
+
+    void writeNext()
+    {
+        if (auto chunk = nextChunk())
+            write(std::move(*chunk));
+    }
+
+    // The next chunk; none once the file is sent (the answer ended) or cannot be read (the connection closed).
+    std::optional<QByteArray> nextChunk()
     {
         if (sent == size) {
             file.close();
             answer.connection->endStream(answer.keepAlive);
             if (deleteAfterSending)
                 QFile::remove(file.fileName());
-            return;
+            return std::nullopt;
         }
         auto chunk = readChunk();
         if (!chunk) {
             file.close();
             answer.connection->endStream(false);
-            return;
         }
-        write(std::move(*chunk));
+        return chunk;
     }
 };
 

@@ -23,11 +23,12 @@ public:
     virtual void deliver(QByteArray bytes) = 0;
     // Runs `expired` on the connection's thread once `timeout` has passed, unless the connection closed first.
     virtual void expireAfter(std::chrono::milliseconds timeout, std::function<void()> expired) = 0;
-    // A streamed answer (FileResponse): writes the next piece of it; `written` runs on the connection's thread
-    // once the socket took all of it, or at once with false when the connection is closed or fails.
-    virtual void write(QByteArray bytes, std::function<void(bool written)> written) = 0;
-    // Ends a streamed answer, on the connection's thread: a keep-alive connection reads its next request,
-    // any other closes.
+    // A streamed answer (FileResponse): writes the next piece of it. `done` when the socket took all of it at
+    // once; `pending` when the rest goes out later, and `written` then runs on the connection's thread (false
+    // when that fails); `failed` when the connection is closed or fails now.
+    enum class Write { done, pending, failed };
+    virtual Write write(QByteArray bytes, std::function<void(bool written)> written) = 0;
+    // Ends a streamed answer (any thread): a keep-alive connection reads its next request, any other closes.
     virtual void endStream(bool keepAlive) = 0;
 };
 

@@ -115,15 +115,26 @@ public:
         });
     }
 
-    void write(QByteArray bytes, std::function<void(bool)> written) override
+    Write write(QByteArray bytes, std::function<void(bool)> written) override
     {
-        {
-            std::lock_guard lock(m_lock);
-            if (!m_state->stopped && !m_closed) {
-                m_answered = true;
-                // One piece at a time: the next is read only once this one is out, so memory stays one piece.
-                m_stream = std::move(bytes);
-                asio::async_write(m_socket, asio::buffer(m_stream.constData(), std::size_t(m_stream.size())),
+        std::lock_guard lock(m_lock);
+        if (m_state->stopped || m_closed)
+            return Write::failed;
+        m_answered = true;
+        // What the socket takes now needs no round through the event loop (a thread hand-over per piece is what
+        // a loaded machine makes slow); the rest waits for it. One piece at a time: the next is read only once
+        // this one is out, so memory stays one piece.
+        boost::system::error_code error;
+        const std::size_t now = m_socket.send(asio::buffer(bytes.constData(), std::size_t(bytes.size())), 0, error);
+        if (error && error != asio::error::would_block) {
+            closeLocked();
+            return Write::failed;
+        }
+        if (!error && now == std::size_t(bytes.size()))
+            return Write::done;
+        m_stream = std::move(bytes);
+        const std::size_t taken = error ? 0 : now;
+        asio::async_write(m_socket, asio::buffer(m_stream.constData() + taken, std::size_t(m_stream.size()) - taken),
                     asio::bind_executor(m_strand,
                         [self = shared_from_this(), written = std::move(written)](
                             const boost::system::error_code& failure, std::size_t) {
@@ -135,13 +146,17 @@ public:
                             }
                             written(!failure);
                         }));
-                return;
-            }
-        }
-        written(false);
+        return Write::pending;
     }
 
     void endStream(bool keepAlive) override
+    {
+        // The reader and the handled flag are the strand's: a file that went out whole on another thread ends
+        // there.
+        asio::dispatch(m_strand, [self = shared_from_this(), keepAlive] { self->endStreamOnStrand(keepAlive); });
+    }
+
+    void endStreamOnStrand(bool keepAlive)
     {
         std::lock_guard lock(m_lock);
         if (m_closed)

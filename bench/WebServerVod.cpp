@@ -88,7 +88,7 @@ struct VodServer {
     }
     std::string request(const std::string& target, const QByteArray& highlights) const
     {
-        return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Qorl-Sharedsecret: bench-secret\r\nX-Qorl-AngleUUID: "
+        return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nX-Qorl-Sharedsecret: bench-secret\r\nX-Qorl-AngleUUID: "
             + StreamStores::key(remote->angle->uuid).toStdString() + "\r\nX-Qorl-Highlights: " + highlights.toStdString()
             + "\r\n\r\n";
     }

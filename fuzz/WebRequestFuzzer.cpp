@@ -29,7 +29,7 @@ struct FuzzServer final : WebServerRemoteServer {
 struct FuzzConnection final : HTTPConnection {
     void deliver(QByteArray) override { }
     void expireAfter(std::chrono::milliseconds, std::function<void()> expired) override { expired(); }
-    void write(QByteArray, std::function<void(bool)> written) override { written(false); }
+    Write write(QByteArray, std::function<void(bool)>) override { return Write::failed; }
     void endStream(bool) override { }
 };
 

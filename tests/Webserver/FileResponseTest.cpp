@@ -18,11 +18,23 @@ struct PieceConnection final : HTTPConnection {
     bool refuses = false;
     void deliver(QByteArray bytes) override { delivered = std::move(bytes); }
     void expireAfter(std::chrono::milliseconds, std::function<void()>) override { }
-    void write(QByteArray bytes, std::function<void(bool)> written) override
+    // Every other piece goes out later, as a full socket makes it.
+    std::function<void(bool)> later;
+    Write write(QByteArray bytes, std::function<void(bool)> written) override
     {
-        if (!refuses)
-            pieces.push_back(std::move(bytes));
-        written(!refuses);
+        if (refuses)
+            return Write::failed;
+        pieces.push_back(std::move(bytes));
+        if (pieces.size() % 2 == 0)
+            return Write::done;
+        later = std::move(written);
+        return Write::pending;
+    }
+    // Lets the waiting pieces out, as the socket would.
+    void drain()
+    {
+        while (later)
+            std::exchange(later, nullptr)(true);
     }
     void endStream(bool keepAlive) override { endedKeepingAlive = keepAlive; }
 };
@@ -39,6 +51,7 @@ Sent sendThrough(const QString& path, FileKind kind, bool keepAlive, bool delete
     auto response = std::make_shared<ServerResponse>(
         [connection = sent.connection](QByteArray bytes) { connection->deliver(std::move(bytes)); }, nullptr);
     FileResponse::sendFile({ sent.connection, response, keepAlive }, path, kind, deleteAfterSending);
+    sent.connection->drain();
     QByteArray all = sent.connection->delivered;
     for (const QByteArray& piece : sent.connection->pieces)
         all += piece;

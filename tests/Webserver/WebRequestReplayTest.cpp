@@ -12,10 +12,10 @@ struct ReplayConnection final : HTTPConnection {
     QByteArray delivered;
     void deliver(QByteArray bytes) override { delivered = std::move(bytes); }
     void expireAfter(std::chrono::milliseconds, std::function<void()> expired) override { expired(); }
-    void write(QByteArray bytes, std::function<void(bool)> written) override
+    Write write(QByteArray bytes, std::function<void(bool)>) override
     {
         delivered += bytes;
-        written(true);
+        return Write::done;
     }
     void endStream(bool) override { }
 };
