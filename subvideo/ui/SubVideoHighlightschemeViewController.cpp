@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr const char* schemeExtension = SubVideoHighlightschemeView::schemeExtension;
-
 QString fileTitle(const QString& path)
 {
     return QFileInfo(path).completeBaseName();
@@ -115,7 +113,7 @@ QStringList SubVideoHighlightschemeViewController::lastLoadedHighlightschemes(co
 {
     QStringList schemes;
     for (const QString& path : recentDocuments)
-        if (QFileInfo(path).suffix() == QLatin1String(schemeExtension))
+        if (QFileInfo(path).suffix() == QLatin1String(SubVideoHighlightschemeView::schemeExtension))
             schemes << path;
     return schemes;
 }
@@ -243,7 +241,7 @@ void SubVideoHighlightschemeViewController::showOpenPanel()
     panel->setOption(QFileDialog::DontUseNativeDialog);
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setNameFilter(localized("Highlight schemes (*.%@)", "file type filter of the panel that picks a highlight scheme",
-        QString::fromLatin1(schemeExtension)));
+        QString::fromLatin1(SubVideoHighlightschemeView::schemeExtension)));
     const QStringList recent = lastLoadedHighlightschemes(DocumentController::shared().recentDocumentUrls());
     auto* grid = qobject_cast<QGridLayout*>(panel->layout());
     if (!recent.isEmpty() && grid) {
