@@ -175,11 +175,9 @@ public:
     void setStartAndEnd(double start, double end) override { resize(start, end); }
     void saveDocument() override { savePlaylist(); }
     std::vector<std::shared_ptr<const EventProtocol>> allEvents() const override;
-    void addClipEvent(const QString& name) override { addEventNamed(name); }
-    void addClipTimedEvent(const QString& name, double relativeTime) override
-    {
-        addEventAtTime(name, m_start + relativeTime);
-    }
+    // Tagging in a sub-video panel: "Add event" (undoable), nothing when the item has that event already.
+    void addClipEvent(const QString& name) override;
+    void addClipTimedEvent(const QString& name, double relativeTime) override;
 
     // Passes the item as edited to the remote server of its shared project playlist.
     void notifyRemoteEdit();

@@ -216,6 +216,25 @@ void PlaylistHighlight::addEventNamed(const QString& name)
     setEventList(std::move(events));
 }
 
+void PlaylistHighlight::addClipEvent(const QString& name)
+{
+    for (const auto& each : m_events) {
+        if (each->name == name && !each->time)
+            return;
+    }
+    addEvent(std::make_shared<PlaylistEvent>(name, std::nullopt, weak_from_this()));
+}
+
+void PlaylistHighlight::addClipTimedEvent(const QString& name, double relativeTime)
+{
+    const double time = m_start + relativeTime;
+    for (const auto& each : m_events) {
+        if (each->name == name && each->time && *each->time == time)
+            return;
+    }
+    addEvent(std::make_shared<PlaylistEvent>(name, time, weak_from_this()));
+}
+
 void PlaylistHighlight::addEventAtTime(const QString& name, double time)
 {
     for (const auto& each : m_events) {

@@ -134,6 +134,8 @@ public:
     void removeSubVideos(const SubVideoWindow* window) override { m_subVideos.remove(window); }
     // The items' one group, else their one name, else the document's name.
     QString subVideoTitle(const std::vector<std::shared_ptr<HighlightProtocol>>& highlights) const override;
+    std::optional<QString> subVideoHighlightschemeURL() const override;
+    void setSubVideoHighlightscheme(const std::optional<QString>& path) override;
 
     // --- the reports pane (PlaylistReports.cpp): its files are listed under "reports", the shown one under
     // "lastReport". A stand-alone playlist has no timeline: its reports compute over its items, and a click on a

@@ -45,3 +45,22 @@ QString PlaylistDocument::subVideoTitle(const std::vector<std::shared_ptr<Highli
     const QString name = displayName();
     return name.isEmpty() ? localized("Standalone playlist", "default name for standalone playlist") : name;
 }
+
+std::optional<QString> PlaylistDocument::subVideoHighlightschemeURL() const
+{
+    return storedHighlightschemePath(settings().value(QString::fromLatin1(subVideoHighlightschemeKey)));
+}
+
+void PlaylistDocument::setSubVideoHighlightscheme(const std::optional<QString>& path)
+{
+    if (subVideoHighlightschemeURL() == path)
+        return;
+    const QString key = QString::fromLatin1(subVideoHighlightschemeKey);
+    changeSettings([&](QVariantMap& settings) {
+        if (path)
+            settings.insert(key, *path);
+        else
+            settings.remove(key);
+    });
+    saveDocument();
+}

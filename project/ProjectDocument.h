@@ -543,6 +543,8 @@ public:
     ProjectDocument* subVideoProject() override { return this; }
     // A closing project saves (or asks) on its own.
     void saveSubVideoEdits() override;
+    std::optional<QString> subVideoHighlightschemeURL() const override;
+    void setSubVideoHighlightscheme(const std::optional<QString>& path) override;
     // "Play selected highlights": the selected highlights (rows, highlights, untimed events; in the event mode the
     // event rows' selection) in play order, in a sub-video window of their own.
     void playSelectedHighlights(bool fromReport) override;

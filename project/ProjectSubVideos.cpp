@@ -28,3 +28,16 @@ void ProjectDocument::playHighlights(std::vector<std::shared_ptr<HighlightProtoc
         return;
     m_subVideos.append(SubVideo::create(*this, std::move(highlights), resizing));
 }
+
+std::optional<QString> ProjectDocument::subVideoHighlightschemeURL() const
+{
+    return storedHighlightschemePath(setting(QString::fromLatin1(subVideoHighlightschemeKey)));
+}
+
+void ProjectDocument::setSubVideoHighlightscheme(const std::optional<QString>& path)
+{
+    if (subVideoHighlightschemeURL() == path)
+        return;
+    setSetting(QString::fromLatin1(subVideoHighlightschemeKey), path ? QVariant(*path) : QVariant());
+    saveDocument();
+}

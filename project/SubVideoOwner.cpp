@@ -48,3 +48,10 @@ void SubVideoList::closeAll()
             window->close();
     m_items.clear();
 }
+
+std::optional<QString> SubVideoOwner::storedHighlightschemePath(const QVariant& stored)
+{
+    if (stored.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return stored.toString();
+}

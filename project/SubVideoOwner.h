@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class HighlightProtocol;
@@ -18,6 +20,10 @@ class SubVideoWindow;
 class SubVideoOwner {
 public:
     using Highlights = std::vector<std::shared_ptr<HighlightProtocol>>;
+    // The settings key of the tagging panel's scheme, in project.plist and in a stand-alone playlist's settings.
+    static constexpr const char* subVideoHighlightschemeKey = "subVideoHighlightscheme";
+    // The stored value of that key as a path: none unless it is a string.
+    static std::optional<QString> storedHighlightschemePath(const QVariant& stored);
 
     virtual ~SubVideoOwner();
 
@@ -43,6 +49,10 @@ public:
     }
     // Keeps what was drawn in a closing window on highlights that no playlist saves.
     virtual void saveSubVideoEdits() { }
+    // The scheme file of the windows' tagging panel ("subVideoHighlightscheme"); none when the owner keeps none.
+    virtual std::optional<QString> subVideoHighlightschemeURL() const { return std::nullopt; }
+    // Stores the path, or removes the key for none, and saves; an unchanged path changes nothing.
+    virtual void setSubVideoHighlightscheme(const std::optional<QString>& path) { (void)path; }
 };
 
 // The open sub-videos of one owner.

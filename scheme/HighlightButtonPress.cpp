@@ -34,26 +34,6 @@ constexpr std::size_t pressRecordsKept = 5;
 // A back-to-back press ends the running highlight just before the new one starts.
 constexpr double backToBackGap = 0.01;
 
-// The buttons whose press is running, innermost last; a trigger never presses one of them again.
-std::vector<const HighlightButton*>& pressesInProgress()
-{
-    static std::vector<const HighlightButton*> presses;
-    return presses;
-}
-
-class PressInProgress {
-public:
-    explicit PressInProgress(const HighlightButton& button) { pressesInProgress().push_back(&button); }
-    ~PressInProgress() { pressesInProgress().pop_back(); }
-    PressInProgress(const PressInProgress&) = delete;
-    PressInProgress& operator=(const PressInProgress&) = delete;
-};
-
-bool isPressInProgress(const HighlightButton& button)
-{
-    const auto& presses = pressesInProgress();
-    return std::find(presses.begin(), presses.end(), &button) != presses.end();
-}
 
 // The timer being run by hand: neither stopped nor destroyed from inside its own handler.
 const HighlightButtonTimer* timerFiringByHand = nullptr;
@@ -111,20 +91,33 @@ VideoPane* videoPaneOf(const HighlightButton& button)
     return video ? video->videoViewController() : nullptr;
 }
 
-void showOnVideo(HighlightButton& button)
+} // namespace
+
+std::vector<const HighlightButton*>& HighlightButtonPress::pressesInProgress()
+{
+    static std::vector<const HighlightButton*> presses;
+    return presses;
+}
+
+bool HighlightButtonPress::isPressInProgress(const HighlightButton& button)
+{
+    const auto& presses = pressesInProgress();
+    return std::find(presses.begin(), presses.end(), &button) != presses.end();
+}
+
+void HighlightButtonPress::showOnVideo(HighlightButton& button)
 {
     if (VideoPane* pane = videoPaneOf(button))
         pane->addActiveHighlightButton(button.shared_from_this());
 }
 
-void removeFromVideo(HighlightButton& button)
+void HighlightButtonPress::removeFromVideo(HighlightButton& button)
 {
     if (VideoPane* pane = videoPaneOf(button))
         pane->removeActiveHighlightButton(button.shared_from_this());
 }
 
-// The button's triggers for a change, sorted by order and then order index (stable).
-HighlightButtonPress::TriggerList sortedTriggers(const HighlightButton& button, bool onActivate)
+HighlightButtonPress::TriggerList HighlightButtonPress::sortedTriggers(const HighlightButton& button, bool onActivate)
 {
     auto scheme = button.highlightscheme();
     if (!scheme)
@@ -133,11 +126,13 @@ HighlightButtonPress::TriggerList sortedTriggers(const HighlightButton& button, 
         button, onActivate ? HighlightTriggerType::onActivate : HighlightTriggerType::onDeactivate);
 }
 
+namespace {
+
 void fireTriggers(const HighlightButton& button, bool onActivate, HighlightTriggerOrder order,
     const std::shared_ptr<Timeline>& timeline, std::optional<double> time,
     const HighlightButtonPress::ButtonList& chain)
 {
-    for (const auto& trigger : sortedTriggers(button, onActivate)) {
+    for (const auto& trigger : HighlightButtonPress::sortedTriggers(button, onActivate)) {
         if (trigger->order() == order)
             HighlightButtonPress::fireTrigger(*trigger, timeline, time, chain);
     }
@@ -150,7 +145,7 @@ void queueEventsForTriggeredButtons(HighlightButton& button, double time)
         if (button.addEventsAfterTimer().empty())
             return;
         const std::vector<TmpEvent> queue = button.addEventsAfterTimer();
-        for (const auto& trigger : sortedTriggers(button, true)) {
+        for (const auto& trigger : HighlightButtonPress::sortedTriggers(button, true)) {
             if (trigger->order() == HighlightTriggerOrder::after
                 && trigger->action() == HighlightTriggerActionType::activate && trigger->triggeredButton()) {
                 auto& target = trigger->triggeredButton()->addEventsAfterTimer();
@@ -160,7 +155,7 @@ void queueEventsForTriggeredButtons(HighlightButton& button, double time)
     } else if (button.type() == Type::Event || button.type() == Type::TimedEvent) {
         const TmpEvent event(button.name(),
             button.type() == Type::TimedEvent ? std::optional<double>(time) : std::nullopt, button.currentUUID());
-        for (const auto& trigger : sortedTriggers(button, true)) {
+        for (const auto& trigger : HighlightButtonPress::sortedTriggers(button, true)) {
             if (trigger->order() == HighlightTriggerOrder::before
                 && trigger->action() == HighlightTriggerActionType::activate && trigger->triggeredButton())
                 trigger->triggeredButton()->addEventsAfterTimer().push_back(event);
@@ -216,7 +211,7 @@ void HighlightButtonPress::press(HighlightButton& button, const std::shared_ptr<
     const Type type = button.type();
     if (type == Type::Visual)
         return;
-    const PressInProgress inProgress(button);
+    const HighlightButtonPress::PressInProgress inProgress(button);
     // Triggers may press and close other buttons; keep this one alive until its press is done.
     const std::shared_ptr<HighlightButton> keepAlive = button.shared_from_this();
     const std::shared_ptr<Highlightscheme> scheme = button.highlightscheme();
@@ -673,7 +668,7 @@ void HighlightButtonPress::fireTrigger(const HighlightTrigger& trigger, const st
         return;
     const bool onChain
         = std::any_of(chain.begin(), chain.end(), [&](const auto& button) { return button.get() == target.get(); });
-    if (onChain || isPressInProgress(*target))
+    if (onChain || HighlightButtonPress::isPressInProgress(*target))
         return;
     ButtonList nextChain = chain;
     nextChain.push_back(trigger.triggerButton());

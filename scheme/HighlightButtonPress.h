@@ -79,6 +79,17 @@ public:
     // Keeps the five newest activated buttons.
     static void trimActivatedButtons(Highlightscheme& scheme);
 
+    // A press that is running, for the rule that triggers never press a button whose press is further up the
+    // stack; the tagging panel's presses share it.
+    class PressInProgress {
+    public:
+        explicit PressInProgress(const HighlightButton& button) { pressesInProgress().push_back(&button); }
+        ~PressInProgress() { pressesInProgress().pop_back(); }
+        PressInProgress(const PressInProgress&) = delete;
+        PressInProgress& operator=(const PressInProgress&) = delete;
+    };
+    static bool isPressInProgress(const HighlightButton& button);
+
     // --- events
     // Hands an event named after the button to the open Highlight buttons of its board that admit it; timed at
     // `time` for a Timed Event button unless `untimed`.
@@ -111,4 +122,13 @@ public:
 
     // Queues the button's redraw.
     static void dispatchToMain(HighlightButton& button);
+    // The button's triggers for a change, sorted by order (before first), then order index; stable.
+    static TriggerList sortedTriggers(const HighlightButton& button, bool onActivate);
+    // The label of a running button over the video of the button's project, while the video is full screen.
+    static void showOnVideo(HighlightButton& button);
+    static void removeFromVideo(HighlightButton& button);
+
+private:
+    // The buttons whose press is running, innermost last.
+    static std::vector<const HighlightButton*>& pressesInProgress();
 };

@@ -2,6 +2,7 @@
 
 #include "app/ui/HelpWindowController.h"
 #include "platform/Localized.h"
+#include "video/ui/PresentationMode.h"
 #include "widgets/ApplicationCommands.h"
 #include "widgets/DocumentCommands.h"
 
@@ -85,6 +86,14 @@ void ApplicationMenus::addWindowItems(QMenu* menu)
 {
     applicationItem(menu, QStringLiteral("showProgressWindow"), localized("Show video export progress", "Menu item"),
         [](ApplicationCommands& application) { application.showProgressWindow(); });
+    // The presented sub-video window's picture on the second screen.
+    QAction* presentation = menu->addAction(localized("Presentation Mode", "Menu item"));
+    presentation->setObjectName(QStringLiteral("togglePresentationMode"));
+    presentation->setCheckable(true);
+    presentation->setChecked(PresentationMode::shared().isVisible());
+    QObject::connect(presentation, &QAction::triggered, presentation, [] { PresentationMode::shared().toggle(); });
+    QObject::connect(&PresentationMode::shared(), &PresentationMode::visibilityChanged, presentation,
+        &QAction::setChecked);
 }
 
 void ApplicationMenus::addNewDocumentItems(QMenu* menu)

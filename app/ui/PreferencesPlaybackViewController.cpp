@@ -10,10 +10,12 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/ui/PopUpSelection.h"
+#include "video/ui/Screens.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QScreen>
 
 namespace {
 using PlaybackKeys = PreferenceIdentifier::Playback;
@@ -39,6 +41,7 @@ PreferencesPlaybackViewController::PreferencesPlaybackViewController(QWidget* pa
     m_angleLayoutDots = makePanePopUp(this, "angleLayoutDots");
     m_drawingToolPosition = makePanePopUp(this, "drawingToolPosition");
     m_presentationMode = makePanePopUp(this, "presentationMode");
+    m_fullscreenScreen = makePanePopUp(this, "fullscreenScreen");
     m_angleName = new QCheckBox(localized("Show the angle name on the video", "preferences playback"), this);
     m_angleName->setObjectName(QStringLiteral("displayAngleNameOnVideo"));
     m_fieldOverlay = new QCheckBox(localized("Enable the drawing tool's field overlay", "preferences playback"), this);
@@ -48,6 +51,7 @@ PreferencesPlaybackViewController::PreferencesPlaybackViewController(QWidget* pa
     form->addRow(localized("Angle dots:", "preferences playback label"), m_angleLayoutDots);
     form->addRow(localized("Sub-video drawing tool:", "preferences playback label"), m_drawingToolPosition);
     form->addRow(localized("Presentation mode:", "preferences playback label"), m_presentationMode);
+    form->addRow(localized("Full screen on:", "preferences playback label"), m_fullscreenScreen);
     form->addRow(QString(), m_angleName);
     form->addRow(QString(), m_fieldOverlay);
 }
@@ -105,6 +109,10 @@ void PreferencesPlaybackViewController::viewDidLoad()
             m_presentationMode, QString::fromLatin1(PlaybackKeys::Sub::Presentation::subVideoPresentationDisplayMode));
     });
 
+    connect(m_fullscreenScreen, &QComboBox::activated, this, [this] {
+        Screens::setSelected(Screens::screenWithNumber(m_fullscreenScreen->currentData().toString()));
+    });
+
     bindCheckBox(m_angleName, QString::fromLatin1(PlaybackKeys::showAngleNameOnVideo),
         [](bool) { postWithoutObject(NotificationName::toggleAngleNameOnVideo); });
     bindCheckBox(m_fieldOverlay, QString::fromLatin1(PlaybackKeys::enableDrawingToolFieldOverlay), [](bool on) {
@@ -131,4 +139,11 @@ void PreferencesPlaybackViewController::showStoredValues()
     selectPopUpItem(m_drawingToolPosition, storedInteger(PlaybackKeys::Sub::drawingToolPosition, 0));
     selectPopUpItem(
         m_presentationMode, storedInteger(PlaybackKeys::Sub::Presentation::subVideoPresentationDisplayMode, 0));
+    // The screens connected now; an empty number is the window's own screen.
+    m_fullscreenScreen->clear();
+    m_fullscreenScreen->addItem(localized("Screen of the window", "full screen choice in preferences"), QString());
+    for (QScreen* screen : Screens::available())
+        m_fullscreenScreen->addItem(screen->name(), Screens::screenNumber(screen).value_or(QString()));
+    const QScreen* chosen = Screens::selected();
+    m_fullscreenScreen->setCurrentIndex(chosen ? int(Screens::available().indexOf(chosen)) + 1 : 0);
 }

@@ -20,6 +20,8 @@ public:
     QComboBox* angleLayoutDots() const { return m_angleLayoutDots; }
     QComboBox* drawingToolPosition() const { return m_drawingToolPosition; }
     QComboBox* presentationMode() const { return m_presentationMode; }
+    // The screen full screen goes to ("selectedScreenForFullscreen"): the window's own, or one of the screens.
+    QComboBox* fullscreenScreen() const { return m_fullscreenScreen; }
     QCheckBox* angleNameCheckBox() const { return m_angleName; }
     QCheckBox* fieldOverlayCheckBox() const { return m_fieldOverlay; }
 
@@ -34,6 +36,7 @@ private:
     QComboBox* m_angleLayoutDots = nullptr;
     QComboBox* m_drawingToolPosition = nullptr;
     QComboBox* m_presentationMode = nullptr;
+    QComboBox* m_fullscreenScreen = nullptr;
     QCheckBox* m_angleName = nullptr;
     QCheckBox* m_fieldOverlay = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "subvideo/SubVideoHighlight.h"
+#include "subvideo/ui/SubVideoHighlightschemeViewController.h"
 #include "subvideo/ui/SubVideoNavigatorViewController.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -20,6 +21,7 @@
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "subvideo/ui/SubVideoViewController.h"
+#include "video/ui/VideoScrollView.h"
 
 #include "platform/Localized.h"
 
@@ -28,6 +30,8 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 SubVideoWindowController::SubVideoWindowController(QObject* parent)
     : SkinnedWindowController(QStringLiteral("SubVideoWindow"), parent)
@@ -45,6 +49,9 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
     m_splitter->addWidget(m_navigator);
     m_subVideoViewController = new SubVideoViewController(m_splitter);
     m_splitter->addWidget(m_subVideoViewController);
+    m_highlightschemePanel = new SubVideoHighlightschemeViewController(m_splitter);
+    m_highlightschemePanel->hide();
+    m_splitter->addWidget(m_highlightschemePanel);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setCollapsible(1, false);
     layout->addWidget(m_splitter, 1);
@@ -53,6 +60,8 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
     SubVideoView* view = m_subVideoViewController->subVideoView();
     view->setDelegate(m_videoControls);
     view->setNavigator(m_navigator);
+    m_highlightschemePanel->setSubVideoView(view);
+    m_subVideoViewController->setTaggingPanel(m_highlightschemePanel);
     connect(m_subVideoViewController, &SubVideoViewController::closeRequested, this, [this] { close(); });
     QPointer<SubVideoWindowController> self(this);
     connect(view, &SubVideoView::closeRequested, this, [self] {
@@ -82,6 +91,10 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
     m_navigatorAction->setCheckable(true);
     connect(m_navigatorAction, &QAction::triggered, this, [this] { toggleNavigator(); });
+    m_highlightschemeAction = addAction(localized("Show highlight scheme", "Menu item"), "toggleHighlightschemeView",
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H));
+    m_highlightschemeAction->setCheckable(true);
+    connect(m_highlightschemeAction, &QAction::triggered, this, [this] { toggleHighlightschemeView(); });
     connect(addAction(localized("Add to playlist", "Menu item"), "addSelectedToPlaylist",
                 QKeySequence(Qt::CTRL | Qt::Key_P)),
         &QAction::triggered, view, [view] { view->addToPlaylist(); });
@@ -100,6 +113,13 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
     connect(addAction(localized("Remove all drawings from all angles", "Menu item"), "removeAllDrawingsFromAllAngles",
                 QKeySequence()),
         &QAction::triggered, this, [this] { removeAllDrawings(true); });
+    // Zoom into the picture: tags -1 and 1 step out and in around the middle, 0 is actual size.
+    for (const auto& [title, name, keys, tag] :
+        { std::tuple { localized("Zoom In", "Menu item"), "zoomIn", QKeySequence(QKeySequence::ZoomIn), 1 },
+            std::tuple { localized("Zoom Out", "Menu item"), "zoomOut", QKeySequence(QKeySequence::ZoomOut), -1 },
+            std::tuple { localized("Actual Size", "Menu item"), "actualSize", QKeySequence(Qt::CTRL | Qt::Key_0), 0 } })
+        connect(addAction(title, name, keys), &QAction::triggered, view,
+            [view, tag = tag] { view->subVideoPlayerScrollView()->zoomVideoMenuItemClicked(tag); });
     setWindow(window);
 }
 
@@ -141,6 +161,21 @@ void SubVideoWindowController::toggleNavigator()
     if (shown)
         if (SubVideoView* view = subVideoView())
             view->setupNavigatorThumbnails();
+}
+
+void SubVideoWindowController::toggleHighlightschemeView()
+{
+    if (!m_highlightschemePanel)
+        return;
+    const bool shown = !m_highlightschemePanel->isVisible();
+    m_highlightschemePanel->setVisible(shown);
+    m_highlightschemeAction->setChecked(shown);
+    Preferences::set(QString::fromLatin1(PreferenceIdentifier::Playback::Sub::showHighlightschemeSubVideo), shown);
+}
+
+SubVideoHighlightschemeViewController* SubVideoWindowController::highlightschemePanel() const
+{
+    return m_highlightschemePanel;
 }
 
 void SubVideoWindowController::removeAllDrawings(bool allAngles)
@@ -283,6 +318,11 @@ void SubVideoWindowController::showWindow()
         && Preferences::getBool(QString::fromLatin1(PreferenceIdentifier::Playback::Sub::showNavigatorSubVideo), true)
         && m_navigator && !m_navigator->isVisible())
         toggleNavigator();
+    if (subvideo && !subvideo->resizing()
+        && Preferences::getBool(
+            QString::fromLatin1(PreferenceIdentifier::Playback::Sub::showHighlightschemeSubVideo), false)
+        && m_highlightschemePanel && !m_highlightschemePanel->isVisible())
+        toggleHighlightschemeView();
     if (m_subVideoViewController)
         m_subVideoViewController->setFocus();
 }
@@ -354,6 +394,8 @@ void SubVideoWindowController::windowWillClose()
         }
         view->tearDown();
     }
+    if (m_highlightschemePanel)
+        m_highlightschemePanel->tearDown();
     if (auto subvideo = m_subvideo.lock())
         subvideo->detach();
     SkinnedWindowController::windowWillClose();

@@ -9,6 +9,7 @@
 
 class QAction;
 class QSplitter;
+class SubVideoHighlightschemeViewController;
 class SubVideoNavigatorViewController;
 class SubVideoVideoControlsViewController;
 class SubVideoView;
@@ -30,6 +31,10 @@ public:
 
     // Shows or hides the navigator and keeps the choice ("showNavigatorSubVideo").
     void toggleNavigator();
+    // The tagging panel beside the video, the same way ("showHighlightschemeSubVideo").
+    void toggleHighlightschemeView();
+    SubVideoHighlightschemeViewController* highlightschemePanel() const;
+    QAction* highlightschemeAction() const { return m_highlightschemeAction; }
     // After the question, the still frames and drawings of the entries go: of their current layout, or of all.
     void removeAllDrawings(bool allAngles);
     void exportVideo();
@@ -64,6 +69,8 @@ private:
     QPointer<SubVideoNavigatorViewController> m_navigator;
     QSplitter* m_splitter = nullptr;
     QAction* m_navigatorAction = nullptr;
+    QPointer<SubVideoHighlightschemeViewController> m_highlightschemePanel;
+    QAction* m_highlightschemeAction = nullptr;
     bool m_closed = false;
     // The question about marked entries was answered: the next close goes through.
     bool m_marksSettled = false;

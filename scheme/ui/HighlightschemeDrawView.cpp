@@ -6,10 +6,12 @@
 #include "scheme/HighlightVariable.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/ui/HighlightButtonDraw.h"
+#include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/StringExtensions.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPaintEvent>
@@ -162,8 +164,25 @@ void HighlightschemeDrawView::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
-void HighlightschemeDrawView::changeVariable(QAction*)
+void HighlightschemeDrawView::changeVariable(QAction* sender)
 {
+    if (!sender)
+        return;
+    const QVariantMap data = sender->data().toMap();
+    const QString name = data.value(QString::fromLatin1(customStringKey)).toString();
+    if (name.isEmpty())
+        return;
+    const QVariant offered = data.value(QString::fromLatin1(customString2Key));
+    if (offered.isValid()) {
+        renameVariable(name, offered.toString());
+        return;
+    }
+    QPointer<HighlightschemeDrawView> self(this);
+    Functions::askTextOkCancel(localized("Please provide a new name to use for %@", "change variable", name), QString(),
+        false, window(), [self, name](std::optional<QString> answer) {
+            if (self && answer)
+                self->renameVariable(name, *answer);
+        });
 }
 
 void HighlightschemeDrawView::renameVariable(const QString& name, const QString& newName)

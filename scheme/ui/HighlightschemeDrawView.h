@@ -53,7 +53,7 @@ public:
     // The variable menu for a point of the view, or null where no button with variables lies (caller owns it).
     QMenu* menuForPoint(const QPointF& point);
 
-    // The menu action of a variable item; the base does nothing.
+    // The menu action of a variable item: the offered replacement at once, else the new name asked for.
     virtual void changeVariable(QAction* sender);
 
 protected:

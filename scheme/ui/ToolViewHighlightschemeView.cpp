@@ -160,24 +160,3 @@ bool ToolViewHighlightschemeView::triggerHotKey(
     }
     return false;
 }
-
-void ToolViewHighlightschemeView::changeVariable(QAction* sender)
-{
-    if (!sender)
-        return;
-    const QVariantMap data = sender->data().toMap();
-    const QString name = data.value(QString::fromLatin1(customStringKey)).toString();
-    if (name.isEmpty())
-        return;
-    const QVariant offered = data.value(QString::fromLatin1(customString2Key));
-    if (offered.isValid()) {
-        renameVariable(name, offered.toString());
-        return;
-    }
-    QPointer<ToolViewHighlightschemeView> self(this);
-    Functions::askTextOkCancel(localized("Please provide a new name to use for %@", "change variable", name), QString(),
-        false, window(), [self, name](std::optional<QString> answer) {
-            if (self && answer)
-                self->renameVariable(name, *answer);
-        });
-}

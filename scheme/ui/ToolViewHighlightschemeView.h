@@ -41,9 +41,6 @@ public:
     // matches adds its event to that highlight (a Timed Event one at `time`); true when one did.
     bool triggerHotKey(QKeyEvent& event, const std::shared_ptr<Highlight>& highlight, double time);
 
-    // Applies the offered replacement, or asks for a new name.
-    void changeVariable(QAction* sender) override;
-
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 

@@ -141,7 +141,6 @@ SubVideoVideoControlsViewController::SubVideoVideoControlsViewController(QWidget
     m_presentationModeButton->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
     m_presentationModeButton->setCheckable(true);
     m_presentationModeButton->setChecked(false);
-    m_presentationModeButton->setEnabled(false);
     m_presentationModeButton->setToolTip(localized("Presentation mode", "tooltip in sub video player"));
     bar->addWidget(m_presentationModeButton);
 

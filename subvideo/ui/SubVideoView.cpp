@@ -28,12 +28,13 @@
 #include "subvideo/SubVideoThumbnails.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
 #include "subvideo/ui/SubVideoNavigatorViewController.h"
-#include "subvideo/ui/SubVideoOverlayLabel.h"
+#include "video/ui/OverlayTextField.h"
 #include "subvideo/ui/SubVideoPictureView.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
 #include "video/ui/PlayerViewCustom.h"
+#include "video/ui/PresentationMode.h"
 #include "video/ui/VideoScrollView.h"
 #include "video/ui/ZoomIndicatorButton.h"
 
@@ -127,8 +128,11 @@ public:
         if (m_view)
             m_view->refreshCustomVideoLayer();
     }
-    // The second screen's overlay follows once the presentation shows sub-video drawings.
-    void presentationRefresh() override { }
+    void presentationRefresh() override
+    {
+        if (m_view)
+            m_view->presentationRefresh();
+    }
     void drawingsEdited() override
     {
         if (!m_view || !m_view->m_currentHighlight)
@@ -195,6 +199,9 @@ void SubVideoView::buildInterface()
 
     m_subVideoPlayer = new PlayerViewCustom(m_subVideoPlayerScrollViewLayerView);
     m_subVideoPlayer->setObjectName(QStringLiteral("subVideoPlayer"));
+    m_subVideoPlayerScrollView->setMainVideoPlayer(m_subVideoPlayer);
+    // The window labels its angles itself, over whatever shows the picture.
+    m_subVideoPlayer->setShowsAngleNames(false);
     m_customVideoLayer = new SampleBufferDisplayLayer(m_subVideoPlayerScrollViewLayerView);
     m_customVideoLayer->setObjectName(QStringLiteral("customVideoLayer"));
     m_customVideoLayer->hide();
@@ -248,9 +255,15 @@ void SubVideoView::awakeFromNib()
                 self->updateOverlays(self->m_currentHighlight);
         }));
     }
-    connect(m_subVideoPlayerScrollView, &VideoScrollView::boundsChanged, this, [this] { layoutVideoLayers(); });
+    connect(m_subVideoPlayerScrollView, &VideoScrollView::boundsChanged, this, [this] {
+        layoutVideoLayers();
+        syncPresentationZoom();
+    });
     m_zoomIndicatorButton->reset();
     m_zoomIndicatorButton->attach(m_subVideoPlayerScrollView);
+    // The indicator is also the way back to actual size.
+    connect(m_zoomIndicatorButton, &QToolButton::clicked, m_subVideoPlayerScrollView,
+        [this] { m_subVideoPlayerScrollView->zoomVideoMenuItemClicked(0); });
     showLoading();
 }
 
@@ -272,6 +285,8 @@ void SubVideoView::setDelegate(SubVideoVideoControlsViewController* controls)
     connect(controls, &SubVideoVideoControlsViewController::angleLayoutChosen, this, &SubVideoView::selectAngleLayout);
     connect(controls, &SubVideoVideoControlsViewController::overlayToggled, this,
         [this] { updateOverlays(m_currentHighlight); });
+    connect(controls->presentationModeButton(), &QToolButton::clicked, this,
+        [this](bool checked) { setPresentationMode(checked); });
 }
 
 void SubVideoView::setMainDocument(ProjectDocument* document)
@@ -627,8 +642,14 @@ void SubVideoView::renderCurrentFrame(const MediaTime& itemTime, bool displayImm
         if (hadEffects || shown.cacheKey() != image.cacheKey())
             m_drawingView->update();
     }
-    if (m_customVideoLayer->isReadyForMoreMediaData() && shown.size().isValid())
+    if (m_customVideoLayer->isReadyForMoreMediaData() && shown.size().isValid()) {
         m_customVideoLayer->enqueue(shown);
+        // The same picture, not a copy, goes to the second screen.
+        if (m_presented) {
+            PresentationMode::shared().enqueueFrame(shown);
+            PresentationMode::shared().enqueueOverlay(presentationOverlay());
+        }
+    }
     std::optional<QImage> mask = enabledOverlay() && !tracking ? fieldMask(image, false) : std::nullopt;
     if (!mask) {
         setPlayerLayersReadyToPlay(true);
@@ -798,6 +819,8 @@ void SubVideoView::tearDown()
     if (m_tornDown)
         return;
     m_tornDown = true;
+    if (m_presented)
+        PresentationMode::shared().detachAndBlank();
     cancelNavigatorThumbnails();
     // 1-2: stop the link and the player, hide.
     if (m_displayLink)

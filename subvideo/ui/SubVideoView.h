@@ -4,6 +4,7 @@
 #include "media/MediaTime.h"
 #include "platform/UserDefaults.h"
 #include "video/ui/MovieDragOut.h"
+#include "video/ui/PresentedView.h"
 
 #include <QImage>
 #include <QPointer>
@@ -39,7 +40,7 @@ class ImageLayer;
 class AngleLayout;
 class MultiAngleButton;
 class PlaylistHighlight;
-class SubVideoOverlayLabel;
+class OverlayTextField;
 class SubVideoPictureView;
 class SubVideoNavigatorViewController;
 class SubVideoThumbnails;
@@ -55,7 +56,7 @@ class Playlist;
 // tool's tree above the drawings that lie under the players. The link suspends after half a second without a new
 // frame; new media data or playback starts it again. In resizing and capture mode the player view shows the
 // picture itself. Main thread only, except the video output's notices.
-class SubVideoView : public QWidget {
+class SubVideoView : public QWidget, public PresentedView {
     Q_OBJECT
 public:
     using Entries = std::vector<std::shared_ptr<SubVideoHighlight>>;
@@ -180,13 +181,13 @@ public:
     void showImageItem(const QImage& image);
     void showTitleSlide(const PlaylistHighlight& item);
     // The three labels, filled from the first: comment, events, title.
-    std::vector<SubVideoOverlayLabel*> overlays() const { return m_overlays; }
+    std::vector<OverlayTextField*> overlays() const { return m_overlays; }
     SubVideoPictureView* overlayImageView() const { return m_overlayImageView; }
     SubVideoPictureView* titleSlideView() const { return m_titleSlideView; }
 
     // --- angle names ("showAngleNameOnVideo") and dots, layouts
     void updateAngleNames(const std::shared_ptr<SubVideoHighlight>& entry);
-    std::vector<SubVideoOverlayLabel*> angleNames() const { return m_angleNames; }
+    std::vector<OverlayTextField*> angleNames() const { return m_angleNames; }
     void updateAngleDots(const std::shared_ptr<SubVideoHighlight>& entry);
     std::vector<MultiAngleButton*> angleDots() const;
     // A dot's tag is its layout's place in the entry's layouts; a tag beyond them does nothing.
@@ -268,6 +269,21 @@ public:
     // Opens the cloud's upload-video form for the current item and its entries (after the login check); nothing
     // without a player item (SubVideoViewUpload.cpp).
     void uploadVideo();
+    // --- presentation on the second screen (SubVideoViewPresentationMode.cpp)
+    // The presentation button: on attaches this view (entering presentation mode when it is off) and sends its
+    // current item, zoom and picture; off blanks the screen.
+    void setPresentationMode(bool on);
+    bool isPresented() const { return m_presented; }
+    // The presentation screen takes this view's magnification and the same relative scroll position.
+    void syncPresentationZoom();
+    // The drawings' picture, unmagnified, as the presentation lays it over the frames; null without drawings.
+    QImage presentationOverlay() const;
+    void presentationRefresh();
+    void showPresentationCaptions(
+        const QString& title, const std::optional<QString>& comment, const QString& events);
+    // PresentedView
+    QWidget* presentedWidget() override { return this; }
+    void exitPresentationMode() override;
 
     // When the window closes: stops the link and the player, saves the owner, lets go of the entries and the
     // observers. Afterwards notifications reaching the view do nothing.
@@ -282,6 +298,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // With "subVideoPresentationDisplayMode" 1 the presentation follows the window that became active.
+    void changeEvent(QEvent* event) override;
     // A click plays or pauses; a drag from the picture takes the entries out as a movie file.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -357,11 +375,11 @@ private:
     bool m_ignoreNextPresentationSettings = false;
     float m_onPausedCallbackRate = 0;
     // Overlays and dots.
-    std::vector<SubVideoOverlayLabel*> m_overlays;
+    std::vector<OverlayTextField*> m_overlays;
     SubVideoPictureView* m_overlayImageView = nullptr;
     SubVideoPictureView* m_titleSlideView = nullptr;
     QWidget* m_multiAngleStackView = nullptr;
-    std::vector<SubVideoOverlayLabel*> m_angleNames;
+    std::vector<OverlayTextField*> m_angleNames;
     std::shared_ptr<AngleLayout> m_angleNamesLayout;
     // Layout switching: run once at the rebuilt item's first status; a switch asked for during a seek.
     std::function<void()> m_statusCallback;
@@ -385,4 +403,6 @@ private:
     bool m_dragStarted = false;
     std::shared_ptr<EditEvents> m_eventEditWindow;
     MovieDragOut m_dragOut;
+    // Presentation mode shows this view.
+    bool m_presented = false;
 };

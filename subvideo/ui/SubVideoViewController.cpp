@@ -5,6 +5,7 @@
 #include "drawing/ui/DrawingToolSubToolbar.h"
 #include "drawing/ui/DrawingView.h"
 #include "platform/Localized.h"
+#include "subvideo/ui/SubVideoHighlightschemeViewController.h"
 #include "subvideo/ui/SubVideoView.h"
 
 #include <QKeyEvent>
@@ -95,11 +96,20 @@ bool SubVideoViewController::event(QEvent* event)
 
 void SubVideoViewController::keyPressEvent(QKeyEvent* event)
 {
-    if (handleSubVideoKeys(event)) {
+    const bool closing = event->key() == Qt::Key_Escape;
+    bool handled = handleSubVideoKeys(event);
+    // A key the window uses may still be a button's hot key.
+    if (!closing && m_taggingPanel)
+        handled = m_taggingPanel->handleKeyDown(*event) || handled;
+    if (handled) {
         event->accept();
         return;
     }
     QorlViewController::keyPressEvent(event);
+}
+
+void SubVideoViewController::setTaggingPanel(SubVideoHighlightschemeViewController* panel) {
+    m_taggingPanel = panel;
 }
 
 bool SubVideoViewController::handleSubVideoKeys(QKeyEvent* event)

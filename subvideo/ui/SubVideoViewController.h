@@ -7,6 +7,7 @@
 class DrawingToolMainToolbar;
 class DrawingToolSubToolbar;
 class QLabel;
+class SubVideoHighlightschemeViewController;
 class SubVideoView;
 
 // The video pane of a sub-video window: the player view with the field-colour warning over it. Space toggles
@@ -27,6 +28,9 @@ public:
     // when the key was one of them.
     bool handleSubVideoKeys(QKeyEvent* event);
 
+    // The window's tagging panel, which sees every key of the picture after the window's own (Escape aside).
+    void setTaggingPanel(SubVideoHighlightschemeViewController* panel);
+
     // Switches the window's drawing tool to `enabled` (not a toggle) and shows or hides the warning for it.
     void setDrawingToolEnabled(bool enabled);
 
@@ -44,6 +48,7 @@ private:
     void placeWarning();
 
     QPointer<SubVideoView> m_subVideoView;
+    QPointer<SubVideoHighlightschemeViewController> m_taggingPanel;
     QLabel* m_fieldColourWarningView = nullptr;
     QWidget* m_markForRemovalView = nullptr;
     DrawingToolMainToolbar* m_drawingToolMainToolbar = nullptr;

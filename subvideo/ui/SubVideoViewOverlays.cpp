@@ -10,7 +10,8 @@
 #include "subvideo/SubVideoHighlight.h"
 #include "subvideo/SubVideoPresentation.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
-#include "subvideo/ui/SubVideoOverlayLabel.h"
+#include "video/ui/OverlayTextField.h"
+#include "video/ui/PresentationMode.h"
 #include "subvideo/ui/SubVideoPictureView.h"
 #include "timeline/EventProtocol.h"
 #include "video/Angle.h"
@@ -57,7 +58,7 @@ std::vector<std::shared_ptr<AngleLayout>> layoutsOf(const SubVideoHighlight& ent
 void SubVideoView::buildOverlays()
 {
     for (int i = 0; i < 3; ++i) {
-        auto* label = new SubVideoOverlayLabel(this);
+        auto* label = new OverlayTextField(this);
         label->setObjectName(QStringLiteral("overlay%1").arg(i + 1));
         label->hide();
         m_overlays.push_back(label);
@@ -80,7 +81,7 @@ void SubVideoView::placeOverlays()
 {
     int y = overlayMargin;
     const int widest = std::max(0, width() - 2 * overlayMargin);
-    for (SubVideoOverlayLabel* label : m_overlays) {
+    for (OverlayTextField* label : m_overlays) {
         const QSize size = label->sizeHint();
         label->setGeometry(overlayMargin, y, std::min(size.width(), widest), size.height());
         if (label->isVisible())
@@ -157,21 +158,23 @@ void SubVideoView::layoutOverlayTexts(
     const QString& title, const std::optional<QString>& comment, const QString& events, bool important)
 {
     showVideoAgain();
-    for (SubVideoOverlayLabel* label : m_overlays)
+    for (OverlayTextField* label : m_overlays)
         label->hide();
+    if (m_presented)
+        showPresentationCaptions(title, comment, events);
     // Only a stored false hides them: a value of another type counts as shown.
     const QVariant shown = Preferences::get(QString::fromLatin1(P::Playback::Sub::showOverlaySubVideo), true);
     if (shown.typeId() == QMetaType::Bool && !shown.toBool())
         return;
     const OverlaySettings settings = OverlaySettings::read();
     const double size = OverlaySettings::fontSize(OverlaySettings::fontSizeTitle(), width());
-    for (SubVideoOverlayLabel* label : m_overlays) {
+    for (OverlayTextField* label : m_overlays) {
         label->setTextSize(size);
         label->setShowsIcon(false);
     }
     size_t next = 0;
     const auto fill = [&](const QString& text, const QColor& color, const QColor& background) {
-        SubVideoOverlayLabel* label = m_overlays[next++];
+        OverlayTextField* label = m_overlays[next++];
         label->setText(text);
         label->setColors(color, background);
         label->show();
@@ -194,15 +197,19 @@ void SubVideoView::showImageItem(const QImage& image)
     m_overlayImageView->raise();
     m_titleSlideView->hide();
     hideVideoForPicture();
-    for (SubVideoOverlayLabel* label : m_overlays)
+    for (OverlayTextField* label : m_overlays)
         label->hide();
+    if (m_presented) {
+        PresentationMode::shared().clearOverlayTexts();
+        PresentationMode::shared().showStillImage(image);
+    }
 }
 
 void SubVideoView::showTitleSlide(const PlaylistHighlight& item)
 {
     m_overlayImageView->hide();
     hideVideoForPicture();
-    for (SubVideoOverlayLabel* label : m_overlays)
+    for (OverlayTextField* label : m_overlays)
         label->hide();
     QImage slide;
     if (item.titleSlideData && item.titleSlideLayout) {
@@ -213,13 +220,17 @@ void SubVideoView::showTitleSlide(const PlaylistHighlight& item)
     m_titleSlideView->setImage(slide, true);
     m_titleSlideView->show();
     m_titleSlideView->raise();
+    if (m_presented) {
+        PresentationMode::shared().clearOverlayTexts();
+        PresentationMode::shared().showTitleSlide(slide);
+    }
 }
 
 // --- angle names
 
 void SubVideoView::updateAngleNames(const std::shared_ptr<SubVideoHighlight>& entry)
 {
-    for (SubVideoOverlayLabel* label : m_angleNames)
+    for (OverlayTextField* label : m_angleNames)
         delete label;
     m_angleNames.clear();
     m_angleNamesLayout.reset();
@@ -232,7 +243,7 @@ void SubVideoView::updateAngleNames(const std::shared_ptr<SubVideoHighlight>& en
         return;
     for (const AnglePosition& position : m_angleNamesLayout->positions) {
         auto angle = position.angle.lock();
-        auto* label = new SubVideoOverlayLabel(this);
+        auto* label = new OverlayTextField(this);
         label->setObjectName(QStringLiteral("angleName"));
         label->setText(angle ? angle->title : QString());
         label->setColors(Qt::white, QColor(0, 0, 0, 140));

@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
@@ -290,6 +291,11 @@ TEST_F(PreferencesWindowTest, playbackChoicesStoreTheirValuesAndPostWhatOpenVide
     playback->angleNameCheckBox()->click();
     EXPECT_TRUE(Preferences::getBool(P::Playback::showAngleNameOnVideo, false));
     EXPECT_EQ(names.count, 1);
+    // Full screen: the window's own screen, then each connected screen by its number.
+    ASSERT_EQ(playback->fullscreenScreen()->count(), 1 + int(QGuiApplication::screens().size()));
+    EXPECT_EQ(playback->fullscreenScreen()->currentIndex(), 0);
+    choose(playback->fullscreenScreen(), 1);
+    EXPECT_EQ(stored(P::Playback::selectedScreenForFullscreen), "0");
 
     // Switching the field overlay off warns every time; switching it on does not.
     answerWithButton(0);
@@ -313,6 +319,9 @@ TEST_F(PreferencesWindowTest, playbackChoicesStoreTheirValuesAndPostWhatOpenVide
     EXPECT_EQ(playback->drawingToolPosition()->currentIndex(), 2);
     EXPECT_EQ(playback->presentationMode()->currentIndex(), 1);
     EXPECT_TRUE(playback->angleNameCheckBox()->isChecked());
+    EXPECT_EQ(playback->fullscreenScreen()->currentIndex(), 1);
+    choose(playback->fullscreenScreen(), 0);
+    EXPECT_EQ(stored(P::Playback::selectedScreenForFullscreen), "");
 }
 
 TEST_F(PreferencesWindowTest, overlayColoursSizeFilterAndEventListAreStoredAtOnce)

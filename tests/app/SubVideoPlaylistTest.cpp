@@ -8,7 +8,7 @@
 #include "playlist/ui/ToolViewPlaylistViewController.h"
 #include "subvideo/SubVideoHighlight.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
-#include "subvideo/ui/SubVideoOverlayLabel.h"
+#include "video/ui/OverlayTextField.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "tests/app/SubVideoWindowFixture.h"
@@ -155,7 +155,7 @@ TEST_F(SubVideoPlaylists, ALayoutSwitchResumesAtTheSameTimeInTheOtherLayout)
     ASSERT_TRUE(waitUntil([&] { return shows(view, 120, true, false); }, 10000));
     const auto names = [&] {
         QStringList shown;
-        for (SubVideoOverlayLabel* label : view->angleNames())
+        for (OverlayTextField* label : view->angleNames())
             shown.append(label->text());
         return shown;
     };

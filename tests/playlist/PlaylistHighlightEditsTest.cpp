@@ -40,6 +40,25 @@ TEST_F(PlaylistHighlightEdits, EachEditIsUndoneAndRedoneUnderItsName)
     EXPECT_EQ(item->end(), 20);
 }
 
+TEST_F(PlaylistHighlightEdits, TaggedEventsAreOneUndoStepEachAndNeverTwice)
+{
+    const auto item = clip("Attack", 1, 5);
+    HighlightProtocol& asClip = *item;
+    asClip.addClipEvent("Pass");
+    EXPECT_EQ(undo().undoActionName(), "Add event");
+    asClip.addClipTimedEvent("Shot", 2.5); // 2.5 s into the clip, stored on the item's time base
+    asClip.addClipEvent("Pass");
+    asClip.addClipTimedEvent("Shot", 2.5);
+    ASSERT_EQ(item->events().size(), 2u);
+    EXPECT_EQ(item->events().back()->time, std::optional<double>(item->start() + 2.5));
+    ASSERT_TRUE(undo().undo());
+    ASSERT_EQ(item->events().size(), 1u);
+    EXPECT_EQ(item->events().front()->name, "Pass");
+    ASSERT_TRUE(undo().undo());
+    EXPECT_TRUE(item->events().empty());
+    EXPECT_NE(undo().undoActionName(), "Add event");
+}
+
 TEST_F(PlaylistHighlightEdits, EventEditsPutTheSameEventBackAtTheEnd)
 {
     const auto item = clip("Attack", 1, 5);

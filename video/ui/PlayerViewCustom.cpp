@@ -1,6 +1,10 @@
 #include "video/ui/PlayerViewCustom.h"
 
 #include "media/Player.h"
+#include "media/VideoComposition.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
+#include "video/AngleLayoutCompositionInstruction.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
@@ -30,6 +34,36 @@ PlayerViewCustom::PlayerViewCustom(QWidget* parent)
         m_scrolling = false;
         resumePlayback();
     });
+    QPointer<PlayerViewCustom> self(this);
+    // Held weakly and left in place: once the view is gone it does nothing.
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::toggleAngleNameOnVideo), nullptr, [self](const Notification&) {
+            if (self)
+                self->updateAngleNameLayers();
+        });
+}
+
+void PlayerViewCustom::setShowsAngleNames(bool shows)
+{
+    m_showsAngleNames = shows;
+    updateAngleNameLayers();
+}
+
+void PlayerViewCustom::updateAngleNameLayers()
+{
+    if (!m_showsAngleNames) {
+        m_angleNames.clear();
+        return;
+    }
+    auto item = m_player ? m_player->currentItem() : nullptr;
+    if (!item)
+        return;
+    // The picture as the item renders it, fitted into the view.
+    QSizeF picture = item->videoComposition() ? QSizeF(item->videoComposition()->renderSize) : QSizeF(m_image.size());
+    if (picture.isEmpty())
+        picture = QSizeF(m_image.size());
+    m_angleNames.update(item.get(), rectWithAspectRatioInsideRect(picture, QRectF(rect())), m_player->currentTime());
+    update();
 }
 
 PlayerViewCustom::~PlayerViewCustom()
@@ -57,6 +91,7 @@ void PlayerViewCustom::setPlayer(std::shared_ptr<Player> player)
             if (!self)
                 return;
             self->m_image = frame.image;
+            self->m_angleNames.updateVisibility(frame.time);
             self->update();
             emit self->imageChanged();
         });
@@ -188,6 +223,7 @@ void PlayerViewCustom::statusChanged()
         m_playWhenReady = false;
         m_player->setRate(m_playbackRate > 0 ? m_playbackRate : 1);
     }
+    updateAngleNameLayers();
 }
 
 void PlayerViewCustom::scrubSeek(double deltaSeconds, bool endsGesture)
@@ -233,6 +269,7 @@ void PlayerViewCustom::paintEvent(QPaintEvent*)
     QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, m_image);
+    m_angleNames.paint(painter);
 }
 
 void PlayerViewCustom::resizeEvent(QResizeEvent* event)
@@ -240,4 +277,5 @@ void PlayerViewCustom::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_player)
         m_player->setMaximumFrameSize(size() * devicePixelRatioF());
+    updateAngleNameLayers();
 }

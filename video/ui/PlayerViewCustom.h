@@ -2,6 +2,7 @@
 
 #include "media/MediaTime.h"
 #include "media/PlayerItem.h"
+#include "video/ui/AngleNameLayers.h"
 
 #include <QImage>
 #include <QTimer>
@@ -50,6 +51,12 @@ public:
     // The time scale every seek of this view uses for the current item.
     int32_t seekTimescale() const;
 
+    // The angle names over the picture ("showAngleNameOnVideo"); rebuilt on the item's status changes, the
+    // setting's toggle and resizes. A view whose owner labels the angles itself shows none.
+    void updateAngleNameLayers();
+    const AngleNameLayers& angleNameLayers() const { return m_angleNames; }
+    void setShowsAngleNames(bool shows);
+
     // The idle time that ends a scroll gesture on devices that report no phases.
     static constexpr int scrollIdleMs = 300;
 
@@ -77,4 +84,6 @@ private:
     std::optional<float> m_oldRate;
     QTimer m_scrollIdle;
     bool m_scrolling = false;
+    AngleNameLayers m_angleNames;
+    bool m_showsAngleNames = true;
 };

@@ -21,6 +21,7 @@
 #include "video/MainVideo.h"
 #include "video/ui/MultiAngleButton.h"
 #include "video/ui/PlayerViewCustom.h"
+#include "video/ui/Screens.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -611,11 +612,9 @@ void VideoViewController::toggleFullscreen()
         leaveFullScreen();
     } else if (auto* parentLayout = parentWidget() ? parentWidget()->layout() : nullptr) {
         // The pane moves into a window of its own on the chosen screen; a placeholder keeps its place.
-        QString screenName = Preferences::getString(QString::fromLatin1(P::Playback::selectedScreenForFullscreen), {});
-        QScreen* screen = QGuiApplication::primaryScreen();
-        for (QScreen* candidate : QGuiApplication::screens())
-            if (!screenName.isEmpty() && candidate->name() == screenName)
-                screen = candidate;
+        QScreen* screen = Screens::selectedScreenForFullscreen(window());
+        if (Screens::selectedIsMissing())
+            tellMissingFullScreenScreen();
         m_fullScreenPlaceholder = new QWidget(parentWidget());
         // The layout hands back the item it held for the pane; it is ours to delete.
         delete parentLayout->replaceWidget(this, m_fullScreenPlaceholder);
@@ -631,6 +630,7 @@ void VideoViewController::toggleFullscreen()
     }
     if (player)
         player->setRate(rate);
+    rebuildActiveHighlightLabels();
     bool full = isInFullScreenMode();
     m_fullscreenButton->setIcon(
         style()->standardIcon(full ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton));

@@ -26,6 +26,7 @@ class PlayerItem;
 class PlayerViewCustom;
 class AngleLayout;
 class MultiAngleButton;
+class OverlayTextField;
 struct Notification;
 class AnglesPreview;
 class Angle;
@@ -174,6 +175,21 @@ public:
     // The time slider's steps: its value is in these units of a second.
     static constexpr int sliderUnitsPerSecond = 1000;
 
+    // --- labels of the running buttons over the full-screen video (VideoViewActiveHighlights.cpp)
+    // Each button once, in the order they became active.
+    void addActiveHighlightButton(const std::shared_ptr<HighlightButton>& button) override;
+    void removeActiveHighlightButton(const std::shared_ptr<HighlightButton>& button) override;
+    // In full screen with "showActiveHighlightsOnVideo" on: one label per running button down the top right,
+    // in columns leftwards when the height runs out; otherwise none.
+    void rebuildActiveHighlightLabels();
+    // The labels' text size for the pane's width.
+    double overlayFontSize() const;
+    const std::vector<std::shared_ptr<HighlightButton>>& activeHighlightButtons() const
+    {
+        return m_activeHighlightButtons;
+    }
+    const std::vector<OverlayTextField*>& activeHighlightLabels() const { return m_overlays; }
+
 protected:
     void viewDidLoad() override;
     void showEvent(QShowEvent* event) override;
@@ -182,6 +198,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // A video file dropped on the pane joins the project (VideoViewFileDrops.cpp); refused in capture mode.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -198,6 +215,8 @@ private:
     void showUnreadableVideo();
     void showPlaybackFailure(const QString& error);
     void leaveFullScreen();
+    // Once per stored choice whose screen is missing: the video goes full screen on the window's screen.
+    void tellMissingFullScreenScreen();
     void reloadAngles(const Notification& notification);
     void placeAngleDots();
     void buildCaptureView();
@@ -242,6 +261,8 @@ private:
 
     QWidget* m_fullScreenWindow = nullptr;
     QWidget* m_fullScreenPlaceholder = nullptr;
+    std::vector<std::shared_ptr<HighlightButton>> m_activeHighlightButtons;
+    std::vector<OverlayTextField*> m_overlays;
 
     // Capture mode.
     class CaptureDelegate;

@@ -18,7 +18,7 @@
 #include "subvideo/SubVideoHighlight.h"
 #include "subvideo/SubVideoPresentation.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
-#include "subvideo/ui/SubVideoOverlayLabel.h"
+#include "video/ui/OverlayTextField.h"
 #include "subvideo/ui/SubVideoPictureView.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "subvideo/ui/SubVideoViewController.h"
@@ -501,7 +501,7 @@ TEST_F(SubVideoViewFixture, OverlayTextsFollowTheEntryAndTheSettings)
     items[1]->important = true;
     const auto texts = [&] {
         QStringList shown;
-        for (SubVideoOverlayLabel* label : view->overlays())
+        for (OverlayTextField* label : view->overlays())
             shown.append(label->isVisible() ? label->text() : QStringLiteral("-"));
         return shown;
     };

@@ -1,4 +1,4 @@
-#include "subvideo/ui/SubVideoOverlayLabel.h"
+#include "video/ui/OverlayTextField.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-SubVideoOverlayLabel::SubVideoOverlayLabel(QWidget* parent)
+OverlayTextField::OverlayTextField(QWidget* parent)
     : QLabel(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -18,21 +18,21 @@ SubVideoOverlayLabel::SubVideoOverlayLabel(QWidget* parent)
     setGraphicsEffect(shadow);
 }
 
-void SubVideoOverlayLabel::setColors(const QColor& text, const QColor& background)
+void OverlayTextField::setColors(const QColor& text, const QColor& background)
 {
     m_text = text;
     m_background = background;
     update();
 }
 
-void SubVideoOverlayLabel::setShowsIcon(bool shows)
+void OverlayTextField::setShowsIcon(bool shows)
 {
     m_showsIcon = shows;
     updateGeometry();
     update();
 }
 
-void SubVideoOverlayLabel::setTextSize(double size)
+void OverlayTextField::setTextSize(double size)
 {
     QFont face = font();
     face.setPixelSize(std::max(1, int(std::lround(size))));
@@ -40,19 +40,19 @@ void SubVideoOverlayLabel::setTextSize(double size)
     updateGeometry();
 }
 
-int SubVideoOverlayLabel::padding() const
+int OverlayTextField::padding() const
 {
     return std::max(4, fontMetrics().height() / 4);
 }
 
-QSize SubVideoOverlayLabel::sizeHint() const
+QSize OverlayTextField::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
     const int icon = m_showsIcon ? metrics.height() + padding() : 0;
     return QSize(metrics.horizontalAdvance(text()) + icon + 2 * padding(), metrics.height() + padding());
 }
 
-void SubVideoOverlayLabel::paintEvent(QPaintEvent*)
+void OverlayTextField::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

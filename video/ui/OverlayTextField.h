@@ -3,12 +3,13 @@
 #include <QColor>
 #include <QLabel>
 
-// One overlay text over the video of a sub-video window: padded text on a rounded background, with a shadow, and
-// an optional shield drawn before the text (an item marked important) in the text's colour.
-class SubVideoOverlayLabel : public QLabel {
+// One overlay text over a video (sub-video windows, the presentation screen, the running buttons over the
+// full-screen video): padded text on a rounded background, with a shadow and an optional shield drawn before the
+// text (an item marked important) in the text's colour. It never takes the mouse: clicks reach what lies below.
+class OverlayTextField : public QLabel {
     Q_OBJECT
 public:
-    explicit SubVideoOverlayLabel(QWidget* parent = nullptr);
+    explicit OverlayTextField(QWidget* parent = nullptr);
 
     void setColors(const QColor& text, const QColor& background);
     const QColor& textColor() const { return m_text; }

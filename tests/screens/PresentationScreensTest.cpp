@@ -1,0 +1,204 @@
+// Presentation mode and full screen on a machine with two screens: the program runs under an X server of its own
+// with two (see tests/CMakeLists.txt).
+#include "project/ProjectWindows.h"
+#include "scheme/HighlightButton.h"
+#include "scheme/Highlightscheme.h"
+#include "scheme/ui/ToolView.h"
+#include "scheme/ui/ToolViewHighlightscheme.h"
+#include "scheme/ui/ToolViewHighlightschemeView.h"
+#include "subvideo/ui/SubVideoVideoControlsViewController.h"
+#include "subvideo/ui/SubVideoView.h"
+#include "subvideo/ui/SampleBufferDisplayLayer.h"
+#include "tests/app/SubVideoWindowFixture.h"
+#include "tests/common/AlertAnswerer.h"
+#include "video/MainVideo.h"
+#include "video/ui/OverlayTextField.h"
+#include "video/ui/PresentationMode.h"
+#include "video/ui/PresentationModeViewController.h"
+#include "video/ui/Screens.h"
+#include "video/ui/VideoScrollView.h"
+#include "video/ui/VideoViewController.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QToolButton>
+
+namespace {
+
+using P = PreferenceIdentifier;
+
+struct TwoScreens : SubVideoWindows {
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the test's X server has two screens";
+        SubVideoWindows::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Preferences::set(QString::fromLatin1(P::Playback::Sub::subVideoAutoPlay), false);
+        Preferences::remove(QString::fromLatin1(P::Playback::selectedScreenForFullscreen));
+    }
+    void TearDown() override
+    {
+        PresentationMode::shared().exit();
+        Preferences::remove(QString::fromLatin1(P::Playback::selectedScreenForFullscreen));
+        SubVideoWindows::TearDown();
+    }
+
+    SubVideoView* openWindow()
+    {
+        document->playSelectedHighlights(false);
+        if (document->subVideos().empty())
+            return nullptr;
+        SubVideoWindowController* window = windowOf(*document->subVideos().back());
+        window->showWindow();
+        SubVideoView* view = window->subVideoView();
+        EXPECT_TRUE(waitUntil([&] { return view->playerReadyToPlay() && view->playerLayersReadyToPlay(); }));
+        return view;
+    }
+    VideoViewController* mainPane() const
+    {
+        return dynamic_cast<VideoViewController*>(document->mainVideo()->videoViewController());
+    }
+    static QStringList captions()
+    {
+        QStringList shown;
+        if (PresentationModeViewController* screen = PresentationMode::shared().viewController())
+            for (OverlayTextField* field : screen->overlays())
+                if (field->isVisible())
+                    shown << field->text();
+        return shown;
+    }
+};
+
+TEST_F(TwoScreens, TheWindowsPictureGoesToTheOtherScreenFollowsItsZoomAndComesBack)
+{
+    tag(goal, 2, 8)->editComment(QStringLiteral("Early press"));
+    SubVideoView* view = openWindow();
+    ASSERT_TRUE(view);
+    PresentationMode& presentation = PresentationMode::shared();
+    QToolButton* button = view->delegate()->presentationModeButton();
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    ASSERT_TRUE(presentation.isVisible());
+    EXPECT_TRUE(view->isPresented());
+    EXPECT_TRUE(button->isChecked());
+    PresentationModeViewController* screen = presentation.viewController();
+    ASSERT_TRUE(screen);
+    // Never the primary screen.
+    EXPECT_EQ(screen->screen(), QGuiApplication::screens().at(1));
+    EXPECT_NE(screen->screen(), QGuiApplication::primaryScreen());
+
+    // The frames the window composes go over as they are: the same pictures, not copies.
+    const int before = screen->frameCount();
+    view->setPosition(3.2);
+    ASSERT_TRUE(waitUntil([&] { return screen->frameCount() > before; })) << "no frame reached the screen";
+    ASSERT_TRUE(waitUntil([&] { return screen->frame().cacheKey() == view->customVideoLayer()->image().cacheKey(); }));
+    EXPECT_EQ(screen->content(), PresentationModeViewController::Content::video);
+    ASSERT_TRUE(waitUntil([&] { return captions().contains(QStringLiteral("Early press")); }))
+        << captions().join(QStringLiteral(" | ")).toStdString();
+    Preferences::set(QString::fromLatin1(P::Playback::Sub::Presentation::subVideoPresentationShowComment), false);
+    presentation.updateOverlayTexts();
+    EXPECT_FALSE(captions().contains(QStringLiteral("Early press")));
+    Preferences::remove(QString::fromLatin1(P::Playback::Sub::Presentation::subVideoPresentationShowComment));
+
+    // The zoom and the visible part follow.
+    view->subVideoPlayerScrollView()->zoomVideoMenuItemClicked(1);
+    view->subVideoPlayerScrollView()->zoomVideoMenuItemClicked(1);
+    VideoScrollView* shown = screen->mainScrollView();
+    EXPECT_DOUBLE_EQ(shown->magnification(), 2.0);
+    const QRectF source = view->subVideoPlayerScrollView()->visibleRect();
+    const QSizeF sourceContent = view->subVideoPlayerScrollView()->contentSize();
+    EXPECT_NEAR(shown->visibleRect().x() / shown->contentSize().width(), source.x() / sourceContent.width(), 0.01);
+    EXPECT_NEAR(shown->visibleRect().y() / shown->contentSize().height(), source.y() / sourceContent.height(), 0.01);
+
+    // Off from the window: the screen goes black, presentation mode stays on.
+    button->click();
+    EXPECT_FALSE(view->isPresented());
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_TRUE(presentation.isVisible());
+    EXPECT_EQ(screen->content(), PresentationModeViewController::Content::nothing);
+    EXPECT_TRUE(captions().isEmpty());
+
+    // On again, then the screen goes away: presentation mode ends and the window keeps its picture.
+    button->click();
+    ASSERT_TRUE(view->isPresented());
+    presentation.screenParametersChanged(1);
+    EXPECT_FALSE(presentation.isVisible());
+    EXPECT_FALSE(view->isPresented());
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_FALSE(view->customVideoLayer()->image().isNull());
+    presentation.screenParametersChanged(2); // a screen coming back changes nothing
+    EXPECT_FALSE(presentation.isVisible());
+}
+
+TEST_F(TwoScreens, FullScreenGoesToTheChosenScreenAndSaysOnceWhenItIsMissing)
+{
+    VideoViewController* pane = mainPane();
+    ASSERT_TRUE(pane);
+    QScreen* second = QGuiApplication::screens().at(1);
+    Screens::setSelected(second);
+    EXPECT_EQ(Screens::selected(), second);
+    pane->toggleFullscreen();
+    ASSERT_TRUE(pane->isInFullScreenMode());
+    EXPECT_EQ(pane->window()->screen(), second);
+    pane->toggleFullscreen();
+    ASSERT_FALSE(pane->isInFullScreenMode());
+
+    // A stored screen that is not connected: the window's own screen, and one message for it.
+    Preferences::set(QString::fromLatin1(P::Playback::selectedScreenForFullscreen), QStringLiteral("7"));
+    EXPECT_FALSE(Screens::selected());
+    AlertAnswerer answers([](const QString&, const QStringList&) { return 0; });
+    QScreen* own = pane->window()->screen();
+    for (int round = 0; round < 2; ++round) {
+        pane->toggleFullscreen();
+        ASSERT_TRUE(pane->isInFullScreenMode());
+        EXPECT_EQ(pane->window()->screen(), own);
+        pane->toggleFullscreen();
+    }
+    ASSERT_TRUE(waitUntil([&] { return answers.shown >= 1; }));
+    spinEventLoop(100);
+    EXPECT_EQ(answers.shown, 1);
+    Screens::setSelected(nullptr);
+    EXPECT_EQ(Preferences::getString(QString::fromLatin1(P::Playback::selectedScreenForFullscreen), QStringLiteral("x")),
+        QString());
+}
+
+TEST_F(TwoScreens, LabelsOfRunningButtonsShowOverTheFullScreenVideo)
+{
+    const QString scheme = folder.filePath(QStringLiteral("panel.Qorlhighlightscheme"));
+    ASSERT_TRUE(QFile::copy(fixturesDir() + QStringLiteral("/schemes/panel.Qorlhighlightscheme"), scheme));
+    auto* tools = dynamic_cast<ToolView*>(ProjectWindows::shared()->toolPane(*document));
+    ASSERT_TRUE(tools);
+    tools->addHighlightschemeTab(scheme, false);
+    ASSERT_TRUE(waitUntil([&] { return tools->selectedHighlightschemeTool() && tools->selectedHighlightschemeTool()->highlightscheme(); }));
+    ToolViewHighlightschemeView* board = tools->selectedHighlightschemeTool();
+    std::shared_ptr<HighlightButton> goalButton;
+    for (const auto& button : board->highlightscheme()->highlightButtons())
+        if (button->name() == QStringLiteral("Goal"))
+            goalButton = button;
+    ASSERT_TRUE(goalButton);
+    VideoViewController* pane = mainPane();
+    const QPointF centre = goalButton->rect().center();
+
+    // In the window no label shows; full screen shows the running button's, and the press that ends it removes it.
+    document->mainVideo()->showPlaying();
+    ASSERT_TRUE(board->pressButtonAt(centre));
+    EXPECT_EQ(pane->activeHighlightButtons().size(), 1u);
+    EXPECT_TRUE(pane->activeHighlightLabels().empty());
+    pane->toggleFullscreen();
+    ASSERT_TRUE(pane->isInFullScreenMode());
+    ASSERT_EQ(pane->activeHighlightLabels().size(), 1u);
+    OverlayTextField* label = pane->activeHighlightLabels().front();
+    EXPECT_EQ(label->text(), QStringLiteral("Goal"));
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_LE(label->geometry().right(), pane->width() - 20);
+    EXPECT_EQ(label->geometry().top(), 10);
+    ASSERT_TRUE(board->pressButtonAt(centre));
+    EXPECT_TRUE(pane->activeHighlightButtons().empty());
+    EXPECT_TRUE(pane->activeHighlightLabels().empty());
+    document->mainVideo()->showPaused();
+    pane->toggleFullscreen();
+}
+
+} // namespace
