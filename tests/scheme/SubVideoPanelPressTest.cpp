@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <cmath>
 
-using Type = HighlightButtonType;
-using Press = HighlightButtonSubVideoPress;
+using PanelButtonType = HighlightButtonType;
+using PanelPress = HighlightButtonSubVideoPress;
 
 namespace {
 
@@ -43,7 +43,7 @@ protected:
         document.undoManager()->removeAllActions();
     }
 
-    std::shared_ptr<HighlightButton> button(const QString& name, Type type)
+    std::shared_ptr<HighlightButton> button(const QString& name, PanelButtonType type)
     {
         auto made = addButton(*scheme, name);
         made->setType(type);
@@ -74,16 +74,16 @@ protected:
 
 TEST_F(SubVideoPanelPress, EventButtonsAddTheirEventToThePlayedHighlightAsOneUndoStep)
 {
-    const auto shot = button(QStringLiteral("Shot"), Type::TimedEvent);
-    const auto pass = button(QStringLiteral("Pass"), Type::Event);
-    Press::press(*shot, entry, panel, 3.5);
+    const auto shot = button(QStringLiteral("Shot"), PanelButtonType::TimedEvent);
+    const auto pass = button(QStringLiteral("Pass"), PanelButtonType::Event);
+    PanelPress::press(*shot, entry, panel, 3.5);
     // 3.5 s into the entry is 3.5 s into the highlight.
     EXPECT_EQ(events(), QStringList({ "Shot@43.5" }));
     EXPECT_TRUE(shot->active());
     // A second press while it still lights up adds nothing.
-    Press::press(*shot, entry, panel, 4);
+    PanelPress::press(*shot, entry, panel, 4);
     EXPECT_EQ(events(), QStringList({ "Shot@43.5" }));
-    Press::press(*pass, entry, panel, 5);
+    PanelPress::press(*pass, entry, panel, 5);
     EXPECT_EQ(events(), QStringList({ "Shot@43.5", "Pass" }));
     EXPECT_EQ(highlightCount(), 1);
     EXPECT_FALSE(panel->redrawn.empty());
@@ -95,15 +95,15 @@ TEST_F(SubVideoPanelPress, EventButtonsAddTheirEventToThePlayedHighlightAsOneUnd
 
     // The light-up ends after half a second; then the button tags again.
     ASSERT_TRUE(waitUntil([&] { return !shot->active(); }));
-    Press::press(*shot, entry, panel, 6);
+    PanelPress::press(*shot, entry, panel, 6);
     EXPECT_EQ(events(), QStringList({ "Shot@46" }));
 }
 
 TEST_F(SubVideoPanelPress, HighlightAndVisualButtonsDoNothingHere)
 {
-    for (Type type : { Type::Highlight, Type::Visual }) {
+    for (PanelButtonType type : { PanelButtonType::Highlight, PanelButtonType::Visual }) {
         const auto pressed = button(QStringLiteral("Goal"), type);
-        Press::press(*pressed, entry, panel, 2);
+        PanelPress::press(*pressed, entry, panel, 2);
         EXPECT_FALSE(pressed->active());
     }
     EXPECT_TRUE(events().isEmpty());
@@ -114,16 +114,16 @@ TEST_F(SubVideoPanelPress, HighlightAndVisualButtonsDoNothingHere)
 
 TEST_F(SubVideoPanelPress, ToggleButtonsSwitchOrCountDownWithAFillingBar)
 {
-    const auto toggle = button(QStringLiteral("Pressing"), Type::Toggle);
-    Press::press(*toggle, entry, panel, 1);
+    const auto toggle = button(QStringLiteral("Pressing"), PanelButtonType::Toggle);
+    PanelPress::press(*toggle, entry, panel, 1);
     EXPECT_TRUE(toggle->active());
-    Press::press(*toggle, entry, panel, 2);
+    PanelPress::press(*toggle, entry, panel, 2);
     EXPECT_FALSE(toggle->active());
 
     // A countdown of 0.4 s: the bar fills by 10 percent a tick, and the button switches off at the end.
     toggle->setEnableAfterClickTime(true);
     toggle->setAfterClickTime(0.4);
-    Press::press(*toggle, entry, panel, 3);
+    PanelPress::press(*toggle, entry, panel, 3);
     EXPECT_TRUE(toggle->active());
     ASSERT_TRUE(waitUntil([&] { return toggle->subVideoPercentage() > 0; }));
     const double rest = std::fmod(toggle->subVideoPercentage(), 10.0);
@@ -136,24 +136,24 @@ TEST_F(SubVideoPanelPress, ToggleButtonsSwitchOrCountDownWithAFillingBar)
 
 TEST_F(SubVideoPanelPress, TriggersPressTheirButtonsInThePanelWithoutEndlessLoops)
 {
-    const auto pass = button(QStringLiteral("Pass"), Type::Event);
-    const auto cross = button(QStringLiteral("Cross"), Type::Event);
+    const auto pass = button(QStringLiteral("Pass"), PanelButtonType::Event);
+    const auto cross = button(QStringLiteral("Cross"), PanelButtonType::Event);
     // Each activates the other before its own event: a cycle that must end.
     scheme->triggers().push_back(std::make_shared<HighlightTrigger>(HighlightTriggerType::onActivate,
         HighlightTriggerActionType::activate, HighlightTriggerOrder::before, 0, pass, cross));
     scheme->triggers().push_back(std::make_shared<HighlightTrigger>(HighlightTriggerType::onActivate,
         HighlightTriggerActionType::activate, HighlightTriggerOrder::before, 1, cross, pass));
-    Press::press(*pass, entry, panel, 1);
+    PanelPress::press(*pass, entry, panel, 1);
     EXPECT_EQ(events(), QStringList({ "Cross", "Pass" }));
     EXPECT_TRUE(cross->active());
 }
 
 TEST_F(SubVideoPanelPress, TimersOfAGoneEntryDoNothing)
 {
-    const auto toggle = button(QStringLiteral("Pressing"), Type::Toggle);
+    const auto toggle = button(QStringLiteral("Pressing"), PanelButtonType::Toggle);
     toggle->setEnableAfterClickTime(true);
     toggle->setAfterClickTime(0.2);
-    Press::press(*toggle, entry, panel, 3);
+    PanelPress::press(*toggle, entry, panel, 3);
     entry.reset();
     panel.reset();
     spinEventLoop(400);
