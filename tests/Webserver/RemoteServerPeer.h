@@ -25,8 +25,6 @@ public:
     }
     QObject* hostObject() override { return this; }
     RemoteProjectFigures remoteProjectFigures() const override { return figures; }
-    std::shared_ptr<Angle> remoteProjectAngle(const QUuid&) const override { return nullptr; }
-    bool remoteProjectIsRecording() const override { return false; }
     RemoteProjectFigures figures;
 };
 
