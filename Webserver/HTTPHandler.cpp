@@ -154,10 +154,8 @@ std::optional<HTTPHandler::Route> HTTPHandler::routeOfGet(const IncomingMessage&
         route.index = 0;
     } else if (path.endsWith(QLatin1String(".mp4"))) {
         route.hlsType = HLSType::fMP4;
-        // Only a number the peer gave names a segment; anything else names none, which is answered 404.
-        route.index = -1;
         if (const auto index = message.queryValue(QStringLiteral("index"))) {
-            if (const auto number = parseDecimal(*index, false))
+            if (const auto number = parseDecimal(*index))
                 route.index = *number;
         }
     } else if (path.endsWith(QLatin1String(".m3u8"))) {
@@ -187,7 +185,7 @@ void HTTPHandler::handleGet(const IncomingMessage& message, const std::shared_pt
     if (route->live)
         handleLive(upperUuidText(message.remoteServer()->project), *route, message, response);
     else
-        handleVod(upperUuidText(message.remoteServer()->project), *route, message, response);
+        response->sendStatus(404); // on-demand streams of highlights are not served yet
 }
 
 void HTTPHandler::handlePost(const IncomingMessage& message, ServerResponse& response)
@@ -195,10 +193,6 @@ void HTTPHandler::handlePost(const IncomingMessage& message, ServerResponse& res
     const auto& body = message.buffer();
     if (!body) {
         response.sendStatus(400);
-        return;
-    }
-    if (message.path() == QLatin1String("/sessions/")) {
-        handleSessionUpload(*body, response);
         return;
     }
     const QJsonDocument document = QJsonDocument::fromJson(*body);

@@ -32,8 +32,6 @@ RequestReader::RequestReader(HeadCheck check)
 }
 
 RequestReader::~RequestReader() = default;
-RequestReader::RequestReader(RequestReader&&) noexcept = default;
-RequestReader& RequestReader::operator=(RequestReader&&) noexcept = default;
 
 RequestHead RequestReader::headOfMessage() const
 {
