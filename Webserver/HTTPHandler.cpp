@@ -154,8 +154,10 @@ std::optional<HTTPHandler::Route> HTTPHandler::routeOfGet(const IncomingMessage&
         route.index = 0;
     } else if (path.endsWith(QLatin1String(".mp4"))) {
         route.hlsType = HLSType::fMP4;
+        // Only a number the peer gave names a segment; anything else names none, which is answered 404.
+        route.index = -1;
         if (const auto index = message.queryValue(QStringLiteral("index"))) {
-            if (const auto number = parseDecimal(*index))
+            if (const auto number = parseDecimal(*index, false))
                 route.index = *number;
         }
     } else if (path.endsWith(QLatin1String(".m3u8"))) {
@@ -185,7 +187,7 @@ void HTTPHandler::handleGet(const IncomingMessage& message, const std::shared_pt
     if (route->live)
         handleLive(upperUuidText(message.remoteServer()->project), *route, message, response);
     else
-        response->sendStatus(404); // on-demand streams of highlights are not served yet
+        handleVod(upperUuidText(message.remoteServer()->project), *route, message, response);
 }
 
 void HTTPHandler::handlePost(const IncomingMessage& message, ServerResponse& response)
@@ -193,6 +195,10 @@ void HTTPHandler::handlePost(const IncomingMessage& message, ServerResponse& res
     const auto& body = message.buffer();
     if (!body) {
         response.sendStatus(400);
+        return;
+    }
+    if (message.path() == QLatin1String("/sessions/")) {
+        handleSessionUpload(*body, response);
         return;
     }
     const QJsonDocument document = QJsonDocument::fromJson(*body);

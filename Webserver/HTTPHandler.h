@@ -23,6 +23,13 @@ public:
     virtual void deliver(QByteArray bytes) = 0;
     // Runs `expired` on the connection's thread once `timeout` has passed, unless the connection closed first.
     virtual void expireAfter(std::chrono::milliseconds timeout, std::function<void()> expired) = 0;
+    // A streamed answer (FileResponse): writes the next piece of it. `done` when the socket took all of it at
+    // once; `pending` when the rest goes out later, and `written` then runs on the connection's thread (false
+    // when that fails); `failed` when the connection is closed or fails now.
+    enum class Write { done, pending, failed };
+    virtual Write write(QByteArray bytes, std::function<void(bool written)> written) = 0;
+    // Ends a streamed answer (any thread): a keep-alive connection reads its next request, any other closes.
+    virtual void endStream(bool keepAlive) = 0;
 };
 
 // What the handlers share: the registered servers, the stream tables and how long a playlist request is held.
@@ -43,8 +50,9 @@ public:
     static RequestReader reader(std::shared_ptr<RemoteServers> servers);
 };
 
-// Answers one admitted request: conditional requests, methods, and the GET routes to the live stream of an angle
-// (on-demand streams of highlights are not served: 404), and the POST actions ("ping").
+// Answers one admitted request: conditional requests, methods, the GET routes to the live stream of an angle and
+// to the recorded highlights (an on-demand stream or one movie file, HTTPHandlerVod.cpp), and the POST routes
+// (the companion apps' usage sessions, the "ping" action).
 class HTTPHandler {
 public:
     // What a GET path addresses.
@@ -77,6 +85,11 @@ private:
         const std::shared_ptr<ServerResponse>& response);
     void handlePlaylist(const std::shared_ptr<HLSLive>& live, const IncomingMessage& message,
         const std::shared_ptr<ServerResponse>& response);
+    void handleVod(const QString& projectKey, const Route& route, const IncomingMessage& message,
+        const std::shared_ptr<ServerResponse>& response);
+    void handleMovie(const Route& route, const QUuid& angle, std::vector<RemoteHighlight> highlights,
+        const IncomingMessage& message, const std::shared_ptr<ServerResponse>& response);
+    void handleSessionUpload(const QByteArray& body, ServerResponse& response);
 
     std::shared_ptr<HTTPConnection> m_connection;
     HTTPHandlerContext m_context;

@@ -12,6 +12,20 @@ std::optional<QByteArray> RequestHead::field(const QByteArray& name) const
     return std::nullopt;
 }
 
+bool RequestHead::keepAlive() const
+{
+    const auto connection = field(QByteArrayLiteral("Connection"));
+    const auto names = [&](const char* token) {
+        if (!connection)
+            return false;
+        for (const QByteArray& piece : connection->split(','))
+            if (piece.trimmed().compare(token, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    return version >= 11 ? !names("close") : names("keep-alive");
+}
+
 std::optional<IncomingMessage> IncomingMessage::initWithHead(RequestHead head)
 {
     const auto secret = head.field(QByteArrayLiteral("X-Qorl-Sharedsecret"));

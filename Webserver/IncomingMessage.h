@@ -22,6 +22,8 @@ struct RequestHead {
 
     // The first value of a field, its name compared without regard to case.
     std::optional<QByteArray> field(const QByteArray& name) const;
+    // HTTP/1.1 unless "Connection" says "close"; HTTP/1.0 only when it says "keep-alive".
+    bool keepAlive() const;
 };
 
 struct QueryItem {

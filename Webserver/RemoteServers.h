@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class Angle;
 // What the web server needs of a remote server whose companion apps it serves. The remote server implements it;
 // the web server reads it on the main thread only, when the server registers or says that it changed.
 class WebServerRemoteServer {
@@ -19,6 +20,10 @@ public:
     virtual std::vector<QUuid> angleUuids() const = 0;
     // The shared secrets of the connected clients that were accepted, in their order; a copy.
     virtual std::vector<QString> acceptedSecrets() const = 0;
+    // Main thread, for the recorded highlights: the project's angle with `uuid` (none when it has no such angle),
+    // and whether its main video is recording (a growing recording is compiled with retries).
+    virtual std::shared_ptr<Angle> projectAngle(const QUuid& uuid) const = 0;
+    virtual bool isRecording() const = 0;
 };
 
 // A copy of one registered server, read by the connections' threads.

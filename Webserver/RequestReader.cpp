@@ -32,6 +32,8 @@ RequestReader::RequestReader(HeadCheck check)
 }
 
 RequestReader::~RequestReader() = default;
+RequestReader::RequestReader(RequestReader&&) noexcept = default;
+RequestReader& RequestReader::operator=(RequestReader&&) noexcept = default;
 
 RequestHead RequestReader::headOfMessage() const
 {

@@ -35,6 +35,9 @@ public:
     ~RequestReader();
     RequestReader(const RequestReader&) = delete;
     RequestReader& operator=(const RequestReader&) = delete;
+    // A kept-alive connection takes a new reader for its next request.
+    RequestReader(RequestReader&&) noexcept;
+    RequestReader& operator=(RequestReader&&) noexcept;
 
     // Bytes after a complete request or a failure are ignored.
     Result append(const char* data, qsizetype size);

@@ -88,14 +88,15 @@ QByteArray ServerResponse::reasonPhrase(int status)
     }
 }
 
-void ServerResponse::writeHeader(qsizetype contentLength, qsizetype bodyLength)
+void ServerResponse::writeHeader(qsizetype contentLength, qsizetype bodyLength, bool closes)
 {
     if (m_didWriteHeader)
         return;
     m_didWriteHeader = true;
-    // The length frames the body; every response is the last of its connection.
+    // The length frames the body; every response but a streamed file's is the last of its connection.
     addHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(contentLength));
-    addHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
+    if (closes)
+        addHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
     if (m_secret)
         addHeader(QByteArrayLiteral("X-Qorl-Sharedsecret"), *m_secret);
     // Head and body in one allocation: a part answers a hundred held requests at once.
@@ -150,6 +151,16 @@ void ServerResponse::sendBody(const QByteArray& body, Rendered& last)
         m_bytes = last.bytes;
     }
     end();
+}
+
+std::optional<QByteArray> ServerResponse::takeStreamHead(qint64 contentLength, bool keepAlive)
+{
+    std::lock_guard lock(m_sendLock);
+    if (m_didEnd || m_didWriteHeader)
+        return std::nullopt;
+    writeHeader(contentLength, 0, !keepAlive);
+    m_didEnd = true;
+    return std::exchange(m_bytes, {});
 }
 
 void ServerResponse::sendJSON(const QVariantMap& object)

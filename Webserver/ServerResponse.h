@@ -53,12 +53,15 @@ public:
     void sendBody(const QByteArray& body, Rendered& last);
     void sendJSON(const QVariantMap& object);
     bool didEnd() const { return m_didEnd; }
+    // The head of an answer whose `contentLength` bytes of body the caller streams itself; without "Connection:
+    // close" for a keep-alive request. None when the response was sent already; it counts as sent afterwards.
+    std::optional<QByteArray> takeStreamHead(qint64 contentLength, bool keepAlive);
 
     static QByteArray reasonPhrase(int status);
 
 private:
     // The head, with room for `bodyLength` bytes of body after it.
-    void writeHeader(qsizetype contentLength, qsizetype bodyLength);
+    void writeHeader(qsizetype contentLength, qsizetype bodyLength, bool closes = true);
     void end();
 
     int m_status = 200;

@@ -1,8 +1,23 @@
 #include "Webserver/StreamStores.h"
 
 #include "Webserver/HLSLive.h"
+#include "Webserver/HLSVod.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
+
+#include <QDir>
+
+namespace {
+
+// Drops the streams (their folders go) and then the folder of the document's streams.
+void dropVodStreams(const QString& documentKey, const StreamStores::VodStreams& streams)
+{
+    for (const auto& [key, stream] : streams)
+        stream->drop();
+    QDir(HLSVod::projectFolder(documentKey)).removeRecursively();
+}
+
+} // namespace
 
 const std::shared_ptr<StreamStores>& StreamStores::shared()
 {
@@ -26,7 +41,61 @@ void StreamStores::removeDocument(const std::weak_ptr<StreamStores>& stores, con
     if (!held)
         return;
     held->hlsLive.set(documentKey, std::nullopt);
-    held->hlsVod.set(documentKey, std::nullopt);
+    std::optional<VodStreams> streams;
+    held->hlsVod.modify(documentKey, [&](std::optional<VodStreams>& entry) { streams = std::exchange(entry, std::nullopt); });
+    dropVodStreams(documentKey, streams.value_or(VodStreams {}));
+}
+
+std::shared_ptr<HLSVod> StreamStores::storeVodStream(
+    const QString& documentKey, const QString& key, std::shared_ptr<HLSVod> made)
+{
+    std::shared_ptr<HLSVod> stream;
+    hlsVod.modify(documentKey, [&](std::optional<VodStreams>& streams) {
+        if (!streams)
+            streams.emplace();
+        auto& slot = (*streams)[key];
+        if (!slot)
+            slot = made;
+        stream = slot;
+    });
+    // A second request made the same stream: its folder is the first one's, which stays.
+    return stream;
+}
+
+std::shared_ptr<HLSVod> StreamStores::vodStream(const QString& documentKey, const QString& key) const
+{
+    const auto streams = hlsVod.get(documentKey);
+    if (!streams)
+        return nullptr;
+    const auto found = streams->find(key);
+    return found == streams->end() ? nullptr : found->second;
+}
+
+void StreamStores::removeUnusedVodStreams(const QDateTime& cutOff)
+{
+    for (const QString& documentKey : hlsVod.keys()) {
+        VodStreams unused;
+        hlsVod.modify(documentKey, [&](std::optional<VodStreams>& streams) {
+            if (!streams)
+                return;
+            std::erase_if(*streams, [&](const auto& entry) {
+                if (entry.second->lastUsed() >= cutOff)
+                    return false;
+                unused.insert(entry);
+                return true;
+            });
+        });
+        for (const auto& [key, stream] : unused)
+            stream->drop();
+    }
+}
+
+void StreamStores::removeAllVodStreams()
+{
+    const auto all = hlsVod.snapshot();
+    hlsVod.removeAll();
+    for (const auto& [documentKey, streams] : all)
+        dropVodStreams(documentKey, streams);
 }
 
 std::shared_ptr<HLSLive> StreamStores::liveStream(const QUuid& document, const std::shared_ptr<Angle>& angle)

@@ -2,6 +2,7 @@
 
 #include "services/ThreadSafeDictionary.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QUuid>
 
@@ -38,6 +39,14 @@ public:
     std::shared_ptr<HLSLive> liveStream(const QUuid& document, const std::shared_ptr<Angle>& angle);
     // Removes one angle's entry if it is still `stream` (the project's entry goes when it was the last).
     void removeLiveStream(const QString& documentKey, const QString& angleKey, const HLSLive* stream);
+
+    // The on-demand stream stored under `key` (upper case), or else `made` stored there.
+    std::shared_ptr<HLSVod> storeVodStream(const QString& documentKey, const QString& key, std::shared_ptr<HLSVod> made);
+    std::shared_ptr<HLSVod> vodStream(const QString& documentKey, const QString& key) const;
+    // Drops (and deletes) the on-demand streams not used since `cutOff`; a document's entry stays, maybe empty.
+    void removeUnusedVodStreams(const QDateTime& cutOff);
+    // Drops every on-demand stream, with the folder of each document's streams.
+    void removeAllVodStreams();
 
 private:
     StreamStores() = default;

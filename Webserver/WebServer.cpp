@@ -8,6 +8,9 @@
 #include "services/Logging.h"
 #include "services/Preferences.h"
 
+#include <QDateTime>
+#include <QTimer>
+
 namespace {
 
 const QString serverCategory = QStringLiteral("WebServer");
@@ -68,6 +71,10 @@ void WebServer::start(std::function<void(bool)> completion)
         return;
     }
     logInternal(serverCategory, QStringLiteral("Started on port ") + m_network->localAddress());
+    m_cleanUpTimer = std::make_unique<QTimer>();
+    m_cleanUpTimer->setInterval(cleanUpIntervalMs);
+    QObject::connect(m_cleanUpTimer.get(), &QTimer::timeout, [this] { cleanUp(QDateTime::currentDateTimeUtc()); });
+    m_cleanUpTimer->start();
     complete(completion, true);
 }
 
@@ -79,9 +86,15 @@ void WebServer::stop()
         m_network.reset();
         logInternal(serverCategory, QStringLiteral("Stopped"));
     }
+    m_cleanUpTimer.reset();
     m_stores->hlsLive.removeAll();
-    m_stores->hlsVod.removeAll();
+    m_stores->removeAllVodStreams();
     m_remoteServers->clear();
+}
+
+void WebServer::cleanUp(const QDateTime& now)
+{
+    m_stores->removeUnusedVodStreams(now.addSecs(-unusedStreamSeconds));
 }
 
 bool WebServer::isServing() const

@@ -14,6 +14,8 @@
 
 class Angle;
 class HLSLive;
+class QDateTime;
+class QTimer;
 class RemoteEndpoint;
 class StreamStores;
 class WebServerNetwork;
@@ -59,6 +61,11 @@ public:
     static std::shared_ptr<HLSLive> liveStream(StreamStores& stores, const QUuid& document,
         const std::shared_ptr<Angle>& angle, RemoteEndpoint* remoteServer);
 
+    // The clean-up tick, every minute while serving: drops the on-demand streams unused for five minutes.
+    static constexpr int cleanUpIntervalMs = 60 * 1000;
+    static constexpr int unusedStreamSeconds = 300;
+    void cleanUp(const QDateTime& now);
+
     const std::shared_ptr<RemoteServers>& remoteServers() const { return m_remoteServers; }
     const std::shared_ptr<StreamStores>& stores() const { return m_stores; }
     void setHeldRequestTimeout(std::chrono::milliseconds timeout) { m_heldRequestTimeout = timeout; }
@@ -67,5 +74,6 @@ private:
     std::shared_ptr<StreamStores> m_stores;
     std::shared_ptr<RemoteServers> m_remoteServers = std::make_shared<RemoteServers>();
     std::unique_ptr<WebServerNetwork> m_network;
+    std::unique_ptr<QTimer> m_cleanUpTimer;
     std::chrono::milliseconds m_heldRequestTimeout { 30000 };
 };

@@ -115,6 +115,69 @@ public:
         });
     }
 
+    Write write(QByteArray bytes, std::function<void(bool)> written) override
+    {
+        std::lock_guard lock(m_lock);
+        if (m_state->stopped || m_closed)
+            return Write::failed;
+        m_answered = true;
+        // What the socket takes now needs no round through the event loop (a thread hand-over per piece is what
+        // a loaded machine makes slow); the rest waits for it. One piece at a time: the next is read only once
+        // this one is out, so memory stays one piece.
+        boost::system::error_code error;
+        const std::size_t now = m_socket.send(asio::buffer(bytes.constData(), std::size_t(bytes.size())), 0, error);
+        if (error && error != asio::error::would_block) {
+            closeLocked();
+            return Write::failed;
+        }
+        if (!error && now == std::size_t(bytes.size()))
+            return Write::done;
+        m_stream = std::move(bytes);
+        const std::size_t taken = error ? 0 : now;
+        asio::async_write(m_socket, asio::buffer(m_stream.constData() + taken, std::size_t(m_stream.size()) - taken),
+                    asio::bind_executor(m_strand,
+                        [self = shared_from_this(), written = std::move(written)](
+                            const boost::system::error_code& failure, std::size_t) {
+                            {
+                                std::lock_guard lock(self->m_lock);
+                                self->m_stream.clear();
+                                if (failure)
+                                    self->closeLocked();
+                            }
+                            written(!failure);
+                        }));
+        return Write::pending;
+    }
+
+    void endStream(bool keepAlive) override
+    {
+        // The reader and the handled flag are the strand's: a file that went out whole on another thread ends
+        // there.
+        asio::dispatch(m_strand, [self = shared_from_this(), keepAlive] { self->endStreamOnStrand(keepAlive); });
+    }
+
+    void endStreamOnStrand(bool keepAlive)
+    {
+        std::lock_guard lock(m_lock);
+        if (m_closed)
+            return;
+        if (!keepAlive || m_peerEnded || m_earlyOverflow) {
+            finishLocked();
+            return;
+        }
+        // Ready for the next request, with the time a peer has to send it.
+        m_answered = false;
+        m_handled = false;
+        m_reader = HTTPHandlerSecret::reader(m_state->context.remoteServers);
+        m_requestTimer.expires_after(WebServerNetwork::requestTimeout);
+        m_requestTimer.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+            if (!error && !self->m_handled)
+                self->close();
+        });
+        if (!m_early.isEmpty())
+            asio::post(m_strand, [self = shared_from_this()] { self->takeEarly(); });
+    }
+
     void close()
     {
         std::lock_guard lock(m_lock);
@@ -175,11 +238,17 @@ private:
                 return;
         }
         if (m_handled) {
-            // After its request a connection is only watched for its peer going away.
-            if (error)
+            // After its request a connection is watched for its peer going away; what a kept-alive peer sends
+            // before its file answer has ended is its next request, kept for the reader (bounded).
+            if (error) {
                 close();
+                return;
+            }
+            if (m_early.size() + qsizetype(size) <= earlyLimit)
+                m_early.append(m_in.data(), qsizetype(size));
             else
-                read();
+                m_earlyOverflow = true;
+            read();
             return;
         }
         RequestReader::Result result;
@@ -195,16 +264,35 @@ private:
             read();
             return;
         }
+        handleRequest(result, bool(error));
+        if (!error)
+            read();
+    }
+
+    // On the strand: the next request of a kept-alive peer that came before its answer ended. A read is pending.
+    void takeEarly()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            if (m_closed || m_handled)
+                return;
+        }
+        const QByteArray early = std::exchange(m_early, {});
+        const RequestReader::Result result = m_reader.append(early.constData(), early.size());
+        if (!result.needsMore())
+            handleRequest(result, false);
+    }
+
+    void handleRequest(const RequestReader::Result& result, bool peerEnded)
+    {
         m_handled = true;
         {
             std::lock_guard lock(m_lock);
             m_requestTimer.cancel();
             // A peer that ended its side with the request is not read again.
-            m_peerEnded = bool(error);
+            m_peerEnded = peerEnded;
         }
         HTTPHandler(shared_from_this(), m_state->context).handle(result);
-        if (!error)
-            read();
     }
 
     std::shared_ptr<WebServerNetwork::State> m_state;
@@ -216,6 +304,11 @@ private:
     RequestReader m_reader;
     std::array<char, 8192> m_in {};
     QByteArray m_out;
+    QByteArray m_stream;
+    // Bytes a peer sent after its request was handled; at most one request head's worth is kept.
+    static constexpr qsizetype earlyLimit = RequestReader::maximumHeaderBytes;
+    QByteArray m_early;
+    bool m_earlyOverflow = false;
     bool m_handled = false;
     bool m_answered = false;
     bool m_peerEnded = false;

@@ -4,6 +4,7 @@
 // scale filters, -g 25). Each reports both wall times and their ratio. And "HD 720" of a 60 s highlight with 50
 // animated flat lines against the same export without its drawings, in the same run (goal: at most 1.3 times as
 // long).
+#include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
 #include "bench/common/TwoAngleLayout.h"
@@ -94,17 +95,6 @@ double exportSeconds(const std::shared_ptr<VideoExporter>& exporter, const QStri
         QThread::msleep(1);
     }
     return failed ? -1 : timer.elapsed() / 1000.0;
-}
-
-double ffmpegSeconds(const QStringList& arguments)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        return -1;
-    return timer.elapsed() / 1000.0;
 }
 
 // Our export of the composition with `preset` against ffmpeg with `arguments` (the output path follows them).

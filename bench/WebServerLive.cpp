@@ -8,6 +8,7 @@
 #include "Webserver/RemoteServers.h"
 #include "Webserver/StreamStores.h"
 #include "Webserver/WebServer.h"
+#include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
 #include "capture/fMP4SegmentationData.h"
 #include "video/Angle.h"
@@ -39,6 +40,8 @@ struct BenchRemoteServer final : WebServerRemoteServer {
     QUuid projectUuid() const override { return project; }
     std::vector<QUuid> angleUuids() const override { return { angle }; }
     std::vector<QString> acceptedSecrets() const override { return { QStringLiteral("bench-secret") }; }
+    std::shared_ptr<Angle> projectAngle(const QUuid&) const override { return nullptr; }
+    bool isRecording() const override { return false; }
 };
 
 // A serving server with one live angle whose parts are 40 KB.
@@ -71,20 +74,6 @@ struct LiveServer {
     }
 };
 
-int connectTo(std::uint16_t port)
-{
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(socket);
-        return -1;
-    }
-    return socket;
-}
-
 bool sendAll(int socket, const std::string& bytes)
 {
     std::size_t sent = 0;
@@ -100,7 +89,7 @@ bool sendAll(int socket, const std::string& bytes)
 // One request on a connection of its own, read to the server's close (or 5 s of silence); the bytes read.
 std::size_t fetch(std::uint16_t port, const std::string& request)
 {
-    const int socket = connectTo(port);
+    const int socket = connectToLoopback(port);
     if (socket < 0)
         return 0;
     const timeval patience { 5, 0 };
@@ -123,7 +112,7 @@ double heldRound(LiveServer& server, int count, double& answering)
     const std::string request = server.request(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(next));
     std::vector<pollfd> sockets;
     for (int index = 0; index < count; ++index) {
-        const int socket = connectTo(server.port);
+        const int socket = connectToLoopback(server.port);
         if (socket >= 0 && sendAll(socket, request))
             sockets.push_back({ socket, POLLIN, 0 });
     }

@@ -18,17 +18,6 @@ double round5(double value)
     return std::nearbyint(value * 100000) / 100000;
 }
 
-// The shortest decimal that reads back to the same number, always with a point: 3.0, 0.96667.
-QString playlistNumber(double value)
-{
-    char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
-    QString result = error == std::errc() ? QString::fromLatin1(text, int(end - text)) : QString::number(value);
-    if (!result.contains(QLatin1Char('.')))
-        result += QStringLiteral(".0");
-    return result;
-}
-
 QString partFileName(std::int64_t start)
 {
     return QString::number(start) + QStringLiteral(".mp4");
@@ -66,6 +55,16 @@ std::shared_ptr<fMP4SegmentationData> fMP4SegmentationData::initWithURL(
     if (!QDir().mkpath(folder))
         return nullptr;
     return std::shared_ptr<fMP4SegmentationData>(new fMP4SegmentationData(initData, folder));
+}
+
+QString fMP4SegmentationData::playlistNumber(double value)
+{
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    QString result = error == std::errc() ? QString::fromLatin1(text, int(end - text)) : QString::number(value);
+    if (!result.contains(QLatin1Char('.')))
+        result += QStringLiteral(".0");
+    return result;
 }
 
 double fMP4SegmentationData::holdBack()

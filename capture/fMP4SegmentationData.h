@@ -71,6 +71,9 @@ public:
     std::vector<fMP4SegmentationPart> parts() const;
     std::vector<std::int64_t> discontinued() const;
     static double holdBack();
+    // A playlist's number: the shortest decimal that reads back to the same value, always with a point (3.0,
+    // 0.96667).
+    static QString playlistNumber(double value);
     static double canSkipUntil();
 
 private:

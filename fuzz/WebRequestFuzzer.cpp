@@ -21,12 +21,16 @@ struct FuzzServer final : WebServerRemoteServer {
     QUuid projectUuid() const override { return project; }
     std::vector<QUuid> angleUuids() const override { return { angle }; }
     std::vector<QString> acceptedSecrets() const override { return { QStringLiteral("fuzz") }; }
+    std::shared_ptr<Angle> projectAngle(const QUuid&) const override { return nullptr; }
+    bool isRecording() const override { return false; }
 };
 
 // Answers go nowhere; a held request's time is up at once.
 struct FuzzConnection final : HTTPConnection {
     void deliver(QByteArray) override { }
     void expireAfter(std::chrono::milliseconds, std::function<void()> expired) override { expired(); }
+    Write write(QByteArray, std::function<void(bool)>) override { return Write::failed; }
+    void endStream(bool) override { }
 };
 
 struct Setup {
@@ -38,6 +42,9 @@ struct Setup {
     std::shared_ptr<HLSLive> live;
     Setup()
     {
+        // Streams' folders and stored sessions stay in the fuzzer's own folder.
+        qputenv("XDG_CACHE_HOME", folder.filePath(QStringLiteral("cache")).toUtf8());
+        qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toUtf8());
         context.remoteServers->add(server);
         angle = Angle::create(folder.path(), QStringLiteral("Angle"), server->angle, { AngleVideo::placeholder(0, 10, 0, 0) });
         store = fMP4SegmentationData::initWithURL(QByteArray(64, 'i'), folder.filePath(QStringLiteral("videos/a.mov")));
@@ -68,5 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)HTTPHandler::decodeHighlights(*header);
     }
     HTTPHandler(std::make_shared<FuzzConnection>(), setup.context).handle(result);
+    // An on-demand stream made by one input is not there for the next.
+    setup.context.stores->removeAllVodStreams();
+    QDir(setup.folder.filePath(QStringLiteral("data"))).removeRecursively();
     return 0;
 }

@@ -12,6 +12,12 @@ struct ReplayConnection final : HTTPConnection {
     QByteArray delivered;
     void deliver(QByteArray bytes) override { delivered = std::move(bytes); }
     void expireAfter(std::chrono::milliseconds, std::function<void()> expired) override { expired(); }
+    Write write(QByteArray bytes, std::function<void(bool)>) override
+    {
+        delivered += bytes;
+        return Write::done;
+    }
+    void endStream(bool) override { }
 };
 
 } // namespace

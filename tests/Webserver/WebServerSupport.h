@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace webserversupport {
@@ -28,9 +29,52 @@ struct FakeRemoteServer final : WebServerRemoteServer {
     QUuid project = QUuid::createUuid();
     std::vector<QUuid> angles;
     std::vector<QString> secrets;
+    // The project's angle objects, for the recorded highlights.
+    std::vector<std::shared_ptr<Angle>> angleObjects;
+    bool recording = false;
     QUuid projectUuid() const override { return project; }
     std::vector<QUuid> angleUuids() const override { return angles; }
     std::vector<QString> acceptedSecrets() const override { return secrets; }
+    std::shared_ptr<Angle> projectAngle(const QUuid& uuid) const override
+    {
+        for (const auto& angle : angleObjects)
+            if (angle->uuid == uuid)
+                return angle;
+        return nullptr;
+    }
+    bool isRecording() const override { return recording; }
+};
+
+// The log lines written while it lives.
+struct LogCapture {
+    static std::mutex& linesMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static QStringList& lines()
+    {
+        static QStringList written;
+        return written;
+    }
+    static void capture(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        std::lock_guard lock(linesMutex());
+        lines().append(message);
+    }
+    QtMessageHandler previous = nullptr;
+    LogCapture()
+    {
+        std::lock_guard lock(linesMutex());
+        lines().clear();
+        previous = qInstallMessageHandler(capture);
+    }
+    ~LogCapture() { qInstallMessageHandler(previous); }
+    QString all() const
+    {
+        std::lock_guard lock(linesMutex());
+        return lines().join(QLatin1Char('\n'));
+    }
 };
 
 // A reply read off the wire: its status, its header fields in order and its body.

@@ -25,32 +25,6 @@ using namespace webserversupport;
 
 namespace {
 
-std::mutex serverLinesMutex;
-QStringList serverLines;
-
-void captureServerLine(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    std::lock_guard lock(serverLinesMutex);
-    serverLines.append(message);
-}
-
-// The log lines written while it lives.
-struct LogCapture {
-    QtMessageHandler previous = nullptr;
-    LogCapture()
-    {
-        std::lock_guard lock(serverLinesMutex);
-        serverLines.clear();
-        previous = qInstallMessageHandler(captureServerLine);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous); }
-    QString all() const
-    {
-        std::lock_guard lock(serverLinesMutex);
-        return serverLines.join(QLatin1Char('\n'));
-    }
-};
-
 const QByteArray pingBody = R"({"action":"ping"})";
 const QByteArray bareForbidden = "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
@@ -132,8 +106,9 @@ TEST(WebServerAdmission, theFirstRegisteredServerWins)
     fixture.server->registerRemoteServer(fixture.remote);
     const quint16 port = fixture.server->boundPort().value_or(0);
     fixture.addParts(1);
-    // The live path of the second server's project is a foreign project for the first: not live.
-    EXPECT_EQ(exchange(port, fixture.get(fixture.livePath(QStringLiteral("index.m3u8")))).status, 404);
+    // The live path of the second server's project is a foreign project for the first: not live, and without
+    // highlights no on-demand stream.
+    EXPECT_EQ(exchange(port, fixture.get(fixture.livePath(QStringLiteral("index.m3u8")))).status, 400);
     fixture.server->removeRemoteServer(*other);
     EXPECT_TRUE(fixture.server->isServing());
     EXPECT_EQ(exchange(port, fixture.get(fixture.livePath(QStringLiteral("index.m3u8")))).status, 200);
@@ -260,7 +235,7 @@ TEST(WebServerRouting, methodsConditionsAndPaths)
         { "live path in lower case", fixture.get(fixture.livePath(QStringLiteral("index.m3u8"))), 200 },
         { "live path in upper case", fixture.get(fixture.livePath(QStringLiteral("INDEX.M3U8"), true)), 200 },
         { "foreign project", fixture.get(fixture.livePath(QStringLiteral("index.m3u8")).replace(
-              fixture.remote->project.toString(QUuid::WithoutBraces).toUtf8(), foreign.toUtf8())), 404 },
+              fixture.remote->project.toString(QUuid::WithoutBraces).toUtf8(), foreign.toUtf8())), 400 },
         { "live movie", fixture.get(fixture.livePath(QStringLiteral("a.mov"))), 400 },
         { "/vod without highlights", fixture.get("/vod"), 400 },
         { "POST of another action", post("X-Qorl-Sharedsecret: " + secret + "\r\n", R"({"action":"PING"})"), 404 },
@@ -309,7 +284,7 @@ TEST(WebServerRouting, routesOfGetPaths)
     const auto movie = route(("/" + project + "/" + angleText + "/movie-3.mp4?index=abc").toUtf8()).first;
     ASSERT_TRUE(movie);
     EXPECT_EQ(movie->hlsType, HLSType::fMP4);
-    EXPECT_EQ(movie->index, 0);
+    EXPECT_EQ(movie->index, -1) << "no number: a segment of none";
     EXPECT_EQ(route("/a/b/movie-3.mp4?index=12").first->index, 12);
     const auto init = route("/a/b/init.mp4?index=7").first;
     EXPECT_EQ(init->hlsType, HLSType::fMP4Map);

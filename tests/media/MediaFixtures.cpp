@@ -156,6 +156,14 @@ QString MediaFixtures::mp4WithAudio()
             + h264() + QStringList { "-c:a", "aac", "-ac", "2" });
 }
 
+QString MediaFixtures::indexedMp4WithAudio(int seconds)
+{
+    return make(QStringLiteral("indexed-audio-%1s.mp4").arg(seconds),
+        QStringList { "-f", "lavfi", "-i", QStringLiteral("nullsrc=s=320x240:r=24:d=%1").arg(seconds), "-f", "lavfi",
+            "-i", QStringLiteral("sine=frequency=440:sample_rate=48000:d=%1").arg(seconds), "-vf", stripes }
+            + h264() + QStringList { "-c:a", "aac", "-ac", "2" });
+}
+
 QString MediaFixtures::rotatedMp4()
 {
     QString plain = indexedMp4();

@@ -30,6 +30,8 @@ public:
     static QString indexedMp4(int seconds, const QSize& size);
     // indexedMp4 plus 2 s of stereo AAC at 48 kHz.
     static QString mp4WithAudio();
+    // `seconds` of indexed 320x240 frames at 24 fps with stereo AAC at 48 kHz.
+    static QString indexedMp4WithAudio(int seconds);
     // indexedMp4 shown turned a quarter.
     static QString rotatedMp4();
     // A video made once from ffmpeg's `arguments` (the output path is appended), cached like the others under
