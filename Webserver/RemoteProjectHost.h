@@ -3,10 +3,12 @@
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class Angle;
 class QObject;
 
 // What companion apps are told of the project: its mode (0 post, 1 live, 2 capturing, 4 playing after capture),
@@ -33,4 +35,7 @@ public:
     virtual ~RemoteProjectHost();
     virtual QObject* hostObject() = 0;
     virtual RemoteProjectFigures remoteProjectFigures() const = 0;
+    // The project's angle with `uuid`, none when it has no such angle; whether its main video is recording.
+    virtual std::shared_ptr<Angle> remoteProjectAngle(const QUuid& uuid) const = 0;
+    virtual bool remoteProjectIsRecording() const = 0;
 };

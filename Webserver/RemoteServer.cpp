@@ -540,6 +540,18 @@ std::vector<QUuid> RemoteServer::angleUuids() const
     return uuids;
 }
 
+std::shared_ptr<Angle> RemoteServer::projectAngle(const QUuid& uuid) const
+{
+    const auto* project = m_document.get();
+    return project ? project->remoteProjectAngle(uuid) : nullptr;
+}
+
+bool RemoteServer::isRecording() const
+{
+    const auto* project = m_document.get();
+    return project && project->remoteProjectIsRecording();
+}
+
 std::vector<QString> RemoteServer::acceptedSecrets() const
 {
     std::vector<QString> secrets;

@@ -116,6 +116,8 @@ public:
     QUuid projectUuid() const override;
     std::vector<QUuid> angleUuids() const override;
     std::vector<QString> acceptedSecrets() const override;
+    std::shared_ptr<Angle> projectAngle(const QUuid& uuid) const override;
+    bool isRecording() const override;
 
     // The model's changes: the companion apps' messages are not built yet, so nothing is sent.
     void sendAllHighlights() override { }

@@ -120,6 +120,8 @@ public:
     std::shared_ptr<Angles> mainVideoAngles() const override;
     // What the remote server tells its companion apps (ProjectRemoteFigures.cpp).
     RemoteProjectFigures remoteProjectFigures() const override;
+    std::shared_ptr<Angle> remoteProjectAngle(const QUuid& uuid) const override;
+    bool remoteProjectIsRecording() const override;
     double latestHighlightEnd() const override;
 
     // A new untitled project of that type; UnknownFileType for any type but "Qorl Project".

@@ -31,3 +31,20 @@ RemoteProjectFigures ProjectDocument::remoteProjectFigures() const
     }
     return figures;
 }
+
+std::shared_ptr<Angle> ProjectDocument::remoteProjectAngle(const QUuid& uuid) const
+{
+    if (m_projectAngles && m_projectAngles->angles()) {
+        for (const auto& angle : m_projectAngles->angles()->items) {
+            if (angle->uuid == uuid)
+                return angle;
+        }
+    }
+    return nullptr;
+}
+
+bool ProjectDocument::remoteProjectIsRecording() const
+{
+    const MainVideo* video = mainVideo();
+    return video && video->recording();
+}

@@ -25,6 +25,8 @@ public:
     }
     QObject* hostObject() override { return this; }
     RemoteProjectFigures remoteProjectFigures() const override { return figures; }
+    std::shared_ptr<Angle> remoteProjectAngle(const QUuid&) const override { return nullptr; }
+    bool remoteProjectIsRecording() const override { return false; }
     RemoteProjectFigures figures;
 };
 
