@@ -3,6 +3,7 @@
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
+#include "platform/RegularFile.h"
 #include "platform/UndoManager.h"
 #include "platform/WeakHost.h"
 #include "scheme/HighlightButton.h"
@@ -25,7 +26,6 @@
 #include "services/ImageExtensions.h"
 #include "timeline/Timeline.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -868,15 +868,14 @@ Expected<HighlightschemeFile::Contents> HighlightschemeFile::parse(const QByteAr
 
 Expected<HighlightschemeFile::Contents> HighlightschemeFile::readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return Error(DocumentFailure(DocumentError::FileDoesNotExists));
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or a device would block the open or read for ever; a link is followed to what it names.
+    const auto bytes = RegularFile::read(path, maximumFileSize);
+    if (!bytes) {
+        if (bytes.error().kind == RegularFile::Failure::Kind::missing)
+            return Error(DocumentFailure(DocumentError::FileDoesNotExists));
         return Error(notASchemeError());
-    if (file.size() > maximumFileSize)
-        return Error(notASchemeError());
-    // By the file's own size: reading asks for a buffer of the size it is given.
-    return parse(file.read(file.size()));
+    }
+    return parse(*bytes);
 }
 
 QJsonObject HighlightschemeFile::fileDictionary(Highlightscheme& scheme)

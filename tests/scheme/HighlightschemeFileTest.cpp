@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 using Flag = KeyCodes::Flag;
@@ -350,6 +351,18 @@ TEST(HighlightschemeFile, DamagedFilesGiveAMessage)
     const auto missing = HighlightschemeFile::readFile(folder.filePath(QStringLiteral("none.Qorlhighlightscheme")));
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().localizedDescription(), localizedDescription(DocumentError::FileDoesNotExists));
+
+    // What is not a regular file is refused at once: a FIFO without a writer would block the open, a device read
+    // for ever.
+    const QString pipe = folder.filePath(QStringLiteral("pipe.Qorlhighlightscheme"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = folder.filePath(QStringLiteral("zero.Qorlhighlightscheme"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), link));
+    for (const QString& path : { pipe, link, folder.path() }) {
+        const auto refused = HighlightschemeFile::readFile(path);
+        ASSERT_FALSE(refused) << qPrintable(path);
+        EXPECT_FALSE(refused.error().localizedDescription().isEmpty());
+    }
 }
 
 // Opacities come back as they were read, not as the 16 bits a colour keeps them in (0.5 → 0.5000076…).
