@@ -9,12 +9,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 // Resident memory while a timeline file at one of the reader's count limits is read (file read, parsed, the model
 // built), against the file's size: each read runs in a child process of its own, whose peak resident size (VmHWM,
-// reset before the read) less its size before the read is the reader's. Goal: at most 4× the file's size.
+// reset before the read) less its size before the read is the reader's. Goal: at most 4× the file's size. The
+// parsed document's own peak and the model left after it show where the memory goes.
 namespace {
 
 using File = TimelineJsonFile;
@@ -108,12 +110,19 @@ long long statusKilobytes(const char* field)
     return value;
 }
 
-// The reader's peak resident memory in bytes, measured in a child: -1 when the read failed.
-long long readersPeak(const QString& path)
+// What the reader holds, in bytes, measured in a child: its peak, the peak of the parsed document alone, and the
+// model left once the document is released. -1 when the read failed.
+struct ReadersMemory {
+    long long peak = -1;
+    long long parsed = -1;
+    long long model = -1;
+};
+
+ReadersMemory readersMemory(const QString& path)
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
-        return -1;
+        return {};
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
@@ -122,26 +131,30 @@ long long readersPeak(const QString& path)
             std::fclose(clear);
         }
         const long long before = statusKilobytes("VmRSS: %lld kB");
-        long long peak = -1;
+        ReadersMemory memory;
+        auto timeline = Timeline::create(nullptr);
         {
             auto json = File::readFile(path);
             if (json) {
-                auto timeline = Timeline::create(nullptr);
+                memory.parsed = (statusKilobytes("VmHWM: %lld kB") - before) * 1024;
                 File::readInto(*timeline, *json, {});
-                peak = (statusKilobytes("VmHWM: %lld kB") - before) * 1024;
+                memory.peak = (statusKilobytes("VmHWM: %lld kB") - before) * 1024;
             }
         }
-        (void)!::write(pipeEnds[1], &peak, sizeof peak);
+        ::malloc_trim(0);
+        if (memory.peak >= 0)
+            memory.model = (statusKilobytes("VmRSS: %lld kB") - before) * 1024;
+        (void)!::write(pipeEnds[1], &memory, sizeof memory);
         ::_exit(0);
     }
     ::close(pipeEnds[1]);
-    long long peak = -1;
-    if (child < 0 || ::read(pipeEnds[0], &peak, sizeof peak) != sizeof peak)
-        peak = -1;
+    ReadersMemory memory;
+    if (child < 0 || ::read(pipeEnds[0], &memory, sizeof memory) != sizeof memory)
+        memory = {};
     ::close(pipeEnds[0]);
     if (child > 0)
         ::waitpid(child, nullptr, 0);
-    return peak;
+    return memory;
 }
 
 void BM_TimelineJsonReadAtLimits(benchmark::State& state)
@@ -154,15 +167,18 @@ void BM_TimelineJsonReadAtLimits(benchmark::State& state)
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             std::abort();
     }
-    long long peak = 0;
+    ReadersMemory memory;
     for (auto _ : state) {
-        peak = readersPeak(path);
-        if (peak < 0)
+        memory = readersMemory(path);
+        if (memory.peak < 0)
             state.SkipWithError("the file at the limits was refused");
     }
     state.counters["file_MB"] = double(bytes.size()) / 1e6;
-    state.counters["peak_MB"] = double(peak) / 1e6;
-    state.counters["ratio"] = double(peak) / double(bytes.size());
+    state.counters["peak_MB"] = double(memory.peak) / 1e6;
+    state.counters["ratio"] = double(memory.peak) / double(bytes.size());
+    // Where the peak goes: the parsed document alone, and the model once the document is gone.
+    state.counters["parsed_MB"] = double(memory.parsed) / 1e6;
+    state.counters["model_MB"] = double(memory.model) / 1e6;
 }
 BENCHMARK(BM_TimelineJsonReadAtLimits)
     ->ArgName("limit")
