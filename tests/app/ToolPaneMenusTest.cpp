@@ -20,7 +20,9 @@
 #include "scheme/ui/ToolViewHighlightschemeView.h"
 #include "scheme/ui/VariableReplacementDialog.h"
 #include "services/PreferenceIdentifier.h"
+#include "services/DataExtensions.h"
 #include "services/Preferences.h"
+#include "services/StillFrameTimeRange.h"
 #include "services/ui/CallbackButton.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
@@ -38,12 +40,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QPixmap>
 #include <QTabBar>
 #include <QProcess>
@@ -55,11 +60,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 using P = PreferenceIdentifier;
+
+constexpr const char* standaloneChildVariable = "QUORLANE_STANDALONE_PACKAGE_CHILD";
 
 // The titles of a menu, "-" for a separator.
 QStringList titles(const QMenu& menu)
@@ -242,19 +250,48 @@ struct ToolPaneMenus : ::testing::Test {
             return;
         QTabBar* strip = tabs().tabBar();
         const QPoint below = strip->tabRect(tabs().currentIndex()).bottomLeft();
+        window()->activateWindow();
+        spinEventLoop(200);
         menu.popup(strip->mapToGlobal(below));
         spinEventLoop(400);
-        QPixmap shot = window()->grab();
-        QPainter painter(&shot);
-        // Painted where the menu opened: the offscreen screen places windows on its own.
-        const QPixmap picture = menu.grab();
-        QPoint at = strip->mapTo(window(), below);
-        at.setX(std::min(at.x(), shot.width() - picture.width()));
-        painter.drawPixmap(at, picture);
-        painter.end();
+        QPixmap shot;
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            // Painted where the menu opened: the offscreen screen places windows on its own.
+            shot = window()->grab();
+            QPainter painter(&shot);
+            const QPixmap picture = menu.grab();
+            QPoint at = strip->mapTo(window(), below);
+            at.setX(std::min(at.x(), shot.width() - picture.width()));
+            painter.drawPixmap(at, picture);
+        } else {
+            // A real display (Xvfb with a window manager): the screen as it shows the window and its menu.
+            const QRect shown = window()->frameGeometry().united(menu.geometry());
+            shot = window()->screen()->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height());
+        }
         menu.hide();
         QDir().mkpath(shots);
         EXPECT_TRUE(shot.save(QDir(shots).filePath(name)));
+    }
+    // The items of a stand-alone package as a second process of this program reads them.
+    static QJsonArray readInFreshInstance(const QString& target)
+    {
+        QProcess child;
+        QProcessEnvironment environment = childTestEnvironment();
+        environment.insert(QString::fromLatin1(standaloneChildVariable), target);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--gtest_filter=ToolPaneMenusChild.ReadsAStandalonePackage") });
+        if (!child.waitForFinished(scaledMs(120000)) || child.exitCode() != 0) {
+            ADD_FAILURE() << "the fresh instance failed: " << child.errorString().toStdString();
+            return {};
+        }
+        const QByteArray output = child.readAllStandardOutput();
+        const qsizetype line = output.indexOf("items ");
+        if (line < 0)
+            return {};
+        const qsizetype end = output.indexOf('\n', line);
+        return QJsonDocument::fromJson(output.mid(line + 6, end < 0 ? -1 : end - line - 6)).array();
     }
     static void pressSave(QFileDialog& panel, const QString& path)
     {
@@ -270,6 +307,12 @@ TEST_F(ToolPaneMenus, theMenusListTheirCommandsAndTheTabsInOrderWithTheSelectedO
     EXPECT_EQ(titles(*tools()->highlightschemesMenu()), QStringList { "Open..." });
     EXPECT_EQ(titles(*tools()->playlistsMenu()), (QStringList { "New", "Import" }));
 
+    // The schemes' variable question answered as they open.
+    VariableReplacementDialog::setTestResponder([](VariableReplacementDialog& dialog) {
+        for (auto* field : dialog.nameFields())
+            field->setText(QStringLiteral("Ajax"));
+        dialog.accept();
+    });
     openScheme(copyScheme(QStringLiteral("small.Qorlhighlightscheme"), QStringLiteral("Zone press.Qorlhighlightscheme")));
     openScheme(copyScheme(QStringLiteral("small.Qorlhighlightscheme"), QStringLiteral("attack.Qorlhighlightscheme")));
     QMenu& schemes = *tools()->highlightschemesMenu();
@@ -534,6 +577,17 @@ TEST_F(ToolPaneMenus, aStandalonePackageHoldsTheItemsWithTheirFootageAndCancelli
     clips->addHighlights(PlaylistHighlight::initHeader(QStringLiteral("Set pieces"), 1, QColor(Qt::red), clips));
     clips->highlights().front()->setComment(QStringLiteral("Pressing high"));
     ASSERT_EQ(clips->highlights().size(), 4u);
+    // A still frame of the second item, with its picture in the project's package.
+    const auto held = clips->highlights()[1];
+    ASSERT_TRUE(held->angleLayout());
+    const QUuid frameId = QUuid::createUuid();
+    const QString picture = StillFrameTimeRange::filePath(document->fileUrl(), frameId);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).absolutePath()));
+    QImage still(64, 36, QImage::Format_RGB32);
+    still.fill(QColor(30, 140, 60));
+    ASSERT_TRUE(still.save(picture, "PNG"));
+    held->setStillFramesInAngle({ { held->angleLayout()->uuid,
+        { std::make_shared<StillFrameTimeRange>(MediaTime(1, 2), MediaTime(3, 2), frameId, document->fileUrl()) } } });
 
     const QString target = folder.filePath(QStringLiteral("Clips.Qorlstandaloneplaylist"));
     command(*tools()->playlistsMenu(), "exportStandalonePlaylist")->trigger();
@@ -581,6 +635,35 @@ TEST_F(ToolPaneMenus, aStandalonePackageHoldsTheItemsWithTheirFootageAndCancelli
     opened->close();
     opened.reset();
 
+    // And in a fresh instance of the application, which knows nothing of this project.
+    const QJsonArray fresh = readInFreshInstance(target);
+    ASSERT_EQ(fresh.size(), 4) << "the items read by the fresh instance";
+    for (qsizetype index = 0; index < fresh.size(); ++index) {
+        const QJsonObject item = fresh[index].toObject();
+        const auto& original = clips->highlights()[static_cast<std::size_t>(index)];
+        EXPECT_EQ(item.value("name").toString(), original->name()) << index;
+        EXPECT_EQ(item.value("comment").toString(), original->comment().value_or(QString())) << index;
+        const bool clip = original->type == PlaylistHighlightItemType::Highlight;
+        EXPECT_EQ(item.value("videos").toInt(), clip ? 1 : 0) << index;
+        // A header has no times (JSON holds no infinity).
+        if (clip) {
+            EXPECT_DOUBLE_EQ(item.value("start").toDouble(), original->start()) << index;
+            EXPECT_GE(item.value("end").toDouble(), original->end() - 1e-6) << index;
+        }
+        const QJsonArray frames = item.value("stillFrames").toArray();
+        if (original != held) {
+            EXPECT_TRUE(frames.isEmpty()) << index;
+            continue;
+        }
+        ASSERT_EQ(frames.size(), 1) << "the still frame of the second item";
+        const QJsonObject frame = frames.first().toObject();
+        EXPECT_DOUBLE_EQ(frame.value("start").toDouble(), 0.5);
+        EXPECT_DOUBLE_EQ(frame.value("duration").toDouble(), 1.5);
+        EXPECT_TRUE(frame.value("file").toString().startsWith(target + QLatin1Char('/'))) << "inside the package";
+        EXPECT_EQ(frame.value("sha256").toString(), sha256HexOfFile(picture).value_or(QString()))
+            << "the picture is the project's, byte for byte";
+    }
+
     // Cancelled: nothing at the target, nothing half built beside it, no message.
     cancelProgress = true;
     const QString cancelled = folder.filePath(QStringLiteral("Cancelled.Qorlstandaloneplaylist"));
@@ -609,6 +692,47 @@ TEST_F(ToolPaneMenus, aStandalonePackageHoldsTheItemsWithTheirFootageAndCancelli
     EXPECT_TRUE(ended);
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts.front().startsWith("There was an error exporting the playlist file as standalone playlist."));
+}
+
+// The child of the stand-alone package test: a fresh instance that opens the package named in its environment
+// and prints its items as one JSON array on a line of their own.
+TEST(ToolPaneMenusChild, ReadsAStandalonePackage)
+{
+    const QString target = qEnvironmentVariable(standaloneChildVariable);
+    if (target.isEmpty())
+        GTEST_SKIP() << "started only by the stand-alone package test";
+    endSharedDocumentController();
+    QorlDocumentController controller;
+    std::shared_ptr<Document> opened;
+    DocumentController::shared().openDocument(
+        target, false, [&](std::shared_ptr<Document> made, bool, const std::optional<Error>& error) {
+            EXPECT_FALSE(error) << (error ? error->localizedDescription().toStdString() : std::string());
+            opened = made;
+        });
+    ASSERT_TRUE(waitUntil([&] { return opened != nullptr; }, 60000));
+    auto* package = dynamic_cast<PlaylistDocument*>(opened.get());
+    ASSERT_NE(package, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return package->playlist() && !package->playlist()->highlights().empty(); }));
+    QJsonArray items;
+    for (const auto& item : package->playlist()->highlights()) {
+        QJsonArray frames;
+        for (const auto& [layout, list] : item->stillFramesInAngle()) {
+            for (const auto& frame : list) {
+                const QString file = frame->url.toLocalFile();
+                frames.append(QJsonObject { { "start", frame->start.seconds() },
+                    { "duration", frame->durationSeconds() }, { "file", file },
+                    { "sha256", sha256HexOfFile(file).value_or(QString()) } });
+            }
+        }
+        const int videos = item->standaloneAngles && !item->standaloneAngles->items.empty()
+            ? static_cast<int>(item->standaloneAngles->items.front()->videos().size())
+            : 0;
+        items.append(QJsonObject { { "name", item->name() }, { "comment", item->comment().value_or(QString()) },
+            { "start", item->start() }, { "end", item->end() }, { "videos", videos }, { "stillFrames", frames } });
+    }
+    std::printf("items %s\n", QJsonDocument(items).toJson(QJsonDocument::Compact).constData());
+    std::fflush(stdout);
+    opened->close();
 }
 
 } // namespace
