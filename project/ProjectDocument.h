@@ -11,6 +11,7 @@
 #include "playlist/PlaylistProjectHost.h"
 #include "project/KeptWindowList.h"
 #include "project/ProjectMode.h"
+#include "project/PlaylistsMenu.h"
 #include "project/ProjectWindows.h"
 #include "project/SubVideoOwner.h"
 #include "project/TimelineSorting.h"
@@ -465,6 +466,10 @@ public:
     // Moves the selection (or everything) by `offset`, held back so that no start, timed event or marker goes below
     // 0 and no end beyond the main video's end; the offset moved by (0: nothing moved, no undo step).
     double moveHighlightsWithinVideo(double offset);
+
+    // The playlists to send something to (ProjectPlaylistsMenu.cpp): the project's by name, the one selected in
+    // the tool pane first (none is current when `leaveOut` is given), then the open stand-alone playlists.
+    PlaylistMenu playlistsMenu(std::optional<int> tag, const std::shared_ptr<Playlist>& leaveOut);
 
     // --- adding to playlists (AddToPlaylist.cpp)
     // The selected highlights (copies with the project's current layout) and global markers into `target` (else

@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QPointer>
 #include <QSplitter>
+#include <QToolBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -62,6 +63,7 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
     view->setNavigator(m_navigator);
     m_highlightschemePanel->setSubVideoView(view);
     m_subVideoViewController->setTaggingPanel(m_highlightschemePanel);
+    m_subVideoViewController->setVideoControls(m_videoControls);
     connect(m_subVideoViewController, &SubVideoViewController::closeRequested, this, [this] { close(); });
     QPointer<SubVideoWindowController> self(this);
     connect(view, &SubVideoView::closeRequested, this, [self] {
@@ -120,6 +122,8 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
             std::tuple { localized("Actual Size", "Menu item"), "actualSize", QKeySequence(Qt::CTRL | Qt::Key_0), 0 } })
         connect(addAction(title, name, keys), &QAction::triggered, view,
             [view, tag = tag] { view->subVideoPlayerScrollView()->zoomVideoMenuItemClicked(tag); });
+    m_toolbar = makeToolbar(window);
+    layout->insertWidget(0, m_toolbar);
     setWindow(window);
 }
 

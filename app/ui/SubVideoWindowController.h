@@ -8,7 +8,9 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 class QSplitter;
+class QToolBar;
 class SubVideoHighlightschemeViewController;
 class SubVideoNavigatorViewController;
 class SubVideoVideoControlsViewController;
@@ -44,9 +46,19 @@ public:
     void handleMarkedForRemoval(const std::vector<std::shared_ptr<SubVideoHighlight>>& marked, MarkedChoice choice);
     std::shared_ptr<SubVideo> subvideo() const { return m_subvideo.lock(); }
 
+    // The toolbar's two controls: the playlist one (0 adds the playing entry to the current playlist, 1 opens the
+    // "Add to playlist" menu) and the tagging panel's (0 shows or hides it, 1 opens its scheme menu).
+    void playlistSegmentedControl(int segment);
+    void highlightschemeSegmentedControl(int segment);
+    // The project's playlists (else the open stand-alone ones) under an "Add to playlist" title; none when there
+    // is nothing to add to.
+    std::unique_ptr<QMenu> addToPlaylistMenu();
+    QToolBar* toolbar() const { return m_toolbar; }
+
     // SubVideoWindow
     void setOwner(ProjectDocument* project, std::weak_ptr<SubVideo> subvideo) override;
-    void updateToolbarVisibility() override { } // the window has no toolbar
+    // Shown unless the window is read-only or resizing (SubVideoWindowToolbar.cpp).
+    void updateToolbarVisibility() override;
     void switchDrawingToolOff() override;
     void showWindow() override;
     bool isVisible() const override;
@@ -63,6 +75,9 @@ protected:
     void windowWillClose() override;
 
 private:
+    QToolBar* makeToolbar(QWidget* window);
+
+    QToolBar* m_toolbar = nullptr;
     QPointer<SubVideoViewController> m_subVideoViewController;
     QPointer<SubVideoVideoControlsViewController> m_videoControls;
     std::weak_ptr<SubVideo> m_subvideo;

@@ -244,6 +244,7 @@ void SubVideoVideoControlsViewController::updateLayoutMenu(
 {
     onMain([layouts = std::move(layouts), current = std::move(current)](SubVideoVideoControlsViewController& bar) {
         bar.m_angleLayoutMenu->clear();
+        bar.m_angleLayoutHotKeys.clear();
         for (const auto& layout : layouts) {
             if (!layout)
                 continue;
@@ -252,6 +253,8 @@ void SubVideoVideoControlsViewController::updateLayoutMenu(
             QAction* item = bar.m_angleLayoutMenu->addAction(layout->title);
             item->setCheckable(true);
             item->setChecked(current && layout->uuid == current->uuid);
+            if (layout->hotkey)
+                bar.m_angleLayoutHotKeys.emplace_back(item, *layout->hotkey);
             const QUuid uuid = layout->uuid;
             QPointer<SubVideoVideoControlsViewController> self(&bar);
             QObject::connect(item, &QAction::triggered, &bar, [self, item, uuid] {
@@ -266,6 +269,17 @@ void SubVideoVideoControlsViewController::updateLayoutMenu(
         if (current)
             bar.m_angleLayoutSelectorButton->setText(current->title);
     });
+}
+
+bool SubVideoVideoControlsViewController::chooseAngleLayoutForKey(const QKeyEvent& event)
+{
+    for (const auto& [item, hotkey] : m_angleLayoutHotKeys) {
+        if (item && hotkey.matches(event)) {
+            item->trigger();
+            return true;
+        }
+    }
+    return false;
 }
 
 std::pair<double, double> SubVideoVideoControlsViewController::rangeSelection() const

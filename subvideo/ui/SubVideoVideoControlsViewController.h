@@ -1,7 +1,10 @@
 #pragma once
 
 #include "playlist/PlaylistHighlightPlaybackMode.h"
+#include "services/HotKey.h"
 #include "widgets/QorlViewController.h"
+
+#include <QPointer>
 
 #include <QUuid>
 
@@ -13,6 +16,7 @@ class AngleLayout;
 class AngleLayouts;
 class NSSliderCellSubVideo;
 class QLabel;
+class QKeyEvent;
 class QMenu;
 class QComboBox;
 class QSlider;
@@ -39,6 +43,8 @@ public:
     void setStillFrameMarks(std::vector<std::pair<double, double>> fractions);
     void setAnimatedDrawingMarks(std::vector<double> starts, std::vector<double> ends);
     void updateLayoutMenu(std::vector<std::shared_ptr<AngleLayout>> layouts, std::shared_ptr<AngleLayout> current);
+    // The first layout of the menu whose hot key the event is, chosen as from the menu; false when none is.
+    bool chooseAngleLayoutForKey(const QKeyEvent& event);
     void updatePauseAfterButton(bool enabled, bool pauseAfter);
     void updatePlaybackModeButton(bool enabled, PlaylistHighlightPlaybackMode mode);
     // Selects the rate's item ("0.5x", "2x"); a rate without an item leaves the pop-up as it is.
@@ -107,6 +113,8 @@ private:
     QLabel* m_unplayedTimeLabel = nullptr;
     QToolButton* m_angleLayoutSelectorButton = nullptr;
     QMenu* m_angleLayoutMenu = nullptr;
+    // The menu's items in order with their layouts' hot keys.
+    std::vector<std::pair<QPointer<QAction>, HotKey>> m_angleLayoutHotKeys;
     QToolButton* m_pauseAfterButton = nullptr;
     QToolButton* m_playbackModeButton = nullptr;
     QComboBox* m_playbackRatePopUpButton = nullptr;

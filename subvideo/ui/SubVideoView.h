@@ -245,7 +245,9 @@ public:
     // Into the playlist selected in the project window (false without one), or, in a project without playlists,
     // into a new one whose name is asked for.
     bool addToPlaylist();
-    bool addHighlightTo(const std::shared_ptr<Playlist>& playlist, const std::shared_ptr<SubVideoHighlight>& entry);
+    // At the end of the playlist, or of the group `header` of it.
+    bool addHighlightTo(const std::shared_ptr<Playlist>& playlist, const std::shared_ptr<SubVideoHighlight>& entry,
+        const std::shared_ptr<PlaylistHighlight>& header = nullptr);
     // The answer of the name prompt: nothing after Cancel.
     void createPlaylistAndAdd(const std::optional<QString>& name);
     void editComment();

@@ -133,7 +133,8 @@ bool SubVideoView::addToPlaylist()
     return true;
 }
 
-bool SubVideoView::addHighlightTo(const std::shared_ptr<Playlist>& playlist, const std::shared_ptr<SubVideoHighlight>& entry)
+bool SubVideoView::addHighlightTo(const std::shared_ptr<Playlist>& playlist,
+    const std::shared_ptr<SubVideoHighlight>& entry, const std::shared_ptr<PlaylistHighlight>& header)
 {
     if (!playlist || !entry || !entry->highlight())
         return false;
@@ -141,8 +142,11 @@ bool SubVideoView::addHighlightTo(const std::shared_ptr<Playlist>& playlist, con
     auto item = itemFor(*playlist, *clip);
     if (!item)
         return false;
-    playlist->afterLoading([playlist, item] {
-        playlist->addHighlights(item);
+    playlist->afterLoading([playlist, item, header] {
+        if (header)
+            header->appendChild(item);
+        else
+            playlist->addHighlights(item);
         playlist->scheduleSave(true);
     });
     const auto* highlight = dynamic_cast<const Highlight*>(clip.get());

@@ -1,5 +1,7 @@
 #include "subvideo/ui/SubVideoViewController.h"
 
+#include "subvideo/ui/SubVideoVideoControlsViewController.h"
+
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingToolSubToolbar.h"
@@ -98,6 +100,9 @@ void SubVideoViewController::keyPressEvent(QKeyEvent* event)
 {
     const bool closing = event->key() == Qt::Key_Escape;
     bool handled = handleSubVideoKeys(event);
+    // An angle layout's hot key switches the layout and still reaches the tagging panel.
+    if (!closing && m_videoControls)
+        handled = m_videoControls->chooseAngleLayoutForKey(*event) || handled;
     // A key the window uses may still be a button's hot key.
     if (!closing && m_taggingPanel)
         handled = m_taggingPanel->handleKeyDown(*event) || handled;
@@ -110,6 +115,11 @@ void SubVideoViewController::keyPressEvent(QKeyEvent* event)
 
 void SubVideoViewController::setTaggingPanel(SubVideoHighlightschemeViewController* panel) {
     m_taggingPanel = panel;
+}
+
+void SubVideoViewController::setVideoControls(SubVideoVideoControlsViewController* controls)
+{
+    m_videoControls = controls;
 }
 
 bool SubVideoViewController::handleSubVideoKeys(QKeyEvent* event)

@@ -8,6 +8,7 @@ class DrawingToolMainToolbar;
 class DrawingToolSubToolbar;
 class QLabel;
 class SubVideoHighlightschemeViewController;
+class SubVideoVideoControlsViewController;
 class SubVideoView;
 
 // The video pane of a sub-video window: the player view with the field-colour warning over it. Space toggles
@@ -30,6 +31,8 @@ public:
 
     // The window's tagging panel, which sees every key of the picture after the window's own (Escape aside).
     void setTaggingPanel(SubVideoHighlightschemeViewController* panel);
+    // Whose angle layouts' hot keys a key press may choose, before the tagging panel sees it.
+    void setVideoControls(SubVideoVideoControlsViewController* controls);
 
     // Switches the window's drawing tool to `enabled` (not a toggle) and shows or hides the warning for it.
     void setDrawingToolEnabled(bool enabled);
@@ -49,6 +52,7 @@ private:
 
     QPointer<SubVideoView> m_subVideoView;
     QPointer<SubVideoHighlightschemeViewController> m_taggingPanel;
+    QPointer<SubVideoVideoControlsViewController> m_videoControls;
     QLabel* m_fieldColourWarningView = nullptr;
     QWidget* m_markForRemovalView = nullptr;
     DrawingToolMainToolbar* m_drawingToolMainToolbar = nullptr;
