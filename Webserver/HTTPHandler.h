@@ -21,7 +21,8 @@ public:
     virtual ~HTTPConnection() = default;
     // Writes a response's bytes and closes the connection.
     virtual void deliver(QByteArray bytes) = 0;
-    // Runs `expired` on the connection's thread once `timeout` has passed, unless the connection closed first.
+    // Runs `expired` on the connection's thread once `timeout` has passed, or when the connection closes first,
+    // unless the request was answered meanwhile.
     virtual void expireAfter(std::chrono::milliseconds timeout, std::function<void()> expired) = 0;
     // A streamed answer (FileResponse): writes the next piece of it. `done` when the socket took all of it at
     // once; `pending` when the rest goes out later, and `written` then runs on the connection's thread (false

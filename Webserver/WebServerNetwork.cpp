@@ -104,15 +104,22 @@ public:
 
     void expireAfter(std::chrono::milliseconds timeout, std::function<void()> expired) override
     {
-        std::lock_guard lock(m_lock);
-        // A part may have answered the request on another thread since it was held.
-        if (m_answered || m_closed)
-            return;
-        m_heldTimer.expires_after(timeout);
-        m_heldTimer.async_wait([self = shared_from_this(), expired = std::move(expired)](const boost::system::error_code& error) {
-            if (!error)
-                expired();
-        });
+        {
+            std::lock_guard lock(m_lock);
+            // A part may have answered the request on another thread since it was held.
+            if (m_answered)
+                return;
+            if (!m_closed) {
+                m_heldTimer.expires_after(timeout);
+                // Cancelled too when the connection closes unanswered (its peer left): the held request then
+                // ends with it, since no part may ever come to drop it and the connection it holds.
+                m_heldTimer.async_wait([self = shared_from_this(), expired = std::move(expired)](
+                                           const boost::system::error_code&) { self->endHeldWait(expired); });
+                return;
+            }
+        }
+        // The peer left before the request was held.
+        asio::post(m_strand, [self = shared_from_this(), expired = std::move(expired)] { self->endHeldWait(expired); });
     }
 
     Write write(QByteArray bytes, std::function<void(bool)> written) override
@@ -185,6 +192,18 @@ public:
     }
 
 private:
+    // Whether its time ran out or the connection closed: a held request not answered by now ends. A wait that a
+    // later request's re-arming cancelled belongs to an answered request, which the stream no longer holds.
+    void endHeldWait(const std::function<void()>& expired)
+    {
+        {
+            std::lock_guard lock(m_lock);
+            if (m_answered)
+                return;
+        }
+        expired();
+    }
+
     // After the answer: the peer reads to our end of the stream and closes its own, which the pending read sees
     // and closes ours. Closing is thus left until the answers of a part are out, and bytes the peer sends late
     // are read, not answered with a reset. A peer that keeps its end open is closed after `lingerTimeout`, on the

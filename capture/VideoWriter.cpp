@@ -7,6 +7,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -206,6 +207,7 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     }
     if (m_fileWriter->status() != AssetWriter::Status::Writing)
         return false;
+    noteReceivedVideo(source, sample.duration);
     if (m_segmentWriter)
         m_segmentWriter->appendVideo(sample.image, source);
     if (!m_fileWriter->isReadyForMoreMediaData(true))
@@ -243,6 +245,20 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     m_videoSourceTime = *time + duration;
     m_lastPicture = sample.image;
     return true;
+}
+
+void VideoWriter::noteReceivedVideo(const MediaTime& source, const MediaTime& sourceDuration)
+{
+    MediaTime duration = sourceDuration.isNumeric() ? sourceDuration : MediaTime::zero();
+    {
+        std::lock_guard lock(m_timingMutex);
+        if (m_timeScale)
+            duration = MediaTime(1, *m_timeScale);
+    }
+    // A source whose clock starts again (a reconnected camera) does not shorten what was already received.
+    const MediaTime reach = source - *m_firstVideoSourceTime + duration;
+    if (reach > m_receivedVideoSpan)
+        m_receivedVideoSpan = reach;
 }
 
 void VideoWriter::endAt(double clockTime)
@@ -529,9 +545,12 @@ void VideoWriter::finish(std::function<void()> completion)
     }
     log(QStringLiteral("Ending capture session!"));
     stopFrameCheckTimer();
-    if (m_videoSourceTime) {
-        log(QStringLiteral("Video duration: ") + secondsText(*m_videoSourceTime), false);
-        if (*m_videoSourceTime < MediaTime(1, 1)) {
+    if (m_videoSourceTime || m_receivedVideoSpan > MediaTime::zero()) {
+        const MediaTime written = m_videoSourceTime.value_or(MediaTime::zero());
+        log(QStringLiteral("Video duration: ") + secondsText(written), false);
+        if (m_receivedVideoSpan > written)
+            log(QStringLiteral("Video received: ") + secondsText(m_receivedVideoSpan), false);
+        if (std::max(written, m_receivedVideoSpan) < MediaTime(1, 1)) {
             logInternal(QStringLiteral("Cancelling capture session, video to short!"), finishOrigin);
             m_fileWriter->cancelWriting();
             m_firstAudioSourceTime.reset();

@@ -67,7 +67,9 @@ public:
     bool appendVideoSample(const CaptureVideoSample& sample) override;
     bool appendAudioSample(const CaptureAudioSample& sample) override;
     void writeLogLine(const QString& text, bool dated) override;
-    // Finishes the file, or discards it under 1 s of video; `completion` runs exactly once.
+    // Finishes the file, or discards it when the pictures it was handed cover under 1 s; `completion` runs exactly
+    // once. The pictures handed over count, not only those the encoder took: a busy encoder refuses some, and
+    // the file's time line then ends short of what the camera delivered.
     void finish(std::function<void()> completion) override;
     // On the constant-rate time line, the file is made to reach the stop (by at most a frame check's second):
     // frames the source still had on their way, or did not deliver after the last check, would leave it short
@@ -115,6 +117,8 @@ private:
     void log(const QString& text, bool dated = true);
     void postStarted();
     void postFailed(const QString& error);
+    // Counts a picture handed over while writing into `m_receivedVideoSpan`, whether the encoder takes it or not.
+    void noteReceivedVideo(const MediaTime& source, const MediaTime& sourceDuration);
     // The new times of a frame: nothing when it is dropped.
     std::optional<MediaTime> retimeVideo(const MediaTime& sourceTime);
     void startFrameCheckTimer();
@@ -153,6 +157,8 @@ private:
     std::optional<MediaTime> m_firstVideoSourceTime;
     std::optional<MediaTime> m_firstAudioSourceTime;
     std::optional<MediaTime> m_lastVideoTime;
+    // How far the pictures handed over while writing reach past the first, each with its duration.
+    MediaTime m_receivedVideoSpan = MediaTime::zero();
     QImage m_lastPicture;
     std::optional<double> m_endTime;
 

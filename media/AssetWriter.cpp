@@ -22,6 +22,19 @@ namespace {
 
 std::atomic<int> writerVideoFailureAfter { -1 };
 
+// A held video encoder: pictures wait, before their encoding, until the hold ends.
+struct VideoEncodingHold {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+};
+
+VideoEncodingHold& videoEncodingHold()
+{
+    static VideoEncodingHold hold;
+    return hold;
+}
+
 constexpr std::uint32_t writerFourCC(char a, char b, char c, char d)
 {
     return (std::uint32_t(std::uint8_t(a)) << 24) | (std::uint32_t(std::uint8_t(b)) << 16)
@@ -186,6 +199,16 @@ bool AssetWriter::isReadyForMoreMediaData(bool video) const
 void AssetWriter::setVideoFailureAfterForTesting(int pictures)
 {
     writerVideoFailureAfter = pictures;
+}
+
+void AssetWriter::holdVideoEncodingForTesting(bool hold)
+{
+    auto& state = videoEncodingHold();
+    {
+        std::lock_guard lock(state.mutex);
+        state.held = hold;
+    }
+    state.released.notify_all();
 }
 
 std::optional<MediaError> AssetWriter::error() const
@@ -415,6 +438,11 @@ bool AssetWriter::appendVideo(const QImage& picture, const MediaTime& presentati
 void AssetWriter::encodeVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame)
 {
     Input& input = *m_video;
+    {
+        auto& hold = videoEncodingHold();
+        std::unique_lock lock(hold.mutex);
+        hold.released.wait(lock, [&] { return !hold.held; });
+    }
     const int failAfter = writerVideoFailureAfter.load();
     if (failAfter >= 0 && input.pictures >= failAfter)
         throw AssetWriterAppendError("The video encoder refused a picture");

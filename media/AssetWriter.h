@@ -98,6 +98,9 @@ public:
 
     // The encoder refuses the picture appended after `pictures` were taken; -1 never.
     static void setVideoFailureAfterForTesting(int pictures);
+    // While held, every writer's video encoder waits before each picture: a busy machine's encoder, whose
+    // real-time queue fills and refuses pictures.
+    static void holdVideoEncodingForTesting(bool hold);
 
 private:
     struct Input;

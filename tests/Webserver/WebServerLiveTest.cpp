@@ -93,9 +93,21 @@ TEST(WebServerLive, heldRequestsAnsweredTogetherKeepTheirOwnAnswers)
     }
 }
 
-// A held request ends with 404 when the stream ends or its time is up.
+// A held request ends with 404 when the stream ends or its time is up, and with its connection when the peer
+// leaves: no part ever comes for it, and nothing of it is kept.
 TEST(WebServerLive, heldRequestsEndWhenTheStreamEndsOrTheirTimeIsUp)
 {
+    {
+        ServerFixture left;
+        left.addParts(2);
+        {
+            RawClient leaving(left.port, left.get(left.livePath(playlistQuery("?_HLS_msn=4"))));
+            ASSERT_TRUE(waitUntil([&] { return left.live->heldRequestCount() == 1; }));
+        }
+        EXPECT_TRUE(waitUntil([&] { return left.live->heldRequestCount() == 0 && left.server->connectionCount() == 0; }))
+            << left.live->heldRequestCount() << " held, " << left.server->connectionCount() << " connections";
+    }
+
     ServerFixture fixture;
     fixture.addParts(2);
     RawClient held(fixture.port, fixture.get(fixture.livePath(playlistQuery("?_HLS_msn=4"))));

@@ -208,7 +208,7 @@ TEST_F(SubVideoNavigator, AStillFrameHoldsThePictureAndGoesAgain)
     const bool shownThere = waitUntil([&] {
         const QImage& shown = view->customVideoLayer()->image();
         return !shown.isNull() && MediaFixtures::frameIndex(shown) == frameAt(7.2);
-    }, 5000);
+    });
     ASSERT_TRUE(shownThere) << MediaFixtures::frameIndex(view->customVideoLayer()->image()) << " " << now(view) << " " << entry->start();
     ASSERT_TRUE(view->addStillFrameAtCurrentTime(2.0));
     const StillFrameList stills = entry->stillFrames();

@@ -559,7 +559,7 @@ TEST_F(ToolPaneMenus, exportingVideoPartsGivesOneFilePerItem)
         QProcess probe;
         probe.start(QStringLiteral("ffprobe"), { "-v", "error", "-select_streams", "v:0", "-show_entries",
                                                    "stream=codec_type", "-of", "csv=p=0", QDir(target).filePath(name) });
-        ASSERT_TRUE(probe.waitForFinished(30000));
+        ASSERT_TRUE(probe.waitForFinished(scaledMs(30000)));
         EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), "video") << name.toStdString();
     }
     spinEventLoop(50);

@@ -44,18 +44,13 @@ std::shared_ptr<NetworkCameraConnection> probedCamera(const QString& url)
     return std::make_shared<NetworkCameraConnection>(QStringLiteral("Tribune"), url, std::nullopt);
 }
 
-// Probes until the server listens (it starts in the background); true once the streams were read.
-bool probeUntilRead(NetworkCameraConnection& connection)
+// One probe of a server that listens already (StreamServer waits for it); true once the streams were read. A
+// second probe would find the one-client server gone.
+bool probeAndRead(NetworkCameraConnection& connection)
 {
-    return waitUntil([&] {
-        std::optional<bool> read;
-        connection.probe([&](bool done) { read = done; });
-        if (!waitUntil([&] { return read.has_value(); }))
-            return false;
-        if (!*read)
-            spinEventLoop(200);
-        return *read;
-    });
+    std::optional<bool> read;
+    connection.probe([&](bool done) { read = done; });
+    return waitUntil([&] { return read.has_value(); }) && *read;
 }
 
 // What the engines of a connection tell their owner.
@@ -102,7 +97,7 @@ TEST(NetworkCameraProbeTest, aProbeListsTheContainersStreamsOverSrtAndHttp)
         SCOPED_TRACE(transport == StreamServer::Transport::srt ? "srt" : "http");
         StreamServer server(transport, soundsBeforePicture());
         auto connection = probedCamera(server.url());
-        ASSERT_TRUE(probeUntilRead(*connection));
+        ASSERT_TRUE(probeAndRead(*connection));
         ASSERT_EQ(connection->videoStreams.size(), 1u);
         const auto& video = connection->videoStreams.front();
         EXPECT_EQ(video.index, 2);
@@ -125,12 +120,7 @@ TEST(NetworkCameraProbeTest, theSecondAudioStreamRecordsItsSixChannels)
     auto connection = probedCamera(server.url());
     connection->selectedAudio = 2;
     auto reports = std::make_shared<EngineReports>();
-    ASSERT_TRUE(waitUntil([&] {
-        if (!startEngineAndWait(*connection, reports))
-            return true;
-        spinEventLoop(200);
-        return false;
-    }));
+    ASSERT_EQ(startEngineAndWait(*connection, reports), std::nullopt);
     EXPECT_EQ(connection->enabledAudioChannels(), 6);
     const auto engine = connection->cameraEngine();
     ASSERT_TRUE(engine);
@@ -184,12 +174,7 @@ TEST(NetworkCameraProbeTest, applyingTheFormProbesOnlyANewAddress)
     StreamServer first(StreamServer::Transport::srt, StreamServer::Stream {});
     auto connection = probedCamera(first.url());
     auto reports = std::make_shared<EngineReports>();
-    ASSERT_TRUE(waitUntil([&] {
-        if (!startEngineAndWait(*connection, reports))
-            return true;
-        spinEventLoop(200);
-        return false;
-    }));
+    ASSERT_EQ(startEngineAndWait(*connection, reports), std::nullopt);
     const auto running = connection->cameraEngine();
     ASSERT_TRUE(running);
 
@@ -208,14 +193,7 @@ TEST(NetworkCameraProbeTest, applyingTheFormProbesOnlyANewAddress)
     StreamServer::Stream wide;
     wide.video = QStringLiteral("testsrc2=size=640x360:rate=25");
     StreamServer second(StreamServer::Transport::srt, wide);
-    ASSERT_TRUE(waitUntil([&] {
-        if (applyForm(*connection, QStringLiteral("Main stand"), second.url(), 0, 25.0) == true)
-            return true;
-        // Not listening yet: try again from the old address.
-        connection->url = first.url();
-        spinEventLoop(200);
-        return false;
-    }));
+    ASSERT_EQ(applyForm(*connection, QStringLiteral("Main stand"), second.url(), 0, 25.0), true);
     ASSERT_EQ(connection->videoStreams.size(), 1u);
     EXPECT_EQ(connection->videoStreams.front().width, 640);
     EXPECT_TRUE(waitUntil([&] { return reports->updates.load() >= 2; }));
@@ -270,7 +248,7 @@ TEST(NetworkCameraProbeTest, aLaterProbeEndsTheEarlierOne)
     ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections(); }));
 
     connection->url = live.url();
-    ASSERT_TRUE(probeUntilRead(*connection));
+    ASSERT_TRUE(probeAndRead(*connection));
     ASSERT_TRUE(waitUntil([&] { return slow.has_value(); }));
     EXPECT_EQ(slow, false);
     ASSERT_EQ(connection->videoStreams.size(), 1u);

@@ -2,6 +2,7 @@
 
 #include "tests/common/TestSupport.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTcpServer>
@@ -66,6 +67,27 @@ public:
             arguments << url() + QStringLiteral("?mode=listener");
         m_process.start(QStringLiteral("ffmpeg"), arguments);
         m_process.waitForStarted(scaledMs(30000));
+        // A probe before the listener is bound finds nothing there; a loaded machine starts ffmpeg late.
+        waitUntil([&] { return m_process.state() == QProcess::NotRunning || isListening(); });
+    }
+
+    // Whether the listener's socket is bound: read from the kernel's socket tables, since a client connecting to
+    // find out would be the one client the server serves.
+    bool isListening() const
+    {
+        const bool tcp = m_transport == Transport::http;
+        QFile table(tcp ? QStringLiteral("/proc/net/tcp") : QStringLiteral("/proc/net/udp"));
+        if (!table.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray local = QByteArray::number(m_port, 16).toUpper().rightJustified(4, '0').prepend(':');
+        const QList<QByteArray> lines = table.readAll().split('\n');
+        for (qsizetype index = 1; index < lines.size(); ++index) {
+            const QList<QByteArray> fields = lines[index].simplified().split(' ');
+            // "sl local_address rem_address st ...": a TCP listener is in state 0A.
+            if (fields.size() > 3 && fields[1].endsWith(local) && (!tcp || fields[3] == "0A"))
+                return true;
+        }
+        return false;
     }
 
     void stop()

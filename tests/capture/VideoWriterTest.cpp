@@ -275,6 +275,38 @@ TEST(VideoWriterTest, shortAndEmptyRecordingsLeaveNoFile)
     }
 }
 
+// A busy encoder refuses most of two seconds of pictures: the recording is judged by the pictures handed over, so
+// it is kept, while under a second of them still leaves no file.
+TEST(VideoWriterTest, aBusyEncoderKeepsARecordingWhosePicturesCoverASecond)
+{
+    for (const int frames : { 50, 20 }) {
+        SCOPED_TRACE(frames);
+        WriterFixture fixture;
+        auto writer = fixture.make(25.0);
+        AssetWriter::holdVideoEncodingForTesting(true);
+        // Released before the finish, or on the way out of a failed assertion.
+        const std::unique_ptr<void, void (*)(void*)> release(
+            writer.get(), [](void*) { AssetWriter::holdVideoEncodingForTesting(false); });
+        int accepted = 0;
+        for (int frame = 0; frame < frames; ++frame) {
+            fixture.clock = 100.0 + frame / 25.0;
+            accepted += writer->appendVideoSample(
+                { fixture.picture, MediaTime::fromSeconds(frame / 25.0, 1000000), MediaTime(1, 25), 0 });
+        }
+        // The encoder's queue holds a few pictures, well under a second of them.
+        EXPECT_LT(accepted, 25);
+        AssetWriter::holdVideoEncodingForTesting(false);
+        std::atomic<bool> finished { false };
+        writer->finish([&] { finished = true; });
+        ASSERT_TRUE(waitUntil([&] { return finished.load(); }));
+        EXPECT_EQ(QFile::exists(fixture.path), frames == 50) << fixture.log().toStdString();
+        EXPECT_EQ(writer->didComplete(), frames == 50);
+        if (frames == 50) {
+            EXPECT_EQ(videoPacketTimes(fixture.path).size(), std::size_t(accepted));
+        }
+    }
+}
+
 // Six channels stay six; sound before the first frame and sound that overlaps what was written are dropped.
 TEST(VideoWriterTest, sixChannelSoundKeepsItsChannels)
 {

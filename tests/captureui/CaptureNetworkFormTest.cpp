@@ -167,19 +167,15 @@ TEST_F(CaptureNetworkFormTest, returnInTheAddressProbesAndShowsTheNewStreams)
 {
     SKIP_WITHOUT_FFMPEG();
     const auto connection = show(QStringLiteral("rtsp://"));
+    // The preview of the empty address has failed before the new address is probed: its late error is no answer
+    // of the probe's, and a second probe in its place would find the server's one client gone.
+    ASSERT_TRUE(waitUntil([&] { return connection->error.has_value(); }));
     StreamServer server(StreamServer::Transport::srt, StreamServer::Stream {});
-    ASSERT_TRUE(waitUntil([&] {
-        form()->url->setText(server.url());
-        QTest::keyClick(form()->url, Qt::Key_Return);
-        if (waitUntil([&] { return form()->videoFormat->count() > 0 || connection->error.has_value(); }, 20000)
-            && form()->videoFormat->count() > 0)
-            return true;
-        // Not listening yet: from the old address again.
-        connection->url = QStringLiteral("rtsp://");
-        connection->error.reset();
-        spinEventLoop(200);
-        return false;
-    }));
+    ASSERT_TRUE(server.isListening());
+    form()->url->setText(server.url());
+    QTest::keyClick(form()->url, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return form()->videoFormat->count() > 0 || connection->error.has_value(); }));
+    EXPECT_EQ(connection->error, std::nullopt);
     EXPECT_EQ(titles(form()->videoFormat), QStringList { QStringLiteral("320x240 H264") });
     EXPECT_EQ(connection->url, server.url());
     EXPECT_EQ(form()->url->text(), server.url());
@@ -198,13 +194,10 @@ TEST_F(CaptureNetworkFormTest, aFailedRetryWarnsAndALaterOneShowsPictures)
     EXPECT_EQ(form()->url->text(), closed.url());
 
     closed.start();
-    ASSERT_TRUE(waitUntil([&] {
-        form()->retry->click();
-        if (waitUntil([&] { return tileIsLive() || (tile() && tile()->isShowingWarning()); }, 20000) && tileIsLive())
-            return true;
-        spinEventLoop(200);
-        return false;
-    }));
+    ASSERT_TRUE(closed.isListening());
+    form()->retry->click();
+    ASSERT_TRUE(waitUntil([&] { return tileIsLive() || (tile() && tile()->isShowingWarning()); }));
+    ASSERT_TRUE(tileIsLive()) << setup->outputError->text().toStdString();
     EXPECT_EQ(connection->error, std::nullopt);
     EXPECT_TRUE(setup->outputError->isHidden() || setup->outputError->text() != QStringLiteral("Unable to open the url"));
     EXPECT_EQ(titles(form()->videoFormat), QStringList { QStringLiteral("320x240 H264") });

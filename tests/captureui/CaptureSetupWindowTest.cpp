@@ -160,14 +160,12 @@ TEST(CaptureSetupWindow, aNetworkCameraAddedFromTheAddMenuIsSelectedAndPreviewed
         ASSERT_TRUE(outline && setup);
         ASSERT_TRUE(waitUntil([&] { return controller.window()->isVisible() && outline->defaultPreset; }));
 
-        // The server listens a moment after it starts: an address not read yet only says so.
-        ASSERT_TRUE(waitUntil([&] {
-            controller.addIPCameraNamed(server.url(), QStringLiteral("Roof"));
-            waitUntil([&] { return !outline->network().empty() || !SkinnedAlert::attachedSheet(controller.window()); });
-            if (outline->network().empty())
-                spinEventLoop(200);
-            return !outline->network().empty();
-        }));
+        // The server listens before the address is added: the one probe the one-client server serves reads it.
+        ASSERT_TRUE(server.isListening());
+        controller.addIPCameraNamed(server.url(), QStringLiteral("Roof"));
+        ASSERT_TRUE(waitUntil(
+            [&] { return !outline->network().empty() || !SkinnedAlert::attachedSheet(controller.window()); }));
+        ASSERT_FALSE(outline->network().empty());
         const auto camera = std::dynamic_pointer_cast<NetworkCameraConnection>(outline->network().front()->cameraConnection);
         ASSERT_TRUE(camera);
         EXPECT_EQ(camera->name, QStringLiteral("Roof"));
@@ -186,14 +184,13 @@ TEST(CaptureSetupWindow, aNetworkCameraAddedFromTheAddMenuIsSelectedAndPreviewed
         // The server served the probe; started again, a retry brings the pictures.
         server.stop();
         server.start();
+        ASSERT_TRUE(server.isListening());
+        setup->networkView->retry->click();
         ASSERT_TRUE(waitUntil([&] {
-            setup->networkView->retry->click();
             auto* tile = setup->tile(CaptureDeviceSelectionMainViewController::presetSection, 0);
-            waitUntil([&] { return tileIsLive(setup) || (tile && tile->isShowingWarning()); }, 20000);
-            if (!tileIsLive(setup))
-                spinEventLoop(300);
-            return tileIsLive(setup);
+            return tileIsLive(setup) || (tile && tile->isShowingWarning());
         }));
+        ASSERT_TRUE(tileIsLive(setup)) << setup->outputError->text().toStdString();
 
         const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
         if (!folder.isEmpty()) {

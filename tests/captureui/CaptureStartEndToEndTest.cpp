@@ -182,7 +182,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     ASSERT_EQ(preset->cameraConnections.size(), 2u);
     outline->selectItem(CaptureDeviceSelectionMenuViewController::identity(preset->record.uuid));
     // The output changes restart previews in the background; the capture starts once they ran.
-    QThreadPool::globalInstance()->waitForDone(60000);
+    QThreadPool::globalInstance()->waitForDone(scaledMs(60000));
     ASSERT_TRUE(waitUntil([&] {
         if (setup->previewConnections().size() != 2)
             return false;

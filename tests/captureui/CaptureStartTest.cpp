@@ -31,7 +31,7 @@ protected:
     // A changed output restarts its preview in the background: waits until every preview runs again.
     bool previewsRunning()
     {
-        QThreadPool::globalInstance()->waitForDone(60000);
+        QThreadPool::globalInstance()->waitForDone(scaledMs(60000));
         return waitUntil([&] {
             for (const auto& connection : setup->previewConnections()) {
                 const auto engine = connection->cameraEngine();

@@ -141,5 +141,5 @@ TEST_F(ExportQueueControlsTest, RunningRowsPauseAndResumeAndFailedRowsRetry)
     written = MediaAsset::load(retried);
     ASSERT_TRUE(bool(written));
     EXPECT_NEAR((*written)->duration().seconds(), duration, 0.2);
-    EXPECT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }, 5000));
+    EXPECT_TRUE(waitUntil([] { return PowerManager::holdCount() == 0; }));
 }

@@ -43,7 +43,7 @@ protected:
     {
         auto running = std::async(std::launch::async, read);
         const bool ended = waitUntil(
-            [&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000);
+            [&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
         if (!ended) {
             const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
             if (writer >= 0)

@@ -206,7 +206,9 @@ TEST_F(CoreDataControllerTest, AStreamOfRequestsStillSaves)
         database->save();
         spinEventLoop(50);
     }
-    EXPECT_GE(database->saveCount(), 2);
+    // A save postponed by every request would make one save, after the stream: two mean one came during it. A
+    // busy machine may run the timers late, so the count is waited for.
+    EXPECT_TRUE(waitUntil([&] { return database->saveCount() >= 2; })) << database->saveCount();
 }
 
 TEST_F(CoreDataControllerTest, ClosingWritesWhatIsPending)

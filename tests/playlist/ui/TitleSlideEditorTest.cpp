@@ -176,7 +176,7 @@ TEST_F(TitleSlideEditor, ThePictureWellReadsOnlyBoundedPictures)
 
     TitleSlideViewController* editor = open(layout("Image"));
     editor->window()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor->window(), scaledMs(30000)));
     // A single click opens no file chooser (which would hold the test) and changes nothing.
     QTest::mouseClick(editor->imageField(), Qt::LeftButton);
     QApplication::processEvents();

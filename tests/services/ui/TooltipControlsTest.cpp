@@ -102,7 +102,7 @@ TEST(CallbackControls, RunTheirFunctionOnClickAndNothingWithoutOne)
     table.setModel(&model);
     table.resize(200, 100);
     table.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&table, scaledMs(30000)));
     const QRect cell = table.visualRect(model.index(0, 0));
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell.center());
     table.callback = [&calls] { ++calls; };
