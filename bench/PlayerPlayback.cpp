@@ -5,6 +5,7 @@
 // brought too late), the main thread's stalls and the busy project's main-thread work, and the process's CPU
 // time against `ffmpeg -threads 2 -i file -vf scale=<pane> -f null -` on the same file. Run it on two cores
 // (taskset -c 0,1) for the goals' setting. The files are made with the ffmpeg program in a temporary folder.
+#include "media/FrameGrabber.h"
 #include "media/Player.h"
 #include "project/ProjectDocument.h"
 #include "timeline/Highlight.h"
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/common/BenchmarkVideo.h"
+#include "bench/common/MachineLoad.h"
 #include "bench/common/NullAudioSink.h"
 
 #include <QApplication>
@@ -153,6 +155,17 @@ double ffmpegCpuSeconds(const QString& file, int width, int seconds)
     return cpuSeconds(RUSAGE_CHILDREN) - before;
 }
 
+// Shows the first frame and lets the player settle; its statistics then.
+Player::Statistics settleAtStart(Player& player)
+{
+    std::optional<bool> ready;
+    player.seek(MediaTime::zero(), [&](bool finished) { ready = finished; });
+    while (!ready)
+        spin(10);
+    spin(500);
+    return player.statistics();
+}
+
 // A match's project being tagged while the video plays.
 struct BusyProject {
     explicit BusyProject(int highlights = 100000)
@@ -237,12 +250,7 @@ void BM_PlaybackDroppedFrames(benchmark::State& state)
                     [&] { project->document.mainVideo()->setCurrentTime(time.seconds(), true); });
             });
         MainThreadStalls stalls;
-        std::optional<bool> ready;
-        player->seek(MediaTime::zero(), [&](bool finished) { ready = finished; });
-        while (!ready)
-            spin(10);
-        spin(500);
-        const Player::Statistics before = player->statistics();
+        const Player::Statistics before = settleAtStart(*player);
         if (project)
             project->start();
         const double cpuBefore = cpuSeconds(RUSAGE_SELF);
@@ -280,6 +288,83 @@ void BM_PlaybackDroppedFrames(benchmark::State& state)
         state.counters["cpu_ratio"] = reference > 0 ? cpu / reference : -1;
     }
 }
+
+// 4K30 High profile at 40 Mbit/s played at 1x for 60 s into a 1280-px pane, against the ffmpeg program decoding and
+// scaling the same minute to 1280x720 BGRA with two threads, in the same run on the same cores (run it under
+// taskset -c 0,1). The goal: frames shown per second at least 0.9 times ffmpeg's rate (capped at 30), and no gap
+// between two frames shown over 200 ms while ffmpeg's rate is above 5 fps.
+void BM_Playback4kAgainstFfmpeg(benchmark::State& state)
+{
+    const bool sound = startNullAudioSink();
+    const QString file = sourceFile(2);
+    if (file.isEmpty()) {
+        state.SkipWithError("no benchmark file (is ffmpeg installed?)");
+        return;
+    }
+    for (auto _ : state) {
+        state.counters["load_1min"] = machineLoadAverage();
+        const auto ffmpegStart = SteadyClock::now();
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+            { "-v", "error", "-threads", "2", "-t", QString::number(playSeconds), "-i", file, "-vf",
+                "scale=1280:720,format=bgra", "-f", "null", "-" });
+        if (!ffmpeg.waitForFinished(1800000) || ffmpeg.exitCode() != 0) {
+            state.SkipWithError("ffmpeg failed");
+            return;
+        }
+        const double ffmpegFps = playSeconds * 30.0 / (millisecondsBetween(ffmpegStart, SteadyClock::now()) / 1000);
+        // The player's own decoder alone, frame after frame, for 10 s of the file: what playback could show at most.
+        {
+            FrameGrabber::Options options;
+            options.maximumSize = QSize(1280, 720);
+            auto grabber = FrameGrabber::open(file, options);
+            if (!grabber) {
+                state.SkipWithError("the file does not open");
+                return;
+            }
+            const auto start = SteadyClock::now();
+            for (int frame = 0; frame < 300; ++frame)
+                (void)(*grabber)->nextFrame();
+            state.counters["decoder_alone_fps"] = 300 / (millisecondsBetween(start, SteadyClock::now()) / 1000);
+        }
+
+        auto player = std::make_shared<Player>(PlayerItem::create(file));
+        player->setMaximumFrameSize(QSize(1280, 720));
+        std::vector<SteadyClock::time_point> shownAt;
+        bool playing = false;
+        player->setFrameHandler([&](const VideoFrame&) {
+            if (playing)
+                shownAt.push_back(SteadyClock::now());
+        });
+        const Player::Statistics before = settleAtStart(*player);
+        playing = true;
+        const auto playStart = SteadyClock::now();
+        player->play();
+        spin(playSeconds * 1000);
+        player->pause();
+        const auto playEnd = SteadyClock::now();
+        playing = false;
+        const Player::Statistics after = player->statistics();
+        double longestGap = 0;
+        auto previous = playStart;
+        for (const auto& at : shownAt) {
+            longestGap = std::max(longestGap, millisecondsBetween(previous, at));
+            previous = at;
+        }
+        longestGap = std::max(longestGap, millisecondsBetween(previous, playEnd));
+        const double shownFps = double(shownAt.size()) / (millisecondsBetween(playStart, playEnd) / 1000);
+        const double reference = std::min(ffmpegFps, 30.0);
+        state.counters["shown_fps"] = shownFps;
+        state.counters["ffmpeg_fps"] = ffmpegFps;
+        state.counters["shown_vs_ffmpeg"] = reference > 0 ? shownFps / reference : -1;
+        state.counters["longest_gap_ms"] = longestGap;
+        state.counters["frames_dropped"] = double(after.framesDropped - before.framesDropped);
+        state.counters["dropped_decoding"] = double(after.framesDroppedDecoding - before.framesDroppedDecoding);
+        state.counters["audio_clock"] = sound && player->isAudioClockActive() ? 1 : 0;
+        state.counters["played_s"] = player->currentTime().seconds();
+    }
+}
+BENCHMARK(BM_Playback4kAgainstFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);
 
 double residentMegabytes()
 {

@@ -9,6 +9,7 @@
 #include "app/ui/SubVideoWindowController.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
+#include "bench/common/MachineLoad.h"
 #include "export/VideoCompilation.h"
 #include "media/FrameGrabber.h"
 #include "media/Player.h"
@@ -42,6 +43,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -171,10 +174,21 @@ void installWindows()
     Preferences::set(P::Playback::Sub::subVideoAutoPlay, false);
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The window's first picture against opening both angles' files and decoding their first frames alone, each
+// run after the other in the same iteration. The goal: within 1.5 times.
 void BM_SubVideoOpenFirstFrame(benchmark::State& state)
 {
     installWindows();
-    std::vector<double> milliseconds;
+    std::vector<double> milliseconds, alone;
+    state.counters["load_1min"] = machineLoadAverage();
     for (auto _ : state) {
         TwoAngleProject project;
         if (!project.make()) {
@@ -187,9 +201,23 @@ void BM_SubVideoOpenFirstFrame(benchmark::State& state)
         while (view && view->customVideoLayer()->image().isNull() && timer.elapsed() < 20000)
             spinLoop(1);
         milliseconds.push_back(double(timer.nsecsElapsed()) / 1e6);
+
+        timer.restart();
+        for (const auto& angle : project.document->projectAngles().angles()->items) {
+            FrameGrabber::Options options;
+            options.maximumSize = QSize(640, 360); // half of the 1280-px window each
+            auto grabber = FrameGrabber::open(angle->videos().front()->url, options);
+            if (grabber)
+                (void)(*grabber)->frameAt(MediaTime::zero());
+        }
+        alone.push_back(double(timer.nsecsElapsed()) / 1e6);
         project.document->close();
     }
+    const double ours = median(milliseconds);
+    const double reference = median(alone);
     reportP95(state, milliseconds);
+    state.counters["files_alone_p50_ms"] = reference;
+    state.counters["vs_files_alone"] = reference > 0 ? ours / reference : -1;
 }
 BENCHMARK(BM_SubVideoOpenFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -225,6 +253,21 @@ void BM_SubVideoPlayback(benchmark::State& state)
         state.counters["frames_shown"] = double(after.framesShown - before.framesShown);
         state.counters["frames_dropped"] = double(after.framesDropped - before.framesDropped);
         reportP95(state, tickToScreen, "tick_to_screen_");
+        // The baseline: ffmpeg decoding both angles' same minute side by side, scaled to the window's width in BGRA,
+        // on the same cores. It keeps up when it takes no longer than the minute.
+        const auto& angles = project.document->projectAngles().angles()->items;
+        QElapsedTimer ffmpeg;
+        ffmpeg.start();
+        QProcess baseline;
+        baseline.start(QStringLiteral("ffmpeg"),
+            { "-v", "error", "-threads", "2", "-t", "60", "-i", angles[0]->videos().front()->url, "-t", "60", "-i",
+                angles[1]->videos().front()->url, "-filter_complex",
+                "[0:v][1:v]hstack=inputs=2,scale=1280:-2,format=bgra", "-f", "null", "-" });
+        const bool ran = baseline.waitForFinished(1800000) && baseline.exitCode() == 0;
+        const double ffmpegSeconds = ran ? ffmpeg.elapsed() / 1000.0 : -1;
+        state.counters["ffmpeg_two_angles_s"] = ffmpegSeconds;
+        state.counters["ffmpeg_keeps_up"] = ran && ffmpegSeconds <= 60 ? 1 : 0;
+        state.counters["load_1min"] = machineLoadAverage();
         project.document->close();
     }
 }

@@ -55,6 +55,8 @@ const QString& secondVideo()
     return path;
 }
 
+// Each file's video on a track of its own and the first file's sound, each track as long as it is in its file: a
+// camera's sound often ends a little before its picture (67 ms is common). Null when a file cannot be read.
 std::shared_ptr<Composition> compositionOf(const QStringList& files)
 {
     auto composition = std::make_shared<Composition>();
@@ -65,13 +67,28 @@ std::shared_ptr<Composition> compositionOf(const QStringList& files)
         for (const MediaTrack& track : (*asset)->tracks()) {
             if (!track.isVideo() && !(track.isAudio() && i == 0))
                 continue;
+            const MediaTime length = track.timeRange.isValid() && track.timeRange.duration() > MediaTime::zero()
+                ? MediaTime::minimum(track.timeRange.end(), (*asset)->duration())
+                : (*asset)->duration();
             auto added = composition->addTrack(track.kind, track.isVideo() ? 1001 + i : 2001);
-            if (added->insertTimeRange(
-                    TimeRange(MediaTime::zero(), (*asset)->duration()), *asset, track.trackID, MediaTime::zero()))
+            if (added->insertTimeRange(TimeRange(MediaTime::zero(), length), *asset, track.trackID, MediaTime::zero()))
                 return nullptr;
         }
     }
     return composition;
+}
+
+// The encoder settings of the "HD 720" preset: x264's main profile at 4000 kbit/s (of 1024 bit) with a key frame
+// every 2 s, and stereo AAC at 44.1 kHz and 96 kbit/s.
+QStringList hd720Encoding(int frameRate)
+{
+    return { "-c:v", "libx264", "-profile:v", "main", "-b:v", "4096000", "-g", QString::number(2 * frameRate), "-c:a",
+        "aac", "-ar", "44100", "-b:a", "98304", "-ac", "2" };
+}
+
+std::shared_ptr<VideoExporter> exporterOf(const std::shared_ptr<Composition>& composition)
+{
+    return composition ? VideoExporter::initWithComposition(composition) : nullptr;
 }
 
 // Wall seconds of one job, or a negative number when it failed.
@@ -107,7 +124,12 @@ void compare(benchmark::State& state, const std::function<std::shared_ptr<VideoE
     }
     QTemporaryDir folder;
     for (auto _ : state) {
-        const double ours = exportSeconds(makeExporter(), folder.filePath(QStringLiteral("ours.mp4")), preset);
+        auto exporter = makeExporter();
+        if (!exporter) {
+            state.SkipWithError("the benchmark's composition could not be made");
+            return;
+        }
+        const double ours = exportSeconds(exporter, folder.filePath(QStringLiteral("ours.mp4")), preset);
         const double theirs = ffmpegSeconds(arguments + QStringList { folder.filePath(QStringLiteral("ffmpeg.mp4")) });
         if (ours < 0 || theirs < 0) {
             state.SkipWithError("an export failed");
@@ -121,28 +143,30 @@ void compare(benchmark::State& state, const std::function<std::shared_ptr<VideoE
 
 void BM_ExportHd720(benchmark::State& state)
 {
-    compare(state, [] { return VideoExporter::initWithComposition(compositionOf({ firstVideo() })); },
-        QStringLiteral("HD 720"),
-        { "-i", firstVideo(), "-vf", "scale=1280:720", "-c:v", "libx264", "-b:v", "4000k", "-c:a", "aac" });
+    compare(state, [] { return exporterOf(compositionOf({ firstVideo() })); }, QStringLiteral("HD 720"),
+        QStringList { "-i", firstVideo(), "-vf", "scale=1280:720" } + hd720Encoding(30));
 }
 BENCHMARK(BM_ExportHd720)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_ExportTwoAngleLayoutHd720(benchmark::State& state)
 {
     compare(state,
-        [] {
+        []() -> std::shared_ptr<VideoExporter> {
             auto composition = compositionOf({ firstVideo(), secondVideo() });
+            if (!composition)
+                return nullptr;
             return VideoExporter::initWithVideoComposition(composition, twoAngleLayout(composition->duration()));
         },
         QStringLiteral("HD 720"),
-        { "-i", firstVideo(), "-i", secondVideo(), "-filter_complex", "[0:v][1:v]hstack=inputs=2,scale=1280:360[v]",
-            "-map", "[v]", "-map", "0:a", "-c:v", "libx264", "-b:v", "4000k", "-c:a", "aac" });
+        QStringList { "-i", firstVideo(), "-i", secondVideo(), "-filter_complex",
+            "[0:v][1:v]hstack=inputs=2,scale=1280:360[v]", "-map", "[v]", "-map", "0:a" }
+            + hd720Encoding(30));
 }
 BENCHMARK(BM_ExportTwoAngleLayoutHd720)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_ExportPassThrough(benchmark::State& state)
 {
-    compare(state, [] { return VideoExporter::initWithComposition(compositionOf({ firstVideo() })); },
+    compare(state, [] { return exporterOf(compositionOf({ firstVideo() })); },
         QStringLiteral("No compression (Pass through)"), { "-i", firstVideo(), "-c", "copy" });
 }
 BENCHMARK(BM_ExportPassThrough)->Iterations(5)->Unit(benchmark::kSecond)->UseRealTime();
@@ -160,7 +184,7 @@ void BM_ExportCustom720p25(benchmark::State& state)
     Preferences::set(V::videoExportFrameRateFps, qlonglong(25));
     Preferences::set(V::videoExportDataRate, true);
     Preferences::set(V::videoExportDataRateKbps, qlonglong(2500));
-    compare(state, [] { return VideoExporter::initWithComposition(compositionOf({ firstVideo() })); },
+    compare(state, [] { return exporterOf(compositionOf({ firstVideo() })); },
         localized("Custom", "custom video preset item"),
         { "-i", firstVideo(), "-vf", "fps=25,scale=1280:720", "-c:v", "libx264", "-b:v", "2500k", "-g", "25", "-c:a",
             "aac" });

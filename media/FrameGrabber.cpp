@@ -13,6 +13,7 @@ extern "C" {
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -461,6 +462,46 @@ struct FrameGrabber::Private {
 
     FrameGrabber::Result failure() const { return MediaError(MediaErrorCode::NoFrame, path); }
 
+    // The last key frame at or before `ticks` when it lies after the decoder's position; without an index, `ticks`
+    // itself once it is well past the position (a key frame surely lies between).
+    std::optional<int64_t> keyFrameAfterPosition(int64_t ticks) const
+    {
+        if (ring.empty() || ticks <= ring.back().pts)
+            return std::nullopt;
+        const int64_t position = ring.back().pts;
+        if (const AVIndexEntry* key
+            = avformat_index_get_entry_from_timestamp(stream, ticks + originTicks, AVSEEK_FLAG_BACKWARD)) {
+            const int64_t keyTicks = key->timestamp - originTicks;
+            return keyTicks > position ? std::optional(keyTicks) : std::nullopt;
+        }
+        if (avformat_index_get_entry_from_timestamp(stream, position + originTicks, 0))
+            return std::nullopt; // indexed, and no key frame after the position
+        return ticks - position > 2 * secondTicks() ? std::optional(ticks) : std::nullopt;
+    }
+
+    // Seeks to the key frame at or before `ticks` and decodes that one picture; -1 when none decodes there or it
+    // is not after the frame last returned (decoding then goes on from it to the frame after that one).
+    int jumpToKeyFrame(int64_t ticks)
+    {
+        const int64_t after = currentPts;
+        if (!seekTo(ticks))
+            return -1;
+        keepFrom = noTime;
+        while (ring.empty())
+            if (decodeNext() != DecodeStep::Frame)
+                return -1;
+        if (after == noTime || ring.back().pts > after)
+            return int(ring.size()) - 1;
+        for (;;) {
+            auto later = std::upper_bound(ring.begin(), ring.end(), after,
+                [](int64_t value, const DecodedFrame& frame) { return value < frame.pts; });
+            if (later != ring.end())
+                return int(later - ring.begin());
+            if (endOfStream || decodeNext() == DecodeStep::Failed)
+                return -1;
+        }
+    }
+
     FrameGrabber::Result frameAtTicks(int64_t ticks)
     {
         ticks = std::max(ticks, firstPts);
@@ -694,6 +735,26 @@ FrameGrabber::Result FrameGrabber::nearestKeptFrame(const MediaTime& time)
     auto frame = d->deliver(int(nearest - d->ring.begin()));
     d->currentPts = current;
     return frame;
+}
+
+FrameGrabber::Result FrameGrabber::nextFrameCatchingUp(const MediaTime& time)
+{
+    if (!time.isNumeric() || d->currentPts == noTime || d->indexOf(d->currentPts) < 0)
+        return nextFrame();
+    const int64_t ticks = time.ticksInTimeBase(
+        d->stream->time_base.num, d->stream->time_base.den, MediaTime::Rounding::TowardNegativeInfinity);
+    const auto key = d->keyFrameAfterPosition(ticks);
+    if (!key)
+        return nextFrame();
+    if (m_prefetch.valid())
+        m_cancelPrefetch = true;
+    const int index = d->jumpToKeyFrame(*key);
+    return index >= 0 ? d->deliver(index) : d->failure();
+}
+
+int FrameGrabber::seekCount() const
+{
+    return d->seeks;
 }
 
 void FrameGrabber::setMaximumSize(const QSize& size)

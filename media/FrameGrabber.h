@@ -51,6 +51,12 @@ public:
     // Before any request they give the first frame.
     Result nextFrame();
     Result previousFrame();
+    // For playback that fell behind `time` (its clock): the frame after the one last returned, unless a key frame
+    // lies after that one and at or before `time`; then decoding jumps to the last such key frame and gives it
+    // (one picture decoded). Never decodes up to an exact time from the key frame before it.
+    Result nextFrameCatchingUp(const MediaTime& time);
+    // How often decoding was sent elsewhere since the grabber opened (seeks and key-frame jumps).
+    int seekCount() const;
 
     // The kept frame nearest `time` (within two seconds), without decoding: a stand-in while the exact one is
     // decoded. NoFrame when none is near. Leaves the position where it was.

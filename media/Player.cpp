@@ -20,6 +20,7 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -29,8 +30,11 @@ constexpr int playbackTickMs = 5;
 constexpr size_t framesDecodedAhead = 8;
 // While paused after a seek, a few frames are decoded so that playback starts without a stall.
 constexpr size_t framesDecodedAheadPaused = 3;
-// Decoding that lags the clock by more than this (a fast rate) starts again at the clock.
-const MediaTime aheadGiveUpLag(1, 2);
+// A composed picture that lags the clock by more than this has its sources catch up (each jumps to its key frame
+// before the clock, where one lies ahead of it), not decode every frame in between.
+const MediaTime composedCatchUpLag(1, 2);
+// Decoding that found nothing after the frame shown starts again at the clock once this far past it.
+const MediaTime restartLag(1, 2);
 const MediaTime justBefore(1, 1000000);
 
 // The worker's side: the item's video segments and a grabber per file, opened lazily, used only there. With a
@@ -49,6 +53,8 @@ struct Decoder {
     MediaTime lastTime; // and in the composition
     std::optional<VideoFrame> aheadLast; // the span of the frame last decoded ahead (no picture)
     std::optional<VideoFrame> position; // the span of the frame the last seek or step landed on
+    std::optional<VideoFrame> lastSpan; // the span of the frame last returned (no picture)
+    Player::DecodeHook hook; // tests: told of (and may slow) each request
 
     std::shared_ptr<const VideoComposition> composition;
     std::vector<std::pair<std::int32_t, std::unique_ptr<Decoder>>> sourceTracks;
@@ -144,13 +150,27 @@ struct Decoder {
 
     // The picture the compositor draws for the output frame that shows `requested`; `keptOnly` takes the sources'
     // kept frames without decoding (a stand-in while dragging).
-    FrameGrabber::Result composedFrameAt(const MediaTime& requested, bool keptOnly = false)
+    // With `catchUpTo` (playback fell behind that clock time), each source goes on from its own frame towards it
+    // (see towards) and the picture shows at the latest of the sources' times.
+    FrameGrabber::Result composedFrameAt(
+        const MediaTime& requested, bool keptOnly = false, const MediaTime& catchUpTo = MediaTime::invalid())
     {
         if (!compositor || !renderContext || !duration.isNumeric() || duration <= MediaTime::zero())
             return MediaError(MediaErrorCode::NoFrame);
         const MediaTime last = duration - justBefore;
-        const MediaTime start
-            = composition->frameStart(MediaTime::minimum(MediaTime::maximum(requested, MediaTime::zero()), last));
+        MediaTime wanted = MediaTime::minimum(MediaTime::maximum(requested, MediaTime::zero()), last);
+        std::map<std::int32_t, FrameGrabber::Result> caughtUp;
+        if (catchUpTo.isNumeric() && !keptOnly) {
+            for (auto& [trackID, track] : sourceTracks) {
+                if (!track->lastSpan || track->lastSpan->end() > catchUpTo)
+                    continue;
+                auto frame = track->towards(*track->lastSpan, catchUpTo);
+                if (frame && frame->time > wanted && frame->time <= last)
+                    wanted = frame->time;
+                caughtUp.emplace(trackID, std::move(frame));
+            }
+        }
+        const MediaTime start = composition->frameStart(wanted);
         auto instruction = composition->instructionAt(start);
         if (!instruction)
             return MediaError(MediaErrorCode::NoFrame);
@@ -159,7 +179,12 @@ struct Decoder {
         for (auto& [trackID, track] : sourceTracks) {
             if (required && std::find(required->begin(), required->end(), trackID) == required->end())
                 continue;
-            auto frame = keptOnly ? track->nearestDecoded(start) : track->frameAt(start);
+            auto found = caughtUp.find(trackID);
+            // A source that caught up to a time before the picture's goes on to it (decoding forward from there).
+            const bool usable = found != caughtUp.end() && found->second && found->second->end() > start;
+            auto frame = usable  ? std::move(found->second)
+                : keptOnly       ? track->nearestDecoded(start)
+                                 : track->frameAt(start);
             if (frame) {
                 sources.emplace(trackID, CompositionRequest::SourceFrame { frame->image, frame->colorDescription });
                 continue;
@@ -212,6 +237,7 @@ struct Decoder {
         frame.time = start;
         frame.duration = end > start ? end - start : MediaTime(1, 1000000);
         lastTime = start;
+        lastSpan = VideoFrame { QImage(), frame.time, frame.duration };
         return frame;
     }
 
@@ -281,14 +307,53 @@ struct Decoder {
         return frameAt(shown->end());
     }
 
-    // The frame after the one last decoded ahead, or after `from` when given (a new run of frames).
-    FrameGrabber::Result ahead(const std::optional<VideoFrame>& from)
+    // The frame a seek asks for: decoded from the key frame before it when it is not at hand.
+    FrameGrabber::Result exactFrameAt(const MediaTime& time)
+    {
+        if (hook)
+            hook(Player::DecodeRequest::ExactFrame);
+        return frameAt(time);
+    }
+
+    // The frame after `from`, for playback whose clock reads `clock`: when that frame's time has passed, decoding
+    // sheds the frames in between by jumping to the key frame before the clock, where one lies ahead of the
+    // position; never an exact seek. Only from the grabber's own position; elsewhere (a new segment) as next.
+    FrameGrabber::Result towards(const VideoFrame& from, const MediaTime& clock)
+    {
+        if (composition)
+            return composedFrameAt(from.end(), false, clock);
+        const int index = segmentIndexAt(from.end());
+        if (index < 0 || index != lastSegment || lastTime != from.time || segments[index].isEmpty()
+            || from.end() >= segments[index].targetRange.end())
+            return next(from, from.time);
+        const CompositionSegment& segment = segments[index];
+        auto found = grabbers.find(segment.asset->path());
+        if (found == grabbers.end())
+            return next(from, from.time);
+        if (auto gone = fileGone(segment.asset->path()))
+            return *gone;
+        const MediaTime target = MediaTime::minimum(clock, segment.targetRange.end() - justBefore);
+        auto frame = found->second->nextFrameCatchingUp(segment.sourceTime(target));
+        if (!frame)
+            return frame.error();
+        if (frame->time <= lastSourceTime || frame->time >= segment.sourceRange.end())
+            return next(from, from.time); // the file or the segment ends here
+        return retimed(std::move(*frame), index);
+    }
+
+    // The frame after the one last decoded ahead, or after `from` when given (a new run of frames). When its time
+    // passed on `clock` already, decoding catches up (see towards).
+    FrameGrabber::Result ahead(const std::optional<VideoFrame>& from, const MediaTime& clock)
     {
         if (from)
             aheadLast = from;
         if (!aheadLast)
             return MediaError(MediaErrorCode::NoFrame);
-        auto frame = next(aheadLast, aheadLast->time);
+        if (hook)
+            hook(Player::DecodeRequest::NextFrame);
+        const bool late = clock.isNumeric() && aheadLast->end() < duration
+            && (composition ? aheadLast->end() + composedCatchUpLag <= clock : aheadLast->end() <= clock);
+        auto frame = late ? towards(*aheadLast, clock) : next(aheadLast, aheadLast->time);
         if (frame)
             aheadLast = VideoFrame { QImage(), frame->time, frame->duration };
         return frame;
@@ -339,11 +404,30 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     MediaTime accountedUntil = MediaTime::invalid(); // the end of the last frame shown or skipped while playing
     QTimer releaseTimer; // while paused: gives the decoded frames back
 
+    // The clock as the worker reads it, to tell how far decoding fell behind; published by the main thread.
+    struct SharedClock {
+        std::mutex mutex;
+        MediaClock clock;
+        // Invalid while paused.
+        MediaTime now()
+        {
+            std::lock_guard lock(mutex);
+            return clock.rate() > 0 ? clock.time() : MediaTime::invalid();
+        }
+    };
+    std::shared_ptr<SharedClock> sharedClock = std::make_shared<SharedClock>();
+    Player::DecodeHook decodeHook;
+
     std::optional<VideoFrame> shownFrame;
     bool frameRequestInFlight = false;
     MediaClock::Clock::time_point lastDecodedAt; // when the worker finished the result being handed over
-    // The frames after shownFrame, decoded while playing so each is ready when the clock reaches it.
-    std::deque<VideoFrame> upcoming;
+    // The frames after shownFrame, decoded while playing so each is ready when the clock reaches it; `late`: it came
+    // after its time had passed.
+    struct Upcoming {
+        VideoFrame frame;
+        bool late = false;
+    };
+    std::deque<Upcoming> upcoming;
     int aheadRequests = 0; // on the worker's queue
     bool aheadStarted = false; // the worker knows the frame the run continues from
     bool aheadReachedEnd = false;
@@ -413,10 +497,17 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             rateHandler(rate);
     }
 
+    void publishClock()
+    {
+        std::lock_guard lock(sharedClock->mutex);
+        sharedClock->clock = clock;
+    }
+
     void applyRate()
     {
         bool playing = requestedRate > 0 && isReady() && !seeking;
         clock.setRate(playing ? requestedRate : 0);
+        publishClock();
         if (playing)
             releaseTimer.stop();
         else if (isReady())
@@ -534,32 +625,31 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         while (upcoming.size() + size_t(aheadRequests) < depth) {
             std::optional<VideoFrame> from;
             if (!aheadStarted) {
-                const VideoFrame& last = upcoming.empty() ? *shownFrame : upcoming.back();
+                const VideoFrame& last = upcoming.empty() ? *shownFrame : upcoming.back().frame;
                 from = VideoFrame { QImage(), last.time, last.duration }; // the worker needs only its span
                 aheadStarted = true;
             }
             ++aheadRequests;
             requestFrame(
-                [from, generation, current = aheadGeneration](Decoder& decoder) -> FrameGrabber::Result {
+                [from, generation, current = aheadGeneration, shared = sharedClock](
+                    Decoder& decoder) -> FrameGrabber::Result {
                     if (*current != generation)
                         return MediaError(MediaErrorCode::NoFrame);
-                    return decoder.ahead(from);
+                    return decoder.ahead(from, shared->now());
                 },
                 [this, generation](FrameGrabber::Result result) {
                     if (generation != *aheadGeneration)
                         return;
                     --aheadRequests;
-                    const VideoFrame& last = upcoming.empty() ? *shownFrame : upcoming.back();
+                    const VideoFrame& last = upcoming.empty() ? *shownFrame : upcoming.back().frame;
                     if (!result || result->time <= last.time) {
                         // Nothing follows (the end); the requests still queued find the same.
                         aheadReachedEnd = true;
                         return;
                     }
-                    // Too late already when the worker had it (not just when the main thread took it): the
-                    // next tick skips it.
-                    if (clock.rate() > 0 && result->end() <= clock.timeAt(lastDecodedAt))
-                        ++statistics.framesDroppedDecoding;
-                    upcoming.push_back(std::move(*result));
+                    // Too late already when the worker had it (not just when the main thread took it).
+                    const bool late = clock.rate() > 0 && result->end() <= clock.timeAt(lastDecodedAt);
+                    upcoming.push_back({ std::move(*result), late });
                     decodeAhead();
                 });
         }
@@ -596,6 +686,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         if (!isReady() || clock.rate() == 0)
             return;
         followAudio();
+        publishClock();
         MediaTime now = clock.time();
         MediaTime end = duration();
         if (end.isNumeric() && now >= end) {
@@ -610,27 +701,40 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             decodeAhead();
             return;
         }
-        // Frames decoded ahead whose time has passed are skipped (a rate faster than the decoding).
-        while (!upcoming.empty() && upcoming.front().end() <= now) {
+        // Of the frames decoded ahead whose time has passed, the newest shows (also when its own time passed too:
+        // decoding fell behind); those before it are skipped.
+        while (upcoming.size() > 1 && upcoming[1].frame.time <= now) {
             ++statistics.framesDropped;
-            accountedUntil = upcoming.front().end();
+            if (upcoming.front().late)
+                ++statistics.framesDroppedDecoding;
+            accountedUntil = upcoming.front().frame.end();
             upcoming.pop_front();
         }
-        if (!upcoming.empty() && upcoming.front().time <= now) {
-            VideoFrame frame = std::move(upcoming.front());
+        if (!upcoming.empty() && upcoming.front().frame.time <= now) {
+            VideoFrame frame = std::move(upcoming.front().frame);
             upcoming.pop_front();
             showPlaying(std::move(frame));
             decodeAhead();
             return;
         }
-        // The next frame is due later, or on its way (unless decoding fell far behind the clock).
-        bool nextOnItsWay = aheadRequests > 0 && shownFrame && now < shownFrame->end() + aheadGiveUpLag;
-        if (!upcoming.empty() || nextOnItsWay || frameRequestInFlight)
+        // The next frame is due later, or on its way: the worker itself catches up with the clock when it falls
+        // behind, so playback never waits for an exact seek.
+        if (!upcoming.empty() || aheadRequests > 0 || frameRequestInFlight)
             return;
-        // Nothing decoded for this time (playback starts, the clock jumped): the frame at the clock.
+        // Decoding found nothing after the frame shown although the item goes on (a frame that failed to decode):
+        // once well past it, it starts again at the clock.
+        if (aheadReachedEnd && shownFrame && now < shownFrame->end() + restartLag)
+            return;
+        if (shownFrame && !aheadReachedEnd) {
+            // Decoding ahead stopped (a pause gave the frames back, a step): it goes on from the frame shown.
+            dropUpcoming();
+            decodeAhead();
+            return;
+        }
+        // Nothing shown yet: the frame at the clock.
         dropUpcoming();
         frameRequestInFlight = true;
-        requestFrame([now](Decoder& decoder) { return decoder.frameAt(now); },
+        requestFrame([now](Decoder& decoder) { return decoder.exactFrameAt(now); },
             [this](FrameGrabber::Result result) {
                 frameRequestInFlight = false;
                 if (result && !seeking) {
@@ -732,7 +836,8 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             return;
         }
         startSeek(
-            time, false, [time](Decoder& decoder) { return decoder.land(decoder.frameAt(time)); }, true, dragging);
+            time, false, [time](Decoder& decoder) { return decoder.land(decoder.exactFrameAt(time)); }, true,
+            dragging);
     }
 
     void step(bool forward)
@@ -782,6 +887,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             decoder->naturalSize = item->naturalSize();
             decoder->maximumSize = maximumFrameSize;
             decoder->budget = budget;
+            decoder->hook = decodeHook;
             if (const auto& composition = item->videoComposition(); composition && composition->makeCompositor) {
                 decoder->composition = composition;
                 decoder->compositor = composition->makeCompositor();
@@ -997,6 +1103,13 @@ void Player::setFrameMemoryBudget(std::shared_ptr<FrameMemoryBudget> budget)
     d->budget = budget;
     if (d->worker && d->decoder)
         d->worker->async([decoder = d->decoder, budget] { decoder->budget = budget; });
+}
+
+void Player::setDecodeHookForTesting(DecodeHook hook)
+{
+    d->decodeHook = hook;
+    if (d->worker && d->decoder)
+        d->worker->async([decoder = d->decoder, hook] { decoder->hook = hook; });
 }
 
 Player::Statistics Player::statistics() const

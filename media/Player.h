@@ -16,7 +16,8 @@
 // the sound cannot follow) the system clock runs alone. Main thread only; every callback runs on the main
 // thread.
 //
-// Seeks are exact. A seek's completion gets true once the frame at the target is shown, false when a later
+// Seeks are exact. Playback that decoding cannot keep up with sheds frames: the newest decoded one shows, and
+// decoding jumps to the key frame before the clock once the clock has passed one; playback never seeks. A seek's completion gets true once the frame at the target is shown, false when a later
 // seek, a step or another item superseded it. A rate asked for before the item is ready is the rate it
 // starts at.
 class Player {
@@ -83,6 +84,13 @@ public:
         int memoryReleases = 0; // how often a pause gave the frames back
     };
     Statistics statistics() const;
+    // What the decoding thread is asked for: the frame at a time (a seek; decoded from the key frame before it when
+    // not at hand) or the next frame of playback (which, when decoding fell behind the clock, may jump to a key frame
+    // nearer the clock but never seeks to an exact time).
+    enum class DecodeRequest { ExactFrame, NextFrame };
+    using DecodeHook = std::function<void(DecodeRequest)>;
+    // Tests: `hook` runs on the decoding thread before each such request (and may slow it down).
+    void setDecodeHookForTesting(DecodeHook hook);
     // Called when playback reaches the item's end (the player pauses there).
     void setEndHandler(std::function<void()> handler);
     // Called whenever rate() changes, with the new rate.

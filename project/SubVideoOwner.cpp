@@ -7,6 +7,8 @@
 #include "project/SubVideo.h"
 #include "project/SubVideoWindow.h"
 
+#include <QCoreApplication>
+
 SubVideoOwner::~SubVideoOwner() = default;
 
 SubVideoOwner* SubVideoOwner::of(const Playlist& playlist)
@@ -18,6 +20,37 @@ SubVideoOwner* SubVideoOwner::of(const Playlist& playlist)
         host = playlist.playlistDocument()->hostObject();
     return dynamic_cast<SubVideoOwner*>(host);
 }
+
+namespace {
+
+// Sub-videos whose windows closed, released on the next turn of the main loop (the window asking is still closing),
+// or, when the application ends before that turn, as its object begins to go: released with the undelivered events
+// instead, their windows would post events under the lock the application's end holds while it drops them, and hang.
+std::vector<std::shared_ptr<SubVideo>>& closingSubVideos()
+{
+    static std::vector<std::shared_ptr<SubVideo>> closing;
+    return closing;
+}
+
+void releaseAtApplicationEnd();
+
+void releaseClosingSubVideos()
+{
+    qRemovePostRoutine(releaseAtApplicationEnd);
+    auto released = std::move(closingSubVideos());
+    closingSubVideos().clear();
+    released.clear();
+}
+
+void releaseAtApplicationEnd()
+{
+    releaseClosingSubVideos();
+    // What the windows gave up with deleteLater goes now, while the application can still deliver it.
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
 
 SubVideoList::SubVideoList() = default;
 SubVideoList::~SubVideoList() = default;
@@ -37,8 +70,17 @@ void SubVideoList::remove(const SubVideoWindow* window)
         removed.push_back(subVideo);
         return true;
     });
-    if (!removed.empty())
-        runOnMain([removed = std::move(removed)] {});
+    if (removed.empty())
+        return;
+    if (!QCoreApplication::instance())
+        return; // no windows without an application: released here
+    auto& closing = closingSubVideos();
+    const bool first = closing.empty();
+    closing.insert(closing.end(), removed.begin(), removed.end());
+    if (first) {
+        qAddPostRoutine(releaseAtApplicationEnd);
+        runOnMain(releaseClosingSubVideos);
+    }
 }
 
 void SubVideoList::closeAll()

@@ -3,8 +3,10 @@
 #include "platform/Dispatch.h"
 #include "platform/SerialQueue.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include <cmath>
@@ -94,9 +96,14 @@ DisplayLink::~DisplayLink()
         std::lock_guard lock(d->mutex);
         d->callback = nullptr;
     }
-    // Deleted on its own thread, which stops it; the last owner may be a queue's job.
+    // Deleted on its own thread, which stops it; the last owner may be a queue's job. While the application object
+    // goes nothing may be posted (its end drops the undelivered events under a lock a post takes): deleted here.
     if (d->timer) {
-        d->timer->deleteLater();
+        if ((!QCoreApplication::instance() || QCoreApplication::closingDown())
+            && QThread::currentThread() == d->timer->thread())
+            delete d->timer;
+        else
+            d->timer->deleteLater();
         d->timer = nullptr;
     }
 }

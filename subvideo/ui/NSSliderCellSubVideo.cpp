@@ -3,6 +3,7 @@
 #include "services/Appearance.h"
 #include "services/ColorExtensions.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -80,11 +81,61 @@ QRectF NSSliderCellSubVideo::barRect() const
     return { sliderBarInset, (height() - barHeight) * 0.5, std::max(0.0, width() - 2 * sliderBarInset), barHeight };
 }
 
+namespace {
+
+// Where the knob's centre travels.
+QRectF knobTravel(const QRectF& bar)
+{
+    const double inset = std::ceil(NSSliderCellSubVideo::knobWidth * 0.5);
+    return bar.adjusted(inset, 0, -inset, 0);
+}
+
+} // namespace
+
+int NSSliderCellSubVideo::valueAt(double x) const
+{
+    const QRectF travel = knobTravel(barRect());
+    if (maximum() <= minimum() || travel.width() <= 0)
+        return minimum();
+    const double fraction = std::clamp((x - travel.left()) / travel.width(), 0.0, 1.0);
+    return minimum() + int(std::lround(fraction * (maximum() - minimum())));
+}
+
+void NSSliderCellSubVideo::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || maximum() <= minimum()) {
+        QSlider::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    setSliderDown(true);
+    setValue(valueAt(event->position().x()));
+}
+
+void NSSliderCellSubVideo::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!isSliderDown()) {
+        QSlider::mouseMoveEvent(event);
+        return;
+    }
+    event->accept();
+    setValue(valueAt(event->position().x()));
+}
+
+void NSSliderCellSubVideo::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!isSliderDown() || event->button() != Qt::LeftButton) {
+        QSlider::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    setValue(valueAt(event->position().x()));
+    setSliderDown(false);
+}
+
 QRectF NSSliderCellSubVideo::knobRect() const
 {
-    const QRectF bar = barRect();
-    const double inset = std::ceil(knobWidth * 0.5);
-    const QRectF travel = bar.adjusted(inset, 0, -inset, 0);
+    const QRectF travel = knobTravel(barRect());
     const int value = std::clamp(this->value(), minimum(), maximum());
     const double fraction = maximum() > minimum() ? double(value - minimum()) / (maximum() - minimum()) : 0;
     const double centre = travel.left() + travel.width() * fraction;

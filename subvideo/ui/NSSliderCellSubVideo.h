@@ -42,9 +42,15 @@ public:
     QRectF stillFrameRect(const std::pair<double, double>& fraction) const;
     // The 18-point box of a drawing's start or end arrow.
     QRectF markerRect(double fraction, bool start) const;
+    // The value whose knob centre is at `x`, within the range.
+    int valueAt(double x) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A press anywhere on the track puts the knob there (and the position follows), then drags it.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     std::vector<double> m_tickMarks;

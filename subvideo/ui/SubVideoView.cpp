@@ -386,6 +386,8 @@ void SubVideoView::scheduleReadiness()
         if (!self || self->m_tornDown)
             return;
         self->hideLoading();
+        if (std::exchange(self->m_thumbnailsAwaitFirstPicture, false))
+            self->setupNavigatorThumbnails();
         if (self->m_isResizing || !Preferences::getBool(P::Playback::Sub::subVideoAutoPlay, true))
             return;
         self->m_subVideoPlayer->play();
@@ -759,6 +761,9 @@ void SubVideoView::seek(double seconds, std::function<void(bool finished)> compl
     m_player->seek(seekTarget(seconds), [self, generation, completion = std::move(completion)](bool finished) {
         if (self && self->m_playerGeneration == generation && self->m_seeksInFlight > 0)
             --self->m_seeksInFlight;
+        // Paused, the frame sought goes on screen now, not at the display link's next start.
+        if (finished && self && !self->m_tornDown && self->m_player && self->m_player->rate() == 0)
+            self->refreshCustomVideoLayer();
         if (completion)
             completion(finished);
         // A layout asked for while seeking follows the last seek.

@@ -362,6 +362,8 @@ private:
     bool m_playerReadyToPlay = false;
     bool m_playerLayersReadyToPlay = false;
     int m_readinessScheduled = 0;
+    // The navigator's pictures wait for the window's first picture: they would compete with it for the cores.
+    bool m_thumbnailsAwaitFirstPicture = false;
     std::optional<int> m_periodicTimeObserver;
     std::optional<double> m_lastRate;
     bool m_isResizing = false;

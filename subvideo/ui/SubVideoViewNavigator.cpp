@@ -30,8 +30,9 @@ void SubVideoView::setupNavigatorThumbnails()
         return;
     if (m_thumbnails->isEmpty() && !m_thumbnails->isRunning() && !m_highlights.empty()) {
         auto item = m_player ? m_player->currentItem() : nullptr;
+        m_thumbnailsAwaitFirstPicture = !(m_playerReadyToPlay && m_playerLayersReadyToPlay);
         // The rows ask again until their pictures are in.
-        if (item)
+        if (item && !m_thumbnailsAwaitFirstPicture)
             m_thumbnails->start(*item, SubVideoThumbnails::requestsFor(m_highlights));
     }
     if (!m_navigator)

@@ -86,11 +86,14 @@ struct SubVideoNavigator : SubVideoWindows {
         if (document->subVideos().size() != 1)
             return nullptr;
         SubVideoView* view = windowOf(*document->subVideos().front())->subVideoView();
+        // The navigator's pictures wait for the window's first picture.
+        picturesWaitedForFirstFrame = !view->thumbnails().isRunning() && view->thumbnails().isEmpty();
         if (!waitUntil([&] { return view->playerReadyToPlay() && view->playerLayersReadyToPlay(); }, 20000))
             return nullptr;
         return view;
     }
     SubVideoWindowController* window() const { return windowOf(*document->subVideos().front()); }
+    bool picturesWaitedForFirstFrame = false;
     static double now(SubVideoView* view) { return view->player()->currentTime().seconds(); }
     static bool near(double a, double b) { return std::abs(a - b) < 0.05; }
 };
@@ -102,6 +105,7 @@ TEST_F(SubVideoNavigator, RowsShowEachEntrysMiddleFrameAndChoosingOneMovesThere)
     SubVideoNavigatorViewController* navigator = window()->navigatorViewController();
     ASSERT_TRUE(navigator->isVisible());
     ASSERT_EQ(navigator->tableView()->count(), 3);
+    EXPECT_TRUE(picturesWaitedForFirstFrame);
     ASSERT_TRUE(waitUntil([&] { return view->thumbnails().count() == 3; }, 30000));
     const auto& entries = view->highlights();
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -147,7 +151,7 @@ TEST_F(SubVideoNavigator, TwoHundredPicturesAreMadeOffTheMainThread)
     document->playSelectedHighlights(false);
     ASSERT_EQ(document->subVideos().size(), 1u);
     SubVideoView* view = window()->subVideoView();
-    ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay() && view->playerLayersReadyToPlay(); }, 20000));
     ASSERT_EQ(view->highlights().size(), 200u);
     // Showing the navigator returns before a single picture is there: they are rendered elsewhere.
     window()->toggleNavigator();

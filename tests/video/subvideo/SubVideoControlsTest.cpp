@@ -10,6 +10,8 @@
 #include "widgets/RangeSlider.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -176,6 +178,25 @@ TEST(SubVideoControls, PositionSliderGeometryAndTickLimit)
     EXPECT_EQ(slider.stillFrameRect({ 0.25, 0.5 }), QRectF(101, 9.5, 99, 3));
     EXPECT_EQ(slider.markerRect(0.5, true), QRectF(192, -7, 18, 18));
     EXPECT_EQ(slider.markerRect(0.5, false), QRectF(192, 9, 18, 18));
+
+    // A press on the track puts the knob there, not a page step further; a drag follows the pointer to its release.
+    const auto send = [&](QEvent::Type type, double x, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(x, 11), slider.mapToGlobal(QPointF(x, 11)), Qt::LeftButton, buttons, {});
+        QCoreApplication::sendEvent(&slider, &event);
+    };
+    slider.setValue(0);
+    QSignalSpy moved(&slider, &QSlider::valueChanged);
+    send(QEvent::MouseButtonPress, 298, Qt::LeftButton);
+    EXPECT_EQ(slider.value(), 7500);
+    EXPECT_TRUE(slider.isSliderDown());
+    send(QEvent::MouseMove, 102, Qt::LeftButton);
+    EXPECT_EQ(slider.value(), 2500);
+    send(QEvent::MouseButtonRelease, 4, Qt::NoButton);
+    EXPECT_EQ(slider.value(), 0);
+    EXPECT_FALSE(slider.isSliderDown());
+    EXPECT_EQ(moved.size(), 3);
+    EXPECT_EQ(slider.valueAt(-50), 0);
+    EXPECT_EQ(slider.valueAt(1000), 10000);
 
     // 300 ticks are drawn, 301 none.
     const QColor text = slider.palette().color(QPalette::WindowText);
