@@ -62,7 +62,7 @@ private:
     void edited()
     {
         m_revision = TimelineRevision::next();
-        TimelineRevision::noteEventEdited(m_revision);
+        TimelineRevision::noteEventEdited(this, m_revision);
     }
 
     QString m_name;

@@ -7,6 +7,8 @@
 #include "timeline/Timeline.h"
 #include "timeline/TimelineRevision.h"
 
+#include <algorithm>
+
 namespace {
 
 // Still frames and drawings are objects edited in place (the drawing tool, re-timing) and shared with duplicates
@@ -49,33 +51,40 @@ bool TimelineSnapshotCache::unchangedSince(const Highlight& highlight, bool even
     return true;
 }
 
-TimelineSnapshotCache::RowCopy TimelineSnapshotCache::copyRow(
-    const Row& row, const RowCopy* previous, bool rowUnchanged, bool eventsEdited)
+TimelineSnapshotCache::RowCopy TimelineSnapshotCache::copyRow(const Row& row, const RowCopy* previous,
+    bool rowUnchanged, bool eventsEdited, const std::vector<const void*>& editedEvents)
 {
     const Row::HighlightList& list = row.highlights();
     const std::size_t count = list.size();
     const std::weak_ptr<const Row> self = row.weak_from_this();
 
-    // A run is found again by its first highlight.
+    // A run is found again by its first highlight; a run holding an event edited in place is not offered.
+    const auto holdsEditedEvent = [&](const RunKeys& keys) {
+        return std::any_of(editedEvents.begin(), editedEvents.end(),
+            [&](const void* event) { return std::binary_search(keys.events.begin(), keys.events.end(), event); });
+    };
     std::unordered_map<const Highlight*, std::size_t> runStarts;
     if (previous) {
         runStarts.reserve(previous->runs.size());
         for (std::size_t index = 0; index < previous->runs.size(); ++index) {
             const Run& run = previous->runs[index];
-            if (run.reusable && !run.keys.empty())
-                runStarts.emplace(run.keys.front(), index);
+            if (run.reusable && run.size() > 0 && !holdsEditedEvent(*run.keys))
+                runStarts.emplace(run.keys->highlights.front(), index);
         }
     }
     const auto sharable = [&](const Run& run, std::size_t at) {
-        if (run.keys.size() > count - at)
+        const auto& keys = run.keys->highlights;
+        if (keys.size() > count - at)
             return false;
-        for (std::size_t offset = 0; offset < run.keys.size(); ++offset) {
-            if (list[at + offset].get() != run.keys[offset])
+        for (std::size_t offset = 0; offset < keys.size(); ++offset) {
+            if (list[at + offset].get() != keys[offset])
                 return false;
         }
         if (rowUnchanged)
             return true;
-        for (std::size_t offset = 0; offset < run.keys.size(); ++offset) {
+        if (eventsEdited)
+            m_statistics.highlightsExamined += keys.size();
+        for (std::size_t offset = 0; offset < keys.size(); ++offset) {
             if (!unchangedSince(*list[at + offset], eventsEdited))
                 return false;
         }
@@ -84,13 +93,17 @@ TimelineSnapshotCache::RowCopy TimelineSnapshotCache::copyRow(
 
     RowCopy result;
     Run fresh;
+    auto freshKeys = std::make_shared<RunKeys>();
     auto freshCopy = std::make_shared<TimelineJsonSnapshot::HighlightRun>();
     const auto flush = [&] {
-        if (fresh.keys.empty())
+        if (freshKeys->highlights.empty())
             return;
+        std::sort(freshKeys->events.begin(), freshKeys->events.end());
+        fresh.keys = std::move(freshKeys);
         fresh.copy = std::move(freshCopy);
         result.runs.push_back(std::move(fresh));
         fresh = Run();
+        freshKeys = std::make_shared<RunKeys>();
         freshCopy = std::make_shared<TimelineJsonSnapshot::HighlightRun>();
     };
 
@@ -102,7 +115,7 @@ TimelineSnapshotCache::RowCopy TimelineSnapshotCache::copyRow(
             if (start != runStarts.end() && sharable(previous->runs[start->second], index)) {
                 flush();
                 result.runs.push_back(previous->runs[start->second]);
-                index += result.runs.back().keys.size();
+                index += result.runs.back().size();
                 ++m_statistics.runsShared;
                 continue;
             }
@@ -113,14 +126,21 @@ TimelineSnapshotCache::RowCopy TimelineSnapshotCache::copyRow(
         const bool reusable = highlight.namesRow(self) && !holdsAnnotationObjects(highlight);
         if (!reusable)
             flush();
-        if (freshCopy->empty())
-            freshCopy->reserve(reusable ? std::min(runLength, count - index) : 1);
+        if (freshCopy->empty()) {
+            const std::size_t length = reusable ? std::min(runLength, count - index) : 1;
+            freshCopy->reserve(length);
+            freshKeys->highlights.reserve(length);
+        }
         freshCopy->push_back(TimelineJsonFile::snapshotHighlight(highlight, false));
-        fresh.keys.push_back(at);
+        freshKeys->highlights.push_back(at);
+        if (reusable) {
+            for (const auto& event : highlight.events())
+                freshKeys->events.push_back(event.get());
+        }
         fresh.reusable = reusable;
         ++m_statistics.highlightsCopied;
         ++index;
-        if (!reusable || fresh.keys.size() == runLength)
+        if (!reusable || freshKeys->highlights.size() == runLength)
             flush();
     }
     flush();
@@ -133,7 +153,13 @@ TimelineJsonSnapshot TimelineSnapshotCache::take(Timeline& timeline)
     const std::uint64_t now = TimelineRevision::current();
     TimelineRevision::noteSnapshot(now);
     const bool sharing = m_taken;
-    const bool eventsEdited = TimelineRevision::lastEventEdit() > m_takenAt;
+    // The events edited in place since the last take; when too many were to be kept, every event is looked at.
+    auto editedEvents = TimelineRevision::eventsEditedAfter(m_takenAt);
+    const bool eventsEdited = !editedEvents;
+    if (!editedEvents)
+        editedEvents.emplace();
+    std::sort(editedEvents->begin(), editedEvents->end());
+    editedEvents->erase(std::unique(editedEvents->begin(), editedEvents->end()), editedEvents->end());
     m_statistics = {};
 
     TimelineJsonSnapshot result;
@@ -152,7 +178,7 @@ TimelineJsonSnapshot TimelineSnapshotCache::take(Timeline& timeline)
         row->readWriteLock().read([&] {
             const std::size_t copiedBefore = m_statistics.highlightsCopied;
             const bool rowUnchanged = previous && !eventsEdited && row->revision() <= m_takenAt;
-            copy = copyRow(*row, previous, rowUnchanged, eventsEdited);
+            copy = copyRow(*row, previous, rowUnchanged, eventsEdited, *editedEvents);
             if (previous && m_statistics.highlightsCopied == copiedBefore)
                 ++m_statistics.rowsShared;
         });

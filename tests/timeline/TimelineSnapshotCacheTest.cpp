@@ -9,6 +9,7 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
+#include "timeline/TimelineRevision.h"
 #include "video/AngleLayouts.h"
 
 #include <QJsonArray>
@@ -213,9 +214,41 @@ TEST(TimelineSnapshotCache, OnlyTheRunsAroundAnEditAreCopiedAgain)
     EXPECT_LE(cache.lastStatistics().highlightsCopied, 2 + TimelineSnapshotCache::runLength);
     EXPECT_GE(cache.lastStatistics().runsShared, 5u);
 
-    // An event edited in place has every event looked at, and still only its highlight's run copied.
-    model.attack->highlights()[5]->events().front()->setName(QStringLiteral("Renamed"));
+    // An event edited in place is found in the runs holding it: no other event is looked at, and only the runs of
+    // its highlight and of the copy sharing it in the other row are copied again.
+    model.source->events().front()->setName(QStringLiteral("Renamed"));
+    const TimelineJsonSnapshot renamed = cache.take(*model.timeline);
+    EXPECT_EQ(cache.lastStatistics().highlightsExamined, 0u);
+    EXPECT_LE(cache.lastStatistics().highlightsCopied, 2 + 2 * TimelineSnapshotCache::runLength);
+    EXPECT_GE(cache.lastStatistics().highlightsCopied, 3u) << "the renamed event's two highlights";
+    EXPECT_EQ(content(renamed), wholeContent(*model.timeline));
     cache.take(*model.timeline);
-    EXPECT_LE(cache.lastStatistics().highlightsCopied, 2 + TimelineSnapshotCache::runLength);
-    EXPECT_EQ(content(cache.take(*model.timeline)), wholeContent(*model.timeline));
+    EXPECT_EQ(cache.lastStatistics().highlightsCopied, 2u) << "the edit was news to the previous take only";
+}
+
+// More events edited in place than the revision log keeps: every event is looked at once, and the snapshot is
+// still the whole one.
+TEST(TimelineSnapshotCache, EditsBeyondTheLogHaveEveryEventLookedAt)
+{
+    SnapshotModel model;
+    TimelineSnapshotCache cache;
+    cache.take(*model.timeline);
+    const auto& list = model.attack->highlights();
+    for (std::size_t index = 0; index <= TimelineRevision::editLogLength; ++index)
+        list[index % 40]->events().front()->setName(QStringLiteral("Renamed %1").arg(index));
+    list[700]->events().front()->setName(QStringLiteral("Last"));
+    const TimelineJsonSnapshot snapshot = cache.take(*model.timeline);
+    EXPECT_GT(cache.lastStatistics().highlightsExamined, 0u);
+    EXPECT_EQ(content(snapshot), wholeContent(*model.timeline));
+
+    // The next edit is found through the log again, by this cache and by another one that took before it: the
+    // log is read, never used up.
+    TimelineSnapshotCache other;
+    other.take(*model.timeline);
+    list[3]->events().front()->setName(QStringLiteral("After"));
+    for (TimelineSnapshotCache* each : { &cache, &other }) {
+        EXPECT_EQ(content(each->take(*model.timeline)), wholeContent(*model.timeline));
+        EXPECT_EQ(each->lastStatistics().highlightsExamined, 0u);
+        EXPECT_LE(each->lastStatistics().highlightsCopied, 2 + TimelineSnapshotCache::runLength);
+    }
 }
