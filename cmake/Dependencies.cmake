@@ -71,10 +71,10 @@ target_link_libraries(quorlane_deps INTERFACE Boost::headers)
 # Only the modules detection uses, for the detection layer alone. OpenCV's imported targets bring their
 # every dependency along (tracking alone names highgui, which loads Qt 5), and sanitizer builds link
 # without --as-needed, so the modules' own files are linked instead of the targets.
-set(opencv_modules core imgproc video tracking dnn)
+set(opencv_modules core imgproc video tracking dnn saliency)
 find_package(OpenCV 4 QUIET COMPONENTS ${opencv_modules})
 if(NOT OpenCV_FOUND)
-  quorlane_missing("OpenCV 4 with contrib (core imgproc video tracking dnn)" "libopencv-dev libopencv-contrib-dev")
+  quorlane_missing("OpenCV 4 with contrib (core imgproc video tracking dnn saliency)" "libopencv-dev libopencv-contrib-dev")
 endif()
 add_library(quorlane_opencv INTERFACE)
 target_include_directories(quorlane_opencv SYSTEM INTERFACE ${OpenCV_INCLUDE_DIRS})

@@ -2,9 +2,11 @@
 
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/DrawingObjectArea.h"
+#include "drawing/DrawingObjectCalloutPlayer.h"
 #include "drawing/DrawingObjectDictionary.h"
 #include "drawing/DrawingObjectFreehand.h"
 #include "drawing/DrawingObjectLine.h"
+#include "drawing/DrawingObjectMovePlayer.h"
 #include "drawing/DrawingObjectOval.h"
 #include "drawing/DrawingObjectPointer.h"
 #include "drawing/DrawingObjectQuadrant.h"
@@ -593,6 +595,12 @@ std::shared_ptr<DrawingObject> DrawingObject::make(const QVariantMap& dictionary
         break;
     case DrawingObjectType::zoom:
         object = DrawingObjectZoom::fromDictionary(dictionary, common);
+        break;
+    case DrawingObjectType::movePlayer:
+        object = DrawingObjectMovePlayer::fromDictionary(dictionary, common);
+        break;
+    case DrawingObjectType::calloutPlayer:
+        object = DrawingObjectCalloutPlayer::fromDictionary(dictionary, common);
         break;
     default: {
         // Kinds not built yet are kept as they were stored.

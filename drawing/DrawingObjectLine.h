@@ -68,6 +68,7 @@ public:
 
 protected:
     DrawingObjectLine();
+    void setStoredControlPoint(std::optional<QPointF> point) { m_controlPoint = point; }
 
 private:
     QRectF pointsRect() const;

@@ -3,6 +3,7 @@
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/DrawingEnumeration.h"
 #include "drawing/DrawingObject.h"
+#include "drawing/DrawingObjectProcessPlayer.h"
 #include "drawing/DrawingObjectSpotlight.h"
 #include "drawing/DrawingObjectSpotlightConnector.h"
 #include "drawing/DrawingObjectZoom.h"
@@ -10,6 +11,7 @@
 #include "drawing/DrawingToolDelegate.h"
 #include "drawing/DrawingToolHighlight.h"
 #include "drawing/ImageMat.h"
+#include "drawing/MovePlayerFilter.h"
 #include "drawing/ZoomFilter.h"
 #include "platform/Layer.h"
 #include "platform/ShapeLayer.h"
@@ -666,22 +668,60 @@ std::vector<std::shared_ptr<DrawingObjectZoom>> DrawingTool::visibleZooms()
     return zooms;
 }
 
+std::vector<std::shared_ptr<DrawingObject>> DrawingTool::visibleProcessPlayers()
+{
+    std::vector<std::shared_ptr<DrawingObject>> players;
+    const auto drawing = animatedDrawing();
+    if (!drawing)
+        return players;
+    for (const auto& animated : drawing->objects) {
+        if (animated->objects.empty())
+            continue;
+        const auto kind = animated->objects.front()->type();
+        if (kind != DrawingObjectType::movePlayer && kind != DrawingObjectType::calloutPlayer)
+            continue;
+        if (!(animated->start <= currentTime && currentTime <= animated->end))
+            continue;
+        auto shown = animated->displayObject(currentTime);
+        if (dynamic_cast<const DrawingObjectProcessPlayerProtocol*>(shown.get()))
+            players.push_back(std::move(shown));
+    }
+    return players;
+}
+
+QImage DrawingTool::renderProcessPlayers(const QImage& frame)
+{
+    if (frame.isNull())
+        return frame;
+    const auto players = visibleProcessPlayers();
+    if (players.empty())
+        return frame;
+    QImage result = frame.copy();
+    for (const auto& player : players) {
+        const auto& process = dynamic_cast<const DrawingObjectProcessPlayerProtocol&>(*player);
+        MovePlayerFilter::make(process, std::nullopt, QColor())->render(result);
+    }
+    return result;
+}
+
 DrawingTool::FrameEffects DrawingTool::updateBackgroundFilters(const QImage& frame, bool live)
 {
     const auto zooms = visibleZooms();
+    // The players are moved and lit first, so that the lenses show them where they were put.
+    const QImage players = renderProcessPlayers(frame);
     if (zooms.empty() || frame.isNull()) {
         if (live) {
             m_layerAbove->setEffects(0, 0);
             m_layerUnder->setEffects(0, 0);
         }
-        return { frame, 0, 0 };
+        return { players, 0, 0 };
     }
     // The first lens decides for all: they share one blur and darkening.
     const auto& first = zooms.front();
     const double radius = first->blur() > 0 ? first->blur() * 100 : 0;
     const double exposure = first->darken() > 0 ? -first->darken() : 0;
     // Opaque 32-bit frames are read as they are; the result has their format.
-    QImage source = frame;
+    QImage source = players;
     imageWithMatPixels(source);
     QImage result(source.size(), source.format());
     cv::Mat pixels = imageMat(result);

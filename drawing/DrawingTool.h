@@ -133,6 +133,10 @@ public:
         double exposure = 0;
     };
     FrameEffects updateBackgroundFilters(const QImage& frame, bool live);
+    // The call-outs and move-player arrows shown at the current time (their states then).
+    std::vector<std::shared_ptr<DrawingObject>> visibleProcessPlayers();
+    // The frame with those players lit and moved; the frame itself when none is shown.
+    QImage renderProcessPlayers(const QImage& frame);
     // The zooms shown at the current time (their states then), in the animated drawing's order.
     std::vector<std::shared_ptr<DrawingObjectZoom>> visibleZooms();
 

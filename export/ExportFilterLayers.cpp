@@ -3,8 +3,10 @@
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
 #include "drawing/DrawingEnumeration.h"
+#include "drawing/DrawingObjectProcessPlayer.h"
 #include "drawing/DrawingObjectZoom.h"
 #include "drawing/DrawingToolBackgroundFilter.h"
+#include "drawing/MovePlayerFilter.h"
 #include "drawing/ZoomFilter.h"
 #include "export/ExportDrawingLayers.h"
 #include "platform/KeyframeAnimation.h"
@@ -222,5 +224,61 @@ void ExportFilterLayers::addZoomLayers(const SubVideoHighlight& entry)
             }
         }
         m_tree.parent->addSublayer(layer);
+    }
+}
+
+void ExportFilterLayers::addPlayerLayers(const SubVideoHighlight& entry)
+{
+    if (!entry.hasDrawings() || !m_tree.parent)
+        return;
+    const auto drawing = entry.animatedDrawing();
+    if (!drawing)
+        return;
+    const QRectF canvas = ExportDrawingLayers::canvasRect(entry, m_tree.size);
+    const QSizeF size = m_tree.size;
+    // Over the picture and under the drawings, so that the arrows are not cut out with the players.
+    const Layer* below = m_tree.secondVideoLayer ? m_tree.secondVideoLayer.get() : m_tree.videoLayer.get();
+    for (const auto& object : drawing->objects) {
+        for (std::size_t index = 0; index < object->objects.size(); ++index) {
+            const auto& keyframe = object->objects[index];
+            const auto* player = dynamic_cast<const DrawingObjectProcessPlayerProtocol*>(keyframe.get());
+            if (!player)
+                continue;
+            auto layer = Layer::make();
+            layer->beginTime = LayerAnimation::beginOrAtZero(entry.start() + keyframe->start);
+            layer->duration = keyframe->end - keyframe->start;
+            layer->setFrame(QRectF(QPointF(0, 0), size));
+            auto filter = MovePlayerFilter::make(*player, size, QColor());
+            filter->inputOriginalRect = inTree(keyframe->rect(), canvas, size);
+            if (filter->inputMoveToRect)
+                filter->inputMoveToRect = inTree(*filter->inputMoveToRect, canvas, size);
+            layer->backgroundFilters = { filter };
+
+            // Towards the next keyframe of the same kind, as the drawing blends them.
+            const auto* next = index + 1 < object->objects.size()
+                ? dynamic_cast<const DrawingObjectProcessPlayerProtocol*>(object->objects[index + 1].get())
+                : nullptr;
+            if (next && next->processedObject().type() == keyframe->type() && layer->duration > 0) {
+                const QString prefix = QStringLiteral("backgroundFilters.") + filter->name + QLatin1Char('.');
+                const double begin = LayerAnimation::beginTimeAtZero;
+                const auto add = [&](const char* input, const QVariant& a, const QVariant& b) {
+                    if (a != b)
+                        layer->addAnimation(pairAnimation(prefix + QLatin1String(input), a, b, begin, layer->duration),
+                            QLatin1String(input));
+                };
+                const DrawingObject& to = next->processedObject();
+                add("inputOriginalRect", *filter->inputOriginalRect, inTree(to.rect(), canvas, size));
+                if (filter->inputMoveToRect && next->moveToRect())
+                    add("inputMoveToRect", *filter->inputMoveToRect, inTree(*next->moveToRect(), canvas, size));
+                add("inputScale", player->scale(), next->scale());
+                add("inputIntensity", player->intensity(), next->intensity());
+                if (filter->inputGlowIntensity)
+                    add("inputGlowIntensity", player->glowIntensity(), next->glowIntensity());
+            }
+            if (below && below->superlayer() == m_tree.parent.get())
+                m_tree.parent->insertSublayerAbove(layer, below);
+            else
+                m_tree.parent->addSublayer(layer);
+        }
     }
 }

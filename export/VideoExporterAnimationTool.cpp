@@ -227,6 +227,7 @@ std::shared_ptr<VideoCompositionCoreAnimationTool> VideoExporter::createAnimatio
         for (std::size_t index = 0; index < m_highlights.size(); ++index) {
             keyed[index] = drawings.addEntry(*m_highlights[index]);
             filterLayers.addZoomLayers(*m_highlights[index]);
+            filterLayers.addPlayerLayers(*m_highlights[index]);
         }
         for (const QString& name : drawings.damagedHighlights())
             logInternal(className(),

@@ -90,6 +90,8 @@ bool toolIsBuilt(DrawingObjectType type)
     case DrawingObjectType::spotlightConnector:
     case DrawingObjectType::text:
     case DrawingObjectType::zoom:
+    case DrawingObjectType::movePlayer:
+    case DrawingObjectType::calloutPlayer:
         return true;
     default:
         return false;

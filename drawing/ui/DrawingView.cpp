@@ -5,6 +5,7 @@
 #include "drawing/DrawingObjectArea.h"
 #include "drawing/DrawingObjectFreehand.h"
 #include "drawing/DrawingObjectLine.h"
+#include "drawing/DrawingObjectMovePlayer.h"
 #include "drawing/DrawingObjectShape.h"
 #include "drawing/DrawingObjectShapeFillStrokeOvalRect.h"
 #include "drawing/DrawingObjectSpotlight.h"
@@ -523,6 +524,9 @@ void DrawingView::mouseDragged(QMouseEvent* event)
             freehand->addPoint(p);
         } else if (line) {
             setLinePoint(&DrawingObjectLine::endPoint);
+        } else if (m_boundingBox && m_boundingBox->anchor == BoundingBoxAnchor::movePlayer) {
+            if (auto* player = dynamic_cast<DrawingObjectMovePlayer*>(e.get()))
+                player->moveMovePoint(p);
         } else if (m_boundingBox) {
             resizeByHandle(*e, m_boundingBox->anchor, dx, dy);
         }
@@ -569,7 +573,9 @@ void DrawingView::mouseDragged(QMouseEvent* event)
                 break;
             }
             case BoundingBoxAnchor::movePlayer:
-                break; // the move-player arrow comes with its kind
+                if (auto* player = dynamic_cast<DrawingObjectMovePlayer*>(e.get()))
+                    player->moveMovePoint(p);
+                break;
             }
         }
     }
@@ -601,6 +607,13 @@ void DrawingView::mouseUp(QMouseEvent* event)
         applyAutoOrder(*area, area->drawingBounds());
         finishGesture();
         return;
+    }
+    if (const auto player = std::dynamic_pointer_cast<DrawingObjectMovePlayer>(m_tmpDrawingObject);
+        player && !player->hasMovePoint()) {
+        // A click without a drag puts the ghost at the box's lower right corner.
+        const QRectF bounds = player->rectBounds().normalized();
+        player->moveMovePoint(QPointF(bounds.right(), bounds.top()));
+        frameRerender();
     }
     bool skipToReleaseOrder = false;
     if (m_tmpDrawingObject && m_tmpDrawingObject->createsWithDefaultSize()) {

@@ -112,10 +112,18 @@ public:
     // drawing, the overlay hidden).
     void finishOpenArea();
 
+    // --- drawings placed on players (DrawingViewPlayers.cpp)
+    // The box (canvas fractions) of the player under the click (tool points): the salient non-field object near
+    // it in the current frame, or a player-sized box standing on the click when none is found.
+    QRectF detectPlayerRect(const QPointF& point);
+    // A call-out or move-player arrow around the player's box, selected; the drag that follows moves the ghost.
+    void createCalloutPlayer(const QRectF& player);
+    void createMovePlayer(const QRectF& player);
+
     // --- spotlights, their connectors and texts (DrawingViewSpotlights.cpp)
-    // A spotlight under the player standing at the click (tool points), with the tool's defaults; with the
-    // connector tool it is joined to the spotlight picked before.
-    void createSpotlight(const QPointF& point);
+    // A spotlight under the player's box (canvas fractions), with the tool's defaults; with the connector tool it
+    // is joined to the spotlight picked before.
+    void createSpotlight(const QRectF& player);
     // The first call picks the start; a second, different spotlight gets a connector from it and becomes the next
     // start. The same spotlight twice only warns.
     void connectSpotlight(const std::shared_ptr<DrawingObjectSpotlight>& spotlight);
@@ -149,6 +157,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    template <class Kind> std::shared_ptr<Kind> placeAroundPlayer(const QRectF& player);
+    void finishPlayerObject(const std::shared_ptr<DrawingObject>& object);
     void mouseDown(QMouseEvent* event, int clickCount);
     void mouseDragged(QMouseEvent* event);
     void mouseUp(QMouseEvent* event);

@@ -118,7 +118,13 @@ void DrawingView::createObject(const QPointF& p)
     case DrawingObjectType::spotlight:
     case DrawingObjectType::spotlightConnector:
         // With the connector tool a spotlight made on empty ground is joined at once.
-        createSpotlight(p);
+        createSpotlight(detectPlayerRect(p));
+        return;
+    case DrawingObjectType::movePlayer:
+        createMovePlayer(detectPlayerRect(p));
+        return;
+    case DrawingObjectType::calloutPlayer:
+        createCalloutPlayer(detectPlayerRect(p));
         return;
     case DrawingObjectType::text: {
         const auto text = framedAtClick<DrawingObjectText>(m_drawingTool, atClick);

@@ -26,6 +26,9 @@ public:
     virtual void pausePlayback() = 0;
     // Whether the current frame shows field over `rect` (canvas fractions, y up); false without a frame.
     virtual bool averageColor(bool acceptBlack, const QRectF& rect) = 0;
+    // The picture at the player's time, and its field mask (field transparent) when the angle has field colours.
+    virtual std::optional<QImage> currentFrame() { return std::nullopt; }
+    virtual std::optional<QImage> fieldMask(const QImage& frame) { (void)frame; return std::nullopt; }
     // Renders the frame at the player's time again, with the drawings painted into the picture, shown at once.
     virtual void renderCurrentFrame() = 0;
     virtual void refreshCustomVideoLayer() = 0;

@@ -20,10 +20,6 @@
 
 namespace {
 
-// A player's box in canvas fractions, standing on the click, until players are found in the picture.
-constexpr double playerWidth = 0.025;
-constexpr double playerHeight = 0.05;
-
 bool storedFlagDefault()
 {
     const QVariant stored = Preferences::get(
@@ -40,12 +36,11 @@ QColor spotlightColorAtAlpha(const DrawingObject& object)
 
 } // namespace
 
-void DrawingView::createSpotlight(const QPointF& p)
+void DrawingView::createSpotlight(const QRectF& found)
 {
     const double width = m_drawingTool->canvasWidth();
     const double height = m_drawingTool->canvasHeight();
-    const double x = std::clamp(p.x() / width - playerWidth / 2, 0.0, 1 - playerWidth);
-    const QRectF player(x * width, p.y(), playerWidth * width, playerHeight * height);
+    const QRectF player(found.x() * width, found.y() * height, found.width() * width, found.height() * height);
     // 2.4 player widths wide, centred on the player, its lower edge a third of a width below the player's feet.
     const double w = player.width();
     const QRectF box(player.center().x() - 1.2 * w, player.top() - w / 3, 2.4 * w, w / 1.3);

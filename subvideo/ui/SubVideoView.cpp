@@ -118,6 +118,11 @@ public:
     {
         return m_view && m_view->regionShowsField(rect, acceptBlack);
     }
+    std::optional<QImage> currentFrame() override { return m_view ? m_view->frameForCurrentTime() : std::nullopt; }
+    std::optional<QImage> fieldMask(const QImage& frame) override
+    {
+        return m_view ? m_view->fieldMask(frame, true) : std::nullopt;
+    }
     void renderCurrentFrame() override
     {
         if (m_view && m_view->m_player)

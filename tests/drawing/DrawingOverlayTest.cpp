@@ -390,12 +390,12 @@ TEST_F(DrawingOverlayTest, toolButtonsAreExclusiveAndPressingTheActiveOneReturns
     EXPECT_EQ(toolbar->selectedType(), DrawingObjectType::none);
     EXPECT_TRUE(toolbar->buttonForType(DrawingObjectType::none)->isChecked());
     EXPECT_FALSE(toolbar->buttonForType(DrawingObjectType::line)->isChecked());
-    // The kinds not drawn yet cannot be chosen.
+    // Every kind can be chosen.
     int enabled = 0;
     for (QToolButton* button : toolbar->toolButtons())
         enabled += button->isEnabled();
     EXPECT_EQ(toolbar->toolButtons().size(), 14u);
-    EXPECT_EQ(enabled, 12);
+    EXPECT_EQ(enabled, 14);
     EXPECT_TRUE(toolbar->stillFrameButton()->isEnabled());
 }
 

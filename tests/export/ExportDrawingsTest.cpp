@@ -1,6 +1,7 @@
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/AnimatedDrawingObject.h"
 #include "drawing/DrawingObjectLine.h"
+#include "drawing/DrawingObjectMovePlayer.h"
 #include "drawing/DrawingObjectSpotlight.h"
 #include "drawing/DrawingObjectSpotlightConnector.h"
 #include "drawing/DrawingObjectStored.h"
@@ -168,6 +169,22 @@ struct ExportDrawingsTest : PackageFixture {
         return made;
     }
 
+    // Writes the export to `path` with the "HD 720" preset and waits for its end.
+    static void write(Export& made, const QString& path)
+    {
+        std::optional<VideoExporter::ErrorPointer> end;
+        made.exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
+            if (error || progress == 1.0f)
+                end = error;
+        };
+        made.exporter->exportTo(path, false, QStringLiteral("HD 720"));
+        const bool ended = waitUntil([&] { return end.has_value(); }, 120000);
+        // The handler's state ends here.
+        made.exporter->progressHandler = nullptr;
+        ASSERT_TRUE(ended);
+        ASSERT_EQ(*end, nullptr) << (*end)->localizedDescription().toStdString();
+    }
+
     // The picture the export writes at `time`: the tree drawn over the pitch with its player.
     static QImage frameAt(VideoCompositionCoreAnimationTool* tool, double time)
     {
@@ -271,7 +288,8 @@ TEST_F(ExportDrawingsTest, WithoutTheDrawingsOptionOrWithDamagedDrawingsThePictu
     Preferences::set(PreferenceIdentifier::Export::exportWithDrawings, true);
     const auto plain = exportOf(highlightWith({}), true);
     auto broken = arrowAt(0.5);
-    // A kind this build keeps as stored but cannot draw: left out alone, the arrow beside it still shows.
+    // A call-out stored without its values beside the arrow: read back as a call-out, it leaves the arrow shown
+    // and nothing is left out.
     DrawingObjectCommonValues common;
     common.rect = QRectF(0.1, 0.1, 0.2, 0.2);
     auto zoom = DrawingObjectStored::make(DrawingObjectType::calloutPlayer,
@@ -305,7 +323,7 @@ TEST_F(ExportDrawingsTest, WithoutTheDrawingsOptionOrWithDamagedDrawingsThePictu
     EXPECT_TRUE(isReddish(frameAt(withZoom.tool.get(), 1.0).pixelColor(200, int(rowOf(0.5)))));
     EXPECT_EQ(logged.filter(QStringLiteral("Counter\" could not be read back")).size(), 1)
         << logged.join('\n').toStdString();
-    EXPECT_EQ(logged.filter(QStringLiteral("cannot export are left out: callout player")).size(), 1);
+    EXPECT_TRUE(logged.filter(QStringLiteral("cannot export are left out")).isEmpty());
     EXPECT_EQ(damaged->animatedDrawingInCurrentAngle()->objects, damagedBefore);
     EXPECT_TRUE(std::isnan(broken->start));
 }
@@ -447,15 +465,7 @@ TEST_F(ExportDrawingsTest, AZoomLensEnlargesTheCheckerboardAndDarkensAroundItInT
     ASSERT_NE(made.tool, nullptr);
 
     const QString path = root.filePath(QStringLiteral("zoom.mp4"));
-    std::optional<VideoExporter::ErrorPointer> end;
-    made.exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
-        if (error || progress == 1.0f)
-            end = error;
-    };
-    made.exporter->exportTo(path, false, QStringLiteral("HD 720"));
-    ASSERT_TRUE(waitUntil([&] { return end.has_value(); }, 120000));
-    ASSERT_EQ(*end, nullptr) << (*end)->localizedDescription().toStdString();
-
+    ASSERT_NO_FATAL_FAILURE(write(made, path));
     auto grabber = FrameGrabber::open(path);
     ASSERT_TRUE(bool(grabber));
     const auto pictureAt = [&](double time) {
@@ -491,4 +501,38 @@ TEST_F(ExportDrawingsTest, AZoomLensEnlargesTheCheckerboardAndDarkensAroundItInT
             EXPECT_GT(outside, 235);
         }
     }
+}
+
+// A move-player arrow over the white player, its ghost on the move point: in the written file the player shows
+// at the move point, scaled for the perspective, and the field covers the place they left.
+TEST_F(ExportDrawingsTest, AMovedPlayerShowsAtTheMovePointInTheFile)
+{
+    Preferences::set(PreferenceIdentifier::Export::exportWithDrawings, true);
+    // The player stands at 270-370 × 130-230 (rows down): the box around them in canvas fractions, y up.
+    auto player = DrawingObjectMovePlayer::make(QColor(255, 128, 0), false, false, QRectF(0.39, 0.33, 0.22, 0.34),
+        1.0, 0.004, DrawingObjectLineArrowType::end, DrawingObjectLineType::solid, QPointF(0.8, 0.625), 100, 0);
+    ASSERT_DOUBLE_EQ(player->scale(), 0.8);
+    auto highlight = highlightWith({ keyed({ { 0.0, player } }, 3.0) });
+    Export made = exportOf(highlight);
+    ASSERT_NE(made.tool, nullptr);
+    // The ghost's centre, rows down; the player's white is 80 pixels wide there.
+    const QPoint target(512, 135);
+    const QImage tree = frameAt(made.tool.get(), 1.0);
+    EXPECT_GT(qGray(tree.pixel(target)), 200);
+    EXPECT_GT(qGray(tree.pixel(target + QPoint(35, 0))), 200);
+    EXPECT_LT(qGray(tree.pixel(target + QPoint(48, 0))), 150);
+    EXPECT_LT(qGray(tree.pixel(320, 180)), 150);
+
+    const QString path = root.filePath(QStringLiteral("moved.mp4"));
+    ASSERT_NO_FATAL_FAILURE(write(made, path));
+    auto grabber = FrameGrabber::open(path);
+    ASSERT_TRUE(bool(grabber));
+    const auto frame = (*grabber)->frameAt(MediaTime::fromSeconds(1.5, 600000));
+    ASSERT_TRUE(frame);
+    const QImage picture = frame->image.convertToFormat(QImage::Format_RGB32).scaled(pictureWidth, pictureHeight);
+    EXPECT_GT(qGray(picture.pixel(target)), 200);
+    EXPECT_LT(qGray(picture.pixel(target + QPoint(50, 0))), 150);
+    // Where the player stood the field shows.
+    const QColor left = picture.pixelColor(320, 180);
+    EXPECT_GT(left.green(), left.red() + 50);
 }
