@@ -3,6 +3,9 @@
 
 #include "tests/project/ProjectRemoteLinkSupport.h"
 
+#include "remote/RemoteFrame.h"
+#include "tests/common/FuzzInputs.h"
+
 #include <cmath>
 #include <limits>
 
@@ -200,4 +203,23 @@ TEST_F(RemoteActions, TheConnectionsConfirmationAndTheRoundTrip)
     act(ipad, Action::connected, { { "connected", false }, { "error", qint64(1) } });
     EXPECT_EQ(connection->status(), RemoteConnectionStatus::error);
     EXPECT_EQ(connection->errorCode(), RemoteConnectionErrorCode::AccessDenied);
+}
+
+// The fuzzer's seeds are actions as devices send them: each is carried out, and the server still answers.
+TEST_F(RemoteActions, FuzzSeedsAndReproducersAreCarriedOut)
+{
+    TestPeer& ipad = device("ipad");
+    const auto connection = connectionOf("ipad");
+    replayFuzzInputs("remote-action", [&](const QByteArray& bytes) {
+        RemoteFrameReader reader;
+        bool read = false;
+        for (const auto& result : reader.append(bytes)) {
+            if (!result.message)
+                continue;
+            read = true;
+            server->handleAction(result.message->action, result.message->payload, connection);
+        }
+        return read;
+    });
+    act(ipad, Action::highlights);
 }
