@@ -9,7 +9,12 @@
 #include <vector>
 
 class Angle;
+class Highlightscheme;
+class MainVideo;
+class Playlist;
 class QObject;
+class Timeline;
+class VideoPane;
 
 // What companion apps are told of the project: its mode (0 post, 1 live, 2 capturing, 4 playing after capture),
 // the main video's times, the player's rate (none without a player), its names, angles and identity.
@@ -38,4 +43,14 @@ public:
     // The project's angle with `uuid`, none when it has no such angle; whether its main video is recording.
     virtual std::shared_ptr<Angle> remoteProjectAngle(const QUuid& uuid) const = 0;
     virtual bool remoteProjectIsRecording() const = 0;
+
+    // What the companion apps read and change: the current timeline, the main video and its pane (none without a
+    // window), the playlists in the project's order, the scheme of the selected scheme tab (none without one).
+    virtual const std::shared_ptr<Timeline>& timeline() const = 0;
+    virtual MainVideo* mainVideo() const = 0;
+    virtual VideoPane* videoPane() const = 0;
+    virtual bool captureMode() const = 0;
+    virtual std::vector<std::shared_ptr<Playlist>> remotePlaylists() const = 0;
+    virtual std::shared_ptr<Highlightscheme> remoteHighlightscheme() const = 0;
+    virtual void refreshTimeline(bool redraw) = 0;
 };

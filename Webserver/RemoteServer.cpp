@@ -23,11 +23,6 @@
 
 namespace {
 
-QString unknownName()
-{
-    return localized("Unknown", "Unknown name for item");
-}
-
 bool isText(const QVariant& value)
 {
     return value.typeId() == QMetaType::QString;
@@ -71,6 +66,11 @@ bool isAccepted(const RemoteConnection& connection)
 }
 
 } // namespace
+
+QString RemoteServer::unknownName()
+{
+    return localized("Unknown", "Unknown name for item");
+}
 
 std::vector<int>& RemoteServer::remoteServerPortsInUse()
 {
@@ -292,7 +292,7 @@ std::vector<std::shared_ptr<RemoteConnection>> RemoteServer::clientsForAction(Re
 void RemoteServer::broadcast(int code, const QVariantMap& payload)
 {
     const auto action = remoteConnectionActionFromCode(code);
-    if (!action)
+    if (!action || !sends())
         return;
     if (raisesVersion(*action))
         ++m_version;
@@ -310,13 +310,6 @@ void RemoteServer::broadcast(int code, const QVariantMap& payload)
             connection->send(*action, message);
         }
     }
-}
-
-void RemoteServer::updateServiceName()
-{
-    const auto* project = m_document.get();
-    const QString name = project ? project->remoteProjectFigures().name : QString();
-    m_serviceName = deviceName() + QLatin1Char('|') + (name.isEmpty() ? unknownName() : name);
 }
 
 void RemoteServer::removeCache()
@@ -442,7 +435,7 @@ void RemoteServer::authenticate(const std::shared_ptr<RemoteConnection>& connect
     connection->sharedSecret = Functions::randomString(sharedSecretLength);
     connection->setSecurity(security);
     connection->deviceType = deviceType;
-    const QStringList addresses = localIPAddresses(true);
+    const QStringList addresses = m_webServer->availableAddresses();
     m_connectionsLock.write([&] {
         m_acceptedConnections.push_back({ displayName, deviceID, deviceType, connection, security });
     });
@@ -480,48 +473,12 @@ void RemoteServer::connectionStatusChanged(const std::shared_ptr<RemoteConnectio
 void RemoteServer::receiveAction(
     const std::shared_ptr<RemoteConnection>& connection, RemoteConnectionAction action, const QVariantMap& payload)
 {
-    Q_UNUSED(payload)
-    if (!m_document || !isAccepted(*connection))
+    if (!m_document)
         return;
-    if (!remoteConnectionSecurityAllows(connection->security(), action))
-        return;
-    // The project's handling of the companion apps' actions is not built yet.
-    log(QStringLiteral("Action not handled: ") + QString::number(remoteConnectionActionCode(action)));
-}
-
-void RemoteServer::sendAuthenticateReply(
-    const std::shared_ptr<RemoteConnection>& connection, const QStringList& addresses, double captureTime)
-{
-    const auto* project = m_document.get();
-    if (!project)
-        return;
-    const RemoteProjectFigures figures = project->remoteProjectFigures();
-    QVariantList angles;
-    for (const auto& [title, uuid] : figures.angles)
-        angles.append(QVariantMap { { QStringLiteral("title"), title }, { QStringLiteral("uuid"), uuid.toString(QUuid::WithoutBraces).toUpper() } });
-    const auto webPort = m_webServer->boundPort();
-    QVariantMap reply {
-        { QStringLiteral("availableIPs"), addresses },
-        { QStringLiteral("port"), webPort ? qint64(*webPort) : qint64(-1) },
-        { QStringLiteral("version"), appVersionString() },
-        { QStringLiteral("build"), buildNumber() },
-        { QStringLiteral("macOS"), osVersionString() },
-        { QStringLiteral("sharedSecret"), connection->sharedSecret.value_or(QString()) },
-        { QStringLiteral("mode"), qint64(figures.mode) },
-        { QStringLiteral("currentCaptureTime"), captureTime },
-        { QStringLiteral("playbackRate"), figures.playbackRate ? QVariant(*figures.playbackRate) : QVariant(qint64(1)) },
-        { QStringLiteral("currentTime"), figures.currentTime },
-        { QStringLiteral("totalTime"), figures.totalTime },
-        { QStringLiteral("name"), figures.name.isEmpty() ? unknownName() : figures.name },
-        { QStringLiteral("captureName"), figures.captureName },
-        { QStringLiteral("hostName"), deviceName() },
-        { QStringLiteral("security"), remoteConnectionSecurityRaw(connection->security()) },
-        { QStringLiteral("angles"), angles },
-        { QStringLiteral("document"), figures.document.toString(QUuid::WithoutBraces).toUpper() },
-        { QStringLiteral("hasLiveStream"), figures.hasLiveStream },
-        { QStringLiteral("maxReplaySeconds"), qint64(300) },
-    };
-    connection->send(RemoteConnectionAction::authenticate, reply);
+    runOnMain([weak = weak_from_this(), action, payload, connection] {
+        if (const auto self = weak.lock())
+            self->handleAction(action, payload, connection);
+    });
 }
 
 QUuid RemoteServer::projectUuid() const

@@ -5,10 +5,12 @@
 #include "Webserver/RemoteServerStatus.h"
 #include "Webserver/RemoteServers.h"
 #include "platform/WeakHost.h"
+#include "remote/RemoteConnectionAction.h"
 #include "remote/RemoteConnectionDelegate.h"
 #include "remote/RemoteEndpoint.h"
 #include "services/ReadWriteLock.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <QStringList>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+class Playlist;
 class QTcpServer;
 class QTcpSocket;
 class RemoteConnection;
@@ -93,9 +96,17 @@ public:
     // The accepted connections that may receive `action`, in arrival order: a watch gets only its short list.
     std::vector<std::shared_ptr<RemoteConnection>> clientsForAction(RemoteConnectionAction action) const;
     void addincomingConnection(RemoteServerIncomingConnection record);
-    void updateServiceName();
     void removeCache();
+    // Counts the action unless it only reports state, adds "version" and sends to `clientsForAction`; a peer
+    // older than build 3100 gets "mode" 4 (playing) as 0.
     void broadcast(int action, const QVariantMap& payload) override;
+    void broadcast(RemoteConnectionAction action, const QVariantMap& payload)
+    {
+        broadcast(remoteConnectionActionCode(action), payload);
+    }
+    // When the last project message or authenticate reply left while recording or playing after capture; the
+    // round-trip check clears it.
+    const std::optional<QDateTime>& roundTripTime() const { return m_roundTripTime; }
 
     // Accepts the device with these rights: a fresh shared secret, the authenticate reply, and an accepted record
     // for its reconnection. Nothing once the project is gone.
@@ -119,13 +130,55 @@ public:
     std::shared_ptr<Angle> projectAngle(const QUuid& uuid) const override;
     bool isRecording() const override;
 
-    // The model's changes: the companion apps' messages are not built yet, so nothing is sent.
-    void sendAllHighlights() override { }
-    void highlightAdded(const std::shared_ptr<Highlight>&) override { }
-    void highlightEdited(const std::shared_ptr<Highlight>&, const std::shared_ptr<Highlight>&) override { }
-    void highlightDeleted(const std::shared_ptr<Highlight>&) override { }
-    void rowDeleted(const QString&) override { }
-    void rowEdited(const QString&, const QString&, const QColor&) override { }
+    // --- the messages to the companion apps (RemoteServerMessages.cpp). Nothing once stopped or once the project
+    // is gone; a `target` of none means every client (`broadcast`), one connection gets it directly.
+    // The project figures, later on the main queue.
+    void sendProject() override;
+    // The service name from the device name and the project's name (the published service keeps its own), then
+    // the figures again.
+    void updateServiceName() override;
+    // The visible rows' highlights within the main video, later on the main queue; never to a watch.
+    void sendAllHighlights(const std::shared_ptr<RemoteConnection>& target);
+    void sendAllHighlights() override { sendAllHighlights(nullptr); }
+    void sendHighlightAdded(const Highlight& highlight);
+    void sendHighlightEdited(const Highlight& before, const Highlight& after);
+    void sendHighlightDeleted(const Highlight& highlight);
+    void sendRowEdited(const QString& oldName, const QString& newName, const QColor& color);
+    // The selected scheme's named and colour variables, later on the main queue; nothing when it has none.
+    void sendVariables(const std::shared_ptr<RemoteConnection>& target);
+    void sendVariables() override { sendVariables(nullptr); }
+    // With a sender: to every other client directly, uncounted.
+    void sendNotification(const QString& text, const std::shared_ptr<RemoteConnection>& sender);
+    void sendNotification(const QString& text) override { sendNotification(text, nullptr); }
+    // The shared playlists with their items; nothing when none is shared.
+    void sendPlaylists(const std::shared_ptr<RemoteConnection>& target);
+    void sendPlaylistAdded(const Playlist& playlist);
+    void sendPlaylistEdited(const Playlist& playlist);
+    void sendPlaylistRefresh(const Playlist& playlist, const std::shared_ptr<RemoteConnection>& target);
+    void sendPlaylistHighlightAdded(const PlaylistHighlight& item);
+    void sendPlaylistHighlightEdited(const PlaylistHighlight& item);
+    void sendPlaylistHighlightDeleted(const PlaylistHighlight& item);
+
+    // RemoteEndpoint: the model's changes, as the project's dispatch hands them on.
+    void highlightAdded(const std::shared_ptr<Highlight>& highlight) override;
+    void highlightEdited(const std::shared_ptr<Highlight>& before, const std::shared_ptr<Highlight>& after) override;
+    void highlightDeleted(const std::shared_ptr<Highlight>& highlight) override;
+    void rowDeleted(const QString& rowName) override;
+    void rowEdited(const QString& oldName, const QString& newName, const QColor& color) override;
+    void playlistHighlightAdded(const std::shared_ptr<PlaylistHighlight>& item) override;
+    void playlistHighlightEdited(const std::shared_ptr<PlaylistHighlight>& item) override;
+    void playlistHighlightDeleted(const std::shared_ptr<PlaylistHighlight>& item) override;
+    void playlistRefresh(const std::shared_ptr<Playlist>& playlist) override;
+    void playlistDeleted(const std::shared_ptr<Playlist>& playlist) override;
+    void playlistAdded(const std::shared_ptr<Playlist>& playlist) override;
+    void playlistEdited(const std::shared_ptr<Playlist>& playlist) override;
+
+    // --- what a companion app asks (RemoteServerActions.cpp), on the main queue, within the connection's rights.
+    // Every change goes through the project's model, with its undo and refresh.
+    // Beyond these counts a device's list is refused whole.
+    static constexpr qsizetype maximumReceivedHighlights = 10'000;
+    void handleAction(RemoteConnectionAction action, const QVariantMap& payload,
+        const std::shared_ptr<RemoteConnection>& connection);
 
 private:
     bool listen(QString& error);
@@ -133,6 +186,23 @@ private:
     void acceptStreams(QTcpSocket* socket);
     void sendAuthenticateReply(const std::shared_ptr<RemoteConnection>& connection, const QStringList& addresses,
         double captureTime);
+    // The localised "Unknown" that stands for a missing name.
+    static QString unknownName();
+    // Sending is over once the server stopped or its project went.
+    bool sends() const;
+    // A message for `target` alone, or for every client when it is none.
+    void sendTo(const std::shared_ptr<RemoteConnection>& target, RemoteConnectionAction action,
+        const QVariantMap& payload);
+    std::shared_ptr<Playlist> sharedPlaylist(const QVariant& uuid) const;
+    void markRoundTrip(int mode);
+    void confirmConnection(const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload);
+    void checkRoundTrip(const std::shared_ptr<RemoteConnection>& connection);
+    void addHighlights(const QVariantMap& payload);
+    void editHighlight(const QVariantMap& payload);
+    void addWatchHighlight(const QVariantMap& payload);
+    void editPlaylist(RemoteConnectionAction action, const QVariantMap& payload,
+        const std::shared_ptr<RemoteConnection>& connection);
+    void controlTransport(RemoteConnectionAction action);
     void postUpdateRemoteClients() const;
     void log(const QString& message) const;
 
@@ -151,4 +221,5 @@ private:
     std::vector<RemoteServerIncomingConnection> m_acceptedConnections;
     QString m_uniqueID;
     int m_portInUse = 0;
+    std::optional<QDateTime> m_roundTripTime;
 };

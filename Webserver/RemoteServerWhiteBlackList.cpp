@@ -27,6 +27,21 @@ RemoteConnectionSecurity RemoteServerWhiteBlackList::security(const Item& item)
     return remoteConnectionSecurityFromRaw(item.securityRaw).value_or(RemoteConnectionSecurity::view);
 }
 
+bool RemoteServerWhiteBlackList::setSecurity(Item& item, RemoteConnectionSecurity security)
+{
+    const QString raw = remoteConnectionSecurityRaw(security);
+    if (item.securityRaw == raw)
+        return true;
+    Item changed = item;
+    changed.securityRaw = raw;
+    const auto database = CoreDataController::shared();
+    if (!database->update(changed))
+        return false;
+    database->save();
+    item = changed;
+    return true;
+}
+
 std::optional<RemoteServerWhiteBlackList::Item> RemoteServerWhiteBlackList::add(
     const QString& displayName, const QString& deviceID, RemoteConnectionSecurity security, bool white)
 {

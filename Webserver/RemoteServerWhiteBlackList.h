@@ -20,6 +20,9 @@ public:
     static bool containsDevice(const std::vector<Item>& entries, const QString& deviceID);
     // The stored rights; a text that names no level gives the fewest rights.
     static RemoteConnectionSecurity security(const Item& item);
+    // Stores new rights for the entry (the allow list's rights pop-up); a save is asked for only when they differ.
+    // False when the entry could not be written. A connected device keeps its rights until it authenticates again.
+    static bool setSecurity(Item& item, RemoteConnectionSecurity security);
     // The new entry and a save asked for; nothing when the list holds the device already or the database could not
     // be read or written.
     static std::optional<Item> add(

@@ -7,6 +7,7 @@
 #include "remote/RemoteEndpoint.h"
 #include "services/Logging.h"
 #include "services/Preferences.h"
+#include "services/SystemInformation.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -100,6 +101,16 @@ void WebServer::cleanUp(const QDateTime& now)
 bool WebServer::isServing() const
 {
     return bool(m_network);
+}
+
+QStringList WebServer::availableAddresses() const
+{
+    QStringList addresses = localIPAddresses(true);
+    if (m_succesfullIp) {
+        if (const qsizetype index = addresses.indexOf(*m_succesfullIp); index > 0)
+            addresses.move(index, 0);
+    }
+    return addresses;
 }
 
 std::optional<std::uint16_t> WebServer::boundPort() const

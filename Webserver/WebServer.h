@@ -4,6 +4,7 @@
 #include "Webserver/RemoteServers.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <chrono>
@@ -66,6 +67,15 @@ public:
     static constexpr int unusedStreamSeconds = 300;
     void cleanUp(const QDateTime& now);
 
+    // A companion app reported that it reached the server, and the local address it reached it through: the
+    // authenticate replies list that address first.
+    bool hasConnection() const { return m_hasConnection; }
+    void setHasConnection(bool connected) { m_hasConnection = connected; }
+    const std::optional<QString>& succesfullIp() const { return m_succesfullIp; }
+    void setSuccesfullIp(std::optional<QString> address) { m_succesfullIp = std::move(address); }
+    // The machine's IPv4 addresses, the one remembered above first when it is among them.
+    QStringList availableAddresses() const;
+
     const std::shared_ptr<RemoteServers>& remoteServers() const { return m_remoteServers; }
     const std::shared_ptr<StreamStores>& stores() const { return m_stores; }
     void setHeldRequestTimeout(std::chrono::milliseconds timeout) { m_heldRequestTimeout = timeout; }
@@ -76,4 +86,6 @@ private:
     std::unique_ptr<WebServerNetwork> m_network;
     std::unique_ptr<QTimer> m_cleanUpTimer;
     std::chrono::milliseconds m_heldRequestTimeout { 30000 };
+    bool m_hasConnection = false;
+    std::optional<QString> m_succesfullIp;
 };

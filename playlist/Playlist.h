@@ -177,7 +177,8 @@ public:
     std::shared_ptr<PlaylistHighlight> itemWithUuid(const QUuid& uuid) const;
 
     // --- edits from companion apps (main thread). Each needs the playlist shared for writing and an item that
-    // exists; otherwise it changes nothing and logs why. Insert and move are undoable, as the user's own edits are.
+    // exists; otherwise it changes nothing and logs why. Each is one undo step, as the user's own edits are, and
+    // the views hear of it through the save's reload.
     // Removes the item with the record's identity, with its children.
     void remoteRemoveItems(const RemotePlaylistHighlight& record);
     // A new item from the record at `index` of its parent group (none or not a group: the top level); an index out
@@ -186,7 +187,7 @@ public:
     // The item (with its children) first at the top level without a target, first in a target group, or right
     // after a target item; false when nothing moved.
     bool remoteMoveItem(const RemotePlaylistHighlight& record, const std::optional<QUuid>& after);
-    // The item's name, colour, times, comment and events from the record (not undoable); false when not found.
+    // The item's name, colour, times, comment and events from the record; false when not found.
     bool remoteUpdateItem(const RemotePlaylistHighlight& record);
 
 private:
@@ -198,6 +199,8 @@ private:
     // Whether a companion app may edit the playlist; logs the refusal of `operation` otherwise.
     bool acceptsRemoteEdit(const char* operation) const;
     std::shared_ptr<PlaylistHighlight> remoteItem(const RemotePlaylistHighlight& record, const char* operation) const;
+    // Gives the item the record's values, with the undo that gives back the ones it had.
+    void applyRemoteRecord(const std::shared_ptr<PlaylistHighlight>& item, const RemotePlaylistHighlight& record);
     static void load(const QJsonObject& record, const std::shared_ptr<Playlist>& playlist, bool checkTimes,
         bool checkVersion, bool failureCompletes, LoadCompletion completion);
     static void startBuilding(const std::shared_ptr<Playlist>& playlist, bool checkTimes, LoadCompletion completion,

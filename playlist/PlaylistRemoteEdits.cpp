@@ -3,6 +3,8 @@
 #include "playlist/PlaylistEvent.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistItemTree.h"
+#include "playlist/RemotePlaylistRecords.h"
+#include "platform/UndoManager.h"
 #include "remote/RemoteDispatch.h"
 #include "remote/RemotePlaylistHighlight.h"
 #include "services/Logging.h"
@@ -30,6 +32,31 @@ void detachItem(Playlist& playlist, const std::shared_ptr<PlaylistHighlight>& it
     else
         playlist.removeHighlights(item);
 }
+
+// A device's edit is one step of the project's undo, whatever the edits it is made of.
+class RemoteUndoStep {
+public:
+    RemoteUndoStep(UndoManager* manager, QString name)
+        : m_manager(manager)
+        , m_name(std::move(name))
+    {
+        if (m_manager)
+            m_manager->beginUndoGrouping();
+    }
+    ~RemoteUndoStep()
+    {
+        if (!m_manager)
+            return;
+        m_manager->setActionName(m_name);
+        m_manager->endUndoGrouping();
+    }
+    RemoteUndoStep(const RemoteUndoStep&) = delete;
+    RemoteUndoStep& operator=(const RemoteUndoStep&) = delete;
+
+private:
+    UndoManager* m_manager;
+    QString m_name;
+};
 
 } // namespace
 
@@ -67,6 +94,7 @@ void Playlist::remoteRemoveItems(const RemotePlaylistHighlight& record)
     auto item = remoteItem(record, "remove");
     if (!item)
         return;
+    RemoteUndoStep step(undoManager(), QStringLiteral("Remove highlight"));
     item->removeFromParent();
     scheduleSave(true);
 }
@@ -93,6 +121,7 @@ void Playlist::remoteInsertItems(const RemotePlaylistHighlight& record, int inde
         if (found != all.end())
             group = *found;
     }
+    RemoteUndoStep step(undoManager(), QStringLiteral("Add highlight"));
     if (group)
         group->insertChild(item, index);
     else
@@ -126,6 +155,7 @@ bool Playlist::remoteMoveItem(const RemotePlaylistHighlight& record, const std::
     const auto tellsCompanions = [&](const PlaylistHighlight& item) {
         return item.remoteDispatchEnabled && dispatch && isShared() && dispatch->hasReceivers();
     };
+    RemoteUndoStep step(undoManager(), QStringLiteral("Move highlight"));
     // Companions see the move as the items leaving and coming back; the edits in between stay silent.
     for (const auto& item : movedSet) {
         if (tellsCompanions(*item))
@@ -168,6 +198,24 @@ bool Playlist::remoteUpdateItem(const RemotePlaylistHighlight& record)
         logRemoteRefusal("update", QStringLiteral("item %1 has times that are no numbers").arg(remoteUuidText(record.uuid)));
         return false;
     }
+    {
+        RemoteUndoStep step(undoManager(), QStringLiteral("Edit highlight"));
+        applyRemoteRecord(item, record);
+    }
+    scheduleSave(true);
+    return true;
+}
+
+void Playlist::applyRemoteRecord(const std::shared_ptr<PlaylistHighlight>& item, const RemotePlaylistHighlight& record)
+{
+    if (auto* manager = undoManager()) {
+        manager->registerUndo(item.get(), [weak = weak_from_this(), item, previous = remotePlaylistHighlightOf(*item)] {
+            if (const auto playlist = weak.lock()) {
+                playlist->applyRemoteRecord(item, previous);
+                playlist->scheduleSave(true);
+            }
+        });
+    }
     item->remoteDispatchEnabled = false;
     item->setName(record.name);
     item->storeColor(record.color);
@@ -186,6 +234,4 @@ bool Playlist::remoteUpdateItem(const RemotePlaylistHighlight& record)
     item->remoteDispatchEnabled = true;
     if (auto* project = document(); project && project->remoteDispatch() && isShared())
         project->remoteDispatch()->playlistHighlightEdited(item);
-    scheduleSave(true);
-    return true;
 }

@@ -148,6 +148,9 @@ const std::shared_ptr<AngleLayouts>& ProjectDocument::angleLayouts() const
 void ProjectDocument::fileLocationChanged(const QString& path)
 {
     const QString previous = std::exchange(m_observedFileUrl, path);
+    // The display name follows the file: the companion apps see the new one.
+    if (previous != path)
+        m_remoteDispatch->documentNameChanged();
     // A package that moved (or was saved as another): its videos are now in the new package's folder. A first
     // location, or none, changes nothing.
     if (previous.isEmpty() || path.isEmpty() || previous == path)

@@ -48,6 +48,7 @@ class Highlight;
 class HighlightProtocol;
 class PlaylistHighlight;
 class HighlightVariable;
+class Highlightscheme;
 class MainVideo;
 class Angles;
 class PressClock;
@@ -123,6 +124,8 @@ public:
     RemoteProjectFigures remoteProjectFigures() const override;
     std::shared_ptr<Angle> remoteProjectAngle(const QUuid& uuid) const override;
     bool remoteProjectIsRecording() const override;
+    std::vector<std::shared_ptr<Playlist>> remotePlaylists() const override { return m_playlists; }
+    std::shared_ptr<Highlightscheme> remoteHighlightscheme() const override;
     double latestHighlightEnd() const override;
 
     // A new untitled project of that type; UnknownFileType for any type but "Qorl Project".

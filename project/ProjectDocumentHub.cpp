@@ -105,6 +105,7 @@ void ProjectDocument::showTopRightView()
 void ProjectDocument::setCaptureMode(bool on)
 {
     m_captureMode = on;
+    m_remoteDispatch->projectChanged();
     if (!on) {
         m_captureName.reset();
         // The web hook follows capture; the remote server keeps serving the companion apps after it.

@@ -2,6 +2,8 @@
 
 #include "media/Player.h"
 #include "project/ProjectAngles.h"
+#include "project/ProjectWindows.h"
+#include "project/ToolPane.h"
 #include "video/Angle.h"
 #include "video/Angles.h"
 #include "video/MainVideo.h"
@@ -47,4 +49,11 @@ bool ProjectDocument::remoteProjectIsRecording() const
 {
     const MainVideo* video = mainVideo();
     return video && video->recording();
+}
+
+std::shared_ptr<Highlightscheme> ProjectDocument::remoteHighlightscheme() const
+{
+    ProjectWindows* windows = ProjectWindows::shared();
+    ToolPane* tools = windows ? windows->toolPane(const_cast<ProjectDocument&>(*this)) : nullptr;
+    return tools ? tools->selectedHighlightscheme() : nullptr;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class Highlightscheme;
 class Playlist;
 class PlaylistHighlight;
 class QKeyEvent;
@@ -27,6 +28,8 @@ public:
     virtual void removePlaylistTab(const std::shared_ptr<Playlist>& playlist) = 0;
     // The playlist of the playlist tab chosen last; none before one was chosen.
     virtual std::shared_ptr<Playlist> currentSelectedPlaylist() const = 0;
+    // The scheme of the scheme tab shown now, else of the one shown last; none without one.
+    virtual std::shared_ptr<Highlightscheme> selectedHighlightscheme() const = 0;
     // The playlist of the playlist tab shown now and the items selected in its outline, in outline order; empty
     // when another tab is shown or nothing is selected there.
     struct PlaylistSelection {

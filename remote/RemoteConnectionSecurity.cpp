@@ -67,6 +67,16 @@ bool remoteConnectionSecurityAllows(RemoteConnectionSecurity security, RemoteCon
     case RemoteConnectionAction::highlightEdit:
     case RemoteConnectionAction::highlightDelete:
     case RemoteConnectionAction::highlightAddWatch:
+    // A device that may only look neither empties the analyst's playlists, nor stops the video, nor speaks to
+    // the other devices.
+    case RemoteConnectionAction::relayNotification:
+    case RemoteConnectionAction::playlistDelete:
+    case RemoteConnectionAction::playlistHighlightAdd:
+    case RemoteConnectionAction::playlistHighlightEdit:
+    case RemoteConnectionAction::playlistHighlightDelete:
+    case RemoteConnectionAction::playlistHighlightMove:
+    case RemoteConnectionAction::startPlayback:
+    case RemoteConnectionAction::pausePlayback:
         return security != RemoteConnectionSecurity::view;
     case RemoteConnectionAction::startCapture:
     case RemoteConnectionAction::pauseCapture:

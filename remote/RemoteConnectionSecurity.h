@@ -21,6 +21,6 @@ QString remoteConnectionSecurityTitle(RemoteConnectionSecurity security);
 RemoteConnectionSecurity remoteConnectionSecurityFromTitle(const QString& title);
 
 enum class RemoteConnectionAction;
-// Whether a peer with these rights may have the project carry out `action`: tagging and capture control follow the
-// rights, every other action is open to every accepted peer.
+// Whether a peer with these rights may have the project carry out `action`: tagging, playlist edits, playback,
+// relayed notifications and capture control follow the rights; every other action is open to every accepted peer.
 bool remoteConnectionSecurityAllows(RemoteConnectionSecurity security, RemoteConnectionAction action);

@@ -17,30 +17,73 @@ void RemoteDispatch::dispatchAsync(std::function<void()> work)
 
 void RemoteDispatch::toEach(std::function<void(RemoteEndpoint&)> send)
 {
-    queue(std::move(send), false);
+    queue(std::move(send), Receivers::both);
 }
 
 void RemoteDispatch::toServer(std::function<void(RemoteEndpoint&)> send)
 {
-    queue(std::move(send), true);
+    queue(std::move(send), Receivers::remoteServer);
 }
 
-void RemoteDispatch::queue(std::function<void(RemoteEndpoint&)> send, bool serverOnly)
+void RemoteDispatch::queue(std::function<void(RemoteEndpoint&)> send, Receivers receivers)
 {
     if (!hasReceivers())
         return;
-    runOnMain([weak = weak_from_this(), send = std::move(send), serverOnly] {
+    runOnMain([weak = weak_from_this(), send = std::move(send), receivers] {
         auto dispatch = weak.lock();
         if (!dispatch)
             return;
-        // Copies: a receiver may detach itself while it sends.
-        const auto server = dispatch->m_remoteServer;
-        const auto webHook = serverOnly ? nullptr : dispatch->m_webHook;
-        if (server)
-            send(*server);
-        if (webHook)
-            send(*webHook);
+        // Looked at when the item runs: a receiver stopped and cleared since the call gets nothing. Copies: a
+        // receiver may detach itself while it sends.
+        if (receivers != Receivers::webHook) {
+            if (const auto server = dispatch->m_remoteServer)
+                send(*server);
+        }
+        if (receivers != Receivers::remoteServer) {
+            if (const auto webHook = dispatch->m_webHook)
+                send(*webHook);
+        }
     });
+}
+
+void RemoteDispatch::projectChanged()
+{
+    toEach([](RemoteEndpoint& endpoint) { endpoint.sendProject(); });
+}
+
+void RemoteDispatch::documentNameChanged()
+{
+    toEach([](RemoteEndpoint& endpoint) { endpoint.updateServiceName(); });
+}
+
+void RemoteDispatch::variablesChanged()
+{
+    toEach([](RemoteEndpoint& endpoint) { endpoint.sendVariables(); });
+}
+
+void RemoteDispatch::notification(const QString& text)
+{
+    toEach([text](RemoteEndpoint& endpoint) { endpoint.sendNotification(text); });
+}
+
+void RemoteDispatch::captureStarted()
+{
+    queue([](RemoteEndpoint& webHook) { webHook.captureStarted(); }, Receivers::webHook);
+}
+
+void RemoteDispatch::captureStopped()
+{
+    queue([](RemoteEndpoint& webHook) { webHook.captureStopped(); }, Receivers::webHook);
+}
+
+void RemoteDispatch::playlistAdded(const std::shared_ptr<Playlist>& playlist)
+{
+    toServer([playlist](RemoteEndpoint& server) { server.playlistAdded(playlist); });
+}
+
+void RemoteDispatch::playlistEdited(const std::shared_ptr<Playlist>& playlist)
+{
+    toServer([playlist](RemoteEndpoint& server) { server.playlistEdited(playlist); });
 }
 
 void RemoteDispatch::highlightsChanged()

@@ -26,6 +26,15 @@ public:
 
     // Queues `work` on the main queue when a receiver exists; drops it otherwise.
     void dispatchAsync(std::function<void()> work);
+    // Recording or playback started or stopped, or capture mode changed.
+    void projectChanged();
+    void documentNameChanged();
+    // The selected scheme's variables changed; a text for every device to show.
+    void variablesChanged();
+    void notification(const QString& text);
+    // Recording started or stopped: the web hook's peers follow.
+    void captureStarted();
+    void captureStopped();
     void highlightsChanged();
     void highlightAdded(const std::shared_ptr<Highlight>& highlight);
     void highlightEdited(const std::shared_ptr<Highlight>& before, const std::shared_ptr<Highlight>& after);
@@ -39,16 +48,20 @@ public:
     // A shared playlist whole again (after a sort or an emptying), or its removal; for the remote server only.
     void playlistRefreshed(const std::shared_ptr<Playlist>& playlist);
     void playlistDeleted(const std::shared_ptr<Playlist>& playlist);
+    // A shared playlist made or renamed; for the remote server only.
+    void playlistAdded(const std::shared_ptr<Playlist>& playlist);
+    void playlistEdited(const std::shared_ptr<Playlist>& playlist);
     // Sends at once; callers reach it through dispatchAsync.
     void rowEdited(const QString& oldName, const QString& newName, const QColor& color);
 
 private:
     RemoteDispatch() = default;
+    enum class Receivers { both, remoteServer, webHook };
     // Queues `send` for each receiver present at the time it runs.
     void toEach(std::function<void(RemoteEndpoint&)> send);
     // Queues `send` for the remote server present at the time it runs.
     void toServer(std::function<void(RemoteEndpoint&)> send);
-    void queue(std::function<void(RemoteEndpoint&)> send, bool serverOnly);
+    void queue(std::function<void(RemoteEndpoint&)> send, Receivers receivers);
 
     std::shared_ptr<RemoteEndpoint> m_remoteServer;
     std::shared_ptr<RemoteEndpoint> m_webHook;

@@ -17,6 +17,13 @@ public:
     virtual ~RemoteEndpoint() = default;
     // Ends the receiver's link: its peers are closed and its service goes. The project calls it as it closes.
     virtual void stop() { }
+    // The project's figures (mode, times, rate, names, angles) to every client.
+    virtual void sendProject() { }
+    // The project's display name changed: the service name follows and the figures go out again.
+    virtual void updateServiceName() { }
+    // The variables of the selected scheme, and a text to show, to every client.
+    virtual void sendVariables() { }
+    virtual void sendNotification(const QString& text) { Q_UNUSED(text) }
     virtual void sendAllHighlights() = 0;
     virtual void highlightAdded(const std::shared_ptr<Highlight>& highlight) = 0;
     virtual void highlightEdited(const std::shared_ptr<Highlight>& before, const std::shared_ptr<Highlight>& after) = 0;
@@ -30,6 +37,12 @@ public:
     // The whole shared playlist again, to every client; and its removal.
     virtual void playlistRefresh(const std::shared_ptr<Playlist>& playlist) { Q_UNUSED(playlist) }
     virtual void playlistDeleted(const std::shared_ptr<Playlist>& playlist) { Q_UNUSED(playlist) }
+    // A shared playlist made (with its items) or renamed (without them); the web hook ignores them.
+    virtual void playlistAdded(const std::shared_ptr<Playlist>& playlist) { Q_UNUSED(playlist) }
+    virtual void playlistEdited(const std::shared_ptr<Playlist>& playlist) { Q_UNUSED(playlist) }
+    // The project's recording started or stopped: for the web hook's peers that follow its capture.
+    virtual void captureStarted() { }
+    virtual void captureStopped() { }
     // Sends a numbered action of the link with its payload to every client allowed to receive it; a receiver
     // that broadcasts nothing (the web hook) ignores it.
     virtual void broadcast(int action, const QVariantMap& payload)

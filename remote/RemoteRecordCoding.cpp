@@ -10,6 +10,14 @@
 
 namespace {
 
+double recordComponent(const QVariant& value)
+{
+    const double component = recordNumber(value).value_or(0);
+    return std::isfinite(component) ? std::clamp(component, 0.0, 1.0) : 0.0;
+}
+
+} // namespace
+
 std::optional<double> recordNumber(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -36,14 +44,6 @@ std::optional<QUuid> recordUuid(const QVariant& value)
         return std::nullopt;
     return value.toUuid();
 }
-
-double recordComponent(const QVariant& value)
-{
-    const double component = recordNumber(value).value_or(0);
-    return std::isfinite(component) ? std::clamp(component, 0.0, 1.0) : 0.0;
-}
-
-} // namespace
 
 void remoteColorComponents(const QColor& color, double& red, double& green, double& blue)
 {
@@ -276,6 +276,9 @@ const KeyedUnarchiver::ClassNames& remoteLinkClasses()
         QString::fromLatin1(ArchivedRemoteEvent::archivedClassName),
         QString::fromLatin1(ArchivedRemoteHighlight::archivedClassName),
         QString::fromLatin1(ArchivedRemotePlaylistHighlight::archivedClassName),
+        // The scheme's variables, which the application sends; the scheme registers them.
+        QStringLiteral("Quorlane.HighlightVariable"),
+        QStringLiteral("Quorlane.HighlightVariableColor"),
     };
     return classes;
 }

@@ -88,9 +88,15 @@ private:
 // at start-up, and again harmlessly by every reader of the link.
 void registerRemoteRecordClasses();
 
-// What a reader of the link may instantiate: dictionaries, arrays, strings, numbers, dates, data, UUIDs and the
-// link's records.
+// What a reader of the link may instantiate: dictionaries, arrays, strings, numbers, dates, data, UUIDs, the
+// link's records and the scheme's variables.
 const KeyedUnarchiver::ClassNames& remoteLinkClasses();
+
+// The values of records and payloads by their type: a number of any kind, a text, a UUID object; nothing for a
+// value of another type.
+std::optional<double> recordNumber(const QVariant& value);
+std::optional<QString> recordText(const QVariant& value);
+std::optional<QUuid> recordUuid(const QVariant& value);
 
 // The sRGB components of a colour as the records write them; 0, 0, 0 for a colour without an sRGB form.
 void remoteColorComponents(const QColor& color, double& red, double& green, double& blue);

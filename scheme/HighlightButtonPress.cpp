@@ -688,10 +688,8 @@ void HighlightButtonPress::sendPressNotification(HighlightButton& button)
         const auto scheme = button.highlightscheme();
         text = scheme ? scheme->evaluateVariables(*custom) : *custom;
     }
-    const auto& remoteServer = project->remoteDispatch()->remoteServer();
-    if (text.isEmpty() || !remoteServer)
-        return;
-    remoteServer->broadcast(notificationAction, { { QStringLiteral("notification"), text } });
+    if (!text.isEmpty() && project->remoteDispatch())
+        project->remoteDispatch()->notification(text);
 }
 
 void HighlightButtonPress::dispatchToMain(HighlightButton& button)

@@ -114,8 +114,6 @@ public:
         std::optional<double> time, const ButtonList& chain);
 
     // --- companion apps
-    // The remote link's action that shows a text on the companion apps.
-    static constexpr int notificationAction = 600;
     // Sends the button's notification text (its custom text with variables, else its name) to the companion apps,
     // when the project records in capture mode and a remote server runs.
     static void sendPressNotification(HighlightButton& button);

@@ -5,6 +5,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "platform/UndoManager.h"
+#include "remote/RemoteDispatch.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightButtonAlternateState.h"
 #include "scheme/HighlightButtonAlternateStates.h"
@@ -163,6 +164,8 @@ void Highlightscheme::setVariables(std::vector<std::shared_ptr<HighlightVariable
     m_variables = std::move(variables);
     incrementChangeCounter();
     didChange();
+    if (HighlightschemeHost* project = projectDocument(); project && project->remoteDispatch())
+        project->remoteDispatch()->variablesChanged();
 }
 
 QString Highlightscheme::evaluateVariables(const QString& text) const

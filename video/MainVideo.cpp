@@ -1,6 +1,7 @@
 #include "video/MainVideo.h"
 
 #include "media/Player.h"
+#include "remote/RemoteDispatch.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
@@ -88,6 +89,8 @@ void MainVideo::didStartRecording()
     m_captureStartTime = QDateTime::currentDateTimeUtc();
     m_recording = true;
     projectChanged();
+    if (m_document && m_document->remoteDispatch())
+        m_document->remoteDispatch()->captureStarted();
     m_previousCaptureDuration = m_maxVideoTime;
     if (auto* timeline = timelineViewController())
         timeline->showRecordButtonRecording();
@@ -103,6 +106,8 @@ void MainVideo::didStopRecording()
     if (m_document)
         m_document->refreshTimeline(false);
     projectChanged();
+    if (m_document && m_document->remoteDispatch())
+        m_document->remoteDispatch()->captureStopped();
     if (auto* timeline = timelineViewController())
         timeline->showRecordButtonIdle();
 }
@@ -179,5 +184,8 @@ double MainVideo::anglesDuration() const
 
 void MainVideo::projectChanged()
 {
-    // The remote link has no project-state message yet; play and record changes reach it once it does.
+    if (!m_document)
+        return;
+    if (const auto& dispatch = m_document->remoteDispatch())
+        dispatch->projectChanged();
 }

@@ -4,6 +4,7 @@
 
 class Angles;
 class QObject;
+class RemoteDispatch;
 class TimelinePane;
 class VideoPane;
 
@@ -28,4 +29,6 @@ public:
     virtual bool captureMode() const = 0;
     // The latest end of any highlight of the timeline; 0 without highlights.
     virtual double latestHighlightEnd() const = 0;
+    // Where play and record changes go to the companion apps; always present.
+    virtual const std::shared_ptr<RemoteDispatch>& remoteDispatch() const = 0;
 };

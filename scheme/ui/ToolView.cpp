@@ -412,6 +412,12 @@ void ToolView::endActiveHighlights()
         board->endActiveHighlights();
 }
 
+std::shared_ptr<Highlightscheme> ToolView::selectedHighlightscheme() const
+{
+    const ToolViewHighlightschemeView* board = selectedHighlightschemeTool();
+    return board ? board->highlightscheme() : nullptr;
+}
+
 ToolViewHighlightschemeView* ToolView::selectedHighlightschemeTool() const
 {
     if (ToolViewHighlightscheme* tab = highlightschemeTab(m_tabView->currentIndex()))

@@ -53,6 +53,7 @@ public:
     void addPlaylistTab(const std::shared_ptr<Playlist>& playlist) override;
     void activatePlaylist(const std::shared_ptr<Playlist>& playlist) override;
     std::shared_ptr<Playlist> currentSelectedPlaylist() const override { return m_currentSelectedPlaylist.lock(); }
+    std::shared_ptr<Highlightscheme> selectedHighlightscheme() const override;
     PlaylistSelection selectedPlaylistItems() const override;
 
     // --- ToolViewInterface

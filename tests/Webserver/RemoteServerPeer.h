@@ -27,7 +27,16 @@ public:
     RemoteProjectFigures remoteProjectFigures() const override { return figures; }
     std::shared_ptr<Angle> remoteProjectAngle(const QUuid&) const override { return nullptr; }
     bool remoteProjectIsRecording() const override { return false; }
+    // No model: the messages that read one send nothing.
+    const std::shared_ptr<Timeline>& timeline() const override { return noTimeline; }
+    MainVideo* mainVideo() const override { return nullptr; }
+    VideoPane* videoPane() const override { return nullptr; }
+    bool captureMode() const override { return false; }
+    std::vector<std::shared_ptr<Playlist>> remotePlaylists() const override { return {}; }
+    std::shared_ptr<Highlightscheme> remoteHighlightscheme() const override { return nullptr; }
+    void refreshTimeline(bool) override { }
     RemoteProjectFigures figures;
+    std::shared_ptr<Timeline> noTimeline;
 };
 
 // A companion app on 127.0.0.1 that speaks the link's frames over a plain socket, so that it can send what the
@@ -58,7 +67,8 @@ public:
             payload.insert(QStringLiteral("displayName"), *name);
         if (deviceID)
             payload.insert(QStringLiteral("deviceID"), *deviceID);
-        payload.insert(QStringLiteral("build"), qint64(5000));
+        if (!payload.contains(QStringLiteral("build")))
+            payload.insert(QStringLiteral("build"), qint64(5000));
         send(RemoteConnectionAction::authenticate, payload);
     }
 
@@ -78,6 +88,15 @@ public:
         return found;
     }
     bool waitFor(RemoteConnectionAction action) { return waitUntil([&] { return first(action).has_value(); }); }
+    // The latest message of that action.
+    std::optional<QVariantMap> last(RemoteConnectionAction action) const
+    {
+        for (auto message = received.rbegin(); message != received.rend(); ++message) {
+            if (message->action == action)
+                return message->payload;
+        }
+        return std::nullopt;
+    }
     bool closed() const { return socket.state() == QAbstractSocket::UnconnectedState; }
     bool waitUntilClosed() { return waitUntil([&] { return closed(); }); }
 

@@ -327,4 +327,15 @@ TEST_F(RemoteServerTest, TheListsKeepOneEntryPerDeviceAndReadUnknownRightsAsView
     ASSERT_EQ(allowed->size(), 1u);
     EXPECT_EQ(RemoteServerWhiteBlackList::security(allowed->front()), RemoteConnectionSecurity::highlight);
     EXPECT_EQ(RemoteServerWhiteBlackList::security({ 0, "x", "y", "Admin", true }), RemoteConnectionSecurity::view);
+
+    // New rights are stored; the same rights again ask for no save.
+    auto entry = allowed->front();
+    ASSERT_TRUE(RemoteServerWhiteBlackList::setSecurity(entry, RemoteConnectionSecurity::viewAndHighlightNoCapture));
+    EXPECT_EQ(entry.securityRaw, QStringLiteral("View & Highlight (no capture control)"));
+    ASSERT_TRUE(waitUntil([&] { return !database->hasChanges(); }));
+    EXPECT_TRUE(RemoteServerWhiteBlackList::setSecurity(entry, RemoteConnectionSecurity::viewAndHighlightNoCapture));
+    EXPECT_FALSE(database->hasChanges());
+    const auto reread = RemoteServerWhiteBlackList::items(true);
+    ASSERT_TRUE(reread && reread->size() == 1u);
+    EXPECT_EQ(RemoteServerWhiteBlackList::security(reread->front()), RemoteConnectionSecurity::viewAndHighlightNoCapture);
 }

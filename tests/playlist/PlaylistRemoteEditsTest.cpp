@@ -96,6 +96,8 @@ TEST_F(PlaylistRemoteEdits, EachEditNeedsAPlaylistSharedForWritingAndAKnownItem)
             "Attack[Short corner, Cross], Shot" },
     };
     const QString before = tree();
+    spinEventLoop(20);
+    undo().removeAllActions();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto level : { SyncedPlaylist::AccessLevel::none, SyncedPlaylist::AccessLevel::readonly }) {
@@ -106,13 +108,13 @@ TEST_F(PlaylistRemoteEdits, EachEditNeedsAPlaylistSharedForWritingAndAKnownItem)
         playlist->synchedPlaylist.accessLevel = SyncedPlaylist::AccessLevel::readwrite;
         c.edit();
         EXPECT_EQ(tree(), c.changed);
-        if (std::string(c.name) != "update") {
-            // Insert, remove and move are the user's own undoable edits.
-            while (undo().canUndo())
-                undo().undo();
-        } else {
-            corner->setName("Corner");
-        }
+        // Each edit is one undo step, as the user's own edits are, and redoes as it was.
+        ASSERT_TRUE(undo().undo());
+        EXPECT_EQ(tree(), before);
+        EXPECT_FALSE(undo().canUndo());
+        ASSERT_TRUE(undo().redo());
+        EXPECT_EQ(tree(), c.changed);
+        ASSERT_TRUE(undo().undo());
         EXPECT_EQ(tree(), before);
     }
     sent();
@@ -211,9 +213,17 @@ TEST_F(PlaylistRemoteEdits, UpdateTakesTheTextsTimesAndEventsOnce)
         events << event->name + (event->time ? "@" + QString::number(*event->time) : QString());
     EXPECT_EQ(events, QStringList({ "Goal", "Shot@12.5", "Shot@13" }));
     EXPECT_EQ(sent(), QStringList({ "edited Short corner" }));
-    EXPECT_FALSE(undo().canUndo());
 
     record.start = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(playlist->remoteUpdateItem(record));
     EXPECT_EQ(corner->start(), 2);
+
+    // Undo gives back what the item had, and tells the companions again.
+    ASSERT_TRUE(undo().undo());
+    EXPECT_EQ(corner->name(), "Corner");
+    EXPECT_EQ(corner->start(), 1);
+    EXPECT_EQ(corner->end(), 3);
+    EXPECT_FALSE(corner->comment());
+    EXPECT_TRUE(corner->events().empty());
+    EXPECT_EQ(sent(), QStringList({ "edited Corner" }));
 }

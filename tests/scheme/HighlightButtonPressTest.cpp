@@ -92,17 +92,17 @@ protected:
     std::shared_ptr<Highlightscheme> scheme;
 };
 
-// A companion app's end of the remote link: keeps what is broadcast to it.
+// A companion app's end of the remote link: keeps the notifications sent to it.
 class BroadcastRecorder : public RemoteEndpoint {
 public:
-    std::vector<std::pair<int, QVariantMap>> broadcasts;
+    std::vector<QString> notifications;
     void sendAllHighlights() override { }
     void highlightAdded(const std::shared_ptr<Highlight>&) override { }
     void highlightEdited(const std::shared_ptr<Highlight>&, const std::shared_ptr<Highlight>&) override { }
     void highlightDeleted(const std::shared_ptr<Highlight>&) override { }
     void rowDeleted(const QString&) override { }
     void rowEdited(const QString&, const QString&, const QColor&) override { }
-    void broadcast(int action, const QVariantMap& payload) override { broadcasts.emplace_back(action, payload); }
+    void sendNotification(const QString& text) override { notifications.push_back(text); }
 };
 
 // The project window's video pane: keeps the buttons it shows as running.
@@ -555,11 +555,9 @@ TEST_F(PressTest, notificationReachesCompanionAppsOnlyWhileRecordingInCaptureMod
 
     press(goal, 10);
     press(save, 10);
-    EXPECT_TRUE(recorder->broadcasts.empty()) << "sent a second later";
-    ASSERT_TRUE(waitUntil([&] { return recorder->broadcasts.size() == 2; }));
-    EXPECT_EQ(recorder->broadcasts[0].first, Press::notificationAction);
-    EXPECT_EQ(recorder->broadcasts[0].second.value(QStringLiteral("notification")), QStringLiteral("Goal"));
-    EXPECT_EQ(recorder->broadcasts[1].second.value(QStringLiteral("notification")), QStringLiteral("Great save"));
+    EXPECT_TRUE(recorder->notifications.empty()) << "sent a second later";
+    ASSERT_TRUE(waitUntil([&] { return recorder->notifications.size() == 2; }));
+    EXPECT_EQ(recorder->notifications, (std::vector<QString> { QStringLiteral("Goal"), QStringLiteral("Great save") }));
 
     // The closing press sends nothing, nor does a press while only playing.
     press(goal, 12);
@@ -569,7 +567,7 @@ TEST_F(PressTest, notificationReachesCompanionAppsOnlyWhileRecordingInCaptureMod
     press(save, 16);
     EXPECT_TRUE(Press::hasOpenPress(*save));
     spinEventLoop(1300);
-    EXPECT_EQ(recorder->broadcasts.size(), 2u);
+    EXPECT_EQ(recorder->notifications.size(), 2u);
 }
 
 TEST_F(PressTest, runningButtonsAreShownOnTheVideoUntilTheyClose)
