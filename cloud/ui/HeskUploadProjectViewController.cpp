@@ -41,8 +41,8 @@ bool offeredForProjectUpload(const HeskOrganisation& organisation)
 }
 
 // Column titles of the permission switches, in the table's order.
-const char* const permissionTitles[] = { "Read", "Edit", "Remove", "Playlists", "Own playlists", "Share",
-    "Share playlists", "Share own playlists", "Download" };
+const char* const permissionTitles[] = { "Read", "Edit", "Remove", "Playlists", "Own lists", "Share", "Share lists",
+    "Share own lists", "Download" };
 
 QTableWidget* makeTable(QWidget* parent, const char* name, int columns)
 {
@@ -118,8 +118,9 @@ HeskUploadProjectViewController::HeskUploadProjectViewController(QWidget* parent
     for (const char* title : permissionTitles)
         titles << formText(title);
     m_userPermissions->setHorizontalHeaderLabels(titles);
+    // Every column as wide as its title or its names; the table scrolls sideways when the window is narrow.
     m_userPermissions->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_userPermissions->horizontalHeader()->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+    m_userPermissions->setWordWrap(false);
     m_userPermissions->setMinimumHeight(140);
     m_userPermissions->setToolTip(formText("Double-click a member to switch all allowed permissions on or off"));
     permissions->addWidget(m_userPermissions, 2);

@@ -19,7 +19,7 @@ HeskUploadProjectWindowController::HeskUploadProjectWindowController(QObject* pa
     m_view = new HeskUploadProjectViewController(uploadWindow);
     m_view->closeWindow = [this] { closeWindow(); };
     layout->addWidget(m_view);
-    uploadWindow->resize(720, 720);
+    uploadWindow->resize(860, 720);
     setWindow(uploadWindow);
 }
 
