@@ -60,3 +60,47 @@ std::optional<RemoteServerWhiteBlackList::Item> RemoteServerWhiteBlackList::add(
         database->save();
     return added;
 }
+
+std::optional<RemoteServerWhiteBlackList::Item> RemoteServerWhiteBlackList::item(bool white, const QString& deviceID)
+{
+    const auto entries = items(white);
+    if (!entries)
+        return std::nullopt;
+    const Item* found = findItem(*entries, deviceID);
+    return found ? std::optional<Item>(*found) : std::nullopt;
+}
+
+bool RemoteServerWhiteBlackList::setSecurity(const Item& entry, RemoteConnectionSecurity security)
+{
+    const auto database = CoreDataController::shared();
+    bool stored = false;
+    bool changed = false;
+    database->perform([&] {
+        auto current = item(entry.white, entry.deviceID);
+        if (!current)
+            return;
+        const QString raw = remoteConnectionSecurityRaw(security);
+        if (current->securityRaw == raw) {
+            stored = true;
+            return;
+        }
+        current->securityRaw = raw;
+        stored = changed = database->update(*current);
+    });
+    if (changed)
+        database->save();
+    return stored;
+}
+
+bool RemoteServerWhiteBlackList::remove(const Item& entry)
+{
+    const auto database = CoreDataController::shared();
+    bool removed = false;
+    database->perform([&] {
+        if (const auto current = item(entry.white, entry.deviceID))
+            removed = database->remove(*current);
+    });
+    if (removed)
+        database->save();
+    return removed;
+}

@@ -27,4 +27,13 @@ public:
     // be read or written.
     static std::optional<Item> add(
         const QString& displayName, const QString& deviceID, RemoteConnectionSecurity security, bool white);
+    // The stored entry of the list with the device's identity; nothing when there is none or the list could not be
+    // read.
+    static std::optional<Item> item(bool white, const QString& deviceID);
+    // Stores new rights for the entry's device, asking for a save only when they change; false when the entry is
+    // gone or could not be written.
+    static bool setSecurity(const Item& entry, RemoteConnectionSecurity security);
+    // Deletes the entry's device from its list and asks for a save; false when it was not there or could not be
+    // removed.
+    static bool remove(const Item& entry);
 };

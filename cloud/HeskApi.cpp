@@ -264,9 +264,16 @@ void HeskApi::showUploadVideoWindow(HeskUploadVideo video, const QString& name, 
     });
 }
 
-void HeskApi::showUploadProjectWindow()
+void HeskApi::showUploadProjectWindow(HeskUploadProject project, const QString& name)
 {
-    ensureLoggedIn([](bool) {});
+    ensureLoggedIn([project = std::move(project), name](bool loggedIn) {
+        if (!loggedIn)
+            return;
+        runOnMain([project, name] {
+            if (HeskWindows* windows = HeskWindows::shared())
+                windows->showUploadProjectWindow(project, name);
+        });
+    });
 }
 
 void HeskApi::showDownloadProjectWindow()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/HeskUploadProject.h"
 #include "cloud/HeskUploadRow.h"
 #include "services/SerialGroup.h"
 
@@ -65,8 +66,9 @@ public:
     // The upload-video form for `video` under `name`, after the login check. `sourceView` is the sub-video view it
     // was asked from, or none.
     void showUploadVideoWindow(HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView = {});
-    // The other cloud forms come later: for now they check the login only.
-    void showUploadProjectWindow();
+    // The upload-project form for `project` under `name`, after the login check.
+    void showUploadProjectWindow(HeskUploadProject project, const QString& name);
+    // The download form comes later: for now it checks the login only.
     void showDownloadProjectWindow();
 
     // The stored token, a legacy "HeskToken" of the plain settings moved into the secret store first.

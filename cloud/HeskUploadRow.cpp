@@ -9,15 +9,18 @@
 #include "export/VideoExportFormat.h"
 #include "media/PlayerItem.h"
 #include "platform/Dispatch.h"
+#include "platform/PrivateFiles.h"
 #include "platform/SerialQueue.h"
 #include "services/DataExtensions.h"
 #include "services/Functions.h"
 #include "services/LocalizedString.h"
+#include "services/Logging.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/SystemInformation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -88,7 +91,13 @@ std::shared_ptr<HeskUploadRow> HeskUploadRow::create(
     std::shared_ptr<HeskUploadRow> row(new HeskUploadRow);
     row->m_data = data;
     const QString fileName = Functions::randomString(16) + QStringLiteral(".mp4");
-    const QString path = Functions::uniqueFileURL(Functions::temporaryItemsURL(), fileName, 99);
+    // A folder of this process: the shared temporary folder is emptied by the next instance that starts.
+    row->m_folder = PrivateFiles::makeScratchFolder(QStringLiteral("upload"));
+    if (row->m_folder.isEmpty())
+        logInternal(
+            QStringLiteral("HeskUploadRow"), QStringLiteral("No private folder, exporting to the temporary folder"));
+    const QString path = Functions::uniqueFileURL(
+        row->m_folder.isEmpty() ? Functions::temporaryItemsURL() : row->m_folder, fileName, 99);
     row->m_fileHash = QFileInfo(path).completeBaseName();
     const QJsonValue organisation = data.value(QStringLiteral("organisation"));
     if (organisation.isString())
@@ -600,4 +609,6 @@ void HeskUploadRow::removeFile()
 {
     if (url)
         QFile::remove(*url);
+    if (!m_folder.isEmpty())
+        QDir(m_folder).removeRecursively();
 }

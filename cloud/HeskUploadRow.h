@@ -118,6 +118,8 @@ private:
     std::shared_ptr<HeskUploadRow> self();
 
     QString m_name;
+    // The row's own folder for the exported file; empty when none could be made.
+    QString m_folder;
     QJsonObject m_data;
     std::int64_t m_fileSize = 0;
     QString m_fileHash;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/HeskUploadProject.h"
 #include "cloud/HeskUploadRow.h"
 
 #include <QObject>
@@ -22,6 +23,8 @@ public:
     // Shows the upload-video form for `video` (one form at a time: an open one is filled anew). `sourceView` is
     // the window part it was asked from, kept while the form is open.
     virtual void showUploadVideoWindow(HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView) = 0;
+    // Shows the upload-project form for `project` under `name` (one form at a time: an open one is filled anew).
+    virtual void showUploadProjectWindow(HeskUploadProject project, const QString& name) = 0;
 
     // The installed implementation, or nullptr.
     static HeskWindows* shared();

@@ -3,10 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
+
+#include <cerrno>
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,11 +63,51 @@ QString PrivateFiles::makeScratchFolder(const QString& prefix)
     if (root.isEmpty())
         return {};
     // mkdtemp: a fresh name, made 0700 by this call or not at all.
-    QTemporaryDir folder(QDir(root).filePath(prefix + QStringLiteral("-XXXXXX")));
+    QTemporaryDir folder(
+        QDir(root).filePath(prefix + QLatin1Char('-') + QString::number(::getpid()) + QStringLiteral("-XXXXXX")));
     if (!folder.isValid())
         return {};
     folder.setAutoRemove(false);
     return folder.path();
+}
+
+namespace {
+// The process that made a scratch folder, from its name; none for a name without one.
+std::optional<pid_t> scratchFolderOwner(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("-([0-9]{1,9})-[^-]+$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const long pid = match.captured(1).toLong(&ok);
+    return ok && pid > 0 ? std::optional<pid_t>(pid_t(pid)) : std::nullopt;
+}
+
+bool isRunning(pid_t pid)
+{
+    // EPERM: it runs, as another user.
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+} // namespace
+
+void PrivateFiles::removeUnusedScratchFolders()
+{
+    const QString root = scratchRoot();
+    if (root.isEmpty())
+        return;
+    const QFileInfoList entries
+        = QDir(root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const std::optional<pid_t> owner = scratchFolderOwner(entry.fileName());
+        // A reused process id only keeps a stale folder until a later start.
+        if (owner && isRunning(*owner))
+            continue;
+        if (entry.isSymLink() || !entry.isDir())
+            QFile::remove(entry.absoluteFilePath());
+        else if (entry.ownerId() == uint(::geteuid()))
+            QDir(entry.absoluteFilePath()).removeRecursively();
+    }
 }
 
 bool PrivateFiles::makeFile(const QString& path)

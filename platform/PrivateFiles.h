@@ -13,7 +13,11 @@ bool makeFile(const QString& path);
 // The folder of scratch copies: "Scratch" in the user's cache folder (on disk, since copies of packages can be
 // large), 0700 and checked to be the user's own real folder; empty when it cannot be made so.
 QString scratchRoot();
-// A new folder for one scratch copy under scratchRoot, made 0700 under a name nobody can guess and take first;
-// empty when it cannot be made. It stays until removed (the application empties scratchRoot when it starts).
+// A new folder for one scratch copy under scratchRoot, made 0700 under a name nobody can guess and take first,
+// which carries the process id ("<prefix>-<pid>-XXXXXX"); empty when it cannot be made. It stays until removed, or
+// until an instance starts after this process has ended.
 QString makeScratchFolder(const QString& prefix);
+// The start-up clean-up of scratchRoot: removes every folder in it but those of processes still running (another
+// instance's uploads and copies are in use). Links and entries of other users are left alone.
+void removeUnusedScratchFolders();
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr RemoteConnectionSecurity allSecurityLevels[] = {
+constexpr std::array<RemoteConnectionSecurity, 5> allSecurityLevels {
     RemoteConnectionSecurity::viewAndHighlight,
     RemoteConnectionSecurity::viewAndHighlightNoCapture,
     RemoteConnectionSecurity::view,
@@ -31,6 +31,11 @@ const char* securityRawText(RemoteConnectionSecurity security)
 }
 
 } // namespace
+
+const std::array<RemoteConnectionSecurity, 5>& remoteConnectionSecurityLevels()
+{
+    return allSecurityLevels;
+}
 
 QString remoteConnectionSecurityRaw(RemoteConnectionSecurity security)
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // The rights of a peer on the link, sent and stored by their raw text.
@@ -13,6 +14,8 @@ enum class RemoteConnectionSecurity {
     highlightNoCapture,
 };
 
+// The five levels in the order the rights pop-ups list them.
+const std::array<RemoteConnectionSecurity, 5>& remoteConnectionSecurityLevels();
 QString remoteConnectionSecurityRaw(RemoteConnectionSecurity security);
 // Nothing for a text that names no level.
 std::optional<RemoteConnectionSecurity> remoteConnectionSecurityFromRaw(const QString& raw);

@@ -107,8 +107,8 @@ void Functions::clean(std::function<void()> callback)
         if (caches.isEmpty())
             caches = QDir::tempPath();
         removeScratchFolder(joined(caches, QStringLiteral("com.Quorlane.CacheItems")));
-        if (const QString scratch = PrivateFiles::scratchRoot(); !scratch.isEmpty())
-            removeScratchFolder(scratch);
+        // Not the whole scratch folder: another running instance may be using its own part.
+        PrivateFiles::removeUnusedScratchFolders();
         if (callback)
             callback();
     });

@@ -31,8 +31,7 @@ RemoteServerIncomingConnectionPopOver::RemoteServerIncomingConnectionPopOver(QWi
     layout->addWidget(new QLabel(localized("Rights:", "label of the incoming device's rights")), 2, 0);
     m_connectionType = new QComboBox;
     m_connectionType->setObjectName(QStringLiteral("connectionType"));
-    for (const auto security : { RemoteConnectionSecurity::viewAndHighlight, RemoteConnectionSecurity::viewAndHighlightNoCapture,
-             RemoteConnectionSecurity::view, RemoteConnectionSecurity::highlight, RemoteConnectionSecurity::highlightNoCapture })
+    for (const auto security : remoteConnectionSecurityLevels())
         m_connectionType->addItem(remoteConnectionSecurityTitle(security));
     layout->addWidget(m_connectionType, 2, 1);
 

@@ -492,6 +492,19 @@ void MainWindowController::buildMainMenu()
             HeskApi::shared().showUploadVideoWindow(HeskUploadVideo { video->playerItem, video->composition, {} },
                 QFileInfo(ProjectExports::movieFileName(*document)).completeBaseName());
     });
+    QAction* uploadProject = file->addAction(localized("Upload project to Hestavel…", "Menu item"));
+    uploadProject->setObjectName(QStringLiteral("uploadHeskA"));
+    connect(uploadProject, &QAction::triggered, this, [this] {
+        ProjectDocument* document = project();
+        if (!document)
+            return;
+        // The current layout's video with the timeline and the playlists, under the project's name.
+        if (auto video = ProjectExports::mainVideo(*document))
+            HeskApi::shared().showUploadProjectWindow(
+                HeskUploadProject { HeskUploadVideo { video->playerItem, video->composition, {} }, document->timeline(),
+                    document->playlists() },
+                document->displayName());
+    });
     file->addSeparator();
     QAction* quit = file->addAction(localized("&Quit Quorlane", "Menu item that quits the application"));
     quit->setObjectName(QStringLiteral("terminate"));

@@ -1,7 +1,7 @@
 #include "app/ui/PreferencesExportViewController.h"
 
-#include "app/ui/PreferenceBinding.h"
-#include "app/ui/PreferencesPaneLayout.h"
+#include "widgets/PreferenceBinding.h"
+#include "widgets/PreferencesPaneLayout.h"
 #include "export/AudioDataRate.h"
 #include "export/AudioExportCodec.h"
 #include "export/AudioSampleRate.h"

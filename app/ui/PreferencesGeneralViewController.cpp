@@ -1,6 +1,6 @@
 #include "app/ui/PreferencesGeneralViewController.h"
 
-#include "app/ui/PreferencesPaneLayout.h"
+#include "widgets/PreferencesPaneLayout.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "services/Functions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/PreferencesPane.h"
+#include "widgets/PreferencesPane.h"
 #include "widgets/HotKeyField.h"
 
 class QComboBox;

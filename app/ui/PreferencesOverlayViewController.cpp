@@ -1,7 +1,7 @@
 #include "app/ui/PreferencesOverlayViewController.h"
 
-#include "app/ui/PreferenceBinding.h"
-#include "app/ui/PreferencesPaneLayout.h"
+#include "widgets/PreferenceBinding.h"
+#include "widgets/PreferencesPaneLayout.h"
 #include "app/ui/SkinnedAlerts.h"
 #include "platform/Localized.h"
 #include "services/PreferenceIdentifier.h"

@@ -1,7 +1,7 @@
 #include "app/ui/PreferencesPlaybackViewController.h"
 
-#include "app/ui/PreferenceBinding.h"
-#include "app/ui/PreferencesPaneLayout.h"
+#include "widgets/PreferenceBinding.h"
+#include "widgets/PreferencesPaneLayout.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"

@@ -1,7 +1,7 @@
 #include "app/ui/PreferencesTimelineViewController.h"
 
-#include "app/ui/PreferenceBinding.h"
-#include "app/ui/PreferencesPaneLayout.h"
+#include "widgets/PreferenceBinding.h"
+#include "widgets/PreferencesPaneLayout.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"

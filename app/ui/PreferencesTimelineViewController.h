@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/PreferencesPane.h"
+#include "widgets/PreferencesPane.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/PreferencesPane.h"
+#include "widgets/PreferencesPane.h"
 
 // The place of a pane whose settings belong to a part of the application that this build does not have yet: it
 // keeps the pane's position, name and picture in the preferences window and says that it is not available.

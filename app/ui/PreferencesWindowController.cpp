@@ -4,11 +4,12 @@
 #include "app/ui/PreferencesMenuViewController.h"
 #include "app/ui/PreferencesExportViewController.h"
 #include "app/ui/PreferencesOverlayViewController.h"
-#include "app/ui/PreferencesPane.h"
+#include "widgets/PreferencesPane.h"
 #include "app/ui/PreferencesPlaybackViewController.h"
 #include "app/ui/PreferencesTimelineViewController.h"
 #include "app/ui/PreferencesUnavailableViewController.h"
 #include "app/ui/PreferencesWindow.h"
+#include "Webserver/ui/PreferencesQorlRemoteViewController.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "platform/UserDefaults.h"
@@ -72,10 +73,7 @@ PreferencesWindowController::PreferencesWindowController(QObject* parent)
         new PreferencesUnavailableViewController(
             QStringLiteral("PreferencesHeskViewController"), localized("Hesk", "Hestavel")),
         "Hesk");
-    addPreferencesPane(m_panes,
-        new PreferencesUnavailableViewController(
-            QStringLiteral("PreferencesQorlRemoteViewController"), localized("QorlRemote", "Qorl Remote")),
-        "app");
+    addPreferencesPane(m_panes, new PreferencesQorlRemoteViewController, "app");
     addPreferencesPane(m_panes,
         new PreferencesUnavailableViewController(
             QStringLiteral("PreferencesWebHookViewController"), localized("Web hooks", "preferences pane title")),

@@ -5,6 +5,7 @@
 #include "cloud/HeskGroup.h"
 #include "cloud/HeskObject.h"
 #include "cloud/HeskUser.h"
+#include "cloud/ui/HeskDestinationPicker.h"
 #include "cloud/ui/HeskUserGroupViewItem.h"
 #include "services/Functions.h"
 #include "services/ImageExtensions.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -34,21 +34,6 @@ using Hesk = PreferenceIdentifier::Hesk;
 QString uploadFormText(const char* key)
 {
     return localizedString(key, "Cloud upload-video form");
-}
-
-template <typename Item, typename Name> void heskSortByName(std::vector<std::shared_ptr<Item>>& items, Name name)
-{
-    std::stable_sort(items.begin(), items.end(), [&](const auto& left, const auto& right) {
-        return QString::localeAwareCompare(name(*left), name(*right)) < 0;
-    });
-}
-
-bool heskPopUpHoldsTag(const QComboBox& popUp, qint64 tag)
-{
-    for (int index = 0; index < popUp.count(); ++index)
-        if (popUp.itemData(index).toLongLong() == tag)
-            return true;
-    return false;
 }
 
 enum UploadFormColumn { uploadFormIconColumn, uploadFormNameColumn };
@@ -142,21 +127,6 @@ HeskUploadVideoViewController::HeskUploadVideoViewController(QWidget* parent)
 
 HeskUploadVideoViewController::~HeskUploadVideoViewController() = default;
 
-qint64 HeskUploadVideoViewController::selectedTag(const QComboBox& popUp)
-{
-    return popUp.currentIndex() < 0 ? 0 : popUp.currentData().toLongLong();
-}
-
-std::optional<qint64> HeskUploadVideoViewController::defaultOrganisationTag(const QString& text)
-{
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!whole.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 tag = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(tag) : std::nullopt;
-}
-
 void HeskUploadVideoViewController::alert(const QString& message) const
 {
     Functions::runModalAlert(message, { localizedString("Ok", "Button of an alert") }, AlertStyle::critical);
@@ -187,53 +157,11 @@ void HeskUploadVideoViewController::configure(HeskUploadVideo video, const QStri
         return;
     }
     m_email->setText(user->email);
-    fillOrganisations();
-    if (const std::optional<qint64> tag = defaultOrganisationTag(
-            Preferences::getString(QString::fromLatin1(Hesk::HeskDefaultOrganisationId), QString()))) {
-        for (int index = 0; index < m_organisationsPopUp->count(); ++index)
-            if (m_organisationsPopUp->itemData(index).toLongLong() == *tag)
-                m_organisationsPopUp->setCurrentIndex(index);
-    }
-    const std::shared_ptr<HeskOrganisation> organisation = organisationWithTag(selectedTag(*m_organisationsPopUp));
-    fillFolders(organisation);
+    HeskDestinationPicker::fillOrganisations(*m_organisationsPopUp);
+    const std::shared_ptr<HeskOrganisation> organisation
+        = HeskDestinationPicker::organisationWithTag(HeskDestinationPicker::selectedTag(*m_organisationsPopUp));
+    HeskDestinationPicker::fillFolders(*m_folderPopUp, organisation);
     fillUsersAndGroups(organisation);
-}
-
-std::shared_ptr<HeskOrganisation> HeskUploadVideoViewController::organisationWithTag(qint64 tag) const
-{
-    const std::shared_ptr<HeskObject> user = HeskApi::shared().user();
-    if (!user || tag < 1)
-        return nullptr;
-    for (const auto& organisation : user->organisations)
-        if (organisation->number() == tag)
-            return organisation;
-    return nullptr;
-}
-
-void HeskUploadVideoViewController::fillOrganisations()
-{
-    m_organisationsPopUp->clear();
-    const std::shared_ptr<HeskObject> user = HeskApi::shared().user();
-    if (!user)
-        return;
-    std::vector<std::shared_ptr<HeskOrganisation>> sorted = user->organisations;
-    heskSortByName(sorted, [](const HeskOrganisation& organisation) { return organisation.name; });
-    for (const auto& organisation : sorted)
-        if (!heskPopUpHoldsTag(*m_organisationsPopUp, organisation->number()))
-            m_organisationsPopUp->addItem(organisation->name, organisation->number());
-}
-
-void HeskUploadVideoViewController::fillFolders(const std::shared_ptr<HeskOrganisation>& organisation)
-{
-    m_folderPopUp->clear();
-    m_folderPopUp->addItem(QStringLiteral("/"), qint64(0));
-    if (!organisation)
-        return;
-    std::vector<std::shared_ptr<HeskFolder>> folders = organisation->folders;
-    heskSortByName(folders, [](const HeskFolder& folder) { return folder.name; });
-    for (const auto& folder : folders)
-        if (!heskPopUpHoldsTag(*m_folderPopUp, folder->number()))
-            m_folderPopUp->addItem(folder->name, folder->number());
 }
 
 void HeskUploadVideoViewController::fillUsersAndGroups(const std::shared_ptr<HeskOrganisation>& organisation)
@@ -242,9 +170,9 @@ void HeskUploadVideoViewController::fillUsersAndGroups(const std::shared_ptr<Hes
     m_allSelectedUsersAndGroups.clear();
     if (organisation) {
         std::vector<std::shared_ptr<HeskGroup>> groups = organisation->groups;
-        heskSortByName(groups, [](const HeskGroup& group) { return group.name; });
+        HeskDestinationPicker::sortByName(groups, [](const HeskGroup& group) { return group.name; });
         std::vector<std::shared_ptr<HeskUser>> users = organisation->users;
-        heskSortByName(users, [](const HeskUser& user) { return user.firstName + QLatin1Char(' ') + user.lastName; });
+        HeskDestinationPicker::sortByName(users, [](const HeskUser& user) { return user.firstName + QLatin1Char(' ') + user.lastName; });
         m_allUsersAndGroups.insert(m_allUsersAndGroups.end(), groups.begin(), groups.end());
         m_allUsersAndGroups.insert(m_allUsersAndGroups.end(), users.begin(), users.end());
     }
@@ -256,8 +184,9 @@ void HeskUploadVideoViewController::organisationChange()
 {
     if (!HeskApi::shared().user())
         return;
-    const std::shared_ptr<HeskOrganisation> organisation = organisationWithTag(selectedTag(*m_organisationsPopUp));
-    fillFolders(organisation);
+    const std::shared_ptr<HeskOrganisation> organisation
+        = HeskDestinationPicker::organisationWithTag(HeskDestinationPicker::selectedTag(*m_organisationsPopUp));
+    HeskDestinationPicker::fillFolders(*m_folderPopUp, organisation);
     fillUsersAndGroups(organisation);
 }
 
@@ -354,7 +283,7 @@ void HeskUploadVideoViewController::upload()
         alert(uploadFormText("Name is required!"));
         return;
     }
-    const qint64 organisationTag = selectedTag(*m_organisationsPopUp);
+    const qint64 organisationTag = HeskDestinationPicker::selectedTag(*m_organisationsPopUp);
     if (organisationTag == 0) {
         alert(uploadFormText("Organisation is required!"));
         return;
@@ -367,9 +296,9 @@ void HeskUploadVideoViewController::upload()
         else if (dynamic_cast<const HeskGroup*>(recipient.get()))
             groups.append(recipient->identifier());
     }
-    const QString organisation = QStringLiteral("organisations/") + QString::number(organisationTag);
-    const qint64 folderTag = selectedTag(*m_folderPopUp);
-    const QString folder = folderTag >= 1 ? QStringLiteral("filesFolders/") + QString::number(folderTag) : organisation;
+    const QString organisation = HeskDestinationPicker::organisationPath(organisationTag);
+    const QString folder
+        = HeskDestinationPicker::folderPath(organisationTag, HeskDestinationPicker::selectedTag(*m_folderPopUp));
     const QJsonObject meta { { "name", m_nameText->text() }, { "description", m_descriptionText->text() },
         { "organisation", organisation }, { "folder", folder }, { "users", users }, { "groups", groups },
         { "sendNotifications", m_sendNotifications->isChecked() } };

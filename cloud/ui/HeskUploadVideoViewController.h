@@ -67,15 +67,7 @@ public:
     QCheckBox* includeAudio() const { return m_includeAudio; }
     QPushButton* uploadButton() const { return m_uploadButton; }
 
-    // The selected item's number; 0 without one.
-    static qint64 selectedTag(const QComboBox& popUp);
-    // The default organisation's number: only a whole decimal text ("12", "+12", "-3"); none otherwise.
-    static std::optional<qint64> defaultOrganisationTag(const QString& text);
-
 private:
-    std::shared_ptr<HeskOrganisation> organisationWithTag(qint64 tag) const;
-    void fillOrganisations();
-    void fillFolders(const std::shared_ptr<HeskOrganisation>& organisation);
     void fillUsersAndGroups(const std::shared_ptr<HeskOrganisation>& organisation);
     void reloadTable();
     void reloadCollection();

@@ -1,14 +1,11 @@
 #include "cloud/ui/HeskUploadVideoWindowController.h"
 
-#include "cloud/HeskApi.h"
-#include "cloud/HeskObject.h"
+#include "cloud/HeskOrganisation.h"
+#include "cloud/ui/HeskDestinationPicker.h"
 #include "cloud/ui/HeskUploadVideoViewController.h"
-#include "services/Functions.h"
 #include "services/LocalizedString.h"
 
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 HeskUploadVideoWindowController::HeskUploadVideoWindowController(QObject* parent)
     : SkinnedWindowController(QStringLiteral("HeskUploadVideoWindow"), parent)
@@ -26,18 +23,11 @@ HeskUploadVideoWindowController::HeskUploadVideoWindowController(QObject* parent
 
 void HeskUploadVideoWindowController::present(HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView)
 {
-    const std::shared_ptr<HeskObject> user = HeskApi::shared().user();
-    if (!user) {
-        closeWindow();
-        return;
-    }
-    const bool fits = std::any_of(user->organisations.begin(), user->organisations.end(),
-        [](const auto& organisation) { return organisation->offeredForVideoUpload(); });
+    const bool fits = HeskDestinationPicker::hasOfferedOrganisation(
+        [](const HeskOrganisation& organisation) { return organisation.offeredForVideoUpload(); },
+        localizedString("You have no available exchange organisations in Hestavel to upload videos to!",
+            "Cloud upload-video form"));
     if (!fits) {
-        Functions::runModalAlert(localizedString("You have no available exchange organisations in Hestavel to upload "
-                                                 "videos to!",
-                                     "Cloud upload-video form"),
-            { localizedString("Ok", "Button of an alert") }, AlertStyle::warning);
         closeWindow();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "cloud/ui/HeskLoginViewController.h"
 #include "cloud/ui/HeskLoginWindowController.h"
+#include "cloud/ui/HeskUploadProjectWindowController.h"
 #include "cloud/ui/HeskUploadVideoWindowController.h"
 
 SkinnedHeskWindows::SkinnedHeskWindows() = default;
@@ -9,6 +10,7 @@ SkinnedHeskWindows::SkinnedHeskWindows() = default;
 SkinnedHeskWindows::~SkinnedHeskWindows()
 {
     delete m_uploadVideoWindowController;
+    delete m_uploadProjectWindowController;
 }
 
 void SkinnedHeskWindows::showLoginWindow(std::function<void(bool loggedIn)> completion)
@@ -34,4 +36,20 @@ void SkinnedHeskWindows::showUploadVideoWindow(
 HeskUploadVideoWindowController* SkinnedHeskWindows::uploadVideoWindowController() const
 {
     return m_uploadVideoWindowController;
+}
+
+void SkinnedHeskWindows::showUploadProjectWindow(HeskUploadProject project, const QString& name)
+{
+    if (!m_uploadProjectWindowController) {
+        auto* controller = new HeskUploadProjectWindowController;
+        // A closed form is built anew next time.
+        controller->onClose = [controller] { controller->deleteLater(); };
+        m_uploadProjectWindowController = controller;
+    }
+    m_uploadProjectWindowController->present(std::move(project), name);
+}
+
+HeskUploadProjectWindowController* SkinnedHeskWindows::uploadProjectWindowController() const
+{
+    return m_uploadProjectWindowController;
 }

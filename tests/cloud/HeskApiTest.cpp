@@ -35,6 +35,11 @@ public:
         if (m_uploadNames)
             m_uploadNames->append(name);
     }
+    void showUploadProjectWindow(HeskUploadProject, const QString& name) override
+    {
+        if (m_uploadNames)
+            m_uploadNames->append(QStringLiteral("project ") + name);
+    }
 
 private:
     int& m_opened;
@@ -333,4 +338,9 @@ TEST_F(HeskApiTest, TheUploadFormOpensOnlyAfterTheLoginCheckSucceeds)
     ASSERT_TRUE(waitUntil([&] { return !uploadForms.isEmpty(); }));
     EXPECT_EQ(uploadForms, QStringList({ "Match" }));
     EXPECT_EQ(service.service.requests().size(), 1u);
+
+    // The project form after the same check.
+    HeskApi::shared().showUploadProjectWindow(HeskUploadProject {}, QStringLiteral("Final"));
+    ASSERT_TRUE(waitUntil([&] { return uploadForms.size() == 2; }));
+    EXPECT_EQ(uploadForms.last(), "project Final");
 }

@@ -1,11 +1,19 @@
+#include "cloud/ui/HeskUploadProjectViewController.h"
 #include "cloud/ui/HeskUploadVideoViewController.h"
 #include "export/AngleLayoutPlayerItem.h"
 #include "export/ExportSerialGroups.h"
+#include "media/Composition.h"
 #include "media/PlayerItem.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistHighlight.h"
+#include "project/ProjectDocument.h"
 #include "services/CoreDataController.h"
 #include "tests/cloud/HeskUploadTestSupport.h"
 #include "tests/media/MediaFixtures.h"
+#include "tests/project/ProjectPackageSupport.h"
 #include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
 #include "video/Angle.h"
 #include "video/AngleLayout.h"
 #include "video/AngleVideo.h"
@@ -61,30 +69,40 @@ protected:
         CoreDataController::setShared(nullptr);
     }
 
+    // One angle over a generated 4 s video with sound, in a single layout; none when the video does not open.
+    std::shared_ptr<AngleLayout> singleLayout()
+    {
+        const QString source = MediaFixtures::generated(QStringLiteral("upload-640x360.mp4"),
+            { "-f", "lavfi", "-i", "testsrc=s=640x360:r=25:d=4", "-f", "lavfi", "-i",
+                "sine=frequency=440:sample_rate=48000:duration=4", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
+                "yuv420p", "-c:a", "aac", "-shortest" });
+        const QString videos = folder.filePath(QStringLiteral("Match.qorl/videos"));
+        const QString copied = QDir(videos).filePath(QStringLiteral("match.mp4"));
+        if (!QDir().mkpath(videos) || !QFile::copy(source, copied))
+            return nullptr;
+        angles = Angles::create(false);
+        auto video = AngleVideo::open(copied, 0, 0, 0, true);
+        if (!video)
+            return nullptr;
+        auto camera = Angle::create(videos, QStringLiteral("Angle"), QUuid::createUuid(), { video });
+        angles->append(camera);
+        auto layout = std::make_shared<AngleLayout>(
+            QStringLiteral("single"), std::vector<AnglePosition> { AnglePosition::withNewTrackIDs(camera, 0, 0, true) });
+        layout->videoSize = QSize(640, 360);
+        layout->width = 1;
+        layout->height = 1;
+        return layout;
+    }
+
     QTemporaryDir folder;
     std::shared_ptr<CoreDataController> database;
+    std::shared_ptr<Angles> angles;
 };
 
 TEST_F(HeskUploadEndToEndTest, threeHighlightsFromTheFormReachTheServiceAsH264And720pWithAacAndTheMeta)
 {
-    const QString source = MediaFixtures::generated(QStringLiteral("upload-640x360.mp4"),
-        { "-f", "lavfi", "-i", "testsrc=s=640x360:r=25:d=4", "-f", "lavfi", "-i",
-            "sine=frequency=440:sample_rate=48000:duration=4", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-            "yuv420p", "-c:a", "aac", "-shortest" });
-    const QString videos = folder.filePath(QStringLiteral("Match.qorl/videos"));
-    ASSERT_TRUE(QDir().mkpath(videos));
-    const QString copied = QDir(videos).filePath(QStringLiteral("match.mp4"));
-    ASSERT_TRUE(QFile::copy(source, copied));
-    auto angles = Angles::create(false);
-    auto video = AngleVideo::open(copied, 0, 0, 0, true);
-    ASSERT_NE(video, nullptr);
-    auto camera = Angle::create(videos, QStringLiteral("Angle"), QUuid::createUuid(), { video });
-    angles->append(camera);
-    auto layout = std::make_shared<AngleLayout>(
-        QStringLiteral("single"), std::vector<AnglePosition> { AnglePosition::withNewTrackIDs(camera, 0, 0, true) });
-    layout->videoSize = QSize(640, 360);
-    layout->width = 1;
-    layout->height = 1;
+    const std::shared_ptr<AngleLayout> layout = singleLayout();
+    ASSERT_NE(layout, nullptr);
     std::vector<std::shared_ptr<HighlightProtocol>> clips;
     for (const auto& [start, end] : { std::pair { 0.2, 0.8 }, std::pair { 1.5, 2.0 }, std::pair { 2.8, 3.6 } }) {
         auto clip = std::make_shared<Highlight>(nullptr, start, end);
@@ -150,6 +168,62 @@ TEST_F(HeskUploadEndToEndTest, threeHighlightsFromTheFormReachTheServiceAsH264An
         QJsonObject({ { "name", "Three goals" }, { "description", "Set pieces" },
             { "organisation", "organisations/12" }, { "folder", "organisations/12" },
             { "users", QJsonArray { "users/7" } }, { "groups", QJsonArray() }, { "sendNotifications", true } }));
+}
+
+TEST_F(HeskUploadEndToEndTest, aProjectFromItsFormReachesTheServiceWithItsTimelineAndPlaylists)
+{
+    const std::shared_ptr<AngleLayout> layout = singleLayout();
+    ASSERT_NE(layout, nullptr);
+    const std::shared_ptr<Composition> composition = layout->composition();
+    ASSERT_NE(composition, nullptr);
+    const HeskUploadVideo video { PlayerItem::create(*composition, layout->videoComposition(composition)), composition,
+        std::nullopt };
+
+    ProjectDocument project;
+    ASSERT_FALSE(projecttest::saveAs(project, folder.filePath("Final.Qorlproject")));
+    const auto attack = project.timeline()->addRow("Attack", Qt::red, false);
+    attack->addHighlight(std::make_shared<Highlight>(attack, 1, 2));
+    const auto playlist = project.createPlaylist("Best of");
+    ASSERT_TRUE(playlist);
+    playlist->setHighlights({ PlaylistHighlight::initHighlight(
+        "Goal", Qt::red, std::nullopt, nullptr, 1, 2, &project, nullptr, playlist) });
+
+    FakeHeskService service([](const Request&) { return Response { 200, "application/json", "{}" }; });
+    route(service);
+    HeskApi::shared().handleLoginReply(QJsonObject { { "token", "secret-token" },
+        { "object",
+            QJsonObject { { "_id", "user/1" }, { "firstName", "Ada" }, { "lastName", "Lind" },
+                { "email", "ada@example.test" },
+                { "organisations",
+                    QJsonArray { QJsonObject { { "_id", "organisations/12" }, { "name", "Rowing" },
+                        { "analyser", true }, { "upload", true } } } } } } });
+    HeskUploadProjectViewController form;
+    form.configure(HeskUploadProject { video, project.timeline(), project.playlists() }, project.displayName());
+    form.explicitPermissionsBox()->setChecked(false);
+    form.upload();
+    ASSERT_EQ(display.rows().size(), 1u);
+    const auto* row = dynamic_cast<const HeskUploadRow*>(display.rows().front().get());
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return row->done || row->error; }, 180000)) << row->status().toStdString();
+    ASSERT_TRUE(row->done) << row->status().toStdString();
+    const auto statuses = display.statuses(row);
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Creating project on Hestavel"), statuses.end());
+
+    std::vector<Request> posts;
+    for (const Request& request : service.requests())
+        if (request.target == QLatin1String("/upload/post"))
+            posts.push_back(request);
+    ASSERT_EQ(posts.size(), 1u);
+    const QJsonObject meta = heskBody(posts[0]);
+    EXPECT_EQ(meta.value("name"), "Final");
+    EXPECT_EQ(meta.value("createProject"), true);
+    EXPECT_EQ(meta.value("explicitPermissions"), false);
+    EXPECT_EQ(meta.value("timeline").toObject().value("rows").toArray().first().toObject().value("name"), "Attack");
+    const QJsonArray playlists = meta.value("playlists").toArray();
+    ASSERT_EQ(playlists.size(), 1);
+    EXPECT_EQ(playlists[0].toObject().value("name"), "Best of");
+    EXPECT_EQ(playlists[0].toObject().value("highlights").toArray().size(), 1);
+    project.close();
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "cloud/HeskUploadRow.h"
+#include "platform/PrivateFiles.h"
 #include "services/DataExtensions.h"
 #include "services/SystemInformation.h"
 #include "tests/cloud/HeskUploadTestSupport.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -377,8 +379,16 @@ TEST_F(HeskUploadRowTest, aRemovedRowStopsItsTransferGivesTheHoldBackAndLeavesNo
     ASSERT_TRUE(waitUntil([&] { return held.upload.calls("/upload/data").size() == 1; }));
     const QString file = *row->url;
     EXPECT_TRUE(QFile::exists(file));
+    // The file lies in a folder of this process, which another instance's start-up clean-up keeps.
+    const QFileInfo folder(QFileInfo(file).path());
+    EXPECT_EQ(folder.path(), PrivateFiles::scratchRoot());
+    EXPECT_TRUE(folder.fileName().startsWith(QStringLiteral("upload-%1-").arg(QCoreApplication::applicationPid())));
+    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    PrivateFiles::removeUnusedScratchFolders();
+    EXPECT_TRUE(QFile::exists(file));
     row->cancel();
     EXPECT_FALSE(QFile::exists(file));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath()));
     ASSERT_TRUE(waitUntil([&] { return next->done; })) << next->status().toStdString();
     EXPECT_TRUE(holdsGivenBack());
     spinEventLoop(50);

@@ -1,3 +1,5 @@
+#include "cloud/ui/HeskUploadProjectViewController.h"
+#include "cloud/ui/HeskUploadProjectWindowController.h"
 #include "cloud/ui/HeskUploadVideoViewController.h"
 #include "cloud/ui/HeskUploadVideoWindowController.h"
 #include "export/ui/ExportWindowController.h"
@@ -5,6 +7,7 @@
 #include "tests/cloud/HeskUploadTestSupport.h"
 #include "tests/media/MediaFixtures.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -92,6 +95,56 @@ TEST_F(HeskUploadScreenshots, DISABLED_TheFormWithTwoRecipientsAndTheQueueWithUp
     EXPECT_TRUE(queue->grab().save(QDir(folder).filePath(QStringLiteral("upload-queue.png"))));
     released = true;
     ASSERT_TRUE(waitUntil([&] { return streaming->done; }));
+}
+
+TEST_F(HeskUploadScreenshots, DISABLED_TheProjectFormWithPermissions)
+{
+    const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
+    ASSERT_FALSE(folder.isEmpty());
+    QDir().mkpath(folder);
+    const auto member = [](const char* id, const char* first, const char* last, const char* title,
+                            std::initializer_list<const char*> granted) {
+        QJsonObject projects { { "browse", true } };
+        for (const char* right : granted)
+            projects.insert(QString::fromLatin1(right), true);
+        return QJsonObject { { "_id", id }, { "firstName", first }, { "lastName", last },
+            { "email", QStringLiteral("%1@example.test").arg(QString::fromLatin1(first).toLower()) },
+            { "title", title }, { "security", QJsonObject { { "projects", projects } } } };
+    };
+    const QJsonObject organisation { { "_id", "organisations/12" }, { "name", "FC Harbour" }, { "analyser", true },
+        { "upload", true },
+        { "folders", QJsonArray { QJsonObject { { "_id", "filesFolders/4" }, { "name", "First team" } } } },
+        { "groups",
+            QJsonArray { QJsonObject { { "_id", "groups/2" }, { "name", "Coaching staff" }, { "type", "permissions" },
+                             { "users", QJsonArray { "users/7", "users/8" } },
+                             { "permissions", QJsonObject { { "read", true }, { "edit", true }, { "download", true } } } },
+                QJsonObject { { "_id", "groups/3" }, { "name", "Players" }, { "type", "permissions" },
+                    { "users", QJsonArray { "users/9" } },
+                    { "permissions", QJsonObject { { "read", true }, { "playlistsSelf", true } } } } } },
+        { "users",
+            QJsonArray { member("users/7", "Zoe", "Berg", "Head coach", { "read", "edit", "remove" }),
+                member("users/8", "Bo", "Ek", "Analyst", { "read", "edit" }),
+                member("users/9", "Mia", "Sund", "Player", { "read" }) } } };
+    HeskApi::shared().handleLoginReply(QJsonObject { { "token", "secret-token" },
+        { "object",
+            QJsonObject { { "_id", "user/1" }, { "firstName", "Ada" }, { "lastName", "Lind" },
+                { "email", "ada@example.test" }, { "organisations", QJsonArray { organisation } } } } });
+
+    HeskUploadProjectWindowController window;
+    window.present(HeskUploadProject { { PlayerItem::create(MediaFixtures::mp4WithAudio()), nullptr, std::nullopt },
+                       nullptr, {} },
+        QStringLiteral("Harbour - Northside"));
+    HeskUploadProjectViewController& form = *window.uploadViewController();
+    ASSERT_TRUE(waitUntil([&] { return window.window()->isVisible(); }));
+    window.window()->resize(860, 720);
+    form.explicitPermissionsBox()->setChecked(true);
+    form.descriptionText()->setText(QStringLiteral("League match, both halves"));
+    form.folderPopUp()->setCurrentIndex(1);
+    form.groups()->setCurrentCell(0, 1);
+    form.selectedGroup();
+    form.groups()->setCurrentCell(0, 1);
+    spinEventLoop(300);
+    EXPECT_TRUE(window.window()->grab().save(QDir(folder).filePath(QStringLiteral("upload-project-form.png"))));
 }
 
 } // namespace

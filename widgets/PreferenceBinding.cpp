@@ -1,4 +1,4 @@
-#include "app/ui/PreferenceBinding.h"
+#include "widgets/PreferenceBinding.h"
 
 #include "platform/UserDefaults.h"
 #include "services/Preferences.h"

@@ -1,4 +1,4 @@
-#include "app/ui/PreferencesPaneLayout.h"
+#include "widgets/PreferencesPaneLayout.h"
 
 #include <QComboBox>
 #include <QFormLayout>

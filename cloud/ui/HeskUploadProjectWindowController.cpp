@@ -1,0 +1,52 @@
+#include "cloud/ui/HeskUploadProjectWindowController.h"
+
+#include "cloud/HeskOrganisation.h"
+#include "cloud/ui/HeskDestinationPicker.h"
+#include "cloud/HeskOrganisation.h"
+#include "cloud/ui/HeskUploadProjectViewController.h"
+#include "services/LocalizedString.h"
+
+#include <QVBoxLayout>
+
+HeskUploadProjectWindowController::HeskUploadProjectWindowController(QObject* parent)
+    : SkinnedWindowController(QStringLiteral("HeskUploadProjectWindow"), parent)
+{
+    auto* uploadWindow = new QWidget(nullptr, Qt::Window);
+    uploadWindow->setObjectName(QStringLiteral("HeskUploadProjectWindowController"));
+    uploadWindow->setWindowTitle(
+        localizedString("Upload project to Hestavel", "Title of the cloud upload-project window"));
+    auto* layout = new QVBoxLayout(uploadWindow);
+    m_view = new HeskUploadProjectViewController(uploadWindow);
+    m_view->closeWindow = [this] { closeWindow(); };
+    layout->addWidget(m_view);
+    uploadWindow->resize(860, 720);
+    setWindow(uploadWindow);
+}
+
+void HeskUploadProjectWindowController::present(HeskUploadProject project, const QString& name)
+{
+    const bool fits = HeskDestinationPicker::hasOfferedOrganisation(
+        [](const HeskOrganisation& organisation) { return organisation.offeredForProjectUpload(); },
+        localizedString("You have no available analyser organisations in Hestavel to upload videos to!",
+            "Cloud upload-project form"));
+    if (!fits) {
+        closeWindow();
+        return;
+    }
+    bool closed = false;
+    const std::function<void()> keep = std::exchange(m_view->closeWindow, [&closed, this] {
+        closed = true;
+        closeWindow();
+    });
+    m_view->configure(std::move(project), name);
+    m_view->closeWindow = keep;
+    if (!closed)
+        showWindowOnMain();
+}
+
+void HeskUploadProjectWindowController::windowWillClose()
+{
+    SkinnedWindowController::windowWillClose();
+    if (auto told = std::exchange(onClose, {}))
+        told();
+}
