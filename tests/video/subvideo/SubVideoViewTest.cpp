@@ -1,6 +1,7 @@
 #include "subvideo/ui/SubVideoView.h"
 #include "video/ui/PlayerViewCustom.h"
 #include "drawing/DrawingToolObjectTracking.h"
+#include "drawing/DrawingToolObjectTrackingFrames.h"
 #include "media/Player.h"
 #include "media/PlayerItem.h"
 #include "platform/NotificationCenter.h"
@@ -152,6 +153,39 @@ TEST(SubVideoTimeline, EntriesLieEndToEndAsThePlayerPlaysThem)
     EXPECT_NEAR(SubVideoView::layOut(early)[1], 5, 1e-9);
 }
 
+namespace {
+
+// Frames of a red box on a green field, still for a second: enough for a tracking run that is never started.
+class StillBoxFrames : public DrawingToolObjectTrackingFrames {
+public:
+    double frameRate() const override { return 25; }
+    double duration() const override { return 1; }
+    std::optional<Frame> nextFrame() override
+    {
+        if (m_next >= 25)
+            return std::nullopt;
+        QImage image(320, 180, QImage::Format_RGB32);
+        image.fill(QColor(40, 140, 50));
+        for (int y = 80; y < 116; ++y)
+            for (int x = 150; x < 166; ++x)
+                image.setPixel(x, y, qRgb(220, 30, 30));
+        return Frame { image, m_next++ / 25.0 };
+    }
+
+private:
+    int m_next = 0;
+};
+
+std::shared_ptr<DrawingToolObjectTracking> idleTrackingRun()
+{
+    DrawingToolObjectTrackingObject object;
+    object.identity = QUuid::createUuid();
+    object.spotlightRect = QRectF(140.0 / 320, 1 - 125.0 / 180, 36.0 / 320, 12.0 / 180);
+    return DrawingToolObjectTracking::make(std::make_unique<StillBoxFrames>(), { object }, nullptr, {});
+}
+
+} // namespace
+
 TEST_F(SubVideoViewFixture, FollowsThePlayHeadAndAnswersThePreviousHighlight)
 {
     SKIP_WITHOUT_FFMPEG();
@@ -271,7 +305,8 @@ TEST_F(SubVideoViewFixture, TransportRules)
     EXPECT_EQ(view->displayLink()->timesStarted(), started + 1);
 
     // Toggling while a tracking job runs only cancels the job.
-    auto job = std::make_shared<DrawingToolObjectTracking>();
+    std::shared_ptr<DrawingToolObjectTracking> job = idleTrackingRun();
+    ASSERT_TRUE(job);
     view->setDrawingToolObjectTracking(job);
     view->togglePlayback();
     EXPECT_TRUE(job->cancelRequested);
