@@ -6,6 +6,7 @@
 #include "playlist/PlaylistProjectHost.h"
 #include "project/SubVideo.h"
 #include "project/SubVideoWindow.h"
+#include "video/AssetChecks.h"
 
 #include <QCoreApplication>
 
@@ -40,6 +41,15 @@ void releaseClosingSubVideos()
     auto released = std::move(closingSubVideos());
     closingSubVideos().clear();
     released.clear();
+}
+
+// The end of the main loop: released while the application is whole, then the pictures their thumbnails were
+// still drawing on the shared background queue are awaited (a cancelled run stops after its current picture), so
+// no picture is drawn once the application object goes.
+void releaseAtQuit()
+{
+    releaseClosingSubVideos();
+    AssetChecks::checkQueue().sync([] {});
 }
 
 void releaseAtApplicationEnd()
@@ -78,6 +88,10 @@ void SubVideoList::remove(const SubVideoWindow* window)
     const bool first = closing.empty();
     closing.insert(closing.end(), removed.begin(), removed.end());
     if (first) {
+        // At the end of the main loop while the application is whole; the post routine covers an application that
+        // never ran its loop again.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
+            releaseAtQuit, Qt::SingleShotConnection);
         qAddPostRoutine(releaseAtApplicationEnd);
         runOnMain(releaseClosingSubVideos);
     }

@@ -74,6 +74,20 @@ AngleVideoFieldColorsWindowController* AngleVideoFieldColorsWindowController::sh
     return controller;
 }
 
+bool AngleVideoFieldColorsWindowController::selectVideo(const AngleVideo& video)
+{
+    if (!m_document)
+        return false;
+    const auto videos = m_document->projectAngles().angles()->allVideos();
+    for (std::size_t index = 0; index < videos.size(); ++index) {
+        if (videos[index].get() == &video && static_cast<int>(index) < m_sidebar->count()) {
+            m_sidebar->setCurrentRow(static_cast<int>(index));
+            return true;
+        }
+    }
+    return false;
+}
+
 void AngleVideoFieldColorsWindowController::reloadSidebar()
 {
     QSignalBlocker blocker(m_sidebar);

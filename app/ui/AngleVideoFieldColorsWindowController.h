@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class AngleVideo;
 class AngleVideoFieldColorsViewController;
 class ProjectDocument;
 class QAction;
@@ -27,6 +28,8 @@ public:
     QAction* selectColorItem() const { return m_selectColor; }
     QString subtitle() const { return m_subtitle; }
 
+    // Chooses `video` in the side bar; false when the project has no such video.
+    bool selectVideo(const AngleVideo& video);
     void toggleSelectColor();
     void toggleSidebar();
     // Asks first; then detects the colours of every video again, the analyst's ones included.

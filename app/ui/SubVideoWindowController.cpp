@@ -1,11 +1,14 @@
 #include "app/ui/SubVideoWindowController.h"
 
+#include "app/ui/AngleVideoFieldColorsWindowController.h"
+
 #include "drawing/ui/DrawingView.h"
 #include "export/ui/ExportPanels.h"
 #include "media/Player.h"
 #include "platform/Dispatch.h"
 #include "platform/ModalResponse.h"
 #include "playlist/PlaylistHighlight.h"
+#include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -21,6 +24,7 @@
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "subvideo/ui/SubVideoViewController.h"
+#include "video/Angles.h"
 #include "video/ui/VideoScrollView.h"
 
 #include "platform/Localized.h"
@@ -32,6 +36,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 SubVideoWindowController::SubVideoWindowController(QObject* parent)
@@ -65,6 +70,8 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
     m_subVideoViewController->setTaggingPanel(m_highlightschemePanel);
     m_subVideoViewController->setVideoControls(m_videoControls);
     connect(m_subVideoViewController, &SubVideoViewController::closeRequested, this, [this] { close(); });
+    connect(m_subVideoViewController, &SubVideoViewController::fieldColoursRequested, this,
+        [this](const std::shared_ptr<AngleVideo>& video) { showFieldColours(video); });
     QPointer<SubVideoWindowController> self(this);
     connect(view, &SubVideoView::closeRequested, this, [self] {
         if (self)
@@ -213,6 +220,23 @@ void SubVideoWindowController::removeAllDrawings(bool allAngles)
         }
         shown->reloadComposition(shown->player() ? shown->player()->currentTime().seconds() : 0);
     });
+}
+
+void SubVideoWindowController::showFieldColours(const std::shared_ptr<AngleVideo>& video)
+{
+    // A stand-alone playlist's videos have no field-colour window yet: only a project's can be set from here.
+    ProjectDocument* project = subVideoView() ? subVideoView()->mainDocument() : nullptr;
+    const bool ownVideo = project && video
+        && std::ranges::any_of(project->projectAngles().angles()->allVideos(),
+            [&video](const auto& candidate) { return candidate == video; });
+    if (!ownVideo) {
+        Functions::showMessage(
+            localized("Unable to load the color wizard.", "The color selection wizard could not be opened"),
+            AlertStyle::critical, window());
+        return;
+    }
+    if (auto* colours = AngleVideoFieldColorsWindowController::show(project, window()))
+        colours->selectVideo(*video);
 }
 
 void SubVideoWindowController::exportVideo()

@@ -6,13 +6,20 @@
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingToolSubToolbar.h"
 #include "drawing/ui/DrawingView.h"
+#include "platform/AlertStyle.h"
 #include "platform/Localized.h"
+#include "services/Functions.h"
+#include "subvideo/SubVideoHighlight.h"
 #include "subvideo/ui/SubVideoHighlightschemeViewController.h"
 #include "subvideo/ui/SubVideoView.h"
+#include "video/Angle.h"
+#include "video/AngleLayout.h"
+#include "video/Angles.h"
 
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,6 +48,12 @@ SubVideoViewController::SubVideoViewController(QWidget* parent)
     m_fieldColourWarningView->setStyleSheet(
         QStringLiteral("QLabel { background: rgba(0, 0, 0, 160); color: white; padding: 4px; }"));
     m_fieldColourWarningView->setWordWrap(true);
+    m_fieldColourWarningView->setText(m_fieldColourWarningView->text() + QStringLiteral(" <a href=\"fieldColours\">")
+        + localized("Set the field colours…", "link in the warning over the sub video").toHtmlEscaped()
+        + QStringLiteral("</a>"));
+    m_fieldColourWarningView->setTextFormat(Qt::RichText);
+    m_fieldColourWarningView->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    connect(m_fieldColourWarningView, &QLabel::linkActivated, this, [this] { showFieldColourWizard(); });
     m_fieldColourWarningView->hide();
     m_markForRemovalView = new QWidget(this);
     m_markForRemovalView->setObjectName(QStringLiteral("markForRemovalView"));
@@ -82,6 +95,28 @@ void SubVideoViewController::setDrawingToolEnabled(bool enabled)
         m_drawingToolSubToolbar->setVisible(m_drawingToolMainToolbar->isVisibleTo(this));
     }
     m_subVideoView->updateDrawingUnderAvailability();
+}
+
+void SubVideoViewController::showFieldColourWizard()
+{
+    std::shared_ptr<AngleVideo> video;
+    const auto entry = m_subVideoView ? m_subVideoView->currentHighlight() : nullptr;
+    const auto layout = entry ? entry->angleLayout() : nullptr;
+    if (layout && !layout->positions.empty()) {
+        if (const auto angle = layout->positions.front().angle.lock()) {
+            if (const auto angles = angle->angles.lock()) {
+                const auto videos = angles->allVideos();
+                if (!videos.empty())
+                    video = videos.front();
+            }
+        }
+    }
+    if (video && isSignalConnected(QMetaMethod::fromSignal(&SubVideoViewController::fieldColoursRequested))) {
+        emit fieldColoursRequested(video);
+        return;
+    }
+    Functions::showMessage(localized("Unable to load the color wizard.", "The color selection wizard could not be opened"),
+        AlertStyle::critical, window());
 }
 
 bool SubVideoViewController::event(QEvent* event)

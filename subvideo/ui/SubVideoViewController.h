@@ -4,6 +4,9 @@
 
 #include <QPointer>
 
+#include <memory>
+
+class AngleVideo;
 class DrawingToolMainToolbar;
 class DrawingToolSubToolbar;
 class QLabel;
@@ -36,10 +39,15 @@ public:
 
     // Switches the window's drawing tool to `enabled` (not a toggle) and shows or hides the warning for it.
     void setDrawingToolEnabled(bool enabled);
+    // The warning's link: the first video of the angles of the playing entry's layout goes to the window, which
+    // opens the field colours for it; without one, a message says the colours cannot be set from here.
+    void showFieldColourWizard();
 
 signals:
     // Escape: the window is asked to close.
     void closeRequested();
+    // The field colours of `video` are to be set.
+    void fieldColoursRequested(std::shared_ptr<AngleVideo> video);
 
 protected:
     // Tab and Shift+Tab reach the keys instead of moving the focus.

@@ -156,7 +156,9 @@ TEST_F(RemoteActions, SharedPlaylistsChangeOnlyWhenSharedForWriting)
     EXPECT_EQ(writable->highlights().size(), 2u) << "emptied in one undo step";
     EXPECT_FALSE(undo().canUndo());
 
-    // A move that moves nothing answers the sender alone with the whole playlist.
+    // A move that moves nothing answers the sender alone with the whole playlist (counted once the refresh the
+    // emptying sent every device is in).
+    ASSERT_TRUE(other.waitFor(Action::playlistRefresh));
     const int refreshesOfOther = other.count(Action::playlistRefresh);
     act(ipad, Action::playlistHighlightMove,
         { { "playlist", writable->synchedPlaylist.uuid },
