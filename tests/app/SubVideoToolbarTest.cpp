@@ -1,3 +1,4 @@
+#include "app/ui/AngleVideoFieldColorsWindowController.h"
 #include "app/ui/SubVideoWindowController.h"
 #include "platform/KeyCodes.h"
 #include "playlist/Playlist.h"
@@ -10,6 +11,8 @@
 #include "subvideo/ui/SubVideoViewController.h"
 #include "tests/app/SubVideoWindowFixture.h"
 
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -159,4 +162,21 @@ TEST_F(SubVideoToolbar, AnAngleLayoutsHotKeyChoosesItsLayout)
             chosen = item;
     ASSERT_NE(chosen, nullptr);
     EXPECT_EQ(chosen->text(), side->title);
+}
+
+// The field-colour warning's link opens the project's field colours with the first video of the playing entry's
+// angles chosen.
+TEST_F(SubVideoToolbar, TheFieldColourWarningOpensTheProjectsFieldColours)
+{
+    SubVideoWindowController* window = openTwo();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(document->findChild<AngleVideoFieldColorsWindowController*>(), nullptr);
+    emit window->subVideoViewController()->fieldColourWarningView()->linkActivated(QStringLiteral("fieldColours"));
+    AngleVideoFieldColorsWindowController* colours = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (colours = document->findChild<AngleVideoFieldColorsWindowController*>()); }));
+    ASSERT_TRUE(colours->window());
+    EXPECT_TRUE(colours->window()->isVisible());
+    ASSERT_EQ(colours->sidebar()->count(), 2);
+    EXPECT_EQ(colours->sidebar()->currentRow(), 0);
+    EXPECT_EQ(colours->sidebar()->currentItem()->text(), QStringLiteral("wide.mp4"));
 }
