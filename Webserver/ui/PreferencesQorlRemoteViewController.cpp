@@ -118,12 +118,6 @@ QComboBox* PreferencesQorlRemoteViewController::rightsPopUp(int row) const
     return qobject_cast<QComboBox*>(m_tableViewWhite->cellWidget(row, rightsColumn));
 }
 
-void PreferencesQorlRemoteViewController::viewDidAppear()
-{
-    loadLists();
-    PreferencesPane::viewDidAppear();
-}
-
 void PreferencesQorlRemoteViewController::showStoredValues()
 {
     m_deviceName->setText(

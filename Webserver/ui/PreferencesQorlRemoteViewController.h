@@ -39,7 +39,7 @@ public:
     // The rights pop-up of an allowed device's row.
     QComboBox* rightsPopUp(int row) const;
 
-    // Reads both lists and the device name again.
+    // Reads both lists and the device name again (each time the pane appears).
     void showStoredValues() override;
     // Removes the selected entries of the table clicked last from the database; nothing before a click.
     void deleteSelectedEntries();
@@ -47,7 +47,6 @@ public:
     void displayName();
 
 protected:
-    void viewDidAppear() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
