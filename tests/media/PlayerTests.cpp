@@ -415,6 +415,7 @@ TEST(Player, ShedsFramesForwardWhenDecodingFallsBehind)
     EXPECT_GE(shown.back().index, frames - 2 * MediaFixtures::frameRate);
     const Player::Statistics statistics = player.statistics();
     EXPECT_GT(statistics.framesDropped, 0);
+    EXPECT_GT(statistics.keyFrameJumps, 0);
     EXPECT_EQ(statistics.framesShown, int64_t(shown.size()));
 }
 
