@@ -303,16 +303,19 @@ void BM_Playback4kAgainstFfmpeg(benchmark::State& state)
     }
     for (auto _ : state) {
         state.counters["load_1min"] = machineLoadAverage();
-        const auto ffmpegStart = SteadyClock::now();
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-            { "-v", "error", "-threads", "2", "-t", QString::number(playSeconds), "-i", file, "-vf",
-                "scale=1280:720,format=bgra", "-f", "null", "-" });
-        if (!ffmpeg.waitForFinished(1800000) || ffmpeg.exitCode() != 0) {
-            state.SkipWithError("ffmpeg failed");
-            return;
-        }
-        const double ffmpegFps = playSeconds * 30.0 / (millisecondsBetween(ffmpegStart, SteadyClock::now()) / 1000);
+        // Frames per second of ffmpeg's decoding and scaling, run before and after the playback (the machine's load
+        // changes within a run); -1 when it fails.
+        const auto ffmpegRate = [&] {
+            const auto start = SteadyClock::now();
+            QProcess ffmpeg;
+            ffmpeg.start(QStringLiteral("ffmpeg"),
+                { "-v", "error", "-threads", "2", "-t", QString::number(playSeconds), "-i", file, "-vf",
+                    "scale=1280:720,format=bgra", "-f", "null", "-" });
+            if (!ffmpeg.waitForFinished(1800000) || ffmpeg.exitCode() != 0)
+                return -1.0;
+            return playSeconds * 30.0 / (millisecondsBetween(start, SteadyClock::now()) / 1000);
+        };
+        const double ffmpegBefore = ffmpegRate();
         // The player's own decoder alone, frame after frame, for 10 s of the file: what playback could show at most.
         {
             FrameGrabber::Options options;
@@ -340,19 +343,31 @@ void BM_Playback4kAgainstFfmpeg(benchmark::State& state)
         playing = true;
         const auto playStart = SteadyClock::now();
         player->play();
+        state.counters["play_call_ms"] = millisecondsBetween(playStart, SteadyClock::now());
         spin(playSeconds * 1000);
         player->pause();
         const auto playEnd = SteadyClock::now();
         playing = false;
         const Player::Statistics after = player->statistics();
+        state.counters["audio_clock"] = sound && player->isAudioClockActive() ? 1 : 0;
+        state.counters["played_s"] = player->currentTime().seconds();
         double longestGap = 0;
-        auto previous = playStart;
+        auto previous = shownAt.empty() ? playStart : shownAt.front();
         for (const auto& at : shownAt) {
             longestGap = std::max(longestGap, millisecondsBetween(previous, at));
             previous = at;
         }
         longestGap = std::max(longestGap, millisecondsBetween(previous, playEnd));
         const double shownFps = double(shownAt.size()) / (millisecondsBetween(playStart, playEnd) / 1000);
+        player.reset();
+        const double ffmpegAfter = ffmpegRate();
+        if (ffmpegBefore < 0 || ffmpegAfter < 0) {
+            state.SkipWithError("ffmpeg failed");
+            return;
+        }
+        const double ffmpegFps = (ffmpegBefore + ffmpegAfter) / 2;
+        state.counters["ffmpeg_fps_before"] = ffmpegBefore;
+        state.counters["ffmpeg_fps_after"] = ffmpegAfter;
         const double reference = std::min(ffmpegFps, 30.0);
         state.counters["shown_fps"] = shownFps;
         state.counters["ffmpeg_fps"] = ffmpegFps;
@@ -360,8 +375,8 @@ void BM_Playback4kAgainstFfmpeg(benchmark::State& state)
         state.counters["longest_gap_ms"] = longestGap;
         state.counters["frames_dropped"] = double(after.framesDropped - before.framesDropped);
         state.counters["dropped_decoding"] = double(after.framesDroppedDecoding - before.framesDroppedDecoding);
-        state.counters["audio_clock"] = sound && player->isAudioClockActive() ? 1 : 0;
-        state.counters["played_s"] = player->currentTime().seconds();
+        state.counters["key_frame_jumps"] = double(after.keyFrameJumps - before.keyFrameJumps);
+        state.counters["first_frame_ms"] = shownAt.empty() ? -1 : millisecondsBetween(playStart, shownAt.front());
     }
 }
 BENCHMARK(BM_Playback4kAgainstFfmpeg)->Iterations(1)->Unit(benchmark::kSecond);

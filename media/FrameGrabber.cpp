@@ -24,6 +24,8 @@ constexpr int64_t framesKeptBeforeTarget = 12;
 // Frames the backward prefetch keeps: about a second of steps back, time enough for the next prefetch;
 // the pictures before them that nothing refers to are not decoded.
 constexpr int64_t framesPrefetchedBackward = 30;
+// Playback that fell behind jumps to a key frame only past this many frames ahead of the decoder's position.
+constexpr int64_t framesNotWorthAJump = 6;
 
 struct DecodedFrame {
     FramePointer frame;
@@ -462,8 +464,9 @@ struct FrameGrabber::Private {
 
     FrameGrabber::Result failure() const { return MediaError(MediaErrorCode::NoFrame, path); }
 
-    // The last key frame at or before `ticks` when it lies after the decoder's position; without an index, `ticks`
-    // itself once it is well past the position (a key frame surely lies between).
+    // The last key frame at or before `ticks` when it lies well after the decoder's position (decoding on to one a
+    // few frames ahead costs less than the pictures a jump throws away in the decoder's threads); without an index,
+    // `ticks` itself once it is well past the position (a key frame surely lies between).
     std::optional<int64_t> keyFrameAfterPosition(int64_t ticks) const
     {
         if (ring.empty() || ticks <= ring.back().pts)
@@ -472,7 +475,7 @@ struct FrameGrabber::Private {
         if (const AVIndexEntry* key
             = avformat_index_get_entry_from_timestamp(stream, ticks + originTicks, AVSEEK_FLAG_BACKWARD)) {
             const int64_t keyTicks = key->timestamp - originTicks;
-            return keyTicks > position ? std::optional(keyTicks) : std::nullopt;
+            return keyTicks > position + framesNotWorthAJump * frameTicks ? std::optional(keyTicks) : std::nullopt;
         }
         if (avformat_index_get_entry_from_timestamp(stream, position + originTicks, 0))
             return std::nullopt; // indexed, and no key frame after the position

@@ -55,6 +55,7 @@ struct Decoder {
     std::optional<VideoFrame> position; // the span of the frame the last seek or step landed on
     std::optional<VideoFrame> lastSpan; // the span of the frame last returned (no picture)
     Player::DecodeHook hook; // tests: told of (and may slow) each request
+    std::shared_ptr<std::atomic<int64_t>> keyFrameJumps; // counted for the player's statistics
 
     std::shared_ptr<const VideoComposition> composition;
     std::vector<std::pair<std::int32_t, std::unique_ptr<Decoder>>> sourceTracks;
@@ -333,7 +334,10 @@ struct Decoder {
         if (auto gone = fileGone(segment.asset->path()))
             return *gone;
         const MediaTime target = MediaTime::minimum(clock, segment.targetRange.end() - justBefore);
+        const int seeks = found->second->seekCount();
         auto frame = found->second->nextFrameCatchingUp(segment.sourceTime(target));
+        if (found->second->seekCount() != seeks && keyFrameJumps)
+            ++*keyFrameJumps;
         if (!frame)
             return frame.error();
         if (frame->time <= lastSourceTime || frame->time >= segment.sourceRange.end())
@@ -417,6 +421,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     };
     std::shared_ptr<SharedClock> sharedClock = std::make_shared<SharedClock>();
     Player::DecodeHook decodeHook;
+    std::shared_ptr<std::atomic<int64_t>> keyFrameJumps = std::make_shared<std::atomic<int64_t>>(0);
 
     std::optional<VideoFrame> shownFrame;
     bool frameRequestInFlight = false;
@@ -888,11 +893,13 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             decoder->maximumSize = maximumFrameSize;
             decoder->budget = budget;
             decoder->hook = decodeHook;
+            decoder->keyFrameJumps = keyFrameJumps;
             if (const auto& composition = item->videoComposition(); composition && composition->makeCompositor) {
                 decoder->composition = composition;
                 decoder->compositor = composition->makeCompositor();
                 for (const auto& track : item->videoTracks()) {
                     auto source = std::make_unique<Decoder>();
+                    source->keyFrameJumps = keyFrameJumps;
                     source->segments = track.segments;
                     source->duration = item->duration();
                     source->budget = budget;
@@ -1114,7 +1121,9 @@ void Player::setDecodeHookForTesting(DecodeHook hook)
 
 Player::Statistics Player::statistics() const
 {
-    return d->statistics;
+    Statistics statistics = d->statistics;
+    statistics.keyFrameJumps = *d->keyFrameJumps;
+    return statistics;
 }
 
 void Player::setEndHandler(std::function<void()> handler)

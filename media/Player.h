@@ -82,6 +82,8 @@ public:
         // time but their time passed before the main thread could show them.
         int64_t framesDroppedDecoding = 0;
         int memoryReleases = 0; // how often a pause gave the frames back
+        // How often decoding that fell behind jumped to the key frame before the clock.
+        int64_t keyFrameJumps = 0;
     };
     Statistics statistics() const;
     // What the decoding thread is asked for: the frame at a time (a seek; decoded from the key frame before it when

@@ -1,5 +1,9 @@
 #include "MediaFixtures.h"
 #include "media/Composition.h"
+#include "media/MediaAsset.h"
+#include "media/TransformCompositionInstruction.h"
+#include "media/TransformVideoCompositor.h"
+#include "media/VideoComposition.h"
 #include "media/Player.h"
 #include "tests/common/TestSupport.h"
 
@@ -364,58 +368,78 @@ TEST(Player, CountsTheFramesItShowsAndDropsAtThePaneSize)
 // Each frame of playback takes twice its own time to decode (a 4K file on a busy machine): the player sheds frames
 // instead of seeking. What it shows goes forward in time, each picture the right one for its time, the picture keeps
 // up with the clock by jumping to key frames (a second apart here), and no exact seek is asked for while it plays.
+// Alike for a file and for a composition drawn by a compositor (whose sources catch up).
 TEST(Player, ShedsFramesForwardWhenDecodingFallsBehind)
 {
     SKIP_WITHOUT_FFMPEG();
     const QString path = MediaFixtures::indexedMp4(6, QSize(320, 240));
     ASSERT_FALSE(path.isEmpty());
-    Player player(PlayerItem::create(path));
-    std::atomic<bool> playing = false;
-    std::atomic<int> exactWhilePlaying = 0;
-    std::atomic<int> nextFrames = 0;
-    player.setDecodeHookForTesting([&](Player::DecodeRequest request) {
-        if (request == Player::DecodeRequest::ExactFrame) {
+    auto asset = MediaAsset::load(path);
+    ASSERT_TRUE(asset);
+    for (bool composed : { false, true }) {
+        SCOPED_TRACE(composed ? "composed" : "file");
+        std::shared_ptr<PlayerItem> item;
+        if (composed) {
+            Composition composition;
+            ASSERT_FALSE(composition.insertTimeRange(TimeRange(MediaTime::zero(), (*asset)->duration()), *asset,
+                MediaTime::zero()));
+            const auto video = composition.tracks(MediaTrack::Kind::Video).front();
+            auto drawn = std::make_shared<VideoComposition>();
+            drawn->renderSize = QSize(320, 240);
+            drawn->frameDuration = MediaTime(1, MediaFixtures::frameRate);
+            drawn->instructions = { std::make_shared<TransformCompositionInstruction>(
+                TimeRange(MediaTime::zero(), composition.duration()), video->trackID()) };
+            drawn->makeCompositor = [] { return std::make_shared<TransformVideoCompositor>(); };
+            item = PlayerItem::create(composition, drawn);
+        } else {
+            item = PlayerItem::create(path);
+        }
+        Player player(item);
+        std::atomic<bool> playing = false;
+        std::atomic<int> exactWhilePlaying = 0;
+        player.setDecodeHookForTesting([&](Player::DecodeRequest request) {
+            if (request == Player::DecodeRequest::ExactFrame) {
+                if (playing)
+                    ++exactWhilePlaying;
+                return;
+            }
             if (playing)
-                ++exactWhilePlaying;
-            return;
-        }
-        ++nextFrames;
-        if (playing)
-            std::this_thread::sleep_for(std::chrono::microseconds(2 * 1000000 / MediaFixtures::frameRate));
-    });
-    waitForSeek(player, MediaTime::zero());
+                std::this_thread::sleep_for(std::chrono::microseconds(2 * 1000000 / MediaFixtures::frameRate));
+        });
+        waitForSeek(player, MediaTime::zero());
 
-    struct Shown {
-        int index;
-        MediaTime time;
-    };
-    std::vector<Shown> shown;
-    player.setFrameHandler(
-        [&](const VideoFrame& frame) { shown.push_back({ MediaFixtures::frameIndex(frame.image), frame.time }); });
-    bool ended = false;
-    player.setEndHandler([&] { ended = true; });
-    playing = true;
-    player.play();
-    ASSERT_TRUE(waitUntil([&] { return ended; }));
-    playing = false;
-    player.setFrameHandler({});
+        struct Shown {
+            int index;
+            MediaTime time;
+        };
+        std::vector<Shown> shown;
+        player.setFrameHandler(
+            [&](const VideoFrame& frame) { shown.push_back({ MediaFixtures::frameIndex(frame.image), frame.time }); });
+        bool ended = false;
+        player.setEndHandler([&] { ended = true; });
+        playing = true;
+        player.play();
+        ASSERT_TRUE(waitUntil([&] { return ended; }));
+        playing = false;
+        player.setFrameHandler({});
 
-    EXPECT_EQ(exactWhilePlaying, 0);
-    EXPECT_GT(nextFrames, 0);
-    ASSERT_GE(shown.size(), 3u);
-    for (size_t i = 0; i < shown.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(shown[i].time, MediaTime(shown[i].index, MediaFixtures::frameRate));
-        if (i > 0) {
-            EXPECT_GT(shown[i].index, shown[i - 1].index);
+        EXPECT_EQ(exactWhilePlaying, 0);
+        ASSERT_GE(shown.size(), 3u);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shown[i].time, MediaTime(shown[i].index, MediaFixtures::frameRate));
+            if (i > 0) {
+                EXPECT_GT(shown[i].index, shown[i - 1].index);
+            }
         }
+        // Without the jumps, the picture would have reached the middle of the file when the clock reached its end.
+        const int frames = 6 * MediaFixtures::frameRate;
+        EXPECT_GE(shown.back().index, frames - 2 * MediaFixtures::frameRate);
+        const Player::Statistics statistics = player.statistics();
+        EXPECT_GT(statistics.framesDropped, 0);
+        EXPECT_GT(statistics.keyFrameJumps, 0);
+        EXPECT_EQ(statistics.framesShown, int64_t(shown.size()));
     }
-    // Without the jumps, the picture would have reached the middle of the file when the clock reached its end.
-    const int frames = 6 * MediaFixtures::frameRate;
-    EXPECT_GE(shown.back().index, frames - 2 * MediaFixtures::frameRate);
-    const Player::Statistics statistics = player.statistics();
-    EXPECT_GT(statistics.framesDropped, 0);
-    EXPECT_EQ(statistics.framesShown, int64_t(shown.size()));
 }
 
 TEST(Player, ThreePlayersKeepTheirFramesWithinOneBudgetAndGiveThemBackWhenPaused)
