@@ -1,7 +1,7 @@
 #include "app/ui/SubVideoWindowController.h"
 
 #include "app/ui/AngleVideoFieldColorsWindowController.h"
-
+#include "drawing/DrawingToolObjectTracking.h"
 #include "drawing/ui/DrawingView.h"
 #include "export/ui/ExportPanels.h"
 #include "media/Player.h"
@@ -253,8 +253,9 @@ bool SubVideoWindowController::windowShouldClose()
     SubVideoView* view = subVideoView();
     if (!view || m_marksSettled)
         return true;
-    if (view->drawingToolObjectTracking())
-        return false;
+    // A run stops with its window (the overlay that owns it waits for its thread); what it found is dropped.
+    if (const auto& run = view->drawingToolObjectTracking())
+        run->cancelRequested = true;
     std::vector<std::shared_ptr<SubVideoHighlight>> marked;
     for (const auto& entry : view->highlights())
         if (entry->markForRemoval)

@@ -3,6 +3,7 @@
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingObjectShape.h"
 #include "drawing/ui/ColorPickerView.h"
+#include "drawing/ui/DrawingToolSubToolbarPlayers.h"
 #include "drawing/ui/DrawingToolSubToolbarShapes.h"
 #include "drawing/ui/DrawingToolSubToolbarSpotlights.h"
 #include "drawing/ui/DrawingView.h"
@@ -19,6 +20,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -60,6 +62,47 @@ QSlider* DrawingToolSubToolbarView::addSlider(const QString& name, const QString
     slider->setFixedWidth(100);
     layout()->addWidget(slider);
     return slider;
+}
+
+DrawingObjectLineArrowType DrawingToolSubToolbarView::arrowTypeShown(const SegmentedControl& control)
+{
+    const bool start = control.isSelected(0);
+    const bool end = control.isSelected(1);
+    return start && end ? DrawingObjectLineArrowType::both
+        : start         ? DrawingObjectLineArrowType::start
+        : end           ? DrawingObjectLineArrowType::end
+                        : DrawingObjectLineArrowType::none;
+}
+
+void DrawingToolSubToolbarView::showArrowType(SegmentedControl& control, DrawingObjectLineArrowType type)
+{
+    using A = DrawingObjectLineArrowType;
+    control.setSelected(0, type == A::start || type == A::both);
+    control.setSelected(1, type == A::end || type == A::both);
+}
+
+void DrawingToolSubToolbarView::setShapeFlag(DrawingObjectShape& shape, bool DrawingObjectShape::*flag, bool on)
+{
+    const bool changed = shape.*flag != on;
+    shape.*flag = on;
+    if (changed) {
+        shape.resetLayers();
+        shape.updateLayers(true);
+    }
+}
+
+void DrawingToolSubToolbarView::addTrackButton()
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("track"));
+    button->setText(localized("Track", "drawing options button"));
+    button->setToolTip(localized("Let the spotlights follow their players to the end of the highlight",
+        "drawing options tool tip"));
+    layout()->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this] {
+        if (m_drawingView)
+            m_drawingView->startTracking();
+    });
 }
 
 QComboBox* DrawingToolSubToolbarView::addFontList(const QString& name)
@@ -166,7 +209,8 @@ DrawingToolSubToolbar::DrawingToolSubToolbar(QWidget* parent)
              new DrawingToolSubToolbarOval(m_tabView), new DrawingToolSubToolbarRect(m_tabView),
              new DrawingToolSubToolbarArea(m_tabView), new DrawingToolSubToolbarSpotlight(m_tabView),
              new DrawingToolSubToolbarPointer(m_tabView), new DrawingToolSubToolbarSpotlightConnector(m_tabView),
-             new DrawingToolSubToolbarZoom(m_tabView), new DrawingToolSubToolbarQuadrant(m_tabView) }) {
+             new DrawingToolSubToolbarZoom(m_tabView), new DrawingToolSubToolbarQuadrant(m_tabView),
+             new DrawingToolSubToolbarMovePlayer(m_tabView), new DrawingToolSubToolbarCalloutPlayer(m_tabView) }) {
         m_bars.push_back(bar);
         addPage(bar, bar->kind());
     }

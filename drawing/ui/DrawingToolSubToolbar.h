@@ -1,6 +1,8 @@
 #pragma once
 
 #include "drawing/DrawingObject.h"
+#include "drawing/DrawingObjectLineArrowType.h"
+#include "drawing/DrawingObjectShape.h"
 #include "drawing/DrawingObjectType.h"
 #include "drawing/DrawingTool.h"
 #include "platform/NotificationCenter.h"
@@ -86,6 +88,8 @@ protected:
     SegmentedControl* addSegments(const QString& name, const QStringList& labels, bool selectAny = false);
     // Runs over [minimum, maximum] in hundredths.
     QSlider* addSlider(const QString& name, const QString& label, double minimum, double maximum);
+    // The "Track" button of the spotlight bars: the drawing view's spotlights follow their players.
+    void addTrackButton();
     // Every font family of the system; a stored family that is missing is listed first.
     QComboBox* addFontList(const QString& name);
     static double sliderValue(const QSlider& slider);
@@ -95,6 +99,11 @@ protected:
     static void selectFont(QComboBox& list, const QString& family);
     // After a change: the layers rebuilt (reset first when asked) when the value changed.
     static void redraw(DrawingObject& object, bool changed, bool reset);
+    // The two arrow segments (start, end), either, both or none on, as an arrow type and back.
+    static DrawingObjectLineArrowType arrowTypeShown(const SegmentedControl& control);
+    static void showArrowType(SegmentedControl& control, DrawingObjectLineArrowType type);
+    // A shape's flag set, its layers rebuilt when it changed.
+    static void setShapeFlag(DrawingObjectShape& shape, bool DrawingObjectShape::*flag, bool on);
 
 private:
     void finishChange(bool edited, Rerender rerender);

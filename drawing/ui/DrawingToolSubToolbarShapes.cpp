@@ -65,17 +65,6 @@ DrawingObjectDrawType drawTypeShown(const SegmentedControl& control)
     }
 }
 
-// A shape's flag set with its layers rebuilt when it changed.
-void setShapeFlag(DrawingObjectShape& shape, bool DrawingObjectShape::*flag, bool on)
-{
-    const bool changed = shape.*flag != on;
-    shape.*flag = on;
-    if (changed) {
-        shape.resetLayers();
-        shape.updateLayers(true);
-    }
-}
-
 } // namespace
 
 // --- lines
@@ -97,12 +86,7 @@ DrawingToolSubToolbarLine::DrawingToolSubToolbarLine(QWidget* parent)
             [type] { Prefs::line().setLineType(type); });
     });
     connect(m_arrows, &SegmentedControl::segmentClicked, this, [this] {
-        const bool start = m_arrows->isSelected(0);
-        const bool end = m_arrows->isSelected(1);
-        const auto type = start && end ? DrawingObjectLineArrowType::both
-            : start                    ? DrawingObjectLineArrowType::start
-            : end                      ? DrawingObjectLineArrowType::end
-                                       : DrawingObjectLineArrowType::none;
+        const auto type = arrowTypeShown(*m_arrows);
         change<DrawingObjectLine>(
             [type](DrawingObjectLine& line) {
                 const bool changed = line.arrowType != type;
@@ -127,20 +111,13 @@ void DrawingToolSubToolbarLine::showLineType(DrawingObjectLineType type)
     m_lineType->setSelectedSegment(type == DrawingObjectLineType::solid ? 0 : 1);
 }
 
-void DrawingToolSubToolbarLine::showArrowType(DrawingObjectLineArrowType type)
-{
-    using A = DrawingObjectLineArrowType;
-    m_arrows->setSelected(0, type == A::start || type == A::both);
-    m_arrows->setSelected(1, type == A::end || type == A::both);
-}
-
 void DrawingToolSubToolbarLine::updateFromObject()
 {
     const auto line = selectedOfKind<DrawingObjectLine>();
     if (!line)
         return;
     showLineType(line->lineType());
-    showArrowType(line->arrowType);
+    showArrowType(*m_arrows, line->arrowType);
     setChecked(*m_threeD, line->threeD);
     setChecked(*m_animate, line->animate);
 }
@@ -149,7 +126,7 @@ void DrawingToolSubToolbarLine::updateFromDefaults()
 {
     const auto& defaults = Prefs::line();
     showLineType(defaults.lineType());
-    showArrowType(defaults.arrowType());
+    showArrowType(*m_arrows, defaults.arrowType());
     setChecked(*m_threeD, defaults.threeD());
     setChecked(*m_animate, defaults.animate());
 }

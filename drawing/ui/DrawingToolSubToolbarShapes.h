@@ -24,7 +24,6 @@ public:
 
 private:
     void showLineType(DrawingObjectLineType type);
-    void showArrowType(DrawingObjectLineArrowType type);
 
     SegmentedControl* m_lineType = nullptr;
     SegmentedControl* m_arrows = nullptr;

@@ -45,6 +45,7 @@ DrawingToolSubToolbarSpotlight::DrawingToolSubToolbarSpotlight(QWidget* parent)
     m_textSize = addSlider(QStringLiteral("textSize"), localized("Size", "drawing options slider"), 0.2, 3);
     m_leftSide = addSlider(QStringLiteral("leftSide"), localized("Left", "drawing options slider"), -180, 180);
     m_rightSide = addSlider(QStringLiteral("rightSide"), localized("Right", "drawing options slider"), 0, 360);
+    addTrackButton();
     addStretch(*this);
     selectFont(*m_font, Prefs::spotlight().fontFamilyName());
 
@@ -151,6 +152,7 @@ DrawingToolSubToolbarSpotlightConnector::DrawingToolSubToolbarSpotlightConnector
     m_lineType = addSegments(QStringLiteral("lineType"),
         { localized("Solid", "drawing options segment"), localized("Dashed", "drawing options segment") });
     m_animate = addCheckBox(QStringLiteral("animate"), localized("Glare", "drawing options check box"));
+    addTrackButton();
     addStretch(*this);
     connect(m_lineType, &SegmentedControl::segmentClicked, this, [this] {
         const auto type = m_lineType->selectedSegment() == 1 ? DrawingObjectLineType::dashed : DrawingObjectLineType::solid;

@@ -22,7 +22,9 @@ class DrawingTool;
 class DrawingToolMainToolbar;
 class ColorPickerView;
 class DrawingToolSubToolbar;
+class DrawingToolObjectTracking;
 class DrawingViewHost;
+class SubVideoHighlight;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -112,6 +114,14 @@ public:
     // drawing, the overlay hidden).
     void finishOpenArea();
 
+    // --- object tracking (DrawingViewTracking.cpp)
+    // The "track" buttons: the spotlights (all of them, or the selected ones when asked) follow their players
+    // from the current frame to the entry's end on a run of their own; the result becomes keyframes.
+    void startTracking();
+    // Stops the run; what it found is kept.
+    void cancelTracking();
+    const std::shared_ptr<DrawingToolObjectTracking>& trackingRun() const { return m_trackingRun; }
+
     // --- drawings placed on players (DrawingViewPlayers.cpp)
     // The box (canvas fractions) of the player under the click (tool points): the salient non-field object near
     // it in the current frame, or a player-sized box standing on the click when none is found.
@@ -157,6 +167,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void beginTracking(const std::vector<std::shared_ptr<DrawingObjectSpotlight>>& spotlights);
+    void finishTracking();
     template <class Kind> std::shared_ptr<Kind> placeAroundPlayer(const QRectF& player);
     void finishPlayerObject(const std::shared_ptr<DrawingObject>& object);
     void mouseDown(QMouseEvent* event, int clickCount);
@@ -198,6 +210,11 @@ private:
     bool m_clickToDraw = true;
     bool m_isCreatingNewObject = false;
     std::optional<BoundingBox> m_boundingBox;
+    std::shared_ptr<DrawingToolObjectTracking> m_trackingRun;
+    // What the run was started on: the entry, the player's time, the drawings before it.
+    std::shared_ptr<SubVideoHighlight> m_trackingEntry;
+    double m_trackingStartTime = 0;
+    std::optional<QVariantList> m_trackingBefore;
     QPointF m_startPosition;
     bool m_shouldReset = true;
     bool m_mouseIsDown = false;

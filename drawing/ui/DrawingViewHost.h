@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/DrawingToolDelegate.h"
+#include "drawing/DrawingToolObjectTrackingFrames.h"
 
 #include <QImage>
 #include <QRectF>
@@ -9,6 +10,7 @@
 
 #include <memory>
 
+class DrawingToolObjectTracking;
 class QWidget;
 class StillFrameTimeRange;
 class SubVideoHighlight;
@@ -41,6 +43,19 @@ public:
     virtual UndoManager* undoManager() const { return nullptr; }
     // The player's time in seconds of the whole composition; 0 without a player.
     virtual double playerTime() const { return 0; }
+    // --- object tracking
+    // The current entry's video alone from `startSeconds` of it on; none without an entry or a video.
+    virtual std::unique_ptr<DrawingToolObjectTrackingFrames> trackingFrames(double startSeconds)
+    {
+        (void)startSeconds;
+        return nullptr;
+    }
+    // A run begins (the view pauses, shows its progress and lets the user's stop cancel it) or, with none, ends.
+    virtual void setTracking(std::shared_ptr<DrawingToolObjectTracking> run) { (void)run; }
+    // The run reached `seconds` of the entry: the player shows that frame, the bar the share of `duration` done.
+    virtual void trackingDidAdvance(double seconds, double duration) { (void)seconds, (void)duration; }
+    // Puts the player at `seconds` of the whole composition.
+    virtual void seekPlayer(double seconds) { (void)seconds; }
     // Holds the current entry's picture on screen for `duration` seconds (the picture stored in the package, the
     // drawings re-timed); false when nothing plays.
     virtual bool addStillFrameAtCurrentTime(double duration) { (void)duration; return false; }

@@ -118,6 +118,25 @@ public:
     {
         return m_view && m_view->regionShowsField(rect, acceptBlack);
     }
+    std::unique_ptr<DrawingToolObjectTrackingFrames> trackingFrames(double startSeconds) override
+    {
+        return m_view ? m_view->trackingFrames(startSeconds) : nullptr;
+    }
+    void setTracking(std::shared_ptr<DrawingToolObjectTracking> run) override
+    {
+        if (m_view)
+            m_view->setTracking(std::move(run));
+    }
+    void trackingDidAdvance(double seconds, double duration) override
+    {
+        if (m_view)
+            m_view->trackingDidAdvance(seconds, duration);
+    }
+    void seekPlayer(double seconds) override
+    {
+        if (m_view)
+            m_view->seek(seconds);
+    }
     std::optional<QImage> currentFrame() override { return m_view ? m_view->frameForCurrentTime() : std::nullopt; }
     std::optional<QImage> fieldMask(const QImage& frame) override
     {

@@ -21,6 +21,7 @@
 
 class DisplayLink;
 class DrawingToolObjectTracking;
+class DrawingToolObjectTrackingFrames;
 class DrawingView;
 class Player;
 class PlayerItem;
@@ -151,6 +152,12 @@ public:
     void rateDidChange(std::optional<double> oldRate, std::optional<double> newRate);
     // Seeks into the current entry, `offset` seconds after its start, and shows the offset in the tracking bar.
     void seekInHighlight(double offset);
+    // --- object tracking (SubVideoViewTracking.cpp)
+    // The current entry's composition alone, drawn from `startSeconds` of it on at most 1280 pixels wide.
+    std::unique_ptr<DrawingToolObjectTrackingFrames> trackingFrames(double startSeconds);
+    // A run begins: playback stops, scrubbing is off and the bar shows; none: the bar goes and scrubbing is back.
+    void setTracking(std::shared_ptr<DrawingToolObjectTracking> run);
+    void trackingDidAdvance(double seconds, double duration);
 
     // --- presentation settings of playlist items
     int highlightPlaybackCount() const { return m_highlightPlaybackCount; }

@@ -1,8 +1,10 @@
 #include "app/ui/SkinnedAlert.h"
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/DrawingObjectArea.h"
+#include "drawing/DrawingObjectCalloutPlayer.h"
 #include "drawing/DrawingObjectFreehand.h"
 #include "drawing/DrawingObjectLine.h"
+#include "drawing/DrawingObjectMovePlayer.h"
 #include "drawing/DrawingObjectPointer.h"
 #include "drawing/DrawingObjectRect.h"
 #include "drawing/DrawingTool.h"
@@ -48,6 +50,7 @@ public:
     std::shared_ptr<SubVideoHighlight> entry;
     QWidget* player = nullptr;
     bool showsField = true;
+    std::optional<QImage> frame;
     int edits = 0;
     int pauses = 0;
     void drawingsDidChange() override { }
@@ -55,6 +58,7 @@ public:
     QWidget* playerView() const override { return player; }
     void pausePlayback() override { ++pauses; }
     bool averageColor(bool, const QRectF&) override { return showsField; }
+    std::optional<QImage> currentFrame() override { return frame; }
     void renderCurrentFrame() override { }
     void refreshCustomVideoLayer() override { }
     void presentationRefresh() override { }
@@ -603,4 +607,72 @@ TEST_F(DrawingOverlayTest, freehandPointersAndCaptionsByTheMouse)
     spinEventLoop(50);
     EXPECT_EQ(rect->text(), QStringLiteral("10"));
     EXPECT_EQ(host->edits, edits);
+}
+
+// A call-out made beside a player in the frame lands around the player; a move-player arrow dragged from its
+// player puts its ghost where the drag ends, and one only clicked puts it at its box's lower right corner.
+TEST_F(DrawingOverlayTest, playerDrawingsLandOnThePlayerAndTheDragPlacesTheGhost)
+{
+    QImage picture(480, 270, QImage::Format_RGB32);
+    picture.fill(QColor(40, 140, 50));
+    // A red player 12 × 30 pixels, rows 120-149 from the top.
+    for (int y = 120; y < 150; ++y)
+        for (int x = 200; x < 212; ++x)
+            picture.setPixel(x, y, qRgb(220, 30, 30));
+    host->frame = picture;
+    const QRectF player(200.0 / 480, 1 - 150.0 / 270, 12.0 / 480, 30.0 / 270);
+
+    pressTool(DrawingObjectType::calloutPlayer);
+    const QPoint beside = viewPointOfFraction(QPointF(player.right() + 0.012, player.center().y()));
+    QTest::mouseClick(view, Qt::LeftButton, {}, beside);
+    ASSERT_EQ(tool().objects().size(), 1u);
+    const auto callout = std::dynamic_pointer_cast<DrawingObjectCalloutPlayer>(tool().objects().front());
+    ASSERT_TRUE(callout);
+    // Half a width either side, a quarter of the height above and below.
+    EXPECT_NEAR(callout->rect().center().x(), player.center().x(), 0.01);
+    EXPECT_NEAR(callout->rect().width(), 2 * player.width(), 0.01);
+    EXPECT_NEAR(callout->rect().height(), 1.5 * player.height(), 0.02);
+    EXPECT_EQ(callout->glowIntensity(), 15);
+
+    tool().deselectAll();
+    host->frame.reset();
+    pressTool(DrawingObjectType::movePlayer);
+    const QPointF from(0.3, 0.3);
+    drag(viewPointOfFraction(from), viewPointOfFraction(QPointF(0.6, 0.5)));
+    std::shared_ptr<DrawingObjectMovePlayer> arrow;
+    for (const auto& object : tool().objects())
+        if (auto found = std::dynamic_pointer_cast<DrawingObjectMovePlayer>(object))
+            arrow = found;
+    ASSERT_TRUE(arrow);
+    // No frame: the player's box stands on the click.
+    EXPECT_NEAR(arrow->rect().center().x(), from.x(), 0.02);
+    EXPECT_NEAR(arrow->movePoint().x(), 0.6, 0.01);
+    EXPECT_NEAR(arrow->movePoint().y(), 0.5, 0.01);
+    EXPECT_EQ(arrow->effectiveLineType(), DrawingObjectLineType::solid);
+
+    // The arrow's tool stays chosen.
+    tool().deselectAll();
+    ASSERT_EQ(toolbar->selectedType(), DrawingObjectType::movePlayer);
+    QTest::mouseClick(view, Qt::LeftButton, {}, viewPointOfFraction(QPointF(0.7, 0.3)));
+    std::shared_ptr<DrawingObjectMovePlayer> clicked;
+    for (const auto& object : tool().objects())
+        if (auto found = std::dynamic_pointer_cast<DrawingObjectMovePlayer>(object); found && found != arrow)
+            clicked = found;
+    ASSERT_TRUE(clicked);
+    ASSERT_TRUE(clicked->hasMovePoint());
+    EXPECT_NEAR(clicked->movePoint().x(), clicked->rect().right(), 0.05);
+}
+
+// "Track" without a spotlight says so and starts nothing.
+TEST_F(DrawingOverlayTest, trackingNeedsASpotlight)
+{
+    QStringList shown;
+    SkinnedAlert::setTestResponder([&](SkinnedAlert& alert) {
+        shown << alert.text();
+        QTimer::singleShot(0, &alert, [&alert] { alert.pressButton(0); });
+    });
+    lineOnTool(QPointF(0.1, 0.1), QPointF(0.4, 0.4));
+    view->startTracking();
+    ASSERT_TRUE(waitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_FALSE(view->trackingRun());
 }
