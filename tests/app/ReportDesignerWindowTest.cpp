@@ -21,6 +21,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QSplitter>
