@@ -1,6 +1,7 @@
 #include "subvideo/ui/SubVideoView.h"
 #include "video/ui/PlayerViewCustom.h"
 #include "drawing/DrawingToolObjectTracking.h"
+#include "drawing/DrawingToolObjectTrackingFrames.h"
 #include "media/Player.h"
 #include "media/PlayerItem.h"
 #include "platform/NotificationCenter.h"
@@ -271,7 +272,11 @@ TEST_F(SubVideoViewFixture, TransportRules)
     EXPECT_EQ(view->displayLink()->timesStarted(), started + 1);
 
     // Toggling while a tracking job runs only cancels the job.
-    auto job = std::make_shared<DrawingToolObjectTracking>();
+    DrawingToolObjectTrackingObject spotlight;
+    spotlight.spotlightRect = QRectF(0.4, 0.3, 0.1, 0.05);
+    std::shared_ptr<DrawingToolObjectTracking> job = DrawingToolObjectTracking::make(
+        DrawingToolObjectTrackingFileFrames::open(indexed30s(), 0), { spotlight }, nullptr, {});
+    ASSERT_TRUE(job);
     view->setDrawingToolObjectTracking(job);
     view->togglePlayback();
     EXPECT_TRUE(job->cancelRequested);
