@@ -116,7 +116,9 @@ std::optional<QRectF> PlayerSaliency::playerBox(
         const cv::Rect box(stats.at<int>(label, cv::CC_STAT_LEFT), stats.at<int>(label, cv::CC_STAT_TOP),
             stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
         const int area = stats.at<int>(label, cv::CC_STAT_AREA);
-        if (area < smallestPlayer * smallestPlayer / 4 || cv::mean(saliencyMap, labels == label)[0] <= fieldSaliency)
+        // Lines and specks are no players: at least half the smallest player wide and all of it tall.
+        if (area < smallestPlayer * smallestPlayer / 4 || box.width < smallestPlayer / 2 || box.height < smallestPlayer
+            || cv::mean(saliencyMap, labels == label)[0] <= fieldSaliency)
             continue;
         if (box.contains(clickPixel) && (!holding || box.area() > holding->area()))
             holding = box;

@@ -35,9 +35,13 @@ std::unique_ptr<DrawingToolObjectTracking> DrawingToolObjectTracking::make(
     std::unique_ptr<DrawingToolObjectTracking> run(new DrawingToolObjectTracking);
     run->m_settings = settings ? std::move(settings) : std::make_shared<PlayerTrackingDefault>();
     const ObjectTracker::Frame pixels(first->image);
+    const QSizeF frameSize = first->image.size();
     for (auto& object : objects) {
-        object.detectedRect = run->m_settings->markerRect(object.spotlightRect);
-        object.offset = run->m_settings->markerOffset(object.spotlightRect);
+        object.detectedRect = markerRect(*run->m_settings, object.spotlightRect, frameSize);
+        const QRectF& rect = object.spotlightRect;
+        const QPointF offset = run->m_settings->markerOffset(QRectF(rect.x() * frameSize.width(),
+            rect.y() * frameSize.height(), rect.width() * frameSize.width(), rect.height() * frameSize.height()));
+        object.offset = QPointF(offset.x() / frameSize.width(), offset.y() / frameSize.height());
         run->m_trackers.push_back(ObjectTracker::start(pixels, object.detectedRect));
     }
     if (std::none_of(run->m_trackers.begin(), run->m_trackers.end(), [](const auto& tracker) { return tracker != nullptr; }))
@@ -49,6 +53,16 @@ std::unique_ptr<DrawingToolObjectTracking> DrawingToolObjectTracking::make(
     run->m_frames = std::move(frames);
     run->m_holds = std::move(holds);
     return run;
+}
+
+QRectF DrawingToolObjectTracking::markerRect(
+    const PlayerTrackingSettings& settings, const QRectF& spotlight, const QSizeF& frameSize)
+{
+    const double width = frameSize.width();
+    const double height = frameSize.height();
+    const QRectF marker = settings.markerRect(QRectF(
+        spotlight.x() * width, spotlight.y() * height, spotlight.width() * width, spotlight.height() * height));
+    return QRectF(marker.x() / width, marker.y() / height, marker.width() / width, marker.height() / height);
 }
 
 DrawingToolObjectTracking::~DrawingToolObjectTracking()

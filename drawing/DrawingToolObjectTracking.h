@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QUuid>
 
 #include <atomic>
@@ -65,6 +66,9 @@ public:
         std::vector<DrawingToolObjectTrackingHold> holds);
     // Stops the run and waits for its thread.
     ~DrawingToolObjectTracking() override;
+    // The box a spotlight's tracker starts on, in fractions like the spotlight: the settings measure it in the
+    // pixels of a frame of `frameSize` (a player four widths tall).
+    static QRectF markerRect(const PlayerTrackingSettings& settings, const QRectF& spotlight, const QSizeF& frameSize);
 
     // Set by the owner (any thread); the run looks at it before each frame.
     std::atomic<bool> cancelRequested { false };

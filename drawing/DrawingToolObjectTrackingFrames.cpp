@@ -14,9 +14,11 @@ constexpr int timescale = 600000;
 } // namespace
 
 std::unique_ptr<DrawingToolObjectTrackingFileFrames> DrawingToolObjectTrackingFileFrames::open(
-    const QString& path, double startSeconds)
+    const QString& path, double startSeconds, int width)
 {
     FrameGrabber::Options options;
+    if (width > 0)
+        options.maximumSize = QSize(width, width);
     // The run reads each frame once, forwards.
     options.cacheBytes = int64_t(16) << 20;
     auto grabber = FrameGrabber::open(path, options);

@@ -28,11 +28,12 @@ public:
     virtual std::optional<Frame> nextFrame() = 0;
 };
 
-// A file's frames from `startSeconds` on, decoded by the frame grabber.
+// A file's frames from `startSeconds` on, decoded by the frame grabber (fitted into `width` pixels when given).
 class DrawingToolObjectTrackingFileFrames : public DrawingToolObjectTrackingFrames {
 public:
     // Nothing when the file cannot be opened.
-    static std::unique_ptr<DrawingToolObjectTrackingFileFrames> open(const QString& path, double startSeconds);
+    static std::unique_ptr<DrawingToolObjectTrackingFileFrames> open(
+        const QString& path, double startSeconds, int width = 0);
     ~DrawingToolObjectTrackingFileFrames() override;
 
     double frameRate() const override;

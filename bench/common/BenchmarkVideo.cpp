@@ -29,6 +29,14 @@ QString makeVideo(const QString& fileName, const QStringList& arguments)
 
 } // namespace
 
+QString benchmarkVideoMadeWith(const QString& fileName, const QStringList& arguments)
+{
+    static QMap<QString, QString> made;
+    if (!made.contains(fileName))
+        made.insert(fileName, makeVideo(fileName, arguments));
+    return made.value(fileName);
+}
+
 QString benchmarkVideo(const QString& fileName, int frameRate, int seconds)
 {
     return makeVideo(fileName,

@@ -14,3 +14,7 @@ enum class RealVideo { HighProfile1080p, UltraHd4K };
 // and 3840x2160 High profile at 40 Mbit/s of the same.
 QString realBenchmarkVideo(RealVideo kind, int seconds);
 const char* realVideoName(RealVideo kind);
+
+// A video made once per process by the ffmpeg program with `arguments` (inputs and encoding) into `fileName` in the
+// temporary folder; empty (and the reason printed) when ffmpeg fails.
+QString benchmarkVideoMadeWith(const QString& fileName, const QStringList& arguments);

@@ -118,8 +118,6 @@ public:
     // The "track" buttons: the spotlights (all of them, or the selected ones when asked) follow their players
     // from the current frame to the entry's end on a run of their own; the result becomes keyframes.
     void startTracking();
-    // Stops the run; what it found is kept.
-    void cancelTracking();
     const std::shared_ptr<DrawingToolObjectTracking>& trackingRun() const { return m_trackingRun; }
 
     // --- drawings placed on players (DrawingViewPlayers.cpp)

@@ -129,12 +129,6 @@ void DrawingView::beginTracking(const std::vector<std::shared_ptr<DrawingObjectS
     update();
 }
 
-void DrawingView::cancelTracking()
-{
-    if (m_trackingRun)
-        m_trackingRun->cancelRequested = true;
-}
-
 void DrawingView::finishTracking()
 {
     const auto run = std::exchange(m_trackingRun, nullptr);

@@ -9,6 +9,7 @@
 #include "project/SubVideo.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "subvideo/SubVideoHighlight.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "subvideo/ui/SubVideoViewController.h"
 #include "tests/common/TestSupport.h"

@@ -39,8 +39,10 @@ QRectF playerAt(int speed, double seconds)
 // A spotlight at the player's feet, as the overlay places one on a player.
 QRectF spotlightUnder(const QRectF& player)
 {
-    const double w = player.width();
-    return QRectF(player.center().x() - 1.2 * w, player.top() - w / 3, 2.4 * w, w / 1.3);
+    // Measured in pixels, as the overlay measures on its canvas.
+    const double w = player.width() * trackedWidth;
+    return QRectF(player.center().x() - 1.2 * w / trackedWidth, player.top() - w / 3 / trackedHeight,
+        2.4 * w / trackedWidth, w / 1.3 / trackedHeight);
 }
 
 struct TrackingRun {

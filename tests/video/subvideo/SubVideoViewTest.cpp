@@ -153,39 +153,6 @@ TEST(SubVideoTimeline, EntriesLieEndToEndAsThePlayerPlaysThem)
     EXPECT_NEAR(SubVideoView::layOut(early)[1], 5, 1e-9);
 }
 
-namespace {
-
-// Frames of a red box on a green field, still for a second: enough for a tracking run that is never started.
-class StillBoxFrames : public DrawingToolObjectTrackingFrames {
-public:
-    double frameRate() const override { return 25; }
-    double duration() const override { return 1; }
-    std::optional<Frame> nextFrame() override
-    {
-        if (m_next >= 25)
-            return std::nullopt;
-        QImage image(320, 180, QImage::Format_RGB32);
-        image.fill(QColor(40, 140, 50));
-        for (int y = 80; y < 116; ++y)
-            for (int x = 150; x < 166; ++x)
-                image.setPixel(x, y, qRgb(220, 30, 30));
-        return Frame { image, m_next++ / 25.0 };
-    }
-
-private:
-    int m_next = 0;
-};
-
-std::shared_ptr<DrawingToolObjectTracking> idleTrackingRun()
-{
-    DrawingToolObjectTrackingObject object;
-    object.identity = QUuid::createUuid();
-    object.spotlightRect = QRectF(140.0 / 320, 1 - 125.0 / 180, 36.0 / 320, 12.0 / 180);
-    return DrawingToolObjectTracking::make(std::make_unique<StillBoxFrames>(), { object }, nullptr, {});
-}
-
-} // namespace
-
 TEST_F(SubVideoViewFixture, FollowsThePlayHeadAndAnswersThePreviousHighlight)
 {
     SKIP_WITHOUT_FFMPEG();
@@ -305,7 +272,10 @@ TEST_F(SubVideoViewFixture, TransportRules)
     EXPECT_EQ(view->displayLink()->timesStarted(), started + 1);
 
     // Toggling while a tracking job runs only cancels the job.
-    std::shared_ptr<DrawingToolObjectTracking> job = idleTrackingRun();
+    DrawingToolObjectTrackingObject spotlight;
+    spotlight.spotlightRect = QRectF(0.4, 0.3, 0.1, 0.05);
+    std::shared_ptr<DrawingToolObjectTracking> job = DrawingToolObjectTracking::make(
+        DrawingToolObjectTrackingFileFrames::open(indexed30s(), 0), { spotlight }, nullptr, {});
     ASSERT_TRUE(job);
     view->setDrawingToolObjectTracking(job);
     view->togglePlayback();
