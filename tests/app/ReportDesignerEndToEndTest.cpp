@@ -17,6 +17,7 @@
 #include "tests/app/SubVideoWindowFixture.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
 
