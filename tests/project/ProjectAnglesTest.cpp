@@ -373,8 +373,12 @@ TEST_F(ProjectAnglesTest, AFailedFirstVideoDoesNotSilentlyDropAProjectWithUnsave
 TEST_F(ProjectAnglesTest, AMovedPackageTakesItsVideosAlong)
 {
     ASSERT_EQ(import(source, AddVideoFiles::Mode::newAngle), std::nullopt);
+    // Moved when no save is writing into it (the import's own save may still be running), and the document follows
+    // its package, as when the file is moved under an open project.
+    ASSERT_FALSE(projecttest::save(*document).has_value());
     const QString moved = root.filePath("Moved.Qorlproject");
     ASSERT_TRUE(QDir().rename(package, moved));
+    document->setFileUrl(moved);
     angles().relocateVideos(moved);
     const auto& video = angles().items[0]->videos()[0];
     EXPECT_EQ(video->url, moved + "/videos/indexed.mp4");

@@ -99,8 +99,8 @@ TEST_F(ProjectCaptureCommands, WhileRecordingTheCommandAsksAndOnlyYesStops)
     pane.inCaptureMode = true;
     document.mainVideo()->didStartRecording();
     for (const int answer : { 1, 0 }) { // "No", then "Yes"
-        AlertAnswerer answerer([&](const QString&, const QStringList& buttons) {
-            EXPECT_EQ(buttons, QStringList({ "Yes", "No" }));
+        AlertAnswerer answerer([&](const QString& text, const QStringList& buttons) {
+            EXPECT_EQ(buttons, QStringList({ "Yes", "No" })) << text.toStdString();
             return answer;
         });
         document.startCapture();
