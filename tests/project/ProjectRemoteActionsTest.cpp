@@ -87,6 +87,10 @@ TEST_F(RemoteActions, AddedHighlightsGoThroughTheModelAndComeBackToEveryDevice)
     act(ipad, Action::highlightEdit,
         { { "highlight", archived(record("Shot", 40, 44)) }, { "newHighlight", archived(record("Shot", 41, 45)) } });
     EXPECT_EQ(highlights(), (QStringList { "Press 95-103", "Shot 41-45" }));
+    act(ipad, Action::highlightEdit,
+        { { "highlight", archived(record("Shot", 41, 45)) },
+            { "newHighlight", archived(record("Shot", 41, std::numeric_limits<double>::infinity())) } });
+    EXPECT_EQ(highlights(), (QStringList { "Press 95-103", "Shot 41-45" })) << "an edit that cannot add keeps the old";
     act(ipad, Action::highlightDelete, { { "highlight", archived(record("Press", 95, 103)) } });
     EXPECT_EQ(highlights(), (QStringList { "Shot 41-45" }));
 
