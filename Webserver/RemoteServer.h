@@ -177,6 +177,7 @@ public:
     // Every change goes through the project's model, with its undo and refresh.
     // Beyond these counts a device's list is refused whole.
     static constexpr qsizetype maximumReceivedHighlights = 10'000;
+    static constexpr qsizetype maximumNotificationLength = 10'000;
     void handleAction(RemoteConnectionAction action, const QVariantMap& payload,
         const std::shared_ptr<RemoteConnection>& connection);
 

@@ -79,8 +79,13 @@ void RemoteServer::handleAction(
         addWatchHighlight(payload);
         return;
     case RemoteConnectionAction::relayNotification:
-        if (const auto notification = recordText(payload.value(QStringLiteral("notification"))))
-            sendNotification(*notification, connection);
+        if (const auto notification = recordText(payload.value(QStringLiteral("notification")))) {
+            // Copied to every other device: a short text only.
+            if (notification->size() > maximumNotificationLength)
+                log(QStringLiteral("Refused a notification of %1 characters").arg(notification->size()));
+            else
+                sendNotification(*notification, connection);
+        }
         return;
     case RemoteConnectionAction::playlists:
         sendPlaylists(connection);
@@ -178,6 +183,11 @@ void RemoteServer::editHighlight(const QVariantMap& payload)
     const auto after = ArchivedRemoteHighlight::fromVariant(payload.value(QStringLiteral("newHighlight")));
     if (!timeline || !before || !after)
         return;
+    // The old highlight goes only for a new one that can come.
+    if (!std::isfinite(after->start) || !std::isfinite(after->end)) {
+        log(QStringLiteral("Dropped an edit of a highlight: its new times are no numbers"));
+        return;
+    }
     if (const auto row = timeline->rowNamed(before->name))
         row->removeHighlight(before->start, before->end);
     timeline->addRemoteHighlight(*after, true);

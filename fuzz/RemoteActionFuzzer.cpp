@@ -41,7 +41,8 @@ struct Served {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     startOffscreenWidgetApplication("remote_action_fuzzer");
-    static Served served;
+    // Kept to the end of the process: the port list the server registers in later would go before it.
+    static Served& served = *new Served;
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     RemoteFrameReader reader;
     for (const auto& result : reader.append(bytes)) {

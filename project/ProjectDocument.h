@@ -367,7 +367,7 @@ public:
     void importPlaylistMenu();
 
     // --- playlist commands of the tool pane (ProjectPlaylistCommands.cpp)
-    // The new name, saved with a reload of its views; a shared playlist goes to the companion apps again.
+    // The new name, saved with a reload of its views; a shared playlist's new name goes to the companion apps.
     void renamePlaylist(const std::shared_ptr<Playlist>& playlist, const QString& name);
     // Its tab closes, its record and images folder go to the Trash and it leaves the list: one undo step, whose
     // undo brings the files, the playlist and its tab back.

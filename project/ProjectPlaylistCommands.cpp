@@ -50,7 +50,7 @@ void ProjectDocument::renamePlaylist(const std::shared_ptr<Playlist>& playlist, 
     playlist->setName(name);
     playlist->scheduleSave(true);
     if (playlist->isShared())
-        m_remoteDispatch->playlistRefreshed(playlist);
+        m_remoteDispatch->playlistEdited(playlist);
 }
 
 void ProjectDocument::removePlaylist(const std::shared_ptr<Playlist>& playlist)

@@ -12,6 +12,7 @@
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "project/ProjectDocument.h"
+#include "remote/RemoteDispatch.h"
 #include "services/Functions.h"
 #include "services/UserNotifications.h"
 #include "subvideo/SubVideoHighlight.h"
@@ -166,9 +167,12 @@ void SubVideoView::createPlaylistAndAdd(const std::optional<QString>& name)
             { localized("Ok", "default ok button") }, AlertStyle::warning);
         return;
     }
+    if (m_currentHighlight)
+        addHighlightTo(playlist, m_currentHighlight);
+    // A shared one reaches the companion apps with its items.
+    project->remoteDispatch()->playlistAdded(playlist);
     if (!m_currentHighlight)
         return;
-    addHighlightTo(playlist, m_currentHighlight);
     QPointer<ProjectDocument> owner(project);
     runOnMain([owner, playlist] {
         if (owner)

@@ -13,6 +13,7 @@
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteRecordCoding.h"
 #include "scheme/HighlightButton.h"
+#include "scheme/HighlightVariable.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/ui/ToolView.h"
 #include "scheme/ui/ToolViewHighlightscheme.h"
@@ -160,6 +161,13 @@ TEST_F(RemoteCompanionEndToEnd, ADeviceAcceptedThroughThePopoverTagsAndSeesTheAn
     peer->send(Action::connected, { { "connected", true } });
     ASSERT_TRUE(peer->waitFor(Action::highlights));
     EXPECT_TRUE(peer->first(Action::highlights)->value("highlights").toList().isEmpty());
+    // The selected board's variable with the replacement the analyst gave it.
+    ASSERT_TRUE(peer->waitFor(Action::variables));
+    const QVariantList variables = peer->first(Action::variables)->value("variables").toList();
+    ASSERT_EQ(variables.size(), 1);
+    const auto variable = KeyedCoding::fromVariantAs<HighlightVariable>(variables.front());
+    ASSERT_TRUE(variable);
+    EXPECT_EQ(variable->replacementName(), std::optional<QString>(QStringLiteral("Ajax")));
 
     // Recording: the device hears of it, then tags.
     videoPane()->togglePlayPause();

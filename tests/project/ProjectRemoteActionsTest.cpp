@@ -87,6 +87,10 @@ TEST_F(RemoteActions, AddedHighlightsGoThroughTheModelAndComeBackToEveryDevice)
     act(ipad, Action::highlightEdit,
         { { "highlight", archived(record("Shot", 40, 44)) }, { "newHighlight", archived(record("Shot", 41, 45)) } });
     EXPECT_EQ(highlights(), (QStringList { "Press 95-103", "Shot 41-45" }));
+    act(ipad, Action::highlightEdit,
+        { { "highlight", archived(record("Shot", 41, 45)) },
+            { "newHighlight", archived(record("Shot", 41, std::numeric_limits<double>::infinity())) } });
+    EXPECT_EQ(highlights(), (QStringList { "Press 95-103", "Shot 41-45" })) << "an edit that cannot add keeps the old";
     act(ipad, Action::highlightDelete, { { "highlight", archived(record("Press", 95, 103)) } });
     EXPECT_EQ(highlights(), (QStringList { "Shot 41-45" }));
 
@@ -152,19 +156,20 @@ TEST_F(RemoteActions, SharedPlaylistsChangeOnlyWhenSharedForWriting)
     EXPECT_EQ(readonly->highlights().size(), 1u);
     act(ipad, Action::playlistDelete, { { "playlist", writable->synchedPlaylist.uuid } });
     EXPECT_TRUE(writable->highlights().empty());
+    ASSERT_TRUE(waitUntil([&] { return other.count(Action::playlistRefresh) == 1; })) << "every device sees it emptied";
     ASSERT_TRUE(undo().undo());
     EXPECT_EQ(writable->highlights().size(), 2u) << "emptied in one undo step";
     EXPECT_FALSE(undo().canUndo());
 
-    // A move that moves nothing answers the sender alone with the whole playlist (counted once the refresh the
-    // emptying sent every device is in).
-    ASSERT_TRUE(other.waitFor(Action::playlistRefresh));
+    // A move that moves nothing answers the sender alone with the whole playlist.
+    settle();
     const int refreshesOfOther = other.count(Action::playlistRefresh);
+    const int refreshesOfSender = ipad.count(Action::playlistRefresh);
     act(ipad, Action::playlistHighlightMove,
         { { "playlist", writable->synchedPlaylist.uuid },
             { "highlight", ArchivedRemotePlaylistHighlight::toVariant(itemRecord(*writable->highlights()[0])) },
             { "afterHighlight", QUuid::createUuid() } });
-    ASSERT_TRUE(ipad.waitFor(Action::playlistRefresh));
+    ASSERT_TRUE(waitUntil([&] { return ipad.count(Action::playlistRefresh) > refreshesOfSender; }));
     EXPECT_EQ(ipad.last(Action::playlistRefresh)->value("playlist").toMap().value("uuid").toUuid(),
         writable->synchedPlaylist.uuid);
     settle();

@@ -125,6 +125,13 @@ TEST_F(RemoteMessages, SharedPlaylistsAndTheItemTheyFollow)
     EXPECT_EQ(added.value("playlist").toUuid(), shared->synchedPlaylist.uuid);
     EXPECT_EQ(added.value("afterHighlight").toUuid(), shared->highlights()[1]->uuid);
     EXPECT_EQ(ArchivedRemotePlaylistHighlight::fromVariant(added.value("highlight"))->uuid, third->uuid);
+
+    // A new name goes out without the items.
+    document->renamePlaylist(shared, "Attack 2");
+    ASSERT_TRUE(ipad.waitFor(Action::playlistEdit));
+    const QVariantMap edited = ipad.last(Action::playlistEdit)->value("playlist").toMap();
+    EXPECT_EQ(edited.value("name"), QStringLiteral("Attack 2"));
+    EXPECT_FALSE(edited.contains("highlights"));
 }
 
 TEST_F(RemoteMessages, TheDispatchQueuesOnlyForReceiversThatRunWhenItRuns)

@@ -1,0 +1,285 @@
+#include "Webserver/RemoteServer.h"
+#include "Webserver/StreamStores.h"
+#include "Webserver/WebServer.h"
+#include "platform/UndoManager.h"
+#include "project/ProjectDocument.h"
+#include "remote/RemoteDispatch.h"
+#include "remote/RemoteFrame.h"
+#include "remote/RemoteRecordCoding.h"
+#include "services/CoreDataController.h"
+#include "services/RemoteServerWhiteBlackListItem.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "video/MainVideo.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <memory>
+
+// One tag on a timeline of 5,000 highlights with ten accepted devices on loopback, against the same tag with no
+// server and against a ping broadcast to the same ten devices, in the same run. The devices read on a thread of
+// their own, so the main thread's time is the project's and the server's alone.
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int deviceCount = 10;
+constexpr int rowCount = 10;
+constexpr int highlightsPerRow = 500;
+constexpr double spacing = 10.0;
+
+// Ten companion apps: each reads its frames, answers the keep-alive, and notes when the last tag or marked ping
+// reached it.
+class Devices {
+public:
+    explicit Devices(quint16 port)
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_context, [this, port] { open(port); }, Qt::BlockingQueuedConnection);
+    }
+    ~Devices()
+    {
+        QMetaObject::invokeMethod(
+            &m_context, [this] { m_sockets = {}; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    // How many have the tag of number `tag` (counted from 1), or the ping marked `mark`.
+    int withTag(int tag) const { return count(m_tags, tag); }
+    int withPing(int mark) const { return count(m_pings, mark); }
+    int confirmed() const { return m_confirmed.load(); }
+    // The latest arrival at any device.
+    Clock::time_point lastArrival() const { return Clock::time_point(Clock::duration(m_last.load())); }
+
+private:
+    struct Device {
+        std::unique_ptr<QTcpSocket> socket;
+        RemoteFrameReader reader;
+    };
+    static int count(const std::array<std::atomic<int>, deviceCount>& seen, int wanted)
+    {
+        int found = 0;
+        for (const auto& each : seen)
+            found += each.load() >= wanted;
+        return found;
+    }
+    void open(quint16 port)
+    {
+        for (int index = 0; index < deviceCount; ++index) {
+            auto& device = m_sockets[std::size_t(index)];
+            device = std::make_unique<Device>();
+            device->socket = std::make_unique<QTcpSocket>();
+            QObject::connect(device->socket.get(), &QTcpSocket::readyRead, device->socket.get(),
+                [this, index] { read(index); });
+            device->socket->connectToHost(QHostAddress::LocalHost, port);
+            device->socket->write(RemoteFrame::encode(RemoteConnectionAction::authenticate,
+                { { "displayName", QStringLiteral("Device %1").arg(index) },
+                    { "deviceID", QStringLiteral("device-%1").arg(index) }, { "build", qint64(5000) } }));
+        }
+    }
+    void read(int index)
+    {
+        auto& device = *m_sockets[std::size_t(index)];
+        for (auto& result : device.reader.append(device.socket->readAll())) {
+            if (!result.message)
+                continue;
+            const auto& message = *result.message;
+            switch (message.action) {
+            case RemoteConnectionAction::authenticate:
+                device.socket->write(RemoteFrame::encode(RemoteConnectionAction::connected, { { "connected", true } }));
+                break;
+            case RemoteConnectionAction::highlights:
+                if (++m_confirmed == deviceCount)
+                    wakeMain();
+                break;
+            case RemoteConnectionAction::highlightAdd:
+                note(m_tags, index, m_tags[std::size_t(index)] + 1);
+                break;
+            case RemoteConnectionAction::ping:
+                if (const QVariant mark = message.payload.value("mark"); mark.isValid()) {
+                    note(m_pings, index, int(mark.toLongLong()));
+                } else {
+                    device.socket->write(RemoteFrame::encode(RemoteConnectionAction::ping, {}));
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    // The device has the message numbered `value`; the main thread is woken once the last device has it, so that
+    // it waits for one event, not in a loop that would count as its work.
+    void note(std::array<std::atomic<int>, deviceCount>& seen, int index, int value)
+    {
+        m_last.store(Clock::now().time_since_epoch().count());
+        seen[std::size_t(index)] = value;
+        if (count(seen, value) == deviceCount)
+            wakeMain();
+    }
+    static void wakeMain()
+    {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { }, Qt::QueuedConnection);
+    }
+
+    QThread m_thread;
+    QObject m_context;
+    std::array<std::unique_ptr<Device>, deviceCount> m_sockets;
+    std::array<std::atomic<int>, deviceCount> m_tags {};
+    std::array<std::atomic<int>, deviceCount> m_pings {};
+    std::atomic<int> m_confirmed = 0;
+    std::atomic<Clock::rep> m_last = 0;
+};
+
+struct Project {
+    explicit Project(bool withServer)
+    {
+        registerRemoteRecordClasses();
+        database = std::make_shared<CoreDataController>(home.path(), 0);
+        CoreDataController::setShared(database);
+        document.undoManager()->setGroupsByEvent(false);
+        document.mainVideo()->setMaxVideoTime(rowCount * highlightsPerRow * spacing);
+        const auto& timeline = document.timeline();
+        for (int index = 0; index < rowCount; ++index)
+            rows.push_back(timeline->addRow(QStringLiteral("Row %1").arg(index), Qt::red, false));
+        for (const auto& row : rows) {
+            for (int index = 0; index < highlightsPerRow; ++index) {
+                const double start = index * spacing;
+                row->addHighlight(std::make_shared<Highlight>(row, start, start + 5), { .quiet = true, .plain = true });
+            }
+        }
+        settle();
+        if (!withServer)
+            return;
+        for (int index = 0; index < deviceCount; ++index) {
+            RemoteServerWhiteBlackListItem item { 0, QStringLiteral("Device %1").arg(index),
+                QStringLiteral("device-%1").arg(index), QStringLiteral("View & Highlight"), true };
+            database->insert(item);
+        }
+        server = RemoteServer::start(QStringLiteral("Final"), &document, &web);
+        pumpUntil([&] { return server->status() == RemoteServerStatus::connected; });
+        document.remoteDispatch()->setRemoteServer(server);
+        devices = std::make_unique<Devices>(*server->port());
+        pumpUntil([&] { return devices->confirmed() == deviceCount; });
+    }
+    ~Project()
+    {
+        devices.reset();
+        if (server)
+            server->stop();
+        document.remoteDispatch()->setRemoteServer(nullptr);
+        settle();
+        CoreDataController::setShared(nullptr);
+    }
+
+    // One tag into a gap of a row, as a board press adds it.
+    std::shared_ptr<Highlight> tag()
+    {
+        const auto& row = rows[std::size_t(counter % rowCount)];
+        const double base = double((counter * 7919) % highlightsPerRow) * spacing;
+        ++counter;
+        return row->addHighlight(std::make_shared<Highlight>(row, base + 6, base + 8));
+    }
+    // Takes the tag back without a message, so that the timeline keeps its size.
+    void untag(const std::shared_ptr<Highlight>& highlight)
+    {
+        if (highlight && highlight->row())
+            highlight->row()->removeHighlight(highlight, { .quiet = true });
+        if (counter % 500 == 0)
+            document.undoManager()->removeAllActions();
+    }
+    static void settle()
+    {
+        for (int pass = 0; pass < 4; ++pass)
+            QCoreApplication::processEvents();
+    }
+    // Every change a wait looks for comes with an event on the main thread (the devices post one), and the link's
+    // one-second keep-alive wakes it anyway.
+    template <typename Condition> static void pumpUntil(Condition condition)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!condition() && waited.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    QTemporaryDir home;
+    std::shared_ptr<CoreDataController> database;
+    ProjectDocument document;
+    WebServer web { StreamStores::create() };
+    std::vector<std::shared_ptr<Row>> rows;
+    std::shared_ptr<RemoteServer> server;
+    std::unique_ptr<Devices> devices;
+    long long counter = 0;
+};
+
+double mainThreadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The main thread's processor time of one tag and of all it queues there (the refresh, the dispatch, the message,
+// the socket writes), until every device has it.
+void BM_TagMainThread(benchmark::State& state)
+{
+    const bool withServer = state.range(0) != 0;
+    Project project(withServer);
+    int sent = 0;
+    for (auto _ : state) {
+        ++sent;
+        const double start = mainThreadSeconds();
+        const auto highlight = project.tag();
+        if (withServer)
+            Project::pumpUntil([&] { return project.devices->withTag(sent) == deviceCount; });
+        Project::settle();
+        state.SetIterationTime(mainThreadSeconds() - start);
+        project.untag(highlight);
+        Project::settle();
+    }
+    state.SetLabel(withServer ? "ten accepted devices" : "no server");
+}
+// A fixed count: the measured time is a small part of an iteration's, which waits for the devices.
+constexpr int iterations = 1000;
+BENCHMARK(BM_TagMainThread)->Arg(0)->Arg(1)->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMicrosecond);
+
+// From the tag until the tenth device has its message, against a ping broadcast to the same ten.
+void BM_ToTheTenthDevice(benchmark::State& state)
+{
+    const bool ping = state.range(0) != 0;
+    Project project(true);
+    int sent = 0;
+    for (auto _ : state) {
+        ++sent;
+        const auto start = Clock::now();
+        std::shared_ptr<Highlight> highlight;
+        if (ping) {
+            project.server->broadcast(RemoteConnectionAction::ping, { { "mark", qint64(sent) } });
+            Project::pumpUntil([&] { return project.devices->withPing(sent) == deviceCount; });
+        } else {
+            highlight = project.tag();
+            Project::pumpUntil([&] { return project.devices->withTag(sent) == deviceCount; });
+        }
+        state.SetIterationTime(std::chrono::duration<double>(project.devices->lastArrival() - start).count());
+        project.untag(highlight);
+        Project::settle();
+    }
+    state.SetLabel(ping ? "ping frame" : "tag");
+}
+BENCHMARK(BM_ToTheTenthDevice)->Arg(1)->Arg(0)->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMicrosecond);
+
+} // namespace
