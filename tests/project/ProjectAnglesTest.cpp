@@ -374,6 +374,9 @@ TEST_F(ProjectAnglesTest, AMovedPackageTakesItsVideosAlong)
 {
     ASSERT_EQ(import(source, AddVideoFiles::Mode::newAngle), std::nullopt);
     const QString moved = root.filePath("Moved.Qorlproject");
+    // The save the import asked for is written first: moved away under it, it would fail, and its alert would
+    // come in whichever test runs by then.
+    document->waitForPendingWrites();
     ASSERT_TRUE(QDir().rename(package, moved));
     angles().relocateVideos(moved);
     const auto& video = angles().items[0]->videos()[0];
