@@ -161,7 +161,8 @@ TEST(NetworkCameraProbeTest, anUnopenableAddressGivesItsErrorAndTheLaterServerIs
     EXPECT_EQ(connection->inputSize(), QSizeF(1920, 1080));
 
     server.start();
-    EXPECT_TRUE(waitUntil([&] { return !startEngineAndWait(*connection, reports).has_value(); }));
+    ASSERT_TRUE(server.isListening());
+    EXPECT_EQ(startEngineAndWait(*connection, reports), std::nullopt);
     EXPECT_EQ(connection->error, std::nullopt);
     EXPECT_TRUE(waitUntil([&] { return reports->pictures.load() >= 5; }));
     connection->stopCameraEngine();

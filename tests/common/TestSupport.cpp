@@ -36,13 +36,21 @@ void prepareTestEnvironment()
     // this one (another shard of it, or the same program of another checkout): each has a home folder of its
     // own, under which Qt's test paths lie.
     const QByteArray executable = QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
-    QString home = QDir::tempPath() + QStringLiteral("/quorlane-tests-home/")
+    // A child of a test program (childTestEnvironment) finds its parent's home from the same shared folder.
+    if (qEnvironmentVariableIsEmpty("QUORLANE_TESTS_SHARED_TMPDIR"))
+        qputenv("QUORLANE_TESTS_SHARED_TMPDIR", QFile::encodeName(QDir::tempPath()));
+    QString home = qEnvironmentVariable("QUORLANE_TESTS_SHARED_TMPDIR") + QStringLiteral("/quorlane-tests-home/")
         + QString::fromLocal8Bit(program_invocation_short_name) + QLatin1Char('-')
         + QString::fromLatin1(QCryptographicHash::hash(executable, QCryptographicHash::Sha1).toHex().left(8));
     if (!qEnvironmentVariableIsEmpty("GTEST_SHARD_INDEX"))
         home += QStringLiteral("-shard") + qEnvironmentVariable("GTEST_SHARD_INDEX");
     QDir().mkpath(home);
     qputenv("HOME", QFile::encodeName(home));
+    // The temporary folder too: the application's scratch folders lie in it, and a program that quits the
+    // application cleans them, which would take the files of an export running in another program.
+    const QString temporary = home + QStringLiteral("/tmp");
+    QDir().mkpath(temporary);
+    qputenv("TMPDIR", QFile::encodeName(temporary));
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName(QStringLiteral("QuorlaneTests"));
     QCoreApplication::setApplicationName(QStringLiteral("QuorlaneTests"));

@@ -377,6 +377,9 @@ TEST_F(ProjectAnglesTest, AMovedPackageTakesItsVideosAlong)
     // its package, as when the file is moved under an open project.
     ASSERT_FALSE(projecttest::save(*document).has_value());
     const QString moved = root.filePath("Moved.Qorlproject");
+    // The save the import asked for is written first: moved away under it, it would fail, and its alert would
+    // come in whichever test runs by then.
+    document->waitForPendingWrites();
     ASSERT_TRUE(QDir().rename(package, moved));
     document->setFileUrl(moved);
     angles().relocateVideos(moved);

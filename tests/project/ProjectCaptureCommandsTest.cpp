@@ -104,8 +104,10 @@ TEST_F(ProjectCaptureCommands, WhileRecordingTheCommandAsksAndOnlyYesStops)
             return answer;
         });
         document.startCapture();
-        ASSERT_TRUE(waitUntil([&] { return answerer.shown == 1; }));
-        EXPECT_EQ(answerer.texts.value(0), "Are you sure you want to stop capturing?");
+        ASSERT_TRUE(waitUntil([&] { return answerer.shown >= 1; }));
+        // Every alert shown is named: one that is not the question says where it came from.
+        EXPECT_EQ(answerer.texts, QStringList { "Are you sure you want to stop capturing?" })
+            << answerer.texts.join(QStringLiteral(" | ")).toStdString();
         spinEventLoop(20);
         EXPECT_EQ(pane.stops, answer == 0 ? 1 : 0);
         EXPECT_EQ(pane.inCaptureMode, answer != 0);
