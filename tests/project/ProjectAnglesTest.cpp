@@ -373,12 +373,10 @@ TEST_F(ProjectAnglesTest, AFailedFirstVideoDoesNotSilentlyDropAProjectWithUnsave
 TEST_F(ProjectAnglesTest, AMovedPackageTakesItsVideosAlong)
 {
     ASSERT_EQ(import(source, AddVideoFiles::Mode::newAngle), std::nullopt);
-    // Moved when no save is writing into it (the import's own save may still be running), and the document follows
-    // its package, as when the file is moved under an open project.
-    ASSERT_FALSE(projecttest::save(*document).has_value());
     const QString moved = root.filePath("Moved.Qorlproject");
     // The save the import asked for is written first: moved away under it, it would fail, and its alert would
-    // come in whichever test runs by then.
+    // come in whichever test runs by then. The document then follows its package, as when the file is moved under
+    // an open project.
     document->waitForPendingWrites();
     ASSERT_TRUE(QDir().rename(package, moved));
     document->setFileUrl(moved);
