@@ -6,8 +6,7 @@
 #include "drawing/AnimatedDrawingObject.h"
 #include "drawing/DrawingObject.h"
 #include "drawing/DrawingToolObjectTrackingFrames.h"
-
-#include <QMetaObject>
+#include "platform/Dispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,39 +198,38 @@ void DrawingToolObjectTracking::postProgress(double seconds, const std::vector<D
         return;
     m_progressPosted = true;
     // Only the latest frame is handed over: a busy main thread is never queued up behind the run.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            double at = 0;
-            std::vector<DrawingToolObjectTrackingRect> latest;
-            {
-                std::lock_guard lock(m_progressMutex);
-                m_progressPosted = false;
-                at = m_progressSeconds;
-                latest = std::move(m_progressBoxes);
-            }
-            emit advanced(at, latest);
-        },
-        Qt::QueuedConnection);
+    runOnMain([self = m_self] {
+        if (!self)
+            return;
+        double at = 0;
+        std::vector<DrawingToolObjectTrackingRect> latest;
+        {
+            std::lock_guard lock(self->m_progressMutex);
+            self->m_progressPosted = false;
+            at = self->m_progressSeconds;
+            latest = std::move(self->m_progressBoxes);
+        }
+        emit self->advanced(at, latest);
+    });
 }
 
 void DrawingToolObjectTracking::start()
 {
     if (m_thread.joinable())
         return;
+    m_self = this;
     m_thread = std::thread([this] {
         track([this](double seconds, const std::vector<DrawingToolObjectTrackingRect>& boxes) {
             postProgress(seconds, boxes);
         });
         m_done = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_thread.joinable())
-                    m_thread.join();
-                emit finished();
-            },
-            Qt::QueuedConnection);
+        runOnMain([self = m_self] {
+            if (!self)
+                return;
+            if (self->m_thread.joinable())
+                self->m_thread.join();
+            emit self->finished();
+        });
     });
 }
 

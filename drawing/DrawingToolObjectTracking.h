@@ -3,6 +3,7 @@
 #include "drawing/DrawingToolObjectTrackingRect.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -113,6 +114,8 @@ private:
 
     std::mutex m_progressMutex;
     bool m_progressPosted = false;
+    // The run itself as the main thread sees it: a hand-off that arrives after the run was dropped does nothing.
+    QPointer<DrawingToolObjectTracking> m_self;
     double m_progressSeconds = 0;
     std::vector<DrawingToolObjectTrackingRect> m_progressBoxes;
 };
