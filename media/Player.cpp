@@ -56,6 +56,7 @@ struct Decoder {
     std::optional<VideoFrame> lastSpan; // the span of the frame last returned (no picture)
     Player::DecodeHook hook; // tests: told of (and may slow) each request
     std::shared_ptr<std::atomic<int64_t>> keyFrameJumps; // counted for the player's statistics
+    std::function<bool()> abandoned; // set during a seek: a later one makes it useless
 
     std::shared_ptr<const VideoComposition> composition;
     std::vector<std::pair<std::int32_t, std::unique_ptr<Decoder>>> sourceTracks;
@@ -149,13 +150,16 @@ struct Decoder {
         }
     }
 
-    // The picture the compositor draws for the output frame that shows `requested`; `keptOnly` takes the sources'
-    // kept frames without decoding (a stand-in while dragging).
+    // The picture the compositor draws for the output frame that shows `requested`; Kept takes the sources' kept
+    // frames without decoding, KeyFrames their key frames before it (stand-ins while dragging).
     // With `catchUpTo` (playback fell behind that clock time), each source goes on from its own frame towards it
     // (see towards) and the picture shows at the latest of the sources' times.
-    FrameGrabber::Result composedFrameAt(
-        const MediaTime& requested, bool keptOnly = false, const MediaTime& catchUpTo = MediaTime::invalid())
+    enum class Sources { Exact, Kept, KeyFrames };
+
+    FrameGrabber::Result composedFrameAt(const MediaTime& requested, Sources kind = Sources::Exact,
+        const MediaTime& catchUpTo = MediaTime::invalid())
     {
+        const bool keptOnly = kind != Sources::Exact;
         if (!compositor || !renderContext || !duration.isNumeric() || duration <= MediaTime::zero())
             return MediaError(MediaErrorCode::NoFrame);
         const MediaTime last = duration - justBefore;
@@ -183,9 +187,10 @@ struct Decoder {
             auto found = caughtUp.find(trackID);
             // A source that caught up to a time before the picture's goes on to it (decoding forward from there).
             const bool usable = found != caughtUp.end() && found->second && found->second->end() > start;
-            auto frame = usable  ? std::move(found->second)
-                : keptOnly       ? track->nearestDecoded(start)
-                                 : track->frameAt(start);
+            auto frame = usable        ? std::move(found->second)
+                : kind == Sources::Kept      ? track->nearestDecoded(start)
+                : kind == Sources::KeyFrames ? track->keyFramePreview(start)
+                                             : track->exactSourceFrame(start, abandoned);
             if (frame) {
                 sources.emplace(trackID, CompositionRequest::SourceFrame { frame->image, frame->colorDescription });
                 continue;
@@ -195,7 +200,7 @@ struct Decoder {
                 || code == MediaErrorCode::UnreadableFile)
                 return frame.error();
         }
-        if (keptOnly && sources.empty())
+        if ((keptOnly && sources.empty()) || (abandoned && abandoned()))
             return MediaError(MediaErrorCode::NoFrame);
         auto request = std::make_shared<CompositionRequest>(start, instruction, std::move(sources));
         compositor->startRequest(request);
@@ -272,9 +277,29 @@ struct Decoder {
         MediaTime time = MediaTime::maximum(requested, segment.targetRange.start());
         MediaTime source = segment.sourceTime(MediaTime::minimum(time, segment.targetRange.end() - justBefore));
         source = MediaTime::maximum(source, segment.sourceRange.start());
-        auto frame = (*opened)->frameAt(source);
+        auto frame = abandoned ? (*opened)->frameAt(source, abandoned) : (*opened)->frameAt(source);
         if (!frame)
             return frame.error();
+        return retimed(std::move(*frame), index);
+    }
+
+    // While dragging: the key frame before `requested` of each source, one picture each, as a stand-in.
+    FrameGrabber::Result keyFramePreview(const MediaTime& requested)
+    {
+        if (composition)
+            return composedFrameAt(requested, Sources::KeyFrames);
+        int index = segmentIndexAt(requested);
+        if (index < 0 || segments[index].isEmpty())
+            return MediaError(MediaErrorCode::NoFrame);
+        const CompositionSegment& segment = segments[index];
+        auto opened = grabber(segment.asset->path());
+        if (!opened)
+            return opened.error();
+        MediaTime time = MediaTime::maximum(requested, segment.targetRange.start());
+        MediaTime source = segment.sourceTime(MediaTime::minimum(time, segment.targetRange.end() - justBefore));
+        auto frame = (*opened)->keyFrameBefore(MediaTime::maximum(source, segment.sourceRange.start()));
+        if (!frame || frame->end() <= segment.sourceRange.start())
+            return MediaError(MediaErrorCode::NoFrame);
         return retimed(std::move(*frame), index);
     }
 
@@ -283,7 +308,7 @@ struct Decoder {
     FrameGrabber::Result nearestDecoded(const MediaTime& requested)
     {
         if (composition)
-            return composedFrameAt(requested, true);
+            return composedFrameAt(requested, Sources::Kept);
         int index = segmentIndexAt(requested);
         if (index < 0 || segments[index].isEmpty())
             return MediaError(MediaErrorCode::NoFrame);
@@ -308,12 +333,22 @@ struct Decoder {
         return frameAt(shown->end());
     }
 
-    // The frame a seek asks for: decoded from the key frame before it when it is not at hand.
-    FrameGrabber::Result exactFrameAt(const MediaTime& time)
+    // A source's frame at `time`, given up once `abandonedBy` says so.
+    FrameGrabber::Result exactSourceFrame(const MediaTime& time, const std::function<bool()>& abandonedBy)
+    {
+        abandoned = abandonedBy;
+        auto frame = frameAt(time);
+        abandoned = nullptr;
+        return frame;
+    }
+
+    // The frame a seek asks for: decoded from the key frame before it when it is not at hand; given up (NoFrame)
+    // once `abandonedBy` says a later seek made it useless.
+    FrameGrabber::Result exactFrameAt(const MediaTime& time, std::function<bool()> abandonedBy = {})
     {
         if (hook)
             hook(Player::DecodeRequest::ExactFrame);
-        return frameAt(time);
+        return exactSourceFrame(time, abandonedBy);
     }
 
     // The frame after `from`, for playback whose clock reads `clock`: when that frame's time has passed, decoding
@@ -322,7 +357,7 @@ struct Decoder {
     FrameGrabber::Result towards(const VideoFrame& from, const MediaTime& clock)
     {
         if (composition)
-            return composedFrameAt(from.end(), false, clock);
+            return composedFrameAt(from.end(), Sources::Exact, clock);
         const int index = segmentIndexAt(from.end());
         if (index < 0 || index != lastSegment || lastTime != from.time || segments[index].isEmpty()
             || from.end() >= segments[index].targetRange.end())
@@ -798,7 +833,8 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
                 [time, generation, latest = latestSeek](Decoder& decoder) {
                     if (*latest != generation)
                         return FrameGrabber::Result(MediaError(MediaErrorCode::NoFrame));
-                    return decoder.nearestDecoded(time);
+                    auto kept = decoder.nearestDecoded(time);
+                    return kept ? kept : decoder.keyFramePreview(time);
                 },
                 [this, generation](FrameGrabber::Result result) {
                     if (result && generation == seekGeneration && seeking)
@@ -840,9 +876,14 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             finishSeek(false);
             return;
         }
+        // A later seek (the user drags on) stops this one's decoding where it is.
+        const uint64_t generation = seekGeneration + 1;
         startSeek(
-            time, false, [time](Decoder& decoder) { return decoder.land(decoder.exactFrameAt(time)); }, true,
-            dragging);
+            time, false,
+            [time, generation, latest = latestSeek](Decoder& decoder) {
+                return decoder.land(decoder.exactFrameAt(time, [generation, latest] { return *latest != generation; }));
+            },
+            true, dragging);
     }
 
     void step(bool forward)
