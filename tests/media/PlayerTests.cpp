@@ -404,9 +404,10 @@ TEST(Player, ShedsFramesForwardWhenDecodingFallsBehind)
         } else {
             item = PlayerItem::create(path);
         }
-        Player player(item);
+        // Before the player: its decoding thread reads them until the player is gone.
         std::atomic<bool> playing = false;
         std::atomic<int> exactWhilePlaying = 0;
+        Player player(item);
         player.setDecodeHookForTesting([&](Player::DecodeRequest request) {
             if (request == Player::DecodeRequest::ExactFrame) {
                 if (playing)
