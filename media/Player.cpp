@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -28,6 +29,8 @@
 namespace {
 
 constexpr int playbackTickMs = 5;
+// The clock waits at most this long for the sound device's first samples.
+constexpr auto soundStartWait = std::chrono::seconds(3);
 // Frames decoded ahead of the clock while playing: enough to ride out a slow frame or a busy machine.
 constexpr size_t framesDecodedAhead = 8;
 // While paused after a seek, a few frames are decoded so that playback starts without a stall.
@@ -49,6 +52,8 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     std::unique_ptr<AudioOutput> audio;
     double audioRate = 0;
     AudioClockFollower audioFollower;
+    MediaTime soundStartedAt = MediaTime::invalid(); // where the sound started, until the device takes samples
+    MediaClock::Clock::time_point soundStartedWall;
     float volume = 1;
     bool muted = false;
     QSize maximumFrameSize;
@@ -174,6 +179,8 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
                 audio->start(clampedTime(), requestedRate);
                 audioRate = requestedRate;
                 audioFollower.reset();
+                soundStartedAt = clampedTime();
+                soundStartedWall = MediaClock::Clock::now();
             }
         } else {
             playbackTimer.stop();
@@ -328,8 +335,15 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         if (!audio || !audio->isActive())
             return;
         MediaTime heard = audio->playedTime();
-        if (!heard.isNumeric())
+        if (!heard.isNumeric()) {
+            // Until the device takes its first samples the clock waits where the sound starts: run on, the picture
+            // would have to wait later, at what it had shown, for the sound to catch up. A device that takes none
+            // for a while leaves the clock to itself.
+            if (soundStartedAt.isNumeric() && MediaClock::Clock::now() - soundStartedWall < soundStartWait)
+                clock.setTime(soundStartedAt);
             return;
+        }
+        soundStartedAt = MediaTime::invalid();
         const double move = audioFollower.correction((heard - clock.time()).seconds());
         if (move != 0)
             clock.setTime(clock.time() + MediaTime::fromSeconds(move, 1000000));
