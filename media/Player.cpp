@@ -399,7 +399,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             decodeAhead();
             return;
         }
-        // Nothing shown yet: the frame at the clock.
+        // Nothing shown yet, or nothing decoded after it: the frame at the clock.
         dropUpcoming();
         frameRequestInFlight = true;
         requestFrame([now](PlayerDecoder& decoder) { return decoder.exactFrameAt(now); },
