@@ -344,19 +344,31 @@ void BM_Playback4kAgainstFfmpeg(benchmark::State& state)
         const auto playStart = SteadyClock::now();
         player->play();
         state.counters["play_call_ms"] = millisecondsBetween(playStart, SteadyClock::now());
-        spin(playSeconds * 1000);
+        spin(1000);
+        state.counters["audio_clock"] = sound && player->isAudioClockActive() ? 1 : 0;
+        spin(playSeconds * 1000 - 1000);
         player->pause();
         const auto playEnd = SteadyClock::now();
         playing = false;
         const Player::Statistics after = player->statistics();
-        state.counters["audio_clock"] = sound && player->isAudioClockActive() ? 1 : 0;
         state.counters["played_s"] = player->currentTime().seconds();
-        double longestGap = 0;
+        // The longest time between two frames shown, and the same from the second second on (with the sound as
+        // the clock, the picture first waits for the device to take its first samples).
+        double longestGap = 0, longestGapAt = 0, longestLaterGap = 0;
         auto previous = shownAt.empty() ? playStart : shownAt.front();
         for (const auto& at : shownAt) {
-            longestGap = std::max(longestGap, millisecondsBetween(previous, at));
+            const double gap = millisecondsBetween(previous, at);
+            if (gap > longestGap) {
+                longestGap = gap;
+                longestGapAt = millisecondsBetween(playStart, at) / 1000;
+            }
+            if (millisecondsBetween(playStart, previous) >= 1000)
+                longestLaterGap = std::max(longestLaterGap, gap);
             previous = at;
         }
+        state.counters["longest_gap_at_s"] = longestGapAt;
+        state.counters["longest_gap_after_1s_ms"] = longestLaterGap;
+        state.counters["sound"] = sound ? 1 : 0;
         longestGap = std::max(longestGap, millisecondsBetween(previous, playEnd));
         const double shownFps = double(shownAt.size()) / (millisecondsBetween(playStart, playEnd) / 1000);
         player.reset();

@@ -12,6 +12,7 @@ extern "C" {
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -91,7 +92,10 @@ struct FrameGrabber::Private {
     const std::atomic<bool>* cancel = nullptr; // set: decoding stops early (the backward prefetch's decoder)
     int seeks = 0; // how often the decoder was sent elsewhere
 
-    bool isCancelled() const { return cancel && cancel->load(std::memory_order_relaxed); }
+    // Set for one request: it says when a later one made it useless.
+    std::function<bool()> abandoned;
+
+    bool isCancelled() const { return (cancel && cancel->load(std::memory_order_relaxed)) || (abandoned && abandoned()); }
 
     // Frames the ring may keep now: its own limit and its share of the window's budget.
     size_t capacity() const
@@ -253,7 +257,9 @@ struct FrameGrabber::Private {
         }
     }
 
-    bool seekTo(int64_t ticks)
+    // To the key frame at or before `ticks`; `onto` asks for the one at or after it instead (a time taken from the
+    // index, which lands exactly on that entry whatever the index's timestamps are).
+    bool seekTo(int64_t ticks, bool onto = false)
     {
         int64_t target = ticks + originTicks;
         int result;
@@ -262,6 +268,9 @@ struct FrameGrabber::Private {
         // Timestamp seeks in formats without an index (transport streams) can miss the start.
         if (ticks <= firstPts && !(format->iformat->flags & AVFMT_NO_BYTE_SEEK))
             result = av_seek_frame(format.get(), stream->index, 0, AVSEEK_FLAG_BYTE);
+        else if (onto)
+            result = avformat_seek_file(
+                format.get(), stream->index, target, target, std::numeric_limits<int64_t>::max(), 0);
         else
             result = av_seek_frame(format.get(), stream->index, target, AVSEEK_FLAG_BACKWARD);
         if (result < 0)
@@ -302,7 +311,7 @@ struct FrameGrabber::Private {
                 continue;
             }
             int index = decodeUntil(ticks);
-            if (index >= 0 || !skipping)
+            if (index >= 0 || !skipping || isCancelled())
                 return index;
             // The frame that holds ticks lay before the kept window (a long frame): decode all.
             skipping = false;
@@ -464,10 +473,15 @@ struct FrameGrabber::Private {
 
     FrameGrabber::Result failure() const { return MediaError(MediaErrorCode::NoFrame, path); }
 
-    // The last key frame at or before `ticks` when it lies well after the decoder's position (decoding on to one a
-    // few frames ahead costs less than the pictures a jump throws away in the decoder's threads); without an index,
-    // `ticks` itself once it is well past the position (a key frame surely lies between).
-    std::optional<int64_t> keyFrameAfterPosition(int64_t ticks) const
+    // Where playback that fell behind `ticks` jumps: the last key frame at or before it when it lies well after the
+    // decoder's position (decoding on to one a few frames ahead costs less than the pictures a jump throws away in
+    // the decoder's threads), as the index has it; without an index, `ticks` itself once it is well past the
+    // position (a key frame surely lies between).
+    struct Jump {
+        int64_t ticks;
+        bool fromIndex;
+    };
+    std::optional<Jump> keyFrameAfterPosition(int64_t ticks) const
     {
         if (ring.empty() || ticks <= ring.back().pts)
             return std::nullopt;
@@ -475,19 +489,23 @@ struct FrameGrabber::Private {
         if (const AVIndexEntry* key
             = avformat_index_get_entry_from_timestamp(stream, ticks + originTicks, AVSEEK_FLAG_BACKWARD)) {
             const int64_t keyTicks = key->timestamp - originTicks;
-            return keyTicks > position + framesNotWorthAJump * frameTicks ? std::optional(keyTicks) : std::nullopt;
+            if (keyTicks > position + framesNotWorthAJump * frameTicks)
+                return Jump { keyTicks, true };
+            return std::nullopt;
         }
         if (avformat_index_get_entry_from_timestamp(stream, position + originTicks, 0))
             return std::nullopt; // indexed, and no key frame after the position
-        return ticks - position > 2 * secondTicks() ? std::optional(ticks) : std::nullopt;
+        if (ticks - position > 2 * secondTicks())
+            return Jump { ticks, false };
+        return std::nullopt;
     }
 
     // Seeks to the key frame at or before `ticks` and decodes that one picture; -1 when none decodes there or it
     // is not after the frame last returned (decoding then goes on from it to the frame after that one).
-    int jumpToKeyFrame(int64_t ticks)
+    int jumpToKeyFrame(int64_t ticks, bool fromIndex)
     {
         const int64_t after = currentPts;
-        if (!seekTo(ticks))
+        if (!seekTo(ticks, fromIndex))
             return -1;
         keepFrom = noTime;
         while (ring.empty())
@@ -655,6 +673,36 @@ Expected<std::unique_ptr<FrameGrabber>, MediaError> FrameGrabber::open(const QSt
     return std::unique_ptr<FrameGrabber>(new FrameGrabber(std::move(d)));
 }
 
+FrameGrabber::Result FrameGrabber::frameAt(const MediaTime& time, std::function<bool()> abandoned)
+{
+    d->abandoned = std::move(abandoned);
+    auto frame = frameAt(time);
+    d->abandoned = nullptr;
+    return frame;
+}
+
+FrameGrabber::Result FrameGrabber::keyFrameBefore(const MediaTime& time)
+{
+    if (!time.isNumeric() || time < MediaTime::zero())
+        return MediaError(MediaErrorCode::InvalidTime, d->path, time.description());
+    const int64_t ticks = std::max(d->firstPts,
+        time.ticksInTimeBase(
+            d->stream->time_base.num, d->stream->time_base.den, MediaTime::Rounding::TowardNegativeInfinity));
+    if (const int index = d->locate(ticks); index >= 0)
+        return d->deliver(index);
+    if (d->shouldContinueTo(ticks))
+        return d->failure(); // no seek needed: the exact frame comes as soon
+    if (m_prefetch.valid())
+        m_cancelPrefetch = true;
+    if (!d->seekTo(ticks))
+        return d->failure();
+    d->keepFrom = noTime;
+    while (d->ring.empty())
+        if (d->decodeNext() != DecodeStep::Frame)
+            return d->failure();
+    return d->deliver(int(d->ring.size()) - 1);
+}
+
 FrameGrabber::Result FrameGrabber::frameAt(const MediaTime& time)
 {
     if (!time.isNumeric() || time < MediaTime::zero())
@@ -747,11 +795,17 @@ FrameGrabber::Result FrameGrabber::nextFrameCatchingUp(const MediaTime& time)
     const int64_t ticks = time.ticksInTimeBase(
         d->stream->time_base.num, d->stream->time_base.den, MediaTime::Rounding::TowardNegativeInfinity);
     const auto key = d->keyFrameAfterPosition(ticks);
-    if (!key)
+    if (!key) {
+        // The newest frame decoded already at or before `time`, when it lies after the one last returned.
+        const int at = d->locate(ticks);
+        const int newest = at >= 0 ? at : ticks >= d->ring.back().pts ? int(d->ring.size()) - 1 : -1;
+        if (newest >= 0 && d->ring[newest].pts > d->currentPts)
+            return d->deliver(newest);
         return nextFrame();
+    }
     if (m_prefetch.valid())
         m_cancelPrefetch = true;
-    const int index = d->jumpToKeyFrame(*key);
+    const int index = d->jumpToKeyFrame(key->ticks, key->fromIndex);
     return index >= 0 ? d->deliver(index) : d->failure();
 }
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -47,6 +48,11 @@ public:
     FrameGrabber& operator=(const FrameGrabber&) = delete;
 
     Result frameAt(const MediaTime& time);
+    // The same, given up early (NoFrame) once `abandoned` says a later request made it useless.
+    Result frameAt(const MediaTime& time, std::function<bool()> abandoned);
+    // A quick stand-in for the frame at `time` while the user drags: the key frame before it, one picture decoded
+    // after a seek (or the exact frame when it is at hand). NoFrame where decoding on reaches the exact frame as soon.
+    Result keyFrameBefore(const MediaTime& time);
     // The frame after / before the one last returned; at either end the end frame again.
     // Before any request they give the first frame.
     Result nextFrame();

@@ -1,5 +1,7 @@
 #include "media/Player.h"
 
+#include "media/PlayerDecoder.h"
+
 #include "media/AudioClockFollower.h"
 #include "media/AudioOutput.h"
 #include "media/CompositionRequest.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -26,366 +29,15 @@
 namespace {
 
 constexpr int playbackTickMs = 5;
+// The clock waits at most this long for the sound device's first samples.
+constexpr auto soundStartWait = std::chrono::seconds(3);
 // Frames decoded ahead of the clock while playing: enough to ride out a slow frame or a busy machine.
 constexpr size_t framesDecodedAhead = 8;
 // While paused after a seek, a few frames are decoded so that playback starts without a stall.
 constexpr size_t framesDecodedAheadPaused = 3;
-// A composed picture that lags the clock by more than this has its sources catch up (each jumps to its key frame
-// before the clock, where one lies ahead of it), not decode every frame in between.
-const MediaTime composedCatchUpLag(1, 2);
 // Decoding that found nothing after the frame shown starts again at the clock once this far past it.
 const MediaTime restartLag(1, 2);
-const MediaTime justBefore(1, 1000000);
 
-// The worker's side: the item's video segments and a grabber per file, opened lazily, used only there. With a
-// video composition it holds one such decoder per video track instead and has the compositor draw their frames,
-// at the composition's frame starts, into one picture.
-struct Decoder {
-    std::vector<CompositionSegment> segments;
-    MediaTime duration;
-    QSize naturalSize;
-    QSize maximumSize;
-    std::shared_ptr<FrameMemoryBudget> budget;
-    std::map<QString, std::unique_ptr<FrameGrabber>> grabbers;
-    std::map<QString, MediaError> failures;
-    int lastSegment = -1; // the segment of the frame last returned
-    MediaTime lastSourceTime; // that frame's time in its file
-    MediaTime lastTime; // and in the composition
-    std::optional<VideoFrame> aheadLast; // the span of the frame last decoded ahead (no picture)
-    std::optional<VideoFrame> position; // the span of the frame the last seek or step landed on
-    std::optional<VideoFrame> lastSpan; // the span of the frame last returned (no picture)
-    Player::DecodeHook hook; // tests: told of (and may slow) each request
-    std::shared_ptr<std::atomic<int64_t>> keyFrameJumps; // counted for the player's statistics
-
-    std::shared_ptr<const VideoComposition> composition;
-    std::vector<std::pair<std::int32_t, std::unique_ptr<Decoder>>> sourceTracks;
-    std::shared_ptr<VideoCompositor> compositor;
-    std::shared_ptr<RenderContext> renderContext;
-    // A source track of a composition: where it has no media it has no frame (not a black one).
-    bool isSourceTrack = false;
-
-    FrameGrabber::Result land(FrameGrabber::Result frame)
-    {
-        position.reset();
-        if (frame)
-            position = VideoFrame { QImage(), frame->time, frame->duration };
-        return frame;
-    }
-
-    // An open file keeps reading after it is removed (or replaced), so each read asks whether it is still
-    // there: the analyst hears of it at once, not when the project is opened next.
-    static std::optional<MediaError> fileGone(const QString& path)
-    {
-        QFileInfo info(path);
-        if (!info.exists())
-            return MediaError(MediaErrorCode::FileNotFound, path);
-        if (info.isFile() && info.size() == 0)
-            return MediaError(MediaErrorCode::EmptyFile, path);
-        return std::nullopt;
-    }
-
-    Expected<FrameGrabber*, MediaError> grabber(const QString& path)
-    {
-        if (auto gone = fileGone(path))
-            return *gone;
-        if (auto found = grabbers.find(path); found != grabbers.end())
-            return found->second.get();
-        if (auto failed = failures.find(path); failed != failures.end())
-            return failed->second;
-        FrameGrabber::Options options;
-        options.maximumSize = maximumSize;
-        options.memoryBudget = budget;
-        options.prefetchesBackward = true;
-        auto opened = FrameGrabber::open(path, options);
-        if (!opened) {
-            failures.emplace(path, opened.error());
-            return opened.error();
-        }
-        FrameGrabber* raw = opened->get();
-        grabbers.emplace(path, std::move(*opened));
-        return raw;
-    }
-
-    void releaseMemory()
-    {
-        for (auto& [path, grabber] : grabbers)
-            grabber->releaseMemory();
-        for (auto& [trackID, track] : sourceTracks)
-            track->releaseMemory();
-        aheadLast.reset();
-        releaseFreeMemoryToSystem();
-    }
-
-    void setMaximumSize(const QSize& size)
-    {
-        maximumSize = size;
-        for (auto& [path, grabber] : grabbers)
-            grabber->setMaximumSize(size);
-        if (composition)
-            fitComposition();
-    }
-
-    // Composed pictures no larger than the maximum size: the render context is scaled down, and each source is
-    // decoded at most at its natural size times that scale (the compositor scales by what it is given).
-    void fitComposition()
-    {
-        const QSize render = composition->renderSize;
-        double scale = composition->renderScale;
-        if (!maximumSize.isEmpty() && !render.isEmpty()) {
-            scale = std::min(scale,
-                std::min(double(maximumSize.width()) / render.width(), double(maximumSize.height()) / render.height()));
-        }
-        if (!renderContext || renderContext->renderScale() != scale || renderContext->renderSize() != render) {
-            renderContext = std::make_shared<RenderContext>(render, scale);
-            if (compositor)
-                compositor->renderContextChanged(renderContext);
-        }
-        for (auto& [trackID, track] : sourceTracks) {
-            QSize source;
-            if (scale < 1 && !track->naturalSize.isEmpty())
-                source = QSize(std::max(2, int(std::ceil(track->naturalSize.width() * scale))),
-                    std::max(2, int(std::ceil(track->naturalSize.height() * scale))));
-            track->setMaximumSize(source);
-        }
-    }
-
-    // The picture the compositor draws for the output frame that shows `requested`; `keptOnly` takes the sources'
-    // kept frames without decoding (a stand-in while dragging).
-    // With `catchUpTo` (playback fell behind that clock time), each source goes on from its own frame towards it
-    // (see towards) and the picture shows at the latest of the sources' times.
-    FrameGrabber::Result composedFrameAt(
-        const MediaTime& requested, bool keptOnly = false, const MediaTime& catchUpTo = MediaTime::invalid())
-    {
-        if (!compositor || !renderContext || !duration.isNumeric() || duration <= MediaTime::zero())
-            return MediaError(MediaErrorCode::NoFrame);
-        const MediaTime last = duration - justBefore;
-        MediaTime wanted = MediaTime::minimum(MediaTime::maximum(requested, MediaTime::zero()), last);
-        std::map<std::int32_t, FrameGrabber::Result> caughtUp;
-        if (catchUpTo.isNumeric() && !keptOnly) {
-            for (auto& [trackID, track] : sourceTracks) {
-                if (!track->lastSpan || track->lastSpan->end() > catchUpTo)
-                    continue;
-                auto frame = track->towards(*track->lastSpan, catchUpTo);
-                if (frame && frame->time > wanted && frame->time <= last)
-                    wanted = frame->time;
-                caughtUp.emplace(trackID, std::move(frame));
-            }
-        }
-        const MediaTime start = composition->frameStart(wanted);
-        auto instruction = composition->instructionAt(start);
-        if (!instruction)
-            return MediaError(MediaErrorCode::NoFrame);
-        const auto required = instruction->requiredSourceTrackIDs();
-        std::map<std::int32_t, CompositionRequest::SourceFrame> sources;
-        for (auto& [trackID, track] : sourceTracks) {
-            if (required && std::find(required->begin(), required->end(), trackID) == required->end())
-                continue;
-            auto found = caughtUp.find(trackID);
-            // A source that caught up to a time before the picture's goes on to it (decoding forward from there).
-            const bool usable = found != caughtUp.end() && found->second && found->second->end() > start;
-            auto frame = usable  ? std::move(found->second)
-                : keptOnly       ? track->nearestDecoded(start)
-                                 : track->frameAt(start);
-            if (frame) {
-                sources.emplace(trackID, CompositionRequest::SourceFrame { frame->image, frame->colorDescription });
-                continue;
-            }
-            const MediaErrorCode code = frame.error().code();
-            if (code == MediaErrorCode::FileNotFound || code == MediaErrorCode::EmptyFile
-                || code == MediaErrorCode::UnreadableFile)
-                return frame.error();
-        }
-        if (keptOnly && sources.empty())
-            return MediaError(MediaErrorCode::NoFrame);
-        auto request = std::make_shared<CompositionRequest>(start, instruction, std::move(sources));
-        compositor->startRequest(request);
-        const auto outcome = request->waitForOutcome();
-        const MediaTime end = MediaTime::minimum(start + composition->frameDuration, duration);
-        const MediaTime length = end > start ? end - start : MediaTime(1, 1000000);
-        if (const auto* rendered = std::get_if<CompositionRequest::Rendered>(&outcome))
-            return VideoFrame { rendered->image, start, length, rendered->colorDescription };
-        if (const auto* error = std::get_if<Error>(&outcome))
-            return MediaError(MediaErrorCode::NoFrame, QString(), error->localizedDescription());
-        // Cancelled: the output frame's time passes without a new picture.
-        return VideoFrame { QImage(), start, length, {} };
-    }
-
-    int segmentIndexAt(const MediaTime& time) const
-    {
-        for (size_t i = 0; i < segments.size(); ++i)
-            if (time < segments[i].targetRange.end())
-                return int(i);
-        return segments.empty() ? -1 : int(segments.size()) - 1;
-    }
-
-    MediaTime compositionTime(const CompositionSegment& segment, const MediaTime& sourceTime) const
-    {
-        MediaTime offset = sourceTime - segment.sourceRange.start();
-        if (segment.sourceRange.duration() == segment.targetRange.duration())
-            return segment.targetRange.start() + offset;
-        double scale = segment.targetRange.duration().seconds() / segment.sourceRange.duration().seconds();
-        return segment.targetRange.start() + MediaTime::fromSeconds(offset.seconds() * scale, 600000);
-    }
-
-    // The grabber's frame shown in composition time, cut to its segment.
-    VideoFrame retimed(VideoFrame frame, int index)
-    {
-        const CompositionSegment& segment = segments[index];
-        lastSegment = index;
-        lastSourceTime = frame.time;
-        MediaTime start = MediaTime::maximum(compositionTime(segment, frame.time), segment.targetRange.start());
-        MediaTime end = MediaTime::minimum(compositionTime(segment, frame.end()), segment.targetRange.end());
-        frame.time = start;
-        frame.duration = end > start ? end - start : MediaTime(1, 1000000);
-        lastTime = start;
-        lastSpan = VideoFrame { QImage(), frame.time, frame.duration };
-        return frame;
-    }
-
-    FrameGrabber::Result gapFrame(int index)
-    {
-        lastSegment = -1;
-        if (isSourceTrack)
-            return MediaError(MediaErrorCode::NoFrame);
-        QSize size = naturalSize.isEmpty() ? QSize(16, 9) : naturalSize;
-        if (!maximumSize.isEmpty() && (size.width() > maximumSize.width() || size.height() > maximumSize.height()))
-            size = size.scaled(maximumSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-        QImage black(size, QImage::Format_RGB32);
-        black.fill(Qt::black);
-        const TimeRange& range = segments[index].targetRange;
-        return VideoFrame { std::move(black), range.start(), range.duration() };
-    }
-
-    FrameGrabber::Result frameAt(const MediaTime& requested)
-    {
-        if (composition)
-            return composedFrameAt(requested);
-        int index = segmentIndexAt(requested);
-        if (index < 0 || (isSourceTrack && requested >= segments.back().targetRange.end()))
-            return MediaError(MediaErrorCode::NoFrame);
-        const CompositionSegment& segment = segments[index];
-        if (segment.isEmpty())
-            return gapFrame(index);
-        auto opened = grabber(segment.asset->path());
-        if (!opened)
-            return opened.error();
-        MediaTime time = MediaTime::maximum(requested, segment.targetRange.start());
-        MediaTime source = segment.sourceTime(MediaTime::minimum(time, segment.targetRange.end() - justBefore));
-        source = MediaTime::maximum(source, segment.sourceRange.start());
-        auto frame = (*opened)->frameAt(source);
-        if (!frame)
-            return frame.error();
-        return retimed(std::move(*frame), index);
-    }
-
-    // The decoded frame nearest `requested` that the grabber still keeps, without decoding; an error when
-    // none is near.
-    FrameGrabber::Result nearestDecoded(const MediaTime& requested)
-    {
-        if (composition)
-            return composedFrameAt(requested, true);
-        int index = segmentIndexAt(requested);
-        if (index < 0 || segments[index].isEmpty())
-            return MediaError(MediaErrorCode::NoFrame);
-        const CompositionSegment& segment = segments[index];
-        auto found = grabbers.find(segment.asset->path());
-        if (found == grabbers.end())
-            return MediaError(MediaErrorCode::NoFrame);
-        MediaTime time = MediaTime::maximum(requested, segment.targetRange.start());
-        MediaTime source = segment.sourceTime(MediaTime::minimum(time, segment.targetRange.end() - justBefore));
-        auto frame = found->second->nearestKeptFrame(MediaTime::maximum(source, segment.sourceRange.start()));
-        if (!frame)
-            return frame.error();
-        return retimed(std::move(*frame), index);
-    }
-
-    FrameGrabber::Result next(const std::optional<VideoFrame>& shown, const MediaTime& now)
-    {
-        if (!shown)
-            return frameAt(now);
-        if (shown->end() >= duration)
-            return frameAt(shown->time);
-        return frameAt(shown->end());
-    }
-
-    // The frame a seek asks for: decoded from the key frame before it when it is not at hand.
-    FrameGrabber::Result exactFrameAt(const MediaTime& time)
-    {
-        if (hook)
-            hook(Player::DecodeRequest::ExactFrame);
-        return frameAt(time);
-    }
-
-    // The frame after `from`, for playback whose clock reads `clock`: when that frame's time has passed, decoding
-    // sheds the frames in between by jumping to the key frame before the clock, where one lies ahead of the
-    // position; never an exact seek. Only from the grabber's own position; elsewhere (a new segment) as next.
-    FrameGrabber::Result towards(const VideoFrame& from, const MediaTime& clock)
-    {
-        if (composition)
-            return composedFrameAt(from.end(), false, clock);
-        const int index = segmentIndexAt(from.end());
-        if (index < 0 || index != lastSegment || lastTime != from.time || segments[index].isEmpty()
-            || from.end() >= segments[index].targetRange.end())
-            return next(from, from.time);
-        const CompositionSegment& segment = segments[index];
-        auto found = grabbers.find(segment.asset->path());
-        if (found == grabbers.end())
-            return next(from, from.time);
-        if (auto gone = fileGone(segment.asset->path()))
-            return *gone;
-        const MediaTime target = MediaTime::minimum(clock, segment.targetRange.end() - justBefore);
-        const int seeks = found->second->seekCount();
-        auto frame = found->second->nextFrameCatchingUp(segment.sourceTime(target));
-        if (found->second->seekCount() != seeks && keyFrameJumps)
-            ++*keyFrameJumps;
-        if (!frame)
-            return frame.error();
-        if (frame->time <= lastSourceTime || frame->time >= segment.sourceRange.end())
-            return next(from, from.time); // the file or the segment ends here
-        return retimed(std::move(*frame), index);
-    }
-
-    // The frame after the one last decoded ahead, or after `from` when given (a new run of frames). When its time
-    // passed on `clock` already, decoding catches up (see towards).
-    FrameGrabber::Result ahead(const std::optional<VideoFrame>& from, const MediaTime& clock)
-    {
-        if (from)
-            aheadLast = from;
-        if (!aheadLast)
-            return MediaError(MediaErrorCode::NoFrame);
-        if (hook)
-            hook(Player::DecodeRequest::NextFrame);
-        const bool late = clock.isNumeric() && aheadLast->end() < duration
-            && (composition ? aheadLast->end() + composedCatchUpLag <= clock : aheadLast->end() <= clock);
-        auto frame = late ? towards(*aheadLast, clock) : next(aheadLast, aheadLast->time);
-        if (frame)
-            aheadLast = VideoFrame { QImage(), frame->time, frame->duration };
-        return frame;
-    }
-
-    FrameGrabber::Result previous(const std::optional<VideoFrame>& shown, const MediaTime& now)
-    {
-        if (!shown)
-            return frameAt(now);
-        if (shown->time <= MediaTime::zero())
-            return frameAt(MediaTime::zero());
-        if (composition)
-            return frameAt(shown->time - justBefore);
-        int index = segmentIndexAt(shown->time);
-        // Only while the grabber's position is the frame shown (not one decoded ahead of it).
-        if (index >= 0 && index == lastSegment && lastTime == shown->time && !segments[index].isEmpty()) {
-            // The grabber's own step back keeps its ring full, so further steps stay cheap.
-            const CompositionSegment& segment = segments[index];
-            auto opened = grabber(segment.asset->path());
-            if (opened && shown->time > segment.targetRange.start()) {
-                auto frame = (*opened)->previousFrame();
-                if (frame && frame->end() > segment.sourceRange.start() && frame->time < lastSourceTime)
-                    return retimed(std::move(*frame), index);
-            }
-        }
-        return frameAt(shown->time - justBefore);
-    }
-};
 
 } // namespace
 
@@ -396,10 +48,12 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     double requestedRate = 0;
 
     std::unique_ptr<SerialQueue> worker;
-    std::shared_ptr<Decoder> decoder;
+    std::shared_ptr<PlayerDecoder> decoder;
     std::unique_ptr<AudioOutput> audio;
     double audioRate = 0;
     AudioClockFollower audioFollower;
+    MediaTime soundStartedAt = MediaTime::invalid(); // where the sound started, until the device takes samples
+    MediaClock::Clock::time_point soundStartedWall;
     float volume = 1;
     bool muted = false;
     QSize maximumFrameSize;
@@ -525,6 +179,8 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
                 audio->start(clampedTime(), requestedRate);
                 audioRate = requestedRate;
                 audioFollower.reset();
+                soundStartedAt = clampedTime();
+                soundStartedWall = MediaClock::Clock::now();
             }
         } else {
             playbackTimer.stop();
@@ -565,7 +221,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
 
     // Runs `work` on the worker; `done` runs on the main thread unless the item changed.
     void requestFrame(
-        std::function<FrameGrabber::Result(Decoder&)> work, std::function<void(FrameGrabber::Result)> done)
+        std::function<FrameGrabber::Result(PlayerDecoder&)> work, std::function<void(FrameGrabber::Result)> done)
     {
         if (!worker || !decoder)
             return;
@@ -637,7 +293,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             ++aheadRequests;
             requestFrame(
                 [from, generation, current = aheadGeneration, shared = sharedClock](
-                    Decoder& decoder) -> FrameGrabber::Result {
+                    PlayerDecoder& decoder) -> FrameGrabber::Result {
                     if (*current != generation)
                         return MediaError(MediaErrorCode::NoFrame);
                     return decoder.ahead(from, shared->now());
@@ -679,8 +335,15 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         if (!audio || !audio->isActive())
             return;
         MediaTime heard = audio->playedTime();
-        if (!heard.isNumeric())
+        if (!heard.isNumeric()) {
+            // Until the device takes its first samples the clock waits where the sound starts: run on, the picture
+            // would have to wait later, at what it had shown, for the sound to catch up. A device that takes none
+            // for a while leaves the clock to itself.
+            if (soundStartedAt.isNumeric() && MediaClock::Clock::now() - soundStartedWall < soundStartWait)
+                clock.setTime(soundStartedAt);
             return;
+        }
+        soundStartedAt = MediaTime::invalid();
         const double move = audioFollower.correction((heard - clock.time()).seconds());
         if (move != 0)
             clock.setTime(clock.time() + MediaTime::fromSeconds(move, 1000000));
@@ -736,10 +399,10 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             decodeAhead();
             return;
         }
-        // Nothing shown yet: the frame at the clock.
+        // Nothing shown yet, or nothing decoded after it: the frame at the clock.
         dropUpcoming();
         frameRequestInFlight = true;
-        requestFrame([now](Decoder& decoder) { return decoder.exactFrameAt(now); },
+        requestFrame([now](PlayerDecoder& decoder) { return decoder.exactFrameAt(now); },
             [this](FrameGrabber::Result result) {
                 frameRequestInFlight = false;
                 if (result && !seeking) {
@@ -778,7 +441,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     // (not a step, which goes on from where the one before lands) that a later one supersedes before the
     // worker reaches it is not decoded at all. While the user drags (a seek follows one still running), the
     // decoded frame nearest the target shows at once and the exact one replaces it.
-    void startSeek(const MediaTime& time, bool toFrame, std::function<FrameGrabber::Result(Decoder&)> work,
+    void startSeek(const MediaTime& time, bool toFrame, std::function<FrameGrabber::Result(PlayerDecoder&)> work,
         bool skippable = false, bool previews = false)
     {
         uint64_t generation = ++seekGeneration;
@@ -788,17 +451,18 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         dropUpcoming();
         applyRate();
         if (skippable)
-            work = [work = std::move(work), generation, latest = latestSeek](Decoder& decoder) {
+            work = [work = std::move(work), generation, latest = latestSeek](PlayerDecoder& decoder) {
                 if (*latest != generation)
                     return FrameGrabber::Result(MediaError(MediaErrorCode::NoFrame));
                 return work(decoder);
             };
         if (previews)
             requestFrame(
-                [time, generation, latest = latestSeek](Decoder& decoder) {
+                [time, generation, latest = latestSeek](PlayerDecoder& decoder) {
                     if (*latest != generation)
                         return FrameGrabber::Result(MediaError(MediaErrorCode::NoFrame));
-                    return decoder.nearestDecoded(time);
+                    auto kept = decoder.nearestDecoded(time);
+                    return kept ? kept : decoder.keyFramePreview(time);
                 },
                 [this, generation](FrameGrabber::Result result) {
                     if (result && generation == seekGeneration && seeking)
@@ -840,9 +504,14 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             finishSeek(false);
             return;
         }
+        // A later seek (the user drags on) stops this one's decoding where it is.
+        const uint64_t generation = seekGeneration + 1;
         startSeek(
-            time, false, [time](Decoder& decoder) { return decoder.land(decoder.exactFrameAt(time)); }, true,
-            dragging);
+            time, false,
+            [time, generation, latest = latestSeek](PlayerDecoder& decoder) {
+                return decoder.land(decoder.exactFrameAt(time, [generation, latest] { return *latest != generation; }));
+            },
+            true, dragging);
     }
 
     void step(bool forward)
@@ -857,7 +526,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         finishSeek(false);
         auto shown = shownFrame;
         MediaTime now = clampedTime();
-        startSeek(now, true, [forward, shown, now, continuing](Decoder& decoder) {
+        startSeek(now, true, [forward, shown, now, continuing](PlayerDecoder& decoder) {
             const std::optional<VideoFrame>& from = continuing && decoder.position ? decoder.position : shown;
             return decoder.land(forward ? decoder.next(from, now) : decoder.previous(from, now));
         });
@@ -886,7 +555,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     void itemLoaded()
     {
         if (isReady()) {
-            decoder = std::make_shared<Decoder>();
+            decoder = std::make_shared<PlayerDecoder>();
             decoder->segments = item->videoSegments();
             decoder->duration = item->duration();
             decoder->naturalSize = item->naturalSize();
@@ -898,7 +567,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
                 decoder->composition = composition;
                 decoder->compositor = composition->makeCompositor();
                 for (const auto& track : item->videoTracks()) {
-                    auto source = std::make_unique<Decoder>();
+                    auto source = std::make_unique<PlayerDecoder>();
                     source->keyFrameJumps = keyFrameJumps;
                     source->segments = track.segments;
                     source->duration = item->duration();

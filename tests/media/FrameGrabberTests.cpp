@@ -299,3 +299,36 @@ TEST(FrameGrabber, BackwardDecoderOpensAtTheFirstStepBackAndMemoryIsGivenBack)
     grabber->releaseMemory();
     expectFrame(grabber->frameAt(frameStart(7)), 7);
 }
+
+// The three ways playback and dragging reach a frame without an exact decode from the key frame before it: playback
+// that fell behind jumps to the key frame before its clock (a second apart here) only when it lies well ahead; a
+// drag's stand-in is the key frame before the target; a seek a later one superseded gives up, and the grabber goes
+// on exactly afterwards.
+TEST(FrameGrabber, CatchesUpStandsInAndGivesUpWithoutExactDecodes)
+{
+    SKIP_WITHOUT_FFMPEG();
+    auto opened = FrameGrabber::open(MediaFixtures::indexedMp4());
+    ASSERT_TRUE(opened);
+    FrameGrabber& grabber = **opened;
+    const auto index = [](const FrameGrabber::Result& frame) { return frame ? MediaFixtures::frameIndex(frame->image) : -1; };
+
+    EXPECT_EQ(index(grabber.frameAt(MediaTime(2, 24))), 2);
+    // The clock well past the key frame at 1 s: decoding jumps there, nothing in between decoded.
+    const int seeks = grabber.seekCount();
+    EXPECT_EQ(index(grabber.nextFrameCatchingUp(MediaTime(30, 24))), 24);
+    EXPECT_EQ(grabber.seekCount(), seeks + 1);
+    EXPECT_EQ(index(grabber.nextFrame()), 25);
+    // Past what is decoded but short of the next key frame: the newest frame decoded, else the next one.
+    const int shown = index(grabber.nextFrameCatchingUp(MediaTime(40, 24)));
+    EXPECT_GE(shown, 26);
+    EXPECT_LE(shown, 40);
+    EXPECT_EQ(index(grabber.nextFrameCatchingUp(MediaTime(40, 24))), shown + 1);
+    EXPECT_EQ(grabber.seekCount(), seeks + 1);
+
+    // A drag's stand-in far from what is decoded: the key frame before the target.
+    EXPECT_EQ(index(grabber.keyFrameBefore(MediaTime(10, 24))), 0);
+
+    EXPECT_FALSE(grabber.frameAt(MediaTime(40, 24), [] { return true; }));
+    EXPECT_EQ(index(grabber.frameAt(MediaTime(40, 24))), 40);
+    EXPECT_EQ(index(grabber.previousFrame()), 39);
+}

@@ -169,6 +169,16 @@ void waitForSeek(Player& player, const MediaTime& time)
     ASSERT_TRUE(*done);
 }
 
+// The index of the frame a seek lands on (a seek while another runs may show a stand-in first).
+int landedAfterSeek(Player& player, const MediaTime& time)
+{
+    std::optional<bool> done;
+    player.seek(time, [&](bool finished) { done = finished; });
+    if (!waitUntil([&] { return done.has_value(); }) || !*done || !player.shownFrame())
+        return -2;
+    return MediaFixtures::frameIndex(player.shownFrame()->image);
+}
+
 } // namespace
 
 TEST(Player, StepsFrameByFrameBothWays)
@@ -318,12 +328,12 @@ TEST(Player, PlaysACompositionOfSeveralPieces)
     EXPECT_EQ(item->frameDuration(), MediaTime(100, 2400)); // a 24p video steps by its own frames
 
     Player player(item);
-    EXPECT_EQ(shownAfter(player, [&] { player.seek(MediaTime(5, 24)); }), 29);
-    EXPECT_EQ(shownAfter(player, [&] { player.seek(MediaTime(23, 24)); }), 47);
+    EXPECT_EQ(landedAfterSeek(player, MediaTime(5, 24)), 29);
+    EXPECT_EQ(landedAfterSeek(player, MediaTime(23, 24)), 47);
     EXPECT_EQ(shownAfter(player, [&] { player.stepForward(); }), 0);
     EXPECT_EQ(player.currentTime(), MediaTime(1, 1));
     EXPECT_EQ(shownAfter(player, [&] { player.stepBackward(); }), 47);
-    EXPECT_EQ(shownAfter(player, [&] { player.seek(MediaTime(2, 1)); }), 23);
+    EXPECT_EQ(landedAfterSeek(player, MediaTime(2, 1)), 23);
 
     Composition empty;
     auto failed = PlayerItem::create(empty);
@@ -394,9 +404,10 @@ TEST(Player, ShedsFramesForwardWhenDecodingFallsBehind)
         } else {
             item = PlayerItem::create(path);
         }
-        Player player(item);
+        // Before the player: its decoding thread reads them until the player is gone.
         std::atomic<bool> playing = false;
         std::atomic<int> exactWhilePlaying = 0;
+        Player player(item);
         player.setDecodeHookForTesting([&](Player::DecodeRequest request) {
             if (request == Player::DecodeRequest::ExactFrame) {
                 if (playing)

@@ -198,6 +198,14 @@ TEST_F(SubVideoViewFixture, DrawsTheFramesItselfAndSuspendsWhenNoneCome)
     ASSERT_TRUE(waitUntil([&] { return !view->displayLink()->isRunning(); }));
     view->setPosition(5);
     ASSERT_TRUE(waitUntil([&] { return MediaFixtures::frameIndex(view->customVideoLayer()->image()) == 120; }));
+    // A seek while paused has its frame on screen when it completes, not at the display link's next start.
+    std::optional<int> onScreen;
+    view->seek(8, [&](bool finished) {
+        if (finished)
+            onScreen = MediaFixtures::frameIndex(view->customVideoLayer()->image());
+    });
+    ASSERT_TRUE(waitUntil([&] { return onScreen.has_value(); }));
+    EXPECT_EQ(*onScreen, 192);
 
     // Playing starts the link again; the controls show it.
     view->togglePlayback();
