@@ -8,6 +8,7 @@
 #include "app/ui/VideoInformationWindowController.h"
 #include "app/ui/VideoStatesWindowController.h"
 #include "platform/Localized.h"
+#include "project/ProjectDocument.h"
 
 #include <QAction>
 #include <QMenu>
