@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -175,6 +176,48 @@ void TimelineBandLayer::fillRect(const QRect& rect, QRgb color)
         fillColumns(from, std::min(right, from + windowWidth), top, bottom, color);
 }
 
+void TimelineBandLayer::fillSpan(const QRect& rect, QRgb outline, QRgb fill)
+{
+    constexpr int shortSpan = 16;
+    if (rect.width() < 3) {
+        fillRect(rect, fill);
+        return;
+    }
+    const int left = static_cast<int>(std::max<qint64>(m_left, rect.left()));
+    const int right = static_cast<int>(std::min<qint64>(m_right, qint64(rect.left()) + rect.width()));
+    const int top = static_cast<int>(std::max<qint64>(m_top, rect.top()));
+    const int bottom = static_cast<int>(std::min<qint64>(m_bottom, qint64(rect.top()) + rect.height()));
+    if (!m_painter || rect.width() > shortSpan || left >= right || top >= bottom || qAlpha(outline) != 255
+        || qAlpha(fill) != 255) {
+        // Long spans and see-through colours as rectangles: the outline's, then the fill inside it.
+        const QRect inner = rect.adjusted(1, 1, -1, -1);
+        if (qAlpha(fill) == 255) {
+            fillRect(rect, outline);
+        } else {
+            fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), outline);
+            fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), outline);
+            fillRect(QRect(rect.left(), inner.top(), 1, inner.height()), outline);
+            fillRect(QRect(rect.right(), inner.top(), 1, inner.height()), outline);
+        }
+        fillRect(inner, fill);
+        return;
+    }
+    // A narrow opaque span: two rows of pixels, an edge row and an inner one, stored down its rows.
+    std::array<QRgb, shortSpan> edge {};
+    std::array<QRgb, shortSpan> inner {};
+    const int width = right - left;
+    for (int column = left; column < right; ++column) {
+        const bool side = column == rect.left() || column == rect.left() + rect.width() - 1;
+        edge[static_cast<std::size_t>(column - left)] = outline;
+        inner[static_cast<std::size_t>(column - left)] = side ? outline : fill;
+    }
+    cover(left, right);
+    const int lastRow = rect.top() + rect.height() - 1;
+    for (int row = top; row < bottom; ++row)
+        copyRun(row == rect.top() || row == lastRow ? edge.data() : inner.data(), at(left, row), width);
+    touch(left, right, top, bottom);
+}
+
 void TimelineBandLayer::fillColumns(int left, int right, int top, int bottom, QRgb color)
 {
     cover(left, right);
@@ -184,7 +227,45 @@ void TimelineBandLayer::fillColumns(int left, int right, int top, int bottom, QR
     touch(left, right, top, bottom);
 }
 
-void TimelineBandLayer::blend(const QImage& image, int x, int y, int from, int count)
+TimelineBandLayer::Source TimelineBandLayer::Source::of(const QImage& image)
+{
+    Source source;
+    if (image.isNull() || image.format() != QImage::Format_ARGB32_Premultiplied)
+        return source;
+    source.width = image.width();
+    source.height = image.height();
+    const auto rowBytes = static_cast<std::size_t>(source.width) * sizeof(QRgb);
+    const auto row = [&](int index) { return reinterpret_cast<const QRgb*>(image.constScanLine(index)); };
+    const auto blank = [&](int index) {
+        return std::all_of(row(index), row(index) + source.width, [](QRgb pixel) { return pixel == 0; });
+    };
+    source.top = 0;
+    while (source.top < source.height && blank(source.top))
+        ++source.top;
+    source.bottom = source.height;
+    while (source.bottom > source.top && blank(source.bottom - 1))
+        --source.bottom;
+    // The longest run of rows alike.
+    source.repeatFrom = source.repeatTo = source.top;
+    for (int from = source.top; from < source.bottom;) {
+        int to = from + 1;
+        while (to < source.bottom && std::memcmp(row(to), row(from), rowBytes) == 0)
+            ++to;
+        if (to - from > source.repeatTo - source.repeatFrom) {
+            source.repeatFrom = from;
+            source.repeatTo = to;
+        }
+        from = to;
+    }
+    for (int index = source.top; index < source.bottom; ++index) {
+        if (index > source.repeatFrom && index < source.repeatTo)
+            continue;
+        source.pixels.insert(source.pixels.end(), row(index), row(index) + source.width);
+    }
+    return source;
+}
+
+void TimelineBandLayer::blend(const Source& image, int x, int y, int from, int count)
 {
     blend({ Piece { &image, x, from, count } }, y);
 }
@@ -195,33 +276,37 @@ void TimelineBandLayer::blend(std::initializer_list<Piece> pieces, int y)
         return;
     // Where each piece goes, clipped to the band; pieces too far apart for one window go one by one.
     struct Run {
-        const uchar* source;
-        qsizetype stride;
+        const Source* image;
+        int sourceColumn;
         int first;
         int width;
+        // Pixels laid over what is there; the others go onto transparent ones, copied.
+        int over;
     };
     std::array<Run, maximumPieces> runs {};
     std::size_t runCount = 0;
-    const qint64 firstRow = std::max<qint64>(y, m_top);
-    qint64 lastRow = m_bottom;
+    qint64 firstRow = m_bottom;
+    qint64 lastRow = m_top;
     int left = std::numeric_limits<int>::max();
     int right = std::numeric_limits<int>::min();
     for (const Piece& piece : pieces) {
-        const QImage& image = *piece.image;
-        Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
+        const Source& image = *piece.image;
         const int from = std::max(0, piece.from);
-        const int count = std::min({ piece.count, image.width() - from, windowWidth });
+        const int count = std::min({ piece.count, image.width - from, windowWidth });
         const qint64 first = std::max<qint64>(qint64(piece.x) + from, m_left);
         const qint64 last = std::min<qint64>(qint64(piece.x) + from + count, m_right);
-        lastRow = std::min<qint64>(lastRow, qint64(y) + image.height());
-        if (count <= 0 || first >= last)
+        const qint64 top = std::max<qint64>(qint64(y) + image.top, m_top);
+        const qint64 bottom = std::min<qint64>(qint64(y) + image.bottom, m_bottom);
+        if (count <= 0 || first >= last || top >= bottom)
             continue;
-        runs[runCount++] = { image.constBits() + (first - piece.x) * 4, image.bytesPerLine(),
-            static_cast<int>(first), static_cast<int>(last - first) };
+        runs[runCount++] = { &image, static_cast<int>(first - piece.x), static_cast<int>(first),
+            static_cast<int>(last - first), 0 };
         left = std::min(left, static_cast<int>(first));
         right = std::max(right, static_cast<int>(last));
+        firstRow = std::min(firstRow, top);
+        lastRow = std::max(lastRow, bottom);
     }
-    if (runCount == 0 || firstRow >= lastRow)
+    if (runCount == 0)
         return;
     if (right - left > windowWidth && runCount > 1) {
         for (const Piece& piece : pieces)
@@ -229,34 +314,47 @@ void TimelineBandLayer::blend(std::initializer_list<Piece> pieces, int y)
         return;
     }
     cover(left, right);
-    // Per run: the pixels laid over what is there, then those copied onto transparent ones.
-    std::array<int, maximumPieces> over {};
-    std::array<QRgb*, maximumPieces> targets {};
-    const qint64 skipped = firstRow - y;
+    // The rows where every piece repeats one row onto transparent pixels (the straight middle of a bar laid after
+    // the bars before it): each piece's row is read once and stored down the run.
+    qint64 alikeFrom = firstRow;
+    qint64 alikeTo = lastRow;
     for (std::size_t index = 0; index < runCount; ++index) {
         Run& run = runs[index];
-        run.source += skipped * run.stride;
-        over[index] = clearFrom(run.first, run.first + run.width) - run.first;
-        targets[index] = at(run.first, static_cast<int>(firstRow));
+        run.over = clearFrom(run.first, run.first + run.width) - run.first;
+        alikeFrom = std::max<qint64>(alikeFrom, qint64(y) + run.image->repeatFrom);
+        alikeTo = std::min<qint64>(alikeTo, qint64(y) + run.image->repeatTo);
+        if (run.over > 0)
+            alikeTo = alikeFrom;
     }
-    const qsizetype targetStride = m_stride / qsizetype(sizeof(QRgb));
     for (auto row = firstRow; row < lastRow; ++row) {
+        if (row == alikeFrom && alikeTo - alikeFrom > 1) {
+            for (std::size_t index = 0; index < runCount; ++index) {
+                const Run& run = runs[index];
+                const QRgb* source = run.image->row(run.image->repeatFrom) + run.sourceColumn;
+                for (auto alike = alikeFrom; alike < alikeTo; ++alike)
+                    copyRun(source, at(run.first, static_cast<int>(alike)), run.width);
+            }
+            row = alikeTo - 1;
+            continue;
+        }
+        const auto imageRow = static_cast<int>(row - y);
         for (std::size_t index = 0; index < runCount; ++index) {
-            Run& run = runs[index];
-            const auto* source = reinterpret_cast<const QRgb*>(run.source);
-            overRun(source, targets[index], over[index]);
-            copyRun(source + over[index], targets[index] + over[index], run.width - over[index]);
-            run.source += run.stride;
-            targets[index] += targetStride;
+            const Run& run = runs[index];
+            const Source& image = *run.image;
+            if (imageRow < image.top || imageRow >= image.bottom)
+                continue;
+            const QRgb* source = image.row(imageRow) + run.sourceColumn;
+            QRgb* target = at(run.first, static_cast<int>(row));
+            overRun(source, target, run.over);
+            copyRun(source + run.over, target + run.over, run.width - run.over);
         }
     }
     touch(left, right, static_cast<int>(firstRow), static_cast<int>(lastRow));
 }
 
-void TimelineBandLayer::blendColumn(const QImage& image, int left, int right, int y)
+void TimelineBandLayer::blendColumn(const Source& image, int left, int right, int y)
 {
-    Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
-    if (!m_painter || image.width() < 1)
+    if (!m_painter || image.width < 1)
         return;
     left = std::max(left, m_left);
     right = std::min(right, m_right);
@@ -264,16 +362,17 @@ void TimelineBandLayer::blendColumn(const QImage& image, int left, int right, in
         blendColumns(image, from, std::min(right, from + windowWidth), y);
 }
 
-void TimelineBandLayer::blendColumns(const QImage& image, int left, int right, int y)
+void TimelineBandLayer::blendColumns(const Source& image, int left, int right, int y)
 {
-    const int firstRow = std::max(y, m_top);
-    const int lastRow = static_cast<int>(std::min<qint64>(qint64(y) + image.height(), m_bottom));
+    const int firstRow = std::max(y + image.top, m_top);
+    const int lastRow = static_cast<int>(std::min<qint64>(qint64(y) + image.bottom, m_bottom));
     if (firstRow >= lastRow)
         return;
     cover(left, right);
     const int clear = clearFrom(left, right);
-    const uchar* source = image.constBits() + qsizetype(firstRow - y) * image.bytesPerLine();
-    for (int row = firstRow; row < lastRow; ++row, source += image.bytesPerLine())
-        lay(at(left, row), at(clear, row), at(right, row), *reinterpret_cast<const QRgb*>(source));
+    for (int row = firstRow; row < lastRow; ++row) {
+        const QRgb color = *image.row(row - y);
+        lay(at(left, row), at(clear, row), at(right, row), color);
+    }
     touch(left, right, firstRow, lastRow);
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <vector>
 
 class QPainter;
 
@@ -32,13 +33,38 @@ public:
     int top() const { return m_top; }
 
     void fillRect(const QRect& rect, QRgb color);
-    // Columns [from, from + count) of `image` (premultiplied ARGB32) laid with its column `from` at canvas column
-    // `x + from` and its first row at `y`.
-    void blend(const QImage& image, int x, int y, int from, int count);
-    // Several such pieces of one bar, side by side with their first rows at `y`, as deep as the shallowest; pieces
-    // must not overlap.
+    // `rect` outlined: its first and last row and column in `outline`, the rest in `fill`; a rectangle narrower
+    // than three columns is all fill.
+    void fillSpan(const QRect& rect, QRgb outline, QRgb fill);
+
+    // A premultiplied ARGB32 image as the layer reads it, made once where the image is kept: its rows outside
+    // [top, bottom) are transparent and those in [repeatFrom, repeatTo) all alike (the straight middle of a bar),
+    // and only the rows that differ are kept, one after the other, so that the pieces of every row colour stay
+    // in the processor's cache and each bar reads only a few rows.
+    struct Source {
+        int width = 0;
+        int height = 0;
+        int top = 0;
+        int bottom = 0;
+        int repeatFrom = 0;
+        int repeatTo = 0;
+        std::vector<QRgb> pixels;
+        // Row `index` of the image, for top <= index < bottom.
+        const QRgb* row(int index) const
+        {
+            const int kept = index < repeatFrom ? index - top
+                : index < repeatTo                ? repeatFrom - top
+                                                  : index - top - (repeatTo - repeatFrom - 1);
+            return pixels.data() + std::ptrdiff_t(kept) * width;
+        }
+        static Source of(const QImage& image);
+    };
+    // Columns [from, from + count) of `image` laid with its column `from` at canvas column `x + from` and its first
+    // row at `y`.
+    void blend(const Source& image, int x, int y, int from, int count);
+    // Several such pieces of one bar, side by side with their first rows at `y`; pieces must not overlap.
     struct Piece {
-        const QImage* image;
+        const Source* image;
         int x;
         int from;
         int count;
@@ -46,7 +72,7 @@ public:
     static constexpr std::size_t maximumPieces = 4;
     void blend(std::initializer_list<Piece> pieces, int y);
     // The first column of `image` repeated over columns [left, right), its first row at `y`.
-    void blendColumn(const QImage& image, int left, int right, int y);
+    void blendColumn(const Source& image, int left, int right, int y);
 
     // Paints what was laid and not painted yet; the band stays open.
     void paint();
@@ -67,7 +93,7 @@ private:
         return reinterpret_cast<QRgb*>(m_bits + (y - m_top) * m_stride) + (x - m_windowLeft);
     }
     void fillColumns(int left, int right, int top, int bottom, QRgb color);
-    void blendColumns(const QImage& image, int left, int right, int y);
+    void blendColumns(const Source& image, int left, int right, int y);
 
     QImage m_image;
     // The image's pixels, detached once when it is made.

@@ -66,7 +66,7 @@ TimelineCache::BarPieces& TimelineCache::barPieces(const QColor& fill, const QCo
     return *found;
 }
 
-const QImage& TimelineCache::numberImage(int number, int digits, const QColor& color, const QFont& font, int quarter)
+const TimelineCache::Image& TimelineCache::numberImage(int number, int digits, const QColor& color, const QFont& font, int quarter)
 {
     // Only starts of numbers, a few digits long, in a handful of colours: a flood starts over.
     constexpr qsizetype maximumImages = 4096;
@@ -99,7 +99,8 @@ const QImage& TimelineCache::numberImage(int number, int digits, const QColor& c
         paint.setPen(color);
         paint.drawStaticText(QPointF(quarter / 4.0, 0), text);
         paint.end();
-        found = m_numberImages.insert(key, image);
+        found = m_numberImages.insert(key, Image());
+        found->set(std::move(image));
     }
     return *found;
 }

@@ -70,14 +70,9 @@ void TimelineView::flushSpan(Pass& pass)
     const Span span = *pass.span;
     pass.span.reset();
     if (TimelineBandLayer* layer = bandLayer(pass, span.left)) {
-        std::vector<QRect> outlines, fills;
-        appendSpanRects(span, outlines, fills);
-        const QRgb outline = qPremultiply(span.outline.rgba());
-        const QRgb fill = qPremultiply(span.fill.rgba());
-        for (const QRect& rect : outlines)
-            layer->fillRect(rect, outline);
-        for (const QRect& rect : fills)
-            layer->fillRect(rect, fill);
+        // The pixels appendSpanRects gives its rectangles.
+        layer->fillSpan(QRect(span.left, span.top, span.right - span.left, static_cast<int>(barHeight) + 1),
+            qPremultiply(span.outline.rgba()), qPremultiply(span.fill.rgba()));
         return;
     }
     // Spans of one band follow each other from left to right and never overlap, so they can be painted together;
@@ -279,13 +274,14 @@ void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QC
             const int shown = static_cast<int>(std::min(double(length), std::ceil((width - 1) / digitWidth) + 1));
             const int column = static_cast<int>(std::floor(at.x()));
             const int quarter = std::min(3, static_cast<int>((at.x() - column) * 4));
-            const QImage& digits
+            const auto& digits
                 = TimelineCache::shared().numberImage(number, shown, textPen, painter.font(), quarter);
-            const int cut = std::min(digits.width(), static_cast<int>(std::floor(bar.right())) - column);
+            const int cut = std::min(digits.source.width, static_cast<int>(std::floor(bar.right())) - column);
             if (cut > 0 && layer) {
-                layer->blend(digits, column, static_cast<int>(at.y()), 0, cut);
+                layer->blend(digits.source, column, static_cast<int>(at.y()), 0, cut);
             } else if (cut > 0) {
-                painter.drawImage(QPoint(column, static_cast<int>(at.y())), digits, QRect(0, 0, cut, digits.height()));
+                painter.drawImage(
+                    QPoint(column, static_cast<int>(at.y())), digits.image, QRect(0, 0, cut, digits.image.height()));
             }
         } else {
             painter.save();
@@ -324,39 +320,39 @@ bool TimelineView::paintPiecedBar(QPainter& painter, TimelineBandLayer* layer, c
         return false;
     TimelineCache::BarPieces& pieces = TimelineCache::shared().barPieces(fill, outline);
     // A bar drawn as paintBar would draw it, into an image of its own: the piece holds exactly its pixels.
-    const auto piece = [&](QImage& image, int imageWidth, double barLeft, double barWidth) -> const QImage& {
-        if (image.isNull()) {
-            image = QImage(imageWidth, static_cast<int>(rowHeight), QImage::Format_ARGB32_Premultiplied);
+    const auto piece = [&](TimelineCache::Image& kept, int imageWidth, double barLeft,
+                           double barWidth) -> const TimelineCache::Image& {
+        if (kept.isNull()) {
+            QImage image(imageWidth, static_cast<int>(rowHeight), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             QPainter paint(&image);
             paint.setRenderHint(QPainter::Antialiasing, true);
             paint.setPen(QPen(outline, rowOutlineWidth));
             paint.setBrush(fill);
             paint.drawRoundedRect(QRectF(barLeft, barInset, barWidth, barHeight), 3, 3);
+            paint.end();
+            kept.set(std::move(image));
         }
-        return image;
+        return kept;
     };
     // Columns [from, from + count) of a piece with its first column at canvas column x.
-    const auto copy = [&](const QImage& image, int x, int from, int count) {
-        if (layer)
-            layer->blend(image, x, y, from, count);
-        else
-            painter.drawImage(QPoint(x + from, y), image, QRect(from, 0, count, image.height()));
+    const auto copy = [&](const TimelineCache::Image& kept, int x, int from, int count) {
+        painter.drawImage(QPoint(x + from, y), kept.image, QRect(from, 0, count, kept.image.height()));
     };
     if (!layer)
         painter.setRenderHint(QPainter::Antialiasing, false);
     // Ends six columns wide, cut from a long bar; only the five that hold each curve are copied.
-    const QImage& left = piece(pieces.left[leftStep], 6, 1 + double(leftStep) / steps, pieceSourceWidth);
-    const QImage& right
+    const auto& left = piece(pieces.left[leftStep], 6, 1 + double(leftStep) / steps, pieceSourceWidth);
+    const auto& right
         = piece(pieces.right[rightStep], 6, 4 + double(rightStep) / steps - pieceSourceWidth, pieceSourceWidth);
     if (gap == closeGap) {
         // The ends share their last and first column, kept for each pair of edges: a column of the bar drawn
         // whole. The others are the ends' own.
-        const QImage& shared = piece(pieces.close[static_cast<std::size_t>(leftStep * steps + rightStep)], 1,
+        const auto& shared = piece(pieces.close[static_cast<std::size_t>(leftStep * steps + rightStep)], 1,
             double(leftStep) / steps - 3, gap + double(rightStep - leftStep) / steps);
         if (layer) {
-            layer->blend({ { &left, leftPixel - 1, 0, 4 }, { &shared, leftPixel + 3, 0, 1 },
-                             { &right, rightPixel - 4, 2, 4 } },
+            layer->blend({ { &left.source, leftPixel - 1, 0, 4 }, { &shared.source, leftPixel + 3, 0, 1 },
+                             { &right.source, rightPixel - 4, 2, 4 } },
                 y);
         } else {
             copy(left, leftPixel - 1, 0, 4);
@@ -367,19 +363,19 @@ bool TimelineView::paintPiecedBar(QPainter& painter, TimelineBandLayer* layer, c
             painter.setRenderHint(QPainter::Antialiasing, true);
         return true;
     }
-    const QImage& middle = piece(pieces.middle, 1, -pieceSourceWidth / 2, pieceSourceWidth);
+    const auto& middle = piece(pieces.middle, 1, -pieceSourceWidth / 2, pieceSourceWidth);
     const int middleLeft = leftPixel + 4;
     const int middleRight = rightPixel - 3;
     if (layer) {
         // The ends and the middle share no column: laid in any order.
-        layer->blend({ { &left, leftPixel - 1, 0, 5 }, { &right, rightPixel - 4, 1, 5 } }, y);
+        layer->blend({ { &left.source, leftPixel - 1, 0, 5 }, { &right.source, rightPixel - 4, 1, 5 } }, y);
         if (middleRight > middleLeft)
-            layer->blendColumn(middle, middleLeft, middleRight, y);
+            layer->blendColumn(middle.source, middleLeft, middleRight, y);
         return true;
     }
     copy(left, leftPixel - 1, 0, 5);
     if (middleRight > middleLeft)
-        painter.drawImage(QRect(middleLeft, y, middleRight - middleLeft, middle.height()), middle);
+        painter.drawImage(QRect(middleLeft, y, middleRight - middleLeft, middle.image.height()), middle.image);
     copy(right, rightPixel - 4, 1, 5);
     if (!layer)
         painter.setRenderHint(QPainter::Antialiasing, true);
