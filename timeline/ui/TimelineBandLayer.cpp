@@ -328,6 +328,26 @@ void TimelineBandLayer::blend(std::initializer_list<Piece> pieces, int y)
     }
     for (auto row = firstRow; row < lastRow; ++row) {
         if (row == alikeFrom && alikeTo - alikeFrom > 1) {
+            // Pieces side by side (the ends of a narrow bar) are put together into one row first.
+            constexpr int joinedWidth = 16;
+            std::array<QRgb, joinedWidth> joined {};
+            int width = 0;
+            for (std::size_t index = 0; index < runCount && width >= 0; ++index) {
+                const Run& run = runs[index];
+                if (run.first != runs[0].first + width || width + run.width > joinedWidth) {
+                    width = -1;
+                    break;
+                }
+                const QRgb* source = run.image->row(run.image->repeatFrom) + run.sourceColumn;
+                std::copy(source, source + run.width, joined.begin() + width);
+                width += run.width;
+            }
+            if (width > 0) {
+                for (auto alike = alikeFrom; alike < alikeTo; ++alike)
+                    copyRun(joined.data(), at(runs[0].first, static_cast<int>(alike)), width);
+                row = alikeTo - 1;
+                continue;
+            }
             for (std::size_t index = 0; index < runCount; ++index) {
                 const Run& run = runs[index];
                 const QRgb* source = run.image->row(run.image->repeatFrom) + run.sourceColumn;
