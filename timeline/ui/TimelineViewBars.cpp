@@ -69,6 +69,16 @@ void TimelineView::flushSpan(Pass& pass)
         return;
     const Span span = *pass.span;
     pass.span.reset();
+    // A long span (bars packed at a far zoom) is as cheap for the painter as any rectangle, and would cost the
+    // layer its pixels twice: it is painted directly, over what the layer holds.
+    constexpr int longSpan = 32;
+    if (pass.layered && span.right - span.left > longSpan) {
+        flushBandLayer(pass);
+        std::vector<QRect> outlines, fills;
+        appendSpanRects(span, outlines, fills);
+        paintRects(pass.painter, span.outline, span.fill, outlines, fills);
+        return;
+    }
     if (TimelineBandLayer* layer = bandLayer(pass, span.left)) {
         // The pixels appendSpanRects gives its rectangles.
         layer->fillSpan(QRect(span.left, span.top, span.right - span.left, static_cast<int>(barHeight) + 1),
