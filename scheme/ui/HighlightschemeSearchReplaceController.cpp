@@ -17,7 +17,7 @@
 
 namespace {
 
-QString panelText(const char* key)
+QString searchPanelText(const char* key)
 {
     return localized(key, "scheme search and replace panel");
 }
@@ -32,18 +32,18 @@ HighlightschemeSearchReplaceController::HighlightschemeSearchReplaceController(
     setObjectName(QStringLiteral("HighlightschemeSearchReplaceController"));
     const HighlightschemeSearchReplace* search = searchReplace();
     const auto box = [this](const char* title, const char* name, bool on) {
-        auto* shown = new QCheckBox(panelText(title), this);
+        auto* shown = new QCheckBox(searchPanelText(title), this);
         shown->setObjectName(QString::fromLatin1(name));
         shown->setChecked(on);
         return shown;
     };
     m_searchField = new QLineEdit(this);
     m_searchField->setObjectName(QStringLiteral("searchField"));
-    m_searchField->setPlaceholderText(panelText("Find"));
+    m_searchField->setPlaceholderText(searchPanelText("Find"));
     m_searchField->setText(search ? search->searchString().value_or(QString()) : QString());
     m_replaceField = new QLineEdit(this);
     m_replaceField->setObjectName(QStringLiteral("replaceField"));
-    m_replaceField->setPlaceholderText(panelText("Replace with"));
+    m_replaceField->setPlaceholderText(searchPanelText("Replace with"));
     m_ignoreCase = box("Ignore case", "ignoreCase", search && search->ignoreCase());
     m_fullWordMatch = box("Match whole text", "fullWordMatch", search && search->fullWordMatch());
     m_onlyInSelection = box("Only in selection", "onlyInSelection", search && search->onlyInSelection());
@@ -58,7 +58,7 @@ HighlightschemeSearchReplaceController::HighlightschemeSearchReplaceController(
     m_resultLabel->setObjectName(QStringLiteral("resultLabel"));
 
     const auto button = [this](const char* title, const char* name) {
-        auto* shown = new QPushButton(panelText(title), this);
+        auto* shown = new QPushButton(searchPanelText(title), this);
         shown->setObjectName(QString::fromLatin1(name));
         shown->setAutoDefault(false);
         return shown;
@@ -68,9 +68,9 @@ HighlightschemeSearchReplaceController::HighlightschemeSearchReplaceController(
     QPushButton* replaceButton = button("Replace", "replaceBtn");
 
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(panelText("Find:"), this), 0, 0);
+    fields->addWidget(new QLabel(searchPanelText("Find:"), this), 0, 0);
     fields->addWidget(m_searchField, 0, 1);
-    fields->addWidget(new QLabel(panelText("Replace:"), this), 1, 0);
+    fields->addWidget(new QLabel(searchPanelText("Replace:"), this), 1, 0);
     fields->addWidget(m_replaceField, 1, 1);
     auto* options = new QGridLayout;
     int row = 0;
