@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-// Opening a project whose timeline holds 100,000 or 200,000 highlights as the menu command opens it (the package's
+// Opening a project whose timeline holds 50,000, 100,000 or 200,000 highlights as the menu command opens it (the package's
 // settings at once; the timeline file read and parsed on a worker, read into a model of its own and merged into the
 // project's timeline in turns of the main loop), against the bare parse of the same file with QJsonDocument, in one
 // run. Counters: the longest turn of the main loop while opening, the median open, its opening call and the parse,
@@ -68,6 +68,10 @@ struct Package {
 // exit.
 Package& package(int highlights)
 {
+    if (highlights == 50000) {
+        static Package made(50000 / rowCount);
+        return made;
+    }
     if (highlights == 100000) {
         static Package made(100000 / rowCount);
         return made;
@@ -151,7 +155,7 @@ void BM_ProjectOpen(benchmark::State& state)
     // The opening call itself, one turn of its own (the menu command's): the package's settings.
     state.counters["open_call_ms"] = median(openCalls);
 }
-BENCHMARK(BM_ProjectOpen)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_ProjectOpen)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_BareJsonParse(benchmark::State& state)
 {
@@ -162,6 +166,6 @@ void BM_BareJsonParse(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_BareJsonParse)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareJsonParse)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -32,21 +32,41 @@ const QStaticText& TimelineCache::numberText(int number)
     return *found;
 }
 
+double TimelineCache::numberWidth(int number)
+{
+    // Row numbers start at 1 and stay within a row's length; others are measured each time.
+    constexpr int keptUpTo = 1'000'000;
+    if (number < 0 || number >= keptUpTo)
+        return numberText(number).size().width();
+    const auto index = static_cast<std::size_t>(number);
+    if (index >= m_numberWidths.size())
+        m_numberWidths.resize(std::max(index + 1, m_numberWidths.size() * 2), -1);
+    float& width = m_numberWidths[index];
+    if (width < 0)
+        width = static_cast<float>(numberText(number).size().width());
+    return width;
+}
+
 TimelineCache::BarPieces& TimelineCache::barPieces(const QColor& fill, const QColor& outline)
 {
     // A handful of row colours in practice; a flood of colours starts over rather than growing without end.
     constexpr qsizetype maximumColourPairs = 256;
     const QPair<QRgb, QRgb> key(fill.rgba(), outline.rgba());
+    if (m_lastPieces && key == m_lastPiecesKey)
+        return *m_lastPieces;
     auto found = m_barPieces.find(key);
     if (found == m_barPieces.end()) {
         if (m_barPieces.size() >= maximumColourPairs)
             m_barPieces.clear();
         found = m_barPieces.insert(key, BarPieces());
     }
+    // An insertion may move the others: only the one just found is kept.
+    m_lastPiecesKey = key;
+    m_lastPieces = &*found;
     return *found;
 }
 
-const QImage& TimelineCache::numberImage(int number, int digits, const QColor& color, const QFont& font, int quarter)
+const TimelineCache::Image& TimelineCache::numberImage(int number, int digits, const QColor& color, const QFont& font, int quarter)
 {
     // Only starts of numbers, a few digits long, in a handful of colours: a flood starts over.
     constexpr qsizetype maximumImages = 4096;
@@ -79,7 +99,8 @@ const QImage& TimelineCache::numberImage(int number, int digits, const QColor& c
         paint.setPen(color);
         paint.drawStaticText(QPointF(quarter / 4.0, 0), text);
         paint.end();
-        found = m_numberImages.insert(key, image);
+        found = m_numberImages.insert(key, Image());
+        found->set(std::move(image));
     }
     return *found;
 }

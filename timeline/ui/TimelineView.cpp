@@ -13,6 +13,7 @@
 #include "timeline/TimelineMode.h"
 #include "timeline/TimelineSearchReplace.h"
 #include "timeline/ui/TimelineCache.h"
+#include "timeline/ui/TimelineViewPass.h"
 #include "timeline/ui/TimelineViewController.h"
 #include "video/MainVideo.h"
 
@@ -30,100 +31,7 @@
 #include <optional>
 #include <vector>
 
-namespace {
-
-constexpr double barInset = 2;
-constexpr double barHeight = 26;
-constexpr double rowOutlineWidth = 0.5;
-constexpr double eventRowDarkening = 0.2;
-// From this width on a bar has rounded corners and is drawn smoothed; narrower bars are whole pixel columns.
-constexpr double roundedBarWidth = 6;
-// The length of the bar the cached ends and middle of rounded bars are cut from.
-constexpr double pieceSourceWidth = 96;
-// A repaint region of more rectangles than this is drawn as its bounding rectangle in one pass.
-constexpr int maximumRegionPasses = 8;
-
-double finiteOrZero(double value)
-{
-    return std::isfinite(value) ? value : 0;
-}
-
-double luminance(const QColor& color)
-{
-    const QColor rgb = color.toRgb();
-    if (!rgb.isValid())
-        return 1; // counts as bright: black text
-    return (299 * rgb.redF() + 587 * rgb.greenF() + 114 * rgb.blueF()) / 1000;
-}
-
-QColor selectedContentColor()
-{
-    return QApplication::palette().color(QPalette::Highlight);
-}
-
-const QColor& selectedBarColor()
-{
-    static const QColor color(Qt::lightGray);
-    return color;
-}
-
-} // namespace
-
-// Narrow bars as whole pixel columns [left, right), the bar height down from pixel row `top`, in one fill and outline.
-struct TimelineView::Span {
-    int left = 0;
-    int right = 0; // exclusive
-    int top = 0;
-    QColor fill;
-    QColor outline;
-};
-
-// One drawing pass: what every element of the pass needs, read once.
-struct TimelineView::Pass {
-    QPainter& painter;
-    QRectF rect; // the area to redraw
-    double width = 0; // W × zoom
-    double y = 0;
-    bool inColor = false;
-    double timelineTime = 0;
-    double pixelsPerSecond = 0; // W × zoom / timelineTime
-    // One unit is one device pixel, whole pixels apart (no scaling for a high-density screen): cached pieces of
-    // bars can be copied as they are.
-    bool onDevicePixels = false;
-    // A search is filtering the rows: visibility is decided afresh on each look, so rows are walked whole.
-    bool searching = false;
-
-    // Narrow bars of the current band whose pixel columns overlap or touch, gathered into one span of one fill and
-    // outline: at a zoom where bars are a pixel or two wide, one rectangle in place of hundreds of outlined shapes.
-    std::optional<Span> span;
-    // Rectangles of flushed spans not painted yet, all of one outline and one fill.
-    std::vector<QRect> outlineRects;
-    std::vector<QRect> fillRects;
-    QColor batchFill;
-    QColor batchOutline;
-    int batchRight = std::numeric_limits<int>::min();
-    // Selected bars of the current band, painted after its other bars so that no neighbour covers them.
-    struct SelectedBar {
-        int number = 0;
-        QColor fill;
-        QColor text;
-        double x = 0;
-        double width = 0;
-        double y = 0;
-    };
-    std::vector<SelectedBar> selected;
-    // The pen and brush of the last outlined bar, kept so that each bar does not build its own.
-    QPen barPen { Qt::NoPen };
-    QBrush barBrush;
-
-    // TimelineView::xForTime with the factors of this pass.
-    double x(double time) const
-    {
-        if (time < 0)
-            return 0;
-        return finiteOrZero(std::min(timelineTime, time) * pixelsPerSecond);
-    }
-};
+using namespace timelineview;
 
 TimelineView::TimelineView(QWidget* parent)
     : QWidget(parent)
@@ -480,6 +388,7 @@ void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
         .pixelsPerSecond = visibleWidth * zoom() / m_timelineTime,
         .onDevicePixels = onDevicePixels(painter),
         .searching = searching,
+        .layered = onDevicePixels(painter),
         .span = std::nullopt,
         .outlineRects = {},
         .fillRects = {},
@@ -488,7 +397,11 @@ void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
         .batchRight = std::numeric_limits<int>::min(),
         .selected = {},
         .barPen = QPen(Qt::NoPen),
-        .barBrush = QBrush() };
+        .barBrush = QBrush(),
+        .numbers = {},
+        .numbersRight = -std::numeric_limits<double>::infinity(),
+        .textColorOf = QColor(),
+        .textColor = QColor() };
 
     // The global-marker row exists only while a marker is visible.
     if (current) {
@@ -527,6 +440,7 @@ void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
     }
 
     finishBand(pass);
+    m_bandLayer.close();
     if (m_selectionBox) {
         const QColor color = selectedContentColor();
         painter.setPen(QPen(color, 1));
@@ -791,278 +705,6 @@ void TimelineView::drawRowBackground(Pass& pass, const std::shared_ptr<Row>& row
     }
     if (row)
         m_eventLocations.push_back({ band, EventContent(EventContentType::row, row) });
-}
-
-void TimelineView::drawHighlightBar(Pass& pass, int number, const QColor& fill, const QColor& textColor,
-    EventContent content, double x, double width, bool selected, bool record)
-{
-    if (!std::isfinite(x) || !std::isfinite(pass.y) || !std::isfinite(width))
-        return;
-    const QRectF bar(x, pass.y + barInset, width, barHeight);
-    // Inclusive tests: a zero-width bar on the edge of the area still counts. Bars just outside the area are drawn
-    // too (clipped away) for what reaches into it: a halo, and the neighbours that decide where a span of narrow
-    // bars ends, so that a small redraw paints the same pixels as a whole one. Only bars in the area are recorded.
-    const auto meets = [&bar](const QRectF& area) {
-        return bar.left() <= area.right() && bar.right() >= area.left() && bar.top() <= area.bottom()
-            && bar.bottom() >= area.top();
-    };
-    if (!meets(pass.rect.adjusted(-paintMargin, -paintMargin, paintMargin, paintMargin)))
-        return;
-    if (record && !m_isZooming && meets(pass.rect))
-        m_eventLocations.push_back({ bar, std::move(content) });
-
-    if (selected) {
-        pass.selected.push_back({ number, fill, textColor, x, width, pass.y });
-        return;
-    }
-    if (width >= roundedBarWidth) {
-        paintBatch(pass);
-        paintBar(pass, number, fill, textColor, x, width, pass.y, false);
-        return;
-    }
-    mergeNarrowBar(pass, x, width, fill, pass.inColor ? textColor : m_rowBorderColor);
-}
-
-void TimelineView::mergeNarrowBar(Pass& pass, double x, double width, const QColor& fill, const QColor& outline)
-{
-    const auto [left, right, top] = pixelSpan(pass, x, width, pass.y);
-    if (pass.span) {
-        Span& span = *pass.span;
-        if (span.top == top && left <= span.right && right >= span.left && span.fill == fill
-            && span.outline == outline) {
-            span.left = std::min(span.left, left);
-            span.right = std::max(span.right, right);
-            return;
-        }
-        flushSpan(pass);
-    }
-    pass.span = Span { left, right, top, fill, outline };
-}
-
-void TimelineView::flushSpan(Pass& pass)
-{
-    if (!pass.span)
-        return;
-    const Span span = *pass.span;
-    pass.span.reset();
-    // Spans of one band follow each other from left to right and never overlap, so they can be painted together;
-    // one that goes back over an earlier one is painted after it.
-    if (!pass.fillRects.empty()
-        && (span.fill != pass.batchFill || span.outline != pass.batchOutline || span.left < pass.batchRight))
-        paintBatch(pass);
-    if (pass.fillRects.empty()) {
-        pass.batchFill = span.fill;
-        pass.batchOutline = span.outline;
-    }
-    appendSpanRects(span, pass.outlineRects, pass.fillRects);
-    pass.batchRight = std::max(pass.batchRight, span.right);
-}
-
-void TimelineView::paintBatch(Pass& pass)
-{
-    flushSpan(pass);
-    if (pass.fillRects.empty())
-        return;
-    paintRects(pass.painter, pass.batchOutline, pass.batchFill, pass.outlineRects, pass.fillRects);
-    pass.outlineRects.clear();
-    pass.fillRects.clear();
-    pass.batchRight = std::numeric_limits<int>::min();
-}
-
-void TimelineView::appendSpanRects(const Span& span, std::vector<QRect>& outlines, std::vector<QRect>& fills)
-{
-    // The outline on the pixels a bar's outline covers: its first and last column, its top and bottom row.
-    const QRect outer(span.left, span.top, span.right - span.left, static_cast<int>(barHeight) + 1);
-    if (outer.width() < 3) {
-        // Too narrow for an outline with anything inside: the bar's own colour shows.
-        fills.push_back(outer);
-        return;
-    }
-    const QRect inner = outer.adjusted(1, 1, -1, -1);
-    if (span.fill.alpha() == 255) {
-        outlines.push_back(outer);
-    } else {
-        outlines.push_back(QRect(outer.left(), outer.top(), outer.width(), 1));
-        outlines.push_back(QRect(outer.left(), outer.bottom(), outer.width(), 1));
-        outlines.push_back(QRect(outer.left(), inner.top(), 1, inner.height()));
-        outlines.push_back(QRect(outer.right(), inner.top(), 1, inner.height()));
-    }
-    fills.push_back(inner);
-}
-
-void TimelineView::paintRects(QPainter& painter, const QColor& outline, const QColor& fill,
-    const std::vector<QRect>& outlines, const std::vector<QRect>& fills)
-{
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(Qt::NoPen);
-    if (!outlines.empty()) {
-        painter.setBrush(outline);
-        painter.drawRects(outlines.data(), static_cast<int>(outlines.size()));
-    }
-    painter.setBrush(fill);
-    painter.drawRects(fills.data(), static_cast<int>(fills.size()));
-    painter.setRenderHint(QPainter::Antialiasing, true);
-}
-
-TimelineView::PixelSpan TimelineView::pixelSpan(const Pass& pass, double x, double width, double y)
-{
-    // Whole pixel columns, at least one, so that a bar thinner than a pixel still shows. Kept near the redrawn area
-    // so that the integers stay small, but far enough out that no narrow bar drawn there is ever cut.
-    const int limitLeft = static_cast<int>(std::floor(pass.rect.left() - paintMargin - 2 * roundedBarWidth));
-    const int limitRight = static_cast<int>(std::ceil(pass.rect.right() + paintMargin + 2 * roundedBarWidth));
-    const int left = static_cast<int>(std::floor(std::clamp(x, double(limitLeft), double(limitRight))));
-    const int right
-        = std::max(left + 1, static_cast<int>(std::ceil(std::clamp(x + width, double(limitLeft), double(limitRight)))));
-    return { left, right, static_cast<int>(std::lround(y + barInset)) };
-}
-
-void TimelineView::finishBand(Pass& pass)
-{
-    paintBatch(pass);
-    if (pass.selected.empty())
-        return;
-    for (const auto& bar : pass.selected)
-        paintBar(pass, bar.number, bar.fill, bar.text, bar.x, bar.width, bar.y, true);
-    pass.selected.clear();
-}
-
-void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QColor& textColor, double x, double width,
-    double y, bool selected)
-{
-    const QRectF bar(x, y + barInset, width, barHeight);
-    const double radius = width >= roundedBarWidth ? 3 : 0;
-    QPainter& painter = pass.painter;
-    const QColor& outline = pass.inColor ? textColor : m_rowBorderColor;
-    // Only rounded corners need smoothing; square bars are cheaper drawn on pixels.
-    painter.setRenderHint(QPainter::Antialiasing, radius > 0);
-    if (selected) {
-        // A soft halo in place of the platform's shadow.
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(selectedContentColor(), 0.45));
-        painter.drawRoundedRect(bar.adjusted(-2.5, -2.5, 2.5, 2.5), radius + 2, radius + 2);
-        if (radius == 0) {
-            // On whole pixel columns like its unselected neighbours, so that it shows however thin it is.
-            const auto [left, right, top] = pixelSpan(pass, x, width, y);
-            std::vector<QRect> outlines, fills;
-            appendSpanRects(Span { left, right, top, selectedBarColor(), outline }, outlines, fills);
-            paintRects(painter, outline, selectedBarColor(), outlines, fills);
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            return;
-        }
-    }
-    const double top = y + barInset;
-    // Every rounded bar is copied from cached pieces where it can be: drawing one smoothed is dozens of times
-    // dearer, and a zoom that makes thousands of bars 6 to 12 pixels wide would otherwise stall the paint.
-    if (!selected && radius > 0 && pass.onDevicePixels && top == std::floor(top) && std::abs(top) < 1e6
-        && std::abs(x) < 1e8 && std::abs(width) < 1e8
-        && paintPiecedBar(painter, fill, outline, x, width, static_cast<int>(y))) {
-    } else {
-        if (pass.barPen.style() == Qt::NoPen || pass.barPen.color() != outline)
-            pass.barPen = QPen(outline, rowOutlineWidth);
-        const QColor& drawnFill = selected ? selectedBarColor() : fill;
-        if (pass.barBrush.style() != Qt::SolidPattern || pass.barBrush.color() != drawnFill)
-            pass.barBrush = QBrush(drawnFill);
-        painter.setPen(pass.barPen);
-        painter.setBrush(pass.barBrush);
-        if (radius > 0)
-            painter.drawRoundedRect(bar, radius, radius);
-        else
-            painter.drawRect(bar);
-    }
-
-    // Numbers only on bars wide enough for them, decided before any text is looked at.
-    if (number > 0 && width > 6 && m_showHighlightIndex) {
-        const QStaticText& text = TimelineCache::shared().numberText(number);
-        painter.setPen(selected ? QColor(Qt::darkGray) : TimelineCache::textColor(textColor));
-        const QPointF at(x + 1, y + barInset);
-        if (text.size().width() <= width - 1) {
-            painter.drawStaticText(at, text);
-        } else if (pass.onDevicePixels && at.y() == std::floor(at.y()) && std::abs(at.x()) < 1e8) {
-            // Text that does not fit is cut at the bar's edge. On device pixels the digits that can show are copied
-            // from a cached image, cut at the pixel column of the edge: laying out and clipping text for each of
-            // thousands of narrow bars would cost more than the bars.
-            int length = 1;
-            for (int rest = number; rest >= 10; rest /= 10)
-                ++length;
-            const double digitWidth = std::max(1.0, text.size().width() / length);
-            const int shown = static_cast<int>(std::min(double(length), std::ceil((width - 1) / digitWidth) + 1));
-            const int column = static_cast<int>(std::floor(at.x()));
-            const int quarter = std::min(3, static_cast<int>((at.x() - column) * 4));
-            const QImage& digits
-                = TimelineCache::shared().numberImage(number, shown, painter.pen().color(), painter.font(), quarter);
-            const int cut = std::min(digits.width(), static_cast<int>(std::floor(bar.right())) - column);
-            if (cut > 0) {
-                painter.drawImage(QPoint(column, static_cast<int>(at.y())), digits, QRect(0, 0, cut, digits.height()));
-            }
-        } else {
-            painter.save();
-            painter.setClipRect(bar, Qt::IntersectClip);
-            painter.drawStaticText(at, text);
-            painter.restore();
-        }
-    }
-    painter.setRenderHint(QPainter::Antialiasing, true);
-}
-
-bool TimelineView::paintPiecedBar(
-    QPainter& painter, const QColor& fill, const QColor& outline, double x, double width, int y)
-{
-    constexpr int steps = TimelineCache::BarPieces::steps;
-    // The pixel column of an edge and how far into it the edge lies, in sixteenths.
-    const auto column = [](double edge, int& pixel) {
-        pixel = static_cast<int>(std::floor(edge));
-        const int step = static_cast<int>(std::lround((edge - pixel) * steps));
-        if (step < steps)
-            return step;
-        ++pixel;
-        return 0;
-    };
-    int leftPixel = 0;
-    int rightPixel = 0;
-    const int leftStep = column(x, leftPixel);
-    const int rightStep = column(x + width, rightPixel);
-    const int gap = rightPixel - leftPixel;
-    // The left end's curve and smoothing lie in the column before its edge's and the four from it on, the right
-    // end's in the three before its edge's column and the two from it on; columns between are all alike.
-    constexpr int closeGap = 6;
-    if (gap < closeGap)
-        return false;
-    TimelineCache::BarPieces& pieces = TimelineCache::shared().barPieces(fill, outline);
-    // A bar drawn as paintBar would draw it, into an image of its own: the piece holds exactly its pixels.
-    const auto piece = [&](QImage& image, int imageWidth, double barLeft, double barWidth) -> const QImage& {
-        if (image.isNull()) {
-            image = QImage(imageWidth, static_cast<int>(rowHeight), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter paint(&image);
-            paint.setRenderHint(QPainter::Antialiasing, true);
-            paint.setPen(QPen(outline, rowOutlineWidth));
-            paint.setBrush(fill);
-            paint.drawRoundedRect(QRectF(barLeft, barInset, barWidth, barHeight), 3, 3);
-        }
-        return image;
-    };
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    if (gap == closeGap) {
-        // The two ends share no column only just: the whole bar is kept.
-        const QImage& whole = piece(pieces.close[static_cast<std::size_t>(leftStep * steps + rightStep)], gap + 3,
-            1 + double(leftStep) / steps, gap + double(rightStep - leftStep) / steps);
-        painter.drawImage(QPoint(leftPixel - 1, y), whole);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        return true;
-    }
-    // Ends six columns wide, cut from a long bar; only the five that hold each curve are copied.
-    const QImage& left = piece(pieces.left[leftStep], 6, 1 + double(leftStep) / steps, pieceSourceWidth);
-    const QImage& right
-        = piece(pieces.right[rightStep], 6, 4 + double(rightStep) / steps - pieceSourceWidth, pieceSourceWidth);
-    const QImage& middle = piece(pieces.middle, 1, -pieceSourceWidth / 2, pieceSourceWidth);
-    painter.drawImage(QPoint(leftPixel - 1, y), left, QRect(0, 0, 5, left.height()));
-    const int middleLeft = leftPixel + 4;
-    const int middleRight = rightPixel - 3;
-    if (middleRight > middleLeft)
-        painter.drawImage(QRect(middleLeft, y, middleRight - middleLeft, middle.height()), middle);
-    painter.drawImage(QPoint(rightPixel - 3, y), right, QRect(1, 0, 5, right.height()));
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    return true;
 }
 
 void TimelineView::drawEventMarker(Pass& pass, const QColor& color, EventContent content, bool selected, double x)

@@ -2,6 +2,7 @@
 
 #include "timeline/ui/EventLocation.h"
 #include "timeline/ui/SelectionRect.h"
+#include "timeline/ui/TimelineBandLayer.h"
 #include "timeline/ui/TimelineRowIndex.h"
 
 #include <QColor>
@@ -190,9 +191,14 @@ private:
     // Paints what the current band still holds back: the gathered narrow bars, then its selected bars.
     void finishBand(Pass& pass);
     static bool onDevicePixels(const QPainter& painter);
-    // Copies a rounded bar from cached pieces; false for a bar too narrow for them (drawn directly then).
-    static bool paintPiecedBar(
-        QPainter& painter, const QColor& fill, const QColor& outline, double x, double width, int y);
+    // Copies a rounded bar from cached pieces, into `layer` when there is one; false for a bar too narrow for them
+    // (drawn directly then).
+    static bool paintPiecedBar(QPainter& painter, TimelineBandLayer* layer, const QColor& fill, const QColor& outline,
+        double x, double width, int y);
+    // The band layer of the pass's current band, opened for it when it is not; null when the pass paints directly.
+    TimelineBandLayer* bandLayer(Pass& pass, int fromColumn);
+    // Paints what the band layer holds, then the numbers laid over it.
+    void flushBandLayer(Pass& pass);
     void paintBar(Pass& pass, int number, const QColor& fill, const QColor& textColor, double x, double width, double y,
         bool selected);
     void drawEventMarker(Pass& pass, const QColor& color, EventContent content, bool selected, double x);
@@ -245,6 +251,8 @@ private:
 
     // The rows' highlights by time: a paint visits only the bars in view.
     TimelineRowIndex m_rowIndex;
+    // The unselected bars of the band being painted, painted with one copy each time the band is finished.
+    TimelineBandLayer m_bandLayer;
     bool m_wasSearching = false;
 
     bool m_appearanceShowRowInColor = false;

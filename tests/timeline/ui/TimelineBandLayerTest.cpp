@@ -1,0 +1,132 @@
+#include "timeline/ui/TimelineBandLayer.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int width = 700;
+constexpr int height = 31;
+
+QImage background()
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(40, 90, 160, 200));
+    return image;
+}
+
+// A small image with see-through edges, like a piece of a smoothed bar.
+QImage piece(int columns, const QColor& color)
+{
+    QImage image(columns, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 0.5));
+    painter.setBrush(color);
+    painter.drawRoundedRect(QRectF(0.6, 2, columns - 1.2, 26), 3, 3);
+    return image;
+}
+
+int worstDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({ worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q)) });
+        }
+    }
+    return worst;
+}
+
+struct Write {
+    std::function<void(TimelineBandLayer&)> layered;
+    std::function<void(QPainter&)> painted;
+};
+
+} // namespace
+
+// Whatever is laid, in whatever order, across the layer's windows and over itself: painting the band paints what the
+// painter laying the same things one after the other paints, to the rounding of one step.
+TEST(TimelineBandLayer, PaintsWhatThePainterPaintsInTheSameOrder)
+{
+    const QImage red = piece(9, QColor(220, 30, 30));
+    const QImage seeThrough = piece(6, QColor(30, 200, 30, 120));
+    const TimelineBandLayer::Source redSource = TimelineBandLayer::Source::of(red);
+    const TimelineBandLayer::Source seeThroughSource = TimelineBandLayer::Source::of(seeThrough);
+    ASSERT_LT(redSource.repeatFrom + 1, redSource.repeatTo) << "the straight middle is kept once";
+    const QRgb outline = qRgb(0, 0, 0);
+    const QRgb fill = qRgb(250, 200, 0);
+    const QRgb translucent = qPremultiply(qRgba(0, 0, 255, 100));
+    const auto fillSpan = [](QPainter& painter, const QRect& rect, QRgb outline, QRgb fill) {
+        painter.fillRect(rect, QColor::fromRgba(outline));
+        painter.fillRect(rect.adjusted(1, 1, -1, -1), QColor::fromRgba(fill));
+    };
+    const int edge = TimelineBandLayer::windowWidth;
+
+    std::vector<Write> writes;
+    const auto bar = [&](int x) {
+        writes.push_back({ [&, x](TimelineBandLayer& layer) { layer.blend(redSource, x, 0, 0, 9); },
+            [&, x](QPainter& painter) { painter.drawImage(QPoint(x, 0), red); } });
+    };
+    const auto band = [&](const QRect& rect) {
+        writes.push_back({ [&, rect](TimelineBandLayer& layer) { layer.fillRect(rect, translucent); },
+            [&, rect](QPainter& painter) { painter.fillRect(rect, QColor::fromRgba(qUnpremultiply(translucent))); } });
+    };
+    const auto glass = [&](int x) {
+        writes.push_back({ [&, x](TimelineBandLayer& layer) { layer.blend(seeThroughSource, x, 0, 1, 5); },
+            [&, x](QPainter& painter) { painter.drawImage(QPoint(x + 1, 0), seeThrough, QRect(1, 0, 5, height)); } });
+    };
+    // Within the first window: bars, then things laid over them.
+    for (int x = 2; x + 9 <= edge; x += 23)
+        bar(x);
+    band(QRect(20, 5, 200, 4));
+    glass(28);
+    writes.push_back({ [&](TimelineBandLayer& layer) { layer.blendColumn(seeThroughSource, 100, 180, 0); },
+        [&](QPainter& painter) { painter.drawImage(QRect(100, 0, 80, height), seeThrough, QRect(0, 0, 1, height)); } });
+    writes.push_back({ [&](TimelineBandLayer& layer) { layer.fillSpan(QRect(60, 2, 40, 27), outline, translucent); },
+        [&](QPainter& painter) {
+            painter.fillRect(QRect(60, 2, 40, 1), QColor::fromRgba(outline));
+            painter.fillRect(QRect(60, 28, 40, 1), QColor::fromRgba(outline));
+            painter.fillRect(QRect(60, 3, 1, 25), QColor::fromRgba(outline));
+            painter.fillRect(QRect(99, 3, 1, 25), QColor::fromRgba(outline));
+            painter.fillRect(QRect(61, 3, 38, 25), QColor::fromRgba(qUnpremultiply(translucent)));
+        } });
+    // On to the right across the windows' edges, over what lies there, then back to the left.
+    for (int x = edge + 4; x < width - 20; x += 23)
+        bar(x);
+    writes.push_back({ [&](TimelineBandLayer& layer) { layer.fillSpan(QRect(edge - 3, 2, 8, 27), outline, fill); },
+        [&](QPainter& painter) { fillSpan(painter, QRect(edge - 3, 2, 8, 27), outline, fill); } });
+    band(QRect(edge - 40, 12, 500, 3));
+    for (const int x : { 2 * edge + 10, edge - 2, 2 * edge - 4, 49 })
+        glass(x);
+    writes.push_back({ [&](TimelineBandLayer& layer) { layer.blendColumn(redSource, 300, 450, 0); },
+        [&](QPainter& painter) { painter.drawImage(QRect(300, 0, 150, height), red, QRect(0, 0, 1, height)); } });
+
+    QImage expected = background();
+    {
+        QPainter painter(&expected);
+        for (const Write& write : writes)
+            write.painted(painter);
+    }
+    QImage layered = background();
+    {
+        QPainter painter(&layered);
+        TimelineBandLayer layer;
+        layer.begin(painter, 0, width, 0, height);
+        for (const Write& write : writes)
+            write.layered(layer);
+        layer.close();
+    }
+    EXPECT_LE(worstDifference(expected, layered), 1);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QRgb>
+
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
+class QPainter;
+
+// The unselected bars of one band of the timeline canvas, laid over each other in memory and painted with an image
+// copy now and then. Through the painter every bar costs a call (its rectangles, pieces and digits, each clipped,
+// blended and split into spans), so that thousands of bars a few pixels wide cost several times what a few hundred
+// wide ones do; here a bar costs little more than its pixels, and the pixels of the bars in view are about the same
+// at every zoom. Colours and images are premultiplied ARGB and laid over what is there (source over), as the painter
+// would; what falls outside the band is left out. Canvas pixel coordinates throughout.
+//
+// The pixels are held for a window of `windowWidth` columns, small enough to stay in the processor's first cache
+// while bars go in from left to right; a write outside it paints the window and moves it. Writes to different
+// columns do not meet, so painting them window by window paints what painting them in order would.
+class TimelineBandLayer {
+public:
+    static constexpr int windowWidth = 256;
+
+    // Starts a band covering columns [left, right) and rows [top, top + height), painted with `painter` until the
+    // band is closed; what an earlier one held is dropped.
+    void begin(QPainter& painter, int left, int right, int top, int height);
+    bool isOpen() const { return m_painter != nullptr; }
+    int left() const { return m_left; }
+    int right() const { return m_right; }
+    int top() const { return m_top; }
+
+    void fillRect(const QRect& rect, QRgb color);
+    // `rect` outlined: its first and last row and column in `outline`, the rest in `fill`; a rectangle narrower
+    // than three columns is all fill.
+    void fillSpan(const QRect& rect, QRgb outline, QRgb fill);
+
+    // A premultiplied ARGB32 image as the layer reads it, made once where the image is kept: its rows outside
+    // [top, bottom) are transparent and those in [repeatFrom, repeatTo) all alike (the straight middle of a bar),
+    // and only the rows that differ are kept, one after the other, so that the pieces of every row colour stay
+    // in the processor's cache and each bar reads only a few rows.
+    struct Source {
+        int width = 0;
+        int height = 0;
+        int top = 0;
+        int bottom = 0;
+        int repeatFrom = 0;
+        int repeatTo = 0;
+        std::vector<QRgb> pixels;
+        // Row `index` of the image, for top <= index < bottom.
+        const QRgb* row(int index) const
+        {
+            const int kept = index < repeatFrom ? index - top
+                : index < repeatTo                ? repeatFrom - top
+                                                  : index - top - (repeatTo - repeatFrom - 1);
+            return pixels.data() + std::ptrdiff_t(kept) * width;
+        }
+        static Source of(const QImage& image);
+    };
+    // Columns [from, from + count) of `image` laid with its column `from` at canvas column `x + from` and its first
+    // row at `y`.
+    void blend(const Source& image, int x, int y, int from, int count);
+    // Several such pieces of one bar, side by side with their first rows at `y`; pieces must not overlap.
+    struct Piece {
+        const Source* image;
+        int x;
+        int from;
+        int count;
+    };
+    static constexpr std::size_t maximumPieces = 4;
+    void blend(std::initializer_list<Piece> pieces, int y);
+    // The first column of `image` repeated over columns [left, right), its first row at `y`.
+    void blendColumn(const Source& image, int left, int right, int y);
+
+    // Paints what was laid and not painted yet; the band stays open.
+    void paint();
+    // Paints what is left and closes the band.
+    void close();
+
+private:
+    // Moves the window over columns [left, right) (at most windowWidth of them), painting what it held first.
+    void cover(int left, int right);
+    void touch(int left, int right, int top, int bottom);
+    bool isEmpty() const { return m_dirtyLeft >= m_dirtyRight; }
+    // The first of columns [left, right) from which on every pixel of the window is transparent still: what lies
+    // there is copied rather than blended.
+    int clearFrom(int left, int right) const;
+    // The pixel at canvas column `x` of canvas row `y`, inside the window.
+    QRgb* at(int x, int y)
+    {
+        return reinterpret_cast<QRgb*>(m_bits + (y - m_top) * m_stride) + (x - m_windowLeft);
+    }
+    void fillColumns(int left, int right, int top, int bottom, QRgb color);
+    void blendColumns(const Source& image, int left, int right, int y);
+
+    QImage m_image;
+    // The image's pixels, detached once when it is made.
+    uchar* m_bits = nullptr;
+    qsizetype m_stride = 0;
+    QPainter* m_painter = nullptr;
+    int m_left = 0;
+    int m_right = 0;
+    int m_top = 0;
+    int m_bottom = 0;
+    int m_windowLeft = 0;
+    // What was laid since the last paint: columns and rows, in canvas pixels.
+    int m_dirtyLeft = 0;
+    int m_dirtyRight = 0;
+    int m_dirtyTop = 0;
+    int m_dirtyBottom = 0;
+};
