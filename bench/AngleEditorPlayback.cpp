@@ -1,6 +1,7 @@
 // The angle editor with four 1080p30 angles: CPU of 20 s of playing at 1x against four ffmpeg runs decoding and
 // scaling the same files to the preview size, and the time a one-frame step takes to show in all four
 // previews against one preview alone (p95, same run).
+#include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
 #include "video/Angle.h"
@@ -34,14 +35,6 @@ void spinLoop(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-double cpuSeconds(int who)
-{
-    rusage usage {};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // `count` angles of the same 1080p file in a package folder.

@@ -7,6 +7,7 @@
 //   and rate at the live settings into fragmented MPEG-4 (goal: ours at most 1.1x).
 #include "Webserver/HLSLive.h"
 #include "Webserver/StreamStores.h"
+#include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
 #include "capture/OutputCodec.h"
 #include "capture/OutputFormat.h"
@@ -41,14 +42,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int rate = 30;
 constexpr int seconds = 20;
-
-double cpuSeconds(int who)
-{
-    rusage usage {};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 std::vector<QImage> pictures()
 {

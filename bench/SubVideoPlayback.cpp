@@ -5,8 +5,11 @@
 // without them, and times a layout switch's first frame against the window's own first frame. The navigator cases
 // time the pictures of 500 highlights against ffmpeg's command line making the same 500 frames, the first 20 against
 // decoding those frames alone with the same grabber, and count the frames dropped while playing with the navigator
-// open against without it.
+// open against without it. The presenting cases play the same minute zoomed to 2x against 1x, and shown on both
+// screens (the window on the first, presentation mode on the second; run under an X server with two) against the
+// window alone, with the process's CPU time of each run.
 #include "app/ui/SubVideoWindowController.h"
+#include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
 #include "bench/common/MachineLoad.h"
@@ -24,6 +27,7 @@
 #include "subvideo/SubVideoHighlight.h"
 #include "subvideo/SubVideoThumbnails.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
+#include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -33,6 +37,8 @@
 #include "video/AngleVideo.h"
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
+#include "video/ui/PresentationMode.h"
+#include "video/ui/VideoScrollView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,9 +46,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -432,5 +440,112 @@ void BM_SubVideoNavigatorPlayback(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SubVideoNavigatorPlayback)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The seconds each presenting run plays: 60, or QUORLANE_BENCH_SECONDS for a shorter look.
+int playSeconds()
+{
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("QUORLANE_BENCH_SECONDS", &ok);
+    return ok && seconds > 0 ? seconds : 60;
+}
+
+struct PlayedRun {
+    double shown = 0;
+    double dropped = 0;
+    double cpuSeconds = 0;
+};
+
+// Three 20 s highlights of the two 1080p angles side by side played at 1x in a fresh window, after `prepare`.
+template <typename Prepare>
+std::optional<PlayedRun> playThreeHighlights(Prepare prepare)
+{
+    TwoAngleProject project;
+    if (!project.make())
+        return std::nullopt;
+    SubVideoView* view = project.open(3, 20);
+    while (view && !(view->playerReadyToPlay() && view->playerLayersReadyToPlay()))
+        spinLoop(1);
+    if (!view || !prepare(*view))
+        return std::nullopt;
+    spinLoop(500);
+    const Player::Statistics before = view->player()->statistics();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    view->togglePlayback();
+    spinLoop(playSeconds() * 1000);
+    view->togglePlayback();
+    const Player::Statistics after = view->player()->statistics();
+    PlayedRun run;
+    run.cpuSeconds = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    run.shown = double(after.framesShown - before.framesShown);
+    run.dropped = double(after.framesDropped - before.framesDropped);
+    PresentationMode::shared().exit();
+    project.document->close();
+    spinLoop(500);
+    return run;
+}
+
+// The goal: zoomed to 2x the window drops at most the frames of the same run at 1x, plus 1 % of them shown.
+void BM_SubVideoZoomedPlayback(benchmark::State& state)
+{
+    installWindows();
+    for (auto _ : state) {
+        std::optional<PlayedRun> runs[2];
+        for (int zoomed = 0; zoomed < 2; ++zoomed) {
+            runs[zoomed] = playThreeHighlights([&](SubVideoView& view) {
+                if (zoomed) {
+                    VideoScrollView* scroll = view.subVideoPlayerScrollView();
+                    scroll->setMagnification(2, QRectF(scroll->viewport()->rect()).center());
+                }
+                return view.subVideoPlayerScrollView()->magnification() == (zoomed ? 2.0 : 1.0);
+            });
+            if (!runs[zoomed]) {
+                state.SkipWithError("no benchmark file or no window");
+                return;
+            }
+        }
+        state.counters["seconds_played"] = playSeconds();
+        state.counters["frames_shown_1x"] = runs[0]->shown;
+        state.counters["frames_dropped_1x"] = runs[0]->dropped;
+        state.counters["frames_shown_2x"] = runs[1]->shown;
+        state.counters["frames_dropped_2x"] = runs[1]->dropped;
+        state.counters["frames_dropped_allowed_2x"] = runs[0]->dropped + 0.01 * runs[1]->shown;
+        state.counters["load_1min"] = machineLoadAverage();
+    }
+}
+BENCHMARK(BM_SubVideoZoomedPlayback)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The goal: shown on both screens the window drops at most the frames of the run without presenting, and the
+// process spends at most 1.2 times its CPU time.
+void BM_SubVideoPresentingOnBothScreens(benchmark::State& state)
+{
+    installWindows();
+    if (QGuiApplication::screens().size() < 2) {
+        state.SkipWithError("needs two screens (an X server with -screen 0 ... -screen 1 ...)");
+        return;
+    }
+    for (auto _ : state) {
+        std::optional<PlayedRun> runs[2];
+        for (int presenting = 0; presenting < 2; ++presenting) {
+            runs[presenting] = playThreeHighlights([&](SubVideoView& view) {
+                if (!presenting)
+                    return true;
+                view.delegate()->presentationModeButton()->click();
+                return view.isPresented();
+            });
+            if (!runs[presenting]) {
+                state.SkipWithError("no benchmark file, no window or no presentation");
+                return;
+            }
+        }
+        state.counters["seconds_played"] = playSeconds();
+        state.counters["frames_dropped_window"] = runs[0]->dropped;
+        state.counters["frames_dropped_presenting"] = runs[1]->dropped;
+        state.counters["cpu_s_window"] = runs[0]->cpuSeconds;
+        state.counters["cpu_s_presenting"] = runs[1]->cpuSeconds;
+        state.counters["cpu_presenting_vs_window"] = runs[0]->cpuSeconds > 0 ? runs[1]->cpuSeconds / runs[0]->cpuSeconds : -1;
+        state.counters["load_1min"] = machineLoadAverage();
+    }
+}
+BENCHMARK(BM_SubVideoPresentingOnBothScreens)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

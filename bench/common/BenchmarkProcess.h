@@ -7,10 +7,20 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdint>
+
+// User and system CPU seconds of RUSAGE_SELF or RUSAGE_CHILDREN so far.
+inline double cpuSeconds(int who)
+{
+    rusage usage {};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // Wall seconds of the ffmpeg program run with `arguments` (quiet, overwriting); -1 when it fails.
 inline double ffmpegSeconds(const QStringList& arguments)

@@ -3,6 +3,8 @@
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
+#include "playlist/PlaylistEvent.h"
+#include "playlist/PlaylistHighlight.h"
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/HighlightButtonPress.h"
@@ -138,25 +140,44 @@ void ToolViewHighlightschemeView::cancelAfterClickButtons()
     }
 }
 
+std::shared_ptr<HighlightButton> ToolViewHighlightschemeView::eventButtonForKey(const QKeyEvent& event) const
+{
+    const std::shared_ptr<Highlightscheme> scheme = highlightscheme();
+    if (!scheme)
+        return nullptr;
+    for (const auto& button : scheme->highlightButtons()) {
+        const HighlightButtonType type = button->type();
+        if (button->hotKey() && (type == HighlightButtonType::Event || type == HighlightButtonType::TimedEvent)
+            && button->hotKey()->matches(event))
+            return button;
+    }
+    return nullptr;
+}
+
 bool ToolViewHighlightschemeView::triggerHotKey(
     QKeyEvent& event, const std::shared_ptr<Highlight>& highlight, double time)
 {
-    const std::shared_ptr<Highlightscheme> scheme = highlightscheme();
-    if (!scheme || !highlight)
+    const std::shared_ptr<HighlightButton> button = highlight ? eventButtonForKey(event) : nullptr;
+    if (!button)
         return false;
-    const Highlightscheme::ButtonList buttons = scheme->highlightButtons();
-    for (const auto& button : buttons) {
-        const HighlightButtonType type = button->type();
-        if (!button->hotKey() || (type != HighlightButtonType::Event && type != HighlightButtonType::TimedEvent))
-            continue;
-        if (!button->hotKey()->matches(event))
-            continue;
-        if (type == HighlightButtonType::TimedEvent)
-            highlight->addTimedEvent(button->name(), std::nullopt, time);
-        else
-            highlight->addEvent(button->name(), std::nullopt);
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::updateSubvideoWindows));
-        return true;
-    }
-    return false;
+    if (button->type() == HighlightButtonType::TimedEvent)
+        highlight->addTimedEvent(button->name(), std::nullopt, time);
+    else
+        highlight->addEvent(button->name(), std::nullopt);
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::updateSubvideoWindows));
+    return true;
+}
+
+bool ToolViewHighlightschemeView::triggerHotKeyOnPlaylistHighlight(
+    QKeyEvent& event, const std::shared_ptr<PlaylistHighlight>& item, double time)
+{
+    const std::shared_ptr<HighlightButton> button = item ? eventButtonForKey(event) : nullptr;
+    if (!button)
+        return false;
+    // A timed event keeps the play head's time, as on a timeline highlight; both are one step of the playlist.
+    const std::optional<double> at
+        = button->type() == HighlightButtonType::TimedEvent ? std::optional<double>(time) : std::nullopt;
+    item->addEvent(std::make_shared<PlaylistEvent>(button->name(), at, item));
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::updateSubvideoWindows));
+    return true;
 }

@@ -9,6 +9,7 @@
 
 class Highlight;
 class HighlightButton;
+class PlaylistHighlight;
 class QKeyEvent;
 
 // The tagging board beside the video: a click presses the top-most button under the pointer, a key the first
@@ -40,12 +41,17 @@ public:
     // A key of the sub-video panel playing `highlight`: the first Event or Timed Event button whose hot key
     // matches adds its event to that highlight (a Timed Event one at `time`); true when one did.
     bool triggerHotKey(QKeyEvent& event, const std::shared_ptr<Highlight>& highlight, double time);
+    // The same for a playlist item played there; a Timed Event button's event is timed at `time`, the play
+    // head's time in the item's video.
+    bool triggerHotKeyOnPlaylistHighlight(QKeyEvent& event, const std::shared_ptr<PlaylistHighlight>& item, double time);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void press(HighlightButton& button);
+    // The first Event or Timed Event button in list order whose hot key matches, or none.
+    std::shared_ptr<HighlightButton> eventButtonForKey(const QKeyEvent& event) const;
 
     QPointer<ProjectDocument> m_document;
 };

@@ -301,20 +301,25 @@ bool SubVideoHighlightschemeViewController::handleKeyDown(QKeyEvent& event)
 {
     if (m_highlightschemeView->highlightscheme())
         return m_highlightschemeView->handleKeyDown(event);
-    // No board of its own: the project window's, for the entry's highlight at its source time.
+    // No board of its own: the project window's, for the entry's highlight or playlist item at its source time.
+    // The key stays this window's: the project window's board tags nothing of its own with it.
     if (!m_subVideoView || m_subVideoView->isTornDown() || !m_subVideoView->currentHighlight())
         return false;
     const std::shared_ptr<SubVideoHighlight>& entry = m_subVideoView->currentHighlight();
-    const auto clip = std::dynamic_pointer_cast<Highlight>(entry->highlight());
-    if (!clip || !clip->row() || !clip->row()->timeline().lock())
-        return false;
     ToolView* tools = projectToolView(m_subVideoView->mainDocument());
     ToolViewHighlightschemeView* board = tools ? tools->selectedHighlightschemeTool() : nullptr;
     if (!board)
         return false;
     const Player* player = m_subVideoView->player();
-    const double sourceTime = (player ? player->currentTime().seconds() : 0) - entry->start() + clip->start();
-    return board->triggerHotKey(event, clip, sourceTime);
+    const double offset = (player ? player->currentTime().seconds() : 0) - entry->start();
+    if (const auto clip = std::dynamic_pointer_cast<Highlight>(entry->highlight())) {
+        if (!clip->row() || !clip->row()->timeline().lock())
+            return false;
+        return board->triggerHotKey(event, clip, offset + clip->start());
+    }
+    if (const auto item = std::dynamic_pointer_cast<PlaylistHighlight>(entry->highlight()))
+        return board->triggerHotKeyOnPlaylistHighlight(event, item, offset + item->start());
+    return false;
 }
 
 void SubVideoHighlightschemeViewController::keyPressEvent(QKeyEvent* event)

@@ -2,11 +2,20 @@
 #include "app/ui/SubVideoWindowController.h"
 #include "media/Player.h"
 #include "playlist/Playlist.h"
+#include "playlist/PlaylistEvent.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/ui/PlaylistOutlineModel.h"
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "playlist/ui/ToolViewPlaylistViewController.h"
+#include "platform/UndoManager.h"
+#include "project/ProjectWindows.h"
+#include "scheme/HighlightButton.h"
+#include "scheme/Highlightscheme.h"
+#include "scheme/ui/ToolView.h"
+#include "scheme/ui/ToolViewHighlightscheme.h"
+#include "scheme/ui/ToolViewHighlightschemeView.h"
 #include "subvideo/SubVideoHighlight.h"
+#include "subvideo/ui/SubVideoViewController.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
 #include "video/ui/OverlayTextField.h"
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
@@ -21,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -295,6 +305,55 @@ TEST_F(SubVideoPlaylists, AMissingVideoIsToldAndTheOtherItemsPlay)
     EXPECT_TRUE(windowOf(*document->subVideos().back())->isVisible());
     EXPECT_EQ(list->highlights().size(), 2u);
     EXPECT_EQ(lost->angleLayout(), close);
+}
+
+// A window without a board of its own hands its hot keys to the project window's board, which tags the playing
+// item and nothing of the project's: no highlight, no running button.
+TEST_F(SubVideoPlaylists, AHotKeyWithoutABoardOfItsOwnTagsThePlayingItemThroughTheProjectsBoard)
+{
+    const QString path = folder.filePath(QStringLiteral("panel.Qorlhighlightscheme"));
+    ASSERT_TRUE(QFile::copy(fixturesDir() + QStringLiteral("/schemes/panel.Qorlhighlightscheme"), path));
+    auto* tools = dynamic_cast<ToolView*>(ProjectWindows::shared()->toolPane(*document));
+    ASSERT_TRUE(tools);
+    tools->addHighlightschemeTab(path, false);
+    ASSERT_TRUE(waitUntil([&] {
+        return tools->selectedHighlightschemeTool() && tools->selectedHighlightschemeTool()->highlightscheme();
+    }));
+    const auto buttons = tools->selectedHighlightschemeTool()->highlightscheme()->highlightButtons();
+    listed(QStringLiteral("Corner"), 2, 6);
+    auto freeKick = listed(QStringLiteral("Free kick"), 8, 12);
+    play({});
+    SubVideoView* view = lastView();
+    SubVideoViewController* keys = windowOf(*document->subVideos().back())->subVideoViewController();
+    ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay(); }, 10000));
+    // 1.5 s into the second item: 9.5 s of the video.
+    ASSERT_TRUE(seekIntoEntry(view, 1, 1.5));
+    document->undoManager()->removeAllActions();
+    for (Qt::Key key : { Qt::Key_P, Qt::Key_T, Qt::Key_G, Qt::Key_R }) {
+        QTest::keyClick(keys, key);
+        QCoreApplication::processEvents();
+    }
+    const auto& events = freeKick->events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]->name, QStringLiteral("Pass"));
+    EXPECT_FALSE(events[0]->time);
+    EXPECT_EQ(events[1]->name, QStringLiteral("Shot on target"));
+    ASSERT_TRUE(events[1]->time);
+    EXPECT_NEAR(*events[1]->time, 9.5, 0.05);
+    EXPECT_TRUE(list->highlights()[0]->events().empty());
+    for (const auto& row : document->timeline()->rows())
+        EXPECT_TRUE(row->highlights().empty()) << row->name().toStdString();
+    for (const auto& button : buttons)
+        EXPECT_FALSE(button->active()) << button->name().toStdString();
+    // Each tag is one step back.
+    ASSERT_TRUE(document->undoManager()->undo());
+    EXPECT_EQ(freeKick->events().size(), 1u);
+
+    // Without a scheme tab in the project window the key tags nothing.
+    ASSERT_TRUE(tools->closeTab(1));
+    ASSERT_TRUE(waitUntil([&] { return !tools->selectedHighlightschemeTool(); }));
+    QTest::keyClick(keys, Qt::Key_P);
+    EXPECT_EQ(freeKick->events().size(), 1u);
 }
 
 // With QUORLANE_SCREENSHOT_DIR set, a window playing a playlist with its overlays is written there.

@@ -90,12 +90,7 @@ TEST_F(SubVideoTaggingPanel, ABoardBesideTheWindowTagsThePlayingHighlightAndCome
     EXPECT_TRUE(menu.contains(QStringLiteral("closeHighlightscheme")));
 
     // Paused 1.5 s into the second entry (it starts 6 s into the composition).
-    const double entryStart = view->highlights()[1]->start();
-    view->setPosition(entryStart + 1.5);
-    ASSERT_TRUE(waitUntil([&] {
-        return view->currentHighlight() == view->highlights()[1]
-            && std::abs(view->player()->currentTime().seconds() - (entryStart + 1.5)) < 0.05;
-    }));
+    ASSERT_TRUE(seekIntoEntry(view, 1, 1.5));
     document->undoManager()->removeAllActions();
     QTest::mouseClick(board, Qt::LeftButton, Qt::NoModifier, centreOf(*board->highlightscheme(), "Shot on target"));
     ASSERT_EQ(second->events().size(), 1u);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "app/ui/SubVideoWindowController.h"
+#include "media/Player.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/SubVideo.h"
+#include "subvideo/SubVideoHighlight.h"
+#include "subvideo/ui/SubVideoView.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/common/TestSupport.h"
@@ -101,4 +104,15 @@ inline int indexIn(const QImage& picture, int half)
 {
     const int width = picture.width() / 2;
     return MediaFixtures::frameIndex(picture.copy(half * width, 0, width, picture.height()));
+}
+
+// Moves the window's play head `offset` seconds into entry `index` and waits until it is there.
+inline bool seekIntoEntry(SubVideoView* view, size_t index, double offset)
+{
+    const double target = view->highlights()[index]->start() + offset;
+    view->setPosition(target);
+    return waitUntil([&] {
+        return view->currentHighlight() == view->highlights()[index]
+            && std::abs(view->player()->currentTime().seconds() - target) < 0.05;
+    });
 }

@@ -5,7 +5,10 @@
 #include "video/ui/VideoScrollView.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
+
+#include <cmath>
 
 namespace {
 
@@ -30,19 +33,45 @@ public:
     QImage still;
     int frames = 0;
 
+    // Where a picture of `size` lands.
+    QRectF placeOf(const QSize& size) const { return rectWithAspectRatioInsideRect(QSizeF(size), QRectF(rect())); }
+    // A new frame of the video as large as the last repaints only its place: the bars stay black.
+    void updateFrame(const QImage& next)
+    {
+        const bool samePlace = content == Content::video && !frame.isNull() && frame.size() == next.size();
+        const QRect place = placeOf(next.size()).toAlignedRect();
+        content = Content::video;
+        frame = next;
+        still = QImage();
+        ++frames;
+        if (samePlace)
+            update(place);
+        else
+            update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QRectF bounds(rect());
+        if (content == Content::video && !frame.isNull()) {
+            // Black only around the picture: a full-screen fill every frame costs as much again as the picture.
+            const QRectF place = placeOf(frame.size());
+            const QRect inside(QPoint(int(std::ceil(place.left())), int(std::ceil(place.top()))),
+                QPoint(int(std::floor(place.right())) - 1, int(std::floor(place.bottom())) - 1));
+            for (const QRect& bar : QRegion(rect()).subtracted(QRegion(inside)))
+                painter.fillRect(bar, Qt::black);
+        } else {
+            painter.fillRect(rect(), Qt::black);
+        }
         switch (content) {
         case Content::nothing:
             return;
         case Content::video:
             if (!frame.isNull())
-                painter.drawImage(rectWithAspectRatioInsideRect(QSizeF(frame.size()), bounds), frame);
+                painter.drawImage(placeOf(frame.size()), frame);
             // The drawings cover the picture as they cover the window's.
             if (!overlay.isNull())
                 painter.drawImage(rectWithAspectRatioInsideRect(QSizeF(overlay.size()), bounds), overlay);
@@ -83,11 +112,7 @@ PresentationModeViewController::~PresentationModeViewController() = default;
 
 void PresentationModeViewController::showFrame(const QImage& frame)
 {
-    m_picture->content = Content::video;
-    m_picture->frame = frame;
-    m_picture->still = QImage();
-    ++m_picture->frames;
-    m_picture->update();
+    m_picture->updateFrame(frame);
 }
 
 void PresentationModeViewController::showOverlay(const QImage& overlay)

@@ -17,6 +17,7 @@
 #include "video/ui/MultiAngleButton.h"
 #include "video/ui/MultiAnglePopover.h"
 #include "video/ui/PlayerViewCustom.h"
+#include "video/CATextLayerAngle.h"
 #include "video/ui/VideoViewController.h"
 
 #include <QComboBox>
@@ -68,7 +69,8 @@ struct AngleLayoutSelection : PackageFixture {
     {
         window.reset();
         document.reset();
-        for (const char* key : { P::Playback::showMultiAngleDots, P::Playback::videoAngleSwitchRewindTime })
+        for (const char* key : { P::Playback::showMultiAngleDots, P::Playback::videoAngleSwitchRewindTime,
+                 P::Playback::showAngleNameOnVideo })
             Preferences::remove(QString::fromLatin1(key));
         PackageFixture::TearDown();
     }
@@ -247,6 +249,73 @@ TEST_F(AngleLayoutSelection, ThePopoverFollowsTheDotUnderThePointer)
     EXPECT_EQ(popover.height(), 35);
     leave(b);
     EXPECT_FALSE(popover.isVisible());
+}
+
+// The names as the analyst sees them: each in its angle's cell of the picture, half a text height inside its
+// top-left corner, following layout switches and resizes; the setting's toggle hides and shows them.
+TEST_F(AngleLayoutSelection, AngleNamesSitInTheirAnglesCellsAndFollowTheSetting)
+{
+    const QString key = QString::fromLatin1(P::Playback::showAngleNameOnVideo);
+    const auto toggle = [&](bool on) {
+        Preferences::set(key, on);
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::toggleAngleNameOnVideo), nullptr);
+    };
+    toggle(true);
+    PlayerViewCustom* view = pane->mainVideoPlayer();
+    const auto labels = [&] { return view->angleNameLayers().textLayers(); };
+    const auto names = [&] {
+        QStringList shown;
+        for (const auto& label : labels())
+            shown << label->string;
+        return shown;
+    };
+    // Where each label belongs: the layout's picture fitted into the view, then the position's cell in it.
+    const auto checkPlaces = [&](const std::shared_ptr<AngleLayout>& layout) {
+        const QSizeF fitted = QSizeF(layout->renderSize()).scaled(QSizeF(view->size()), Qt::KeepAspectRatio);
+        const QRectF picture(QPointF((view->width() - fitted.width()) / 2, (view->height() - fitted.height()) / 2), fitted);
+        ASSERT_EQ(labels().size(), layout->positions.size());
+        for (size_t i = 0; i < labels().size(); ++i) {
+            const AnglePosition& position = layout->positions[i];
+            const QRectF cell(picture.left() + position.x * picture.width(), picture.top() + position.y * picture.height(),
+                position.scale / layout->width * picture.width(), position.scale / layout->height * picture.height());
+            const QRectF frame = labels()[i]->frame();
+            SCOPED_TRACE(layout->title.toStdString() + " / " + labels()[i]->string.toStdString());
+            EXPECT_GT(frame.height(), 0);
+            EXPECT_NEAR(frame.left(), cell.left() + frame.height() / 2, 1);
+            EXPECT_NEAR(frame.top(), cell.top() + frame.height() / 2, 1);
+            EXPECT_TRUE(cell.contains(frame));
+            EXPECT_FALSE(labels()[i]->hidden);
+            EXPECT_EQ(labels()[i]->opacity, 1);
+        }
+    };
+    const QStringList one { QStringLiteral("wide") }, both { QStringLiteral("wide"), QStringLiteral("close") };
+    ASSERT_TRUE(waitUntil([&] { return names() == one; }));
+    checkPlaces(layouts()[0]);
+
+    // "2 angles horizontal", then "2 angles vertical".
+    for (size_t index : { size_t(2), size_t(3) }) {
+        const auto before = item();
+        pane->angleSelectorActivated(int(index) + 1);
+        ASSERT_TRUE(waitForNewItem(before));
+        ASSERT_TRUE(waitUntil([&] { return names() == both && labels()[1]->frame() != labels()[0]->frame(); }));
+        checkPlaces(layouts()[index]);
+    }
+    window->resize(640, 300);
+    ASSERT_TRUE(waitUntil([&] { return view->size() != QSize(480, 320) && labels().size() == 2; }));
+    checkPlaces(layouts()[3]);
+
+    // Off: still built, hidden, and no longer on the picture.
+    const QRect place = labels()[0]->frame().toAlignedRect();
+    const QImage shown = view->grab().toImage().copy(place);
+    toggle(false);
+    ASSERT_EQ(names(), both);
+    for (const auto& label : labels())
+        EXPECT_TRUE(label->hidden);
+    EXPECT_NE(view->grab().toImage().copy(place), shown);
+    toggle(true);
+    ASSERT_EQ(labels().size(), 2u);
+    EXPECT_FALSE(labels()[0]->hidden);
+    EXPECT_EQ(view->grab().toImage().copy(place), shown);
 }
 
 } // namespace
