@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -340,17 +341,49 @@ void BM_Playback4kAgainstFfmpeg(benchmark::State& state)
                 shownAt.push_back(SteadyClock::now());
         });
         const Player::Statistics before = settleAtStart(*player);
+        // Every 10 ms: whether the clock ran backwards, and from the fifth second on the sound's lead over the clock
+        // (A/V sync, as the player measures it).
+        std::vector<double> soundLeads;
+        int clockBackSteps = 0;
+        MediaTime lastClock = MediaTime::invalid();
+        QTimer sampler;
+        sampler.setInterval(10);
+        QObject::connect(&sampler, &QTimer::timeout, [&] {
+            const MediaTime now = player->currentTime();
+            if (lastClock.isNumeric() && now < lastClock)
+                ++clockBackSteps;
+            lastClock = now;
+            const auto lead = player->statistics().soundLeadSeconds;
+            if (lead && now.seconds() >= 5)
+                soundLeads.push_back(*lead * 1000);
+        });
         playing = true;
         const auto playStart = SteadyClock::now();
         player->play();
+        sampler.start();
         state.counters["play_call_ms"] = millisecondsBetween(playStart, SteadyClock::now());
         spin(1000);
         state.counters["audio_clock"] = sound && player->isAudioClockActive() ? 1 : 0;
         spin(playSeconds * 1000 - 1000);
+        sampler.stop();
         player->pause();
         const auto playEnd = SteadyClock::now();
         playing = false;
         const Player::Statistics after = player->statistics();
+        state.counters["clock_back_steps"] = clockBackSteps;
+        state.counters["sound_resyncs"] = double(after.soundResyncs - before.soundResyncs);
+        if (!soundLeads.empty()) {
+            double sum = 0, largest = 0;
+            for (double lead : soundLeads) {
+                sum += lead;
+                largest = std::max(largest, std::abs(lead));
+            }
+            std::sort(soundLeads.begin(), soundLeads.end());
+            state.counters["av_lead_mean_ms"] = sum / double(soundLeads.size());
+            state.counters["av_lead_p5_ms"] = soundLeads[soundLeads.size() / 20];
+            state.counters["av_lead_p95_ms"] = soundLeads[soundLeads.size() * 19 / 20];
+            state.counters["av_lead_max_abs_ms"] = largest;
+        }
         state.counters["played_s"] = player->currentTime().seconds();
         // The longest time between two frames shown, and the same from the second second on (with the sound as
         // the clock, the picture first waits for the device to take its first samples).

@@ -1,18 +1,26 @@
 #include "media/AudioClockFollower.h"
 
+#include <algorithm>
 #include <cmath>
 
-double AudioClockFollower::correction(double driftSeconds)
+AudioClockFollower::Step AudioClockFollower::follow(double driftSeconds)
 {
-    if (m_known && std::abs(driftSeconds) < jumpSeconds)
+    Step step;
+    if (driftSeconds <= -resyncSeconds) {
+        m_known = false;
+        step.resyncSound = true;
+        return step;
+    }
+    if (driftSeconds >= resyncSeconds) {
+        m_known = false;
+        step.jumpSeconds = driftSeconds;
+        return step;
+    }
+    if (m_known)
         m_average += (driftSeconds - m_average) * smoothing;
     else
         m_average = driftSeconds;
     m_known = true;
-    if (std::abs(m_average) <= toleranceSeconds)
-        return 0;
-    // Once moved, the clock has the average drift no longer.
-    const double move = m_average;
-    m_average = 0;
-    return move;
+    step.rateFactor = 1 + std::clamp(m_average * slewPerSecond, -maximumSlew, maximumSlew);
+    return step;
 }

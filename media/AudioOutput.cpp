@@ -38,8 +38,14 @@ struct AudioOutput::State : std::enable_shared_from_this<AudioOutput::State> {
     uint64_t generation = 0;
 
     QByteArray partial; // the rest of a chunk the sink took only in part
-    MediaTime startTime = MediaTime::invalid();
+    qint64 writtenBytes = 0; // given to the device since the start
+    mutable bool deviceStarted = false; // the device has taken samples
+    // From this position of the device's stream on (microseconds of samples written), it plays the sound from
+    // `anchorTime`: the start, then each resync.
+    qint64 anchorMicroseconds = 0;
+    MediaTime anchorTime = MediaTime::invalid();
     double rate = 0;
+    bool stalledForTesting = false;
     float volume = 1;
     bool muted = false;
 
@@ -88,7 +94,7 @@ struct AudioOutput::State : std::enable_shared_from_this<AudioOutput::State> {
     {
         if (!sink || !io)
             return;
-        for (;;) {
+        while (!stalledForTesting) {
             qint64 free = sink->bytesFree();
             if (free <= 0)
                 break;
@@ -103,8 +109,26 @@ struct AudioOutput::State : std::enable_shared_from_this<AudioOutput::State> {
             qint64 written = io->write(partial.constData(), std::min<qint64>(free, partial.size()));
             if (written <= 0)
                 break;
+            writtenBytes += written;
             partial.remove(0, int(written));
         }
+        requestFill();
+    }
+
+    // Drops the samples queued and decodes from `time` on.
+    void restartDecoding(const MediaTime& time)
+    {
+        {
+            std::lock_guard lock(mutex);
+            ++generation;
+            queued.clear();
+            queuedBytes = 0;
+            ended = false;
+            filling = false;
+        }
+        partial.clear();
+        auto decoderRef = decoder;
+        worker.async([decoderRef, time, rate = rate] { decoderRef->start(time, rate); });
         requestFill();
     }
 
@@ -158,24 +182,17 @@ void AudioOutput::start(const MediaTime& time, double rate)
     stop();
     if (rate < AudioDecoder::minimumRate || rate > AudioDecoder::maximumRate || !time.isNumeric())
         return;
-    {
-        std::lock_guard lock(d->mutex);
-        ++d->generation;
-        d->queued.clear();
-        d->queuedBytes = 0;
-        d->ended = false;
-        d->filling = false;
-    }
     d->decoder = std::make_shared<AudioDecoder>(d->segments, d->format);
-    auto decoderRef = d->decoder;
-    d->worker.async([decoderRef, time, rate] { decoderRef->start(time, rate); });
-    d->startTime = time;
     d->rate = rate;
+    d->writtenBytes = 0;
+    d->deviceStarted = false;
+    d->anchorMicroseconds = 0;
+    d->anchorTime = time;
     d->sink = std::make_unique<QAudioSink>(d->device, d->sinkFormat);
     d->sink->setBufferSize(int(d->bytesPerSecond() / 10));
     d->applyVolume();
     d->io = d->sink->start();
-    d->requestFill();
+    d->restartDecoding(time);
     d->pump.start();
 }
 
@@ -192,7 +209,7 @@ void AudioOutput::stop()
     ++d->generation;
     d->queued.clear();
     d->queuedBytes = 0;
-    d->startTime = MediaTime::invalid();
+    d->anchorTime = MediaTime::invalid();
 }
 
 bool AudioOutput::isActive() const
@@ -202,14 +219,37 @@ bool AudioOutput::isActive() const
 
 MediaTime AudioOutput::playedTime() const
 {
-    if (!d->sink || !d->startTime.isNumeric())
+    if (!d->sink || !d->anchorTime.isNumeric())
         return MediaTime::invalid();
-    // What went to the device minus what still waits in its buffer is what has been heard.
-    qint64 buffered = d->sink->bufferSize() - d->sink->bytesFree();
-    qint64 heardMicroseconds = d->sink->processedUSecs() - buffered * 1000000 / d->bytesPerSecond();
-    if (d->sink->processedUSecs() <= 0 || heardMicroseconds < 0)
+    if (!d->deviceStarted) {
+        // Until the device reads, it holds all that was written to it. (The sink's processed time runs on from the
+        // start without it.)
+        const qint64 held = d->sink->bufferSize() - d->sink->bytesFree();
+        if (d->writtenBytes - held <= 0)
+            return MediaTime::invalid();
+        d->deviceStarted = true;
+    }
+    // The sink's processed time is already what the device has played: what it read less its latency.
+    const qint64 heard = d->sink->processedUSecs();
+    if (heard <= d->anchorMicroseconds)
         return MediaTime::invalid();
-    return d->startTime + MediaTime::fromSeconds(double(heardMicroseconds) / 1e6 * d->rate, 1000000);
+    return d->anchorTime + MediaTime::fromSeconds(double(heard - d->anchorMicroseconds) / 1e6 * d->rate, 1000000);
+}
+
+void AudioOutput::resync(const MediaTime& clockTime)
+{
+    if (!d->sink || !clockTime.isNumeric())
+        return;
+    const qint64 writtenMicroseconds = d->writtenBytes * 1000000 / d->bytesPerSecond();
+    const qint64 held = std::max<qint64>(0, writtenMicroseconds - d->sink->processedUSecs());
+    d->anchorMicroseconds = writtenMicroseconds;
+    d->anchorTime = clockTime + MediaTime::fromSeconds(double(held) / 1e6 * d->rate, 1000000);
+    d->restartDecoding(d->anchorTime);
+}
+
+void AudioOutput::setStalledForTesting(bool stalled)
+{
+    d->stalledForTesting = stalled;
 }
 
 void AudioOutput::setVolume(float volume)

@@ -23,8 +23,16 @@ public:
     void stop();
     bool isActive() const;
 
-    // The composition time now heard; invalid until the first samples have reached the device.
+    // The composition time now heard; invalid until the device has taken its first samples, and after a resync
+    // until the device has played what it held before it.
     MediaTime playedTime() const;
+    // Sound that fell behind (the device stalled or ran dry) comes back in step: the samples not yet given to the
+    // device are dropped, and those that follow what it holds are those of `clockTime` plus the time it takes to
+    // play what it holds. The device goes on as it is (a new start would wait for it again).
+    void resync(const MediaTime& clockTime);
+
+    // Tests: while stalled, no samples go to the device, which plays what it holds and then runs dry.
+    void setStalledForTesting(bool stalled);
 
     void setVolume(float volume);
     void setMuted(bool muted);

@@ -17,9 +17,14 @@ public:
     // Both keep the clock continuous: the time at the moment of the call stays where it was.
     void setRate(double rate);
     void setTime(const MediaTime& time);
+    // Keeps the time where it is, the rate kept, until release(), from which it runs on from there.
+    void hold();
+    void release();
+    bool isHeld() const { return m_held; }
 
 private:
     MediaTime m_anchorTime = MediaTime::zero();
     Clock::time_point m_anchorInstant = Clock::now();
     double m_rate = 0;
+    bool m_held = false;
 };

@@ -52,8 +52,8 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     std::unique_ptr<AudioOutput> audio;
     double audioRate = 0;
     AudioClockFollower audioFollower;
-    MediaTime soundStartedAt = MediaTime::invalid(); // where the sound started, until the device takes samples
-    MediaClock::Clock::time_point soundStartedWall;
+    MediaClock::Clock::time_point soundStartedWall; // the clock is held from then until the device takes samples
+    bool soundStalledForTesting = false;
     float volume = 1;
     bool muted = false;
     QSize maximumFrameSize;
@@ -166,7 +166,6 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     {
         bool playing = requestedRate > 0 && isReady() && !seeking;
         clock.setRate(playing ? requestedRate : 0);
-        publishClock();
         if (playing)
             releaseTimer.stop();
         else if (isReady())
@@ -179,16 +178,20 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
                 audio->start(clampedTime(), requestedRate);
                 audioRate = requestedRate;
                 audioFollower.reset();
-                soundStartedAt = clampedTime();
-                soundStartedWall = MediaClock::Clock::now();
+                if (audio->isActive()) {
+                    clock.hold();
+                    soundStartedWall = MediaClock::Clock::now();
+                }
             }
         } else {
+            clock.release();
             playbackTimer.stop();
             for (auto& [token, observer] : observers)
                 observer.timer->stop();
             if (audio && audio->isActive())
                 audio->stop();
         }
+        publishClock();
     }
 
     // Frames never decoded between the last one shown or skipped and `next` count as dropped, estimated
@@ -330,23 +333,37 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         worker->async([decoder = decoder] { decoder->releaseMemory(); });
     }
 
+    // The clock follows the sound heard but never runs backwards: small drifts are slewed away, sound far behind
+    // is brought to the clock (media/AudioClockFollower.h).
     void followAudio()
     {
         if (!audio || !audio->isActive())
             return;
         MediaTime heard = audio->playedTime();
         if (!heard.isNumeric()) {
-            // Until the device takes its first samples the clock waits where the sound starts: run on, the picture
-            // would have to wait later, at what it had shown, for the sound to catch up. A device that takes none
-            // for a while leaves the clock to itself.
-            if (soundStartedAt.isNumeric() && MediaClock::Clock::now() - soundStartedWall < soundStartWait)
-                clock.setTime(soundStartedAt);
+            // Until the device takes its first samples the clock waits where the sound starts: run on, the sound
+            // would start behind the picture. A device that takes none for a while, or sound being resynced, leaves
+            // the clock to itself.
+            statistics.soundLeadSeconds.reset();
+            if (clock.isHeld() && MediaClock::Clock::now() - soundStartedWall >= soundStartWait)
+                clock.release();
+            if (!clock.isHeld())
+                clock.setRate(requestedRate);
             return;
         }
-        soundStartedAt = MediaTime::invalid();
-        const double move = audioFollower.correction((heard - clock.time()).seconds());
-        if (move != 0)
-            clock.setTime(clock.time() + MediaTime::fromSeconds(move, 1000000));
+        clock.release();
+        const double drift = (heard - clock.time()).seconds();
+        statistics.soundLeadSeconds = drift;
+        const AudioClockFollower::Step step = audioFollower.follow(drift);
+        if (step.resyncSound) {
+            ++statistics.soundResyncs;
+            clock.setRate(requestedRate);
+            audio->resync(clock.time());
+            return;
+        }
+        if (step.jumpSeconds > 0)
+            clock.setTime(clock.time() + MediaTime::fromSeconds(step.jumpSeconds, 1000000));
+        clock.setRate(requestedRate * step.rateFactor);
     }
 
     void tick()
@@ -589,6 +606,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             if (audio) {
                 audio->setVolume(volume);
                 audio->setMuted(muted);
+                audio->setStalledForTesting(soundStalledForTesting);
             }
             if (statusHandler)
                 statusHandler(item->status());
@@ -779,6 +797,13 @@ void Player::setFrameMemoryBudget(std::shared_ptr<FrameMemoryBudget> budget)
     d->budget = budget;
     if (d->worker && d->decoder)
         d->worker->async([decoder = d->decoder, budget] { decoder->budget = budget; });
+}
+
+void Player::setSoundStalledForTesting(bool stalled)
+{
+    d->soundStalledForTesting = stalled;
+    if (d->audio)
+        d->audio->setStalledForTesting(stalled);
 }
 
 void Player::setDecodeHookForTesting(DecodeHook hook)

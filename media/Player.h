@@ -12,9 +12,9 @@
 #include <optional>
 
 // Plays an item: a clock decides which frame shows, frames come from FrameGrabbers on a worker thread, and
-// the item's sound goes to the audio device, which is then the master clock; without a device (or at a rate
-// the sound cannot follow) the system clock runs alone. Main thread only; every callback runs on the main
-// thread.
+// the item's sound goes to the audio device, which the clock then follows by small changes of its rate (it never
+// runs backwards while playing: sound that fell behind is brought back to it); without a device (or at a rate the
+// sound cannot follow) the system clock runs alone. Main thread only; every callback runs on the main thread.
 //
 // Seeks are exact. Playback that decoding cannot keep up with sheds frames: the newest decoded one shows, and
 // decoding jumps to the key frame before the clock once the clock has passed one; playback never seeks. A seek's completion gets true once the frame at the target is shown, false when a later
@@ -84,6 +84,10 @@ public:
         int memoryReleases = 0; // how often a pause gave the frames back
         // How often decoding that fell behind jumped to the key frame before the clock.
         int64_t keyFrameJumps = 0;
+        // How often sound that fell behind the clock (the device stalled or ran dry) was brought back to it.
+        int64_t soundResyncs = 0;
+        // The time heard minus the clock's at the last tick, while the sound drives the clock and is heard.
+        std::optional<double> soundLeadSeconds;
     };
     Statistics statistics() const;
     // What the decoding thread is asked for: the frame at a time (a seek; decoded from the key frame before it when
@@ -93,6 +97,8 @@ public:
     using DecodeHook = std::function<void(DecodeRequest)>;
     // Tests: `hook` runs on the decoding thread before each such request (and may slow it down).
     void setDecodeHookForTesting(DecodeHook hook);
+    // Tests: while stalled, the sound device gets no samples (it plays what it holds, then runs dry).
+    void setSoundStalledForTesting(bool stalled);
     // Called when playback reaches the item's end (the player pauses there).
     void setEndHandler(std::function<void()> handler);
     // Called whenever rate() changes, with the new rate.

@@ -83,35 +83,52 @@ TEST(PlayerAudio, GapsAndUnreadablePiecesPlaySilence)
     EXPECT_GT(rest.peak, 0.05);
 }
 
-// The clock follows the sound's average, not each step of its bursts: ticks every 5 ms whose heard time jumps
-// back and forth by up to 50 ms around the clock's never move it; a steady lag is followed within a few
-// tenths of a second, with small moves; a lag far beyond the bursts is followed at the first tick.
-TEST(PlayerAudio, ClockFollowsTheAverageDriftOfTheSound)
+// The clock follows the sound heard by running a little faster or slower, never backwards: ticks every 5 ms whose
+// heard time jumps back and forth by up to 30 ms around the clock's leave it in step within a few percent of its
+// rate; a steady lead or lag of 100 ms is slewed away within a few seconds; sound that stops (a stalled device) is
+// resynced once it is far behind, the clock running on; sound far ahead moves the clock forward to it.
+TEST(PlayerAudio, ClockSlewsToTheSoundAndNeverRunsBackwards)
 {
     struct Case {
         const char* name;
-        double offset; // the sound's mean lead over the clock
+        double offset; // the sound's lead over the clock at the start
         double burst; // the steps either way
+        bool soundStops; // the sound heard stops after the first tick
         int ticks;
-        double movedAtLeast, movedAtMost, largestMoveAtMost;
+        double finalDriftAtMost; // |heard - clock| at the end, in seconds
+        int resyncs;
     };
-    for (Case c : { Case { "bursts around the clock", 0, 0.05, 2000, 0, 0, 0 },
-             Case { "a steady lag of 100 ms", -0.1, 0.03, 200, -0.12, -0.08, 0.045 },
-             Case { "a stall of the sound", -0.6, 0, 1, -0.6, -0.6, 0.6 } }) {
+    constexpr double tick = 0.005;
+    for (Case c : { Case { "bursts around the clock", 0, 0.03, false, 2000, 0.03, 0 },
+             Case { "a steady lag of 100 ms", -0.1, 0.01, false, 2000, 0.012, 0 },
+             Case { "a steady lead of 100 ms", 0.1, 0.01, false, 2000, 0.012, 0 },
+             Case { "a stall of the sound", 0, 0, true, 50, 1, 1 },
+             Case { "sound far ahead", 0.6, 0, false, 10, 0.001, 0 } }) {
         SCOPED_TRACE(c.name);
         AudioClockFollower follower;
-        follower.correction(0); // in step so far
-        double clock = 0, moved = 0, largest = 0;
-        for (int tick = 0; tick < c.ticks; ++tick) {
-            // The heard time runs with the clock plus the offset, in bursts of three ticks up and three down.
-            const double heard = c.offset + ((tick / 3) % 2 == 0 ? c.burst : -c.burst);
-            const double move = follower.correction(heard - clock);
-            clock += move;
-            moved += move;
-            largest = std::max(largest, std::abs(move));
+        double clock = 0, sound = c.offset, slowest = 2, fastest = 0;
+        int resyncs = 0;
+        double drift = 0;
+        for (int i = 0; i < c.ticks; ++i) {
+            // The heard time runs at the device's pace, in bursts of three ticks up and three down.
+            const double heard = sound + ((i / 3) % 2 == 0 ? c.burst : -c.burst);
+            drift = heard - clock;
+            const AudioClockFollower::Step step = follower.follow(drift);
+            ASSERT_GE(step.jumpSeconds, 0);
+            if (step.resyncSound) {
+                ++resyncs;
+                sound = clock; // the sound is brought to the clock
+            }
+            clock += step.jumpSeconds;
+            slowest = std::min(slowest, step.rateFactor);
+            fastest = std::max(fastest, step.rateFactor);
+            clock += tick * step.rateFactor;
+            if (!c.soundStops || i == 0)
+                sound += tick;
         }
-        EXPECT_GE(moved, c.movedAtLeast - 1e-9);
-        EXPECT_LE(moved, c.movedAtMost + 1e-9);
-        EXPECT_LE(largest, c.largestMoveAtMost + 1e-9);
+        EXPECT_GE(slowest, 1 - AudioClockFollower::maximumSlew);
+        EXPECT_LE(fastest, 1 + AudioClockFollower::maximumSlew);
+        EXPECT_LE(std::abs(c.soundStops ? 0 : sound - clock), c.finalDriftAtMost);
+        EXPECT_EQ(resyncs, c.resyncs);
     }
 }
