@@ -300,16 +300,22 @@ void RemoteServer::broadcast(int code, const QVariantMap& payload)
     message.insert(QStringLiteral("version"), m_version);
     const bool modePlaying = message.value(QStringLiteral("mode")) == QVariant(qint64(4))
         || message.value(QStringLiteral("mode")) == QVariant(4);
-    for (const auto& connection : clientsForAction(*action)) {
+    std::vector<RemoteConnection::Outgoing> outgoing;
+    std::optional<QVariantMap> older;
+    for (auto& connection : clientsForAction(*action)) {
         if (modePlaying && connection->build() < 3100) {
             // Builds before 3100 know no playing mode.
-            QVariantMap older = message;
-            older.insert(QStringLiteral("mode"), qint64(0));
-            connection->send(*action, older);
+            if (!older) {
+                older = message;
+                older->insert(QStringLiteral("mode"), qint64(0));
+            }
+            outgoing.push_back({ std::move(connection), *older });
         } else {
-            connection->send(*action, message);
+            outgoing.push_back({ std::move(connection), message });
         }
     }
+    // One hand-off to the network thread for every device.
+    RemoteConnection::sendEach(*action, outgoing);
 }
 
 void RemoteServer::removeCache()

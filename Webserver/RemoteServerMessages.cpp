@@ -230,10 +230,12 @@ void RemoteServer::sendNotification(const QString& text, const std::shared_ptr<R
     if (!sends())
         return;
     // Relayed: the others only, uncounted.
-    for (const auto& connection : clientsForAction(RemoteConnectionAction::notification)) {
+    std::vector<RemoteConnection::Outgoing> outgoing;
+    for (auto& connection : clientsForAction(RemoteConnectionAction::notification)) {
         if (connection != sender)
-            connection->send(RemoteConnectionAction::notification, payload);
+            outgoing.push_back({ std::move(connection), payload });
     }
+    RemoteConnection::sendEach(RemoteConnectionAction::notification, outgoing);
 }
 
 void RemoteServer::sendPlaylists(const std::shared_ptr<RemoteConnection>& target)

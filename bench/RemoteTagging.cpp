@@ -233,12 +233,48 @@ double mainThreadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// Another thread that, handed a number, wakes the main thread as the devices do when the last has a tag: what the
+// wait itself costs the main thread, without a server.
+class Waker {
+public:
+    Waker()
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+    }
+    ~Waker()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+    void hand(int number)
+    {
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, number] {
+                m_reached = number;
+                QMetaObject::invokeMethod(QCoreApplication::instance(), [] { }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    }
+    int reached() const { return m_reached.load(); }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    std::atomic<int> m_reached = 0;
+};
+
 // The main thread's processor time of one tag and of all it queues there (the refresh, the dispatch, the message,
-// the socket writes), until every device has it.
+// the socket writes), until every device has it. The third case is the tag with no server and one hand-off to
+// another thread that wakes the main thread back, as the devices do: the part of the second case that is the
+// waiting, not the tag.
 void BM_TagMainThread(benchmark::State& state)
 {
-    const bool withServer = state.range(0) != 0;
+    const bool withServer = state.range(0) == 1;
+    const bool woken = state.range(0) == 2;
     Project project(withServer);
+    Waker waker;
     int sent = 0;
     for (auto _ : state) {
         ++sent;
@@ -246,16 +282,26 @@ void BM_TagMainThread(benchmark::State& state)
         const auto highlight = project.tag();
         if (withServer)
             Project::pumpUntil([&] { return project.devices->withTag(sent) == deviceCount; });
+        if (woken) {
+            waker.hand(sent);
+            Project::pumpUntil([&] { return waker.reached() == sent; });
+        }
         Project::settle();
         state.SetIterationTime(mainThreadSeconds() - start);
         project.untag(highlight);
         Project::settle();
     }
-    state.SetLabel(withServer ? "ten accepted devices" : "no server");
+    state.SetLabel(withServer ? "ten accepted devices" : woken ? "no server, one hand-off and wake-up" : "no server");
 }
 // A fixed count: the measured time is a small part of an iteration's, which waits for the devices.
 constexpr int iterations = 1000;
-BENCHMARK(BM_TagMainThread)->Arg(0)->Arg(1)->UseManualTime()->Iterations(iterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TagMainThread)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(iterations)
+    ->Unit(benchmark::kMicrosecond);
 
 // From the tag until the tenth device has its message, against a ping broadcast to the same ten.
 void BM_ToTheTenthDevice(benchmark::State& state)

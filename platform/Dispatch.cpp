@@ -40,21 +40,25 @@ void assertMainThread([[maybe_unused]] const char* where)
 #if defined(__SANITIZE_THREAD__)
 namespace {
 // Qt is not built with ThreadSanitizer, so the sanitizer cannot see the futex mutex that orders two threads'
-// posts into the main thread's event queue; posting under a mutex of ours shows it that order.
+// posts into a thread's event queue; posting under a mutex of ours shows it that order.
 std::mutex postOrder;
 } // namespace
 #endif
 
+void runOnThreadOf(QObject* context, std::function<void()> work)
+{
+#if defined(__SANITIZE_THREAD__)
+    std::lock_guard<std::mutex> ordered(postOrder);
+    work = orderedHandOff(std::move(work));
+    releaseHandOff();
+#endif
+    QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+}
+
 void runOnMain(std::function<void()> work)
 {
-    if (QObject* context = mainContext()) {
-#if defined(__SANITIZE_THREAD__)
-        std::lock_guard<std::mutex> ordered(postOrder);
-        work = orderedHandOff(std::move(work));
-        releaseHandOff();
-#endif
-        QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
-    }
+    if (QObject* context = mainContext())
+        runOnThreadOf(context, std::move(work));
 }
 
 void runOnMainSync(const std::function<void()>& work)

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QObject;
+
 // Work handed to another thread through Qt: the application's thread pool or the main queue. Qt is not built with
 // ThreadSanitizer, so the sanitizer cannot see that their futex mutexes order everything written before the hand-off
 // before the work runs. Under the sanitizer the hand-off releases one shared sync point, after the last write of the
@@ -11,6 +13,10 @@
 std::function<void()> orderedHandOff(std::function<void()> work);
 // Releases the sync point: call after the last write before the hand-off.
 void releaseHandOff();
+
+// Queues `work` on the event loop of the thread `context` lives on, in the order of the calls, with the hand-off
+// ordered as above (runOnMain is this for the application object).
+void runOnThreadOf(QObject* context, std::function<void()> work);
 
 // Starts `work` on QThreadPool::globalInstance().
 void startOnThreadPool(std::function<void()> work);

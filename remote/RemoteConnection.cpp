@@ -3,8 +3,9 @@
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
-#include "platform/SerialQueue.h"
 #include "remote/RemoteBuildGates.h"
+#include "remote/RemoteNetworkThread.h"
+#include "remote/RemoteSocketLink.h"
 #include "services/Bundle.h"
 #include "services/Logging.h"
 #include "services/SystemInformation.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -26,15 +28,11 @@ qint64 systemClockMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
-// Reading takes this much off the socket before the frames in it are handled, so the buffer stays small.
-constexpr qint64 readStepBytes = 64 * 1024;
-
 } // namespace
 
 RemoteConnection::RemoteConnection(Made, RemoteConnectionType type, Clock clock)
     : m_type(type)
     , m_clock(clock ? std::move(clock) : Clock(systemClockMs))
-    , m_sendQueue(std::make_unique<SerialQueue>("com.Quorlane.remoteConnectionSendQueue"))
 {
     m_pingLastTimeReceivedMs = now();
     m_pingLastTimeSendMs = m_pingLastTimeReceivedMs;
@@ -46,13 +44,8 @@ RemoteConnection::~RemoteConnection()
         m_pingTimer->stop();
         m_pingTimer->deleteLater();
     }
-    if (m_socket) {
-        QObject::disconnect(m_socket, nullptr, nullptr, nullptr);
-        m_socket->abort();
-        m_socket->deleteLater();
-    }
-    // Joins the send queue after the frames it still builds; their hand-overs find the connection gone.
-    m_sendQueue.reset();
+    // The socket goes on its own thread; what the link still reports finds the connection gone.
+    closeStreams();
 }
 
 std::shared_ptr<RemoteConnection> RemoteConnection::initWithHost(const QString& host, quint16 port, Clock clock)
@@ -80,13 +73,10 @@ std::shared_ptr<RemoteConnection> RemoteConnection::initWithSocket(
     connection->adoptSocket(socket);
     connection->updateNamesFromService();
     // The accepted socket is open already; the owner sets itself as delegate before this runs.
-    QMetaObject::invokeMethod(
-        socket,
-        [weak = connection->weak_from_this()] {
-            if (auto self = weak.lock(); self && self->m_socket)
-                self->outputOpened();
-        },
-        Qt::QueuedConnection);
+    runOnMain([weak = connection->weak_from_this(), link = std::weak_ptr<RemoteSocketLink>(connection->m_link)] {
+        if (auto self = weak.lock(); self && self->isLink(link.lock()))
+            self->outputOpened();
+    });
     return connection;
 }
 
@@ -113,31 +103,18 @@ bool RemoteConnection::isSameService(const RemoteConnection& other) const
 
 void RemoteConnection::adoptSocket(QTcpSocket* socket)
 {
-    m_socket = socket;
-    // The connection owns it, also when a server handed it over as its child.
+    // The connection owns it, also when a server handed it over as its child; it moves to the network thread.
     socket->setParent(nullptr);
     socket->setReadBufferSize(readBufferBytes);
-    const std::weak_ptr<RemoteConnection> weak = weak_from_this();
-    QObject::connect(socket, &QTcpSocket::connected, socket, [weak] {
-        if (auto self = weak.lock())
-            self->outputOpened();
-    });
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [weak] {
-        if (auto self = weak.lock())
-            self->readAvailable();
-    });
-    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, [weak] {
-        if (auto self = weak.lock())
-            self->writeChunks();
-    });
-    QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [weak] {
-        if (auto self = weak.lock())
-            self->socketFailed();
-    });
-    QObject::connect(socket, &QTcpSocket::disconnected, socket, [weak] {
-        if (auto self = weak.lock())
-            self->close();
-    });
+    QThread* network = RemoteNetworkThread::thread();
+    if (!network) {
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    socket->moveToThread(network);
+    m_link = std::make_shared<RemoteSocketLink>(weak_from_this(), readBufferBytes);
+    RemoteNetworkThread::post([link = m_link, socket] { link->adopt(socket); });
 }
 
 void RemoteConnection::connect()
@@ -162,9 +139,8 @@ void RemoteConnection::connect()
         setStatus(RemoteConnectionStatus::error);
         return;
     }
-    auto* socket = new QTcpSocket();
-    adoptSocket(socket);
-    socket->connectToHost(targetHost, targetPort);
+    m_link = std::make_shared<RemoteSocketLink>(weak_from_this(), readBufferBytes);
+    RemoteNetworkThread::post([link = m_link, targetHost, targetPort] { link->open(targetHost, targetPort); });
     enqueue(RemoteConnectionAction::authenticate,
         {
             { QStringLiteral("displayName"), *displayName },
@@ -190,67 +166,50 @@ void RemoteConnection::close()
 
 void RemoteConnection::closeStreams()
 {
-    if (m_socket) {
-        // Its signals may be on the way out of this very socket: it goes when control is back in the loop.
-        QObject::disconnect(m_socket, nullptr, nullptr, nullptr);
-        m_socket->abort();
-        m_socket->deleteLater();
-        m_socket = nullptr;
-    }
+    if (m_link)
+        RemoteNetworkThread::post([link = std::move(m_link)] { link->shutdown(); });
+    m_link.reset();
     m_reader.clear();
 }
 
 void RemoteConnection::send(RemoteConnectionAction action, const QVariantMap& payload)
 {
-    if (m_status == RemoteConnectionStatus::none || m_status == RemoteConnectionStatus::disconnected)
-        return;
-    if (!RemoteBuildGates::shouldSend(action, m_build))
-        return;
-    enqueue(action, RemoteBuildGates::needsLegacyRecords(m_build) ? RemoteBuildGates::legacyPayload(payload) : payload);
+    sendEach(action, { { shared_from_this(), payload } });
+}
+
+void RemoteConnection::sendEach(RemoteConnectionAction action, const std::vector<Outgoing>& outgoing)
+{
+    RemoteSocketLink::Handed handed;
+    handed.reserve(outgoing.size());
+    for (const auto& [connection, payload] : outgoing) {
+        const RemoteConnectionStatus status = connection->m_status;
+        if (status == RemoteConnectionStatus::none || status == RemoteConnectionStatus::disconnected || !connection->m_link)
+            continue;
+        if (!RemoteBuildGates::shouldSend(action, connection->m_build))
+            continue;
+        handed.emplace_back(connection->m_link,
+            RemoteBuildGates::needsLegacyRecords(connection->m_build) ? RemoteBuildGates::legacyPayload(payload)
+                                                                      : payload);
+    }
+    if (!handed.empty())
+        RemoteNetworkThread::post([action, handed = std::move(handed)] { RemoteSocketLink::deliver(action, handed); });
 }
 
 void RemoteConnection::enqueue(RemoteConnectionAction action, const QVariantMap& payload)
 {
-    m_sendQueue->async([weak = weak_from_this(), action, payload] {
-        QByteArray frame = RemoteFrame::encode(action, payload);
-        runOnMain([weak, frame = std::move(frame)] {
-            if (auto self = weak.lock())
-                self->appendFrame(frame);
+    if (m_link)
+        RemoteNetworkThread::post([action, handed = RemoteSocketLink::Handed { { m_link, payload } }] {
+            RemoteSocketLink::deliver(action, handed);
         });
-    });
 }
 
-void RemoteConnection::appendFrame(const QByteArray& frame)
+void RemoteConnection::wroteToSocket()
 {
-    for (QByteArray& chunk : RemoteFrame::chunks(frame))
-        m_dataToSend.push_back(std::move(chunk));
-    writeChunks();
-}
-
-void RemoteConnection::writeChunks()
-{
-    while (m_socket && m_socket->state() == QAbstractSocket::ConnectedState && !m_dataToSend.empty()
-        && m_socket->bytesToWrite() < maximumPendingWriteBytes) {
-        QByteArray& chunk = m_dataToSend.front();
-        const qint64 written = m_socket->write(chunk);
-        if (written < 0) {
-            logInternal(
-                QStringLiteral("RemoteConnection"), QStringLiteral("Error sending stream. ") + m_socket->errorString());
-            m_dataToSend.pop_front();
-            close();
-            return;
-        }
-        // A short write keeps the rest at the head, so the frame reaches the peer whole.
-        if (written < chunk.size())
-            chunk.remove(0, written);
-        else
-            m_dataToSend.pop_front();
-        m_pingLastTimeSendMs = now();
-        m_pingLastTimeReceivedMs = m_pingLastTimeSendMs;
-        if (m_status == RemoteConnectionStatus::reconnecting) {
-            m_reconnectTries = 0;
-            setStatus(RemoteConnectionStatus::connected);
-        }
+    m_pingLastTimeSendMs = now();
+    m_pingLastTimeReceivedMs = m_pingLastTimeSendMs;
+    if (m_status == RemoteConnectionStatus::reconnecting) {
+        m_reconnectTries = 0;
+        setStatus(RemoteConnectionStatus::connected);
     }
 }
 
@@ -261,33 +220,24 @@ void RemoteConnection::outputOpened()
     m_reconnectTries = 0;
     m_openedAtMs = now();
     startPingTimer();
-    writeChunks();
 }
 
-void RemoteConnection::readAvailable()
+void RemoteConnection::receive(const QByteArray& bytes)
 {
-    while (m_socket && m_socket->bytesAvailable() > 0) {
-        const QByteArray bytes = m_socket->read(readStepBytes);
-        if (bytes.isEmpty())
-            return;
-        for (RemoteFrameReader::Result& result : m_reader.append(bytes)) {
-            handleResult(std::move(result));
-            if (!m_socket)
-                return;
-        }
-        if (m_reader.refused()) {
-            close();
-            return;
-        }
+    // Dealt with once this returns, also when a message closes the link on the way.
+    const std::shared_ptr<RemoteSocketLink> link = m_link;
+    for (RemoteFrameReader::Result& result : m_reader.append(bytes)) {
+        handleResult(std::move(result));
+        if (!m_link)
+            break;
     }
+    if (m_link && m_reader.refused())
+        close();
+    link->handled(bytes.size());
 }
 
-void RemoteConnection::socketFailed()
+void RemoteConnection::socketFailed(bool ended, const QString& description)
 {
-    if (!m_socket)
-        return;
-    const bool ended = m_socket->error() == QAbstractSocket::RemoteHostClosedError;
-    const QString description = m_socket->errorString();
     close();
     if (ended)
         return;

@@ -12,22 +12,24 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTcpSocket;
 class QTimer;
-class SerialQueue;
+class RemoteSocketLink;
 
 // One link to one peer over a TCP socket, as client (to a host and port, or to a resolved service) or as server
 // (for a socket the server accepted).
 //
-// Contract: made, used and destroyed on the main thread, where the socket lives and the delegate and the
-// notifications "RemoteConnectionStatusChange" and "RemoteConnectionSecurityChange" are called, each as a queued task
-// of its own in the order of the events. Frames are built on the connection's serial send queue and written here, so
-// the frames of a connection leave in the order they were sent. What a message means is the owner's business.
+// Contract: made, used and destroyed on the main thread, where the delegate and the notifications
+// "RemoteConnectionStatusChange" and "RemoteConnectionSecurityChange" are called, each as a queued task of its own in
+// the order of the events. The socket lives on the network thread (RemoteSocketLink): frames are archived and
+// written there and what the peer sends comes back here to be read, so the frames of a connection leave in the
+// order they were sent and its messages arrive in the order they came. What a message means is the owner's
+// business.
 class RemoteConnection : public std::enable_shared_from_this<RemoteConnection> {
     struct Made { };
 
@@ -43,9 +45,7 @@ public:
     static constexpr int tickIntervalMs = 1000;
     // The version text of an authenticate message is cut to this length.
     static constexpr qsizetype maximumAuthenticateTextLength = 1024;
-    // Bytes handed to the socket and not yet sent, beyond which writing waits for the socket.
-    static constexpr qint64 maximumPendingWriteBytes = 64 * 1024;
-    // The socket's own receive buffer; reading takes this much at most at a time.
+    // The socket's own receive buffer, and at most as much again read and waiting for the main thread.
     static constexpr qint64 readBufferBytes = 256 * 1024;
 
     static std::shared_ptr<RemoteConnection> initWithHost(const QString& host, quint16 port, Clock clock = {});
@@ -69,6 +69,13 @@ public:
     void send(RemoteConnectionAction action, const QVariantMap& payload = {});
     // Queues a frame without any check.
     void enqueue(RemoteConnectionAction action, const QVariantMap& payload);
+    // `send` to each connection with its payload, handed to the network thread at once: one hand-off for a message
+    // to many devices, and a payload shared by several is archived once.
+    struct Outgoing {
+        std::shared_ptr<RemoteConnection> connection;
+        QVariantMap payload;
+    };
+    static void sendEach(RemoteConnectionAction action, const std::vector<Outgoing>& outgoing);
 
     // The keep-alive tick, every second while the link is open.
     void tick();
@@ -108,17 +115,19 @@ public:
     qint64 pingLastTimeSendMs() const { return m_pingLastTimeSendMs; }
 
 private:
+    friend class RemoteSocketLink;
     void updateNamesFromService();
     void adoptSocket(QTcpSocket* socket);
     void closeStreams();
+    // What the link reports, on the main thread.
+    bool isLink(const std::shared_ptr<RemoteSocketLink>& link) const { return link && link == m_link; }
     void outputOpened();
-    void readAvailable();
-    void socketFailed();
+    void receive(const QByteArray& bytes);
+    void socketFailed(bool ended, const QString& description);
+    void wroteToSocket();
     void handleResult(RemoteFrameReader::Result result);
     void handleMessage(RemoteMessage message);
     void applySecurity(const QVariantMap& payload);
-    void appendFrame(const QByteArray& frame);
-    void writeChunks();
     void startPingTimer();
     void pingTimedOut();
     void postStatusChange(RemoteConnectionStatus status);
@@ -139,8 +148,8 @@ private:
     QString m_hostName;
     QString m_projectName;
     std::weak_ptr<RemoteConnectionDelegate> m_delegate;
-    std::unique_ptr<SerialQueue> m_sendQueue;
-    QTcpSocket* m_socket = nullptr;
+    // The open socket's link; none before the socket and once it is closed.
+    std::shared_ptr<RemoteSocketLink> m_link;
     QTimer* m_pingTimer = nullptr;
     qint64 m_pingLastTimeReceivedMs = 0;
     qint64 m_pingLastTimeSendMs = 0;
@@ -148,6 +157,5 @@ private:
     bool m_authenticateReceived = false;
     int m_reconnectTries = 0;
     bool m_didConnect = false;
-    std::deque<QByteArray> m_dataToSend;
     RemoteFrameReader m_reader;
 };

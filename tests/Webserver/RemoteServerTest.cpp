@@ -339,3 +339,50 @@ TEST_F(RemoteServerTest, TheListsKeepOneEntryPerDeviceAndReadUnknownRightsAsView
     ASSERT_TRUE(reread && reread->size() == 1u);
     EXPECT_EQ(RemoteServerWhiteBlackList::security(reread->front()), RemoteConnectionSecurity::viewAndHighlightNoCapture);
 }
+
+TEST_F(RemoteServerTest, EveryDeviceGetsManyTagsInTheirOrderWithTheMessagesBetween)
+{
+    // Two current devices share one archived frame per message; the old one gets its own (legacy records, "mode" 0).
+    list("One", "one-1", "View & Highlight", true);
+    list("Two", "two-1", "View & Highlight", true);
+    list("Old", "old-1", "View & Highlight", true);
+    const auto server = start();
+    TestPeer& one = device(*server, QStringLiteral("One"), QStringLiteral("one-1"));
+    TestPeer& two = device(*server, QStringLiteral("Two"), QStringLiteral("two-1"));
+    TestPeer& old = device(*server, QStringLiteral("Old"), QStringLiteral("old-1"), { { "build", qint64(3000) } });
+    for (TestPeer* each : { &one, &two, &old })
+        ASSERT_TRUE(each->waitFor(RemoteConnectionAction::authenticate));
+
+    constexpr int tags = 400;
+    for (int tag = 1; tag <= tags; ++tag) {
+        const RemoteHighlight record { "Shot", Qt::red, double(tag), double(tag) + 2, QString::number(tag), {} };
+        server->broadcast(RemoteConnectionAction::highlightAdd,
+            { { "highlight", ArchivedRemoteHighlight::toVariant(record) } });
+        if (tag % 100 == 0)
+            server->broadcast(RemoteConnectionAction::project, { { "mode", qint64(4) } });
+    }
+    for (TestPeer* each : { &one, &two, &old }) {
+        ASSERT_TRUE(waitUntil([&] { return each->count(RemoteConnectionAction::project) == tags / 100; }));
+        qint64 version = 0;
+        int added = 0;
+        for (const auto& message : each->received) {
+            if (message.action == RemoteConnectionAction::highlightAdd) {
+                ++added;
+                EXPECT_EQ(message.payload.value("version").toLongLong(), ++version);
+            } else if (message.action == RemoteConnectionAction::project) {
+                // The counter it carries is the last tag's: it came right after it.
+                EXPECT_EQ(added % 100, 0);
+                EXPECT_EQ(message.payload.value("version").toLongLong(), version);
+                EXPECT_EQ(message.payload.value("mode").toLongLong(), each == &old ? 0 : 4);
+            }
+        }
+        EXPECT_EQ(added, tags);
+    }
+    const auto lastOf = [](const TestPeer& peer) {
+        const auto payload = peer.last(RemoteConnectionAction::highlightAdd);
+        return payload ? ArchivedRemoteHighlight::fromVariant(payload->value("highlight")) : std::nullopt;
+    };
+    ASSERT_TRUE(lastOf(one));
+    EXPECT_EQ(lastOf(one)->comment, QString::number(tags));
+    EXPECT_EQ(lastOf(two)->comment, QString::number(tags));
+}

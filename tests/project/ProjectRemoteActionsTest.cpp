@@ -35,6 +35,8 @@ protected:
     // Sends and waits until the project has handled it: the server answers a later snapshot request only after.
     void act(TestPeer& peer, Action action, const QVariantMap& payload = {})
     {
+        // A snapshot the test's own change sent is not the answer.
+        settleSends(peer);
         const int snapshots = peer.count(Action::highlights);
         peer.send(action, payload);
         peer.send(Action::highlights);

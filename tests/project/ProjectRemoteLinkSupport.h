@@ -8,11 +8,13 @@
 #include "Webserver/StreamStores.h"
 #include "Webserver/WebServer.h"
 #include "platform/UndoManager.h"
+#include "platform/Dispatch.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "project/ProjectDocument.h"
 #include "remote/RemoteConnection.h"
 #include "remote/RemoteDispatch.h"
+#include "remote/RemoteNetworkThread.h"
 #include "remote/RemoteRecordCoding.h"
 #include "services/CoreDataController.h"
 #include "tests/Webserver/RemoteServerPeer.h"
@@ -25,6 +27,11 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <sys/ioctl.h>
+
+#include <atomic>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +123,24 @@ protected:
             EXPECT_TRUE(waitUntil([&] { return connectionOf(id, target)->status() == RemoteConnectionStatus::connected; }));
         }
         return peer;
+    }
+    // Everything the server queued for `peer` until now has reached it: a model change reaches the server through
+    // two hops of the main queue, its frames leave from the network thread, and the peer reads them here.
+    static void settleSends(TestPeer& peer)
+    {
+        for (int hop = 0; hop < 3; ++hop) {
+            const auto ran = std::make_shared<std::atomic<bool>>(false);
+            runOnMain([ran] { *ran = true; });
+            ASSERT_TRUE(waitUntil([&] { return ran->load(); }));
+        }
+        const auto written = std::make_shared<std::atomic<bool>>(false);
+        RemoteNetworkThread::post([written] { *written = true; });
+        ASSERT_TRUE(waitUntil([&] { return written->load(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            int queued = 0;
+            ::ioctl(int(peer.socket.socketDescriptor()), FIONREAD, &queued);
+            return queued == 0 && peer.socket.bytesAvailable() == 0;
+        }));
     }
     std::shared_ptr<RemoteConnection> connectionOf(const QString& id, const RemoteServer& of) const
     {

@@ -294,6 +294,25 @@ TEST_F(RemoteLink, AnAnnouncementOverTheLimitClosesTheLink)
     EXPECT_EQ(serverLog->log, (QStringList { "Waiting for authentication", "Error", "Disconnected" }));
 }
 
+TEST_F(RemoteLink, ALinkClosedAndGoneWithFramesStillQueuedDropsTheRestAndWhatArrivedIsInOrder)
+{
+    const auto peer = handshake();
+    ASSERT_NE(peer, nullptr);
+    peer->setStatus(RemoteConnectionStatus::connected);
+    // Far more than the socket takes at once: most of it is still queued on the network thread when the link goes.
+    const QString filler(100'000, QLatin1Char('x'));
+    constexpr int frames = 400;
+    for (int index = 0; index < frames; ++index)
+        peer->send(RemoteConnectionAction::notification, { { "n", qint64(index) }, { "notification", filler } });
+    peer->close();
+    accepted.clear();
+    ASSERT_TRUE(waitUntil([&] { return clientLog->log.contains("Disconnected"); }, deadlineMs));
+    ASSERT_TRUE(drainMainQueue());
+    EXPECT_LT(clientLog->payloads.size(), std::size_t(frames));
+    for (std::size_t index = 0; index < clientLog->payloads.size(); ++index)
+        EXPECT_EQ(clientLog->payloads[index].value("n").toLongLong(), qint64(index));
+}
+
 TEST_F(RemoteLink, AClientWithoutItsNamesClosesAndNamesComeFromTheService)
 {
     const auto nameless = RemoteConnection::initWithHost("10.0.0.2", 4365);
