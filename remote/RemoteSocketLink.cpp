@@ -32,6 +32,7 @@ void RemoteSocketLink::watch()
     const std::weak_ptr<RemoteSocketLink> weak = weak_from_this();
     QObject::connect(socket, &QTcpSocket::connected, socket, [this, weak] {
         if (const auto self = weak.lock()) {
+            noDelay();
             writeChunks();
             toConnection([](RemoteConnection& connection) { connection.outputOpened(); });
         }
@@ -59,10 +60,19 @@ void RemoteSocketLink::watch()
     });
 }
 
+// Each message is written as it comes: a small frame behind one not yet acknowledged must not wait for the
+// peer's delayed acknowledgement.
+void RemoteSocketLink::noDelay()
+{
+    if (m_socket)
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
 void RemoteSocketLink::adopt(QTcpSocket* socket)
 {
     m_socket = socket;
     watch();
+    noDelay();
     // The peer may have written before the socket came here.
     readAvailable();
     writeChunks();

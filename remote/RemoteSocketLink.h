@@ -55,6 +55,7 @@ private:
     void append(const std::vector<QByteArray>& chunks);
     void writeChunks();
     void flush();
+    void noDelay();
     void readAvailable();
     void noticeWrites();
     void watch();
