@@ -122,8 +122,9 @@ protected:
             peer.send(RemoteConnectionAction::connected, { { "connected", true } });
             EXPECT_TRUE(waitUntil([&] { return connectionOf(id, target)->status() == RemoteConnectionStatus::connected; }));
             // The snapshot its confirmation sends (a watch gets none) is not the answer to a later request.
-            if (extra.value(QStringLiteral("deviceType")).toLongLong() != 1)
+            if (extra.value(QStringLiteral("deviceType")).toLongLong() != 1) {
                 EXPECT_TRUE(peer.waitFor(RemoteConnectionAction::highlights));
+            }
         }
         return peer;
     }
