@@ -19,6 +19,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 // One tag on a timeline of 5,000 highlights with ten accepted devices on loopback, against the same tag with no
 // server and against a ping broadcast to the same ten devices, in the same run. The devices read on a thread of
@@ -302,6 +304,47 @@ BENCHMARK(BM_TagMainThread)
     ->UseManualTime()
     ->Iterations(iterations)
     ->Unit(benchmark::kMicrosecond);
+
+// Tags as an analyst's board sends them, 400 of them one every 5 ms on the main loop's timer, with nothing waiting
+// for each: the main thread's time per tag over the whole run, the timer's wake-ups and the server's work included,
+// with and without the ten devices. Only the end waits, once, for the last tag to reach them.
+void BM_PacedTagsMainThread(benchmark::State& state)
+{
+    const bool withServer = state.range(0) != 0;
+    constexpr int tags = 400;
+    Project project(withServer);
+    int total = 0;
+    for (auto _ : state) {
+        const double start = mainThreadSeconds();
+        int sent = 0;
+        std::vector<std::shared_ptr<Highlight>> added;
+        added.reserve(tags);
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (sent < tags) {
+                added.push_back(project.tag());
+                ++sent;
+            }
+        });
+        timer.start();
+        Project::pumpUntil([&] { return sent == tags; });
+        timer.stop();
+        total += tags;
+        if (withServer)
+            Project::pumpUntil([&] { return project.devices->withTag(total) == deviceCount; });
+        Project::settle();
+        state.SetIterationTime((mainThreadSeconds() - start) / tags);
+        state.PauseTiming();
+        for (const auto& highlight : added)
+            project.untag(highlight);
+        Project::settle();
+        state.ResumeTiming();
+    }
+    state.SetLabel(withServer ? "ten accepted devices, per tag" : "no server, per tag");
+}
+BENCHMARK(BM_PacedTagsMainThread)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 
 // From the tag until the tenth device has its message, against a ping broadcast to the same ten.
 void BM_ToTheTenthDevice(benchmark::State& state)
