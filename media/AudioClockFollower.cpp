@@ -11,7 +11,7 @@ AudioClockFollower::Step AudioClockFollower::follow(double driftSeconds)
         step.resyncSound = true;
         return step;
     }
-    if (driftSeconds >= resyncSeconds) {
+    if (driftSeconds >= jumpAheadSeconds) {
         m_known = false;
         step.jumpSeconds = driftSeconds;
         return step;

@@ -9,7 +9,10 @@ class AudioClockFollower {
 public:
     static constexpr double maximumSlew = 0.05; // the most the clock's rate moves from the one asked for
     static constexpr double slewPerSecond = 1.0; // the rate's share moved per second of average drift
-    static constexpr double resyncSeconds = 0.15; // a drift this large is not slewed away
+    static constexpr double resyncSeconds = 0.15; // sound this far behind is brought to the clock
+    // Sound this far ahead moves the clock forward to it; less is slewed (a device's latency, counted only once it
+    // has played a while, makes its time heard run ahead at first).
+    static constexpr double jumpAheadSeconds = 0.5;
     static constexpr double smoothing = 0.02; // the share of each tick's drift the average takes in
 
     struct Step {

@@ -20,7 +20,7 @@ constexpr const char* soundDeviceVariable = "QUORLANE_TEST_NULL_SINK_CHILD";
 
 // The sound device stops getting samples while the video plays (it plays what it holds, then runs dry, as in a
 // stall): the clock and the picture go on forward, the sound is brought back to the clock and, once it gets
-// samples again, is heard in step with the picture.
+// samples again, is heard in step with the picture; so it is after a change of rate.
 TEST(PlayerSoundStall, ClockAndPictureGoOnAndTheSoundComesBackInStep)
 {
     if (qEnvironmentVariableIsEmpty(soundDeviceVariable))
@@ -56,6 +56,10 @@ TEST(PlayerSoundStall, ClockAndPictureGoOnAndTheSoundComesBackInStep)
     player.setSoundStalledForTesting(false);
     const MediaTime resumedAt = player.currentTime();
     ASSERT_TRUE(waitUntil([&] { return player.currentTime() > resumedAt + MediaTime(1, 2) && inStep(); }));
+    // A new rate starts the sound again, which the clock waits for and then follows as before.
+    player.setRate(2);
+    const MediaTime fasterAt = player.currentTime();
+    ASSERT_TRUE(waitUntil([&] { return player.currentTime() > fasterAt + MediaTime(1, 1) && inStep(); }));
     player.pause();
 
     EXPECT_GT(shownInStall, size_t(MediaFixtures::frameRate / 2)) << "the picture went on while the sound stalled";
