@@ -37,6 +37,9 @@ public:
     const QImage& overlay() const;
     // Frames shown since the window was made.
     int frameCount() const;
+    // Paints of the moving picture that copied a picture painted off the main thread at its shown size (the others
+    // scaled the frame themselves: before the copy was ready, or just after a zoom or a scroll).
+    int scaledPaintCount() const;
     // Places the captions down the top left, the shown ones first.
     void placeOverlays();
 
