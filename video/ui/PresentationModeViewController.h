@@ -10,7 +10,8 @@ class VideoScrollView;
 
 // The content of the presentation screen: the picture in a magnifiable scroll view (video frames with the
 // drawings' picture over them, a still image or a title slide, each fitted on black) and three caption fields
-// over it. Nothing here decodes: it shows the pictures it is handed. Main thread only.
+// over it. Nothing here decodes: it shows the pictures it is handed, the moving picture brought to its shown size
+// by a PresentationFrameScaler. Main thread only.
 class PresentationModeViewController : public QWidget {
     Q_OBJECT
 public:
