@@ -452,6 +452,7 @@ int playSeconds()
 struct PlayedRun {
     double shown = 0;
     double dropped = 0;
+    double droppedDecoding = 0; // of `dropped`, those decoding brought late
     double cpuSeconds = 0;
 };
 
@@ -478,6 +479,7 @@ std::optional<PlayedRun> playThreeHighlights(Prepare prepare)
     run.cpuSeconds = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     run.shown = double(after.framesShown - before.framesShown);
     run.dropped = double(after.framesDropped - before.framesDropped);
+    run.droppedDecoding = double(after.framesDroppedDecoding - before.framesDroppedDecoding);
     PresentationMode::shared().exit();
     project.document->close();
     spinLoop(500);
@@ -540,6 +542,8 @@ void BM_SubVideoPresentingOnBothScreens(benchmark::State& state)
         state.counters["seconds_played"] = playSeconds();
         state.counters["frames_dropped_window"] = runs[0]->dropped;
         state.counters["frames_dropped_presenting"] = runs[1]->dropped;
+        state.counters["frames_dropped_decoding_window"] = runs[0]->droppedDecoding;
+        state.counters["frames_dropped_decoding_presenting"] = runs[1]->droppedDecoding;
         state.counters["cpu_s_window"] = runs[0]->cpuSeconds;
         state.counters["cpu_s_presenting"] = runs[1]->cpuSeconds;
         state.counters["cpu_presenting_vs_window"] = runs[0]->cpuSeconds > 0 ? runs[1]->cpuSeconds / runs[0]->cpuSeconds : -1;

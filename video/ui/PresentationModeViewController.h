@@ -10,7 +10,8 @@ class VideoScrollView;
 
 // The content of the presentation screen: the picture in a magnifiable scroll view (video frames with the
 // drawings' picture over them, a still image or a title slide, each fitted on black) and three caption fields
-// over it. Nothing here decodes: it shows the pictures it is handed. Main thread only.
+// over it. Nothing here decodes: it shows the pictures it is handed, the moving picture brought to its shown size
+// by a PresentationFrameScaler. Main thread only.
 class PresentationModeViewController : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +38,9 @@ public:
     const QImage& overlay() const;
     // Frames shown since the window was made.
     int frameCount() const;
+    // Paints of the moving picture that copied a picture painted off the main thread at its shown size (the others
+    // scaled the frame themselves: before the copy was ready, or just after a zoom or a scroll).
+    int scaledPaintCount() const;
     // Places the captions down the top left, the shown ones first.
     void placeOverlays();
 
