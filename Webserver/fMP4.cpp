@@ -16,6 +16,11 @@
 
 namespace {
 
+// How far the sound may run ahead of the pictures: enough that a segment's sound is written before the key frame
+// that closes it, little enough that the sound neither takes the pictures' processor time before the first segment
+// nor lands segments ahead of its pictures.
+const MediaTime audioLead(1, 2);
+
 constexpr std::uint32_t aacFormat = (std::uint32_t('a') << 24) | (std::uint32_t('a') << 16) | (std::uint32_t('c') << 8) | ' ';
 
 // The media track behind a composition track's first segment with media.
@@ -156,11 +161,13 @@ void fMP4::pumpVideo()
             if (!sample)
                 break;
             m_writer->appendVideo(sample->image, sample->presentationTime, false);
+            videoReached(sample->presentationTime, false);
         }
         m_writer->markVideoFinished();
     } catch (const std::exception& error) {
         pumpFailed("videoInput", QString::fromUtf8(error.what()));
     }
+    videoReached(MediaTime::zero(), true);
     inputDone();
 }
 
@@ -171,6 +178,8 @@ void fMP4::pumpAudio()
             auto sample = m_reader->copyNextAudioSample();
             if (!sample)
                 break;
+            if (!waitForVideo(sample->presentationTime))
+                break;
             m_writer->appendAudio(sample->samples, sample->presentationTime, MediaTime::zero(), sample->sampleRate);
         }
         m_writer->markAudioFinished();
@@ -180,10 +189,35 @@ void fMP4::pumpAudio()
     inputDone();
 }
 
+void fMP4::videoReached(const MediaTime& time, bool ended)
+{
+    {
+        std::lock_guard lock(m_paceLock);
+        if (ended)
+            m_videoEnded = true;
+        else
+            m_videoTime = time;
+    }
+    m_paced.notify_all();
+}
+
+// Whether the sound at `audioTime` may be written: once the pictures came within `audioLead` of it or ended;
+// false when the transcoding stops meanwhile.
+bool fMP4::waitForVideo(const MediaTime& audioTime)
+{
+    std::unique_lock lock(m_paceLock);
+    m_paced.wait(lock, [&] { return m_videoEnded || m_cancelled || m_failed || audioTime < m_videoTime + audioLead; });
+    return !m_cancelled && !m_failed;
+}
+
 void fMP4::pumpFailed(const char* input, const QString& reason)
 {
     logInternalParts({ QStringLiteral("fMP4"), QString::fromLatin1(input) }, reason);
-    m_failed = true;
+    {
+        std::lock_guard lock(m_paceLock);
+        m_failed = true;
+    }
+    m_paced.notify_all();
     // The other pump stops at its next sample.
     m_reader->cancelReading();
 }
@@ -211,10 +245,16 @@ void fMP4::inputDone()
 
 void fMP4::cancel()
 {
-    std::lock_guard lock(m_lock);
-    m_cancelled = true;
-    if (m_reader)
-        m_reader->cancelReading();
+    {
+        std::lock_guard lock(m_lock);
+        {
+            std::lock_guard pace(m_paceLock);
+            m_cancelled = true;
+        }
+        if (m_reader)
+            m_reader->cancelReading();
+    }
+    m_paced.notify_all();
 }
 
 void fMP4::end(bool failed)

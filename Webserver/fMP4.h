@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -51,6 +52,9 @@ private:
     void run();
     void pumpVideo();
     void pumpAudio();
+    // The video pump's progress, which the audio pump follows (see pumpAudio).
+    void videoReached(const MediaTime& time, bool ended);
+    bool waitForVideo(const MediaTime& audioTime);
     // A pump's exception: logged, and both inputs end.
     void pumpFailed(const char* input, const QString& reason);
     void inputDone();
@@ -70,4 +74,8 @@ private:
     std::atomic<bool> m_failed { false };
     std::atomic<bool> m_ended { false };
     std::mutex m_lock;
+    std::mutex m_paceLock;
+    std::condition_variable m_paced;
+    MediaTime m_videoTime = MediaTime::zero();
+    bool m_videoEnded = false;
 };

@@ -86,6 +86,8 @@ struct VodServer {
         server.registerRemoteServer(remote);
         port = server.boundPort().value_or(0);
     }
+    // As a project that closes: its streams and their folders in the cache go.
+    ~VodServer() { server.removeRemoteServer(*remote); }
     std::string request(const std::string& target, const QByteArray& highlights) const
     {
         return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nX-Qorl-Sharedsecret: bench-secret\r\nX-Qorl-AngleUUID: "

@@ -71,6 +71,40 @@ TEST(fMP4, transcodesIntoSegmentsThatPlay)
     EXPECT_NEAR(probed.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(), 5.0, 0.1);
 }
 
+// The sound goes into the segment of the pictures it plays with: it does not run ahead of them into the first
+// segments (which would leave the later ones silent when a player seeks there).
+TEST(fMP4, eachSegmentCarriesItsOwnSound)
+{
+    SKIP_WITHOUT_FFMPEG();
+    const auto composition = compositionOf(MediaFixtures::indexedMp4WithAudio(8));
+    ASSERT_TRUE(composition);
+    const auto collector = std::make_shared<SegmentCollector>();
+    const auto transcoder = fMP4::create(composition, collector);
+    ASSERT_TRUE(waitUntil([&] { return collector->ends.load() == 1; }, 120000)) << "the transcoder's end";
+    EXPECT_FALSE(collector->failed);
+    ASSERT_EQ(collector->segments.size(), 5u) << "the initialization segment and four of 2 s";
+    QTemporaryDir folder;
+    const auto lastPacketTime = [](const QString& path, const char* stream) {
+        const auto probed = recordingprobe::probe(path, { "-select_streams", stream, "-show_entries", "packet=pts_time" });
+        double last = -1;
+        for (const auto& packet : probed.value(QStringLiteral("packets")).toArray())
+            last = std::max(last, packet.toObject().value(QStringLiteral("pts_time")).toString().toDouble());
+        return last;
+    };
+    for (std::size_t index = 1; index < collector->segments.size(); ++index) {
+        const QString path = folder.filePath(QStringLiteral("segment-%1.mp4").arg(index));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(collector->segments.front() + collector->segments[index]);
+        file.close();
+        const double video = lastPacketTime(path, "v:0");
+        // The sound may lag (its thread is not held back by the pictures), never lead by more than its pace allows.
+        const double audio = lastPacketTime(path, "a:0");
+        EXPECT_NEAR(video, 2.0 * double(index) - 0.04, 0.05) << "segment " << index;
+        EXPECT_LT(audio, video + 1.0) << "segment " << index << " holds no sound of later segments";
+    }
+}
+
 // The settings follow the source: HEVC stays HEVC, a size of 0 x 0 is encoded at 1280 x 720; without a video
 // track the transcoder ends at once with nothing written.
 TEST(fMP4, settingsFollowTheSourceAndNoVideoIsAFailure)
