@@ -253,9 +253,12 @@ TEST_F(TwoScreens, TheScreenReplaysACopyOfTheItemsDrawingsAtItsOwnSize)
     EXPECT_EQ(screen->overlay().size(), expected);
     EXPECT_NE(screen->overlay().size(), view->size()) << "the window's picture";
     // Paused, the line's entry animation still runs to its end.
-    EXPECT_TRUE(waitUntil([&] { return !redRows(screen->overlay(), screen->overlay().width() * 3 / 4).empty(); }))
-        << "the line is missing at its place";
+    EXPECT_TRUE(waitUntil([&] { return !redRows(screen->overlay(), screen->overlay().width() * 78 / 100).empty(); }))
+        << "the line is missing at its end";
+    // Taken again, the drawings show at once, without their entry animation.
+    presentation.setNeedsOverlayUpdate();
     const QImage overlay = screen->overlay();
+    EXPECT_FALSE(redRows(overlay, overlay.width() * 78 / 100).empty());
     const std::vector<int> rows = redRows(overlay, overlay.width() / 2);
     ASSERT_FALSE(rows.empty());
     // A quarter of the canvas from its bottom (the drawings' y goes up), as thick as the line is at this size.
@@ -273,6 +276,12 @@ TEST_F(TwoScreens, TheScreenReplaysACopyOfTheItemsDrawingsAtItsOwnSize)
         middle / overlay.height(), 0.02);
     EXPECT_LE(rows.back() - rows.front() + 1, int(0.01 * overlay.height() * 2) + 3);
     EXPECT_TRUE(redRows(overlay, overlay.width() / 10).empty()) << "nothing left of the line's start";
+
+    // A still drawing is not painted again for each frame.
+    const int framesBefore = screen->frameCount();
+    ASSERT_TRUE(seekIntoEntry(view, 0, 2));
+    ASSERT_TRUE(waitUntil([&] { return screen->frameCount() > framesBefore; }));
+    EXPECT_EQ(screen->overlay().cacheKey(), overlay.cacheKey());
 
     // A private copy: editing the window's drawing leaves the screen's until it is taken again.
     ASSERT_TRUE(tool->presentationAnimatedDrawing);

@@ -47,6 +47,7 @@ bool PresentationDrawings::show(const AnimatedDrawing* drawing, bool holdInAnima
             copy = AnimatedDrawing::fromDictionaries(*stored);
     }
     removeShown();
+    ++m_changes;
     m_tool->holdInAnimation = holdInAnimation;
     m_tool->presentationAnimatedDrawing = copy;
     if (copy)
@@ -70,8 +71,11 @@ bool PresentationDrawings::hasDrawing() const
 
 void PresentationDrawings::applyFilters(double blurRadius, double darkenEV)
 {
-    for (const auto& layer : { m_tool->layerAbove(), m_tool->layerUnder() })
+    for (const auto& layer : { m_tool->layerAbove(), m_tool->layerUnder() }) {
+        if (layer->blurRadius != blurRadius || layer->exposure != darkenEV)
+            ++m_changes;
         layer->setEffects(blurRadius, darkenEV);
+    }
 }
 
 QImage PresentationDrawings::render(double time, const QSize& size)
@@ -80,13 +84,35 @@ QImage PresentationDrawings::render(double time, const QSize& size)
         return {};
     if (size != m_canvas) {
         m_canvas = size;
+        ++m_changes;
         m_tool->setVideoRect(QRectF(QPointF(), QSizeF(size)));
     }
     m_tool->currentTime = time;
     m_tool->refreshBackground();
     if (m_tool->objects().empty())
         return {};
-    return LayerRenderer::renderImage(*m_tool->layer(), size, currentMediaTime());
+    std::vector<QUuid> shown;
+    shown.reserve(m_tool->objects().size());
+    for (const auto& object : m_tool->objects())
+        shown.push_back(object->uniqueID);
+    // A whole screen painted per frame on the main thread would cost the window's playback its frames.
+    if (m_pictureReusable && m_pictureChanges == m_changes && m_pictureObjects == shown && shownAreStill())
+        return m_picture;
+    m_picture = LayerRenderer::renderImage(*m_tool->layer(), size, currentMediaTime());
+    m_pictureChanges = m_changes;
+    m_pictureObjects = std::move(shown);
+    // The animations done by now are gone after the rendering; one still running makes the next picture differ.
+    m_pictureReusable = !isAnimating();
+    return m_picture;
+}
+
+bool PresentationDrawings::shownAreStill() const
+{
+    const double time = m_tool->currentTime;
+    for (const auto& animated : m_tool->presentationAnimatedDrawing->objects)
+        if (animated->start <= time && time <= animated->end && animated->objects.size() > 1)
+            return false;
+    return true;
 }
 
 bool PresentationDrawings::isAnimating() const

@@ -2,9 +2,12 @@
 
 #include <QImage>
 #include <QSize>
+#include <QUuid>
+
+#include <cstdint>
+#include <vector>
 
 #include <memory>
-
 class AnimatedDrawing;
 class DrawingTool;
 
@@ -31,7 +34,8 @@ public:
     void applyFilters(double blurRadius, double darkenEV);
 
     // The drawings at `time` seconds into the item on a transparent canvas of `size`; null when none is shown
-    // then.
+    // then. Drawings of one keyframe each that are not animating look the same from frame to frame: the picture of
+    // the frame before is given again.
     QImage render(double time, const QSize& size);
     // Whether a layer of what was last rendered is still animating (an entry animation running): rendered again, it
     // would look different.
@@ -39,7 +43,15 @@ public:
 
 private:
     void removeShown();
+    // Whether every drawing shown at the tool's time has one keyframe, so that it does not move.
+    bool shownAreStill() const;
 
     std::shared_ptr<DrawingTool> m_tool;
     QSize m_canvas;
+    // Counts what changes the picture besides the time: another copy, the filters, the canvas.
+    uint64_t m_changes = 0;
+    QImage m_picture;
+    uint64_t m_pictureChanges = 0;
+    bool m_pictureReusable = false;
+    std::vector<QUuid> m_pictureObjects;
 };
