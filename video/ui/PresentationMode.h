@@ -17,7 +17,7 @@ class QScreen;
 class QTimer;
 
 // Presentation mode: the picture of one sub-video window full screen on a second screen for an audience, while
-// the analyst works on the main screen. The attached view feeds it the pictures it composes itself (frames, the
+// the analyst works on the main screen. The attached view feeds it the pictures it composes itself (frames,
 // still images, title slides) and its captions; nothing is decoded twice. The drawings of the current item are
 // replayed by a drawing tool of the presentation's own at the screen's size, from a private copy of them. One
 // object for the application; main thread only.
