@@ -13,6 +13,8 @@
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
 #include "bench/common/MachineLoad.h"
+#include "drawing/AnimatedDrawing.h"
+#include "drawing/DrawingObjectLine.h"
 #include "export/VideoCompilation.h"
 #include "media/FrameGrabber.h"
 #include "media/Player.h"
@@ -102,13 +104,22 @@ struct TwoAngleProject {
                 return layout;
         return nullptr;
     }
-    SubVideoView* open(int highlights, double length)
+    // With `drawn` each highlight has a still line over its whole length.
+    SubVideoView* open(int highlights, double length, bool drawn = false)
     {
         const double step = double(fileSeconds - 2) / highlights;
         document->setCurrentSubVideoAngleLayout(sideBySide());
         for (int i = 0; i < highlights; ++i) {
             auto highlight = row->addHighlight(std::make_shared<Highlight>(row, i * step, i * step + length));
             highlight->selected = true;
+            if (drawn) {
+                auto drawing = std::make_shared<AnimatedDrawing>();
+                drawing->add(DrawingObjectLine::make(QColor(Qt::red), 1, 0.01, false, false,
+                                 DrawingObjectLineArrowType::both, QPointF(0.2, 0.3), QPointF(0.8, 0.6), std::nullopt,
+                                 DrawingObjectLineType::solid, std::nullopt),
+                    0, length);
+                highlight->setAnimatedDrawingInCurrentAngle(drawing);
+            }
         }
         document->playSelectedHighlights(false);
         if (document->subVideos().empty())
@@ -458,12 +469,12 @@ struct PlayedRun {
 
 // Three 20 s highlights of the two 1080p angles side by side played at 1x in a fresh window, after `prepare`.
 template <typename Prepare>
-std::optional<PlayedRun> playThreeHighlights(Prepare prepare)
+std::optional<PlayedRun> playThreeHighlights(Prepare prepare, bool drawn = false)
 {
     TwoAngleProject project;
     if (!project.make())
         return std::nullopt;
-    SubVideoView* view = project.open(3, 20);
+    SubVideoView* view = project.open(3, 20, drawn);
     while (view && !(view->playerReadyToPlay() && view->playerLayersReadyToPlay()))
         spinLoop(1);
     if (!view || !prepare(*view))
@@ -517,9 +528,11 @@ void BM_SubVideoZoomedPlayback(benchmark::State& state)
 BENCHMARK(BM_SubVideoZoomedPlayback)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The goal: shown on both screens the window drops at most the frames of the run without presenting, and the
-// process spends at most 1.2 times its CPU time.
+// process spends at most 1.2 times its CPU time. Argument 1: each highlight has a drawing, which the presentation
+// replays at its screen's size.
 void BM_SubVideoPresentingOnBothScreens(benchmark::State& state)
 {
+    const bool drawn = state.range(0) != 0;
     installWindows();
     if (QGuiApplication::screens().size() < 2) {
         state.SkipWithError("needs two screens (an X server with -screen 0 ... -screen 1 ...)");
@@ -533,7 +546,7 @@ void BM_SubVideoPresentingOnBothScreens(benchmark::State& state)
                     return true;
                 view.delegate()->presentationModeButton()->click();
                 return view.isPresented();
-            });
+            }, drawn);
             if (!runs[presenting]) {
                 state.SkipWithError("no benchmark file, no window or no presentation");
                 return;
@@ -550,6 +563,6 @@ void BM_SubVideoPresentingOnBothScreens(benchmark::State& state)
         state.counters["load_1min"] = machineLoadAverage();
     }
 }
-BENCHMARK(BM_SubVideoPresentingOnBothScreens)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SubVideoPresentingOnBothScreens)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

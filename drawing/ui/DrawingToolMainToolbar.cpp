@@ -370,6 +370,7 @@ void DrawingToolMainToolbar::moveDrawings(DrawingObjectSortingOrder order)
         drawingTool->updateSelection(true);
         if (view) {
             view->drawingsEdited();
+            view->presentationRefresh();
             view->update();
         }
     };

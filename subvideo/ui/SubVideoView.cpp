@@ -362,6 +362,10 @@ void SubVideoView::resizeEvent(QResizeEvent* event)
     m_trackingView->move((width() - m_trackingView->width()) / 2, height() - m_trackingView->height() - 12);
     m_zoomIndicatorButton->move(width() - m_zoomIndicatorButton->width() - 8, 8);
     layoutVideoLayers();
+    if (m_presented) {
+        PresentationMode::shared().layoutVideo();
+        PresentationMode::shared().setNeedsOverlayUpdate();
+    }
     // The text size follows the width.
     if (m_currentHighlight
         && std::any_of(m_overlays.begin(), m_overlays.end(), [](QWidget* label) { return label->isVisible(); }))
@@ -664,17 +668,19 @@ void SubVideoView::renderCurrentFrame(const MediaTime& itemTime, bool displayImm
     if (m_drawingView && !tracking) {
         const bool hadEffects = m_drawingView->drawingTool()->layerUnder()->blurRadius != 0
             || m_drawingView->drawingTool()->layerUnder()->exposure != 0;
-        shown = m_drawingView->drawingTool()->updateBackgroundFilters(image, true).image;
+        const DrawingTool::FrameEffects effects = m_drawingView->drawingTool()->updateBackgroundFilters(image, true);
+        shown = effects.image;
         if (hadEffects || shown.cacheKey() != image.cacheKey())
             m_drawingView->update();
+        if (m_presented)
+            PresentationMode::shared().applyFilters(effects.blurRadius, effects.exposure);
     }
     if (m_customVideoLayer->isReadyForMoreMediaData() && shown.size().isValid()) {
         m_customVideoLayer->enqueue(shown);
-        // The same picture, not a copy, goes to the second screen.
-        if (m_presented) {
-            PresentationMode::shared().enqueueFrame(shown);
-            PresentationMode::shared().enqueueOverlay(presentationOverlay());
-        }
+        // The same picture, not a copy, goes to the second screen, with the drawings as the window shows them then.
+        if (m_presented)
+            PresentationMode::shared().enqueueFrame(
+                shown, m_drawingView ? m_drawingView->drawingTool()->currentTime : 0);
     }
     std::optional<QImage> mask = enabledOverlay() && !tracking ? fieldMask(image, false) : std::nullopt;
     if (!mask) {

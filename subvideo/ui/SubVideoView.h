@@ -285,14 +285,15 @@ public:
     bool isPresented() const { return m_presented; }
     // The presentation screen takes this view's magnification and the same relative scroll position.
     void syncPresentationZoom();
-    // The drawings' picture, unmagnified, as the presentation lays it over the frames; null without drawings.
-    QImage presentationOverlay() const;
+    // After a change of the drawings: the presentation takes them again.
     void presentationRefresh();
     void showPresentationCaptions(
         const QString& title, const std::optional<QString>& comment, const QString& events);
     // PresentedView
     QWidget* presentedWidget() override { return this; }
     void exitPresentationMode() override;
+    const AnimatedDrawing* presentedAnimatedDrawing() const override;
+    QSizeF presentedCanvasSize() const override;
 
     // When the window closes: stops the link and the player, saves the owner, lets go of the entries and the
     // observers. Afterwards notifications reaching the view do nothing.

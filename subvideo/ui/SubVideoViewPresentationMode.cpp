@@ -1,7 +1,9 @@
 // A sub-video view on the presentation screen: attaching and leaving, the zoom that the screen follows, and the
-// drawings' picture and captions it is sent.
+// drawings and captions it is sent.
 #include "subvideo/ui/SubVideoView.h"
 
+#include "drawing/AnimatedDrawing.h"
+#include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingView.h"
 #include "media/Player.h"
 #include "services/PreferenceIdentifier.h"
@@ -13,7 +15,6 @@
 #include "video/ui/VideoScrollView.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <QToolButton>
 
 void SubVideoView::setPresentationMode(bool on)
@@ -57,27 +58,23 @@ void SubVideoView::syncPresentationZoom()
     presentation.viewController()->mainScrollView()->followZoomOf(*m_subVideoPlayerScrollView);
 }
 
-QImage SubVideoView::presentationOverlay() const
+const AnimatedDrawing* SubVideoView::presentedAnimatedDrawing() const
 {
-    if (!m_drawingView || !m_currentHighlight || !m_currentHighlight->hasDrawings())
+    return m_currentHighlight ? m_currentHighlight->animatedDrawing().get() : nullptr;
+}
+
+QSizeF SubVideoView::presentedCanvasSize() const
+{
+    if (!m_drawingView)
         return {};
-    // The canvas as it is at actual size: the presentation magnifies on its own.
-    const double magnification = m_subVideoPlayerScrollView->magnification();
-    const QSize size = m_subVideoPlayerScrollView->viewport()->size();
-    if (size.isEmpty())
-        return {};
-    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.scale(1 / magnification, 1 / magnification);
-    m_drawingView->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
-    return picture;
+    const auto& tool = m_drawingView->drawingTool();
+    return QSizeF(tool->canvasWidth(), tool->canvasHeight());
 }
 
 void SubVideoView::presentationRefresh()
 {
     if (m_presented)
-        PresentationMode::shared().enqueueOverlay(presentationOverlay());
+        PresentationMode::shared().setNeedsOverlayUpdate();
 }
 
 void SubVideoView::showPresentationCaptions(

@@ -14,6 +14,7 @@
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
 #include "video/ui/PlayerViewCustom.h"
+#include "video/ui/PresentationMode.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -215,6 +216,8 @@ void SubVideoView::setCurrentHighlight(const std::shared_ptr<SubVideoHighlight>&
         self->applyPresentationSpeed();
         self->refreshOverlays(entry);
         self->updateControlsForHighlight(entry);
+        if (self->m_presented)
+            PresentationMode::shared().renderOverlays(self->presentedAnimatedDrawing());
     });
 }
 

@@ -1,5 +1,10 @@
 // Presentation mode and full screen on a machine with two screens: the program runs under an X server of its own
 // with two (see tests/CMakeLists.txt).
+#include "drawing/AnimatedDrawing.h"
+#include "drawing/DrawingLayer.h"
+#include "drawing/DrawingObjectLine.h"
+#include "drawing/DrawingTool.h"
+#include "drawing/ui/DrawingView.h"
 #include "project/ProjectWindows.h"
 #include "scheme/HighlightButton.h"
 #include "scheme/Highlightscheme.h"
@@ -11,6 +16,8 @@
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
 #include "tests/app/SubVideoWindowFixture.h"
 #include "tests/common/AlertAnswerer.h"
+#include "tests/common/DrawingTestSupport.h"
+#include "video/AngleLayoutCompositionInstruction.h"
 #include "video/MainVideo.h"
 #include "video/ui/OverlayTextField.h"
 #include "video/ui/PresentationMode.h"
@@ -199,6 +206,116 @@ TEST_F(TwoScreens, LabelsOfRunningButtonsShowOverTheFullScreenVideo)
     EXPECT_TRUE(pane->activeHighlightLabels().empty());
     document->mainVideo()->showPaused();
     pane->toggleFullscreen();
+}
+
+// The rows of a column of the picture where a red drawing covers it (mostly opaque, red).
+std::vector<int> redRows(const QImage& picture, int column)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QColor pixel = picture.pixelColor(column, y);
+        if (pixel.alpha() > 128 && pixel.red() > 150 && pixel.green() < 80)
+            rows.push_back(y);
+    }
+    return rows;
+}
+
+TEST_F(TwoScreens, TheScreenReplaysACopyOfTheItemsDrawingsAtItsOwnSize)
+{
+    auto drawn = tag(goal, 2, 8);
+    tag(shot, 10, 14); // without drawings
+    // A horizontal red line across the middle of the upper half, shown over the whole item.
+    auto drawing = std::make_shared<AnimatedDrawing>();
+    drawing->add(DrawingObjectLine::make(QColor(Qt::red), 1, 0.01, false, false, DrawingObjectLineArrowType::none,
+                     QPointF(0.2, 0.25), QPointF(0.8, 0.25), std::nullopt, DrawingObjectLineType::solid, std::nullopt),
+        0, 6);
+    drawn->setAnimatedDrawingInCurrentAngle(drawing);
+    SubVideoView* view = openWindow();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->highlights().size(), 2u);
+    const auto windowDrawing = view->highlights()[0]->animatedDrawing();
+    ASSERT_TRUE(windowDrawing);
+    PresentationMode& presentation = PresentationMode::shared();
+    view->delegate()->presentationModeButton()->click();
+    ASSERT_TRUE(view->isPresented());
+    PresentationModeViewController* screen = presentation.viewController();
+    ASSERT_TRUE(screen);
+    const auto tool = presentation.presentationDrawingTool();
+    ASSERT_TRUE(tool);
+    ASSERT_TRUE(seekIntoEntry(view, 0, 1));
+
+    // Drawn for the screen: the canvas fitted into the screen with the window's proportions, not the window's
+    // picture enlarged.
+    ASSERT_TRUE(waitUntil([&] { return !screen->overlay().isNull(); })) << "no drawings reached the screen";
+    const QSizeF canvas = view->presentedCanvasSize();
+    const QSize expected
+        = rectWithAspectRatioInsideRect(canvas, QRectF(QPointF(), QSizeF(screen->size()))).size().toSize();
+    EXPECT_EQ(screen->overlay().size(), expected);
+    EXPECT_NE(screen->overlay().size(), view->size()) << "the window's picture";
+    // Paused, the line's entry animation still runs to its end.
+    EXPECT_TRUE(waitUntil([&] { return !redRows(screen->overlay(), screen->overlay().width() * 78 / 100).empty(); }))
+        << "the line is missing at its end";
+    // Taken again, the drawings show at once, without their entry animation.
+    presentation.setNeedsOverlayUpdate();
+    const QImage overlay = screen->overlay();
+    EXPECT_FALSE(redRows(overlay, overlay.width() * 78 / 100).empty());
+    const std::vector<int> rows = redRows(overlay, overlay.width() / 2);
+    ASSERT_FALSE(rows.empty());
+    // A quarter of the canvas from its bottom (the drawings' y goes up), as thick as the line is at this size.
+    const double middle = (rows.front() + rows.back()) / 2.0;
+    EXPECT_NEAR(middle / overlay.height(), 0.75, 0.02);
+    // Where the window shows it on its canvas.
+    DrawingView* window = view->drawingView();
+    ASSERT_TRUE(window);
+    const QImage windowPicture = window->grab().toImage();
+    const QRectF windowCanvas = window->videoRect();
+    const double canvasTop = window->height() - windowCanvas.bottom();
+    const std::vector<int> windowRows = redRows(windowPicture, int(windowCanvas.center().x()));
+    ASSERT_FALSE(windowRows.empty());
+    EXPECT_NEAR(((windowRows.front() + windowRows.back()) / 2.0 - canvasTop) / windowCanvas.height(),
+        middle / overlay.height(), 0.02);
+    EXPECT_LE(rows.back() - rows.front() + 1, int(0.01 * overlay.height() * 2) + 3);
+    EXPECT_TRUE(redRows(overlay, overlay.width() / 10).empty()) << "nothing left of the line's start";
+
+    // A still drawing is not painted again for each frame.
+    const int framesBefore = screen->frameCount();
+    ASSERT_TRUE(seekIntoEntry(view, 0, 2));
+    ASSERT_TRUE(waitUntil([&] { return screen->frameCount() > framesBefore; }));
+    EXPECT_EQ(screen->overlay().cacheKey(), overlay.cacheKey());
+
+    // A private copy: editing the window's drawing leaves the screen's until it is taken again.
+    ASSERT_TRUE(tool->presentationAnimatedDrawing);
+    EXPECT_NE(tool->presentationAnimatedDrawing, windowDrawing);
+    ASSERT_EQ(tool->presentationAnimatedDrawing->objects.size(), 1u);
+    EXPECT_NE(tool->presentationAnimatedDrawing->objects[0]->objects[0], windowDrawing->objects[0]->objects[0]);
+    windowDrawing->add(testLine(QPointF(0.2, 0.75), QPointF(0.8, 0.75)), 0, 6);
+    EXPECT_EQ(tool->presentationAnimatedDrawing->objects.size(), 1u);
+    presentation.setNeedsOverlayUpdate();
+    ASSERT_EQ(tool->presentationAnimatedDrawing->objects.size(), 2u);
+    EXPECT_EQ(tool->objects().size(), 2u);
+
+    // Another item without drawings: none shown, the filters back to 0.
+    presentation.applyFilters(4, -1);
+    EXPECT_EQ(tool->layerUnder()->blurRadius, 4);
+    ASSERT_TRUE(seekIntoEntry(view, 1, 1));
+    ASSERT_TRUE(waitUntil([&] { return !tool->presentationAnimatedDrawing && screen->overlay().isNull(); }));
+    EXPECT_TRUE(tool->objects().empty());
+    for (const auto& layer : { tool->layerUnder(), tool->layerAbove() }) {
+        EXPECT_EQ(layer->blurRadius, 0);
+        EXPECT_EQ(layer->exposure, 0);
+    }
+    // Back to the drawn item: its drawings replace the nothing.
+    ASSERT_TRUE(seekIntoEntry(view, 0, 1));
+    ASSERT_TRUE(waitUntil([&] { return tool->presentationAnimatedDrawing && !screen->overlay().isNull(); }));
+    EXPECT_EQ(tool->presentationAnimatedDrawing->objects.size(), 2u);
+
+    // Each presentation has a tool of its own, gone when it ends.
+    const std::weak_ptr<DrawingTool> first = tool;
+    presentation.exit();
+    EXPECT_FALSE(presentation.presentationDrawingTool());
+    ASSERT_TRUE(presentation.enter());
+    EXPECT_TRUE(presentation.presentationDrawingTool());
+    EXPECT_NE(presentation.presentationDrawingTool(), first.lock());
 }
 
 } // namespace

@@ -6,13 +6,16 @@
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "video/AngleLayoutCompositionInstruction.h"
 #include "video/ui/OverlayTextField.h"
+#include "video/ui/PresentationDrawings.h"
 #include "video/ui/PresentationModeViewController.h"
 #include "video/ui/PresentedView.h"
 #include "video/ui/Screens.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -43,6 +46,17 @@ PresentationMode::PresentationMode()
     const auto changed = [this] { screenParametersChanged(int(QGuiApplication::screens().size())); };
     connect(qGuiApp, &QGuiApplication::screenAdded, this, changed);
     connect(qGuiApp, &QGuiApplication::screenRemoved, this, changed);
+    m_drawingsTimer = new QTimer(this);
+    m_drawingsTimer->setSingleShot(true);
+    m_drawingsTimer->setInterval(40);
+    connect(m_drawingsTimer, &QTimer::timeout, this, [this] { showDrawings(); });
+}
+
+PresentationMode::~PresentationMode() = default;
+
+std::shared_ptr<DrawingTool> PresentationMode::presentationDrawingTool() const
+{
+    return m_drawings ? m_drawings->tool() : nullptr;
 }
 
 PresentedView* PresentationMode::currentSubVideoView() const
@@ -92,6 +106,8 @@ bool PresentationMode::enter()
         m_viewController->setWindowFlag(Qt::FramelessWindowHint);
         m_viewController->setWindowTitle(localized("Presentation", "title of the presentation mode window"));
     }
+    // A tool of its own per presentation: nothing of an earlier one is shown again.
+    m_drawings = std::make_unique<PresentationDrawings>();
     m_viewController->setScreen(screen);
     m_viewController->setGeometry(screen->geometry());
     m_viewController->showFullScreen();
@@ -107,6 +123,7 @@ void PresentationMode::exit()
     m_currentScreenCount = 1;
     const bool wasVisible = m_isVisible;
     m_isVisible = false;
+    m_drawings.reset();
     detachAndBlank();
     if (m_viewController) {
         m_viewController->hide();
@@ -126,6 +143,8 @@ void PresentationMode::show(PresentedView* view)
         return;
     m_currentSubVideoView = view;
     m_currentSubVideoObject = view->presentedWidget();
+    layoutVideo();
+    renderOverlays(view->presentedAnimatedDrawing());
     // The analyst goes on working in the window shown.
     if (QWidget* window = view->presentedWidget() ? view->presentedWidget()->window() : nullptr)
         window->activateWindow();
@@ -134,6 +153,8 @@ void PresentationMode::show(PresentedView* view)
 void PresentationMode::detachAndBlank()
 {
     clearOverlayTexts();
+    if (m_drawings)
+        m_drawings->clear();
     PresentedView* attached = currentSubVideoView();
     m_currentSubVideoView = nullptr;
     m_currentSubVideoObject = nullptr;
@@ -150,16 +171,69 @@ void PresentationMode::screenParametersChanged(int connectedScreens)
     m_currentScreenCount = connectedScreens;
 }
 
-void PresentationMode::enqueueFrame(const QImage& frame)
+void PresentationMode::layoutVideo()
 {
-    if (m_viewController)
-        m_viewController->showFrame(frame);
+    PresentedView* view = currentSubVideoView();
+    if (!m_viewController || !m_drawings || !view)
+        return;
+    showDrawings();
 }
 
-void PresentationMode::enqueueOverlay(const QImage& overlay)
+void PresentationMode::enqueueFrame(const QImage& frame, double drawingTime)
 {
-    if (m_viewController)
-        m_viewController->showOverlay(overlay);
+    if (!m_viewController)
+        return;
+    m_drawingTime = drawingTime;
+    m_viewController->showFrame(frame);
+    showDrawings();
+}
+
+void PresentationMode::showDrawings()
+{
+    if (!m_viewController)
+        return;
+    PresentedView* view = currentSubVideoView();
+    if (!m_drawings || !view || !m_drawings->hasDrawing()) {
+        m_drawingsTimer->stop();
+        m_viewController->showOverlay(QImage());
+        return;
+    }
+    // The canvas as large as the screen shows it unmagnified, with the window's proportions; a zoomed screen
+    // enlarges it as it enlarges the frame.
+    const QSizeF canvas = view->presentedCanvasSize();
+    const QSizeF screen(m_viewController->size());
+    const QSize size = canvas.isEmpty() || screen.isEmpty()
+        ? QSize()
+        : rectWithAspectRatioInsideRect(canvas, QRectF(QPointF(), screen)).size().toSize();
+    m_viewController->showOverlay(m_drawings->render(m_drawingTime, size));
+    // Frames render the drawings as they come; without them the entry animations would stop half drawn.
+    if (m_drawings->isAnimating())
+        m_drawingsTimer->start();
+    else
+        m_drawingsTimer->stop();
+}
+
+void PresentationMode::renderOverlays(const AnimatedDrawing* drawing)
+{
+    if (!m_drawings)
+        return;
+    m_drawings->show(drawing, false);
+    showDrawings();
+}
+
+void PresentationMode::setNeedsOverlayUpdate()
+{
+    if (!m_drawings)
+        return;
+    PresentedView* view = currentSubVideoView();
+    m_drawings->show(view ? view->presentedAnimatedDrawing() : nullptr, true);
+    showDrawings();
+}
+
+void PresentationMode::applyFilters(double blurRadius, double darkenEV)
+{
+    if (m_drawings)
+        m_drawings->applyFilters(blurRadius, darkenEV);
 }
 
 void PresentationMode::showStillImage(const QImage& image)

@@ -5,16 +5,22 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class AnimatedDrawing;
+class DrawingTool;
+class PresentationDrawings;
 class PresentationModeViewController;
 class PresentedView;
 class QScreen;
+class QTimer;
 
 // Presentation mode: the picture of one sub-video window full screen on a second screen for an audience, while
-// the analyst works on the main screen. The attached view feeds it the pictures it composes itself (frames, the
-// drawings' picture, still images, title slides) and its captions; nothing is decoded twice. One object for the
-// application; main thread only.
+// the analyst works on the main screen. The attached view feeds it the pictures it composes itself (frames,
+// still images, title slides) and its captions; nothing is decoded twice. The drawings of the current item are
+// replayed by a drawing tool of the presentation's own at the screen's size, from a private copy of them. One
+// object for the application; main thread only.
 //
 // Screen choice: the first screen other than the primary one; with three or more screens the one stored in
 // "selectedScreenForFullscreen" when it is connected and not the primary one. The primary screen is never used.
@@ -28,6 +34,8 @@ public:
     PresentationModeViewController* viewController() const;
     int currentScreenCount() const { return m_currentScreenCount; }
     PresentedView* currentSubVideoView() const;
+    // Made by enter, dropped by exit.
+    std::shared_ptr<DrawingTool> presentationDrawingTool() const;
     // The screen presentation mode would use now; none with one screen.
     static QScreen* chooseScreen();
 
@@ -46,9 +54,16 @@ public:
     void screenParametersChanged(int connectedScreens);
 
     // --- what the attached view sends
-    void enqueueFrame(const QImage& frame);
-    // The drawings over the frames; a null image removes them.
-    void enqueueOverlay(const QImage& overlay);
+    // Fits the drawings' canvas to the screen with the proportions of the attached view's canvas.
+    void layoutVideo();
+    // A frame and the time of the drawings in the current item, in seconds: the drawings shown then go over it.
+    void enqueueFrame(const QImage& frame, double drawingTime = 0);
+    // Shows a private copy of the current item's drawing (none removes the drawings and resets the filters).
+    void renderOverlays(const AnimatedDrawing* drawing);
+    // Takes the attached view's drawing again after it changed, without entry animations.
+    void setNeedsOverlayUpdate();
+    // The blur and darkening the attached view's drawing tool computes for its frame.
+    void applyFilters(double blurRadius, double darkenEV);
     void showStillImage(const QImage& image);
     void showTitleSlide(const QImage& slide);
     // The captions of the current item, shown by updateOverlayTexts as the settings allow.
@@ -64,10 +79,17 @@ signals:
 
 private:
     PresentationMode();
+    ~PresentationMode() override;
+    // The drawings at the last frame's time, to the screen.
+    void showDrawings();
 
     QPointer<PresentationModeViewController> m_viewController;
     bool m_isVisible = false;
     int m_currentScreenCount = 1;
     PresentedView* m_currentSubVideoView = nullptr;
     QPointer<QObject> m_currentSubVideoObject;
+    std::unique_ptr<PresentationDrawings> m_drawings;
+    // Renders animating drawings again while no frame comes (paused).
+    QTimer* m_drawingsTimer = nullptr;
+    double m_drawingTime = 0;
 };
