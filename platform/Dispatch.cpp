@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -38,10 +39,21 @@ void assertMainThread([[maybe_unused]] const char* where)
 }
 
 #if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+
 namespace {
 // Qt is not built with ThreadSanitizer, so the sanitizer cannot see the futex mutex that orders two threads'
 // posts into a thread's event queue; posting under a mutex of ours shows it that order.
 std::mutex postOrder;
+// Nor the count by which Qt lets go of a posted call: emptying the call's holder on the thread that ran it comes
+// before the holder's end on whichever thread that falls.
+void releaseEmptied(void* holder) { __tsan_release(holder); }
+void acquireEmptied(void* holder) { __tsan_acquire(holder); }
+} // namespace
+#else
+namespace {
+void releaseEmptied(void*) { }
+void acquireEmptied(void*) { }
 } // namespace
 #endif
 
@@ -52,7 +64,22 @@ void runOnThreadOf(QObject* context, std::function<void()> work)
     work = orderedHandOff(std::move(work));
     releaseHandOff();
 #endif
-    QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+    // The work, and what it holds, ends on the thread that ran it: Qt lets go of its copy of the call wherever
+    // the last reference to it falls, which may be the posting thread once the call has run.
+    auto held = std::shared_ptr<std::function<void()>>(new std::function<void()>(std::move(work)),
+        [](std::function<void()>* emptied) {
+            acquireEmptied(emptied);
+            delete emptied;
+        });
+    QMetaObject::invokeMethod(
+        context,
+        [held] {
+            std::function<void()> run = std::move(*held);
+            *held = nullptr;
+            releaseEmptied(held.get());
+            run();
+        },
+        Qt::QueuedConnection);
 }
 
 void runOnMain(std::function<void()> work)

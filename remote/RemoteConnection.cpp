@@ -74,7 +74,7 @@ std::shared_ptr<RemoteConnection> RemoteConnection::initWithSocket(
     connection->updateNamesFromService();
     // The accepted socket is open already; the owner sets itself as delegate before this runs.
     runOnMain([weak = connection->weak_from_this(), link = std::weak_ptr<RemoteSocketLink>(connection->m_link)] {
-        if (auto self = weak.lock(); self && self->isLink(link.lock()))
+        if (auto self = weak.lock(); self && self->isLink(link))
             self->outputOpened();
     });
     return connection;
@@ -166,8 +166,13 @@ void RemoteConnection::close()
 
 void RemoteConnection::closeStreams()
 {
+    // The link is let go on the network thread: the posted work itself may be destroyed on this thread, after the
+    // network thread ran it.
     if (m_link)
-        RemoteNetworkThread::post([link = std::move(m_link)] { link->shutdown(); });
+        RemoteNetworkThread::post([link = std::move(m_link)]() mutable {
+            link->shutdown();
+            link.reset();
+        });
     m_link.reset();
     m_reader.clear();
 }

@@ -120,7 +120,12 @@ private:
     void adoptSocket(QTcpSocket* socket);
     void closeStreams();
     // What the link reports, on the main thread.
-    bool isLink(const std::shared_ptr<RemoteSocketLink>& link) const { return link && link == m_link; }
+    // Compared by owner, without a strong reference: the main thread never holds a link it does not own, so a link
+    // whose connection let it go ends on the network thread, where its members were last written.
+    bool isLink(const std::weak_ptr<RemoteSocketLink>& link) const
+    {
+        return m_link && !link.owner_before(m_link) && !m_link.owner_before(link);
+    }
     void outputOpened();
     void receive(const QByteArray& bytes);
     void socketFailed(bool ended, const QString& description);

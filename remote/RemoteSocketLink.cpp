@@ -19,8 +19,7 @@ template <typename Work> void RemoteSocketLink::toConnection(Work work)
 {
     runOnMain([connection = m_connection, link = weak_from_this(), work = std::move(work)] {
         const auto self = connection.lock();
-        const auto current = link.lock();
-        if (self && current && self->isLink(current))
+        if (self && self->isLink(link))
             work(*self);
     });
 }
