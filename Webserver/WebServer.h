@@ -78,6 +78,7 @@ public:
 
     const std::shared_ptr<RemoteServers>& remoteServers() const { return m_remoteServers; }
     const std::shared_ptr<StreamStores>& stores() const { return m_stores; }
+    // How long a playlist request is held at most; the connections take it when the server starts.
     void setHeldRequestTimeout(std::chrono::milliseconds timeout) { m_heldRequestTimeout = timeout; }
 
 private:

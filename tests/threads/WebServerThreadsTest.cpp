@@ -54,9 +54,15 @@ QByteArray heldRequest(quint16 port, const QByteArray& request, int hangUpMs)
 // answer (the playlist reaching its part, or 404), never two, and every connection closes in the end.
 TEST(WebServerThreads, heldAnswersRaceTimeOutsAndPeersThatLeave)
 {
+    // The server takes the held time when it starts: set, then started again (set while serving, the requests
+    // left after the last part waited the default 30 s, longer than their clients).
     ServerFixture fixture;
-    ASSERT_NE(fixture.port, 0);
+    fixture.server->stop();
     fixture.server->setHeldRequestTimeout(std::chrono::milliseconds(15));
+    fixture.live = fixture.stores->liveStream(fixture.remote->project, fixture.angle);
+    fixture.server->registerRemoteServer(fixture.remote);
+    fixture.port = fixture.server->boundPort().value_or(0);
+    ASSERT_NE(fixture.port, 0);
     fixture.addParts(1);
 
     std::atomic<bool> writing { true };
