@@ -1,11 +1,15 @@
 // Object tracking: 300 frames of a 1080p video with two moving players, two spotlights tracked by the tool's run
 // (decoding at the tool's 1280-pixel size, keyframes and progress handed to the main thread included), against a
 // bare loop of the same CSRT updates on the same decoded frames in the same run; and the main thread's longest
-// turn while the run works.
+// turn while the run works, its end's keyframe writing included, with the processor time the main thread spent in
+// that turn and in its busiest one (a long turn with little processor time is the loaded machine's scheduling).
 #include "bench/common/BenchmarkVideo.h"
 #include "bench/common/LoopWatch.h"
+#include "bench/common/MachineLoad.h"
 #include "detection/ObjectTracker.h"
 #include "detection/PlayerTrackingSettings.h"
+#include "drawing/AnimatedDrawing.h"
+#include "drawing/DrawingObjectSpotlight.h"
 #include "drawing/DrawingToolObjectTracking.h"
 #include "drawing/DrawingToolObjectTrackingFrames.h"
 
@@ -65,8 +69,11 @@ void BM_TrackTwoSpotlightsAgainstBareTrackers(benchmark::State& state)
     }
     double ours = 0;
     double bare = 0;
-    double longestTurn = 0;
+    LoopWatch::Turn longest;
+    LoopWatch::Turn busiest;
     std::size_t keyframes = 0;
+    int progress = 0;
+    double applying = 0;
     for (auto _ : state) {
         // The tool's run on its own thread, the main loop turning as it would under the window.
         auto run = DrawingToolObjectTracking::make(
@@ -75,15 +82,34 @@ void BM_TrackTwoSpotlightsAgainstBareTrackers(benchmark::State& state)
             state.SkipWithError("the run could not start");
             return;
         }
+        // The tool's drawing: the run's end writes the keyframes into it in one step, as the overlay does.
+        AnimatedDrawing drawing;
+        for (const auto& object : run->objects()) {
+            auto spotlight = DrawingObjectSpotlight::make();
+            spotlight->uniqueID = object.identity;
+            spotlight->setRect(object.spotlightRect);
+            spotlight->finishInitialization();
+            drawing.add(spotlight, 0, 10);
+        }
         QEventLoop loop;
-        QObject::connect(run.get(), &DrawingToolObjectTracking::finished, &loop, &QEventLoop::quit);
+        QObject::connect(run.get(), &DrawingToolObjectTracking::advanced, &loop, [&] { ++progress; });
+        QObject::connect(run.get(), &DrawingToolObjectTracking::finished, &loop, [&] {
+            const double before = LoopWatch::threadCpuMs();
+            run->applyTo(drawing);
+            applying = std::max(applying, LoopWatch::threadCpuMs() - before);
+            loop.quit();
+        });
         LoopWatch watch;
         const auto begin = std::chrono::steady_clock::now();
         watch.start();
         run->start();
         loop.exec();
-        longestTurn = std::max(longestTurn, watch.stop());
+        watch.stop();
         ours += secondsSince(begin);
+        if (watch.longest().wallMs > longest.wallMs)
+            longest = watch.longest();
+        if (watch.busiest().cpuMs > busiest.cpuMs)
+            busiest = watch.busiest();
         keyframes = run->objects()[0].keyframes.size() + run->objects()[1].keyframes.size();
 
         // The same updates on the same frames, decoding not counted.
@@ -109,8 +135,14 @@ void BM_TrackTwoSpotlightsAgainstBareTrackers(benchmark::State& state)
     state.counters["ours_s"] = ours / iterations;
     state.counters["bare_s"] = bare / iterations;
     state.counters["ratio"] = ours / bare;
-    state.counters["longest_main_turn_ms"] = longestTurn;
+    state.counters["longest_main_turn_ms"] = longest.wallMs;
+    state.counters["longest_turn_cpu_ms"] = longest.cpuMs;
+    state.counters["busiest_turn_cpu_ms"] = busiest.cpuMs;
+    state.counters["busiest_turn_wall_ms"] = busiest.wallMs;
+    state.counters["progress_per_run"] = double(progress) / iterations;
     state.counters["keyframes"] = double(keyframes);
+    state.counters["apply_cpu_ms"] = applying;
+    state.counters["load_average"] = machineLoadAverage();
 }
 BENCHMARK(BM_TrackTwoSpotlightsAgainstBareTrackers)->Unit(benchmark::kSecond)->Iterations(3);
 

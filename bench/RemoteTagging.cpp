@@ -64,6 +64,9 @@ public:
     int withTag(int tag) const { return count(m_tags, tag); }
     int withPing(int mark) const { return count(m_pings, mark); }
     int confirmed() const { return m_confirmed.load(); }
+    // Only the tag of this number (or a later one) wakes the main thread once every device has it; before it the
+    // devices read without waking anyone. Every tag by default.
+    void awaitTag(int tag) { m_awaitedTag = tag; }
     // The latest arrival at any device.
     Clock::time_point lastArrival() const { return Clock::time_point(Clock::duration(m_last.load())); }
 
@@ -129,6 +132,8 @@ private:
     {
         m_last.store(Clock::now().time_since_epoch().count());
         seen[std::size_t(index)] = value;
+        if (&seen == &m_tags && value < m_awaitedTag.load())
+            return;
         if (count(seen, value) == deviceCount)
             wakeMain();
     }
@@ -143,6 +148,7 @@ private:
     std::array<std::atomic<int>, deviceCount> m_tags {};
     std::array<std::atomic<int>, deviceCount> m_pings {};
     std::atomic<int> m_confirmed = 0;
+    std::atomic<int> m_awaitedTag = 0;
     std::atomic<Clock::rep> m_last = 0;
 };
 
@@ -322,6 +328,10 @@ void BM_PacedTagsMainThread(benchmark::State& state)
         QTimer timer;
         timer.setTimerType(Qt::PreciseTimer);
         timer.setInterval(5);
+        // The devices wake the main thread for the last tag only: a wake-up per tag would be the benchmark's own
+        // cost, which the run without a server does not have.
+        if (withServer)
+            project.devices->awaitTag(total + tags);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (sent < tags) {
                 added.push_back(project.tag());

@@ -191,12 +191,18 @@ void DrawingToolObjectTracking::track(
 
 void DrawingToolObjectTracking::postProgress(double seconds, const std::vector<DrawingToolObjectTrackingRect>& boxes)
 {
+    // A few a second are enough for the progress and the boxes over the video; every frame would repaint the
+    // overlay at the tracker's pace.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_lastProgress && now - *m_lastProgress < std::chrono::milliseconds(progressIntervalMs))
+        return;
     std::lock_guard lock(m_progressMutex);
     m_progressSeconds = seconds;
     m_progressBoxes = boxes;
     if (m_progressPosted)
         return;
     m_progressPosted = true;
+    m_lastProgress = now;
     // Only the latest frame is handed over: a busy main thread is never queued up behind the run.
     runOnMain([self = m_self] {
         if (!self)

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -79,8 +80,9 @@ public:
     // The whole run on the caller's thread; `progress` gets each frame's time and boxes.
     void track(const std::function<void(double seconds, const std::vector<DrawingToolObjectTrackingRect>&)>& progress
         = {});
-    // The run on its own thread: `advanced` while it runs (the latest frame, as often as the main thread takes
-    // them), `finished` once at its end. Main thread.
+    // The run on its own thread: `advanced` while it runs (the latest frame, at most every progressIntervalMs and
+    // never queued up behind a busy main thread), `finished` once at its end. Main thread.
+    static constexpr int progressIntervalMs = 250;
     void start();
     bool isRunning() const { return m_thread.joinable() && !m_done; }
     // After the run: the objects with what was found, and whether it was cancelled.
@@ -114,6 +116,8 @@ private:
 
     std::mutex m_progressMutex;
     bool m_progressPosted = false;
+    // When the last progress was handed over; the run's thread only.
+    std::optional<std::chrono::steady_clock::time_point> m_lastProgress;
     // The run itself as the main thread sees it: a hand-off that arrives after the run was dropped does nothing.
     QPointer<DrawingToolObjectTracking> m_self;
     double m_progressSeconds = 0;

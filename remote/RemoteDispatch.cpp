@@ -12,6 +12,10 @@ void RemoteDispatch::dispatchAsync(std::function<void()> work)
 {
     if (!hasReceivers())
         return;
+    if (isMainThread()) {
+        work();
+        return;
+    }
     runOnMain(std::move(work));
 }
 
@@ -29,21 +33,28 @@ void RemoteDispatch::queue(std::function<void(RemoteEndpoint&)> send, Receivers 
 {
     if (!hasReceivers())
         return;
+    if (isMainThread()) {
+        sendNow(send, receivers);
+        return;
+    }
     runOnMain([weak = weak_from_this(), send = std::move(send), receivers] {
-        auto dispatch = weak.lock();
-        if (!dispatch)
-            return;
-        // Looked at when the item runs: a receiver stopped and cleared since the call gets nothing. Copies: a
-        // receiver may detach itself while it sends.
-        if (receivers != Receivers::webHook) {
-            if (const auto server = dispatch->m_remoteServer)
-                send(*server);
-        }
-        if (receivers != Receivers::remoteServer) {
-            if (const auto webHook = dispatch->m_webHook)
-                send(*webHook);
-        }
+        // Looked at when the item runs: a receiver stopped and cleared since the call gets nothing.
+        if (const auto dispatch = weak.lock())
+            dispatch->sendNow(send, receivers);
     });
+}
+
+void RemoteDispatch::sendNow(const std::function<void(RemoteEndpoint&)>& send, Receivers receivers)
+{
+    // Copies: a receiver may detach itself while it sends.
+    if (receivers != Receivers::webHook) {
+        if (const auto server = m_remoteServer)
+            send(*server);
+    }
+    if (receivers != Receivers::remoteServer) {
+        if (const auto webHook = m_webHook)
+            send(*webHook);
+    }
 }
 
 void RemoteDispatch::projectChanged()

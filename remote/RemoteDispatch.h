@@ -11,9 +11,11 @@ class Playlist;
 class PlaylistHighlight;
 class RemoteEndpoint;
 
-// Fans a project's model changes out to its remote server and its web hook. Every message is queued on the main
-// queue and holds the dispatch weakly; with neither receiver present it is dropped, which is always the case
-// until a remote server or web hook is started for the project. Main thread only.
+// Fans a project's model changes out to its remote server and its web hook. A change announced on the main thread
+// goes out in the announcement's own turn, so that messages leave in the order of the changes and a tag costs the
+// main thread no extra wake-up; one from another thread is queued on the main queue, holding the dispatch weakly,
+// and goes to the receivers present when it runs. With neither receiver present a message is dropped, which is
+// always the case until a remote server or web hook is started for the project.
 class RemoteDispatch : public std::enable_shared_from_this<RemoteDispatch> {
 public:
     static std::shared_ptr<RemoteDispatch> create();
@@ -24,7 +26,8 @@ public:
     void setWebHook(std::shared_ptr<RemoteEndpoint> webHook) { m_webHook = std::move(webHook); }
     bool hasReceivers() const { return m_remoteServer || m_webHook; }
 
-    // Queues `work` on the main queue when a receiver exists; drops it otherwise.
+    // Runs `work` at once on the main thread, or queues it there from another, when a receiver exists; drops it
+    // otherwise.
     void dispatchAsync(std::function<void()> work);
     // Recording or playback started or stopped, or capture mode changed.
     void projectChanged();
@@ -51,17 +54,18 @@ public:
     // A shared playlist made or renamed; for the remote server only.
     void playlistAdded(const std::shared_ptr<Playlist>& playlist);
     void playlistEdited(const std::shared_ptr<Playlist>& playlist);
-    // Sends at once; callers reach it through dispatchAsync.
+    // Sends at once; callers off the main thread reach it through dispatchAsync.
     void rowEdited(const QString& oldName, const QString& newName, const QColor& color);
 
 private:
     RemoteDispatch() = default;
     enum class Receivers { both, remoteServer, webHook };
-    // Queues `send` for each receiver present at the time it runs.
+    // `send` for each receiver present at the time it runs.
     void toEach(std::function<void(RemoteEndpoint&)> send);
-    // Queues `send` for the remote server present at the time it runs.
+    // `send` for the remote server present at the time it runs.
     void toServer(std::function<void(RemoteEndpoint&)> send);
     void queue(std::function<void(RemoteEndpoint&)> send, Receivers receivers);
+    void sendNow(const std::function<void(RemoteEndpoint&)>& send, Receivers receivers);
 
     std::shared_ptr<RemoteEndpoint> m_remoteServer;
     std::shared_ptr<RemoteEndpoint> m_webHook;

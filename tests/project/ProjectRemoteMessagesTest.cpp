@@ -3,6 +3,8 @@
 
 #include "tests/project/ProjectRemoteLinkSupport.h"
 
+#include <thread>
+
 using namespace remotelinktest;
 
 namespace {
@@ -138,15 +140,18 @@ TEST_F(RemoteMessages, TheDispatchQueuesOnlyForReceiversThatRunWhenItRuns)
 {
     const auto& dispatch = document->remoteDispatch();
     TestPeer& ipad = device("ipad");
-    const qint64 before = server->version();
 
-    // A highlight added just before the server stops is dropped when its message would go.
-    document->timeline()->addRemoteHighlight(record("Shot", 10, 12), true);
+    // A highlight added on another thread just before the server stops is dropped when its message would go on
+    // the main thread; one added on the main thread goes out at once.
+    const auto row = document->timeline()->addRow("Shot", Qt::red, false);
+    settle();
+    const qint64 atOnce = server->version();
+    std::thread([&] { row->addHighlight(std::make_shared<Highlight>(row, 10, 12)); }).join();
     server->stop();
     dispatch->setRemoteServer(nullptr);
     settle();
     EXPECT_FALSE(ipad.first(Action::highlightAdd));
-    EXPECT_EQ(server->version(), before);
+    EXPECT_EQ(server->version(), atOnce);
 
     // With no receiver nothing is queued: one attached later hears nothing of the edit.
     auto webHook = std::make_shared<RecordingEndpoint>();

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <thread>
+
 namespace {
 
 // Stands for a connected companion app or web-hook receiver.
@@ -38,7 +40,7 @@ TEST(RemoteDispatch, WithoutReceiversEverythingIsDropped)
     EXPECT_FALSE(ran);
 }
 
-TEST(RemoteDispatch, MessagesAreQueuedOnTheMainQueueForEachReceiver)
+TEST(RemoteDispatch, OnTheMainThreadMessagesGoAtOnceInOrderToEachReceiver)
 {
     const auto dispatch = RemoteDispatch::create();
     const auto server = std::make_shared<Peer>();
@@ -49,21 +51,32 @@ TEST(RemoteDispatch, MessagesAreQueuedOnTheMainQueueForEachReceiver)
     dispatch->highlightAdded(nullptr);
     dispatch->rowDeleted("Shot");
     dispatch->dispatchAsync([dispatch] { dispatch->rowEdited("A", "B", Qt::red); });
-    EXPECT_TRUE(server->log.isEmpty()); // not before the next turn of the main loop
-    EXPECT_TRUE(waitUntil([&] { return server->log.size() == 3; }));
     EXPECT_EQ(server->log, QStringList({ "added", "rowDelete Shot", "rowEdit A>B" }));
     EXPECT_EQ(webHook->log, server->log);
 }
 
-TEST(RemoteDispatch, AQueuedMessageForAGoneDispatchIsDropped)
+// From another thread a message waits for the main loop and goes to the receivers present then, in order; one for
+// a dispatch gone meanwhile is dropped.
+TEST(RemoteDispatch, FromAnotherThreadMessagesAreQueuedForTheReceiversPresentWhenTheyRun)
 {
     auto dispatch = RemoteDispatch::create();
     const auto server = std::make_shared<Peer>();
+    const auto webHook = std::make_shared<Peer>();
     dispatch->setRemoteServer(server);
-    dispatch->highlightsChanged();
+    std::thread([&] {
+        dispatch->highlightAdded(nullptr);
+        dispatch->rowDeleted("Shot");
+    }).join();
+    EXPECT_TRUE(server->log.isEmpty()); // not before the next turn of the main loop
+    dispatch->setWebHook(webHook);
+    EXPECT_TRUE(waitUntil([&] { return server->log.size() == 2; }));
+    EXPECT_EQ(server->log, QStringList({ "added", "rowDelete Shot" }));
+    EXPECT_EQ(webHook->log, server->log);
+
+    std::thread([&] { dispatch->highlightsChanged(); }).join();
     dispatch.reset();
     spinEventLoop(20);
-    EXPECT_TRUE(server->log.isEmpty());
+    EXPECT_EQ(server->log.size(), 2);
 }
 
 } // namespace
