@@ -21,7 +21,8 @@
 
 // Ten projects of 10,000 highlights each loaded as the sources of a multi-project report (all started at once, read
 // in the background), against opening the same ten packages one after the other as the menu command opens them,
-// in one run. Counters: the longest turn of the main loop while the sources load, the median of both totals and
+// in one run. Counters: the longest turn of the main loop while the sources load (in wall and in the main thread's
+// processor time), the median of both totals and
 // their ratio. The two take turns going first.
 namespace {
 
@@ -112,6 +113,7 @@ void BM_MultiProjectLoad(benchmark::State& state)
     std::vector<double> sources;
     std::vector<double> sequential;
     std::vector<double> longestTurns;
+    std::vector<double> longestCpuTurns;
     LoopWatch watch;
     bool sequentialFirst = true;
     for (auto _ : state) {
@@ -132,6 +134,7 @@ void BM_MultiProjectLoad(benchmark::State& state)
                 projects.begin(), projects.end(), [](const auto& project) { return !project->doneLoading(); });
         });
         longestTurns.push_back(watch.stop());
+        longestCpuTurns.push_back(watch.longestCpu());
         sources.push_back(millisecondsSince(begin));
         const bool allRead = std::all_of(
             projects.begin(), projects.end(), [](const auto& project) { return project->projectExists(); });
@@ -154,6 +157,7 @@ void BM_MultiProjectLoad(benchmark::State& state)
     state.counters["one_after_the_other_ms"] = median(sequential);
     state.counters["ratio"] = median(sources) / median(sequential);
     state.counters["longest_turn_ms"] = *std::max_element(longestTurns.begin(), longestTurns.end());
+    state.counters["longest_turn_cpu_ms"] = *std::max_element(longestCpuTurns.begin(), longestCpuTurns.end());
 }
 BENCHMARK(BM_MultiProjectLoad)->Unit(benchmark::kMillisecond)->Iterations(4);
 

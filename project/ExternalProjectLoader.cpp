@@ -6,6 +6,9 @@
 #include "project/TimelineFiles.h"
 #include "scheme/HighlightVariable.h"
 
+#include <chrono>
+#include <deque>
+
 namespace {
 
 class ExternalProject : public MultiProjectLoader::Project {
@@ -64,10 +67,48 @@ struct PendingLoad {
     }
 };
 
-} // namespace
+// The main thread's part of starting a load (making the document, reading its settings and angles) runs in turns of
+// the main loop of at most `startTurnMs` (at least one start each): the sources of a report start together, and in
+// one turn all ten would hold the loop for as long as the ten of them take. Those left wait for the next turn.
+constexpr double startTurnMs = 4;
 
-void ExternalProjectLoader::load(const QString& path, Completion completion)
+void startInTurns(std::function<void()> start)
 {
+    static std::deque<std::function<void()>> waiting;
+    static bool running = false;
+    struct Turns {
+        static void next()
+        {
+            const auto begin = std::chrono::steady_clock::now();
+            while (!waiting.empty()) {
+                auto first = std::move(waiting.front());
+                waiting.pop_front();
+                first();
+                if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count()
+                    >= startTurnMs)
+                    break;
+            }
+            if (waiting.empty()) {
+                running = false;
+                return;
+            }
+            runOnMain(&Turns::next);
+        }
+    };
+    if (!isMainThread()) {
+        runOnMain([start = std::move(start)]() mutable { startInTurns(std::move(start)); });
+        return;
+    }
+    waiting.push_back(std::move(start));
+    if (running)
+        return;
+    running = true;
+    runOnMain(&Turns::next);
+}
+
+void startLoad(const QString& path, MultiProjectLoader::Completion completion)
+{
+    using Outcome = MultiProjectLoader::Outcome;
     auto pending = std::make_shared<PendingLoad>();
     pending->document = std::make_shared<ProjectDocument>();
     pending->completion = std::move(completion);
@@ -86,4 +127,11 @@ void ExternalProjectLoader::load(const QString& path, Completion completion)
                 pending->document->setTimelineLoaded(nullptr);
             runOnMain([pending] { pending->finish(Outcome::notRead); });
         });
+}
+
+} // namespace
+
+void ExternalProjectLoader::load(const QString& path, Completion completion)
+{
+    startInTurns([path, completion = std::move(completion)]() mutable { startLoad(path, std::move(completion)); });
 }

@@ -42,6 +42,8 @@ public:
     // The turn with the longest wall time, and the one in which the main thread itself worked longest.
     Turn longest() const { return m_longest; }
     Turn busiest() const { return m_busiest; }
+    // The longest processor time of a turn of the last watch.
+    double longestCpu() const { return m_busiest.cpuMs; }
 
     // The calling thread's processor time so far.
     static double threadCpuMs()

@@ -10,6 +10,7 @@
 #include "reports/ui/ReportAnalyserView.h"
 #include "reports/ui/ReportChartView.h"
 #include "reports/ui/ReportItemDraw.h"
+#include "reports/ui/ReportSnapTargets.h"
 #include "reports/ui/ReportWidgetFrame.h"
 #include "widgets/ParentSizeFollower.h"
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -77,6 +79,7 @@ void ReportView::setReport(std::shared_ptr<Report> report)
             if (change.subject == ReportChange::Subject::frames && self->m_pressed)
                 return;
             self->m_dragPicture = QPixmap();
+            self->m_snapTargets.reset();
             self->update();
         });
     }
@@ -129,8 +132,15 @@ QRegion ReportView::changedArea(const QRectF& selectionBefore, const std::vector
         for (const double y : ys)
             area += reportWidgetFrame(QRectF(0, y - 1, width(), 3));
     };
-    addLines(linesXBefore, linesYBefore);
-    addLines(m_snapLinesX, m_snapLinesY);
+    // A guide shown before and after stays as it is: only those that came or went are drawn again (both lists are
+    // sorted and free of duplicates).
+    const auto changed = [](const std::vector<double>& before, const std::vector<double>& after) {
+        std::vector<double> lines;
+        std::set_symmetric_difference(
+            before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(lines));
+        return lines;
+    };
+    addLines(changed(linesXBefore, m_snapLinesX), changed(linesYBefore, m_snapLinesY));
     // Crossing guides cut the area into many small pieces, each painted and flushed on its own; past a few
     // the visible part of their bounding rectangle is cheaper.
     if (area.rectCount() > 12)

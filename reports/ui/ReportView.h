@@ -16,6 +16,7 @@
 class ChartView;
 class Report;
 class ReportItem;
+class ReportSnapTargets;
 
 // The item canvas of the report designer, y down, one report unit per pixel: the report's items in stacking
 // order, the frames and 6 x 6 handles of the selected ones, the rubber band, the dashed guides of a snapped drag
@@ -64,7 +65,7 @@ public:
 
     // Where the selection is drawn: its turned boxes with their handles.
     QRectF selectionArea() const;
-    // What a drag step changed: the selection where it was and where it is now, and the guides before and after.
+    // What a drag step changed: the selection where it was and where it is now, and the guides that came or went.
     QRegion changedArea(const QRectF& selectionBefore, const std::vector<double>& linesXBefore,
         const std::vector<double>& linesYBefore) const;
 
@@ -96,6 +97,8 @@ private:
     void dragged(QPointF position, Qt::KeyboardModifiers modifiers);
     void released(QPointF position, Qt::MouseButton button);
     void duplicateSelection();
+    // The unselected items' edges for snapping the selection, sorted once for the press (ReportViewSnapping.cpp).
+    const ReportSnapTargets& snapTargets(const std::vector<std::shared_ptr<ReportItem>>& selected);
 
     std::shared_ptr<Report> m_report;
     int m_changeObserver = 0;
@@ -114,4 +117,6 @@ private:
     ChartView* m_chartHost = nullptr;
     // The unselected items as a move or resize found them; dropped at the release and at any other change.
     QPixmap m_dragPicture;
+    // Dropped with the drag picture: the other items may have changed.
+    std::unique_ptr<ReportSnapTargets> m_snapTargets;
 };

@@ -6,6 +6,7 @@
 #include "reports/Report.h"
 #include "reports/ReportItem.h"
 #include "reports/ReportItemReader.h"
+#include "reports/ui/ReportSnapTargets.h"
 
 #include <QMouseEvent>
 
@@ -55,6 +56,7 @@ void ReportView::pressed(QPointF position, Qt::KeyboardModifiers modifiers, bool
     if (!m_report)
         return;
     m_pressed = true;
+    m_snapTargets.reset();
     const bool toggle = toggles(modifiers);
     if (!parentWidget()) {
         if (!toggle)
@@ -193,6 +195,7 @@ void ReportView::released(QPointF position, Qt::MouseButton button)
     m_madeCopy = false;
     m_pressed = false;
     m_dragPicture = QPixmap();
+    m_snapTargets.reset();
     m_snapLinesX.clear();
     m_snapLinesY.clear();
     refreshCanvas();

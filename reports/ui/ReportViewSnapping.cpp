@@ -3,6 +3,7 @@
 
 #include "reports/Report.h"
 #include "reports/ReportItem.h"
+#include "reports/ui/ReportSnapTargets.h"
 
 #include <QTransform>
 
@@ -54,6 +55,15 @@ QPointF turnedAbout(QPointF point, QPointF centre, double radians)
 
 } // namespace
 
+const ReportSnapTargets& ReportView::snapTargets(const std::vector<std::shared_ptr<ReportItem>>& selected)
+{
+    const auto& items = markedItems();
+    // Kept only for a press: outside one the other items may have changed since the last call.
+    if (!m_pressed || !m_snapTargets || !m_snapTargets->madeFor(items.size(), selected))
+        m_snapTargets = std::make_unique<ReportSnapTargets>(items, selected, snapGridSize);
+    return *m_snapTargets;
+}
+
 QPointF ReportView::moveSelection(QPointF from, QPointF to)
 {
     m_snapLinesX.clear();
@@ -71,37 +81,44 @@ QPointF ReportView::moveSelection(QPointF from, QPointF to)
     const double g = snapGridSize;
     AxisSnap x;
     AxisSnap y;
-    const auto& items = markedItems();
+    // Only the items with an edge near a moving one can be taken; they are tried in stack order, as a walk over
+    // every item would meet them, so the ties and the order of edge and spacing matches come out the same.
+    const ReportSnapTargets& targets = snapTargets(selected);
+    std::vector<int> near;
     for (const auto& moving : selected) {
         const QRectF r = rotatedBoundingBox(*moving, delta);
-        for (const auto& other : items) {
-            if (other->selected())
-                continue;
-            const QRectF q = rotatedBoundingBox(*other);
+        // A spacing match records the gap between the facing edges (about g) as its distance: a later edge
+        // alignment still beats it, while an edge alignment found before refuses it.
+        const auto spacing = [p](AxisSnap& axis, double target, double moving, double gap, std::vector<double>& lines) {
+            if (moving < target - p || moving > target + p || gap > axis.best)
+                return;
+            axis.offset = target - moving;
+            lines.push_back(rounded(target));
+            axis.best = gap;
+        };
+        near.clear();
+        targets.near(true, true, { r.bottom(), r.center().y(), r.top() }, p + 1, near);
+        for (const int index : near) {
+            const QRectF& q = targets.targets()[static_cast<std::size_t>(index)].turned;
             for (const double yo : { q.bottom(), q.center().y(), q.top() }) {
                 for (const double ym : { r.bottom(), r.center().y(), r.top() }) {
                     if (y.edge(yo, ym, p))
                         m_snapLinesY.push_back(rounded(ym));
                 }
             }
+            spacing(y, q.bottom() + g, r.top(), std::abs(q.bottom() - r.top()), m_snapLinesY);
+            spacing(y, q.top() - g, r.bottom(), std::abs(q.top() - r.bottom()), m_snapLinesY);
+        }
+        near.clear();
+        targets.near(false, true, { r.right(), r.center().x(), r.left() }, p + 1, near);
+        for (const int index : near) {
+            const QRectF& q = targets.targets()[static_cast<std::size_t>(index)].turned;
             for (const double xo : { q.right(), q.center().x(), q.left() }) {
                 for (const double xm : { r.right(), r.center().x(), r.left() }) {
                     if (x.edge(xo, xm, p))
                         m_snapLinesX.push_back(rounded(xm));
                 }
             }
-            // A spacing match records the gap between the facing edges (about g) as its distance: a later edge
-            // alignment still beats it, while an edge alignment found before refuses it.
-            const auto spacing
-                = [p](AxisSnap& axis, double target, double moving, double gap, std::vector<double>& lines) {
-                      if (moving < target - p || moving > target + p || gap > axis.best)
-                          return;
-                      axis.offset = target - moving;
-                      lines.push_back(rounded(target));
-                      axis.best = gap;
-                  };
-            spacing(y, q.bottom() + g, r.top(), std::abs(q.bottom() - r.top()), m_snapLinesY);
-            spacing(y, q.top() - g, r.bottom(), std::abs(q.top() - r.bottom()), m_snapLinesY);
             spacing(x, q.right() + g, r.left(), std::abs(q.right() - r.left()), m_snapLinesX);
             spacing(x, q.left() - g, r.right(), std::abs(q.left() - r.right()), m_snapLinesX);
         }
@@ -132,7 +149,8 @@ QPointF ReportView::resizeSelection(BoundingBoxAnchor anchor, bool keepRatio, QP
     const double g = snapGridSize;
     AxisSnap x;
     AxisSnap y;
-    const auto& items = markedItems();
+    const ReportSnapTargets& targets = snapTargets(selected);
+    std::vector<int> near;
     for (const auto& moving : selected) {
         const QRectF r = rotatedBoundingBox(*moving, delta);
         std::optional<double> edgeY;
@@ -145,17 +163,22 @@ QPointF ReportView::resizeSelection(BoundingBoxAnchor anchor, bool keepRatio, QP
             edgeX = r.right();
         if (anchor == A::W || anchor == A::NW || anchor == A::SW)
             edgeX = r.left();
-        for (const auto& other : items) {
-            if (other->selected())
-                continue;
-            const QRectF q = other->frame();
-            if (edgeY) {
+        if (edgeY) {
+            near.clear();
+            targets.near(true, false, { *edgeY }, p + 1, near);
+            for (const int index : near) {
+                const QRectF& q = targets.targets()[static_cast<std::size_t>(index)].frame;
                 for (const double c : { q.bottom() + g, q.bottom(), q.center().y(), q.top(), q.top() - g }) {
                     if (y.edge(c, *edgeY, p))
                         m_snapLinesY.push_back(rounded(*edgeY));
                 }
             }
-            if (edgeX) {
+        }
+        if (edgeX) {
+            near.clear();
+            targets.near(false, false, { *edgeX }, p + 1, near);
+            for (const int index : near) {
+                const QRectF& q = targets.targets()[static_cast<std::size_t>(index)].frame;
                 for (const double c : { q.right() + g, q.right(), q.center().x(), q.left(), q.left() - g }) {
                     if (x.edge(c, *edgeX, p))
                         m_snapLinesX.push_back(rounded(*edgeX));

@@ -302,6 +302,28 @@ TEST(ReportItemCanvas, AltDragDuplicatesOncePerPress)
     EXPECT_EQ(canvas.report().reportItems(), Items { source });
 }
 
+TEST(ReportItemCanvas, ACopyMadeMidDragSnapsToTheItemItLeavesBehind)
+{
+    ItemCanvas canvas;
+    auto source = canvas.add(QRectF(0, 0, 100, 50), true);
+    canvas.add(QRectF(0, 300, 100, 50));
+    canvas.press(QPointF(50, 25));
+    canvas.drag(QPointF(250, 25));
+    ASSERT_EQ(source->position(), QPointF(200, 0));
+    // Alt now: the copy takes the selection and the source stays where it is, a new item to snap to.
+    canvas.drag(QPointF(250.5, 25), Qt::AltModifier);
+    canvas.drag(QPointF(250.5, 25), Qt::AltModifier);
+    canvas.drag(QPointF(250.8, 25), Qt::AltModifier);
+    const auto items = canvas.report().reportItems();
+    ASSERT_EQ(items.size(), 3u);
+    const auto& copy = items.back();
+    EXPECT_TRUE(copy->selected());
+    EXPECT_FALSE(source->selected());
+    EXPECT_EQ(copy->position(), QPointF(200, 0)) << "snapped back onto the source's edges";
+    EXPECT_FALSE(canvas.view->snapLinesX().empty());
+    canvas.release(QPointF(250.8, 25), Qt::AltModifier);
+}
+
 TEST(ReportItemCanvas, HandlesFollowWhatTheItemOffersAndResize)
 {
     ItemCanvas canvas;
