@@ -534,9 +534,14 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             self->seeking = false;
             self->show(std::move(*frame));
             self->applyRate();
-            self->decodeAhead();
             self->notifyObservers();
             self->finishSeek(true);
+            // Decoding on waits a turn, so that the pictures other players show in this one (every preview of a
+            // step) are not held up behind it.
+            runOnMain([weak] {
+                if (auto later = weak.lock())
+                    later->decodeAhead();
+            });
         });
         return true;
     }
