@@ -4,9 +4,12 @@
 #include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
+#include "bench/common/BenchmarkWait.h"
+#include "media/Player.h"
 #include "video/Angle.h"
 #include "video/AngleEditorSession.h"
 #include "video/AngleVideo.h"
+#include "video/AngleVideoPlayer.h"
 #include "video/Angles.h"
 #include "video/ui/AngleEditorView.h"
 #include "video/ui/AnglePlayer.h"
@@ -67,22 +70,22 @@ std::unique_ptr<AngleEditorView> editor(const Angles& project, const QString& fo
     return view;
 }
 
-bool allShown(const AngleEditorView& view, const std::vector<QImage>& before)
+// Whether every preview shows the frame of project time `time`: the covering player's frame holds that time in
+// its file and the view shows that frame's picture (a picture of an earlier seek does not count).
+bool landedAt(const AngleEditorView& view, double time)
 {
-    for (size_t i = 0; i < view.players().size(); ++i) {
-        const QImage& now = view.players()[i]->view()->currentImage();
-        if (now.isNull() || (i < before.size() && now.cacheKey() == before[i].cacheKey()))
+    for (AnglePlayer* preview : view.players()) {
+        AngleVideoPlayer* covering = preview->coveringPlayer(time);
+        auto video = covering ? covering->video() : nullptr;
+        if (!video)
+            return false;
+        const MediaTime fileTime = video->fileTime(MediaTime::fromSeconds(time, 600000));
+        const auto shown = covering->player().shownFrame();
+        if (!shown || fileTime < shown->time || shown->end() <= fileTime
+            || preview->view()->currentImage().cacheKey() != shown->image.cacheKey())
             return false;
     }
     return true;
-}
-
-std::vector<QImage> images(const AngleEditorView& view)
-{
-    std::vector<QImage> result;
-    for (AnglePlayer* player : view.players())
-        result.push_back(player->view()->currentImage());
-    return result;
 }
 
 void BM_AngleEditorFourAnglePlayback(benchmark::State& state)
@@ -125,9 +128,12 @@ void BM_AngleEditorFourAnglePlayback(benchmark::State& state)
 }
 BENCHMARK(BM_AngleEditorFourAnglePlayback)->Iterations(1)->Unit(benchmark::kSecond);
 
-// One frame forward at random times, shown in all four previews and in one preview alone.
+// One frame forward at random times, shown in all four previews and in one preview alone. The argument is how long
+// the previews rest on the frame sought before the step (the analyst looks at it first; 0: the step follows at once,
+// while they still decode ahead).
 void BM_AngleEditorFrameStep(benchmark::State& state)
 {
+    const int settleMs = int(state.range(0));
     QTemporaryDir folder;
     auto four = angles(folder.path(), 4);
     auto one = angles(folder.path(), 1);
@@ -139,24 +145,20 @@ void BM_AngleEditorFrameStep(benchmark::State& state)
     auto oneView = editor(*one, folder.path());
     std::vector<double> fourTimes, oneTimes;
     int step = 0;
-    // -1 when the previews did not all show within 10 s.
-    const auto waitFor = [](const std::function<bool()>& condition) {
-        const auto start = std::chrono::steady_clock::now();
-        while (!condition()) {
-            if (millisecondsSince(start) > 10000)
-                return false;
-            spinLoop(1);
-        }
-        return true;
-    };
+    // Polled without sleeping, so that a step of less than a millisecond is not rounded up to a poll.
+    const auto waitFor = [](const std::function<bool()>& condition) { return waitForCondition(condition, 10000); };
+    // A step from a frame the analyst is looking at: the seek to `time` has landed in every preview and the
+    // previews have settled (a step pressed while a seek still decodes is a seek, not a step). -1 when the
+    // previews did not all show within 10 s.
     const auto measure = [&](AngleEditorView& view, double time) {
         view.setCurrentTime(time);
-        if (!waitFor([&] { return allShown(view, {}); }))
+        if (!waitFor([&] { return landedAt(view, time); }))
             return -1.0;
-        const auto before = images(view);
+        spinLoop(settleMs);
         const auto start = std::chrono::steady_clock::now();
         view.stepFrames(1);
-        if (!waitFor([&] { return allShown(view, before); }))
+        const double target = view.currentTime();
+        if (!waitFor([&] { return landedAt(view, target); }))
             return -1.0;
         return millisecondsSince(start);
     };
@@ -175,6 +177,6 @@ void BM_AngleEditorFrameStep(benchmark::State& state)
     reportP95(state, fourTimes, "four_angles_");
     state.counters["p95_ratio"] = state.counters["four_angles_p95_ms"] / state.counters["one_angle_p95_ms"];
 }
-BENCHMARK(BM_AngleEditorFrameStep)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AngleEditorFrameStep)->Arg(300)->Arg(0)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -51,12 +51,17 @@ std::optional<DocumentFailure> moveInto(const QString& source, const QString& de
 
 } // namespace
 
+bool VideoFileImport::movesIntoProject()
+{
+    return Preferences::getString(QString::fromLatin1(PreferenceIdentifier::General::moveOrCopyVideo),
+               QStringLiteral("Move video to project"))
+        == QLatin1String("Move video to project");
+}
+
 void VideoFileImport::moveOrCopyVideoIntoProject(
     const QString& source, const QString& destination, std::function<void(std::optional<DocumentFailure>)> completion)
 {
-    const bool move = Preferences::getString(QString::fromLatin1(PreferenceIdentifier::General::moveOrCopyVideo),
-                          QStringLiteral("Move video to project"))
-        == QLatin1String("Move video to project");
+    const bool move = movesIntoProject();
     QThreadPool::globalInstance()->start([source, destination, move, completion = std::move(completion)] {
         auto error = std::make_shared<std::optional<DocumentFailure>>(
             move ? moveInto(source, destination) : copyInto(source, destination));

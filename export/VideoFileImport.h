@@ -17,4 +17,6 @@ public:
     // systems copies, then puts the original into the desktop trash (it stays where it was when that fails).
     static void moveOrCopyVideoIntoProject(const QString& source, const QString& destination,
         std::function<void(std::optional<DocumentFailure>)> completion);
+    // Whether that moves the file (the setting's default) rather than copying it.
+    static bool movesIntoProject();
 };

@@ -849,10 +849,17 @@ bool FrameGrabber::hasBackwardDecoder() const
     return m_spare != nullptr;
 }
 
-void FrameGrabber::releaseMemory()
+void FrameGrabber::releaseMemory(int keptNewest)
 {
     cancelPrefetch();
     m_spare.reset();
     m_steppedBack = false;
+    if (keptNewest > 0 && !d->ring.empty()) {
+        // The newest frames follow one another up to the decoder's position, so the ring stays whole.
+        while (d->ring.size() > size_t(keptNewest))
+            d->ring.pop_front();
+        d->trimRing();
+        return;
+    }
     d->release();
 }

@@ -76,8 +76,10 @@ public:
     int64_t heldBytes() const;
     // Whether the backward prefetch's decoder is open.
     bool hasBackwardDecoder() const;
-    // Gives back the decoded frames and the decoders' buffers (after a pause); the next request seeks.
-    void releaseMemory();
+    // Gives back the decoded frames and the decoders' buffers (after a pause); the next request seeks. With
+    // `keptNewest`, the newest frames decoded stay and so does the decoder where it is: a request just after
+    // them decodes on without a seek.
+    void releaseMemory(int keptNewest = 0);
 
 private:
     struct Private;

@@ -61,6 +61,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     Player::Statistics statistics;
     MediaTime accountedUntil = MediaTime::invalid(); // the end of the last frame shown or skipped while playing
     QTimer releaseTimer; // while paused: gives the decoded frames back
+    bool keepsPositionWhenReleasing = false;
 
     // The clock as the worker reads it, to tell how far decoding fell behind; published by the main thread.
     struct SharedClock {
@@ -328,8 +329,13 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             releaseTimer.start(Player::memoryReleaseDelayMs);
             return;
         }
-        dropUpcoming();
         ++statistics.memoryReleases;
+        if (keepsPositionWhenReleasing) {
+            // The frame shown and those decoded ahead of it stay (in the decoders and here), nothing older.
+            worker->async([decoder = decoder] { decoder->releaseMemory(int(framesDecodedAhead) + 1); });
+            return;
+        }
+        dropUpcoming();
         worker->async([decoder = decoder] { decoder->releaseMemory(); });
     }
 
@@ -504,6 +510,42 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         });
     }
 
+    // A paused seek to a frame decoded ahead already (a step forward) shows that frame on the main thread's next
+    // turn, without the worker: the frames before it are passed over and decoding ahead goes on after the others,
+    // so the decoder never seeks. Finishes as startSeek's seeks do.
+    bool showDecodedAhead(const MediaTime& time)
+    {
+        const auto found = std::find_if(upcoming.begin(), upcoming.end(),
+            [&time](const Upcoming& next) { return next.frame.time <= time && time < next.frame.end(); });
+        if (found == upcoming.end() || found->frame.image.isNull())
+            return false;
+        auto frame = std::make_shared<VideoFrame>(std::move(found->frame));
+        upcoming.erase(upcoming.begin(), found + 1);
+        const uint64_t generation = ++seekGeneration;
+        *latestSeek = generation;
+        seeking = true;
+        accountedUntil = MediaTime::invalid();
+        applyRate();
+        std::weak_ptr<State> weak = shared_from_this();
+        runOnMain([weak, generation, frame] {
+            auto self = weak.lock();
+            if (!self || self->seekGeneration != generation)
+                return;
+            self->seeking = false;
+            self->show(std::move(*frame));
+            self->applyRate();
+            self->notifyObservers();
+            self->finishSeek(true);
+            // Decoding on waits a turn, so that the pictures other players show in this one (every preview of a
+            // step) are not held up behind it.
+            runOnMain([weak] {
+                if (auto later = weak.lock())
+                    later->decodeAhead();
+            });
+        });
+        return true;
+    }
+
     void seek(const MediaTime& target, std::function<void(bool)> completion)
     {
         bool dragging = seeking && !stepping;
@@ -521,6 +563,8 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
             finishSeek(false);
             return;
         }
+        if (!seeking && requestedRate == 0 && showDecodedAhead(time))
+            return;
         // A later seek (the user drags on) stops this one's decoding where it is.
         const uint64_t generation = seekGeneration + 1;
         startSeek(
@@ -768,6 +812,11 @@ int Player::addPeriodicTimeObserver(const MediaTime& interval, std::function<voi
 void Player::removeTimeObserver(int token)
 {
     d->observers.erase(token);
+}
+
+void Player::setKeepsPositionWhenReleasing(bool keeps)
+{
+    d->keepsPositionWhenReleasing = keeps;
 }
 
 void Player::setFrameHandler(std::function<void(const VideoFrame&)> handler)

@@ -72,6 +72,9 @@ public:
     void setFrameMemoryBudget(std::shared_ptr<FrameMemoryBudget> budget);
     // While paused this long, the decoded frames and the decoders' buffers are given back.
     static constexpr int memoryReleaseDelayMs = 3000;
+    // Whether that release keeps the decoders where they are, with the frame shown and those decoded after it:
+    // a step forward after a long pause is then one decode, not a seek. Off: everything is given back.
+    void setKeepsPositionWhenReleasing(bool keeps);
 
     // What playback showed since the player was made: frames shown while playing, and frames whose
     // time passed while playing without being shown (decoding fell behind).

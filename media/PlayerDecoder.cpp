@@ -60,13 +60,15 @@ Expected<FrameGrabber*, MediaError> PlayerDecoder::grabber(const QString& path)
     return raw;
 }
 
-void PlayerDecoder::releaseMemory()
+void PlayerDecoder::releaseMemory(int keptNewest)
 {
     for (auto& [path, grabber] : grabbers)
-        grabber->releaseMemory();
+        grabber->releaseMemory(keptNewest);
     for (auto& [trackID, track] : sourceTracks)
-        track->releaseMemory();
-    aheadLast.reset();
+        track->releaseMemory(keptNewest);
+    // Decoding ahead goes on from the frame it reached when the decoders keep their position.
+    if (keptNewest == 0)
+        aheadLast.reset();
     releaseFreeMemoryToSystem();
 }
 

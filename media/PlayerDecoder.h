@@ -61,7 +61,8 @@ struct PlayerDecoder {
 
     Expected<FrameGrabber*, MediaError> grabber(const QString& path);
 
-    void releaseMemory();
+    // `keptNewest` as FrameGrabber::releaseMemory: the decoders stay where they are with their newest frames.
+    void releaseMemory(int keptNewest = 0);
 
     void setMaximumSize(const QSize& size);
 

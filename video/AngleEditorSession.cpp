@@ -2,12 +2,12 @@
 
 #include "media/AssetInspection.h"
 #include "platform/Localized.h"
+#include "services/Functions.h"
 #include "video/Angle.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QUuid>
@@ -29,16 +29,6 @@ QString pictureTitle(const QString& title)
         { QStringLiteral("Hockey"), QString::fromUcs4(U"Hockey \U0001F3D1") },
     };
     return pictures.value(title, title);
-}
-
-// A name for `fileName` that no file in `folder` has yet.
-QString freeName(const QDir& folder, const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    QString name = info.fileName();
-    for (int n = 2; folder.exists(name); ++n)
-        name = info.completeBaseName() + QStringLiteral(" %1.").arg(n) + info.suffix();
-    return name;
 }
 
 } // namespace
@@ -212,8 +202,7 @@ Expected<std::shared_ptr<AngleVideo>> AngleEditorSession::addVideoFileAsAngle(co
     return added;
 }
 
-Expected<std::shared_ptr<AngleVideo>> AngleEditorSession::addVideoFile(
-    const QString& path, int row, std::optional<double> start)
+Expected<AngleEditorSession::DroppedFile> AngleEditorSession::placeDroppedFile(const QString& path) const
 {
     const QString name = QFileInfo(path).fileName();
     const auto capabilities = inspectCapabilities(path);
@@ -221,13 +210,27 @@ Expected<std::shared_ptr<AngleVideo>> AngleEditorSession::addVideoFile(
         return Error(localized("The file “%@” cannot be opened as a video.", "angle editor drop", name));
     if (m_videosFolder.isEmpty())
         return Error(localized("Save the project before adding videos to it.", "angle editor drop"));
-    const QDir folder(m_videosFolder);
-    QString target = QFileInfo(path).absoluteFilePath();
-    if (QFileInfo(target).absolutePath() != QFileInfo(folder.absolutePath()).absoluteFilePath()) {
-        target = folder.filePath(freeName(folder, name));
-        if (!QDir().mkpath(m_videosFolder) || !QFile::copy(path, target))
-            return Error(localized("The file “%@” could not be copied into the project.", "angle editor drop", name));
-    }
+    const QString source = QFileInfo(path).absoluteFilePath();
+    if (QFileInfo(source).absolutePath() == QFileInfo(m_videosFolder).absoluteFilePath())
+        return DroppedFile { source, false };
+    if (!QDir().mkpath(m_videosFolder))
+        return Error(localized("The file “%@” could not be copied into the project.", "angle editor drop", name));
+    const QString target = Functions::uniqueFileURL(m_videosFolder, name, 99);
+    if (target.isEmpty())
+        return Error(localized("The file “%@” could not be copied into the project.", "angle editor drop", name));
+    return DroppedFile { target, true };
+}
+
+Expected<std::shared_ptr<AngleVideo>> AngleEditorSession::addVideoFile(
+    const QString& path, int row, std::optional<double> start)
+{
+    auto placed = placeDroppedFile(path);
+    if (!placed)
+        return placed.error();
+    const QString name = QFileInfo(path).fileName();
+    if (placed->needsTransfer)
+        return Error(localized("The file “%@” is not in the project's videos folder.", "angle editor drop", name));
+    const QString& target = placed->target;
     auto video = AngleVideo::open(target, 0, 0, 0);
     if (!video || !video->asset)
         return Error(localized("The file “%@” cannot be opened as a video.", "angle editor drop", name));

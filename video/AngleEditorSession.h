@@ -50,10 +50,18 @@ public:
     Expected<bool> deleteAngle(int row);
     void removeVideo(const std::shared_ptr<AngleVideo>& video);
 
-    // A dropped file: onto the angle of `row` at `start` (after its last video without one or when it would
-    // overlap one; at 0 in an empty angle), or as a new angle when `row` is out of range. Refused with a
-    // message naming the file when FFmpeg cannot play it. A file outside the package is copied into its
-    // "videos" folder, one already there is referenced.
+    // Where a dropped file's video comes from: a file in the package's "videos" folder is referenced where it
+    // lies; any other is to be moved or copied to a free name there first (`needsTransfer`). Refused with a
+    // message naming the file when FFmpeg cannot play it, and for a project that was never saved.
+    struct DroppedFile {
+        QString target;
+        bool needsTransfer = false;
+    };
+    Expected<DroppedFile> placeDroppedFile(const QString& path) const;
+    bool canAddVideos() const { return !m_videosFolder.isEmpty(); }
+    // A file in the package's "videos" folder (see placeDroppedFile): onto the angle of `row` at `start` (after
+    // its last video without one or when it would overlap one; at 0 in an empty angle), or as a new angle when
+    // `row` is out of range. Refused with a message naming the file when FFmpeg cannot play it.
     Expected<std::shared_ptr<AngleVideo>> addVideoFile(
         const QString& path, int row, std::optional<double> start = std::nullopt);
     // A dropped file as a new angle placed before the angle at `slot` (the end when out of range).

@@ -8,6 +8,8 @@ AngleVideoPlayer::AngleVideoPlayer(const std::shared_ptr<AngleVideo>& video)
     : m_video(video)
     , m_player(std::make_shared<Player>(video && !video->fakeVideo ? PlayerItem::create(video->url) : nullptr))
 {
+    // The analyst steps through the angles frame by frame, often after a long look at one.
+    m_player->setKeepsPositionWhenReleasing(true);
 }
 
 MediaTime AngleVideoPlayer::fileTime(const MediaTime& projectTime) const

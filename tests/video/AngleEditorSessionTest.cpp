@@ -144,6 +144,7 @@ TEST_F(AngleEditorSessionTest, EveryAngleCommandIsUndone)
     addAngle("One", { video("a.mp4", 0) });
     addAngle("Two", { video("b.mp4", 3) });
     const QStringList before { "One 1 1", "Two 1 1" };
+    const QString dropped = addVideoFile(longVideo, "dropped.mp4");
     const std::pair<const char*, std::function<void(AngleEditorSession&)>> commands[] = {
         { "add", [](AngleEditorSession& s) { ASSERT_NE(s.addAngle(), nullptr); } },
         { "rename", [](AngleEditorSession& s) { s.renameAngle(1, "Wide"); } },
@@ -151,8 +152,8 @@ TEST_F(AngleEditorSessionTest, EveryAngleCommandIsUndone)
         { "hide all", [](AngleEditorSession& s) { s.setAllVisible(false); } },
         { "reorder", [](AngleEditorSession& s) { s.moveAngle(0, 2); } },
         { "delete", [](AngleEditorSession& s) { EXPECT_TRUE(s.deleteAngle(0).value()); } },
-        { "drop onto an angle", [this](AngleEditorSession& s) { ASSERT_TRUE(s.addVideoFile(longVideo, 0)); } },
-        { "drop as a new angle", [this](AngleEditorSession& s) { ASSERT_TRUE(s.addVideoFile(longVideo, -1)); } },
+        { "drop onto an angle", [&dropped](AngleEditorSession& s) { ASSERT_TRUE(s.addVideoFile(dropped, 0)); } },
+        { "drop as a new angle", [&dropped](AngleEditorSession& s) { ASSERT_TRUE(s.addVideoFile(dropped, -1)); } },
         { "remove a video", [](AngleEditorSession& s) { s.removeVideo(s.angle(0)->videos()[0]); } },
         { "move a video to another angle",
             [](AngleEditorSession& s) { s.moveVideoToAngle(s.angle(0)->videos()[0], 1, 30); } },
@@ -207,7 +208,7 @@ TEST_F(AngleEditorSessionTest, TheLastAngleCannotBeDeleted)
     EXPECT_FALSE(session.canUndo());
 }
 
-TEST_F(AngleEditorSessionTest, DroppedFilesAreCopiedOnceAndBrokenOnesRefusedByName)
+TEST_F(AngleEditorSessionTest, ADroppedFileIsReferencedInThePackageElseGetsAFreeNameThereAndBrokenOnesAreRefused)
 {
     addAngle("One", { video("a.mp4", 0) });
     AngleEditorSession session(*project, videos);
@@ -215,31 +216,41 @@ TEST_F(AngleEditorSessionTest, DroppedFilesAreCopiedOnceAndBrokenOnesRefusedByNa
     const auto before = filesInPackage();
 
     // A file already in the package is referenced where it lies.
+    auto placedInside = session.placeDroppedFile(QDir(videos).filePath("a.mp4"));
+    ASSERT_TRUE(placedInside);
+    EXPECT_FALSE(placedInside->needsTransfer);
     auto inside = session.addVideoFile(QDir(videos).filePath("a.mp4"), 0);
     ASSERT_TRUE(inside);
     EXPECT_EQ((*inside)->url, QDir(videos).filePath("a.mp4"));
     EXPECT_DOUBLE_EQ((*inside)->start, 12);
-    EXPECT_EQ(filesInPackage(), before);
 
-    // One from outside is copied in under a free name.
+    // One from outside goes to a free name in the package, and is taken only once it lies there.
     const QString outside = root.filePath("a.mp4");
     ASSERT_TRUE(QFile::copy(longVideo, outside));
-    auto copied = session.addVideoFile(outside, -1);
-    ASSERT_TRUE(copied);
-    EXPECT_EQ(QFileInfo((*copied)->url).absolutePath(), QFileInfo(videos).absoluteFilePath());
-    EXPECT_NE(QFileInfo((*copied)->url).fileName(), "a.mp4");
-    EXPECT_EQ(filesInPackage(), before + 1);
-    EXPECT_EQ(session.angleCount(), 2);
+    auto placed = session.placeDroppedFile(outside);
+    ASSERT_TRUE(placed);
+    EXPECT_TRUE(placed->needsTransfer);
+    EXPECT_EQ(QFileInfo(placed->target).absolutePath(), QFileInfo(videos).absoluteFilePath());
+    EXPECT_FALSE(QFile::exists(placed->target));
+    EXPECT_FALSE(session.addVideoFile(outside, -1));
+    EXPECT_EQ(session.angleCount(), 1);
+    EXPECT_EQ(filesInPackage(), before);
 
     // A file FFmpeg cannot play adds nothing and says which file it was.
     for (const QString& broken : { MediaFixtures::unreadableFile(), MediaFixtures::emptyFile() }) {
-        const int angles = session.angleCount();
-        auto refused = session.addVideoFile(broken, -1);
+        auto refused = session.placeDroppedFile(broken);
         ASSERT_FALSE(refused);
         EXPECT_TRUE(refused.error().localizedDescription().contains(QFileInfo(broken).fileName()));
-        EXPECT_EQ(session.angleCount(), angles);
-        EXPECT_EQ(filesInPackage(), before + 1);
+        EXPECT_FALSE(session.addVideoFile(broken, -1));
+        EXPECT_EQ(session.angleCount(), 1);
     }
+
+    // A project never saved has no package to take it in.
+    AngleEditorSession unsaved(*project, QString());
+    EXPECT_FALSE(unsaved.canAddVideos());
+    auto nowhere = unsaved.placeDroppedFile(outside);
+    ASSERT_FALSE(nowhere);
+    EXPECT_EQ(nowhere.error().localizedDescription(), "Save the project before adding videos to it.");
 }
 
 } // namespace

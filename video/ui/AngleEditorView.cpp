@@ -1,9 +1,12 @@
 #include "video/ui/AngleEditorView.h"
 
+#include "export/VideoFileImport.h"
 #include "media/AssetInspection.h"
 #include "media/MediaTime.h"
 #include "platform/Localized.h"
+#include "project/ProjectWindows.h"
 #include "services/DroppedFiles.h"
+#include "services/EasterEgg.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -28,6 +31,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -69,6 +73,7 @@ AngleEditorView::AngleEditorView(std::shared_ptr<AngleEditorSession> session, QW
     m_rowStack->setSpacing(2);
     m_rowStack->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    m_rowsArea = scroll;
     scroll->setWidgetResizable(true);
     scroll->setWidget(rowsHolder);
     layout->addWidget(scroll, 2);
@@ -285,6 +290,23 @@ void AngleEditorView::stepFrames(int frames)
     setCurrentTime(m_currentTime + frames * frameStep());
 }
 
+void AngleEditorView::deleteAngle(int row)
+{
+    auto result = m_session->deleteAngle(row);
+    if (result) {
+        m_insanityCheck = 0;
+        reloadPlayers();
+        return;
+    }
+    // The last angle: twice the reason, then a saying for every further try.
+    if (m_insanityCheck < 2) {
+        ++m_insanityCheck;
+        emit message(result.error().localizedDescription());
+    } else {
+        emit message(EasterEgg::randomInsanity());
+    }
+}
+
 void AngleEditorView::addAngle()
 {
     if (m_session->addAngle())
@@ -307,32 +329,72 @@ void AngleEditorView::undo()
 
 void AngleEditorView::dropFiles(const QStringList& paths, int row, std::optional<double> start)
 {
-    bool added = false;
-    for (const QString& path : paths) {
-        auto result = m_session->addVideoFile(path, row, start);
-        if (result)
-            added = true;
-        else
-            emit message(result.error().localizedDescription());
-    }
-    if (added)
-        reloadPlayers();
+    takeDroppedFiles(paths, row, start, -1);
 }
 
 void AngleEditorView::dropFilesAsAngles(const QStringList& paths, int slot)
 {
-    bool added = false;
-    for (const QString& path : paths) {
-        auto result = m_session->addVideoFileAsAngle(path, slot);
-        if (result) {
-            added = true;
-            ++slot;
-        } else {
-            emit message(result.error().localizedDescription());
+    takeDroppedFiles(paths, -1, std::nullopt, slot);
+}
+
+void AngleEditorView::takeDroppedFiles(QStringList paths, int row, std::optional<double> start, int slot)
+{
+    // One file after another, so that new angles keep the order the files were dropped in.
+    while (!paths.isEmpty()) {
+        const QString path = paths.takeFirst();
+        auto placed = m_session->placeDroppedFile(path);
+        if (!placed) {
+            emit message(placed.error().localizedDescription());
+            continue;
         }
+        if (!placed->needsTransfer) {
+            addDroppedVideo(placed->target, row, start, slot);
+            continue;
+        }
+        ++m_transfers;
+        QPointer<AngleEditorView> self(this);
+        transferDroppedFile(path, placed->target,
+            [self, paths, row, start, slot, target = placed->target](const std::optional<QString>& error) mutable {
+                if (!self)
+                    return;
+                --self->m_transfers;
+                if (error)
+                    emit self->message(*error);
+                else
+                    self->addDroppedVideo(target, row, start, slot);
+                self->takeDroppedFiles(paths, row, start, slot);
+            });
+        return;
     }
-    if (added)
-        reloadPlayers();
+}
+
+void AngleEditorView::addDroppedVideo(const QString& file, int row, std::optional<double> start, int& slot)
+{
+    auto added = slot < 0 ? m_session->addVideoFile(file, row, start) : m_session->addVideoFileAsAngle(file, slot);
+    if (!added) {
+        emit message(added.error().localizedDescription());
+        return;
+    }
+    if (slot >= 0)
+        ++slot;
+    reloadPlayers();
+}
+
+void AngleEditorView::transferDroppedFile(
+    const QString& source, const QString& target, std::function<void(const std::optional<QString>&)> done)
+{
+    std::shared_ptr<ProjectWindows::ProgressWindow> busy;
+    if (ProjectWindows* windows = ProjectWindows::shared())
+        busy = windows->showBusyWindow(VideoFileImport::movesIntoProject()
+                ? localized("Moving video file to the project. Please wait...", "copy or move video")
+                : localized("Copying video file to the project. This may take some time. Please wait...",
+                      "copy or move video"));
+    VideoFileImport::moveOrCopyVideoIntoProject(
+        source, target, [busy, done = std::move(done)](const std::optional<DocumentFailure>& error) {
+            if (busy)
+                busy->close();
+            done(error ? std::optional<QString>(error->localizedDescription()) : std::nullopt);
+        });
 }
 
 void AngleEditorView::moveVideoToRow(
@@ -516,6 +578,20 @@ void AngleEditorView::dropEvent(QDropEvent* event)
     m_droppingDuration.reset();
     if (paths.isEmpty())
         return;
+    if (!m_session->canAddVideos()) {
+        // A project never saved has no package to take the file in: a drop onto a row is refused, one between
+        // the rows (a new angle) says why, once the drop has ended.
+        if (!start)
+            if (auto placed = m_session->placeDroppedFile(paths.first()); !placed)
+                QMetaObject::invokeMethod(
+                    this,
+                    [text = placed.error().localizedDescription()] {
+                        Functions::runModalAlert(
+                            text, { localized("Ok", "default ok button") }, AlertStyle::informational);
+                    },
+                    Qt::QueuedConnection);
+        return;
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
     if (start)
@@ -558,16 +634,23 @@ void AngleEditorView::contextMenuEvent(QContextMenuEvent* event)
 {
     const int row = rowAt(event->pos());
     auto angle = m_session->angle(row);
-    if (!angle)
+    // Below the last row the menu opens too, for no angle.
+    if (!angle && !m_rowsArea->rect().contains(m_rowsArea->mapFrom(this, event->pos())))
         return;
     QMenu menu(this);
+    m_rowMenu = &menu;
     QAction* rename = menu.addAction(localized("Rename", "angle editor"));
     QAction* up = menu.addAction(localized("Move Up", "angle editor"));
     QAction* down = menu.addAction(localized("Move Down", "angle editor"));
     QAction* remove = menu.addAction(localized("Delete", "angle editor"));
-    up->setEnabled(row > 0);
-    down->setEnabled(row + 1 < m_session->angleCount());
+    rename->setEnabled(angle != nullptr);
+    remove->setEnabled(angle != nullptr);
+    up->setEnabled(angle && row > 0);
+    down->setEnabled(angle && row + 1 < m_session->angleCount());
     QAction* chosen = menu.exec(event->globalPos());
+    m_rowMenu = nullptr;
+    if (!angle)
+        return;
     if (chosen == rename) {
         bool ok = false;
         const QString title = QInputDialog::getText(this, QString(),
@@ -580,9 +663,8 @@ void AngleEditorView::contextMenuEvent(QContextMenuEvent* event)
     } else if (chosen == down) {
         m_session->moveAngle(row, row + 2);
     } else if (chosen == remove) {
-        auto result = m_session->deleteAngle(row);
-        if (!result)
-            emit message(result.error().localizedDescription());
+        deleteAngle(row);
+        return;
     } else {
         return;
     }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,6 +16,8 @@ class AnglePlayer;
 class AngleEditorVideoRow;
 class QHBoxLayout;
 class QLabel;
+class QMenu;
+class QScrollArea;
 class QPushButton;
 class QSlider;
 class QVBoxLayout;
@@ -42,13 +45,20 @@ public:
     // One frame of the first angle's first video (1/25 s without one) forward or back.
     void stepFrames(int frames);
     void addAngle();
+    // Refused for the last angle: twice with the reason, then with a saying, until an angle goes.
+    void deleteAngle(int row);
+    // The rows' context menu while it is open.
+    QMenu* rowMenu() const { return m_rowMenu; }
     void setAllVisible(bool visible);
     void undo();
     // Drops the files onto the angle of `row` at `start` (after its last video without one; -1: new angles
-    // at the end); refused files are reported.
+    // at the end); refused files are reported. A file from outside the package is first moved or copied into
+    // it in the background ("moveOrCopyVideo") with a progress window, and added once it is there.
     void dropFiles(const QStringList& paths, int row, std::optional<double> start = std::nullopt);
     // Drops the files as new angles placed from `slot` on.
     void dropFilesAsAngles(const QStringList& paths, int slot);
+    // Dropped files still being moved or copied into the package.
+    int pendingTransfers() const { return m_transfers; }
     void stopPlayers();
 
 signals:
@@ -82,6 +92,12 @@ private:
     // it would overlap one).
     void moveVideoToRow(const std::shared_ptr<AngleVideo>& video, const QPointF& globalPosition, double grabOffset);
     double frameStep() const;
+    void takeDroppedFiles(QStringList paths, int row, std::optional<double> start, int slot);
+    // Adds a file in the package as a dropped one: onto `row` (at `start`), or with `slot` ≥ 0 as a new angle
+    // there, `slot` then moving on past it.
+    void addDroppedVideo(const QString& file, int row, std::optional<double> start, int& slot);
+    static void transferDroppedFile(
+        const QString& source, const QString& target, std::function<void(const std::optional<QString>&)> done);
 
     std::shared_ptr<AngleEditorSession> m_session;
     std::vector<AnglePlayer*> m_players;
@@ -89,6 +105,8 @@ private:
     std::vector<QWidget*> m_rowWidgets;
     QHBoxLayout* m_playerStack;
     QVBoxLayout* m_rowStack;
+    QScrollArea* m_rowsArea;
+    QMenu* m_rowMenu = nullptr;
     QSlider* m_timeSlider;
     QLabel* m_timeLabel;
     QPushButton* m_playButton;
@@ -99,6 +117,9 @@ private:
     // Length of the file being dragged in, when it is one FFmpeg can play.
     std::optional<double> m_droppingDuration;
     int m_previewRow = -1;
+    int m_transfers = 0;
+    // Refusals in a row of deleting the last angle: from the third on, a saying answers.
+    int m_insanityCheck = 0;
     int m_rowPressed = -1;
     QPoint m_rowPressPosition;
 };

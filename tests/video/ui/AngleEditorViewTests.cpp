@@ -3,6 +3,8 @@
 #include "tests/video/VideoTestSupport.h"
 #include "video/Angle.h"
 #include "media/Player.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
 #include "video/AngleEditorSession.h"
 #include "video/AngleVideoPlayer.h"
 #include "video/AngleVideo.h"
@@ -12,9 +14,12 @@
 #include "video/ui/AnglePlayer.h"
 #include "video/ui/PlayerViewCustom.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -29,6 +34,10 @@ struct AngleEditorViewTest : PackageFixture {
     {
         PackageFixture::SetUp();
         SKIP_WITHOUT_FFMPEG();
+        // Dropped fixtures are copied, never moved away from the other tests.
+        useOwnDefaults();
+        Preferences::set(QString::fromLatin1(PreferenceIdentifier::General::moveOrCopyVideo),
+            QStringLiteral("Copy video to project"));
         project = Angles::create(false);
         // start, trimStart of each angle's one video
         const double timing[3][2] = { { 0, 0 }, { 0.5, 0.25 }, { 1.0, 0 } };
@@ -263,6 +272,8 @@ TEST_F(AngleEditorViewTest, AFileDraggedOverARowLandsWhereItsPreviewShows)
         const double previewStart = row->dropPreview()->start;
         QDropEvent drop(QPointF(position), Qt::CopyAction, &data, Qt::LeftButton, {});
         QCoreApplication::sendEvent(view.get(), &drop);
+        // The file is copied in the background and added once it is in the package.
+        ASSERT_TRUE(waitUntil([&] { return view->pendingTransfers() == 0; }));
         const auto videos = view->session().angle(c.row)->videos();
         ASSERT_EQ(videos.size(), 2u);
         EXPECT_NEAR(videos.back()->start, c.overlaps ? c.start : previewStart, 0.02);
@@ -286,6 +297,8 @@ TEST_F(AngleEditorViewTest, AFileDroppedBetweenRowsBecomesANewAngleThereAndANonM
     QMimeData data;
     data.setUrls({ QUrl::fromLocalFile(MediaFixtures::indexedMp4()) });
     EXPECT_TRUE(sendDrop(*view, data, rowPoint(*view, 1, false)));
+    EXPECT_EQ(view->pendingTransfers(), 1);
+    ASSERT_TRUE(waitUntil([&] { return view->pendingTransfers() == 0; }));
     ASSERT_EQ(view->session().angleCount(), 4);
     EXPECT_EQ(titles(*view), (QStringList { "1", "4", "2", "3" }));
     EXPECT_EQ(view->session().angle(1)->videos().size(), 1u);
@@ -337,6 +350,66 @@ TEST_F(AngleEditorViewTest, PlayingMovesEveryPreviewOnTheSharedClock)
         return frames[0] > 26 && frames[1] > 20 && frames[2] > 2;
     })) << ::testing::PrintToString(shownFrames());
     view->pause();
+}
+
+TEST_F(AngleEditorViewTest, FrameStepsLandOnTheNextFramesAlsoAfterALongPause)
+{
+    view->setCurrentTime(1.0);
+    ASSERT_TRUE(waitUntil([&] { return shows({ 24, 18, 0 }); }));
+    view->stepFrames(1);
+    ASSERT_TRUE(waitUntil([&] { return shows({ 25, 19, 1 }); })) << ::testing::PrintToString(shownFrames());
+    // Paused long enough, the players give their frames back but keep their place.
+    ASSERT_TRUE(waitUntil([&] {
+        for (AnglePlayer* player : view->players())
+            if (player->players().front()->player().statistics().memoryReleases == 0)
+                return false;
+        return true;
+    }));
+    for (const std::vector<int>& expected : { std::vector { 26, 20, 2 }, std::vector { 27, 21, 3 } }) {
+        view->stepFrames(1);
+        ASSERT_TRUE(waitUntil([&] { return shows(expected); })) << ::testing::PrintToString(shownFrames());
+    }
+    view->stepFrames(-1);
+    EXPECT_TRUE(waitUntil([&] { return shows({ 26, 20, 2 }); })) << ::testing::PrintToString(shownFrames());
+}
+
+TEST_F(AngleEditorViewTest, TheContextMenuOpensOnARowAndBelowTheLastOneForNoAngle)
+{
+    QCoreApplication::processEvents();
+    QWidget* lastLine = view->rows()[2]->parentWidget();
+    struct {
+        QPoint position;
+        bool opens;
+        bool forAnAngle;
+    } cases[] = {
+        { rowPoint(*view, 1, true), true, true },
+        { lastLine->mapTo(view.get(), QPoint(10, lastLine->height() + 10)), true, false },
+        { view->players()[0]->mapTo(view.get(), QPoint(10, 10)), false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.position.x() << "," << c.position.y());
+        bool opened = false;
+        QStringList enabled;
+        QTimer::singleShot(0, view.get(), [&] {
+            QMenu* menu = view->rowMenu();
+            opened = menu != nullptr;
+            if (!menu)
+                return;
+            for (QAction* action : menu->actions())
+                if (action->isEnabled())
+                    enabled.append(action->text());
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, c.position, view->mapToGlobal(c.position));
+        QCoreApplication::sendEvent(view.get(), &event);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(opened, c.opens);
+        if (c.forAnAngle)
+            EXPECT_TRUE(enabled.contains("Rename") && enabled.contains("Delete")) << enabled.join(", ").toStdString();
+        else
+            EXPECT_TRUE(enabled.isEmpty()) << enabled.join(", ").toStdString();
+        EXPECT_EQ(view->session().angleCount(), 3);
+    }
 }
 
 } // namespace
