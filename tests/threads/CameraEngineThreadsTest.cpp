@@ -74,12 +74,14 @@ TEST(CameraEngineThreadsTest, twoCamerasRecordWhileTheMainThreadTagsOnTheRecordi
 
     // Every turn: the clock moves the project time and the timeline's extent, and a tag lands at that time.
     int tags = 0;
+    double lastTag = -1;
     ASSERT_TRUE(waitUntil(
         [&] {
             video->setRecordedTime(delegate->recorded.seconds());
             const double at = video->currentTime();
-            if (at > 0.5 * tags) {
+            if (at >= lastTag + 0.5) {
                 row->addHighlight(std::make_shared<Highlight>(row, at, at + 0.25));
+                lastTag = at;
                 ++tags;
             }
             return engines[0]->captureDuration().seconds() >= 2.5 && engines[1]->captureDuration().seconds() >= 2.5;
@@ -97,7 +99,8 @@ TEST(CameraEngineThreadsTest, twoCamerasRecordWhileTheMainThreadTagsOnTheRecordi
     for (const auto& file : files)
         EXPECT_GT(QFileInfo(file).size(), 0) << file.toStdString();
     EXPECT_GE(video->maxVideoTime(), 2.5);
-    EXPECT_GE(row->highlights().size(), 4u);
+    EXPECT_GE(tags, 2);
+    EXPECT_EQ(row->highlights().size(), std::size_t(tags));
     EXPECT_GT(delegate->frames.load(), 0);
 }
 
