@@ -10,6 +10,7 @@
 #include "capture/CaptureDevice.h"
 #include "capture/OutputCodec.h"
 #include "capture/OutputFormat.h"
+#include "capture/RecordingLog.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureInputDevice.h"
 #include "timeline/Row.h"
@@ -17,6 +18,7 @@
 #include "video/MainVideo.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -49,7 +51,14 @@ struct CountingDelegate final : CameraEngineDelegate {
     std::atomic<bool> stopped { false };
     std::atomic<std::int64_t> firstSequence { -1 };
     std::atomic<std::int64_t> lastSequence { -1 };
+    // The recording clock, on the main thread; its last reading is the stop's.
+    double recorded = 0;
     void cameraEngineDidStartRecording(CameraEngine&, const std::optional<QString>&) override { started = true; }
+    void cameraEngineDidUpdateCaptureDuration(CameraEngine&, MediaTime duration) override
+    {
+        if (duration > MediaTime::zero())
+            recorded = duration.seconds();
+    }
     void cameraEngineDidOutputVideoSample(CameraEngine&, const CaptureVideoSample& sample) override
     {
         if (!started.load() || stopped.load())
@@ -68,6 +77,28 @@ int videoPackets(const QString& path)
     probe.waitForFinished(-1);
     const auto streams = QJsonDocument::fromJson(probe.readAllStandardOutput()).object().value("streams").toArray();
     return streams.isEmpty() ? 0 : streams[0].toObject().value("nb_read_packets").toString().toInt();
+}
+
+double fileSeconds(const QString& path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), { "-v", "error", "-show_entries", "format=duration", "-of", "json", path });
+    probe.waitForFinished(-1);
+    return QJsonDocument::fromJson(probe.readAllStandardOutput())
+        .object()
+        .value("format")
+        .toObject()
+        .value("duration")
+        .toString()
+        .toDouble();
+}
+
+// The pictures of the file that the camera delivered: the last one held to the stop is the writer's own.
+int deliveredPacketsIn(const QString& path)
+{
+    QFile log(RecordingLog::pathFor(path));
+    const bool held = log.open(QIODevice::ReadOnly) && log.readAll().contains("Holding the last frame to the stop");
+    return videoPackets(path) - int(held);
 }
 
 // One tag: the press that opens the highlight and the press that closes it, into a row that keeps its size.
@@ -167,14 +198,20 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
             QThread::msleep(10);
         }
         std::int64_t dropped = 0;
+        double shortOfClock = 0;
         for (std::size_t i = 0; i < engines.size(); ++i) {
+            const double clock = delegates[i]->recorded;
             engines[i]->stopSession();
             const std::int64_t delivered = delegates[i]->lastSequence.load() - delegates[i]->firstSequence.load() + 1;
-            dropped += delivered - videoPackets(project.filePath(QStringLiteral("videos/capture-%1.mov").arg(i + 1)));
+            const QString file = project.filePath(QStringLiteral("videos/capture-%1.mov").arg(i + 1));
+            dropped += delivered - deliveredPacketsIn(file);
+            shortOfClock = std::max(shortOfClock, clock - fileSeconds(file));
         }
         engines.clear();
 
         state.counters["dropped"] = double(dropped);
+        // How far the shorter file ends before its engine's clock at the stop.
+        state.counters["file_short_of_clock_s"] = shortOfClock;
         // Above the recorded seconds the encoder itself did not keep real time here.
         state.counters["ffmpeg_floor_wall_s"] = floorSeconds;
         state.counters["tag_quiet_p50_ms"] = median(quiet);

@@ -509,21 +509,16 @@ void VideoWriter::holdLastPictureToTheEnd()
     if (!m_endTime || !scale || *scale < 1 || !m_lastVideoTime || m_lastPicture.isNull())
         return;
     const MediaTime frame(1, *scale);
-    // The last frame starts one frame before the end; more than a second short is a loss, not a tail.
+    // The last frame starts one frame before the end. More than a second past the pictures the camera delivered is
+    // a loss (a camera gone before the stop), not a tail; pictures delivered but refused by a busy encoder are not.
     const MediaTime last = MediaTime(std::int64_t(std::floor((*m_endTime - start) * *scale)), *scale) - frame;
     const MediaTime shortBy = last - *m_lastVideoTime;
-    if (shortBy <= MediaTime::zero() || shortBy.seconds() > 1.0)
+    const MediaTime pastDelivered = last - std::max(*m_lastVideoTime, m_receivedVideoSpan - frame);
+    if (shortBy <= MediaTime::zero() || pastDelivered.seconds() > 1.0)
         return;
-    // The encoder's queue may be full of the frames before the stop: the last one waits for room, briefly.
-    bool appended = false;
-    for (int attempt = 0; attempt < 100 && !appended; ++attempt) {
-        appended = m_fileWriter->appendVideo(m_lastPicture, last, false);
-        if (!appended && m_fileWriter->status() == AssetWriter::Status::Writing)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        else
-            break;
-    }
-    if (!appended)
+    // The encoder's queue may be full of the frames before the stop: the last one goes in beyond its depth, since
+    // the file is finished behind it anyway.
+    if (!m_fileWriter->appendLastVideo(m_lastPicture, last))
         return;
     log(QStringLiteral("Holding the last frame to the stop: ") + secondsText(shortBy) + QStringLiteral(" s"));
     m_lastVideoTime = last;

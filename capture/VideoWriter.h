@@ -71,9 +71,10 @@ public:
     // once. The pictures handed over count, not only those the encoder took: a busy encoder refuses some, and
     // the file's time line then ends short of what the camera delivered.
     void finish(std::function<void()> completion) override;
-    // On the constant-rate time line, the file is made to reach the stop (by at most a frame check's second):
-    // frames the source still had on their way, or did not deliver after the last check, would leave it short
-    // of the recording clock. The last picture is held to the stop, as a check's offset holds it over a gap.
+    // On the constant-rate time line, the file is made to reach the stop: frames the source still had on their
+    // way, did not deliver after the last check, or a busy encoder refused, would leave it short of the recording
+    // clock. The last picture is held to the stop, as a check's offset holds it over a gap; not when the camera
+    // delivered nothing in the last second (a loss, not a tail).
     void endAt(double clockTime) override;
     bool didComplete() const override;
 

@@ -159,11 +159,12 @@ AssetWriter::~AssetWriter()
     stopRealTimeQueue(true);
 }
 
-bool AssetWriter::enqueue(bool video, std::function<void()> work)
+bool AssetWriter::enqueue(bool video, std::function<void()> work, bool beyondDepth)
 {
     {
         std::lock_guard lock(m_queue->mutex);
-        if (m_queue->stopping || m_queue->pending[video] >= (video ? realTimeVideoDepth : realTimeAudioDepth))
+        if (m_queue->stopping
+            || (!beyondDepth && m_queue->pending[video] >= (video ? realTimeVideoDepth : realTimeAudioDepth)))
             return false;
         ++m_queue->pending[video];
         m_queue->jobs.emplace_back(video, std::move(work));
@@ -418,21 +419,35 @@ bool AssetWriter::startWriting()
 
 bool AssetWriter::appendVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame)
 {
+    return appendVideoQueued(picture, presentationTime, forceKeyFrame, false);
+}
+
+bool AssetWriter::appendLastVideo(const QImage& picture, const MediaTime& presentationTime)
+{
+    return appendVideoQueued(picture, presentationTime, false, true);
+}
+
+bool AssetWriter::appendVideoQueued(
+    const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame, bool beyondDepth)
+{
     if (!isWriting() || !m_video || m_video->finished)
         return false;
     if (!m_queue) {
         encodeVideo(picture, presentationTime, forceKeyFrame);
         return true;
     }
-    return enqueue(true, [this, picture, presentationTime, forceKeyFrame] {
-        if (!isWriting())
-            return;
-        try {
-            encodeVideo(picture, presentationTime, forceKeyFrame);
-        } catch (const AssetWriterAppendError& error) {
-            fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
-        }
-    });
+    return enqueue(
+        true,
+        [this, picture, presentationTime, forceKeyFrame] {
+            if (!isWriting())
+                return;
+            try {
+                encodeVideo(picture, presentationTime, forceKeyFrame);
+            } catch (const AssetWriterAppendError& error) {
+                fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
+            }
+        },
+        beyondDepth);
 }
 
 void AssetWriter::encodeVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame)

@@ -81,6 +81,9 @@ public:
 
     // Throw AssetWriterAppendError when the data is refused; false when the writer is not writing.
     bool appendVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame);
+    // The picture that ends a real-time recording: taken even when the queue is full (one beyond its depth), since
+    // the file is finished behind it anyway. Refused only when not writing.
+    bool appendLastVideo(const QImage& picture, const MediaTime& presentationTime);
     // Interleaved float samples of the input's channels; `trimAtStart` of the buffer's beginning is dropped. At a
     // `sampleRate` other than the input's (0: the input's) the sound is resampled to the input's rate.
     bool appendAudio(const std::vector<float>& samples, const MediaTime& presentationTime,
@@ -109,7 +112,9 @@ private:
     void encodeAudio(const std::vector<float>& samples, const MediaTime& presentationTime, const MediaTime& trimAtStart,
         int sampleRate);
     // Runs `work` on the real-time thread; false when the input's queue is full.
-    bool enqueue(bool video, std::function<void()> work);
+    bool enqueue(bool video, std::function<void()> work, bool beyondDepth = false);
+    bool appendVideoQueued(
+        const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame, bool beyondDepth);
     // Lets the real-time thread run (or, `discard`, drop) what is queued, and joins it.
     void stopRealTimeQueue(bool discard);
     void fail(MediaError error);

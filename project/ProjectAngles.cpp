@@ -79,8 +79,9 @@ bool ProjectAngles::ownsVideo(const void* video) const
 
 bool ProjectAngles::ownsAngle(const void* angle) const
 {
-    return angle && std::any_of(m_angles->items.begin(), m_angles->items.end(),
-        [angle](const std::shared_ptr<Angle>& candidate) { return candidate.get() == angle; });
+    return angle
+        && std::any_of(m_angles->items.begin(), m_angles->items.end(),
+            [angle](const std::shared_ptr<Angle>& candidate) { return candidate.get() == angle; });
 }
 
 QString ProjectAngles::videosFolder() const
@@ -258,14 +259,20 @@ void ProjectAngles::appendAngleAsync(
     // A file still being recorded is not checked yet.
     const bool waitWithCheck = joinsAngle ? m_document.captureMode() : false;
     std::weak_ptr<ProjectAngles> weak = weak_from_this();
-    m_appendAngleQueue.async([weak, path, cameraName, engineIndex, captureOffset, joinsAngle, waitWithCheck] {
-        // Opening probes the file: done here, off the main thread. The start is set on the main thread.
-        auto video = AngleVideo::open(path, 0, joinsAngle ? captureOffset : 0, 0, waitWithCheck);
-        runOnMain([weak, video, cameraName, engineIndex] {
-            if (auto self = weak.lock())
-                self->appendOpenedVideo(video, cameraName, engineIndex);
+    m_appendAngleQueue.async(
+        [weak, discarded = m_discarded, path, cameraName, engineIndex, captureOffset, joinsAngle, waitWithCheck] {
+            {
+                std::lock_guard lock(discarded->mutex);
+                if (discarded->paths.count(path))
+                    return;
+            }
+            // Opening probes the file: done here, off the main thread. The start is set on the main thread.
+            auto video = AngleVideo::open(path, 0, joinsAngle ? captureOffset : 0, 0, waitWithCheck);
+            runOnMain([weak, video, cameraName, engineIndex] {
+                if (auto self = weak.lock())
+                    self->appendOpenedVideo(video, cameraName, engineIndex);
+            });
         });
-    });
 }
 
 void ProjectAngles::appendOpenedVideo(
@@ -333,19 +340,31 @@ void ProjectAngles::appendVideoAsync(std::function<void(std::shared_ptr<Angle>)>
 void ProjectAngles::removeAngleVideos(const QString& path)
 {
     std::weak_ptr<ProjectAngles> weak = weak_from_this();
-    runOnMain([weak, path] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        auto& angles = *self->m_angles;
-        angles.resetIteration();
-        while (auto angle = angles.next()) {
-            const auto videos = angle->videos();
-            for (const auto& video : videos) {
-                if (video->url == path)
-                    angle->removeVideo(video);
-            }
+    // An append still waiting on the queue leaves the file out; one already probing it is removed behind it: a
+    // recording discarded right after it started would else be removed before it was added, and then added.
+    {
+        std::lock_guard lock(m_discarded->mutex);
+        m_discarded->paths.insert(path);
+    }
+    m_appendAngleQueue.async([weak, discarded = m_discarded, path] {
+        {
+            std::lock_guard lock(discarded->mutex);
+            discarded->paths.erase(path);
         }
+        runOnMain([weak, path] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            auto& angles = *self->m_angles;
+            angles.resetIteration();
+            while (auto angle = angles.next()) {
+                const auto videos = angle->videos();
+                for (const auto& video : videos) {
+                    if (video->url == path)
+                        angle->removeVideo(video);
+                }
+            }
+        });
     });
 }
 

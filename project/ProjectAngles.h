@@ -8,7 +8,9 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 class Angles;
@@ -88,6 +90,12 @@ private:
     bool m_angleVideoHasIssue = false;
     bool m_isCopyingOrMoveing = false;
     std::vector<ObserverToken> m_observers;
+    // Recordings discarded while their append may still wait on the queue: the append leaves them out.
+    struct DiscardedRecordings {
+        std::mutex mutex;
+        std::set<QString> paths;
+    };
+    std::shared_ptr<DiscardedRecordings> m_discarded = std::make_shared<DiscardedRecordings>();
     // Last member: destroyed first, so that no append outlives what it needs.
     SerialQueue m_appendAngleQueue { "com.Quorlane.appendAngle" };
 };

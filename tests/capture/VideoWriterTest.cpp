@@ -308,6 +308,38 @@ TEST(VideoWriterTest, aBusyEncoderKeepsARecordingWhosePicturesCoverASecond)
 }
 
 // Six channels stay six; sound before the first frame and sound that overlaps what was written are dropped.
+// A second of pictures, then two more the camera delivered while the encoder was busy (most refused, the queue
+// full through the stop): the file still reaches the stop, the last picture held to it.
+TEST(VideoWriterTest, aBusyEncoderAtTheStopStillEndsTheFileAtTheClock)
+{
+    WriterFixture fixture;
+    auto writer = fixture.make(25.0);
+    for (int frame = 0; frame < 25; ++frame) {
+        fixture.clock = 100.0 + frame / 25.0;
+        ASSERT_TRUE(fixture.append(*writer, frame / 25.0));
+    }
+    AssetWriter::holdVideoEncodingForTesting(true);
+    const std::unique_ptr<void, void (*)(void*)> release(
+        writer.get(), [](void*) { AssetWriter::holdVideoEncodingForTesting(false); });
+    int refused = 0;
+    for (int frame = 25; frame < 75; ++frame) {
+        fixture.clock = 100.0 + frame / 25.0;
+        refused += !writer->appendVideoSample(
+            { fixture.picture, MediaTime::fromSeconds(frame / 25.0, 1000000), MediaTime(1, 25), 0 });
+    }
+    EXPECT_GT(refused, 25);
+    writer->endAt(103.0);
+    std::atomic<bool> finished { false };
+    writer->finish([&] { finished = true; });
+    AssetWriter::holdVideoEncodingForTesting(false);
+    ASSERT_TRUE(waitUntil([&] { return finished.load(); }, 60000));
+    ASSERT_TRUE(writer->didComplete()) << fixture.log().toStdString();
+    const auto times = videoPacketTimes(fixture.path);
+    ASSERT_FALSE(times.empty());
+    // The last picture starts one frame before the stop, 3 s after the first.
+    EXPECT_EQ(times.back(), 74) << fixture.log().toStdString();
+}
+
 TEST(VideoWriterTest, sixChannelSoundKeepsItsChannels)
 {
     WriterFixture fixture;

@@ -5,6 +5,7 @@
 #include "capture/fMP4SegmentationData.h"
 #include "platform/DocumentError.h"
 #include "platform/PropertyList.h"
+#include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
@@ -16,9 +17,8 @@
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/playlist/PlaylistTestSupport.h"
-#include "video/AngleEditorSession.h"
-#include "platform/UndoManager.h"
 #include "video/Angle.h"
+#include "video/AngleEditorSession.h"
 #include "video/AngleLayouts.h"
 #include "video/AngleVideo.h"
 #include "video/Angles.h"
@@ -347,6 +347,27 @@ TEST_F(ProjectAnglesTest, RecordingsJoinTheirEngineAngleOrMakeANewOne)
     projectAngles().removeAngleVideos(videos + "/nothing.mov");
     spinEventLoop(50);
     EXPECT_EQ(angles().allVideos().size(), 2u);
+}
+
+// A recording discarded right after it started, while its append still waits to probe the file, leaves no video
+// in any angle; a recording after it is added as before.
+TEST_F(ProjectAnglesTest, ARecordingDiscardedBeforeItsAppendLandsLeavesNoVideo)
+{
+    addFile(MediaFixtures::indexedMp4(), "capture-1.mov");
+    addFile(MediaFixtures::indexedMp4(), "capture-2.mov");
+    addFile(MediaFixtures::indexedMp4(), "capture-3.mov");
+    projectAngles().appendAngleAsync("capture-1.mov", std::nullopt, 0, 0);
+    ASSERT_TRUE(waitUntil([&] { return angles().items.size() == 1; }));
+    for (const char* name : { "capture-2.mov", "capture-3.mov" }) {
+        projectAngles().appendAngleAsync(QString::fromLatin1(name), std::nullopt, 0, 0);
+        projectAngles().removeAngleVideos(videos + "/" + name);
+    }
+    projectAngles().appendAngleAsync("capture-3.mov", QStringLiteral("Later"), 1, 0);
+    ASSERT_TRUE(waitUntil([&] { return angles().items.size() == 2; }));
+    spinEventLoop(50);
+    EXPECT_EQ(angles().items[0]->videos().size(), 1u);
+    ASSERT_EQ(angles().items[1]->videos().size(), 1u);
+    EXPECT_EQ(angles().items[1]->videos()[0]->url, videos + "/capture-3.mov");
 }
 
 } // namespace

@@ -4,8 +4,14 @@
 #include "capture/OutputFormat.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureInputDevice.h"
+#include "project/ProjectDocument.h"
 #include "tests/common/TestSupport.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "video/MainVideo.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,7 +37,72 @@ struct SlowWriter final : CameraEngineRecordingWriter {
     bool appendAudioSample(const CaptureAudioSample&) override { return true; }
 };
 
+// The recording clock as the capture pane keeps it: the engines' latest reading, taken on the main thread.
+struct ClockDelegate final : CameraEngineDelegate {
+    std::atomic<int> frames { 0 };
+    MediaTime recorded = MediaTime::zero();
+    void cameraEngineDidUpdateCaptureDuration(CameraEngine&, MediaTime duration) override { recorded = duration; }
+    void cameraEngineDidOutputVideoSample(CameraEngine&, const CaptureVideoSample&) override { ++frames; }
+};
+
 } // namespace
+
+// Two stand-in cameras record into their files through the real writers and encoders while the main thread tags
+// into the timeline at the project time that the recording clock drives: run under ThreadSanitizer by scripts/tsan.
+TEST(CameraEngineThreadsTest, twoCamerasRecordWhileTheMainThreadTagsOnTheRecordingClock)
+{
+    QTemporaryDir project;
+    ProjectDocument document;
+    MainVideo* video = document.mainVideo();
+    const auto row = document.timeline()->addRow(QStringLiteral("Shot"), Qt::red, false);
+    auto delegate = std::make_shared<ClockDelegate>();
+    const auto settings = OutputFormats::find(QStringLiteral("SD 360"))->videoSettings(*OutputCodecs::all()[0]);
+    std::vector<std::shared_ptr<CameraEngine>> engines;
+    QStringList files;
+    for (const char* graph : { "testsrc2=size=320x240:rate=30", "smptehdbars=size=320x240:rate=30" }) {
+        const auto description = CaptureDeviceDiscovery::filterGraphCamera(
+            QStringLiteral("Camera %1").arg(engines.size() + 1), QString::fromLatin1(graph), 320, 240, 30);
+        auto engine = CameraEngine::create(QStringLiteral("Angle %1").arg(engines.size() + 1),
+            CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description)),
+            nullptr, settings, std::nullopt, delegate, nullptr, true);
+        engine->startSession();
+        files << project.filePath(QStringLiteral("videos/capture-%1.mov").arg(engines.size() + 1));
+        engine->prepareRecording(files.back());
+        engines.push_back(engine);
+    }
+    video->didStartRecording();
+
+    // Every turn: the clock moves the project time and the timeline's extent, and a tag lands at that time.
+    int tags = 0;
+    double lastTag = -1;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            video->setRecordedTime(delegate->recorded.seconds());
+            const double at = video->currentTime();
+            if (at >= lastTag + 0.5) {
+                row->addHighlight(std::make_shared<Highlight>(row, at, at + 0.25));
+                lastTag = at;
+                ++tags;
+            }
+            return engines[0]->captureDuration().seconds() >= 2.5 && engines[1]->captureDuration().seconds() >= 2.5;
+        },
+        120000));
+    std::atomic<int> finished { 0 };
+    for (const auto& engine : engines)
+        engine->stopRecording([&] { ++finished; });
+    ASSERT_TRUE(waitUntil([&] { return finished.load() == 2; }, 60000));
+    video->setRecordedTime(delegate->recorded.seconds());
+    video->didStopRecording();
+    for (const auto& engine : engines)
+        engine->stopSession();
+
+    for (const auto& file : files)
+        EXPECT_GT(QFileInfo(file).size(), 0) << file.toStdString();
+    EXPECT_GE(video->maxVideoTime(), 2.5);
+    EXPECT_GE(tags, 2);
+    EXPECT_EQ(row->highlights().size(), std::size_t(tags));
+    EXPECT_GT(delegate->frames.load(), 0);
+}
 
 // The main thread reads and writes the engine's flags, delegate and writer while the stand-in camera delivers and
 // the lock queue records: run under ThreadSanitizer by scripts/tsan.
@@ -42,8 +113,8 @@ TEST(CameraEngineThreadsTest, capturingEngineFlagsReadFromTheMainThread)
     auto camera = CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description));
     auto delegate = std::make_shared<CountingDelegate>();
     const auto settings = OutputFormats::find(QStringLiteral("SD 360"))->videoSettings(*OutputCodecs::all()[0]);
-    auto engine = CameraEngine::create(QStringLiteral("Main"), camera, nullptr, settings, std::nullopt, delegate, nullptr,
-        true);
+    auto engine = CameraEngine::create(
+        QStringLiteral("Main"), camera, nullptr, settings, std::nullopt, delegate, nullptr, true);
     auto writer = std::make_shared<SlowWriter>();
     engine->setVideoWriter(writer);
     QTemporaryDir project;

@@ -76,10 +76,10 @@ struct CapturePane : PackageFixture {
         PackageFixture::TearDown();
     }
 
-    std::shared_ptr<CameraEngine> camera(const QString& name)
+    std::shared_ptr<CameraEngine> camera(
+        const QString& name, const QString& graph = QStringLiteral("testsrc2=size=320x240:rate=30"), double rate = 30)
     {
-        const auto description = CaptureDeviceDiscovery::filterGraphCamera(
-            name, QStringLiteral("testsrc2=size=320x240:rate=30"), 320, 240, 30);
+        const auto description = CaptureDeviceDiscovery::filterGraphCamera(name, graph, 320, 240, rate);
         const auto device
             = CaptureDevice::initWithAVDevice(description.name, std::make_shared<CaptureInputDevice>(description));
         const auto settings = OutputFormats::find(QStringLiteral("SD 360"))->videoSettings(*OutputCodecs::all()[0]);
@@ -99,10 +99,9 @@ struct CapturePane : PackageFixture {
         pane->updateCaptureSources(handOver, [&](bool success) { done = success; });
         // The view is set up on the main loop after the hand-over's answer; a view still shown from an earlier
         // hand-over is not yet this one's.
-        return waitUntil([&] { return done.has_value(); }) && *done
-            && waitUntil([&] {
-                   return pane->captureView()->isVisible() && pane->angleSelectorPreview()->isVisible() == several;
-               });
+        return waitUntil([&] { return done.has_value(); }) && *done && waitUntil([&] {
+            return pane->captureView()->isVisible() && pane->angleSelectorPreview()->isVisible() == several;
+        });
     }
 };
 
@@ -243,6 +242,47 @@ TEST_F(CapturePane, playRecordsEveryCameraIntoItsAngleAndStopEndsIt)
         waitUntil([&] { return !document->mainVideo()->recording() && !pane->isRecordingClockRunning(); }, 60000));
     for (const auto& angle : angles)
         EXPECT_TRUE(QFileInfo::exists(angle->videos().back()->url));
+}
+
+// Two pictures a second, stopped as soon as the recording has started: at most one picture of half a second is
+// written, so the recording is discarded, and leaves no video in its angle (its append, if it came, is taken out)
+// nor its file.
+TEST_F(CapturePane, aRecordingUnderASecondLeavesNoAngleVideo)
+{
+    auto slow = camera(QStringLiteral("Slow"), QStringLiteral("testsrc2=size=320x240:rate=2"), 2);
+    ASSERT_TRUE(capture({ slow }));
+    pane->togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->recording(); }, 60000));
+    const auto path = slow->filePath();
+    ASSERT_TRUE(path);
+    pane->togglePlayPause();
+    ASSERT_TRUE(
+        waitUntil([&] { return !document->mainVideo()->recording() && !pane->isRecordingClockRunning(); }, 60000));
+    const auto& angle = document->projectAngles().angles()->items.front();
+    // The removal goes behind the recording's append: once a later file has joined, neither can still come.
+    document->projectAngles().appendAngleAsync(QStringLiteral("match.mp4"), std::nullopt, 0, 0);
+    ASSERT_TRUE(waitUntil([&] { return angle->videos().size() == 2; }, 60000));
+    for (const auto& video : angle->videos())
+        EXPECT_NE(video->url, *path);
+    EXPECT_FALSE(QFileInfo::exists(*path));
+}
+
+// A capture without a camera grows its placeholder video in the first angle with the recording clock.
+TEST_F(CapturePane, aFakeCaptureGrowsItsFakeAngle)
+{
+    auto fake = CameraEngine::createFake(nullptr, nullptr);
+    fake->startSession();
+    engines.push_back(fake);
+    ASSERT_TRUE(capture({ fake }));
+    pane->togglePlayPause();
+    const auto& angle = document->projectAngles().angles()->items.front();
+    ASSERT_TRUE(
+        waitUntil([&] { return angle->videos().size() == 2 && angle->videos()[1]->originalDuration > 1; }, 60000));
+    const double grown = angle->videos()[1]->originalDuration;
+    ASSERT_TRUE(waitUntil([&] { return angle->videos()[1]->originalDuration > grown + 0.5; }, 60000));
+    pane->togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return !document->mainVideo()->recording(); }, 60000));
+    EXPECT_EQ(document->projectAngles().angles()->items.size(), 1u);
 }
 
 TEST_F(CapturePane, thePresetsRemoteServerOptionStartsAndRegistersTheServerAndItsAbsenceStopsIt)
