@@ -48,25 +48,31 @@ private:
 // What one load holds until its first timeline has been read.
 struct PendingLoad {
     std::shared_ptr<ProjectDocument> document;
-    MultiProjectLoader::Completion completion;
+    ExternalProjectLoader::DocumentCompletion completion;
 
     void finish(MultiProjectLoader::Outcome outcome)
     {
         auto done = std::move(completion);
         completion = nullptr;
-        if (!done)
-            return;
-        std::unique_ptr<MultiProjectLoader::Project> project;
-        if (outcome == MultiProjectLoader::Outcome::loaded)
-            project = std::make_unique<ExternalProject>(document);
-        document.reset();
-        done(outcome, std::move(project));
+        auto loaded = std::move(document);
+        if (done)
+            done(outcome, outcome == MultiProjectLoader::Outcome::loaded ? std::move(loaded) : nullptr);
     }
 };
 
 } // namespace
 
 void ExternalProjectLoader::load(const QString& path, Completion completion)
+{
+    loadDocument(path, [completion = std::move(completion)](Outcome outcome, std::shared_ptr<ProjectDocument> document) {
+        std::unique_ptr<MultiProjectLoader::Project> project;
+        if (document)
+            project = std::make_unique<ExternalProject>(std::move(document));
+        completion(outcome, std::move(project));
+    });
+}
+
+void ExternalProjectLoader::loadDocument(const QString& path, DocumentCompletion completion)
 {
     auto pending = std::make_shared<PendingLoad>();
     pending->document = std::make_shared<ProjectDocument>();
