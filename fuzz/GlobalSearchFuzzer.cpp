@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The search of a timeline file found in a folder: the first line is the query, the rest the timeline file, parsed,
-// read into a timeline of its own and searched as the search across projects does.
+// The search of a timeline file found in a folder: the first line is the query, the rest the timeline file, parsed
+// and searched as the search across projects does, field by field without a model.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;

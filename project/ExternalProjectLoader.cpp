@@ -51,19 +51,15 @@ private:
 // What one load holds until its first timeline has been read.
 struct PendingLoad {
     std::shared_ptr<ProjectDocument> document;
-    MultiProjectLoader::Completion completion;
+    ExternalProjectLoader::DocumentCompletion completion;
 
     void finish(MultiProjectLoader::Outcome outcome)
     {
         auto done = std::move(completion);
         completion = nullptr;
-        if (!done)
-            return;
-        std::unique_ptr<MultiProjectLoader::Project> project;
-        if (outcome == MultiProjectLoader::Outcome::loaded)
-            project = std::make_unique<ExternalProject>(document);
-        document.reset();
-        done(outcome, std::move(project));
+        auto loaded = std::move(document);
+        if (done)
+            done(outcome, outcome == MultiProjectLoader::Outcome::loaded ? std::move(loaded) : nullptr);
     }
 };
 
@@ -106,32 +102,38 @@ void startInTurns(std::function<void()> start)
     runOnMain(&Turns::next);
 }
 
-void startLoad(const QString& path, MultiProjectLoader::Completion completion)
-{
-    using Outcome = MultiProjectLoader::Outcome;
-    auto pending = std::make_shared<PendingLoad>();
-    pending->document = std::make_shared<ProjectDocument>();
-    pending->completion = std::move(completion);
-    ProjectDocument& document = *pending->document;
-    document.setLoadingForExternalUse(true);
-    // Handed on later: the document is still inside its own call, and a failed one goes with `pending`.
-    document.setTimelineLoaded([pending](bool loaded) {
-        runOnMain([pending, loaded] { pending->finish(loaded ? Outcome::loaded : Outcome::timelineFailed); });
-    });
-    document.readFromUrlInBackground(
-        path, QString::fromLatin1(ProjectDocument::typeName), [pending](const std::optional<Error>& error) {
-            if (!error)
-                return;
-            // Later, also for a package refused at once; the document lets go of the completion above.
-            if (pending->document)
-                pending->document->setTimelineLoaded(nullptr);
-            runOnMain([pending] { pending->finish(Outcome::notRead); });
-        });
-}
-
 } // namespace
 
 void ExternalProjectLoader::load(const QString& path, Completion completion)
 {
-    startInTurns([path, completion = std::move(completion)]() mutable { startLoad(path, std::move(completion)); });
+    loadDocument(path, [completion = std::move(completion)](Outcome outcome, std::shared_ptr<ProjectDocument> document) {
+        std::unique_ptr<MultiProjectLoader::Project> project;
+        if (document)
+            project = std::make_unique<ExternalProject>(std::move(document));
+        completion(outcome, std::move(project));
+    });
+}
+
+void ExternalProjectLoader::loadDocument(const QString& path, DocumentCompletion completion)
+{
+    startInTurns([path, completion = std::move(completion)]() mutable {
+        auto pending = std::make_shared<PendingLoad>();
+        pending->document = std::make_shared<ProjectDocument>();
+        pending->completion = std::move(completion);
+        ProjectDocument& document = *pending->document;
+        document.setLoadingForExternalUse(true);
+        // Handed on later: the document is still inside its own call, and a failed one goes with `pending`.
+        document.setTimelineLoaded([pending](bool loaded) {
+            runOnMain([pending, loaded] { pending->finish(loaded ? Outcome::loaded : Outcome::timelineFailed); });
+        });
+        document.readFromUrlInBackground(
+            path, QString::fromLatin1(ProjectDocument::typeName), [pending](const std::optional<Error>& error) {
+                if (!error)
+                    return;
+                // Later, also for a package refused at once; the document lets go of the completion above.
+                if (pending->document)
+                    pending->document->setTimelineLoaded(nullptr);
+                runOnMain([pending] { pending->finish(Outcome::notRead); });
+            });
+    });
 }

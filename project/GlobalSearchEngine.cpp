@@ -5,63 +5,25 @@
 #include "project/ProjectDocument.h"
 #include "project/TimelineFiles.h"
 #include "services/StringExtensions.h"
-#include "timeline/Event.h"
-#include "timeline/GlobalMarker.h"
 #include "timeline/GlobalSearch.h"
-#include "timeline/Highlight.h"
-#include "timeline/Row.h"
-#include "timeline/Timeline.h"
+#include "timeline/TimelineJsonFields.h"
 #include "timeline/TimelineJsonFile.h"
+#include "timeline/TimelineSearchRules.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSet>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 
-// One run's shared state between the main thread and its worker. The worker reads one package at a time and waits
-// until the main thread has searched it (the project slot); a stop wakes it and it ends.
+// One run's shared state between the main thread and its worker; a stop makes the worker end at its next step.
 struct GlobalSearchEngine::Run {
     QString folder;
     bool subFolders = false;
     QString query;
     std::atomic<bool> cancelled { false };
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool slotFree = true;
-
-    void cancel()
-    {
-        {
-            std::lock_guard lock(mutex);
-            cancelled = true;
-        }
-        wake.notify_all();
-    }
-    // False once cancelled.
-    bool takeSlot()
-    {
-        std::unique_lock lock(mutex);
-        wake.wait(lock, [&] { return slotFree || cancelled.load(); });
-        if (cancelled)
-            return false;
-        slotFree = false;
-        return true;
-    }
-    void releaseSlot()
-    {
-        {
-            std::lock_guard lock(mutex);
-            slotFree = true;
-        }
-        wake.notify_all();
-    }
 };
 
 QString GlobalSearchProject::name() const
@@ -82,7 +44,7 @@ GlobalSearchEngine::GlobalSearchEngine(QObject* parent)
 GlobalSearchEngine::~GlobalSearchEngine()
 {
     if (m_run)
-        m_run->cancel();
+        m_run->cancelled = true;
     // Each pool waits for its worker, which ends at its next step.
     m_workers.clear();
 }
@@ -119,7 +81,7 @@ QStringList GlobalSearchEngine::scanFolder(const QString& folder, bool subFolder
     return found;
 }
 
-Expected<GlobalSearchEngine::PackageContents> GlobalSearchEngine::readPackage(const QString& path)
+Expected<QStringList> GlobalSearchEngine::readPackage(const QString& path)
 {
     const QString name = QFileInfo(path).fileName();
     if (!QFileInfo(path).isDir())
@@ -133,13 +95,7 @@ Expected<GlobalSearchEngine::PackageContents> GlobalSearchEngine::readPackage(co
             read.error().localizedDescription()));
     if (read->typeId() != QMetaType::QVariantMap)
         return Error(localized("The settings of “%@” could not be read.", "global search reading error", name));
-
-    PackageContents contents;
-    contents.names = TimelineFiles::listTimelineFiles(path);
-    contents.documents.reserve(contents.names.size());
-    for (const QString& timeline : contents.names)
-        contents.documents.push_back(TimelineJsonFile::readFile(TimelineFiles::timelineFilePath(path, timeline)));
-    return contents;
+    return TimelineFiles::listTimelineFiles(path);
 }
 
 GlobalSearchTimeline GlobalSearchEngine::searchTimeline(
@@ -147,25 +103,61 @@ GlobalSearchTimeline GlobalSearchEngine::searchTimeline(
 {
     GlobalSearchTimeline found;
     found.name = name;
-    const auto timeline = Timeline::create(nullptr);
-    TimelineJsonFile::readInto(*timeline, document, {});
-    timeline->setSearchReplace(std::make_unique<GlobalSearch>(std::weak_ptr<SearchReplaceDelegate>(timeline)));
-    timeline->searchReplace()->search(query);
-    for (const auto& marker : timeline->globalMarkers()) {
-        if (marker->isVisible)
-            found.markers.push_back({ marker->name, marker->time });
+    // A search of its own, told to no timeline: it only lends its query, options and matching to the rules.
+    GlobalSearch search { std::weak_ptr<SearchReplaceDelegate>() };
+    search.search(query);
+    const TimelineSearchRules rules(search);
+
+    // Every marker shows while a search runs until the rules hide it, as in the timeline.
+    for (const auto& [markerName, time] : TimelineJsonFields::markers(document, 0)) {
+        if (rules.markerShown(markerName, false).value_or(true))
+            found.markers.push_back({ markerName, time });
     }
-    for (const auto& row : timeline->rows()) {
-        if (!row->isVisible)
+    // Nothing of a searched file is selected. No search running (an empty query) hides nothing.
+    const auto eventFields = [](const TimelineJsonFields::EventFields& event) {
+        return std::pair<const QString&, bool>(event.name, event.time.has_value());
+    };
+    for (const auto& row : TimelineJsonFields::namedRows(document)) {
+        const bool wholeRow = !search.searching() || rules.rowMatches(row.name);
+        if (!wholeRow && !rules.looksIntoHighlights())
             continue;
-        for (const auto& highlight : row->highlights()) {
-            if (!highlight->isVisible)
+        for (const auto& highlight : TimelineJsonFields::highlights(row, 0)) {
+            const auto events = TimelineJsonFields::events(highlight.object, 0);
+            auto comment = TimelineJsonFields::comment(highlight.object);
+            if (!wholeRow && !rules.highlightMatches(row.name, false, false, comment, events, eventFields))
                 continue;
-            GlobalSearchHighlight hit { row->name(), row->color(), highlight->start(), highlight->end(),
-                highlight->comment(), {} };
-            for (const auto& event : highlight->events())
-                hit.events << event->name();
+            GlobalSearchHighlight hit { row.name, row.color, highlight.start, highlight.end, std::move(comment), {}, {} };
+            hit.events.reserve(qsizetype(events.size()));
+            hit.eventTimes.reserve(events.size());
+            for (const auto& event : events) {
+                hit.events << event.name;
+                hit.eventTimes.push_back(event.time);
+            }
             found.highlights.push_back(std::move(hit));
+        }
+    }
+    return found;
+}
+
+Expected<std::vector<GlobalSearchTimeline>> GlobalSearchEngine::searchPackage(
+    const QString& path, const QString& query, const std::atomic<bool>& cancelled)
+{
+    const auto names = readPackage(path);
+    if (!names)
+        return names.error();
+    std::vector<GlobalSearchTimeline> found;
+    found.reserve(std::size_t(names->size()));
+    for (const QString& name : *names) {
+        if (cancelled)
+            break;
+        const auto document = TimelineJsonFile::readFile(TimelineFiles::timelineFilePath(path, name));
+        if (document) {
+            found.push_back(searchTimeline(name, *document, query));
+        } else {
+            GlobalSearchTimeline failed;
+            failed.name = name;
+            failed.error = document.error().localizedDescription();
+            found.push_back(std::move(failed));
         }
     }
     return found;
@@ -217,61 +209,40 @@ void GlobalSearchEngine::work(const std::shared_ptr<Run>& run)
         Qt::QueuedConnection);
 
     for (int index = 0; index < paths.size(); ++index) {
-        if (!run->takeSlot())
-            return;
-        auto contents = std::make_shared<Expected<PackageContents>>(readPackage(paths[index]));
         if (run->cancelled)
             return;
         QMetaObject::invokeMethod(
-            this, [this, run, index, contents] { finishProject(run, index, std::move(*contents)); },
+            this, [this, run, index] { setState(run, index, GlobalSearchProject::State::searching); },
             Qt::QueuedConnection);
+        auto found = std::make_shared<Expected<std::vector<GlobalSearchTimeline>>>(
+            searchPackage(paths[index], run->query, run->cancelled));
+        if (run->cancelled)
+            return;
+        QMetaObject::invokeMethod(
+            this, [this, run, index, found] { finishProject(run, index, std::move(*found)); }, Qt::QueuedConnection);
     }
 }
 
-void GlobalSearchEngine::finishProject(const std::shared_ptr<Run>& run, int index, Expected<PackageContents> read)
+void GlobalSearchEngine::setState(const std::shared_ptr<Run>& run, int index, GlobalSearchProject::State state)
+{
+    if (m_run != run || index >= int(m_projects.size()))
+        return;
+    m_projects[std::size_t(index)].state = state;
+    emit projectChanged(index);
+}
+
+void GlobalSearchEngine::finishProject(
+    const std::shared_ptr<Run>& run, int index, Expected<std::vector<GlobalSearchTimeline>> found)
 {
     if (m_run != run || index >= int(m_projects.size()))
         return;
     GlobalSearchProject& project = m_projects[std::size_t(index)];
-    if (!read) {
-        project.error = read.error().localizedDescription();
-        project.state = GlobalSearchProject::State::finished;
-        emit projectChanged(index);
-        run->releaseSlot();
-        if (finishedCount() == int(m_projects.size()))
-            endRun();
-        return;
-    }
-    project.state = GlobalSearchProject::State::searching;
-    emit projectChanged(index);
-    searchStep(run, index, std::make_shared<PackageContents>(std::move(read).value()), 0);
-}
-
-void GlobalSearchEngine::searchStep(
-    const std::shared_ptr<Run>& run, int index, const std::shared_ptr<PackageContents>& contents, int timeline)
-{
-    if (m_run != run)
-        return;
-    GlobalSearchProject& project = m_projects[std::size_t(index)];
-    if (timeline < contents->names.size()) {
-        const QString& name = contents->names[timeline];
-        const auto& document = contents->documents[std::size_t(timeline)];
-        if (document) {
-            project.timelines.push_back(searchTimeline(name, *document, run->query));
-        } else {
-            GlobalSearchTimeline failed;
-            failed.name = name;
-            failed.error = document.error().localizedDescription();
-            project.timelines.push_back(std::move(failed));
-        }
-        // One timeline per turn of the main loop, so a large project never holds the windows up for long.
-        QTimer::singleShot(
-            0, this, [this, run, index, contents, timeline] { searchStep(run, index, contents, timeline + 1); });
-        return;
-    }
+    if (found)
+        project.timelines = std::move(found).value();
+    else
+        project.error = found.error().localizedDescription();
     project.state = GlobalSearchProject::State::finished;
     emit projectChanged(index);
-    run->releaseSlot();
     if (finishedCount() == int(m_projects.size()))
         endRun();
 }
@@ -294,7 +265,7 @@ void GlobalSearchEngine::endRun()
 void GlobalSearchEngine::stop()
 {
     if (m_run)
-        m_run->cancel();
+        m_run->cancelled = true;
     endRun();
 }
 

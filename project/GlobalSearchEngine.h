@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +23,8 @@ struct GlobalSearchHighlight {
     double end = 0;
     std::optional<QString> comment;
     QStringList events;
+    // The time of each event of `events`; none for an untimed one.
+    std::vector<std::optional<double>> eventTimes;
 };
 
 struct GlobalSearchMarker {
@@ -56,11 +59,12 @@ struct GlobalSearchProject {
 };
 
 // The search across every project package of a folder (and, when asked, of its sub-folders): the packages are
-// found and read one at a time on a worker thread of the run, and each read project is searched on the main thread
-// with the timeline search under its own options (GlobalSearch), in a timeline of its own that no document owns.
-// The packages are only read: nothing is locked, replaced or written, and no document or recent-documents entry is
-// made. A new run, a stop and a clear take effect at once: the worker of an earlier run stops at its next step and
-// its results are dropped. The object lives on the main thread; its signals are sent there.
+// found, read and searched one at a time on a worker thread of the run, each timeline file searched as parsed, by
+// the timeline search's rules under the global search's own options (GlobalSearch), without building a model; the
+// main thread only takes in the hits. The packages are only read: nothing is locked, replaced or written, and no
+// document or recent-documents entry is made. A new run, a stop and a clear take effect at once: the worker of an
+// earlier run stops at its next step and its results are dropped. The object lives on the main thread; its
+// signals are sent there.
 class GlobalSearchEngine : public QObject {
     Q_OBJECT
 public:
@@ -74,17 +78,17 @@ public:
     // lead back are not followed again). A folder that cannot be listed adds nothing. Any thread.
     static QStringList scanFolder(const QString& folder, bool subFolders);
 
-    // The parsed timeline files of a package, in the order of its timeline file list; a file that cannot be read
-    // keeps its place with the reader's message. An error when the path is no package folder with its settings.
-    // Any thread.
-    struct PackageContents {
-        QStringList names;
-        std::vector<Expected<QJsonObject>> documents;
-    };
-    static Expected<PackageContents> readPackage(const QString& path);
+    // The timeline file names of a package, in the order of its list. An error when the path is no package folder
+    // with readable settings. Any thread.
+    static Expected<QStringList> readPackage(const QString& path);
 
-    // Searches one timeline document for `query` under the global search options. Main thread.
+    // Searches one parsed timeline file for `query` under the global search options, with the hits the timeline
+    // would show while searching. Any thread.
     static GlobalSearchTimeline searchTimeline(const QString& name, const QJsonObject& document, const QString& query);
+    // Reads and searches every timeline file of a package; a file that cannot be read keeps its place with the
+    // reader's message. Any thread; stops early (with what it has) once `cancelled` is set.
+    static Expected<std::vector<GlobalSearchTimeline>> searchPackage(
+        const QString& path, const QString& query, const std::atomic<bool>& cancelled);
 
     // Starts a run; an earlier one is stopped and its results dropped first. An empty query or a folder that is no
     // directory starts nothing and returns false.
@@ -108,9 +112,8 @@ signals:
 private:
     struct Run;
     void work(const std::shared_ptr<Run>& run);
-    void finishProject(const std::shared_ptr<Run>& run, int index, Expected<PackageContents> contents);
-    void searchStep(
-        const std::shared_ptr<Run>& run, int index, const std::shared_ptr<PackageContents>& contents, int timeline);
+    void setState(const std::shared_ptr<Run>& run, int index, GlobalSearchProject::State state);
+    void finishProject(const std::shared_ptr<Run>& run, int index, Expected<std::vector<GlobalSearchTimeline>> found);
     void endRun();
 
     std::vector<GlobalSearchProject> m_projects;

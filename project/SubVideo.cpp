@@ -31,6 +31,13 @@ std::shared_ptr<SubVideo> SubVideo::create(SubVideoOwner& owner, Highlights high
     ProjectDocument* project = owner.subVideoProject();
     const bool allPlaylistItems = std::all_of(subVideo->m_highlights->begin(), subVideo->m_highlights->end(),
         [](const auto& highlight) { return dynamic_cast<const PlaylistHighlight*>(highlight.get()) != nullptr; });
+    // Items of a read-only playlist (what the search across projects found) are watched, never drawn on.
+    subVideo->m_readOnly = allPlaylistItems && !subVideo->m_highlights->empty()
+        && std::all_of(subVideo->m_highlights->begin(), subVideo->m_highlights->end(), [](const auto& highlight) {
+               const auto* item = dynamic_cast<const PlaylistHighlight*>(highlight.get());
+               const auto list = item ? item->playlist() : nullptr;
+               return list && list->readOnly;
+           });
     // A stand-alone playlist holds nothing but items.
     if (!project || (allPlaylistItems && !subVideo->m_highlights->empty()))
         subVideo->prepareAsPlaylistItems();

@@ -2,21 +2,16 @@
 
 #include "timeline/GlobalMarker.h"
 #include "timeline/TimelineSearchReplace.h"
+#include "timeline/TimelineSearchRules.h"
 
 void applyGlobalMarkerSearch(
     const std::vector<std::shared_ptr<GlobalMarker>>& markers, const TimelineSearchReplace& search)
 {
     if (!search.searching())
         return;
-    if (!search.searchGlobalMarkers()) {
-        for (const auto& marker : markers)
-            marker->isVisible = false;
-        return;
-    }
+    const TimelineSearchRules rules(search);
     for (const auto& marker : markers) {
-        if (search.onlyInSelection() && !marker->selected)
-            continue;
-        // No query matches nothing.
-        marker->isVisible = search.matches(marker->name);
+        if (const auto shown = rules.markerShown(marker->name, marker->selected))
+            marker->isVisible = *shown;
     }
 }

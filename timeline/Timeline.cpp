@@ -19,6 +19,7 @@
 #include "timeline/TimelineMode.h"
 #include "timeline/TimelineOrderings.h"
 #include "timeline/TimelineSearchReplace.h"
+#include "timeline/TimelineSearchRules.h"
 #include "timeline/TimelineSubscription.h"
 
 #include <QHash>
@@ -428,44 +429,26 @@ void Timeline::applySearchFilter()
 
     for (const auto& row : m_rows)
         setRowVisible(*row, false);
-    if (!search->searchString())
+    const TimelineSearchRules rules(*search);
+    if (!rules.active())
         return;
 
-    const bool onlyInSelection = search->onlyInSelection();
-    if (search->searchRows() && !onlyInSelection) {
-        for (const auto& row : m_rows) {
-            if (search->matches(row->name()))
-                setRowVisible(*row, true);
-        }
-    }
-
-    RowList candidates;
     for (const auto& row : m_rows) {
-        if (!row->isVisible)
-            candidates.push_back(row);
+        if (rules.rowMatches(row->name()))
+            setRowVisible(*row, true);
     }
-    const bool rowsInSelection = search->searchRows() && onlyInSelection;
-    if (!rowsInSelection && !search->searchEvents() && !search->searchTimedEvents() && !search->searchComments())
+    if (!rules.looksIntoHighlights())
         return;
 
-    for (const auto& row : candidates) {
-        const bool rowNameMatches = rowsInSelection && search->matches(row->name());
+    const auto eventFields
+        = [](const std::shared_ptr<Event>& event) { return std::pair<const QString&, bool>(event->name(), event->time().has_value()); };
+    for (const auto& row : m_rows) {
+        // A row shown for its name already shows every highlight.
+        if (row->isVisible)
+            continue;
         for (const auto& highlight : row->highlights()) {
-            if (onlyInSelection && !highlight->selected && !row->selected)
-                continue;
-            bool found = rowNameMatches;
-            if (!found && search->searchComments() && highlight->comment())
-                found = search->matches(*highlight->comment());
-            if (!found && (search->searchEvents() || search->searchTimedEvents())) {
-                for (const auto& event : highlight->events()) {
-                    const bool wanted = event->time() ? search->searchTimedEvents() : search->searchEvents();
-                    if (wanted && search->matches(event->name())) {
-                        found = true;
-                        break;
-                    }
-                }
-            }
-            if (found) {
+            if (rules.highlightMatches(
+                    row->name(), row->selected, highlight->selected, highlight->comment(), highlight->events(), eventFields)) {
                 setVisibleWithEvents(*highlight, true);
                 row->isVisible = true;
             }

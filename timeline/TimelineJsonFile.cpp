@@ -16,6 +16,7 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineHost.h"
+#include "timeline/TimelineJsonFields.h"
 #include "timeline/TimelineLoadingState.h"
 #include "timeline/TimelineOrderings.h"
 #include "video/AngleLayouts.h"
@@ -43,6 +44,9 @@
 #include <mutex>
 
 namespace {
+
+using TimelineJsonFields::isArrayOfObjects;
+using TimelineJsonFields::timeValue;
 
 QString key(const char* text)
 {
@@ -142,23 +146,6 @@ QJsonObject highlightObject(const TimelineJsonSnapshot::Highlight& highlight)
 
 // --- reading
 
-// Names without line breaks and tabs; most have none and are kept as they are, without a copy.
-QString cleanedName(const QString& name)
-{
-    const bool clean
-        = std::none_of(name.begin(), name.end(), [](QChar ch) { return ch == u'\n' || ch == u'\r' || ch == u'\t'; });
-    return clean ? name : removingLineBreaksAndTabs(name);
-}
-
-bool isArrayOfObjects(const QJsonValue& value)
-{
-    if (!value.isArray())
-        return false;
-    const QJsonArray array = value.toArray();
-    return std::all_of(
-        array.begin(), array.end(), [](const QJsonValueConstRef& element) { return element.isObject(); });
-}
-
 // The per-layout object of still frames: every value an array of objects, else not readable as a whole.
 bool isStillFrameMap(const QJsonValue& value)
 {
@@ -186,17 +173,6 @@ std::optional<QUuid> parseUuid(const QString& text)
     return uuid;
 }
 
-// A time of the file: a finite number, moved by the offset.
-std::optional<double> timeValue(const QJsonValue& value, double offset)
-{
-    if (!value.isDouble())
-        return std::nullopt;
-    const double time = value.toDouble() + offset;
-    if (!std::isfinite(time))
-        return std::nullopt;
-    return time;
-}
-
 StillFrameList readStillFrames(const QJsonArray& records, const QString& packageFolder)
 {
     StillFrameList frames;
@@ -221,47 +197,6 @@ std::shared_ptr<AnimatedDrawing> readDrawingObjects(const QJsonArray& stored)
     }
     return drawing;
 }
-
-// Untimed event names already in the highlight, so that a name is added once (as Highlight::addEvent does) without
-// a scan of the whole list per event.
-class EventAppender {
-public:
-    explicit EventAppender(const std::shared_ptr<Highlight>& highlight)
-        : m_highlight(highlight)
-    {
-    }
-
-    void add(const QString& rawName, std::optional<double> time)
-    {
-        const QString name = cleanedName(rawName);
-        auto& events = m_highlight->mutableEvents();
-        if (!time) {
-            if (events.size() < 16 && m_untimed.isEmpty()) {
-                const bool present = std::any_of(events.begin(), events.end(),
-                    [&](const auto& event) { return !event->time() && event->name() == name; });
-                if (present)
-                    return;
-            } else {
-                if (m_untimed.isEmpty()) {
-                    for (const auto& event : events) {
-                        if (!event->time())
-                            m_untimed.insert(event->name());
-                    }
-                }
-                if (m_untimed.contains(name))
-                    return;
-                m_untimed.insert(name);
-            }
-            events.push_back(std::make_shared<Event>(name, std::weak_ptr<Highlight>(m_highlight)));
-            return;
-        }
-        events.push_back(std::make_shared<Event>(name, *time, std::weak_ptr<Highlight>(m_highlight)));
-    }
-
-private:
-    std::shared_ptr<Highlight> m_highlight;
-    QSet<QString> m_untimed;
-};
 
 // Fills a highlight from its object; the times are already set. Annotations first, the pinned layout decided last,
 // so that a layout pinned in the file survives however its still frames and drawings are spread over layouts.
@@ -329,23 +264,11 @@ void readHighlightContent(const std::shared_ptr<Highlight>& highlight, const QJs
             stillFrames[effective->uuid] = readStillFrames(legacy.toArray(), context.projectPath);
     }
 
-    const QJsonValue events = object.value(QLatin1String("events"));
-    if (isArrayOfObjects(events)) {
-        EventAppender appender(highlight);
-        for (const QJsonValueConstRef value : events.toArray()) {
-            const QJsonObject event = value.toObject();
-            const QJsonValue name = event.value(QLatin1String("name"));
-            if (!name.isString())
-                continue;
-            const QJsonValue time = event.value(QLatin1String("time"));
-            if (time.isDouble()) {
-                // A timed event whose time is not a finite number is left out rather than made untimed.
-                if (const auto moved = timeValue(time, context.offset))
-                    appender.add(name.toString(), moved);
-            } else {
-                appender.add(name.toString(), std::nullopt);
-            }
-        }
+    auto& events = highlight->mutableEvents();
+    const std::weak_ptr<Highlight> owner(highlight);
+    for (auto& event : TimelineJsonFields::events(object, context.offset)) {
+        events.push_back(event.time ? std::make_shared<Event>(std::move(event.name), *event.time, owner)
+                                    : std::make_shared<Event>(std::move(event.name), owner));
     }
 
     highlight->updateAngleLayout();
@@ -409,93 +332,46 @@ void shareOut(std::size_t count, std::size_t helpers, const std::function<void(s
 
 void readModel(ReadModel& model, const QJsonObject& document, const TimelineJsonFile::ReadContext& context)
 {
-    const QJsonValue rowsValue = document.value(QLatin1String("rows"));
-    if (isArrayOfObjects(rowsValue)) {
-        const QJsonArray rows = rowsValue.toArray();
-        // The file's rows by name, in the order their names first appear: rows of one name go into one row, their
-        // highlights in file order, sorted once at the end.
-        struct Named {
-            std::shared_ptr<Row> row;
-            std::vector<QJsonArray> parts;
-            std::size_t size = 0;
-            Row::HighlightList list;
-        };
-        std::vector<Named> named;
-        QHash<QString, std::size_t> byName;
-        for (const QJsonValueConstRef value : rows) {
-            const QJsonObject row = value.toObject();
-            const QJsonValue nameValue = row.value(QLatin1String("name"));
-            const QJsonValue colorValue = row.value(QLatin1String("color"));
-            if (!nameValue.isString() || !colorValue.isString())
-                continue;
-            const QString name = cleanedName(nameValue.toString());
-            if (name.isEmpty())
-                continue;
-            auto found = byName.find(name);
-            if (found == byName.end()) {
-                const QColor color = fromHex(colorValue.toString()).value_or(fromRGB(0.6, 0.6, 0.6));
-                found = byName.insert(name, named.size());
-                named.push_back({ Row::create(name, color), {}, 0, {} });
-            }
-            const QJsonValue highlightsValue = row.value(QLatin1String("highlights"));
-            if (!isArrayOfObjects(highlightsValue))
-                continue;
-            Named& target = named[*found];
-            target.parts.push_back(highlightsValue.toArray());
-            target.size += static_cast<std::size_t>(target.parts.back().size());
-        }
+    const auto named = TimelineJsonFields::namedRows(document);
+    std::vector<std::shared_ptr<Row>> rows;
+    std::vector<Row::HighlightList> lists(named.size());
+    rows.reserve(named.size());
+    for (const auto& each : named)
+        rows.push_back(Row::create(each.name, each.color));
 
-        // Each named row is built by one thread (its row and highlights are touched by no other), the rows shared
-        // out among this thread and idle ones of the pool: building the model takes about as long as the parse.
-        std::mutex progressMutex;
-        std::size_t done = 0;
-        std::size_t total = 0;
-        for (const auto& each : named)
-            total += each.size;
-        if (context.progress)
-            context.progress(0);
-        const std::size_t helpers = static_cast<std::size_t>(std::max(0, std::min(3, QThread::idealThreadCount() - 1)));
-        shareOut(named.size(), helpers, [&](std::size_t index) {
-            Named& target = named[index];
-            target.list.reserve(target.size);
-            for (const QJsonArray& part : std::as_const(target.parts)) {
-                for (const QJsonValueConstRef value : part) {
-                    const QJsonObject object = value.toObject();
-                    const auto start = timeValue(object.value(QLatin1String("start")), context.offset);
-                    const auto end = timeValue(object.value(QLatin1String("end")), context.offset);
-                    if (!start || !end)
-                        continue;
-                    auto highlight = std::make_shared<Highlight>(target.row, *start, *end);
-                    highlight->remoteDispatchEnabled = false;
-                    readHighlightContent(highlight, object, context);
-                    highlight->remoteDispatchEnabled = true;
-                    target.list.push_back(std::move(highlight));
-                }
-            }
-            // Appended in file order, then ordered by start once (equal starts keep their order).
-            sortHighlightsByStart(target.list);
-            if (context.progress && total > 0) {
-                const std::lock_guard lock(progressMutex);
-                done += target.size;
-                context.progress(static_cast<double>(done) / static_cast<double>(total) * 100.0);
-            }
-        });
-        for (auto& each : named) {
-            each.row->setHighlights(std::move(each.list));
-            model.rows.push_back(std::move(each.row));
+    // Each named row is built by one thread (its row and highlights are touched by no other), the rows shared
+    // out among this thread and idle ones of the pool: building the model takes about as long as the parse.
+    std::mutex progressMutex;
+    std::size_t done = 0;
+    std::size_t total = 0;
+    for (const auto& each : named)
+        total += each.size;
+    if (context.progress)
+        context.progress(0);
+    const std::size_t helpers = static_cast<std::size_t>(std::max(0, std::min(3, QThread::idealThreadCount() - 1)));
+    shareOut(named.size(), helpers, [&](std::size_t index) {
+        const auto fields = TimelineJsonFields::highlights(named[index], context.offset);
+        Row::HighlightList& list = lists[index];
+        list.reserve(fields.size());
+        // The fields come in timeline order already.
+        for (const auto& each : fields) {
+            auto highlight = std::make_shared<Highlight>(rows[index], each.start, each.end);
+            highlight->remoteDispatchEnabled = false;
+            readHighlightContent(highlight, each.object, context);
+            highlight->remoteDispatchEnabled = true;
+            list.push_back(std::move(highlight));
         }
-    }
-
-    const QJsonValue markersValue = document.value(QLatin1String("globalMarkers"));
-    if (isArrayOfObjects(markersValue)) {
-        for (const QJsonValueConstRef value : markersValue.toArray()) {
-            const QJsonObject marker = value.toObject();
-            const QJsonValue name = marker.value(QLatin1String("name"));
-            const auto time = timeValue(marker.value(QLatin1String("time")), context.offset);
-            if (name.isString() && time)
-                model.markers.emplace_back(name.toString(), *time);
+        if (context.progress && total > 0) {
+            const std::lock_guard lock(progressMutex);
+            done += named[index].size;
+            context.progress(static_cast<double>(done) / static_cast<double>(total) * 100.0);
         }
+    });
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        rows[index]->setHighlights(std::move(lists[index]));
+        model.rows.push_back(std::move(rows[index]));
     }
+    model.markers = TimelineJsonFields::markers(document, context.offset);
 }
 
 // Gives every field of `from` that the file set to `to`, a highlight of the live row that took the read one in.

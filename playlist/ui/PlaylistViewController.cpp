@@ -23,6 +23,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "timeline/Timeline.h"
+#include "timeline/ui/GlobalSearchWindow.h"
 #include "timeline/ui/TimelineView.h"
 
 #include <QApplication>
@@ -411,6 +412,14 @@ Qt::DropAction PlaylistViewController::validateDrop(const QMimeData& data, QObje
     if (data.hasFormat(QString::fromLatin1(DragType::timelineHighlight))) {
         // Highlights of another project's timeline stay there.
         ProjectDocument* mine = documentOfView();
+        if (data.hasFormat(QString::fromLatin1(GlobalSearchWindow::highlightProjectDragType))) {
+            // Found in a package by the search across projects: their times are that project's video's.
+            const QString from = QString::fromUtf8(data.data(QString::fromLatin1(GlobalSearchWindow::highlightProjectDragType)));
+            const QString canonical = QFileInfo(from).canonicalFilePath();
+            if (!mine || canonical.isEmpty() || QFileInfo(mine->fileUrl()).canonicalFilePath() != canonical)
+                return Qt::IgnoreAction;
+            return Qt::CopyAction;
+        }
         const auto* timelineView = qobject_cast<const TimelineView*>(source);
         ProjectDocument* theirs = timelineView ? timelineView->document() : nullptr;
         if (mine && theirs && theirs != mine)

@@ -108,6 +108,105 @@ TEST_F(GlobalSearchEngineTest, findsMatchingMarkersAndHighlightsPerProjectAndTim
     EXPECT_EQ(hit.color, QColor(200, 20, 20));
 }
 
+namespace {
+
+// A file with what a reader must sort out: rows of one name in two places (the second colour ignored), rows without
+// a name, with a tab in it, with no highlight list; highlights out of order, reversed, without valid times; repeated
+// untimed events, timed events with a bad time, events and comments that are not texts; markers at one time.
+QByteArray awkwardTimeline()
+{
+    return QByteArray(R"({"rows":[
+ {"name":"Attack","color":"#C81414","highlights":[
+   {"start":12,"end":8,"comment":"left foot","events":[{"name":"Pass"},{"name":"Pass"},{"name":"Shot","time":9}]},
+   {"start":3,"end":5,"events":[{"name":"Run\tfast"},{"name":"Pass","time":"x"},{"name":"Pass","time":4}]},
+   {"start":"bad","end":5,"events":[{"name":"Pass"}]},
+   {"start":1,"end":2,"comment":7,"events":[{"name":7},{"name":"Goal","time":4},{"name":"Goal","time":4}]}]},
+ {"name":"","color":"#000000","highlights":[{"start":0,"end":1,"events":[{"name":"Pass"}]}]},
+ {"name":"Defence","color":"not a colour","highlights":[{"start":4,"end":6,"comment":"pass back"}]},
+ {"name":"Attack","color":"#00FF00","highlights":[{"start":3,"end":4,"events":[{"name":"pass"}]},{"start":3,"end":3.5}]},
+ {"name":"Pa\nss","color":"#0000FF","highlights":[{"start":0,"end":1}]},
+ {"name":"Keeper","color":"#FFFF00","highlights":"none"},
+ {"color":"#FFFFFF","highlights":[{"start":0,"end":1,"events":[{"name":"Pass"}]}]}],
+"globalMarkers":[{"name":"Pass back","time":5},{"name":"Kick-off","time":0},{"name":"Pass again","time":5},
+ {"name":"PASS","time":"7"},{"time":9},{"name":"pass","time":11}]})");
+}
+
+// Many highlights in few rows, as a real match has them.
+QByteArray largeTimeline()
+{
+    auto timeline = Timeline::create(nullptr);
+    for (int r = 0; r < 6; ++r) {
+        const auto row = timeline->addRow(QStringLiteral("Row %1").arg(r), QColor::fromHsv(r * 40, 200, 220), false);
+        for (int index = 0; index < 60; ++index) {
+            auto highlight = row->addHighlight(
+                std::make_shared<Highlight>(row, index * 7.5 + r, index * 7.5 + r + 4), { .quiet = true, .plain = true });
+            highlight->addEvent(index % 7 == 0 ? QStringLiteral("Pass") : QStringLiteral("Run"));
+            if (index % 5 == 0)
+                highlight->addTimedEvent(QStringLiteral("Shot %1").arg(index), std::nullopt, index * 7.5 + r + 1);
+            if (index % 3 == 0)
+                highlight->editComment(QStringLiteral("pass note %1").arg(index));
+        }
+    }
+    for (int index = 0; index < 10; ++index)
+        timeline->addGlobalMarker(QStringLiteral("Marker %1").arg(index), index * 60.0);
+    return TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*timeline, false, true));
+}
+
+} // namespace
+
+// The engine searches the files as parsed; the timeline searches its model. Both must show the same hits, field
+// for field and in the same order, under every option.
+TEST_F(GlobalSearchEngineTest, findsExactlyWhatTheTimelineShowsWhileSearching)
+{
+    writePackage(path(QStringLiteral("Awkward.Qorlproject")), { { QStringLiteral("timeline"), awkwardTimeline() } });
+    writePackage(path(QStringLiteral("Match.Qorlproject")),
+        { { QStringLiteral("first half"), matchTimeline() }, { QStringLiteral("large"), largeTimeline() } });
+
+    using Shared = PreferenceIdentifier::SearchReplace;
+    const std::vector<std::pair<const char*, bool>> optionSets[] = {
+        {},
+        { { Global::GlobalSearchReplaceSearchComments, true } },
+        { { Global::GlobalSearchReplaceSearchRows, false } },
+        { { Global::GlobalSearchReplaceSearcEvents, false }, { Global::GlobalSearchReplaceSearchComments, true } },
+        { { Global::GlobalSearchReplaceSearchTimedEvents, false } },
+        { { Global::GlobalSearchReplaceSearchGlobalMarkers, false } },
+        { { Global::GlobalSearchReplaceSearchRows, false }, { Global::GlobalSearchReplaceSearcEvents, false },
+            { Global::GlobalSearchReplaceSearchTimedEvents, false } },
+        { { Shared::SearchReplaceOptionsIgnoreCase, false } },
+        { { Shared::SearchReplaceOptionsFullWordMatch, true }, { Global::GlobalSearchReplaceSearchComments, true } },
+        { { Shared::SearchReplaceOptionsOnlyInSelection, true } },
+    };
+    const char* queries[] = { "pass", "Pass", "PASS back", "a", "Shot", "Runfast", "Run fast", "foot", " ", "Row 3" };
+    int hits = 0;
+    for (std::size_t set = 0; set < std::size(optionSets); ++set) {
+        for (const char* key : { Global::GlobalSearchReplaceSearchRows, Global::GlobalSearchReplaceSearchComments,
+                 Global::GlobalSearchReplaceSearcEvents, Global::GlobalSearchReplaceSearchTimedEvents,
+                 Global::GlobalSearchReplaceSearchGlobalMarkers, Shared::SearchReplaceOptionsIgnoreCase,
+                 Shared::SearchReplaceOptionsFullWordMatch, Shared::SearchReplaceOptionsOnlyInSelection })
+            UserDefaults::standard().removeObject(QString::fromLatin1(key));
+        for (const auto& [key, on] : optionSets[set])
+            Preferences::set(QString::fromLatin1(key), on);
+        for (const char* query : queries) {
+            SCOPED_TRACE(std::string("options ") + std::to_string(set) + ", query \"" + query + "\"");
+            const auto projects = run(QString::fromUtf8(query), false);
+            ASSERT_EQ(projects.size(), 2u);
+            for (const auto& project : projects) {
+                ASSERT_FALSE(project.error);
+                for (const auto& timeline : project.timelines) {
+                    const auto document = TimelineJsonFile::readFile(
+                        QDir(project.path).filePath(timeline.name + QStringLiteral(".json")));
+                    ASSERT_TRUE(document);
+                    const QStringList expected
+                        = describe(hitsOfTheModel(timeline.name, *document, QString::fromUtf8(query)));
+                    EXPECT_EQ(describe(timeline), expected) << timeline.name.toStdString();
+                    hits += int(expected.size());
+                }
+            }
+        }
+    }
+    EXPECT_GT(hits, 1000) << "the table finds things";
+}
+
 TEST_F(GlobalSearchEngineTest, walksNamesInOrderAndEntersSubFoldersOnlyWhenAsked)
 {
     for (const char* name : { "b.Qorlproject", "A.Qorlproject", "a/c.Qorlproject", "a/d.QORLPROJECT",

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "platform/PropertyList.h"
+#include "project/GlobalSearchEngine.h"
+#include "timeline/Event.h"
+#include "timeline/GlobalMarker.h"
+#include "timeline/GlobalSearch.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
@@ -56,6 +60,58 @@ inline void writePackage(const QString& path, const std::vector<std::pair<QStrin
         QVariantMap { { QStringLiteral("currentTimeline"), QStringLiteral("timeline") } }));
     for (const auto& [name, bytes] : timelines)
         writeBytes(QDir(path).filePath(name + QStringLiteral(".json")), bytes);
+}
+
+// The hits as the timeline itself shows them while searching: the file read into a model, the global search
+// installed on it, the visible markers and highlights collected. The engine must find exactly these.
+inline GlobalSearchTimeline hitsOfTheModel(const QString& name, const QJsonObject& document, const QString& query)
+{
+    GlobalSearchTimeline found;
+    found.name = name;
+    const auto timeline = Timeline::create(nullptr);
+    TimelineJsonFile::readInto(*timeline, document, {});
+    timeline->setSearchReplace(std::make_unique<GlobalSearch>(std::weak_ptr<SearchReplaceDelegate>(timeline)));
+    timeline->searchReplace()->search(query);
+    for (const auto& marker : timeline->globalMarkers()) {
+        if (marker->isVisible)
+            found.markers.push_back({ marker->name, marker->time });
+    }
+    for (const auto& row : timeline->rows()) {
+        if (!row->isVisible)
+            continue;
+        for (const auto& highlight : row->highlights()) {
+            if (!highlight->isVisible)
+                continue;
+            GlobalSearchHighlight hit { row->name(), row->color(), highlight->start(), highlight->end(),
+                highlight->comment(), {}, {} };
+            for (const auto& event : highlight->events()) {
+                hit.events << event->name();
+                hit.eventTimes.push_back(event->time());
+            }
+            found.highlights.push_back(std::move(hit));
+        }
+    }
+    return found;
+}
+
+// Every field of every hit, one line each, for comparing two searches.
+inline QStringList describe(const GlobalSearchTimeline& timeline)
+{
+    QStringList lines;
+    for (const auto& marker : timeline.markers)
+        lines << QStringLiteral("marker %1 @%2").arg(marker.name).arg(marker.time, 0, 'g', 17);
+    for (const auto& hit : timeline.highlights) {
+        QStringList times;
+        for (const auto& time : hit.eventTimes)
+            times << (time ? QString::number(*time, 'g', 17) : QStringLiteral("-"));
+        lines << QStringLiteral("%1 %2 %3-%4 [%5] (%6) at %7")
+                     .arg(hit.rowName, hit.color.name(QColor::HexArgb))
+                     .arg(hit.start, 0, 'g', 17)
+                     .arg(hit.end, 0, 'g', 17)
+                     .arg(hit.comment ? QStringLiteral("\"") + *hit.comment + QStringLiteral("\"") : QStringLiteral("-"))
+                     .arg(hit.events.join(QStringLiteral("|")), times.join(QStringLiteral("|")));
+    }
+    return lines;
 }
 
 } // namespace globalsearchtest

@@ -1,21 +1,42 @@
 #include "timeline/ui/GlobalSearchWindow.h"
 
 #include "platform/AlertStyle.h"
+#include "platform/DocumentController.h"
+#include "platform/DragType.h"
 #include "platform/Localized.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistHighlight.h"
+#include "project/ExternalProjectLoader.h"
 #include "project/GlobalSearchEngine.h"
+#include "project/PlaylistDocument.h"
+#include "project/ProjectDocument.h"
+#include "project/ProjectWindows.h"
+#include "project/SubVideo.h"
+#include "project/SubVideoWindow.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "timeline/Event.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/ui/TimelineFonts.h"
+#include "timeline/ui/TimelineView.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
@@ -39,6 +60,15 @@ QIcon statusIcon(const QColor& color)
     painter.drawRoundedRect(QRectF(1, 1, 12, 12), 3, 3);
     painter.end();
     return QIcon(pixmap);
+}
+
+// Where an outline row stands in the results: project, timeline and hit indexes (-1 where none) and its kind.
+constexpr int resultPlaceRole = Qt::UserRole + 40;
+enum class ResultKind { project, timeline, marker, highlight };
+
+void setResultPlace(QTreeWidgetItem& item, ResultKind kind, int project, int timeline = -1, int hit = -1)
+{
+    item.setData(0, resultPlaceRole, QVariantList { int(kind), project, timeline, hit });
 }
 
 const QColor orange(240, 150, 30);
@@ -90,14 +120,21 @@ QString timelineText(const GlobalSearchTimeline& timeline)
     return timeline.name + QStringLiteral(" (") + status + ')';
 }
 
-QString highlightText(const GlobalSearchHighlight& highlight)
-{
-    QString text = Functions::timeString(float(highlight.start)) + '-' + Functions::timeString(float(highlight.end))
-        + QStringLiteral(" - ") + highlight.rowName + ' ';
-    if (!highlight.events.isEmpty())
-        text += '(' + highlight.events.join(',') + ')';
-    return text + ' ' + highlight.comment.value_or(QString());
-}
+// The outline, dragging out what its first dragged row stands for.
+class ResultOutline : public QTreeWidget {
+public:
+    explicit ResultOutline(std::function<QMimeData*(const QList<QTreeWidgetItem*>&)> drag)
+        : m_drag(std::move(drag))
+    {
+    }
+
+protected:
+    QStringList mimeTypes() const override { return { QString::fromLatin1(DragType::timelineHighlight) }; }
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override { return m_drag(items); }
+
+private:
+    std::function<QMimeData*(const QList<QTreeWidgetItem*>&)> m_drag;
+};
 
 } // namespace
 
@@ -135,6 +172,14 @@ GlobalSearchWindow::GlobalSearchWindow(QWidget* parent)
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
     connect(m_searchButton, &QPushButton::clicked, this, &GlobalSearchWindow::search);
     queryLine->addWidget(m_searchButton);
+    auto* play = new QPushButton(localized("Play", "global search play button"));
+    play->setObjectName(QStringLiteral("playVideo"));
+    connect(play, &QPushButton::clicked, this, &GlobalSearchWindow::playVideo);
+    queryLine->addWidget(play);
+    auto* save = new QPushButton(localized("Save as Playlist…", "global search create playlist button"));
+    save->setObjectName(QStringLiteral("createPlaylist"));
+    connect(save, &QPushButton::clicked, this, &GlobalSearchWindow::createPlaylist);
+    queryLine->addWidget(save);
     auto* clear = new QPushButton(localized("Clear", "global search clear button"));
     clear->setObjectName(QStringLiteral("clear"));
     connect(clear, &QPushButton::clicked, this, &GlobalSearchWindow::clearResults);
@@ -171,11 +216,15 @@ GlobalSearchWindow::GlobalSearchWindow(QWidget* parent)
     m_progress->hide();
     layout->addWidget(m_progress);
 
-    m_outline = new QTreeWidget;
+    m_outline = new ResultOutline([this](const QList<QTreeWidgetItem*>& items) { return dragData(items); });
+    m_outline->setDragEnabled(true);
+    m_outline->setDragDropMode(QAbstractItemView::DragOnly);
     m_outline->setObjectName(QStringLiteral("outlineView"));
     m_outline->setHeaderHidden(true);
     m_outline->setColumnCount(1);
     m_outline->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_outline->setItemDelegate(new GlobalSearchHighlightDelegate(m_outline));
+    connect(m_outline, &QTreeWidget::itemDoubleClicked, this, [this] { playVideo(); });
     layout->addWidget(m_outline, 1);
 
     setFolder(Preferences::getString(Global::GlobalSearchReplaceLastPath, QString()));
@@ -237,6 +286,7 @@ void GlobalSearchWindow::clearResults()
     if (!acceptClick())
         return;
     m_engine->clear();
+    releaseProjects();
 }
 
 void GlobalSearchWindow::chooseFolder()
@@ -260,6 +310,7 @@ void GlobalSearchWindow::rebuildOutline()
     m_outline->clear();
     for (int index = 0; index < int(m_engine->projects().size()); ++index) {
         auto* item = new QTreeWidgetItem(m_outline);
+        setResultPlace(*item, ResultKind::project, index);
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         updateProject(index);
     }
@@ -276,16 +327,22 @@ void GlobalSearchWindow::updateProject(int index)
     item->setIcon(0, statusIcon(projectColour(project)));
     item->setToolTip(0, project.path);
     if (project.state == GlobalSearchProject::State::finished && item->childCount() == 0) {
-        for (const auto& timeline : project.timelines) {
+        for (int t = 0; t < int(project.timelines.size()); ++t) {
+            const GlobalSearchTimeline& timeline = project.timelines[std::size_t(t)];
             auto* child = new QTreeWidgetItem(item, { timelineText(timeline) });
+            setResultPlace(*child, ResultKind::timeline, index, t);
             child->setIcon(0, statusIcon(timeline.hasResults() ? green : red));
             child->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
             for (const auto& marker : timeline.markers) {
                 auto* row = new QTreeWidgetItem(child, { marker.name });
+                setResultPlace(*row, ResultKind::marker, index, t);
                 row->setToolTip(0, Functions::timeString(float(marker.time)));
             }
-            for (const auto& highlight : timeline.highlights) {
-                auto* row = new QTreeWidgetItem(child, { highlightText(highlight) });
+            for (int h = 0; h < int(timeline.highlights.size()); ++h) {
+                const GlobalSearchHighlight& highlight = timeline.highlights[std::size_t(h)];
+                auto* row = new QTreeWidgetItem(child);
+                setResultPlace(*row, ResultKind::highlight, index, t, h);
+                GlobalSearchHighlightDelegate::setParts(*row, highlight);
                 row->setIcon(0, statusIcon(highlight.color));
             }
         }
@@ -305,8 +362,9 @@ void GlobalSearchWindow::storeSettings() const
 void GlobalSearchWindow::closeEvent(QCloseEvent* event)
 {
     storeSettings();
-    // Closing lets go of the run at once, its worker included.
+    // Closing lets go of the run at once, its worker included, and of what was played from it.
     m_engine->clear();
+    releaseProjects();
     QWidget::closeEvent(event);
 }
 
@@ -317,4 +375,387 @@ void GlobalSearchWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+std::vector<std::pair<QString, std::vector<GlobalSearchHighlight>>> GlobalSearchWindow::hitsOf(
+    const QTreeWidgetItem* row) const
+{
+    std::vector<std::pair<QString, std::vector<GlobalSearchHighlight>>> chosen;
+    const auto& projects = m_engine->projects();
+    const auto add = [&](int project, int timeline, int hit) {
+        if (project < 0 || project >= int(projects.size()))
+            return;
+        const GlobalSearchProject& found = projects[std::size_t(project)];
+        std::vector<GlobalSearchHighlight> list;
+        for (int t = 0; t < int(found.timelines.size()); ++t) {
+            if (timeline >= 0 && t != timeline)
+                continue;
+            const auto& hits = found.timelines[std::size_t(t)].highlights;
+            for (int h = 0; h < int(hits.size()); ++h) {
+                if (hit < 0 || h == hit)
+                    list.push_back(hits[std::size_t(h)]);
+            }
+        }
+        if (!list.empty())
+            chosen.emplace_back(found.path, std::move(list));
+    };
+    if (!row) {
+        for (int project = 0; project < int(projects.size()); ++project)
+            add(project, -1, -1);
+        return chosen;
+    }
+    const QVariantList place = row->data(0, resultPlaceRole).toList();
+    if (place.size() != 4)
+        return chosen;
+    switch (ResultKind(place[0].toInt())) {
+    case ResultKind::project:
+        add(place[1].toInt(), -1, -1);
+        break;
+    case ResultKind::timeline:
+        add(place[1].toInt(), place[2].toInt(), -1);
+        break;
+    case ResultKind::highlight:
+        add(place[1].toInt(), place[2].toInt(), place[3].toInt());
+        break;
+    case ResultKind::marker:
+        break;
+    }
+    return chosen;
+}
+
+std::vector<std::pair<QString, std::vector<GlobalSearchHighlight>>> GlobalSearchWindow::selectedHighlights() const
+{
+    // The selected row, not the whole selection.
+    QTreeWidgetItem* row = m_outline->currentItem();
+    if (!row || !row->isSelected()) {
+        const auto selected = m_outline->selectedItems();
+        row = selected.isEmpty() ? nullptr : selected.front();
+    }
+    return hitsOf(row);
+}
+
+QMimeData* GlobalSearchWindow::dragData(const QList<QTreeWidgetItem*>& items) const
+{
+    // Only the first dragged row counts; a marker, or a row without found highlights, is not dragged.
+    if (items.isEmpty() || !items.front())
+        return nullptr;
+    const auto chosen = hitsOf(items.front());
+    if (chosen.size() != 1)
+        return nullptr;
+    const auto& [path, hits] = chosen.front();
+    std::vector<std::shared_ptr<Highlight>> highlights;
+    highlights.reserve(hits.size());
+    for (const GlobalSearchHighlight& hit : hits) {
+        // Stand-ins of the found highlights, in a row of their own, only to be written as a timeline drag writes.
+        const auto row = Row::create(hit.rowName, hit.color);
+        auto highlight = std::make_shared<Highlight>(row, hit.start, hit.end);
+        highlight->storeComment(hit.comment);
+        auto& events = highlight->mutableEvents();
+        for (qsizetype e = 0; e < hit.events.size(); ++e) {
+            const auto time = std::size_t(e) < hit.eventTimes.size() ? hit.eventTimes[std::size_t(e)] : std::nullopt;
+            events.push_back(time ? std::make_shared<Event>(hit.events[e], *time, highlight)
+                                  : std::make_shared<Event>(hit.events[e], highlight));
+        }
+        highlights.push_back(std::move(highlight));
+    }
+    QMimeData* data = TimelineView::highlightDragData(highlights);
+    data->setData(QString::fromLatin1(highlightProjectDragType), path.toUtf8());
+    return data;
+}
+
+namespace {
+
+// A read-only playlist item of the project for a found highlight.
+std::shared_ptr<PlaylistHighlight> globalSearchItem(
+    const GlobalSearchHighlight& hit, ProjectDocument& document, const std::shared_ptr<Playlist>& playlist)
+{
+    std::vector<std::shared_ptr<Event>> events;
+    for (qsizetype e = 0; e < hit.events.size(); ++e) {
+        const auto time = std::size_t(e) < hit.eventTimes.size() ? hit.eventTimes[std::size_t(e)] : std::nullopt;
+        events.push_back(time ? std::make_shared<Event>(hit.events[e], *time, std::weak_ptr<Highlight>())
+                              : std::make_shared<Event>(hit.events[e], std::weak_ptr<Highlight>()));
+    }
+    return PlaylistHighlight::initHighlight(
+        hit.rowName, hit.color, hit.comment, &events, hit.start, hit.end, &document, nullptr, playlist);
+}
+
+} // namespace
+
+void GlobalSearchWindow::playVideo()
+{
+    for (auto& [path, hits] : selectedHighlights()) {
+        withProject(path,
+            [this, hits = std::move(hits)](ProjectDocument& document, const std::shared_ptr<Playlist>& playlist) {
+                std::vector<std::shared_ptr<HighlightProtocol>> items;
+                items.reserve(hits.size());
+                for (const GlobalSearchHighlight& hit : hits)
+                    items.push_back(globalSearchItem(hit, document, playlist));
+                const std::size_t before = document.subVideos().size();
+                document.playHighlights(std::move(items), false);
+                if (document.subVideos().size() > before)
+                    m_subVideos.push_back(document.subVideos().back());
+            });
+    }
+}
+
+void GlobalSearchWindow::createPlaylist()
+{
+    auto chosen = selectedHighlights();
+    if (chosen.empty())
+        return;
+    // The package's parts are cut from one project's videos.
+    if (chosen.size() > 1) {
+        Functions::showMessage(localized("Choose the results of one project to save them as a standalone playlist.",
+                                   "global search create playlist of several projects"),
+            AlertStyle::informational, this);
+        return;
+    }
+    auto* windows = ProjectWindows::shared();
+    if (!windows)
+        return;
+    windows->runPlaylistSavePanel(
+        localized("Choose the location to save the standalone playlist file.", "export playlist"), m_query->text(),
+        QString::fromLatin1(PlaylistDocument::packageExtension),
+        [window = QPointer<GlobalSearchWindow>(this), found = std::move(chosen.front())](
+            std::optional<QString> target) {
+            if (window && target)
+                window->savePlaylist(found.first, found.second, *target);
+        });
+}
+
+void GlobalSearchWindow::savePlaylist(
+    const QString& project, const std::vector<GlobalSearchHighlight>& hits, const QString& target)
+{
+    withProject(project, [this, hits, target](ProjectDocument& document, const std::shared_ptr<Playlist>&) {
+        // A list of its own, named after the package: the export copies it with its items.
+        auto playlist = Playlist::initGlobalSearch(&document);
+        playlist->readOnly = false;
+        playlist->setName(QFileInfo(target).completeBaseName());
+        for (const GlobalSearchHighlight& hit : hits)
+            playlist->addHighlights(globalSearchItem(hit, document, playlist));
+        document.createStandalonePlaylist(target, playlist, this, [target](bool success, std::optional<int>) {
+            if (!success)
+                return;
+            DocumentController::shared().openDocument(
+                target, true, [](std::shared_ptr<Document>, bool, const std::optional<Error>& error) {
+                    if (error)
+                        Functions::runModalAlert(error->localizedDescription(), { localized("Ok", "default ok button") },
+                            AlertStyle::critical);
+                });
+        });
+    });
+}
+
+std::vector<std::shared_ptr<SubVideo>> GlobalSearchWindow::subVideos() const
+{
+    std::vector<std::shared_ptr<SubVideo>> open;
+    for (const auto& weak : m_subVideos) {
+        if (auto subVideo = weak.lock(); subVideo && subVideo->highlights())
+            open.push_back(std::move(subVideo));
+    }
+    return open;
+}
+
+void GlobalSearchWindow::withProject(
+    const QString& path, std::function<void(ProjectDocument&, const std::shared_ptr<Playlist>&)> use)
+{
+    if (auto known = m_projects.find(path); known != m_projects.end()) {
+        if (known->second.document) {
+            use(*known->second.document, known->second.playlist);
+            return;
+        }
+        m_projects.erase(known);
+    }
+    const auto open = std::dynamic_pointer_cast<ProjectDocument>(DocumentController::shared().documentForUrl(path));
+    if (open && !open->isLoadingForExternalUse()) {
+        Project& project = m_projects[path];
+        project.document = open.get();
+        project.playlist = Playlist::initGlobalSearch(open.get());
+        use(*open, project.playlist);
+        return;
+    }
+    ExternalProjectLoader::loadDocument(path,
+        [window = QPointer<GlobalSearchWindow>(this), path, use = std::move(use)](
+            MultiProjectLoader::Outcome, std::shared_ptr<ProjectDocument> document) {
+            if (!window) {
+                if (document)
+                    document->close();
+                return;
+            }
+            if (!document) {
+                Functions::showMessage(localized("The project “%@” could not be opened.", "global search play error",
+                                           QFileInfo(path).completeBaseName()),
+                    AlertStyle::warning, window.data());
+                return;
+            }
+            // Two plays of one project before it was read: the first read is kept.
+            Project& project = window->m_projects[path];
+            if (!project.document) {
+                project.owned = document;
+                project.document = document.get();
+                project.playlist = Playlist::initGlobalSearch(document.get());
+            } else {
+                document->close();
+            }
+            use(*project.document, project.playlist);
+        });
+}
+
+void GlobalSearchWindow::releaseProjects()
+{
+    for (const auto& subVideo : subVideos()) {
+        if (SubVideoWindow* window = subVideo->windowController())
+            window->close();
+    }
+    m_subVideos.clear();
+    for (auto& [path, project] : m_projects) {
+        if (project.owned)
+            project.owned->close();
+    }
+    m_projects.clear();
+}
+
+// ---------------------------------------------------------------- found highlight rows
+
+namespace {
+
+// The parts of a highlight row, in the order they are drawn.
+constexpr int highlightPartsRole = Qt::UserRole + 41;
+
+enum class PartFace { time, name, events, plain };
+
+QFont makePartFont(PartFace face)
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    switch (face) {
+    case PartFace::time: {
+        QFont time = timelineTimeFont(14);
+        if (QFontInfo(time).family() == QFontInfo(system).family())
+            time.setPointSizeF(12);
+        return time;
+    }
+    case PartFace::name: {
+        QFont bold = system;
+        bold.setPointSizeF(12);
+        bold.setBold(true);
+        return bold;
+    }
+    case PartFace::events: {
+        QFont thin = system;
+        thin.setPointSizeF(12);
+        thin.setWeight(QFont::Thin);
+        return thin;
+    }
+    case PartFace::plain:
+        break;
+    }
+    return system;
+}
+
+// Made once: the faces are looked up for every part of every drawn row.
+QFont partFont(PartFace face, const QFont& field)
+{
+    static const QFont time = makePartFont(PartFace::time);
+    static const QFont name = makePartFont(PartFace::name);
+    static const QFont events = makePartFont(PartFace::events);
+    switch (face) {
+    case PartFace::time:
+        return time;
+    case PartFace::name:
+        return name;
+    case PartFace::events:
+        return events;
+    case PartFace::plain:
+        break;
+    }
+    return field;
+}
+
+struct HighlightPart {
+    PartFace face;
+    QString text;
+};
+
+std::vector<HighlightPart> highlightPartsOf(const QModelIndex& index)
+{
+    std::vector<HighlightPart> parts;
+    const QStringList stored = index.data(highlightPartsRole).toStringList();
+    if (stored.size() != 4)
+        return parts;
+    parts.push_back({ PartFace::time, stored[0] });
+    parts.push_back({ PartFace::plain, QStringLiteral(" - ") });
+    parts.push_back({ PartFace::name, stored[1] });
+    parts.push_back({ PartFace::plain, QStringLiteral(" ") });
+    if (!stored[2].isEmpty()) {
+        parts.push_back({ PartFace::plain, QStringLiteral("(") });
+        parts.push_back({ PartFace::events, stored[2] });
+        parts.push_back({ PartFace::plain, QStringLiteral(")") });
+    }
+    parts.push_back({ PartFace::plain, QStringLiteral(" ") + stored[3] });
+    return parts;
+}
+
+} // namespace
+
+void GlobalSearchHighlightDelegate::setParts(QTreeWidgetItem& item, const GlobalSearchHighlight& highlight)
+{
+    const QStringList parts { Functions::timeString(float(highlight.start)) + QLatin1Char('-')
+            + Functions::timeString(float(highlight.end)),
+        highlight.rowName, highlight.events.join(QLatin1Char(',')), highlight.comment.value_or(QString()) };
+    item.setData(0, highlightPartsRole, parts);
+    QString text = parts[0] + QStringLiteral(" - ") + parts[1] + QLatin1Char(' ');
+    if (!parts[2].isEmpty())
+        text += QLatin1Char('(') + parts[2] + QLatin1Char(')');
+    item.setText(0, text + QLatin1Char(' ') + parts[3]);
+}
+
+void GlobalSearchHighlightDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto parts = highlightPartsOf(index);
+    if (parts.empty()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The row's background, selection and icon as usual, without its text; the parts go where the text would.
+    QStyleOptionViewItem plain = option;
+    initStyleOption(&plain, index);
+    plain.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
+    QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &plain, widget);
+
+    painter->save();
+    painter->setClipRect(text);
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    int x = text.left() + 2;
+    for (const HighlightPart& part : parts) {
+        const QFont font = partFont(part.face, option.font);
+        painter->setFont(font);
+        const QFontMetrics metrics(font);
+        painter->drawText(QRect(x, text.top(), text.right() - x, text.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            part.text);
+        x += metrics.horizontalAdvance(part.text);
+        if (x > text.right())
+            break;
+    }
+    painter->restore();
+}
+
+QSize GlobalSearchHighlightDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const auto parts = highlightPartsOf(index);
+    if (parts.empty())
+        return size;
+    int width = option.decorationSize.width() + 12;
+    int height = size.height();
+    for (const HighlightPart& part : parts) {
+        const QFontMetrics metrics(partFont(part.face, option.font));
+        width += metrics.horizontalAdvance(part.text);
+        height = std::max(height, metrics.height() + 2);
+    }
+    return { std::max(width, size.width()), height };
 }

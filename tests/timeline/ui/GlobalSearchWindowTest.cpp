@@ -1,14 +1,19 @@
 #include "timeline/ui/GlobalSearchWindow.h"
 
+#include "platform/DocumentController.h"
+#include "platform/DragType.h"
 #include "platform/UserDefaults.h"
 #include "project/GlobalSearchEngine.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "tests/common/AlertAnswerer.h"
+#include "tests/app/SubVideoWindowFixture.h"
 #include "tests/common/TestSupport.h"
 #include "tests/project/GlobalSearchSupport.h"
 
 #include <QCheckBox>
+#include <QDataStream>
+#include <QMimeData>
 #include <QDir>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -116,4 +121,85 @@ TEST_F(GlobalSearchWindowTest, anEmptyQueryOrAMissingFolderIsRefusedWithAMessage
     }
     ASSERT_TRUE(waitUntil([&] { return answerer.texts.size() == 2; }));
     EXPECT_TRUE(answerer.texts[0].startsWith("Please make sure you provide a search string and a location"));
+}
+
+// Only the first dragged row counts: a highlight carries itself, a project all its found highlights, each with the
+// project's package beside them; a marker is not dragged.
+TEST_F(GlobalSearchWindowTest, aDraggedRowCarriesItsHighlightsAndTheirProject)
+{
+    const QString package = folder.filePath(QStringLiteral("Cup final.Qorlproject"));
+    writePackage(package,
+        { { QStringLiteral("first half"), matchTimeline() }, { QStringLiteral("second half"), matchTimeline() } });
+    GlobalSearchWindow window;
+    window.setFolder(folder.path());
+    window.queryField()->setText(QStringLiteral("Pass"));
+    window.search();
+    ASSERT_TRUE(waitUntil([&] { return !window.engine()->isSearching(); }));
+    QTreeWidget* outline = window.outline();
+    QTreeWidgetItem* project = outline->topLevelItem(0);
+    ASSERT_NE(project, nullptr);
+    QTreeWidgetItem* half = project->child(0);
+    ASSERT_EQ(half->childCount(), 4);
+
+    const auto drag = [&](QTreeWidgetItem* first, QTreeWidgetItem* second) {
+        QModelIndexList indexes { outline->indexFromItem(first) };
+        if (second)
+            indexes << outline->indexFromItem(second);
+        return std::unique_ptr<QMimeData>(outline->model()->mimeData(indexes));
+    };
+    const auto count = [](const QMimeData& data) {
+        QDataStream stream(data.data(QString::fromLatin1(DragType::timelineHighlight)));
+        quint32 items = 0;
+        stream >> items;
+        return items;
+    };
+    const auto one = drag(half->child(1), nullptr);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(count(*one), 1u);
+    EXPECT_EQ(QString::fromUtf8(one->data(QString::fromLatin1(GlobalSearchWindow::highlightProjectDragType))), package);
+    const auto all = drag(project, nullptr);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(count(*all), 6u) << "three found highlights in each timeline";
+    EXPECT_EQ(drag(half->child(0), nullptr), nullptr) << "a marker";
+}
+
+using GlobalSearchPlay = SubVideoWindows;
+
+// A found highlight plays in a read-only sub-video window of its open project, which closes with the search window.
+TEST_F(GlobalSearchPlay, aFoundHighlightPlaysFromItsOpenProject)
+{
+    auto first = goal->addHighlight(std::make_shared<Highlight>(goal, 2, 5));
+    first->addEvent(QStringLiteral("Pass"));
+    shot->addHighlight(std::make_shared<Highlight>(shot, 8, 9))->addTimedEvent(QStringLiteral("Pass"), std::nullopt, 8.5);
+    shot->addHighlight(std::make_shared<Highlight>(shot, 11, 12));
+    ASSERT_FALSE(projecttest::save(*document).has_value());
+
+    GlobalSearchWindow window;
+    window.show();
+    window.setFolder(folder.path());
+    window.queryField()->setText(QStringLiteral("Pass"));
+    window.search();
+    ASSERT_TRUE(waitUntil([&] { return !window.engine()->isSearching(); }));
+    QTreeWidget* outline = window.outline();
+    ASSERT_EQ(outline->topLevelItemCount(), 1);
+    QTreeWidgetItem* timeline = outline->topLevelItem(0)->child(0);
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_EQ(timeline->childCount(), 2);
+
+    // The open project plays the one highlight chosen.
+    DocumentController::shared().addDocument(document);
+    timeline->child(0)->setSelected(true);
+    outline->setCurrentItem(timeline->child(0));
+    window.playVideo();
+    ASSERT_EQ(window.subVideos().size(), 1u);
+    auto played = window.subVideos().front();
+    EXPECT_EQ(played->document(), document.get());
+    EXPECT_TRUE(played->readOnly());
+    ASSERT_EQ(played->highlights()->size(), 1u);
+    EXPECT_EQ(played->highlights()->front()->start(), 2);
+    EXPECT_EQ(played->highlights()->front()->end(), 5);
+
+    DocumentController::shared().removeDocument(document.get());
+    window.close();
+    EXPECT_TRUE(waitUntil([&] { return window.subVideos().empty(); }));
 }

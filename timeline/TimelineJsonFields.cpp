@@ -1,0 +1,158 @@
+#include "timeline/TimelineJsonFields.h"
+
+#include "services/ColorExtensions.h"
+#include "services/StringExtensions.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace TimelineJsonFields {
+
+QString cleanedName(const QString& name)
+{
+    const bool clean
+        = std::none_of(name.begin(), name.end(), [](QChar ch) { return ch == u'\n' || ch == u'\r' || ch == u'\t'; });
+    return clean ? name : removingLineBreaksAndTabs(name);
+}
+
+bool isArrayOfObjects(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return false;
+    const QJsonArray array = value.toArray();
+    return std::all_of(
+        array.begin(), array.end(), [](const QJsonValueConstRef& element) { return element.isObject(); });
+}
+
+std::optional<double> timeValue(const QJsonValue& value, double offset)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double time = value.toDouble() + offset;
+    if (!std::isfinite(time))
+        return std::nullopt;
+    return time;
+}
+
+std::vector<NamedRow> namedRows(const QJsonObject& document)
+{
+    std::vector<NamedRow> named;
+    const QJsonValue rowsValue = document.value(QLatin1String("rows"));
+    if (!isArrayOfObjects(rowsValue))
+        return named;
+    QHash<QString, std::size_t> byName;
+    for (const QJsonValueConstRef value : rowsValue.toArray()) {
+        const QJsonObject row = value.toObject();
+        const QJsonValue nameValue = row.value(QLatin1String("name"));
+        const QJsonValue colorValue = row.value(QLatin1String("color"));
+        if (!nameValue.isString() || !colorValue.isString())
+            continue;
+        const QString name = cleanedName(nameValue.toString());
+        if (name.isEmpty())
+            continue;
+        auto found = byName.find(name);
+        if (found == byName.end()) {
+            const QColor color = fromHex(colorValue.toString()).value_or(fromRGB(0.6, 0.6, 0.6));
+            found = byName.insert(name, named.size());
+            named.push_back({ name, color, {}, 0 });
+        }
+        const QJsonValue highlightsValue = row.value(QLatin1String("highlights"));
+        if (!isArrayOfObjects(highlightsValue))
+            continue;
+        NamedRow& target = named[*found];
+        target.parts.push_back(highlightsValue.toArray());
+        target.size += static_cast<std::size_t>(target.parts.back().size());
+    }
+    return named;
+}
+
+std::vector<HighlightFields> highlights(const NamedRow& row, double offset)
+{
+    std::vector<HighlightFields> list;
+    list.reserve(row.size);
+    for (const QJsonArray& part : row.parts) {
+        for (const QJsonValueConstRef value : part) {
+            QJsonObject object = value.toObject();
+            const auto start = timeValue(object.value(QLatin1String("start")), offset);
+            const auto end = timeValue(object.value(QLatin1String("end")), offset);
+            if (!start || !end)
+                continue;
+            list.push_back({ std::move(object), std::min(*start, *end), std::max(*start, *end) });
+        }
+    }
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    return list;
+}
+
+std::vector<EventFields> events(const QJsonObject& highlight, double offset)
+{
+    std::vector<EventFields> list;
+    const QJsonValue value = highlight.value(QLatin1String("events"));
+    if (!isArrayOfObjects(value))
+        return list;
+    const QJsonArray array = value.toArray();
+    list.reserve(static_cast<std::size_t>(array.size()));
+    // Most highlights have a few events: a scan finds a repeated name; a long list keeps a set of the names.
+    QSet<QString> untimed;
+    for (const QJsonValueConstRef element : array) {
+        const QJsonObject event = element.toObject();
+        const QJsonValue name = event.value(QLatin1String("name"));
+        if (!name.isString())
+            continue;
+        const QJsonValue time = event.value(QLatin1String("time"));
+        if (time.isDouble()) {
+            if (const auto moved = timeValue(time, offset))
+                list.push_back({ cleanedName(name.toString()), moved });
+            continue;
+        }
+        QString cleaned = cleanedName(name.toString());
+        if (list.size() < 16 && untimed.isEmpty()) {
+            if (std::any_of(list.begin(), list.end(), [&](const auto& each) { return !each.time && each.name == cleaned; }))
+                continue;
+        } else {
+            if (untimed.isEmpty()) {
+                for (const auto& each : list) {
+                    if (!each.time)
+                        untimed.insert(each.name);
+                }
+            }
+            if (untimed.contains(cleaned))
+                continue;
+            untimed.insert(cleaned);
+        }
+        list.push_back({ std::move(cleaned), std::nullopt });
+    }
+    return list;
+}
+
+std::optional<QString> comment(const QJsonObject& highlight)
+{
+    const QJsonValue value = highlight.value(QLatin1String("comment"));
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+std::vector<std::pair<QString, double>> markers(const QJsonObject& document, double offset)
+{
+    std::vector<std::pair<QString, double>> list;
+    const QJsonValue value = document.value(QLatin1String("globalMarkers"));
+    if (!isArrayOfObjects(value))
+        return list;
+    QSet<double> taken;
+    for (const QJsonValueConstRef element : value.toArray()) {
+        const QJsonObject marker = element.toObject();
+        const QJsonValue name = marker.value(QLatin1String("name"));
+        const auto time = timeValue(marker.value(QLatin1String("time")), offset);
+        if (!name.isString() || !time || taken.contains(*time))
+            continue;
+        taken.insert(*time);
+        list.emplace_back(name.toString(), *time);
+    }
+    return list;
+}
+
+} // namespace TimelineJsonFields

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The fields of a timeline file as the timeline takes them in: which rows, highlights, events and markers count,
+// under which names and times, in which order. The model reader builds its rows from them, and the search across
+// project files searches them without building a model. Pure functions of the parsed document; any thread.
+namespace TimelineJsonFields {
+
+// A name without line breaks and tabs; most have none and are kept as they are, without a copy.
+QString cleanedName(const QString& name);
+bool isArrayOfObjects(const QJsonValue& value);
+// A time of the file: a finite number, moved by the offset.
+std::optional<double> timeValue(const QJsonValue& value, double offset);
+
+// The file's rows by name, in the order their names first appear: rows of one (cleaned, non-empty) name make one
+// row with the colour of the first, their highlight arrays in file order. A row without a name or colour text is
+// left out; an unreadable colour is grey.
+struct NamedRow {
+    QString name;
+    QColor color;
+    std::vector<QJsonArray> parts;
+    std::size_t size = 0;
+};
+std::vector<NamedRow> namedRows(const QJsonObject& document);
+
+// A highlight of a row with its times (start the smaller), moved by the offset.
+struct HighlightFields {
+    QJsonObject object;
+    double start = 0;
+    double end = 0;
+};
+// The highlights of `row` whose start and end are finite numbers, ordered by start (equal starts in file order).
+std::vector<HighlightFields> highlights(const NamedRow& row, double offset);
+
+struct EventFields {
+    QString name;
+    std::optional<double> time;
+};
+// The events of a highlight in file order, names cleaned: an untimed name once, a timed event whose time is not a
+// finite number left out (rather than made untimed), an event without a name text left out.
+std::vector<EventFields> events(const QJsonObject& highlight, double offset);
+// The comment when it is a text.
+std::optional<QString> comment(const QJsonObject& highlight);
+
+// The markers with a name text and a finite time, in file order; of several at one time the first.
+std::vector<std::pair<QString, double>> markers(const QJsonObject& document, double offset);
+
+} // namespace TimelineJsonFields
