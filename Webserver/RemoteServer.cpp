@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -85,6 +86,14 @@ RemoteServer::RemoteServer(Made, RemoteProjectHost* project, WebServer& webServe
 {
 }
 
+RemoteServer::RemoteServer(
+    RemoteProjectHost* project, WebServer& webServer, QString serviceType, const char* logCategory)
+    : RemoteServer(Made {}, project, webServer)
+{
+    m_serviceType = std::move(serviceType);
+    m_logCategory = logCategory;
+}
+
 RemoteServer::~RemoteServer()
 {
     stop();
@@ -103,8 +112,7 @@ std::shared_ptr<RemoteServer> RemoteServer::start(const QString& name, RemotePro
         server->postUpdateRemoteClients();
         return server;
     }
-    server->m_publisher = std::make_unique<RemoteServicePublisher>(QString::fromLatin1(logCategory));
-    server->m_publisher->publish(server->m_serviceName, server->m_serviceType, server->m_serviceDomain, *server->port());
+    server->publish();
 
     if (server->m_webServer->isServing()) {
         server->registerWithWebServer();
@@ -150,6 +158,12 @@ bool RemoteServer::listen(QString& error)
     return false;
 }
 
+void RemoteServer::publish()
+{
+    m_publisher = std::make_unique<RemoteServicePublisher>(QString::fromLatin1(m_logCategory));
+    m_publisher->publish(m_serviceName, m_serviceType, m_serviceDomain, port().value_or(0));
+}
+
 void RemoteServer::registerWithWebServer()
 {
     const int listening = port().value_or(0);
@@ -157,6 +171,7 @@ void RemoteServer::registerWithWebServer()
     m_portInUse = listening;
     remoteServerPortsInUse().push_back(listening);
     m_webServer->registerRemoteServer(shared_from_this());
+    m_registered = true;
     m_status = RemoteServerStatus::connected;
     postUpdateRemoteClients();
 }
@@ -176,7 +191,8 @@ void RemoteServer::stop()
         if (connection->status() != RemoteConnectionStatus::disconnected)
             connection->close();
     }
-    m_webServer->removeRemoteServer(*this);
+    if (std::exchange(m_registered, false))
+        m_webServer->removeRemoteServer(*this);
     if (m_publisher)
         m_publisher->stop();
     m_publisher.reset();
@@ -414,9 +430,9 @@ void RemoteServer::addincomingConnection(RemoteServerIncomingConnection record)
             if (found != m_acceptedConnections.end())
                 m_acceptedConnections.erase(found);
         });
-        authenticate(connection, earlier->displayName, earlier->deviceID, earlier->deviceType,
-            earlier->security.value_or(RemoteConnectionSecurity::view));
-        log(QStringLiteral("Auto reconnect: ") + earlier->displayName);
+        const RemoteServerIncomingConnection known = *earlier;
+        readmit(connection, known);
+        log(QStringLiteral("Auto reconnect: ") + known.displayName);
         return;
     }
     const bool added = m_connectionsLock.write([&] {
@@ -427,6 +443,13 @@ void RemoteServer::addincomingConnection(RemoteServerIncomingConnection record)
     });
     if (added)
         postIncomingClients();
+}
+
+void RemoteServer::readmit(
+    const std::shared_ptr<RemoteConnection>& connection, const RemoteServerIncomingConnection& earlier)
+{
+    authenticate(connection, earlier.displayName, earlier.deviceID, earlier.deviceType,
+        earlier.security.value_or(RemoteConnectionSecurity::view));
 }
 
 void RemoteServer::authenticate(const std::shared_ptr<RemoteConnection>& connection, const QString& displayName,
@@ -532,5 +555,5 @@ void RemoteServer::postUpdateRemoteClients() const
 
 void RemoteServer::log(const QString& message) const
 {
-    logInternal(QString::fromLatin1(logCategory), message);
+    logInternal(QString::fromLatin1(m_logCategory), message);
 }

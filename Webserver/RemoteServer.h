@@ -112,9 +112,10 @@ public:
     // for its reconnection. Nothing once the project is gone.
     void authenticate(const std::shared_ptr<RemoteConnection>& connection, const QString& displayName,
         const QString& deviceID, RemoteClientDeviceType deviceType, RemoteConnectionSecurity security);
-    void handleIncomingConnection(const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload);
+    virtual void handleIncomingConnection(
+        const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload);
     void connectionStatusChanged(const std::shared_ptr<RemoteConnection>& connection, RemoteConnectionStatus status);
-    void receiveAction(const std::shared_ptr<RemoteConnection>& connection, RemoteConnectionAction action,
+    virtual void receiveAction(const std::shared_ptr<RemoteConnection>& connection, RemoteConnectionAction action,
         const QVariantMap& payload);
 
     // RemoteConnectionDelegate
@@ -181,16 +182,36 @@ public:
     void handleAction(RemoteConnectionAction action, const QVariantMap& payload,
         const std::shared_ptr<RemoteConnection>& connection);
 
-private:
+protected:
+    // For a specialisation (the web hook): its own service type and log category, and no web server of its own.
+    RemoteServer(RemoteProjectHost* project, WebServer& webServer, QString serviceType, const char* logCategory);
     bool listen(QString& error);
-    void registerWithWebServer();
-    void acceptStreams(QTcpSocket* socket);
-    void sendAuthenticateReply(const std::shared_ptr<RemoteConnection>& connection, const QStringList& addresses,
-        double captureTime);
+    // Publishes the listening server under `m_serviceName`.
+    void publish();
+    // A device accepted earlier in this run came back under the same identity and name.
+    virtual void readmit(const std::shared_ptr<RemoteConnection>& connection, const RemoteServerIncomingConnection& earlier);
     // The localised "Unknown" that stands for a missing name.
     static QString unknownName();
     // Sending is over once the server stopped or its project went.
     bool sends() const;
+    void postUpdateRemoteClients() const;
+    void log(const QString& message) const;
+
+    RemoteServerStatus m_status = RemoteServerStatus::inactive;
+    QString m_serviceName = QStringLiteral("Quorlane|Project");
+    WebServer* m_webServer;
+    qint64 m_version = 0;
+    WeakHost<RemoteProjectHost> m_document;
+    ReadWriteLock m_connectionsLock;
+    std::vector<RemoteServerIncomingConnection> m_acceptedConnections;
+    int m_portInUse = 0;
+    std::optional<QDateTime> m_roundTripTime;
+
+private:
+    void registerWithWebServer();
+    void acceptStreams(QTcpSocket* socket);
+    void sendAuthenticateReply(const std::shared_ptr<RemoteConnection>& connection, const QStringList& addresses,
+        double captureTime);
     // A message for `target` alone, or for every client when it is none.
     void sendTo(const std::shared_ptr<RemoteConnection>& target, RemoteConnectionAction action,
         const QVariantMap& payload);
@@ -204,23 +225,14 @@ private:
     void editPlaylist(RemoteConnectionAction action, const QVariantMap& payload,
         const std::shared_ptr<RemoteConnection>& connection);
     void controlTransport(RemoteConnectionAction action);
-    void postUpdateRemoteClients() const;
-    void log(const QString& message) const;
 
-    RemoteServerStatus m_status = RemoteServerStatus::inactive;
     QString m_serviceDomain = QStringLiteral("local.");
     QString m_serviceType = QStringLiteral("_Qorl._tcp.");
-    QString m_serviceName = QStringLiteral("Quorlane|Project");
+    const char* m_logCategory = logCategory;
     std::unique_ptr<QTcpServer> m_server;
     std::unique_ptr<RemoteServicePublisher> m_publisher;
-    WebServer* m_webServer;
-    qint64 m_version = 0;
-    WeakHost<RemoteProjectHost> m_document;
-    ReadWriteLock m_connectionsLock;
     std::vector<std::shared_ptr<RemoteConnection>> m_connectedClients;
     std::vector<RemoteServerIncomingConnection> m_incomingConnections;
-    std::vector<RemoteServerIncomingConnection> m_acceptedConnections;
     QString m_uniqueID;
-    int m_portInUse = 0;
-    std::optional<QDateTime> m_roundTripTime;
+    bool m_registered = false;
 };

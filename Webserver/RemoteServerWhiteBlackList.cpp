@@ -1,25 +1,28 @@
 #include "Webserver/RemoteServerWhiteBlackList.h"
 
+#include "Webserver/WhiteBlackList.h"
 #include "services/CoreDataController.h"
 
 #include <algorithm>
 
+namespace {
+using Lists = WhiteBlackList<RemoteServerWhiteBlackList::Item>;
+}
+
 std::optional<std::vector<RemoteServerWhiteBlackList::Item>> RemoteServerWhiteBlackList::items(bool white)
 {
-    return CoreDataController::shared()->fetch<Item>(QStringLiteral("white"), white);
+    return Lists::items(white);
 }
 
 const RemoteServerWhiteBlackList::Item* RemoteServerWhiteBlackList::findItem(
     const std::vector<Item>& entries, const QString& deviceID)
 {
-    const auto found
-        = std::find_if(entries.begin(), entries.end(), [&](const Item& item) { return item.deviceID == deviceID; });
-    return found == entries.end() ? nullptr : &*found;
+    return Lists::findItem(entries, deviceID);
 }
 
 bool RemoteServerWhiteBlackList::containsDevice(const std::vector<Item>& entries, const QString& deviceID)
 {
-    return findItem(entries, deviceID) != nullptr;
+    return Lists::containsDevice(entries, deviceID);
 }
 
 RemoteConnectionSecurity RemoteServerWhiteBlackList::security(const Item& item)
@@ -45,29 +48,12 @@ bool RemoteServerWhiteBlackList::setSecurity(Item& item, RemoteConnectionSecurit
 std::optional<RemoteServerWhiteBlackList::Item> RemoteServerWhiteBlackList::add(
     const QString& displayName, const QString& deviceID, RemoteConnectionSecurity security, bool white)
 {
-    const auto database = CoreDataController::shared();
-    std::optional<Item> added;
-    // Looked up and inserted in one step, so that two answers for one device cannot both insert.
-    database->perform([&] {
-        const auto entries = items(white);
-        if (!entries || containsDevice(*entries, deviceID))
-            return;
-        Item item { 0, displayName, deviceID, remoteConnectionSecurityRaw(security), white };
-        if (database->insert(item))
-            added = item;
-    });
-    if (added)
-        database->save();
-    return added;
+    return Lists::add({ 0, displayName, deviceID, remoteConnectionSecurityRaw(security), white });
 }
 
 std::optional<RemoteServerWhiteBlackList::Item> RemoteServerWhiteBlackList::item(bool white, const QString& deviceID)
 {
-    const auto entries = items(white);
-    if (!entries)
-        return std::nullopt;
-    const Item* found = findItem(*entries, deviceID);
-    return found ? std::optional<Item>(*found) : std::nullopt;
+    return Lists::item(white, deviceID);
 }
 
 bool RemoteServerWhiteBlackList::setSecurity(const Item& entry, RemoteConnectionSecurity security)
@@ -94,13 +80,5 @@ bool RemoteServerWhiteBlackList::setSecurity(const Item& entry, RemoteConnection
 
 bool RemoteServerWhiteBlackList::remove(const Item& entry)
 {
-    const auto database = CoreDataController::shared();
-    bool removed = false;
-    database->perform([&] {
-        if (const auto current = item(entry.white, entry.deviceID))
-            removed = database->remove(*current);
-    });
-    if (removed)
-        database->save();
-    return removed;
+    return Lists::remove(entry);
 }

@@ -15,6 +15,7 @@
 #include "project/ProjectPackageWriter.h"
 #include "project/ReportPane.h"
 #include "project/TimelineFiles.h"
+#include "remote/RemoteClient.h"
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteEndpoint.h"
 #include "scheme/HighlightVariable.h"
@@ -432,6 +433,8 @@ void ProjectDocument::close()
     }
     m_remoteDispatch->setRemoteServer(nullptr);
     m_remoteDispatch->setWebHook(nullptr);
+    if (const auto client = std::exchange(m_remoteClient, nullptr))
+        client->disconnect();
     NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteUpdateRemoteClients));
 
     // The package is settled before anything is cleaned or the document goes.

@@ -16,6 +16,7 @@
 #include "project/SubVideoOwner.h"
 #include "project/TimelineSorting.h"
 #include "project/ToolPane.h"
+#include "remote/RemoteClientViewDelegate.h"
 #include "reports/ReportDocumentProtocol.h"
 #include "scheme/HighlightschemeHost.h"
 #include "timeline/TimelineHost.h"
@@ -57,6 +58,7 @@ struct ProjectPlaylistGenerations;
 class QKeyEvent;
 class QTimer;
 class QWidget;
+class RemoteClient;
 class RemoteDispatch;
 class SerialQueue;
 class SportDetector;
@@ -91,7 +93,8 @@ class ProjectDocument : public Document,
                         public PlaylistProjectHost,
                         public ReportDocumentProtocol,
                         public SubVideoOwner,
-                        public RemoteProjectHost {
+                        public RemoteProjectHost,
+                        public RemoteClientViewDelegate {
     Q_OBJECT
 public:
     static constexpr const char* typeName = "Qorl Project";
@@ -167,6 +170,38 @@ public:
     // Switches the project between capture and playback; capture clears the window's video state.
     void setCaptureMode(bool on);
     ProjectMode projectMode() const;
+
+    // --- following another Mac's web hook (ProjectRemoteClient.cpp): its times land on this timeline shifted by
+    // the offset of the two capture starts, counted from where this project's current capture run begins.
+    const std::shared_ptr<RemoteClient>& remoteClient() const { return m_remoteClient; }
+    // The old client's link closes; this project becomes the new one's delegate.
+    void setRemoteClient(std::shared_ptr<RemoteClient> client);
+    // The sender's capture start minus this recording's start plus its previous duration; none without a client,
+    // the sender's capture start or a recording. Cached in the client for this recording's start.
+    std::optional<double> remoteCaptureTimeOffset();
+    // A received highlight shifted into this run; none when it starts before the run or the timeline's origin.
+    std::optional<RemoteHighlight> shiftedRemoteHighlight(RemoteHighlight record);
+    void applyRemoteHighlights(std::vector<RemoteHighlight> records);
+    void applyRemoteHighlightAdd(RemoteHighlight record);
+    void applyRemoteHighlightEdit(RemoteHighlight before, RemoteHighlight after);
+    void applyRemoteHighlightDelete(RemoteHighlight record);
+    void applyRemoteRowEdit(const QString& oldName, const QString& newName, const QColor& color) override;
+    void applyRemoteStartCapture();
+    void applyRemotePauseCapture(RemoteClient& client);
+    // RemoteClientViewDelegate
+    void startRemoteCapture() override { applyRemoteStartCapture(); }
+    void pauseRemoteCapture(RemoteClient& client) override { applyRemotePauseCapture(client); }
+    void addRemoteHighlight(RemoteHighlight highlight) override { applyRemoteHighlightAdd(std::move(highlight)); }
+    void editRemoteHighlight(RemoteHighlight before, RemoteHighlight after) override
+    {
+        applyRemoteHighlightEdit(std::move(before), std::move(after));
+    }
+    void deleteRemoteHighlight(RemoteHighlight highlight) override { applyRemoteHighlightDelete(std::move(highlight)); }
+    void deleteRemoteRow(const QString& name) override;
+    void addRemoteHighlights(std::vector<RemoteHighlight> highlights) override
+    {
+        applyRemoteHighlights(std::move(highlights));
+    }
     const std::optional<QString>& captureName() const { return m_captureName; }
     void setCaptureName(std::optional<QString> name) { m_captureName = std::move(name); }
     const std::optional<QString>& lastLoadedReport() const { return m_lastLoadedReport; }
@@ -630,6 +665,7 @@ private:
     std::optional<double> m_timelineReportStartTime;
     std::optional<double> m_timelineReportEndTime;
     std::shared_ptr<RemoteDispatch> m_remoteDispatch;
+    std::shared_ptr<RemoteClient> m_remoteClient;
     std::shared_ptr<AngleLayout> m_currentAngleLayout;
     std::shared_ptr<AngleLayout> m_currentSubVideoAngleLayout;
     VariableList m_variables;

@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "project/ProjectWindows.h"
+#include "remote/RemoteClient.h"
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteEndpoint.h"
 #include "services/Functions.h"
@@ -113,6 +114,9 @@ void ProjectDocument::setCaptureMode(bool on)
             webHook->stop();
             m_remoteDispatch->setWebHook(nullptr);
         }
+        // Following another Mac's capture ends with this project's.
+        if (const auto client = std::exchange(m_remoteClient, nullptr))
+            client->disconnect();
         NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteUpdateRemoteClients));
         return;
     }

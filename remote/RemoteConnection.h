@@ -107,7 +107,8 @@ public:
     std::optional<QString> deviceID;
     std::optional<QString> sharedSecret;
     RemoteClientDeviceType deviceType = RemoteClientDeviceType::iOS;
-    bool controlCapture = true;
+    // A web-hook peer that follows the sender's capture start and pause; set in the web-hook panel.
+    bool controlCapture = false;
 
     int reconnectTries() const { return m_reconnectTries; }
     bool didConnect() const { return m_didConnect; }

@@ -1,6 +1,7 @@
 #include "Webserver/ui/PreferencesQorlRemoteViewController.h"
 
 #include "Webserver/RemoteServer.h"
+#include "Webserver/ui/PreferencesPeerFields.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"
@@ -37,32 +38,6 @@ QString key(const char* name)
     return QString::fromLatin1(name);
 }
 
-QTableWidget* makeDeviceTable(QWidget* pane, const char* name, const QStringList& columns)
-{
-    auto* table = new QTableWidget(0, int(columns.size()), pane);
-    table->setObjectName(QLatin1String(name));
-    table->setHorizontalHeaderLabels(columns);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    if (columns.size() > 1)
-        table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    table->setMinimumSize(440, 120);
-    return table;
-}
-
-QSpinBox* makePortField(QWidget* pane, const char* name, const char* setting, int registered)
-{
-    auto* field = new QSpinBox(pane);
-    field->setObjectName(QLatin1String(name));
-    field->setRange(1, 65535);
-    // A stored port outside the range (written by hand, or by an older build) is shown and kept as the default.
-    bindSpinBox(field, key(setting), [registered](int wanted) { return wanted >= 1 && wanted <= 65535 ? wanted : registered; });
-    return field;
-}
-
 std::vector<RemoteServerWhiteBlackListItem> fetchList(bool white)
 {
     return RemoteServerWhiteBlackList::items(white).value_or(std::vector<RemoteServerWhiteBlackListItem> {});
@@ -97,8 +72,8 @@ PreferencesQorlRemoteViewController::PreferencesQorlRemoteViewController(QWidget
     form->addRow(paneText("Remote port:"), m_manualPort);
     form->addRow(paneText("Video port:"), m_manualVideoPort);
 
-    m_tableViewWhite = makeDeviceTable(this, "tableViewWhite", { paneText("Device"), paneText("Rights") });
-    m_tableViewBlack = makeDeviceTable(this, "tableViewBlack", { paneText("Device") });
+    m_tableViewWhite = makePeerTable(this, "tableViewWhite", { paneText("Device"), paneText("Rights") });
+    m_tableViewBlack = makePeerTable(this, "tableViewBlack", { paneText("Device") });
     connect(m_tableViewWhite, &QTableWidget::pressed, this, [this] { m_activeTableView = Table::white; });
     connect(m_tableViewBlack, &QTableWidget::pressed, this, [this] { m_activeTableView = Table::black; });
     // The tables would take Backspace for their type-ahead search.
@@ -177,16 +152,7 @@ void PreferencesQorlRemoteViewController::deleteSelectedEntries()
     const bool white = *m_activeTableView == Table::white;
     QTableWidget* table = white ? m_tableViewWhite : m_tableViewBlack;
     std::vector<Item>& list = white ? m_whiteList : m_blackList;
-    std::vector<int> rows;
-    for (const QModelIndex& index : table->selectionModel()->selectedRows())
-        rows.push_back(index.row());
-    std::sort(rows.rbegin(), rows.rend());
-    // The entries are taken from the copy shown, before any is removed: the selection indexes that copy.
-    std::vector<Item> chosen;
-    for (const int row : rows) {
-        if (row >= 0 && row < int(list.size()))
-            chosen.push_back(list[size_t(row)]);
-    }
+    const std::vector<Item> chosen = selectedPeers(*table, list);
     for (const Item& entry : chosen)
         RemoteServerWhiteBlackList::remove(entry);
     list = fetchList(white);
@@ -209,16 +175,9 @@ void PreferencesQorlRemoteViewController::displayName()
     }
 }
 
-namespace {
-bool isDeleteKey(const QKeyEvent& event)
-{
-    return event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete;
-}
-} // namespace
-
 void PreferencesQorlRemoteViewController::keyPressEvent(QKeyEvent* event)
 {
-    if (isDeleteKey(*event)) {
+    if (isPeerDeleteKey(*event)) {
         deleteSelectedEntries();
         return;
     }
@@ -227,7 +186,7 @@ void PreferencesQorlRemoteViewController::keyPressEvent(QKeyEvent* event)
 
 bool PreferencesQorlRemoteViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && isDeleteKey(*static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::KeyPress && isPeerDeleteKey(*static_cast<QKeyEvent*>(event))) {
         deleteSelectedEntries();
         return true;
     }

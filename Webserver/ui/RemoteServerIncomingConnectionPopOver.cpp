@@ -2,6 +2,7 @@
 
 #include "Webserver/RemoteServer.h"
 #include "Webserver/RemoteServerWhiteBlackList.h"
+#include "Webserver/WebHook.h"
 #include "platform/Localized.h"
 #include "remote/RemoteConnection.h"
 
@@ -19,16 +20,17 @@ RemoteServerIncomingConnectionPopOver::RemoteServerIncomingConnectionPopOver(QWi
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
-    auto* title = new QLabel(localized("Incoming Qorl Remote connection", "title of the incoming-connection popover"));
-    QFont bold = title->font();
+    m_title = new QLabel(localized("Incoming Qorl Remote connection", "title of the incoming-connection popover"));
+    QFont bold = m_title->font();
     bold.setBold(true);
-    title->setFont(bold);
-    layout->addWidget(title, 0, 0, 1, 2);
+    m_title->setFont(bold);
+    layout->addWidget(m_title, 0, 0, 1, 2);
     layout->addWidget(new QLabel(localized("Device:", "label of the incoming device's name")), 1, 0);
     m_nameLabel = new QLabel;
     m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
     layout->addWidget(m_nameLabel, 1, 1);
-    layout->addWidget(new QLabel(localized("Rights:", "label of the incoming device's rights")), 2, 0);
+    m_rightsLabel = new QLabel(localized("Rights:", "label of the incoming device's rights"));
+    layout->addWidget(m_rightsLabel, 2, 0);
     m_connectionType = new QComboBox;
     m_connectionType->setObjectName(QStringLiteral("connectionType"));
     for (const auto security : remoteConnectionSecurityLevels())
@@ -57,6 +59,41 @@ RemoteServerIncomingConnectionPopOver::RemoteServerIncomingConnectionPopOver(QWi
     layout->addLayout(buttons, 3, 0, 1, 2);
 }
 
+RemoteServerIncomingConnectionPopOver* RemoteServerIncomingConnectionPopOver::forWebHook(
+    const std::shared_ptr<WebHook>& hook, QWidget* parent)
+{
+    auto* popover = new RemoteServerIncomingConnectionPopOver(parent);
+    popover->setObjectName(QStringLiteral("WebHookIncomingConnectionPopOver"));
+    popover->webHook = hook;
+    popover->m_title->setText(localized("Incoming web hook connection", "title of the incoming-connection popover"));
+    popover->m_rightsLabel->hide();
+    popover->m_connectionType->hide();
+    return popover;
+}
+
+void RemoteServerIncomingConnectionPopOver::answerWebHook(Answer answer, WebHook& hook)
+{
+    const auto connection = client ? client->connection.lock() : nullptr;
+    if (connection && connection->status() != RemoteConnectionStatus::disconnected) {
+        switch (answer) {
+        case Answer::yes:
+        case Answer::always:
+            hook.sendAuthentication(connection, client->displayName, client->deviceID);
+            if (answer == Answer::always)
+                WebHookWhiteBlackList::add({ 0, client->displayName, client->deviceID, true });
+            break;
+        case Answer::never:
+        case Answer::no:
+            connection->close();
+            if (answer == Answer::never)
+                WebHookWhiteBlackList::add({ 0, client->displayName, client->deviceID, false });
+            break;
+        }
+    }
+    if (client && hook.removeIncomingConnection(*client))
+        hook.postIncomingClients();
+}
+
 void RemoteServerIncomingConnectionPopOver::viewDidLoad()
 {
     m_nameLabel->setText(client ? client->displayName : localized("Unknown", "Unknown name for item"));
@@ -70,7 +107,9 @@ RemoteConnectionSecurity RemoteServerIncomingConnectionPopOver::chosenSecurity()
 
 void RemoteServerIncomingConnectionPopOver::answer(Answer answer)
 {
-    if (const auto server = remoteServer.lock()) {
+    if (const auto hook = webHook.lock()) {
+        answerWebHook(answer, *hook);
+    } else if (const auto server = remoteServer.lock()) {
         const auto connection = client ? client->connection.lock() : nullptr;
         if (connection && connection->status() != RemoteConnectionStatus::disconnected) {
             const RemoteConnectionSecurity security = chosenSecurity();

@@ -13,6 +13,7 @@ class ProjectDocument;
 class QPushButton;
 class QTimer;
 class RemoteServer;
+class WebHook;
 class RemoteServerIncomingConnectionPopOver;
 struct RemoteServerIncomingConnection;
 class MainWindowController;
@@ -93,6 +94,15 @@ public:
     void remoteStatusLabelClicked();
     void showIncomingConnectionPopover(QWidget* anchor);
     void presentIncomingRemoteConnection(const RemoteServerIncomingConnection& waiting);
+    // The web hook's status: sending (green with a connected Mac, else orange), following another Mac's web hook
+    // (its link's state), or none.
+    QToolButton* webHookStatusButton() const { return m_webHookStatusButton; }
+    QTimer* flashStatusWebHookTimer() const { return m_flashStatusWebHookTimer; }
+    std::shared_ptr<WebHook> projectWebHook() const;
+    void flashStatusWebHookButton();
+    // Outside capture mode a warning; else the waiting Mac's popover (the web-hook panel comes later).
+    void webHookStatusButtonClicked();
+    void presentIncomingWebHookConnection(const RemoteServerIncomingConnection& waiting);
 
     // A key of the project window, outside text fields: the project's key table; true when it was taken.
     bool handleKeyDown(QKeyEvent& event);
@@ -114,6 +124,9 @@ private:
     // The label names the device and the button flashes.
     void showWaitingDevice(const QString& displayName);
     void askAboutIncomingRemoteConnection(const RemoteServerIncomingConnection& waiting);
+    void askAboutIncomingWebHookConnection(const RemoteServerIncomingConnection& waiting);
+    void refreshWebHookStatus();
+    void showWaitingMac(const QString& displayName);
 
     QPointer<MainWindowController> m_windowController;
     QSplitter* m_horizontalSplitView = nullptr;
@@ -130,6 +143,9 @@ private:
     QTimer* m_flashStatusRemoteServerTimer = nullptr;
     QColor m_flashStatusRemoteServerTimerColor = Qt::red;
     QPointer<RemoteServerIncomingConnectionPopOver> m_remoteClientHover;
+    QToolButton* m_webHookStatusButton = nullptr;
+    QTimer* m_flashStatusWebHookTimer = nullptr;
+    QColor m_flashStatusWebHookTimerColor = Qt::red;
     ObserverToken m_updateRemoteClientsObserver;
     ObserverToken m_incomingClientsObserver;
     bool m_placedDividers = false;

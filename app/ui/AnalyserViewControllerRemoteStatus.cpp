@@ -2,6 +2,7 @@
 
 #include "Webserver/RemoteServer.h"
 #include "Webserver/RemoteServerWhiteBlackList.h"
+#include "Webserver/WebHook.h"
 #include "Webserver/ui/RemoteServerIncomingConnectionPopOver.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
@@ -10,8 +11,10 @@
 #include "platform/ModalResponse.h"
 #include "platform/NotificationName.h"
 #include "project/ProjectDocument.h"
+#include "remote/RemoteClient.h"
 #include "remote/RemoteConnection.h"
 #include "remote/RemoteDispatch.h"
+#include "services/Functions.h"
 #include "services/ImageExtensions.h"
 #include "services/UserNotifications.h"
 
@@ -64,6 +67,13 @@ void AnalyserViewController::makeRemoteStatusControls(QHBoxLayout* strip)
     m_remoteStatusButton->setToolTip(localized("Qorl Remote server", "tool tip of the remote status button"));
     connect(m_remoteStatusButton, &QToolButton::clicked, this, &AnalyserViewController::remoteStatusButtonClicked);
     strip->addWidget(m_remoteStatusButton);
+    m_webHookStatusButton = new QToolButton(m_bottomToolbar);
+    m_webHookStatusButton->setObjectName(QStringLiteral("webHookStatusButton"));
+    m_webHookStatusButton->setAutoRaise(true);
+    m_webHookStatusButton->setIconSize(QSize(statusImageSize, statusImageSize));
+    m_webHookStatusButton->setToolTip(localized("Web hook", "tool tip of the web-hook status button"));
+    connect(m_webHookStatusButton, &QToolButton::clicked, this, &AnalyserViewController::webHookStatusButtonClicked);
+    strip->addWidget(m_webHookStatusButton);
     refreshConnectionStatus();
 }
 
@@ -95,6 +105,12 @@ RemoteServerIncomingConnectionPopOver* AnalyserViewController::remoteClientHover
     return m_remoteClientHover;
 }
 
+std::shared_ptr<WebHook> AnalyserViewController::projectWebHook() const
+{
+    const ProjectDocument* document = project();
+    return document ? std::dynamic_pointer_cast<WebHook>(document->remoteDispatch()->webHook()) : nullptr;
+}
+
 std::shared_ptr<RemoteServer> AnalyserViewController::projectRemoteServer() const
 {
     const ProjectDocument* document = project();
@@ -122,6 +138,7 @@ void AnalyserViewController::refreshConnectionStatus()
         m_remoteStatusButton->setIcon(remoteStatusIcon(QStringLiteral("iphone.homebutton.slash")));
         m_remoteStatusButton->setProperty("statusColor", QString());
     }
+    refreshWebHookStatus();
     // A device that still waits keeps being shown, whatever else changed meanwhile: else it would wait unseen.
     const auto server = projectRemoteServer();
     const auto waiting = server ? server->readIncomingConnections() : std::vector<RemoteServerIncomingConnection>();
@@ -134,7 +151,144 @@ void AnalyserViewController::refreshConnectionStatus()
         m_flashStatusRemoteServerTimer->deleteLater();
         m_flashStatusRemoteServerTimer = nullptr;
     }
+    const auto hook = projectWebHook();
+    const auto waitingMacs = hook ? hook->readIncomingConnections() : std::vector<RemoteServerIncomingConnection>();
+    if (!waitingMacs.empty()) {
+        showWaitingMac(waitingMacs.front().displayName);
+        return;
+    }
+    if (m_flashStatusWebHookTimer) {
+        m_flashStatusWebHookTimer->stop();
+        m_flashStatusWebHookTimer->deleteLater();
+        m_flashStatusWebHookTimer = nullptr;
+    }
     m_remoteStatusLabel->setVisible(false);
+}
+
+void AnalyserViewController::refreshWebHookStatus()
+{
+    const auto showing = [this](const char* name, std::optional<QColor> color, const char* colorName) {
+        m_webHookStatusButton->setIcon(remoteStatusIcon(QString::fromLatin1(name), color));
+        m_webHookStatusButton->setProperty("statusImage", QString::fromLatin1(name));
+        m_webHookStatusButton->setProperty("statusColor", QString::fromLatin1(colorName));
+    };
+    const QColor orange(255, 165, 0);
+    if (const auto hook = projectWebHook()) {
+        if (hook->status() == RemoteServerStatus::sending) {
+            const auto clients = hook->readConnectedClients();
+            const bool connected = std::any_of(clients.begin(), clients.end(),
+                [](const auto& each) { return each->status() == RemoteConnectionStatus::connected; });
+            showing("square.and.arrow.up", connected ? QColor(Qt::green) : orange, connected ? "green" : "orange");
+        } else if (hook->status() == RemoteServerStatus::receiving) {
+            showing("square.and.arrow.down", QColor(Qt::green), "green");
+        } else {
+            showing("square-slash", std::nullopt, "");
+        }
+        return;
+    }
+    const ProjectDocument* document = project();
+    const auto& client = document ? document->remoteClient() : nullptr;
+    const auto connection = client ? client->connection() : nullptr;
+    if (!connection) {
+        showing("square-slash", std::nullopt, "");
+        return;
+    }
+    const auto status = connection->status();
+    if (status == RemoteConnectionStatus::connected)
+        showing("square.and.arrow.down", QColor(Qt::green), "green");
+    else if (status == RemoteConnectionStatus::error || status == RemoteConnectionStatus::disconnected)
+        showing("square.and.arrow.down", QColor(Qt::red), "red");
+    else
+        showing("square.and.arrow.down", orange, "orange");
+}
+
+void AnalyserViewController::showWaitingMac(const QString& displayName)
+{
+    m_remoteStatusLabel->setText(
+        localized("Incoming web hook connection from %1", "status label of a waiting Mac").arg(displayName));
+    m_remoteStatusLabel->setVisible(true);
+    m_remoteStatusLabel->adjustSize();
+    if (m_flashStatusWebHookTimer && m_flashStatusWebHookTimer->isActive())
+        return;
+    if (!m_flashStatusWebHookTimer) {
+        m_flashStatusWebHookTimer = new QTimer(this);
+        m_flashStatusWebHookTimer->setInterval(flashIntervalMs);
+        connect(m_flashStatusWebHookTimer, &QTimer::timeout, this, &AnalyserViewController::flashStatusWebHookButton);
+    }
+    m_flashStatusWebHookTimer->start();
+}
+
+void AnalyserViewController::flashStatusWebHookButton()
+{
+    QPointer<AnalyserViewController> self(this);
+    runOnMain([self] {
+        if (!self)
+            return;
+        const QColor red(Qt::red);
+        const QColor next = self->m_flashStatusWebHookTimerColor == red ? QColor(255, 165, 0) : red;
+        self->m_webHookStatusButton->setIcon(remoteStatusIcon(QStringLiteral("square.and.arrow.up"), next));
+        self->m_webHookStatusButton->setProperty("statusColor", next == red ? QStringLiteral("red") : QStringLiteral("orange"));
+        self->m_flashStatusWebHookTimerColor = next;
+    });
+}
+
+void AnalyserViewController::webHookStatusButtonClicked()
+{
+    const ProjectDocument* document = project();
+    if (document && !document->captureMode()) {
+        Functions::runModalAlert(localized("You can only start the web hook in capture mode. Please start capture mode first!",
+                                     "alert of the web-hook status button outside capture mode"),
+            { localized("Ok", "default ok button") }, AlertStyle::warning);
+        return;
+    }
+    const auto hook = projectWebHook();
+    if (hook && !hook->readIncomingConnections().empty())
+        showIncomingConnectionPopover(m_webHookStatusButton);
+}
+
+void AnalyserViewController::presentIncomingWebHookConnection(const RemoteServerIncomingConnection& waiting)
+{
+    ProjectDocument* document = project();
+    if (!document)
+        return;
+    if (hasAttachedSheet(document->windowForSheet())) {
+        askAboutIncomingWebHookConnection(waiting);
+        return;
+    }
+    UserNotifications::post(localized("Incoming web hook connection", "title of the incoming-connection notification"),
+        localized("From: %1", "body of the incoming-connection notification").arg(waiting.displayName));
+    showWaitingMac(waiting.displayName);
+}
+
+// While a sheet is open the question comes at once, as a modal alert.
+void AnalyserViewController::askAboutIncomingWebHookConnection(const RemoteServerIncomingConnection& waiting)
+{
+    ProjectDocument* document = project();
+    const QString projectName = document && !document->displayName().isEmpty()
+        ? document->displayName()
+        : localized("Unknown", "Unknown name for item");
+    SkinnedAlert alert(window());
+    alert.setText(localized("Do you want to accept a web hook connection from %1 for project %2?",
+        "question about an incoming web-hook connection")
+                      .arg(waiting.displayName, projectName));
+    for (const char* title : { "Yes", "Always", "No", "Never" })
+        alert.addButtonWithTitle(localized(title, "answer to an incoming remote connection"));
+    const int answer = alert.runModal() - ModalResponse::firstButton;
+    const auto hook = projectWebHook();
+    const auto connection = waiting.connection.lock();
+    if (hook && connection && connection->status() != RemoteConnectionStatus::disconnected) {
+        if (answer == 1)
+            WebHookWhiteBlackList::add({ 0, waiting.displayName, waiting.deviceID, true });
+        if (answer == 3)
+            WebHookWhiteBlackList::add({ 0, waiting.displayName, waiting.deviceID, false });
+        if (answer == 0 || answer == 1)
+            hook->sendAuthentication(connection, waiting.displayName, waiting.deviceID);
+        else if (answer == 2 || answer == 3)
+            connection->close();
+    }
+    if (hook && hook->removeIncomingConnection(waiting))
+        hook->postIncomingClients();
+    updateConnectionStatus();
 }
 
 void AnalyserViewController::showWaitingDevice(const QString& displayName)
@@ -170,8 +324,20 @@ void AnalyserViewController::flashStatusRemoteServerButton()
 
 void AnalyserViewController::incomingRemoteClients(const Notification& notification)
 {
+    const QVariant from = notification.userInfo.value(QString::fromLatin1(NotificationName::Key::remoteServer));
+    if (const auto hook = projectWebHook(); hook && from == hook->userInfoValue()) {
+        const auto waiting = hook->readIncomingConnections();
+        if (waiting.empty())
+            return;
+        QPointer<AnalyserViewController> self(this);
+        runOnMain([self, first = waiting.front()] {
+            if (self)
+                self->presentIncomingWebHookConnection(first);
+        });
+        return;
+    }
     const auto server = projectRemoteServer();
-    if (!server || notification.userInfo.value(QString::fromLatin1(NotificationName::Key::remoteServer)) != server->userInfoValue())
+    if (!server || from != server->userInfoValue())
         return;
     const auto waiting = server->readIncomingConnections();
     if (waiting.empty())
@@ -252,22 +418,29 @@ void AnalyserViewController::remoteStatusLabelClicked()
 void AnalyserViewController::showIncomingConnectionPopover(QWidget* anchor)
 {
     const auto server = projectRemoteServer();
-    const auto waiting = server ? server->readIncomingConnections() : std::vector<RemoteServerIncomingConnection>();
+    auto waiting = server ? server->readIncomingConnections() : std::vector<RemoteServerIncomingConnection>();
+    const auto hook = waiting.empty() ? projectWebHook() : nullptr;
+    if (hook)
+        waiting = hook->readIncomingConnections();
     if (waiting.empty()) {
         remoteStatusButtonClicked();
         return;
     }
     if (m_remoteClientHover)
         m_remoteClientHover->close();
-    auto* popover = new RemoteServerIncomingConnectionPopOver(this);
+    auto* popover = hook ? RemoteServerIncomingConnectionPopOver::forWebHook(hook, this)
+                         : new RemoteServerIncomingConnectionPopOver(this);
     popover->client = waiting.front();
-    popover->remoteServer = server;
+    if (!hook)
+        popover->remoteServer = server;
     QPointer<AnalyserViewController> self(this);
     popover->answered = [self] {
         if (!self)
             return;
         if (self->m_flashStatusRemoteServerTimer)
             self->m_flashStatusRemoteServerTimer->stop();
+        if (self->m_flashStatusWebHookTimer)
+            self->m_flashStatusWebHookTimer->stop();
         if (self->m_remoteClientHover)
             self->m_remoteClientHover->close();
         self->updateConnectionStatus();

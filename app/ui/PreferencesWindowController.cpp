@@ -10,6 +10,7 @@
 #include "app/ui/PreferencesUnavailableViewController.h"
 #include "app/ui/PreferencesWindow.h"
 #include "Webserver/ui/PreferencesQorlRemoteViewController.h"
+#include "Webserver/ui/PreferencesWebHookViewController.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "platform/UserDefaults.h"
@@ -74,10 +75,7 @@ PreferencesWindowController::PreferencesWindowController(QObject* parent)
             QStringLiteral("PreferencesHeskViewController"), localized("Hesk", "Hestavel")),
         "Hesk");
     addPreferencesPane(m_panes, new PreferencesQorlRemoteViewController, "app");
-    addPreferencesPane(m_panes,
-        new PreferencesUnavailableViewController(
-            QStringLiteral("PreferencesWebHookViewController"), localized("Web hooks", "preferences pane title")),
-        "link");
+    addPreferencesPane(m_panes, new PreferencesWebHookViewController, "link");
     m_menu->setPaneTabView(m_panes);
 
     split->addWidget(sidebar);

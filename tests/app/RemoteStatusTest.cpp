@@ -12,6 +12,7 @@
 #include "tests/Webserver/RemoteServerPeer.h"
 #include "tests/app/SavedProjectWindow.h"
 
+#include <QLabel>
 #include <QComboBox>
 #include <QDir>
 #include <QPainter>

@@ -3,6 +3,7 @@
 #include "video/ui/VideoViewController.h"
 
 #include "Webserver/RemoteServer.h"
+#include "Webserver/WebHook.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/OutputCodec.h"
@@ -14,6 +15,8 @@
 #include "platform/Dispatch.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "project/ProjectAngles.h"
 #include "remote/RemoteDispatch.h"
 #include "services/Functions.h"
@@ -253,10 +256,8 @@ void VideoViewController::updateCaptureSources(CaptureHandOver handOver, std::fu
     }
     m_startRemoteServer = handOver.startRemoteServer;
     updateCaptureRemoteServer();
-    // The web hook starts with its own window; the choice is kept for it.
     m_startWebHook = handOver.startWebHook;
-    logSystem(
-        QStringLiteral("Capture Web Hook"), m_startWebHook ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
+    updateCaptureWebHook();
     QPointer<VideoViewController> self(this);
     reloadAnglesPreview([self, completion = std::move(completion)] {
         if (!self) {
@@ -283,6 +284,21 @@ void VideoViewController::updateCaptureRemoteServer()
     }
     logSystem(QStringLiteral("Capture Remote Server"),
         m_startRemoteServer ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
+}
+
+void VideoViewController::updateCaptureWebHook()
+{
+    const auto& dispatch = m_document ? m_document->remoteDispatch() : nullptr;
+    if (dispatch && m_startWebHook && !dispatch->webHook()) {
+        const QString name = m_document->displayName();
+        dispatch->setWebHook(
+            WebHook::start(name.isEmpty() ? localized("Unknown", "Unknown name for item") : name, m_document.data()));
+    } else if (dispatch && !m_startWebHook && dispatch->webHook()) {
+        dispatch->webHook()->stop();
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::remoteUpdateRemoteClients));
+        dispatch->setWebHook(nullptr);
+    }
+    logSystem(QStringLiteral("Capture Web Hook"), m_startWebHook ? QStringLiteral("Enabled") : QStringLiteral("Disabled"));
 }
 
 void VideoViewController::startCapture()

@@ -83,6 +83,8 @@ public:
     bool startsRemoteServer() const { return m_startRemoteServer; }
     // Starts the project's remote server when the capture asks for one and none runs, stops it when it does not.
     void updateCaptureRemoteServer();
+    // Starts the project's web hook when the capture asks for one and there is none, or stops it.
+    void updateCaptureWebHook();
     bool startsWebHook() const { return m_startWebHook; }
 
     // Recording and its overlays (VideoViewRecording.cpp).

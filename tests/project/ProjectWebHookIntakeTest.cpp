@@ -1,0 +1,171 @@
+#include "project/ProjectDocument.h"
+#include "remote/RemoteClient.h"
+#include "remote/RemoteRecordCoding.h"
+#include "tests/common/TestSupport.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/Timeline.h"
+#include "video/MainVideo.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+RemoteHighlight wire(const QString& name, double start, double end)
+{
+    RemoteHighlight made;
+    made.name = name;
+    made.color = QColor(0x12, 0x34, 0x56);
+    made.start = start;
+    made.end = end;
+    return made;
+}
+
+// A capture project that follows a web hook through its client, with the sender's capture start set relative to
+// this project's recording start.
+class WebHookIntake : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        const QString package = folder.filePath("Follower.Qorlproject");
+        ASSERT_TRUE(QDir().mkpath(package));
+        document = std::make_shared<ProjectDocument>();
+        document->setFileUrl(package);
+        document->setCaptureMode(true);
+        client = RemoteClient::create([this] { return nowMs; });
+        document->setRemoteClient(client);
+    }
+    void TearDown() override
+    {
+        document->setRemoteClient(nullptr);
+        document.reset();
+    }
+    // This project records from `previous` seconds on; the sender's capture started `earlier` seconds before it.
+    void recordWithSenderAhead(double previous, double earlier)
+    {
+        document->mainVideo()->setMaxVideoTime(previous);
+        document->mainVideo()->didStartRecording();
+        senderStartsAhead(earlier);
+    }
+    void senderStartsAhead(double earlier)
+    {
+        const auto& start = document->mainVideo()->captureStartTime();
+        nowMs = start ? start->toMSecsSinceEpoch() : 1'000'000;
+        // The sender's clock runs 5,000 s behind this one: only the difference counts.
+        client->handleAction(RemoteConnectionAction::project,
+            { { "captureStart", 1000.0 - earlier }, { "currentTime", 1000.0 } });
+    }
+    QStringList spans(const QString& row) const
+    {
+        QStringList found;
+        if (const auto each = document->timeline()->rowNamed(row)) {
+            for (const auto& highlight : each->highlights())
+                found << QStringLiteral("%1-%2").arg(highlight->start()).arg(highlight->end());
+        }
+        return found;
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<ProjectDocument> document;
+    std::shared_ptr<RemoteClient> client;
+    qint64 nowMs = 0;
+};
+
+} // namespace
+
+TEST_F(WebHookIntake, HighlightsLandShiftedByTheOffsetOfTheCaptureStarts)
+{
+    recordWithSenderAhead(120, 4);
+    ASSERT_EQ(document->remoteCaptureTimeOffset(), std::optional(116.0));
+    document->addRemoteHighlight(wire("Goal", 30, 35));
+    EXPECT_EQ(spans("Goal"), QStringList { "146-151" });
+    EXPECT_EQ(document->timeline()->rowNamed("Goal")->color(), QColor(0x12, 0x34, 0x56)) << "a new row in its colour";
+    // An empty name adds nothing.
+    document->addRemoteHighlight(wire("", 40, 45));
+    EXPECT_EQ(document->timeline()->rows().size(), 1u);
+}
+
+TEST_F(WebHookIntake, WhatFallsBeforeTheCurrentRunOrTheOriginIsDropped)
+{
+    recordWithSenderAhead(120, 20); // d = 100
+    document->addRemoteHighlight(wire("Goal", 10, 15));
+    document->addRemoteHighlight(wire("Goal", 25, 30));
+    EXPECT_EQ(spans("Goal"), QStringList { "125-130" });
+
+    auto fresh = std::make_shared<ProjectDocument>();
+    fresh->setCaptureMode(true);
+    auto other = RemoteClient::create([this] { return nowMs; });
+    fresh->setRemoteClient(other);
+    fresh->mainVideo()->didStartRecording();
+    nowMs = fresh->mainVideo()->captureStartTime()->toMSecsSinceEpoch();
+    other->handleAction(RemoteConnectionAction::project, { { "captureStart", 996.0 }, { "currentTime", 1000.0 } });
+    fresh->addRemoteHighlight(wire("Goal", 2, 6)); // d = -4: before the timeline's origin
+    EXPECT_FALSE(fresh->timeline()->rowNamed("Goal"));
+    fresh->setRemoteClient(nullptr);
+}
+
+TEST_F(WebHookIntake, NothingIsPlacedOrCachedUntilTheProjectRecords)
+{
+    senderStartsAhead(4);
+    document->addRemoteHighlight(wire("Goal", 30, 35));
+    EXPECT_FALSE(document->timeline()->rowNamed("Goal"));
+    EXPECT_FALSE(client->timeDiff());
+    document->mainVideo()->setMaxVideoTime(120);
+    document->mainVideo()->didStartRecording();
+    senderStartsAhead(4);
+    document->addRemoteHighlight(wire("Goal", 30, 35));
+    ASSERT_TRUE(client->timeDiff());
+    EXPECT_DOUBLE_EQ(client->timeDiff()->seconds, 116);
+    EXPECT_EQ(spans("Goal"), QStringList { "146-151" });
+}
+
+TEST_F(WebHookIntake, EditsAndDeletesFindTheirHighlightWithinAToleranceOfFiveHundredths)
+{
+    recordWithSenderAhead(0, 0); // d = 0
+    document->addRemoteHighlight(wire("Goal", 100, 104));
+    RemoteHighlight changed = wire("Goals", 101, 105);
+    changed.comment = QStringLiteral("header");
+    changed.events = { RemoteEvent { QStringLiteral("Left"), std::nullopt }, RemoteEvent { QStringLiteral("Pass"), 102.0 } };
+    document->editRemoteHighlight(wire("Goal", 100.05, 104), changed);
+    EXPECT_EQ(spans("Goal"), QStringList { "100-104" }) << "100.05 does not match";
+    document->editRemoteHighlight(wire("Goal", 100.04, 103.96), changed);
+    EXPECT_EQ(spans("Goal"), QStringList { "101-105" }) << "100.04 matches; the row stays";
+    const auto highlight = document->timeline()->rowNamed("Goal")->highlights().front();
+    EXPECT_EQ(highlight->comment(), std::optional<QString>(QStringLiteral("header")));
+    ASSERT_EQ(highlight->events().size(), 2u);
+
+    document->deleteRemoteHighlight(wire("Goal", 101.04, 105));
+    EXPECT_TRUE(spans("Goal").isEmpty());
+}
+
+TEST_F(WebHookIntake, TheSameSnapshotTwiceAddsNothingTheSecondTime)
+{
+    recordWithSenderAhead(120, 4);
+    const std::vector snapshot { wire("Goal", 30, 35), wire("Shot", 40, 41), wire("Goal", 10, 12) };
+    document->addRemoteHighlights(snapshot);
+    EXPECT_EQ(spans("Goal"), (QStringList { "126-128", "146-151" }));
+    document->addRemoteHighlights(snapshot);
+    EXPECT_EQ(spans("Goal"), (QStringList { "126-128", "146-151" }));
+    EXPECT_EQ(spans("Shot"), QStringList { "156-157" });
+    document->addRemoteHighlight(wire("Shot", 40.02, 41.01));
+    EXPECT_EQ(spans("Shot"), QStringList { "156-157" }) << "a reconnection's repeat is not doubled";
+}
+
+TEST_F(WebHookIntake, RowEditsAndDeletionsFollowTheSender)
+{
+    recordWithSenderAhead(0, 0);
+    document->addRemoteHighlight(wire("Goal", 1, 2));
+    document->applyRemoteRowEdit("Goal", "Goal", Qt::green);
+    EXPECT_EQ(document->timeline()->rowNamed("Goal")->color(), QColor(Qt::green));
+    document->applyRemoteRowEdit("Goal", "Goals", Qt::blue);
+    ASSERT_TRUE(document->timeline()->rowNamed("Goals"));
+    EXPECT_EQ(document->timeline()->rowNamed("Goals")->color(), QColor(Qt::blue));
+    document->applyRemoteRowEdit("Nobody", "Nothing", Qt::red);
+    EXPECT_FALSE(document->timeline()->rowNamed("Nothing"));
+    document->deleteRemoteRow("Goals");
+    EXPECT_FALSE(document->timeline()->rowNamed("Goals"));
+}
