@@ -10,9 +10,12 @@
 #include <cmath>
 #include <vector>
 
-// Dragging the marker over the 200 × 200 colour wheel: each run moves the marker and repaints disc and marker into
-// a picture of the widget's size, against a plain copy of a QImage of that size, in the same run. Reports the
-// p50 of each and their ratio (goal: at most 2).
+// Dragging the marker over the 200 × 200 colour wheel: each run moves the marker and repaints what the move
+// exposes, as the widget's paint event does (the rectangle around the marker's old and new places, which the
+// painter's clip is held to, as the window system's clip is), against a plain copy of a QImage of that size,
+// in the same run. Both write premultiplied pixels of the wheel's size. A whole repaint of disc and marker (the
+// wheel shown or resized) is measured beside them. Reports the p50 of each and their ratios (goal: the drag's
+// repaint at most 2× the copy).
 namespace {
 
 void BM_WheelRepaintAgainstImageCopy(benchmark::State& state)
@@ -24,18 +27,37 @@ void BM_WheelRepaintAgainstImageCopy(benchmark::State& state)
     source.fill(Qt::darkGray);
     // The disc is rendered once, before the drag.
     (void)wheel.disc();
+    {
+        QPainter painter(&target);
+        wheel.paint(painter);
+    }
     std::vector<double> repaints;
+    std::vector<double> whole;
     std::vector<double> copies;
     int step = 0;
     for (auto _ : state) {
         const double angle = (step++ % 360) * 3.14159265 / 180;
+        const QPointF place(100 + 70 * std::cos(angle), 100 - 70 * std::sin(angle));
         const auto start = std::chrono::steady_clock::now();
-        wheel.colorAtPoint(QPointF(100 + 70 * std::cos(angle), 100 - 70 * std::sin(angle)));
+        const auto before = wheel.currentPosition();
+        wheel.colorAtPoint(place);
+        {
+            QRect dirty = wheel.markerRect(place);
+            if (before)
+                dirty |= wheel.markerRect(*before);
+            QPainter painter(&target);
+            painter.setClipRect(dirty);
+            wheel.paint(painter, dirty);
+        }
+        repaints.push_back(millisecondsSince(start));
+        benchmark::DoNotOptimize(target.constBits());
+
+        const auto wholeStart = std::chrono::steady_clock::now();
         {
             QPainter painter(&target);
             wheel.paint(painter);
         }
-        repaints.push_back(millisecondsSince(start));
+        whole.push_back(millisecondsSince(wholeStart));
         benchmark::DoNotOptimize(target.constBits());
 
         const auto copyStart = std::chrono::steady_clock::now();
@@ -44,10 +66,13 @@ void BM_WheelRepaintAgainstImageCopy(benchmark::State& state)
         copies.push_back(millisecondsSince(copyStart));
     }
     reportPercentiles(state, repaints, "repaint_");
+    reportPercentiles(state, whole, "whole_");
     reportPercentiles(state, copies, "copy_");
     const double copyP50 = state.counters["copy_p50_ms"];
-    if (copyP50 > 0)
+    if (copyP50 > 0) {
         state.counters["ratio_p50"] = state.counters["repaint_p50_ms"] / copyP50;
+        state.counters["whole_ratio_p50"] = state.counters["whole_p50_ms"] / copyP50;
+    }
 }
 BENCHMARK(BM_WheelRepaintAgainstImageCopy)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

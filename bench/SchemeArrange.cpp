@@ -21,7 +21,7 @@
 // The scheme editor's arrangement commands in the editor (undo recorded): aligning and then spreading 500 selected
 // buttons, and making 30 selected buttons exclusive (870 triggers). The baseline in the same run is the multi-button
 // setter giving the 500 buttons a rectangle: one call, and two calls for the two steps of align and spread. A paint of the arranged board is measured beside a
-// paint of the board as it was. Each command is undone outside the measured time. Reports p50 and p99.
+// paint of the board as it was. Each command is undone, and its records freed, outside the measured time. Reports p50 and p99.
 namespace {
 
 constexpr int buttonCount = 500;
@@ -59,6 +59,8 @@ void BM_AlignThenSpread500(benchmark::State& state)
         state.PauseTiming();
         board.undo().undo();
         board.undo().undo();
+        // The undone steps' records go outside the measured time too, as a new step would free them.
+        board.undo().removeAllActions();
         state.ResumeTiming();
     }
     reportPercentiles(state, milliseconds);
@@ -78,6 +80,8 @@ void BM_SetButtonsValueOneCall500(benchmark::State& state)
         milliseconds.push_back(millisecondsSince(start));
         state.PauseTiming();
         board.undo().undo();
+        // The undone steps' records go outside the measured time too, as a new step would free them.
+        board.undo().removeAllActions();
         state.ResumeTiming();
     }
     reportPercentiles(state, milliseconds);
@@ -99,6 +103,8 @@ void BM_SetButtonsValueTwoCalls500(benchmark::State& state)
         state.PauseTiming();
         board.undo().undo();
         board.undo().undo();
+        // The undone steps' records go outside the measured time too, as a new step would free them.
+        board.undo().removeAllActions();
         state.ResumeTiming();
     }
     reportPercentiles(state, milliseconds);
@@ -118,6 +124,8 @@ void BM_ExclusiveTriggers30(benchmark::State& state)
             state.SkipWithError("not every pair got its trigger");
         state.PauseTiming();
         board.undo().undo();
+        // The undone steps' records go outside the measured time too, as a new step would free them.
+        board.undo().removeAllActions();
         state.ResumeTiming();
     }
     reportPercentiles(state, milliseconds);

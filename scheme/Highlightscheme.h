@@ -209,7 +209,7 @@ public:
         const std::shared_ptr<HighlightButton>& triggeredButton);
     // Appends the triggers as one step named `actionName` (a localisation key), counted once; undo takes them all
     // out again.
-    void addTriggers(const TriggerList& triggers, const QString& actionName);
+    void addTriggers(TriggerList triggers, const QString& actionName);
     // Nothing at all when the trigger is not listed. Undo appends it again.
     void removeTrigger(const std::shared_ptr<HighlightTrigger>& trigger);
     // Removes the triggers, one undo step each in the editor.

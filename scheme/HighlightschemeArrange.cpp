@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace HighlightschemeArrange {
 
@@ -58,6 +59,8 @@ void setButtonRects(Highlightscheme& scheme, Highlightscheme::ButtonList buttons
 {
     if (buttons.empty() || rects.size() != buttons.size())
         return;
+    UndoManager* undo = scheme.undoManager();
+    const bool replaying = undo && (undo->isUndoing() || undo->isRedoing());
     // The new rectangles' vector takes the old ones, for the undo record.
     for (std::size_t index = 0; index < buttons.size(); ++index) {
         const QRectF previous = buttons[index]->rect();
@@ -65,7 +68,6 @@ void setButtonRects(Highlightscheme& scheme, Highlightscheme::ButtonList buttons
         rects[index] = previous;
     }
     // One record for all buttons: a per-button setter would make hundreds of steps and counts for one command.
-    UndoManager* undo = scheme.undoManager();
     if (undo && !scheme.isImporting() && undo->isUndoRegistrationEnabled()) {
         undo->registerUndo(&scheme,
             [weak = scheme.weak_from_this(), buttons = std::move(buttons), previous = std::move(rects),
@@ -76,8 +78,11 @@ void setButtonRects(Highlightscheme& scheme, Highlightscheme::ButtonList buttons
             });
         undo->setActionName(localized(actionName.toUtf8().constData(), ""));
     }
+    // The change counter is the one announcement, as for the other multi-button setters; the inspectors are told
+    // by the command's canvas, or here when undo or redo runs without one.
     scheme.incrementChangeCounter();
-    scheme.didChange();
+    if (replaying)
+        scheme.didChange();
 }
 
 void alignSelectedButtons(Highlightscheme& scheme, Axis axis)
@@ -85,19 +90,20 @@ void alignSelectedButtons(Highlightscheme& scheme, Axis axis)
     Highlightscheme::ButtonList selected = scheme.selectedHighlightButtons();
     if (selected.empty())
         return;
-    double sum = 0;
-    for (const auto& button : selected)
-        sum += axis == Axis::vertical ? button->rect().center().x() : button->rect().center().y();
-    const double mean = sum / static_cast<double>(selected.size());
+    // Each button's rectangle is read once; the new ones are made from those.
     std::vector<QRectF> rects;
     rects.reserve(selected.size());
+    double sum = 0;
     for (const auto& button : selected) {
-        QRectF rect = button->rect();
+        rects.push_back(button->rect());
+        sum += axis == Axis::vertical ? rects.back().center().x() : rects.back().center().y();
+    }
+    const double mean = sum / static_cast<double>(selected.size());
+    for (QRectF& rect : rects) {
         if (axis == Axis::vertical)
             rect.moveLeft(std::max(0.0, mean - rect.width() * 0.5));
         else
             rect.moveTop(std::max(0.0, mean - rect.height() * 0.5));
-        rects.push_back(rect);
     }
     setButtonRects(scheme, std::move(selected), std::move(rects),
         axis == Axis::vertical ? QStringLiteral("align vertical") : QStringLiteral("align horizontal"));
@@ -105,28 +111,45 @@ void alignSelectedButtons(Highlightscheme& scheme, Axis axis)
 
 void separateSelectedButtons(Highlightscheme& scheme, Axis axis)
 {
-    Highlightscheme::ButtonList sorted = scheme.selectedHighlightButtons();
-    if (sorted.empty())
+    Highlightscheme::ButtonList selected = scheme.selectedHighlightButtons();
+    if (selected.empty())
         return;
-    const auto key = [axis](const HighlightButton& button) {
-        const QPointF position = button.position();
-        return axis == Axis::vertical ? std::pair(position.y(), position.x()) : std::pair(position.x(), position.y());
-    };
-    std::stable_sort(sorted.begin(), sorted.end(),
-        [&key](const auto& a, const auto& b) { return key(*a) < key(*b); });
-    std::vector<QRectF> rects;
-    rects.reserve(sorted.size());
-    rects.push_back(sorted.front()->rect());
-    double edge = (axis == Axis::vertical ? rects.back().bottom() : rects.back().right()) + spacing;
-    for (std::size_t index = 1; index < sorted.size(); ++index) {
-        QRectF rect = sorted[index]->rect();
-        if (axis == Axis::vertical) {
-            rect.moveTop(edge);
-            edge = rect.bottom() + spacing;
-        } else {
-            rect.moveLeft(edge);
-            edge = rect.right() + spacing;
+    // Sorted by the position along the axis, then across it, then board order: the keys are read once and the
+    // buttons not moved while sorting, and a selection already in order (the usual case) is not sorted at all.
+    struct Place {
+        double along;
+        double across;
+        std::size_t index;
+        bool operator<(const Place& other) const
+        {
+            return std::tie(along, across, index) < std::tie(other.along, other.across, other.index);
         }
+    };
+    std::vector<Place> places;
+    places.reserve(selected.size());
+    for (std::size_t index = 0; index < selected.size(); ++index) {
+        const QPointF position = selected[index]->position();
+        places.push_back(axis == Axis::vertical ? Place { position.y(), position.x(), index }
+                                                : Place { position.x(), position.y(), index });
+    }
+    if (!std::is_sorted(places.begin(), places.end()))
+        std::sort(places.begin(), places.end());
+    Highlightscheme::ButtonList sorted;
+    sorted.reserve(selected.size());
+    std::vector<QRectF> rects;
+    rects.reserve(selected.size());
+    double edge = 0;
+    for (const Place& place : places) {
+        auto& button = selected[place.index];
+        QRectF rect = button->rect();
+        if (!rects.empty()) {
+            if (axis == Axis::vertical)
+                rect.moveTop(edge);
+            else
+                rect.moveLeft(edge);
+        }
+        edge = (axis == Axis::vertical ? rect.bottom() : rect.right()) + spacing;
+        sorted.push_back(std::move(button));
         rects.push_back(rect);
     }
     setButtonRects(scheme, std::move(sorted), std::move(rects),
@@ -152,20 +175,23 @@ void createExclusiveActiveTriggers(Highlightscheme& scheme)
             existing.try_emplace({ trigger->triggerButton().get(), trigger->triggeredButton().get() }, trigger);
     }
     Highlightscheme::TriggerList added;
+    added.reserve(selected.size() * (selected.size() - 1));
     std::vector<std::shared_ptr<HighlightTrigger>> changed;
     for (const auto& source : selected) {
         for (const auto& target : selected) {
             if (source == target)
                 continue;
-            auto made = Highlightscheme::newTrigger(
-                HighlightTriggerType::onActivate, HighlightTriggerActionType::deactivate, std::nullopt, source, target);
-            if (!made)
-                continue;
+            const auto make = [&] {
+                return Highlightscheme::newTrigger(HighlightTriggerType::onActivate,
+                    HighlightTriggerActionType::deactivate, std::nullopt, source, target);
+            };
             const auto found = existing.find({ source.get(), target.get() });
-            if (found == existing.end())
-                added.push_back(std::move(made));
-            else if (found->second->action() != HighlightTriggerActionType::deactivate)
+            if (found == existing.end()) {
+                if (auto made = make())
+                    added.push_back(std::move(made));
+            } else if (found->second->action() != HighlightTriggerActionType::deactivate && make()) {
                 changed.push_back(found->second);
+            }
         }
     }
     if (added.empty() && changed.empty())
@@ -177,7 +203,7 @@ void createExclusiveActiveTriggers(Highlightscheme& scheme)
         scheme.editTrigger(HighlightTriggerType::onActivate, HighlightTriggerActionType::deactivate, std::nullopt,
             trigger->triggerButton(), trigger->triggeredButton());
     }
-    scheme.addTriggers(added, QStringLiteral("create exclusive active triggers"));
+    scheme.addTriggers(std::move(added), QStringLiteral("create exclusive active triggers"));
     if (undo) {
         undo->setActionName(localized("create exclusive active triggers", "Create exclusive active triggers"));
         undo->endUndoGrouping();

@@ -92,7 +92,7 @@ std::shared_ptr<HighlightTrigger> Highlightscheme::editTrigger(HighlightTriggerT
     return trigger;
 }
 
-void Highlightscheme::addTriggers(const TriggerList& triggers, const QString& actionName)
+void Highlightscheme::addTriggers(TriggerList triggers, const QString& actionName)
 {
     if (triggers.empty())
         return;
@@ -100,7 +100,8 @@ void Highlightscheme::addTriggers(const TriggerList& triggers, const QString& ac
     if (m_isImporting)
         return;
     if (UndoManager* undo = undoManager()) {
-        undo->registerUndo(this, [weak = weak_from_this(), triggers, actionName] {
+        // Each record runs once: the list moves on into the record of the other direction.
+        undo->registerUndo(this, [weak = weak_from_this(), triggers = std::move(triggers), actionName]() mutable {
             auto scheme = weak.lock();
             if (!scheme)
                 return;
@@ -113,9 +114,9 @@ void Highlightscheme::addTriggers(const TriggerList& triggers, const QString& ac
             }();
             std::erase_if(list, [&added](const auto& trigger) { return added.count(trigger.get()) > 0; });
             if (UndoManager* manager = scheme->undoManager()) {
-                manager->registerUndo(scheme.get(), [weak, triggers, actionName] {
+                manager->registerUndo(scheme.get(), [weak, triggers = std::move(triggers), actionName]() mutable {
                     if (auto board = weak.lock())
-                        board->addTriggers(triggers, actionName);
+                        board->addTriggers(std::move(triggers), actionName);
                 });
             }
             scheme->incrementChangeCounter();

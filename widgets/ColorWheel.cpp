@@ -2,6 +2,7 @@
 
 #include <QConicalGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -35,8 +36,33 @@ QRectF ColorWheel::discRect() const
 
 void ColorWheel::updatePositionFromColor()
 {
-    m_currentPosition = m_color ? positionForColor(*m_color) : std::nullopt;
-    update();
+    moveMarker(m_color ? positionForColor(*m_color) : std::nullopt);
+}
+
+namespace {
+
+// The marker image's side in widget coordinates.
+constexpr int markerSide = 24;
+
+} // namespace
+
+QRect ColorWheel::markerRect(const QPointF& position) const
+{
+    // Whole pixels: an image placed between pixels would be resampled.
+    return QRect((position - QPointF(markerSide / 2.0, markerSide / 2.0)).toPoint(), QSize(markerSide, markerSide));
+}
+
+void ColorWheel::moveMarker(const std::optional<QPointF>& position)
+{
+    // One rectangle around both places keeps the paint's clip a rectangle, which the disc is blitted into.
+    QRect dirty;
+    if (m_currentPosition)
+        dirty = markerRect(*m_currentPosition);
+    if (position)
+        dirty |= markerRect(*position);
+    m_currentPosition = position;
+    if (!dirty.isEmpty())
+        update(dirty);
 }
 
 std::optional<QPointF> ColorWheel::positionForColor(const QColor& color) const
@@ -73,8 +99,7 @@ std::optional<QColor> ColorWheel::colorAtPoint(const QPointF& point)
     // The disc's gradients paint exactly this hue, saturation and brightness (up to 8-bit rounding).
     const QColor picked = QColor::fromHsvF(static_cast<float>(std::min(hue, 1.0)),
         static_cast<float>(std::min(distance / r, 1.0)), static_cast<float>(m_value), 1.0f);
-    m_currentPosition = point;
-    update();
+    moveMarker(point);
     return picked.toRgb();
 }
 
@@ -121,20 +146,28 @@ const QImage& ColorWheel::disc()
     return m_disc;
 }
 
-void ColorWheel::paint(QPainter& painter)
+void ColorWheel::paint(QPainter& painter, const QRect& exposed)
 {
+    const QRect area = exposed.isEmpty() ? rect() : exposed & rect();
     const QRectF box = discRect();
     const QImage& image = disc();
+    const double ratio = image.devicePixelRatio();
+    const QPoint origin = box.topLeft().toPoint();
+    const QRect discArea(origin, (QSizeF(image.size()) / ratio).toSize());
     // The disc image is opaque over its square; only a wider or taller widget has a margin to fill.
-    if (box.size() != QSizeF(size()))
-        painter.fillRect(rect(), palette().color(backgroundRole()));
-    // Whole pixels: an image placed between pixels would be resampled.
-    painter.drawImage(box.topLeft().toPoint(), image);
+    if (!discArea.contains(area))
+        painter.fillRect(area, palette().color(backgroundRole()));
+    // Only the exposed part of the disc is copied: a marker move exposes two small squares.
+    const QRect part = area & discArea;
+    if (!part.isEmpty()) {
+        painter.drawImage(QRectF(part), image,
+            QRectF(QPointF(part.topLeft() - origin) * ratio, QSizeF(part.size()) * ratio));
+    }
     if (!m_currentPosition)
         return;
-    const QImage& marker = markerImage();
-    const QSizeF extent = QSizeF(marker.size()) / marker.devicePixelRatio();
-    painter.drawImage((*m_currentPosition - QPointF(extent.width() / 2, extent.height() / 2)).toPoint(), marker);
+    const QRect place = markerRect(*m_currentPosition);
+    if (place.intersects(area))
+        painter.drawImage(place.topLeft(), markerImage());
 }
 
 const QImage& ColorWheel::markerImage()
@@ -143,7 +176,7 @@ const QImage& ColorWheel::markerImage()
     if (!m_marker.isNull() && m_marker.devicePixelRatio() == ratio)
         return m_marker;
     // A crosshair that shows on light and dark parts alike, drawn once: a drag only moves it.
-    const int side = 24;
+    const int side = markerSide;
     m_marker = QImage(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
     m_marker.setDevicePixelRatio(ratio);
     m_marker.fill(Qt::transparent);
@@ -162,10 +195,10 @@ const QImage& ColorWheel::markerImage()
     return m_marker;
 }
 
-void ColorWheel::paintEvent(QPaintEvent*)
+void ColorWheel::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    paint(painter);
+    paint(painter, event->rect());
 }
 
 void ColorWheel::pick(const QPointF& point)

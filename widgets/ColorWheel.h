@@ -9,8 +9,8 @@
 
 // A hue-saturation disc with a marker: hue runs counter-clockwise from the right, saturation outwards from the
 // centre; the disc is painted at one brightness (`value`). It fills the largest square centred in the widget.
-// The disc is rendered once per size, brightness and background and then only copied, so dragging the marker
-// stays cheap. A press or drag on the disc moves the marker and reports the opaque colour under it. Main thread.
+// The disc is rendered once per size, brightness and background and then only copied, and a marker move repaints
+// only the marker's old and new places, so dragging the marker stays cheap. A press or drag on the disc moves the marker and reports the opaque colour under it. Main thread.
 class ColorWheel : public QWidget {
     Q_OBJECT
 public:
@@ -37,8 +37,11 @@ public:
 
     // The cached disc as painted (device pixels); rendered when missing.
     const QImage& disc();
-    // Paints disc and marker; the paint event's body.
-    void paint(QPainter& painter);
+    // Paints disc and marker where they meet `exposed` (widget coordinates; the whole widget when empty); the
+    // paint event's body.
+    void paint(QPainter& painter, const QRect& exposed = QRect());
+    // The widget pixels the marker covers at a place; a move of the marker repaints only its old and new ones.
+    QRect markerRect(const QPointF& position) const;
 
     QSize sizeHint() const override { return QSize(200, 200); }
     bool hasHeightForWidth() const override { return true; }
@@ -56,6 +59,7 @@ protected:
 
 private:
     void pick(const QPointF& point);
+    void moveMarker(const std::optional<QPointF>& position);
     void renderDisc();
     const QImage& markerImage();
 

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,6 +111,12 @@ QComboBox* DrawingToolSubToolbarView::addFontList(const QString& name)
     auto* list = new QComboBox(this);
     list->setObjectName(name);
     list->addItems(QFontDatabase::families());
+    // Each family is listed in its own face, where it has one at 12 points.
+    for (int index = 0; index < list->count(); ++index) {
+        const QString family = list->itemText(index);
+        if (QFontDatabase::isScalable(family) || QFontDatabase::pointSizes(family).contains(12))
+            list->setItemData(index, QFont(family, 12), Qt::FontRole);
+    }
     list->setMaximumWidth(160);
     layout()->addWidget(list);
     return list;

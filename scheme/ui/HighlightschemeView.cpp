@@ -16,10 +16,12 @@
 #include "services/SegmentGeometry.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTimer>
 #include <QTransform>
 
@@ -843,7 +845,7 @@ void HighlightschemeView::rubberBandStep(Highlightscheme& scheme, const QPointF&
     m_deselectButtons.clear();
 }
 
-void HighlightschemeView::release(const QPointF& point, Qt::KeyboardModifiers)
+void HighlightschemeView::release(const QPointF& point, Qt::KeyboardModifiers modifiers)
 {
     auto scheme = highlightscheme();
     if (!scheme)
@@ -864,6 +866,16 @@ void HighlightschemeView::release(const QPointF& point, Qt::KeyboardModifiers)
     if (parentWidget() && m_mouseDragStartPoint) {
         scheme->commitSelectedButtonRects();
         m_shouldUpdateInspectors = true;
+    }
+    // A Control-click (Meta here: Ctrl is the command key) is a right click: the menu comes while the press's
+    // selection still stands, so a command acts on all of it; the deselection below follows once it closes. A
+    // trigger line dragged out with Control and dropped beside the buttons was no click: no menu.
+    if (parentWidget() && (modifiers & Qt::MetaModifier) && !m_dragTrigger) {
+        const QPointer<HighlightschemeView> alive(this);
+        if (QMenu* menu = menuForPoint(point); menu && !menu->actions().isEmpty())
+            menu->exec(mapToGlobal(point.toPoint()), menu->actions().constFirst());
+        if (!alive)
+            return;
     }
     if (!m_deselectButtons.empty()) {
         for (const auto& button : m_deselectButtons)

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QListView>
 #include <QSlider>
 #include <QStackedWidget>
@@ -375,4 +376,32 @@ TEST_F(DrawingOptionsTest, theTextEditorsFormattingShowsInTheTextBarAndThePicker
     post(text);
     EXPECT_EQ(alignment->selectedSegment(), 2);
     EXPECT_EQ(options->colorPickerView()->currentColor().rgb(), QColor(20, 200, 60).rgb());
+}
+
+TEST_F(DrawingOptionsTest, theFontListsNameEveryFamilyInItsOwnFace)
+{
+    const QStringList families = QFontDatabase::families();
+    ASSERT_FALSE(families.isEmpty());
+    for (const auto kind : { DrawingObjectType::spotlight, DrawingObjectType::text }) {
+        const auto* list = control<QComboBox>(kind, "font");
+        ASSERT_TRUE(list);
+        int faced = 0;
+        for (int index = 0; index < list->count(); ++index) {
+            const QString title = list->itemText(index);
+            const QVariant face = list->itemData(index, Qt::FontRole);
+            // A stored family the system lacks is listed too, in the list's own face.
+            if (!families.contains(title)) {
+                EXPECT_FALSE(face.isValid()) << title.toStdString();
+                continue;
+            }
+            if (!face.isValid()) {
+                EXPECT_FALSE(QFontDatabase::isScalable(title)) << title.toStdString();
+                continue;
+            }
+            EXPECT_EQ(face.value<QFont>().family(), title);
+            EXPECT_EQ(face.value<QFont>().pointSize(), 12);
+            ++faced;
+        }
+        EXPECT_GT(faced, 0);
+    }
 }

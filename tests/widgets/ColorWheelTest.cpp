@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -100,4 +103,39 @@ TEST(ColorWheel, aPressOnTheDiscReportsTheOpaqueColourThereAndAColourMovesTheMar
     wheel.setColor(std::nullopt);
     wheel.updatePositionFromColor();
     EXPECT_FALSE(wheel.currentPosition());
+}
+
+// A marker move repaints only the marker's old and new places: painted over the picture before the move, that
+// part gives the same picture as a whole repaint (no marker left behind, none missing).
+TEST(ColorWheel, aMarkerMoveRepaintsItsOldAndNewPlacesOnly)
+{
+    ColorWheel wheel;
+    wheel.resize(200, 200);
+    QImage picture(200, 200, QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&wheel](QImage& target, const QRect& area) {
+        QPainter painter(&target);
+        if (!area.isEmpty())
+            painter.setClipRect(area);
+        wheel.paint(painter, area);
+    };
+    ASSERT_TRUE(wheel.colorAtPoint(QPointF(150, 100)));
+    paint(picture, QRect());
+    // A step of a drag, a jump and a move to the rim, where the marker reaches past the widget.
+    for (const QPointF to : { QPointF(153.4, 101.6), QPointF(60, 150), QPointF(199.5, 100) }) {
+        const QPointF from = *wheel.currentPosition();
+        ASSERT_TRUE(wheel.colorAtPoint(to));
+        const QRect dirty = wheel.markerRect(from) | wheel.markerRect(to);
+        if (QLineF(from, to).length() < 5) {
+            EXPECT_LE(dirty.width() * dirty.height(), 30 * 30);
+        }
+        paint(picture, dirty);
+        QImage whole(200, 200, QImage::Format_ARGB32_Premultiplied);
+        paint(whole, QRect());
+        EXPECT_EQ(picture, whole) << to.x() << "," << to.y();
+    }
+    // Through the widget's own paint: a render of just the marker's place matches too.
+    QImage rendered = picture.copy();
+    const QRect place = wheel.markerRect(*wheel.currentPosition());
+    wheel.render(&rendered, place.topLeft(), QRegion(place));
+    EXPECT_EQ(rendered, picture);
 }

@@ -11,7 +11,10 @@
 #include "tests/scheme/SchemeTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,39 @@ protected:
         return names;
     }
 
+    QStringList selectedNames()
+    {
+        QStringList names;
+        for (const auto& button : scheme().selectedHighlightButtons())
+            names << button->name();
+        return names;
+    }
+    // Answers the next menu that pops up: notes the selection it opened with, then chooses `title` or, when
+    // empty, closes it.
+    void answerMenu(const QString& title)
+    {
+        auto* poll = new QTimer(canvas);
+        QObject::connect(poll, &QTimer::timeout, poll, [this, poll, title] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->deleteLater();
+            menuShown = true;
+            selectedWhileOpen = selectedNames();
+            QAction* chosen = nullptr;
+            for (QAction* item : menu->actions()) {
+                if (item->text() == title)
+                    chosen = item;
+            }
+            menu->close();
+            if (chosen)
+                chosen->trigger();
+        });
+        poll->start(10);
+    }
+
+    bool menuShown = false;
+    QStringList selectedWhileOpen;
     HighlightschemeDocument document;
     QWidget parent;
     HighlightschemeView* canvas = nullptr;
@@ -295,6 +331,42 @@ TEST_F(CanvasArrangeTest, CommandsWithoutASelectionChangeNothing)
     canvas->duplicateSelectedButtons();
     EXPECT_FALSE(undo()->canUndo());
     EXPECT_EQ(scheme().storedHighlightButtons().size(), 1u);
+}
+
+// Control-click (Meta) is the right click of a one-button mouse: the menu comes at the release.
+TEST_F(CanvasArrangeTest, ControlClickShowsTheMenuAtTheReleaseForTheSelectionOfThePress)
+{
+    parent.show();
+    auto a = add("A", { 10, 10, 100, 30 });
+    auto b = add("B", { 200, 100, 50, 30 });
+    auto c = add("C", { 300, 200, 100, 30 });
+    undo()->removeAllActions();
+
+    // On one button of a larger selection the command takes the whole selection; the click then leaves that
+    // button alone selected.
+    answerMenu(QStringLiteral("Align vertical"));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::MetaModifier, QPoint(225, 115));
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(selectedWhileOpen, QStringList({ "A", "B", "C" }));
+    for (const auto& button : { a, b, c })
+        EXPECT_DOUBLE_EQ(button->rect().center().x(), (60 + 225 + 350) / 3.0) << button->name().toStdString();
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("align vertical"));
+    EXPECT_EQ(selectedNames(), QStringList({ "B" }));
+
+    // On an unselected button: that button alone, at the press already.
+    menuShown = false;
+    answerMenu(QString());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::MetaModifier, a->rect().center().toPoint());
+    EXPECT_TRUE(menuShown);
+    EXPECT_EQ(selectedWhileOpen, QStringList({ "A" }));
+    EXPECT_EQ(selectedNames(), QStringList({ "A" }));
+
+    // A plain click shows none.
+    menuShown = false;
+    answerMenu(QString());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, a->rect().center().toPoint());
+    QTest::qWait(50);
+    EXPECT_FALSE(menuShown);
 }
 
 } // namespace
