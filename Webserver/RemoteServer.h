@@ -141,9 +141,10 @@ public:
     // The visible rows' highlights within the main video, later on the main queue; never to a watch.
     void sendAllHighlights(const std::shared_ptr<RemoteConnection>& target);
     void sendAllHighlights() override { sendAllHighlights(nullptr); }
-    void sendHighlightAdded(const Highlight& highlight);
-    void sendHighlightEdited(const Highlight& before, const Highlight& after);
-    void sendHighlightDeleted(const Highlight& highlight);
+    // What a highlight's change sends; the web hook sends its own, shifted by its previous capture.
+    virtual void sendHighlightAdded(const Highlight& highlight);
+    virtual void sendHighlightEdited(const Highlight& before, const Highlight& after);
+    virtual void sendHighlightDeleted(const Highlight& highlight);
     void sendRowEdited(const QString& oldName, const QString& newName, const QColor& color);
     // The selected scheme's named and colour variables, later on the main queue; nothing when it has none.
     void sendVariables(const std::shared_ptr<RemoteConnection>& target);

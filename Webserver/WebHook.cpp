@@ -166,24 +166,6 @@ void WebHook::sendHighlightDeleted(const Highlight& highlight)
         broadcast(RemoteConnectionAction::highlightDelete, { { QStringLiteral("highlight"), *record } });
 }
 
-void WebHook::highlightAdded(const std::shared_ptr<Highlight>& highlight)
-{
-    if (highlight)
-        sendHighlightAdded(*highlight);
-}
-
-void WebHook::highlightEdited(const std::shared_ptr<Highlight>& before, const std::shared_ptr<Highlight>& after)
-{
-    if (before && after)
-        sendHighlightEdited(*before, *after);
-}
-
-void WebHook::highlightDeleted(const std::shared_ptr<Highlight>& highlight)
-{
-    if (highlight)
-        sendHighlightDeleted(*highlight);
-}
-
 void WebHook::sendAllHighlightsTo(const std::shared_ptr<RemoteConnection>& target)
 {
     runOnMain([weak = std::weak_ptr<RemoteServer>(shared_from_this()), target] {

@@ -56,9 +56,9 @@ public:
     void sendAllHighlightsTo(const std::shared_ptr<RemoteConnection>& target);
     void sendHighlights(const std::shared_ptr<RemoteConnection>& target);
     void sendCaptureStart(const std::shared_ptr<RemoteConnection>& connection);
-    void sendHighlightAdded(const Highlight& highlight);
-    void sendHighlightEdited(const Highlight& before, const Highlight& after);
-    void sendHighlightDeleted(const Highlight& highlight);
+    void sendHighlightAdded(const Highlight& highlight) override;
+    void sendHighlightEdited(const Highlight& before, const Highlight& after) override;
+    void sendHighlightDeleted(const Highlight& highlight) override;
 
     void handleIncomingConnection(const std::shared_ptr<RemoteConnection>& connection, const QVariantMap& payload) override;
     void receiveAction(const std::shared_ptr<RemoteConnection>& connection, RemoteConnectionAction action,
@@ -72,9 +72,6 @@ public:
     void sendAllHighlights() override { sendAllHighlightsTo(nullptr); }
     void sendVariables() override { }
     void sendNotification(const QString&) override { }
-    void highlightAdded(const std::shared_ptr<Highlight>& highlight) override;
-    void highlightEdited(const std::shared_ptr<Highlight>& before, const std::shared_ptr<Highlight>& after) override;
-    void highlightDeleted(const std::shared_ptr<Highlight>& highlight) override;
     void captureStarted() override;
     void captureStopped() override;
 
