@@ -183,10 +183,8 @@ TEST_F(DeviceLoss, AnUnpluggedCameraIsReportedOnceAndTakenBackIntoTheSameRecordi
     // Written so far: a movie ffprobe reads, its first fragment whole.
     EXPECT_FALSE(stream(probe(video()), QStringLiteral("video")).isEmpty());
     // Its pictures span the five seconds on the camera's 1/25 time line: a loaded machine may deliver fewer frames,
-    // the fragment is never shorter.
-    const std::vector<qint64> times = videoPacketTimes(video());
-    ASSERT_FALSE(times.empty());
-    EXPECT_GE(*std::max_element(times.begin(), times.end()) + 1, 5 * 25);
+    // even the fragment's last, but the fragment is never shorter.
+    EXPECT_GE(videoEnd(video()), 5 * 25);
 
     const int framesBefore = delegate->frames.load();
     camera.plug();

@@ -248,9 +248,14 @@ TEST(CameraEngineRecordingTest, liveFeedTurnedOnDuringARecordingCutsAPartASecond
             return store && store->totalMediaSequenceCount() >= 2;
         },
         60000));
+    // Parts end on the recording's whole seconds, so the first, begun when the feed was turned on, may be shorter.
     const auto store = fixture.delegate->store();
-    for (const auto& part : store->parts())
-        EXPECT_NEAR(part.duration, 1.0, 0.2);
+    const auto parts = store->parts();
+    ASSERT_GE(parts.size(), 2u);
+    EXPECT_GT(parts.front().duration, 0.0);
+    EXPECT_LE(parts.front().duration, 1.2);
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        EXPECT_NEAR(parts[i].duration, 1.0, 0.2) << "part " << i;
     engine->stopLiveFeed();
     EXPECT_TRUE(waitUntil([&] { return store->finished() && !QFileInfo::exists(store->url()); }, 60000));
 

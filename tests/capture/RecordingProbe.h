@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 // What ffprobe reads of a recording: its format and streams, and the packets of one stream.
@@ -41,6 +42,20 @@ inline std::vector<qint64> videoPacketTimes(const QString& path)
     for (const auto& packet : probed.value(QStringLiteral("packets")).toArray())
         times.push_back(packet.toObject().value(QStringLiteral("pts")).toInteger());
     return times;
+}
+
+// Where the video's last picture ends (its time plus its duration), in ticks of the stream's time base: a
+// fragment's span even when a loaded machine left out pictures at its end.
+inline qint64 videoEnd(const QString& path)
+{
+    const auto probed = probe(path, { "-select_streams", "v:0", "-show_entries", "packet=pts,duration" });
+    qint64 end = 0;
+    for (const auto& value : probed.value(QStringLiteral("packets")).toArray()) {
+        const QJsonObject packet = value.toObject();
+        end = std::max(end,
+            packet.value(QStringLiteral("pts")).toInteger() + packet.value(QStringLiteral("duration")).toInteger());
+    }
+    return end;
 }
 
 // The number of top-level boxes of a type ("moof": the movie fragments).

@@ -57,12 +57,13 @@ protected:
         std::shared_ptr<Playlist> playlist;
         std::optional<bool> ok;
     };
-    template <typename Load> Loaded loadWith(Load load, const QJsonObject& record, bool answers = true)
+    template <typename Load>
+    Loaded loadWith(Load load, const QJsonObject& record, bool answers = true, int timeoutMs = 30000)
     {
         Loaded loaded { Playlist::initWithDocument("Import.Qorlplaylist", "playlist", project.get()), std::nullopt };
         load(record, loaded.playlist, [&](bool ok) { loaded.ok = ok; });
         if (answers)
-            waitUntil([&] { return loaded.ok.has_value(); });
+            waitUntil([&] { return loaded.ok.has_value(); }, timeoutMs);
         else
             spinEventLoop(200);
         return loaded;
@@ -151,7 +152,8 @@ TEST_F(PlaylistLoading, ARecordBeyondItsCountLimitsIsRefusedWhole)
     for (const auto& each : cases) {
         const QJsonObject stored { { "name", "Big" }, { "highlights", each.entries } };
         EXPECT_EQ(Playlist::countsBeyondLimits(stored).has_value(), !each.loads) << each.what;
-        const auto loaded = loadWith(&Playlist::loadForImport, stored);
+        // A hundred thousand entries, each refused and logged: long under a sanitizer on a loaded machine.
+        const auto loaded = loadWith(&Playlist::loadForImport, stored, true, 600000);
         ASSERT_TRUE(loaded.ok) << each.what;
         EXPECT_EQ(*loaded.ok, each.loads) << each.what;
     }

@@ -23,6 +23,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 // Three angles of the indexed video (frame index in the pixels), each with its own offset and trim.
@@ -345,10 +347,15 @@ TEST_F(AngleEditorViewTest, PlayingMovesEveryPreviewOnTheSharedClock)
     view->setCurrentTime(1.0);
     ASSERT_TRUE(waitUntil([&] { return shows({ 24, 18, 0 }); }));
     view->play();
+    // Each preview is seen past its start at some look, not necessarily at the same one: a loaded machine may
+    // look rarely, and the first two angles end before the third.
+    std::vector<int> furthest { -1, -1, -1 };
     EXPECT_TRUE(waitUntil([&] {
         const auto frames = shownFrames();
-        return frames[0] > 26 && frames[1] > 20 && frames[2] > 2;
-    })) << ::testing::PrintToString(shownFrames());
+        for (size_t i = 0; i < furthest.size(); ++i)
+            furthest[i] = std::max(furthest[i], frames[i]);
+        return furthest[0] > 26 && furthest[1] > 20 && furthest[2] > 2;
+    })) << ::testing::PrintToString(furthest);
     view->pause();
 }
 
