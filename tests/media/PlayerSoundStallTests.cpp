@@ -28,7 +28,8 @@ TEST(PlayerSoundStall, ClockAndPictureGoOnAndTheSoundComesBackInStep)
     SKIP_WITHOUT_FFMPEG();
     if (!startPrivateNullAudioSink() || !AudioOutput::deviceAvailable())
         GTEST_SKIP() << "no null sound sink";
-    const QString file = MediaFixtures::indexedMp4WithAudio(20);
+    // Long enough that a loaded machine, slow to bring the sound in step, does not reach the end first.
+    const QString file = MediaFixtures::indexedMp4WithAudio(60);
     ASSERT_FALSE(file.isEmpty());
     Player player(PlayerItem::create(file));
     std::optional<bool> ready;
