@@ -90,6 +90,9 @@ std::optional<RemoteHighlight> ProjectDocument::shiftedRemoteHighlight(RemoteHig
         return std::nullopt;
     record.start += *offset;
     record.end += *offset;
+    // Far-off times from the sender (or its capture start) can sum to infinity.
+    if (!std::isfinite(record.start) || !std::isfinite(record.end))
+        return std::nullopt;
     const double previous = mainVideo()->previousCaptureDuration();
     if (!(record.start >= previous && record.start >= 0))
         return std::nullopt;
@@ -128,6 +131,11 @@ void ProjectDocument::applyRemoteHighlightEdit(RemoteHighlight before, RemoteHig
     const auto changed = shiftedRemoteHighlight(std::move(after));
     if (!changed)
         return;
+    // Written straight into the highlight, so the timeline's own intake rule is applied here.
+    for (const auto& event : changed->events) {
+        if (event.time && !std::isfinite(*event.time))
+            return;
+    }
     const auto row = firstRowNamed(*m_timeline, old->name);
     if (!row)
         return;
