@@ -160,6 +160,23 @@ TEST_F(WebHookIntake, TheSameSnapshotTwiceAddsNothingTheSecondTime)
     EXPECT_EQ(spans("Shot"), QStringList { "156-157" }) << "a reconnection's repeat is not doubled";
 }
 
+// Each record of a second snapshot is checked against its row once sorted, not against every highlight of the row in
+// turn: 100,000 against 100,000 was 10^10 comparisons on the main thread.
+TEST_F(WebHookIntake, ALongRunsSnapshotAgainIsCheckedWithoutQuadraticWork)
+{
+    recordWithSenderAhead(0, 0);
+    std::vector<RemoteHighlight> snapshot;
+    for (int index = 0; index < int(RemoteClient::maximumSnapshotHighlights); ++index)
+        snapshot.push_back(wire("Press", index * 2.0, index * 2.0 + 1));
+    document->addRemoteHighlights(snapshot);
+    ASSERT_EQ(document->timeline()->rowNamed("Press")->highlights().size(), snapshot.size());
+    const std::size_t first = snapshot.size();
+    snapshot.push_back(wire("Press", 2.03, 3.02)); // a repeat within the tolerance
+    snapshot.push_back(wire("Press", 1.5, 1.9));
+    document->addRemoteHighlights(snapshot);
+    EXPECT_EQ(document->timeline()->rowNamed("Press")->highlights().size(), first + 1) << "only the new one";
+}
+
 TEST_F(WebHookIntake, RowEditsAndDeletionsFollowTheSender)
 {
     recordWithSenderAhead(0, 0);
