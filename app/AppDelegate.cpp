@@ -2,6 +2,7 @@
 
 #include "export/VideoCompilation.h"
 
+#include "Webserver/WebHookWhiteBlackListItemDecode.h"
 #include "app/QorlDocumentController.h"
 #include "app/ui/AboutWindowController.h"
 #include "app/ui/AutoUpdateViewController.h"
@@ -125,6 +126,7 @@ AppDelegate::AppDelegate()
     NetworkCameraConnection::registerKeyedClass();
     registerRemoteRecordClasses();
     RemoteHost::registerKeyedClass();
+    WebHookWhiteBlackListItemDecode::registerKeyedClass();
 
     // The start window; the delegate owns it for the whole run.
     m_splash = std::make_unique<SplashWindowController>();

@@ -13,7 +13,13 @@
 #include "timeline/Timeline.h"
 #include "video/MainVideo.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,10 +27,14 @@ namespace {
 // exactly 0.05 s outside however its decimal times round.
 constexpr double matchTolerance = 0.05 - 1e-9;
 
+bool matches(double start, double end, const RemoteHighlight& record)
+{
+    return std::fabs(start - record.start) < matchTolerance && std::fabs(end - record.end) < matchTolerance;
+}
+
 bool matches(const Highlight& highlight, const RemoteHighlight& record)
 {
-    return std::fabs(highlight.start() - record.start) < matchTolerance
-        && std::fabs(highlight.end() - record.end) < matchTolerance;
+    return matches(highlight.start(), highlight.end(), record);
 }
 
 // The first of the timeline's rows with exactly this name.
@@ -52,6 +62,43 @@ bool alreadyPlaced(Timeline& timeline, const RemoteHighlight& record)
         return false;
     });
 }
+
+// `alreadyPlaced` for a whole snapshot: each named row's spans are read once and sorted by start, so that a
+// reconnection's snapshot of a long run is checked in n log n, not against every highlight of its row in turn.
+class PlacedSpans {
+public:
+    explicit PlacedSpans(Timeline& timeline)
+    {
+        for (const auto& row : timeline.rows()) {
+            if (m_rows.contains(row->name()))
+                continue;
+            auto& spans = m_rows[row->name()];
+            row->readWriteLock().read([&] {
+                spans.reserve(row->highlights().size());
+                for (const auto& highlight : row->highlights())
+                    spans.emplace_back(highlight->start(), highlight->end());
+            });
+            std::sort(spans.begin(), spans.end());
+        }
+    }
+    bool contains(const RemoteHighlight& record) const
+    {
+        const auto row = m_rows.constFind(record.name);
+        if (row == m_rows.constEnd())
+            return false;
+        const auto& spans = *row;
+        const std::pair from(record.start - matchTolerance, -std::numeric_limits<double>::infinity());
+        for (auto each = std::lower_bound(spans.begin(), spans.end(), from);
+             each != spans.end() && each->first < record.start + matchTolerance; ++each) {
+            if (matches(each->first, each->second, record))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QHash<QString, std::vector<std::pair<double, double>>> m_rows;
+};
 
 } // namespace
 
@@ -90,6 +137,9 @@ std::optional<RemoteHighlight> ProjectDocument::shiftedRemoteHighlight(RemoteHig
         return std::nullopt;
     record.start += *offset;
     record.end += *offset;
+    // Far-off times from the sender (or its capture start) can sum to infinity.
+    if (!std::isfinite(record.start) || !std::isfinite(record.end))
+        return std::nullopt;
     const double previous = mainVideo()->previousCaptureDuration();
     if (!(record.start >= previous && record.start >= 0))
         return std::nullopt;
@@ -109,11 +159,12 @@ void ProjectDocument::applyRemoteHighlights(std::vector<RemoteHighlight> records
 {
     if (!remoteCaptureTimeOffset())
         return;
+    const PlacedSpans placed(*m_timeline);
     std::vector<RemoteHighlight> kept;
     kept.reserve(records.size());
     for (auto& each : records) {
         auto shifted = shiftedRemoteHighlight(std::move(each));
-        if (shifted && !alreadyPlaced(*m_timeline, *shifted))
+        if (shifted && !placed.contains(*shifted))
             kept.push_back(std::move(*shifted));
     }
     if (!kept.empty())
@@ -128,6 +179,11 @@ void ProjectDocument::applyRemoteHighlightEdit(RemoteHighlight before, RemoteHig
     const auto changed = shiftedRemoteHighlight(std::move(after));
     if (!changed)
         return;
+    // Written straight into the highlight, so the timeline's own intake rule is applied here.
+    for (const auto& event : changed->events) {
+        if (event.time && !std::isfinite(*event.time))
+            return;
+    }
     const auto row = firstRowNamed(*m_timeline, old->name);
     if (!row)
         return;

@@ -92,7 +92,13 @@ RemoteClient::ClockPair RemoteClient::readClockPair(const QVariantMap& data)
         return ClockPair::refused;
     }
     // How long ago the sender's capture started, taken from this Mac's clock; transit time is ignored.
-    m_captureStart = startSeconds - (currentSeconds - double(now()) / 1000.0);
+    const double localStart = startSeconds - (currentSeconds - double(now()) / 1000.0);
+    // Two far-apart finite times can still differ by more than a double holds.
+    if (!std::isfinite(localStart)) {
+        refuse();
+        return ClockPair::refused;
+    }
+    m_captureStart = localStart;
     m_timeDiff.reset();
     return ClockPair::read;
 }
@@ -153,14 +159,20 @@ void RemoteClient::connectionDidReceiveAction(
     switch (number.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
+        v = number.toLongLong();
+        break;
     case QMetaType::ULongLong:
     case QMetaType::UInt:
-        v = number.toLongLong();
+        if (number.toULongLong() > quint64(maximumVersion)) {
+            refuse();
+            return;
+        }
+        v = qint64(number.toULongLong());
         break;
     case QMetaType::Double:
     case QMetaType::Float: {
         const double value = number.toDouble();
-        if (!std::isfinite(value) || value != std::floor(value) || std::fabs(value) > 9.0e15) {
+        if (!std::isfinite(value) || value != std::floor(value) || std::fabs(value) > double(maximumVersion)) {
             refuse();
             return;
         }
@@ -169,6 +181,10 @@ void RemoteClient::connectionDidReceiveAction(
     }
     default:
         handleAction(action, payload);
+        return;
+    }
+    if (v > maximumVersion || v < -maximumVersion) {
+        refuse();
         return;
     }
     const qint64 d = m_version;

@@ -33,6 +33,8 @@ public:
     using Clock = std::function<qint64()>;
     static constexpr std::size_t maximumFutureActions = 1000;
     static constexpr qint64 gapTimeoutMs = 5000;
+    // A larger message number closes the link: the next one after it must stay countable.
+    static constexpr qint64 maximumVersion = 9'000'000'000'000'000;
     // A snapshot beyond this is refused whole.
     static constexpr qsizetype maximumSnapshotHighlights = 100'000;
 

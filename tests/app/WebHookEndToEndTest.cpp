@@ -21,6 +21,7 @@
 #include "video/ui/VideoViewController.h"
 #include "widgets/PaneContainer.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -109,39 +110,48 @@ struct WebHookEndToEnd : SavedProjectWindow {
         return found;
     }
     static double seconds(const QDateTime& time) { return double(time.toMSecsSinceEpoch()) / 1000.0; }
+
+    // A captures with its web hook, B without; B follows A and A's analyst accepts it in the popover.
+    void followAccepted()
+    {
+        ASSERT_TRUE(capture(*document, QStringLiteral("Tribune"), true));
+        ASSERT_TRUE(hook());
+        ASSERT_EQ(hook()->status(), RemoteServerStatus::sending);
+        EXPECT_TRUE(waitUntil(
+            [&] { return content(*document).webHookStatusButton()->property("statusColor") == QVariant("orange"); }));
+        ASSERT_TRUE(capture(*follower, QStringLiteral("Goal"), false));
+
+        client = RemoteClient::create();
+        follower->setRemoteClient(client);
+        client->setConnection(RemoteConnection::initWithHost(QStringLiteral("127.0.0.1"), *hook()->port()));
+        client->connect();
+        ASSERT_TRUE(waitUntil([&] { return content(*document).flashStatusWebHookTimer(); }));
+        content(*document).remoteStatusLabel()->click();
+        RemoteServerIncomingConnectionPopOver* popover = content(*document).remoteClientHover();
+        ASSERT_TRUE(popover);
+        EXPECT_EQ(popover->objectName(), QStringLiteral("WebHookIncomingConnectionPopOver"));
+        popover->findChild<QPushButton*>(QStringLiteral("yesButton"))->click();
+        ASSERT_TRUE(waitUntil([&] { return client->connection()->status() == RemoteConnectionStatus::connected; }));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto clients = hook()->readConnectedClients();
+            return clients.size() == 1 && clients.front()->status() == RemoteConnectionStatus::connected;
+        }));
+        EXPECT_TRUE(waitUntil([&] {
+            return content(*document).webHookStatusButton()->property("statusColor") == QVariant("green")
+                && content(*follower).webHookStatusButton()->property("statusColor") == QVariant("green");
+        }));
+    }
+
+    std::shared_ptr<RemoteClient> client;
 };
 
 } // namespace
 
 TEST_F(WebHookEndToEnd, TheFollowerPlacesTheSendersTagAndFollowsItsCaptureWhileItControlsCapture)
 {
-    ASSERT_TRUE(capture(*document, QStringLiteral("Tribune"), true));
-    ASSERT_TRUE(hook());
-    ASSERT_EQ(hook()->status(), RemoteServerStatus::sending);
-    EXPECT_TRUE(waitUntil(
-        [&] { return content(*document).webHookStatusButton()->property("statusColor") == QVariant("orange"); }));
-    ASSERT_TRUE(capture(*follower, QStringLiteral("Goal"), false));
-
-    // B follows A; A's analyst accepts it in the popover.
-    auto client = RemoteClient::create();
-    follower->setRemoteClient(client);
-    client->setConnection(RemoteConnection::initWithHost(QStringLiteral("127.0.0.1"), *hook()->port()));
-    client->connect();
-    ASSERT_TRUE(waitUntil([&] { return content(*document).flashStatusWebHookTimer(); }));
-    content(*document).remoteStatusLabel()->click();
-    RemoteServerIncomingConnectionPopOver* popover = content(*document).remoteClientHover();
-    ASSERT_TRUE(popover);
-    EXPECT_EQ(popover->objectName(), QStringLiteral("WebHookIncomingConnectionPopOver"));
-    popover->findChild<QPushButton*>(QStringLiteral("yesButton"))->click();
-    ASSERT_TRUE(waitUntil([&] { return client->connection()->status() == RemoteConnectionStatus::connected; }));
-    ASSERT_TRUE(waitUntil([&] {
-        const auto clients = hook()->readConnectedClients();
-        return clients.size() == 1 && clients.front()->status() == RemoteConnectionStatus::connected;
-    }));
-    EXPECT_TRUE(waitUntil([&] {
-        return content(*document).webHookStatusButton()->property("statusColor") == QVariant("green")
-            && content(*follower).webHookStatusButton()->property("statusColor") == QVariant("green");
-    }));
+    followAccepted();
+    if (HasFatalFailure())
+        return;
     const auto link = hook()->readConnectedClients().front();
     link->controlCapture = true;
 
@@ -173,4 +183,41 @@ TEST_F(WebHookEndToEnd, TheFollowerPlacesTheSendersTagAndFollowsItsCaptureWhileI
     ASSERT_TRUE(waitUntil([&] { return document->mainVideo()->recording(); }, 60000));
     spinEventLoop(1000);
     EXPECT_FALSE(follower->mainVideo()->recording());
+}
+
+// With QUORLANE_SCREENSHOT_DIR set, the sending project's window and the following one's side by side, each with its
+// web-hook status button green for the connected link, and under them the corner of each bottom strip enlarged.
+TEST_F(WebHookEndToEnd, AScreenshotOfTheStatusButtonsOfASenderAndItsFollower)
+{
+    const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "QUORLANE_SCREENSHOT_DIR is not set";
+    followAccepted();
+    if (HasFatalFailure())
+        return;
+    std::vector<QImage> windows;
+    std::vector<QImage> corners;
+    for (const auto& project : { document, follower }) {
+        QMainWindow* window = SkinnedProjectWindows::mainWindowController(*project)->mainWindow();
+        window->resize(960, 640);
+        spinEventLoop(700);
+        windows.push_back(window->grab().toImage());
+        QToolButton* button = content(*project).webHookStatusButton();
+        const QRect around = QRect(button->mapTo(window, QPoint(0, 0)), button->size()).adjusted(-8, -8, 8, 8);
+        const QRect corner(window->width() - 320, around.top(), 320, around.height());
+        corners.push_back(
+            windows.back().copy(corner).scaled(corner.size() * 3, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    const int width = windows[0].width() + windows[1].width();
+    QImage shot(width, std::max(windows[0].height(), windows[1].height()) + corners[0].height(), QImage::Format_RGB32);
+    shot.fill(Qt::black);
+    QPainter painter(&shot);
+    painter.drawImage(0, 0, windows[0]);
+    painter.drawImage(windows[0].width(), 0, windows[1]);
+    const int below = std::max(windows[0].height(), windows[1].height());
+    painter.drawImage(windows[0].width() - corners[0].width(), below, corners[0]);
+    painter.drawImage(width - corners[1].width(), below, corners[1]);
+    painter.end();
+    QDir().mkpath(shots);
+    EXPECT_TRUE(shot.save(QDir(shots).filePath("web-hook-status.png")));
 }

@@ -1,6 +1,9 @@
 #include "project/ProjectDocument.h"
 #include "remote/RemoteClient.h"
+#include "remote/RemoteConnection.h"
+#include "remote/RemoteFrame.h"
 #include "remote/RemoteRecordCoding.h"
+#include "tests/common/FuzzInputs.h"
 #include "tests/common/TestSupport.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -11,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -155,6 +160,23 @@ TEST_F(WebHookIntake, TheSameSnapshotTwiceAddsNothingTheSecondTime)
     EXPECT_EQ(spans("Shot"), QStringList { "156-157" }) << "a reconnection's repeat is not doubled";
 }
 
+// Each record of a second snapshot is checked against its row once sorted, not against every highlight of the row in
+// turn: 100,000 against 100,000 was 10^10 comparisons on the main thread.
+TEST_F(WebHookIntake, ALongRunsSnapshotAgainIsCheckedWithoutQuadraticWork)
+{
+    recordWithSenderAhead(0, 0);
+    std::vector<RemoteHighlight> snapshot;
+    for (int index = 0; index < int(RemoteClient::maximumSnapshotHighlights); ++index)
+        snapshot.push_back(wire("Press", index * 2.0, index * 2.0 + 1));
+    document->addRemoteHighlights(snapshot);
+    ASSERT_EQ(document->timeline()->rowNamed("Press")->highlights().size(), snapshot.size());
+    const std::size_t first = snapshot.size();
+    snapshot.push_back(wire("Press", 2.03, 3.02)); // a repeat within the tolerance
+    snapshot.push_back(wire("Press", 1.5, 1.9));
+    document->addRemoteHighlights(snapshot);
+    EXPECT_EQ(document->timeline()->rowNamed("Press")->highlights().size(), first + 1) << "only the new one";
+}
+
 TEST_F(WebHookIntake, RowEditsAndDeletionsFollowTheSender)
 {
     recordWithSenderAhead(0, 0);
@@ -168,4 +190,53 @@ TEST_F(WebHookIntake, RowEditsAndDeletionsFollowTheSender)
     EXPECT_FALSE(document->timeline()->rowNamed("Nothing"));
     document->deleteRemoteRow("Goals");
     EXPECT_FALSE(document->timeline()->rowNamed("Goals"));
+}
+
+TEST_F(WebHookIntake, AnEditToTimesThatAreNotFiniteChangesNothing)
+{
+    recordWithSenderAhead(0, 0);
+    document->addRemoteHighlight(wire("Goal", 10, 15));
+    const double infinity = std::numeric_limits<double>::infinity();
+    document->editRemoteHighlight(wire("Goal", 10, 15), wire("Goal", 10, infinity));
+    RemoteHighlight eventAtNoTime = wire("Goal", 11, 16);
+    eventAtNoTime.events = { RemoteEvent { QStringLiteral("Left"), std::numeric_limits<double>::quiet_NaN() } };
+    document->editRemoteHighlight(wire("Goal", 10, 15), eventAtNoTime);
+    EXPECT_EQ(spans("Goal"), QStringList { "10-15" });
+    EXPECT_TRUE(document->timeline()->rowNamed("Goal")->highlights().front()->events().empty());
+}
+
+// The fuzzer's inputs, handed over as its target does: what a followed web hook sends, a message a second.
+TEST_F(WebHookIntake, TheFuzzInputsReplay)
+{
+    recordWithSenderAhead(30, 0);
+    const qint64 startMs = nowMs;
+    replayFuzzInputs("webhook-client", [&](const QByteArray& bytes) {
+        nowMs = startMs;
+        const auto following = RemoteClient::create([this] { return nowMs; });
+        const auto connection = RemoteConnection::initWithHost(QStringLiteral("127.0.0.1"), 9);
+        following->setConnection(connection);
+        document->setRemoteClient(following);
+        RemoteFrameReader reader;
+        for (const auto& result : reader.append(bytes)) {
+            if (connection->status() == RemoteConnectionStatus::disconnected)
+                break;
+            if (!result.message)
+                continue;
+            nowMs += 1000;
+            if (result.message->action == RemoteConnectionAction::authenticate)
+                following->connectionDidAuthenticate(connection, result.message->payload);
+            else if (result.message->action != RemoteConnectionAction::ping)
+                following->connectionDidReceiveAction(connection, result.message->action, result.message->payload);
+            following->checkGap();
+        }
+        spinEventLoop(10);
+        // A seed keeps its link and places highlights.
+        bool placed = false;
+        for (const auto& row : document->timeline()->rows())
+            placed = placed || !row->highlights().empty();
+        const bool taken = placed && connection->status() != RemoteConnectionStatus::disconnected;
+        document->setRemoteClient(nullptr);
+        document->timeline()->setRows({});
+        return taken;
+    });
 }

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 namespace {
 
 using Action = RemoteConnectionAction;
@@ -136,10 +139,35 @@ TEST_F(RemoteClientTest, TheAuthenticationReplyTakesTheSendersCaptureStartOnThis
 
 TEST_F(RemoteClientTest, CaptureTimesThatAreNotFiniteCloseTheLink)
 {
-    client->connectionDidAuthenticate(client->connection(),
-        { { "sharedSecret", QStringLiteral("s") }, { "captureStart", qInf() }, { "currentTime", 1.0 } });
-    EXPECT_EQ(client->connection()->status(), RemoteConnectionStatus::disconnected);
-    EXPECT_FALSE(client->captureStart());
+    // The last pair is finite, but this Mac's capture start taken from it is not.
+    const std::pair<double, double> pairs[] = { { qInf(), 1.0 }, { 1.0, qQNaN() }, { 1.7e308, -1.7e308 } };
+    for (const auto& [start, current] : pairs) {
+        SCOPED_TRACE(start);
+        client->setConnection(RemoteConnection::initWithHost(QStringLiteral("127.0.0.1"), 9));
+        client->connectionDidAuthenticate(client->connection(),
+            { { "sharedSecret", QStringLiteral("s") }, { "captureStart", start }, { "currentTime", current } });
+        EXPECT_EQ(client->connection()->status(), RemoteConnectionStatus::disconnected);
+        EXPECT_FALSE(client->captureStart());
+    }
+}
+
+TEST_F(RemoteClientTest, MessageNumbersBeyondTheCountableRangeCloseTheLink)
+{
+    const qint64 top = RemoteClient::maximumVersion;
+    receive(Action::highlights,
+        { { "version", top }, { "captureStart", 1.0 }, { "currentTime", 1.0 }, { "highlights", QVariantList() } });
+    EXPECT_EQ(client->version(), top) << "the largest is still taken";
+    const QVariant refused[] = { QVariant(top + 1), QVariant(std::numeric_limits<qint64>::max()), QVariant(-top - 1),
+        QVariant(std::numeric_limits<quint64>::max()), QVariant(1e16) };
+    for (const QVariant& number : refused) {
+        SCOPED_TRACE(number.toString().toStdString());
+        client->setConnection(RemoteConnection::initWithHost(QStringLiteral("127.0.0.1"), 9));
+        receive(Action::highlights,
+            { { "version", number }, { "captureStart", 1.0 }, { "currentTime", 1.0 },
+                { "highlights", QVariantList() } });
+        EXPECT_EQ(client->connection()->status(), RemoteConnectionStatus::disconnected);
+        EXPECT_EQ(client->version(), top);
+    }
 }
 
 TEST_F(RemoteClientTest, MessagesAreAppliedInTheSendersOrder)
