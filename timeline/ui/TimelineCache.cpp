@@ -166,6 +166,7 @@ const TimelineCache::Image& TimelineCache::numberImage(int number, int digits, c
     constexpr qsizetype maximumImages = 4096;
     if (font != m_numberFont) {
         m_numberImages.clear();
+        m_lastNumberImage = nullptr;
         m_numberFont = font;
     }
     int length = 1;
@@ -178,6 +179,9 @@ const TimelineCache::Image& TimelineCache::numberImage(int number, int digits, c
     // The digits shown, their count, the placement and the colour.
     const quint64 key = (quint64(std::max(0, shown)) << 40) | (quint64(shownLength & 0xf) << 36)
         | (quint64(quarter & 3) << 32) | quint64(color.rgba());
+    // Bars side by side have numbers one apart, mostly with the same first digits.
+    if (m_lastNumberImage && key == m_lastNumberKey)
+        return *m_lastNumberImage;
     auto found = m_numberImages.find(key);
     if (found == m_numberImages.end()) {
         if (m_numberImages.size() >= maximumImages)
@@ -196,6 +200,9 @@ const TimelineCache::Image& TimelineCache::numberImage(int number, int digits, c
         found = m_numberImages.insert(key, Image());
         found->set(std::move(image));
     }
+    // An insertion may move the others: only the one just found is kept.
+    m_lastNumberKey = key;
+    m_lastNumberImage = &*found;
     return *found;
 }
 

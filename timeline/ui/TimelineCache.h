@@ -83,6 +83,9 @@ private:
     QPair<QRgb, QRgb> m_lastPiecesKey;
     BarPieces* m_lastPieces = nullptr;
     QHash<quint64, Image> m_numberImages;
+    // The number image asked for last.
+    quint64 m_lastNumberKey = 0;
+    const Image* m_lastNumberImage = nullptr;
     QFont m_numberFont;
     QHash<QPair<QRgb, QRgb>, BarPieces> m_barPieces;
     // Whole bars made since they were last dropped.
