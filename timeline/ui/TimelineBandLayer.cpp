@@ -36,7 +36,9 @@ inline QRgb over(QRgb source, QRgb target)
     return source + byteMul(target, 255 - alpha);
 }
 
-// `count` premultiplied pixels of `source` over `target`, four at a time where the processor can.
+// `count` premultiplied pixels of `source` over `target`, four at a time where the processor can. The last few
+// go in one more group of four with the source's lanes beyond `count` made transparent, which leaves those targets
+// as they are: a source row must have three readable pixels after its end and a target row three writable ones.
 inline void overRun(const QRgb* source, QRgb* target, int count)
 {
     int index = 0;
@@ -50,33 +52,58 @@ inline void overRun(const QRgb* source, QRgb* target, int count)
         x = _mm_add_epi16(x, _mm_srli_epi16(x, 8));
         return _mm_srli_epi16(_mm_add_epi16(x, half), 8);
     };
-    for (; index + 4 <= count; index += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + index));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + index));
+    const auto four = [&](__m128i s, QRgb* to) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
         __m128i inverse = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
         inverse = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
         const __m128i low = multiply(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(inverse, inverse));
         const __m128i high = multiply(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(inverse, inverse));
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(target + index), _mm_add_epi8(s, _mm_packus_epi16(low, high)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_add_epi8(s, _mm_packus_epi16(low, high)));
+    };
+    for (; index + 4 <= count; index += 4)
+        four(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + index)), target + index);
+    if (index < count) {
+        const int left = count - index;
+        const __m128i keep = _mm_set_epi32(0, left > 2 ? -1 : 0, left > 1 ? -1 : 0, -1);
+        four(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + index)), keep), target + index);
     }
-#endif
+#else
     for (; index < count; ++index)
         target[index] = over(source[index], target[index]);
+#endif
 }
 
-// A few pixels copied, without a library call for each run.
+// A few pixels copied, without a library call for each run: groups of four, the last group ending at the run's
+// end (over pixels already copied).
 inline void copyRun(const QRgb* source, QRgb* target, int count)
 {
-    int index = 0;
 #if defined(__SSE2__)
-    for (; index + 4 <= count; index += 4) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + index),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + index)));
+    if (count >= 4) {
+        const auto copyFour = [&](int at) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + at),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + at)));
+        };
+        int index = 0;
+        for (; index + 4 < count; index += 4)
+            copyFour(index);
+        copyFour(count - 4);
+        return;
     }
 #endif
-    for (; index < count; ++index)
-        target[index] = source[index];
+    switch (count) {
+    case 3:
+        target[2] = source[2];
+        [[fallthrough]];
+    case 2:
+        target[1] = source[1];
+        [[fallthrough]];
+    case 1:
+        target[0] = source[0];
+        break;
+    default:
+        for (int index = 0; index < count; ++index)
+            target[index] = source[index];
+    }
 }
 
 // Lays `color` over [from, to), whose pixels from `clear` on are transparent still.
@@ -101,7 +128,8 @@ void TimelineBandLayer::begin(QPainter& painter, int left, int right, int top, i
     close();
     height = std::max(0, height);
     if (m_image.height() < height) {
-        m_image = QImage(windowWidth, height, QImage::Format_ARGB32_Premultiplied);
+        // A few columns more than are ever painted, for what overRun may write after the last row.
+        m_image = QImage(windowWidth + readPast, height, QImage::Format_ARGB32_Premultiplied);
         m_image.fill(0);
         m_bits = m_image.bits();
         m_stride = m_image.bytesPerLine();
@@ -262,6 +290,8 @@ TimelineBandLayer::Source TimelineBandLayer::Source::of(const QImage& image)
             continue;
         source.pixels.insert(source.pixels.end(), row(index), row(index) + source.width);
     }
+    // What overRun may read after the last row.
+    source.pixels.resize(source.pixels.size() + readPast, 0);
     return source;
 }
 
@@ -331,7 +361,7 @@ void TimelineBandLayer::blend(std::initializer_list<Piece> pieces, int y)
             // Pieces side by side (the ends of a narrow bar) are put together into one row first.
             constexpr int joinedWidth = 16;
             std::array<QRgb, joinedWidth> joined {};
-            int width = 0;
+            int width = runCount > 1 ? 0 : -1;
             for (std::size_t index = 0; index < runCount && width >= 0; ++index) {
                 const Run& run = runs[index];
                 if (run.first != runs[0].first + width || width + run.width > joinedWidth) {

@@ -23,6 +23,8 @@ class QPainter;
 class TimelineBandLayer {
 public:
     static constexpr int windowWidth = 256;
+    // How many pixels past the end of its rows the layer may read from a source and write (unchanged) to its own.
+    static constexpr int readPast = 4;
 
     // Starts a band covering columns [left, right) and rows [top, top + height), painted with `painter` until the
     // band is closed; what an earlier one held is dropped.

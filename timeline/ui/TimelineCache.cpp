@@ -1,5 +1,7 @@
 #include "timeline/ui/TimelineCache.h"
 
+#include "timeline/ui/TimelineViewPass.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -56,14 +58,106 @@ TimelineCache::BarPieces& TimelineCache::barPieces(const QColor& fill, const QCo
         return *m_lastPieces;
     auto found = m_barPieces.find(key);
     if (found == m_barPieces.end()) {
-        if (m_barPieces.size() >= maximumColourPairs)
+        if (m_barPieces.size() >= maximumColourPairs) {
             m_barPieces.clear();
+            m_wholeBars = 0;
+        }
         found = m_barPieces.insert(key, BarPieces());
+        found->fill = fill;
+        found->outline = outline;
     }
     // An insertion may move the others: only the one just found is kept.
     m_lastPiecesKey = key;
     m_lastPieces = &*found;
     return *found;
+}
+
+namespace {
+
+// A bar drawn as the canvas draws it, into an image of its own: the piece holds exactly its pixels.
+const TimelineCache::Image& barPiece(TimelineCache::Image& kept, const QColor& fill, const QColor& outline,
+    int imageWidth, double barLeft, double barWidth)
+{
+    using namespace timelineview;
+    if (kept.isNull()) {
+        QImage image(imageWidth, static_cast<int>(TimelineView::rowHeight), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter paint(&image);
+        paint.setRenderHint(QPainter::Antialiasing, true);
+        paint.setPen(QPen(outline, rowOutlineWidth));
+        paint.setBrush(fill);
+        paint.drawRoundedRect(QRectF(barLeft, barInset, barWidth, barHeight), 3, 3);
+        paint.end();
+        kept.set(std::move(image));
+    }
+    return kept;
+}
+
+} // namespace
+
+const TimelineCache::Image& TimelineCache::BarPieces::leftEnd(int step)
+{
+    return barPiece(left[step], fill, outline, 6, 1 + double(step) / steps, timelineview::pieceSourceWidth);
+}
+
+const TimelineCache::Image& TimelineCache::BarPieces::rightEnd(int step)
+{
+    using timelineview::pieceSourceWidth;
+    return barPiece(right[step], fill, outline, 6, 4 + double(step) / steps - pieceSourceWidth, pieceSourceWidth);
+}
+
+const TimelineCache::Image& TimelineCache::BarPieces::middleColumn()
+{
+    using timelineview::pieceSourceWidth;
+    return barPiece(middle, fill, outline, 1, -pieceSourceWidth / 2, pieceSourceWidth);
+}
+
+const TimelineCache::Image& TimelineCache::BarPieces::sharedColumn(int leftStep, int rightStep)
+{
+    return barPiece(close[static_cast<std::size_t>(leftStep * steps + rightStep)], fill, outline, 1,
+        double(leftStep) / steps - 3, closeGap + double(rightStep - leftStep) / steps);
+}
+
+const TimelineBandLayer::Source& TimelineCache::wholeBar(BarPieces& pieces, int gap, int leftStep, int rightStep)
+{
+    constexpr int steps = BarPieces::steps;
+    constexpr int closeGap = BarPieces::closeGap;
+    // A few hundred bytes each; bars of every length and colour at once start over rather than grow without end.
+    constexpr int maximumWholeBars = 8192;
+    gap = std::clamp(gap, closeGap, int(BarPieces::widestWhole));
+    if (pieces.whole.empty())
+        pieces.whole.resize(std::size_t(BarPieces::widestWhole - closeGap + 1) * steps * steps);
+    auto& made = pieces.whole[std::size_t(((gap - closeGap) * steps + leftStep) * steps + rightStep)];
+    if (made.width > 0)
+        return made;
+    if (++m_wholeBars > maximumWholeBars) {
+        for (BarPieces& each : m_barPieces) {
+            for (auto& bar : each.whole)
+                bar = {};
+        }
+        m_wholeBars = 1;
+    }
+    QImage bar(gap + 3, static_cast<int>(TimelineView::rowHeight), QImage::Format_ARGB32_Premultiplied);
+    bar.fill(Qt::transparent);
+    const auto columns = [&bar](int at, const QImage& from, int fromColumn, int count) {
+        for (int row = 0; row < bar.height(); ++row) {
+            const QRgb* source = reinterpret_cast<const QRgb*>(from.constScanLine(row)) + fromColumn;
+            std::copy(source, source + count, reinterpret_cast<QRgb*>(bar.scanLine(row)) + at);
+        }
+    };
+    // Where the canvas lays each piece, from the column before the left edge's.
+    if (gap == closeGap) {
+        columns(0, pieces.leftEnd(leftStep).image, 0, 4);
+        columns(4, pieces.sharedColumn(leftStep, rightStep).image, 0, 1);
+        columns(5, pieces.rightEnd(rightStep).image, 2, 4);
+    } else {
+        columns(0, pieces.leftEnd(leftStep).image, 0, 5);
+        for (int middle = 5; middle < gap - 2; ++middle)
+            columns(middle, pieces.middleColumn().image, 0, 1);
+        columns(gap - 2, pieces.rightEnd(rightStep).image, 1, 5);
+    }
+    made = TimelineBandLayer::Source::of(bar);
+    return made;
 }
 
 const TimelineCache::Image& TimelineCache::numberImage(int number, int digits, const QColor& color, const QFont& font, int quarter)
@@ -72,6 +166,7 @@ const TimelineCache::Image& TimelineCache::numberImage(int number, int digits, c
     constexpr qsizetype maximumImages = 4096;
     if (font != m_numberFont) {
         m_numberImages.clear();
+        m_lastNumberImage = nullptr;
         m_numberFont = font;
     }
     int length = 1;
@@ -84,6 +179,9 @@ const TimelineCache::Image& TimelineCache::numberImage(int number, int digits, c
     // The digits shown, their count, the placement and the colour.
     const quint64 key = (quint64(std::max(0, shown)) << 40) | (quint64(shownLength & 0xf) << 36)
         | (quint64(quarter & 3) << 32) | quint64(color.rgba());
+    // Bars side by side have numbers one apart, mostly with the same first digits.
+    if (m_lastNumberImage && key == m_lastNumberKey)
+        return *m_lastNumberImage;
     auto found = m_numberImages.find(key);
     if (found == m_numberImages.end()) {
         if (m_numberImages.size() >= maximumImages)
@@ -102,6 +200,9 @@ const TimelineCache::Image& TimelineCache::numberImage(int number, int digits, c
         found = m_numberImages.insert(key, Image());
         found->set(std::move(image));
     }
+    // An insertion may move the others: only the one just found is kept.
+    m_lastNumberKey = key;
+    m_lastNumberImage = &*found;
     return *found;
 }
 

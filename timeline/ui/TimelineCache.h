@@ -30,7 +30,7 @@ public:
 
     // The pixels of a rounded bar of one fill and outline, in pieces to copy: its left and right end with the edge
     // i/16 of a pixel into its pixel column, one column of its middle, and for the narrowest bars the column their
-    // ends share. The canvas paints each piece on first use; a null image is one still to be made.
+    // ends share, each painted on first use as the canvas would paint the bar; a null image is one still to be made.
     // A kept image, and how the band layer reads it.
     struct Image {
         QImage image;
@@ -44,14 +44,34 @@ public:
     };
     struct BarPieces {
         static constexpr int steps = 16;
+        // Edge columns this far apart share the column where both ends' curves lie.
+        static constexpr int closeGap = 6;
+        // Whole bars are kept for edge columns from closeGap to this far apart.
+        static constexpr int widestWhole = 16;
+        QColor fill;
+        QColor outline;
         std::array<Image, steps> left;
         std::array<Image, steps> right;
         Image middle;
-        // Bars whose edge columns lie six apart have one column where both ends' curves lie: that column, for the
-        // left edge i/16 and the right edge j/16 into their columns, at i * steps + j.
+        // Bars whose edge columns lie closeGap apart have one column where both ends' curves lie: that column, for
+        // the left edge i/16 and the right edge j/16 into their columns, at i * steps + j.
         std::array<Image, steps * steps> close;
+        // Whole bars put together from the pieces above, for the band layer; an empty one is still to be made.
+        std::vector<TimelineBandLayer::Source> whole;
+
+        // Each piece made on first use: the ends six columns wide, cut from a long bar (only the five that hold
+        // each curve are copied), a column of the middle, and the column two close ends share, a column of the bar
+        // drawn whole.
+        const Image& leftEnd(int step);
+        const Image& rightEnd(int step);
+        const Image& middleColumn();
+        const Image& sharedColumn(int leftStep, int rightStep);
     };
     BarPieces& barPieces(const QColor& fill, const QColor& outline);
+    // The bar of `pieces` whose edge columns lie `gap` apart (closeGap to widestWhole), its edges `leftStep` and
+    // `rightStep` sixteenths into them, from the column before its left edge's on: its pieces laid side by side as
+    // the canvas lays them (they share no column), in one. Valid until the next call.
+    const TimelineBandLayer::Source& wholeBar(BarPieces& pieces, int gap, int leftStep, int rightStep);
     // The first `digits` digits of the number as drawn with that colour and font at `quarter` quarters of a pixel
     // into the image's first column, for copying where a bar shows only the start of its number.
     const Image& numberImage(int number, int digits, const QColor& color, const QFont& font, int quarter);
@@ -63,6 +83,11 @@ private:
     QPair<QRgb, QRgb> m_lastPiecesKey;
     BarPieces* m_lastPieces = nullptr;
     QHash<quint64, Image> m_numberImages;
+    // The number image asked for last.
+    quint64 m_lastNumberKey = 0;
+    const Image* m_lastNumberImage = nullptr;
     QFont m_numberFont;
     QHash<QPair<QRgb, QRgb>, BarPieces> m_barPieces;
+    // Whole bars made since they were last dropped.
+    int m_wholeBars = 0;
 };

@@ -509,9 +509,9 @@ void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>
             // Cheap rejection before the bar's own test, so a small redraw of a long row stays cheap.
             if (x1 > right || x2 < left)
                 return;
-            // Found through the row index when hit (hitsIn), not recorded.
-            drawHighlightBar(pass, number, barFill, barText, EventContent(EventContentType::highlight, highlight), x1,
-                x2 - x1, rowSelected || highlight->selected, false);
+            // Found through the row index when hit (hitsIn), not recorded: no content to hold.
+            drawHighlightBar(
+                pass, number, barFill, barText, EventContent(), x1, x2 - x1, rowSelected || highlight->selected, false);
         };
         if (pass.searching || !(pass.pixelsPerSecond > 0) || !std::isfinite(pass.pixelsPerSecond)) {
             // A search decides visibility afresh on every look at the rows: the numbers are counted here.

@@ -308,7 +308,8 @@ void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QC
 bool TimelineView::paintPiecedBar(QPainter& painter, TimelineBandLayer* layer, const QColor& fill,
     const QColor& outline, double x, double width, int y)
 {
-    constexpr int steps = TimelineCache::BarPieces::steps;
+    using Pieces = TimelineCache::BarPieces;
+    constexpr int steps = Pieces::steps;
     // The pixel column of an edge and how far into it the edge lies, in sixteenths.
     const auto column = [](double edge, int& pixel) {
         pixel = static_cast<int>(std::floor(edge));
@@ -325,41 +326,26 @@ bool TimelineView::paintPiecedBar(QPainter& painter, TimelineBandLayer* layer, c
     const int gap = rightPixel - leftPixel;
     // The left end's curve and smoothing lie in the column before its edge's and the four from it on, the right
     // end's in the three before its edge's column and the two from it on; columns between are all alike.
-    constexpr int closeGap = 6;
-    if (gap < closeGap)
+    if (gap < Pieces::closeGap)
         return false;
-    TimelineCache::BarPieces& pieces = TimelineCache::shared().barPieces(fill, outline);
-    // A bar drawn as paintBar would draw it, into an image of its own: the piece holds exactly its pixels.
-    const auto piece = [&](TimelineCache::Image& kept, int imageWidth, double barLeft,
-                           double barWidth) -> const TimelineCache::Image& {
-        if (kept.isNull()) {
-            QImage image(imageWidth, static_cast<int>(rowHeight), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter paint(&image);
-            paint.setRenderHint(QPainter::Antialiasing, true);
-            paint.setPen(QPen(outline, rowOutlineWidth));
-            paint.setBrush(fill);
-            paint.drawRoundedRect(QRectF(barLeft, barInset, barWidth, barHeight), 3, 3);
-            paint.end();
-            kept.set(std::move(image));
-        }
-        return kept;
-    };
+    TimelineCache& cache = TimelineCache::shared();
+    Pieces& pieces = cache.barPieces(fill, outline);
+    if (layer && gap <= Pieces::widestWhole) {
+        // Short bars, thousands of them at some zooms, go into the layer whole: one piece each.
+        const TimelineBandLayer::Source& whole = cache.wholeBar(pieces, gap, leftStep, rightStep);
+        layer->blend(whole, leftPixel - 1, y, 0, whole.width);
+        return true;
+    }
     // Columns [from, from + count) of a piece with its first column at canvas column x.
     const auto copy = [&](const TimelineCache::Image& kept, int x, int from, int count) {
         painter.drawImage(QPoint(x + from, y), kept.image, QRect(from, 0, count, kept.image.height()));
     };
     if (!layer)
         painter.setRenderHint(QPainter::Antialiasing, false);
-    // Ends six columns wide, cut from a long bar; only the five that hold each curve are copied.
-    const auto& left = piece(pieces.left[leftStep], 6, 1 + double(leftStep) / steps, pieceSourceWidth);
-    const auto& right
-        = piece(pieces.right[rightStep], 6, 4 + double(rightStep) / steps - pieceSourceWidth, pieceSourceWidth);
-    if (gap == closeGap) {
-        // The ends share their last and first column, kept for each pair of edges: a column of the bar drawn
-        // whole. The others are the ends' own.
-        const auto& shared = piece(pieces.close[static_cast<std::size_t>(leftStep * steps + rightStep)], 1,
-            double(leftStep) / steps - 3, gap + double(rightStep - leftStep) / steps);
+    const auto& left = pieces.leftEnd(leftStep);
+    const auto& right = pieces.rightEnd(rightStep);
+    if (gap == Pieces::closeGap) {
+        const auto& shared = pieces.sharedColumn(leftStep, rightStep);
         if (layer) {
             layer->blend({ { &left.source, leftPixel - 1, 0, 4 }, { &shared.source, leftPixel + 3, 0, 1 },
                              { &right.source, rightPixel - 4, 2, 4 } },
@@ -368,12 +354,11 @@ bool TimelineView::paintPiecedBar(QPainter& painter, TimelineBandLayer* layer, c
             copy(left, leftPixel - 1, 0, 4);
             copy(shared, leftPixel + 3, 0, 1);
             copy(right, rightPixel - 4, 2, 4);
-        }
-        if (!layer)
             painter.setRenderHint(QPainter::Antialiasing, true);
+        }
         return true;
     }
-    const auto& middle = piece(pieces.middle, 1, -pieceSourceWidth / 2, pieceSourceWidth);
+    const auto& middle = pieces.middleColumn();
     const int middleLeft = leftPixel + 4;
     const int middleRight = rightPixel - 3;
     if (layer) {
@@ -387,7 +372,6 @@ bool TimelineView::paintPiecedBar(QPainter& painter, TimelineBandLayer* layer, c
     if (middleRight > middleLeft)
         painter.drawImage(QRect(middleLeft, y, middleRight - middleLeft, middle.image.height()), middle.image);
     copy(right, rightPixel - 4, 1, 5);
-    if (!layer)
-        painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::Antialiasing, true);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "timeline/ui/TimelineBandLayer.h"
 
+#include "timeline/ui/TimelineCache.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -129,4 +131,64 @@ TEST(TimelineBandLayer, PaintsWhatThePainterPaintsInTheSameOrder)
         layer.close();
     }
     EXPECT_LE(worstDifference(expected, layered), 1);
+}
+
+// The canvas lays short bars whole, put together from their pieces: over an earlier bar reaching into its first
+// columns, and onto transparent pixels, a whole bar lays exactly what its pieces laid side by side lay, for every
+// gap between its edge columns it is kept for, opaque or see-through.
+TEST(TimelineBandLayer, AWholeBarLaysWhatItsPiecesLay)
+{
+    using Pieces = TimelineCache::BarPieces;
+    const auto layPieces = [](TimelineBandLayer& layer, Pieces& pieces, int leftPixel, int gap, int leftStep,
+                               int rightStep) {
+        const int rightPixel = leftPixel + gap;
+        const auto& left = pieces.leftEnd(leftStep).source;
+        const auto& right = pieces.rightEnd(rightStep).source;
+        if (gap == Pieces::closeGap) {
+            layer.blend({ { &left, leftPixel - 1, 0, 4 }, { &pieces.sharedColumn(leftStep, rightStep).source,
+                              leftPixel + 3, 0, 1 },
+                            { &right, rightPixel - 4, 2, 4 } },
+                0);
+            return;
+        }
+        layer.blend({ { &left, leftPixel - 1, 0, 5 }, { &right, rightPixel - 4, 1, 5 } }, 0);
+        layer.blendColumn(pieces.middleColumn().source, leftPixel + 4, rightPixel - 3, 0);
+    };
+    struct Steps {
+        int left, right;
+    };
+    for (const QColor& fill : { QColor(30, 140, 200), QColor(200, 60, 20, 130) }) {
+        Pieces& pieces = TimelineCache::shared().barPieces(fill, QColor(Qt::black));
+        for (int gap = Pieces::closeGap; gap <= Pieces::widestWhole; ++gap) {
+            for (const Steps steps : { Steps { 0, 0 }, Steps { 3, 11 }, Steps { 15, 1 }, Steps { 8, 8 } }) {
+                // An earlier bar whose right end covers the first two columns of the next, then one on its own.
+                const int earlier = 20;
+                const int next = earlier + gap + 1;
+                const int alone = 200;
+                QImage laidInPieces = background();
+                QImage laidWhole = background();
+                {
+                    QPainter painter(&laidInPieces);
+                    TimelineBandLayer layer;
+                    layer.begin(painter, 0, width, 0, height);
+                    for (const int leftPixel : { earlier, next, alone })
+                        layPieces(layer, pieces, leftPixel, gap, steps.left, steps.right);
+                    layer.close();
+                }
+                {
+                    QPainter painter(&laidWhole);
+                    TimelineBandLayer layer;
+                    layer.begin(painter, 0, width, 0, height);
+                    for (const int leftPixel : { earlier, next, alone }) {
+                        const auto& whole = TimelineCache::shared().wholeBar(pieces, gap, steps.left, steps.right);
+                        layer.blend(whole, leftPixel - 1, 0, 0, whole.width);
+                    }
+                    layer.close();
+                }
+                EXPECT_EQ(worstDifference(laidInPieces, laidWhole), 0)
+                    << "gap " << gap << ", steps " << steps.left << " and " << steps.right << ", alpha "
+                    << fill.alpha();
+            }
+        }
+    }
 }
