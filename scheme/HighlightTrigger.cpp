@@ -19,6 +19,22 @@ std::optional<HighlightTriggerActionType> highlightTriggerActionType(long long r
     return static_cast<HighlightTriggerActionType>(rawValue);
 }
 
+HighlightTriggerBlock::HighlightTriggerBlock(std::size_t capacity)
+    : m_storage(std::make_shared<std::vector<HighlightTrigger>>())
+{
+    m_storage->reserve(capacity);
+}
+
+std::shared_ptr<HighlightTrigger> HighlightTriggerBlock::make(HighlightTriggerType type,
+    HighlightTriggerActionType action, HighlightTriggerOrder order, std::int64_t orderIndex,
+    const std::shared_ptr<HighlightButton>& triggerButton, const std::shared_ptr<HighlightButton>& triggeredButton)
+{
+    if (m_storage->size() == m_storage->capacity())
+        return std::make_shared<HighlightTrigger>(type, action, order, orderIndex, triggerButton, triggeredButton);
+    HighlightTrigger& made = m_storage->emplace_back(type, action, order, orderIndex, triggerButton, triggeredButton);
+    return std::shared_ptr<HighlightTrigger>(m_storage, &made);
+}
+
 void sortTriggersByOrder(std::vector<std::shared_ptr<HighlightTrigger>>& triggers)
 {
     std::stable_sort(triggers.begin(), triggers.end(), [](const auto& a, const auto& b) {

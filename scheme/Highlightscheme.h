@@ -207,6 +207,10 @@ public:
     static std::shared_ptr<HighlightTrigger> newTrigger(HighlightTriggerType type, HighlightTriggerActionType action,
         std::optional<HighlightTriggerOrder> order, const std::shared_ptr<HighlightButton>& triggerButton,
         const std::shared_ptr<HighlightButton>& triggeredButton);
+    // The order such a trigger gets (`order` when given); none when the combination is not allowed.
+    static std::optional<HighlightTriggerOrder> newTriggerOrder(HighlightTriggerType type,
+        HighlightTriggerActionType action, std::optional<HighlightTriggerOrder> order,
+        const HighlightButton& triggerButton, const HighlightButton& triggeredButton);
     // Appends the triggers as one step named `actionName` (a localisation key), counted once; undo takes them all
     // out again.
     void addTriggers(TriggerList triggers, const QString& actionName);

@@ -44,25 +44,33 @@ std::optional<qint64> triggerEditInteger(const QJsonValue& value)
 
 } // namespace
 
+std::optional<HighlightTriggerOrder> Highlightscheme::newTriggerOrder(HighlightTriggerType type,
+    HighlightTriggerActionType action, std::optional<HighlightTriggerOrder> order,
+    const HighlightButton& triggerButton, const HighlightButton& triggeredButton)
+{
+    if (type == HighlightTriggerType::onDeactivate && triggerEditIsEventButton(triggerButton))
+        return std::nullopt;
+    if (!triggerEditActionAllowed(action, triggeredButton))
+        return std::nullopt;
+    if (order)
+        return order;
+    if (type == HighlightTriggerType::onDeactivate)
+        return HighlightTriggerOrder::before;
+    if (action == HighlightTriggerActionType::deactivate || !triggerEditIsEventButton(triggerButton))
+        return HighlightTriggerOrder::after;
+    return HighlightTriggerOrder::before;
+}
+
 std::shared_ptr<HighlightTrigger> Highlightscheme::newTrigger(HighlightTriggerType type,
     HighlightTriggerActionType action, std::optional<HighlightTriggerOrder> order,
     const std::shared_ptr<HighlightButton>& triggerButton, const std::shared_ptr<HighlightButton>& triggeredButton)
 {
     if (!triggerButton || !triggeredButton)
         return nullptr;
-    if (type == HighlightTriggerType::onDeactivate && triggerEditIsEventButton(*triggerButton))
+    const auto chosen = newTriggerOrder(type, action, order, *triggerButton, *triggeredButton);
+    if (!chosen)
         return nullptr;
-    if (!triggerEditActionAllowed(action, *triggeredButton))
-        return nullptr;
-    if (!order) {
-        if (type == HighlightTriggerType::onDeactivate)
-            order = HighlightTriggerOrder::before;
-        else if (action == HighlightTriggerActionType::deactivate || !triggerEditIsEventButton(*triggerButton))
-            order = HighlightTriggerOrder::after;
-        else
-            order = HighlightTriggerOrder::before;
-    }
-    return std::make_shared<HighlightTrigger>(type, action, *order, 0, triggerButton, triggeredButton);
+    return std::make_shared<HighlightTrigger>(type, action, *chosen, 0, triggerButton, triggeredButton);
 }
 
 std::shared_ptr<HighlightTrigger> Highlightscheme::editTrigger(HighlightTriggerType type,
