@@ -4,6 +4,7 @@
 #include "scheme/Highlightscheme.h"
 
 #include <algorithm>
+#include <functional>
 
 std::optional<HighlightTriggerType> highlightTriggerType(long long rawValue)
 {
@@ -33,6 +34,13 @@ std::shared_ptr<HighlightTrigger> HighlightTriggerBlock::make(HighlightTriggerTy
         return std::make_shared<HighlightTrigger>(type, action, order, orderIndex, triggerButton, triggeredButton);
     HighlightTrigger& made = m_storage->emplace_back(type, action, order, orderIndex, triggerButton, triggeredButton);
     return std::shared_ptr<HighlightTrigger>(m_storage, &made);
+}
+
+bool HighlightTriggerBlock::contains(const HighlightTrigger* trigger) const
+{
+    const std::less<const HighlightTrigger*> before;
+    const HighlightTrigger* first = m_storage->data();
+    return !before(trigger, first) && before(trigger, first + m_storage->size());
 }
 
 void sortTriggersByOrder(std::vector<std::shared_ptr<HighlightTrigger>>& triggers)

@@ -66,6 +66,9 @@ public:
     std::shared_ptr<HighlightTrigger> make(HighlightTriggerType type, HighlightTriggerActionType action,
         HighlightTriggerOrder order, std::int64_t orderIndex, const std::shared_ptr<HighlightButton>& triggerButton,
         const std::shared_ptr<HighlightButton>& triggeredButton);
+    // Whether the trigger lies in the block. While a copy of the block lives its memory does, so no other trigger
+    // can take the address of one of its own.
+    bool contains(const HighlightTrigger* trigger) const;
 
 private:
     // Reserved up front and never regrown: the triggers handed out must not move.

@@ -214,6 +214,9 @@ public:
     // Appends the triggers as one step named `actionName` (a localisation key), counted once; undo takes them all
     // out again.
     void addTriggers(TriggerList triggers, const QString& actionName);
+    // The same for triggers all made in `block`: they move into the board, and the step keeps the block instead of
+    // a second reference to each (the list is left to the generic form otherwise).
+    void addTriggers(const HighlightTriggerBlock& block, TriggerList triggers, const QString& actionName);
     // Nothing at all when the trigger is not listed. Undo appends it again.
     void removeTrigger(const std::shared_ptr<HighlightTrigger>& trigger);
     // Removes the triggers, one undo step each in the editor.

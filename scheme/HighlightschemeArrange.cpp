@@ -222,7 +222,7 @@ void createExclusiveActiveTriggers(Highlightscheme& scheme)
         scheme.editTrigger(HighlightTriggerType::onActivate, HighlightTriggerActionType::deactivate, std::nullopt,
             trigger->triggerButton(), trigger->triggeredButton());
     }
-    scheme.addTriggers(std::move(added), QStringLiteral("create exclusive active triggers"));
+    scheme.addTriggers(block, std::move(added), QStringLiteral("create exclusive active triggers"));
     if (undo) {
         undo->setActionName(localized("create exclusive active triggers", "Create exclusive active triggers"));
         undo->endUndoGrouping();

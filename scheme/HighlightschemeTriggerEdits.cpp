@@ -136,6 +136,41 @@ void Highlightscheme::addTriggers(TriggerList triggers, const QString& actionNam
     didChange();
 }
 
+void Highlightscheme::addTriggers(const HighlightTriggerBlock& block, TriggerList triggers, const QString& actionName)
+{
+    UndoManager* undo = undoManager();
+    if (triggers.empty() || m_isImporting || !undo || !undo->isUndoRegistrationEnabled()
+        || !std::all_of(triggers.begin(), triggers.end(),
+            [&block](const auto& trigger) { return block.contains(trigger.get()); })) {
+        addTriggers(std::move(triggers), actionName);
+        return;
+    }
+    m_triggers.insert(
+        m_triggers.end(), std::make_move_iterator(triggers.begin()), std::make_move_iterator(triggers.end()));
+    undo->registerUndo(this, [weak = weak_from_this(), block, actionName] {
+        auto scheme = weak.lock();
+        if (!scheme)
+            return;
+        TriggerList removed;
+        TriggerList kept;
+        kept.reserve(scheme->m_triggers.size());
+        for (auto& trigger : scheme->m_triggers)
+            (block.contains(trigger.get()) ? removed : kept).push_back(std::move(trigger));
+        scheme->m_triggers = std::move(kept);
+        if (UndoManager* manager = scheme->undoManager()) {
+            manager->registerUndo(scheme.get(), [weak, removed = std::move(removed), actionName]() mutable {
+                if (auto board = weak.lock())
+                    board->addTriggers(std::move(removed), actionName);
+            });
+        }
+        scheme->incrementChangeCounter();
+        scheme->didChange();
+    });
+    undo->setActionName(localized(actionName.toUtf8().constData(), ""));
+    incrementChangeCounter();
+    didChange();
+}
+
 void Highlightscheme::addTrigger(const std::shared_ptr<HighlightTrigger>& trigger)
 {
     if (!trigger)
