@@ -17,6 +17,20 @@
 
 namespace {
 
+// Undo took the triggers out of the board: redo adds them again, and the change is counted.
+void registerTriggersBack(Highlightscheme& scheme, Highlightscheme::TriggerList removed, const QString& actionName)
+{
+    if (UndoManager* undo = scheme.undoManager()) {
+        undo->registerUndo(&scheme,
+            [weak = scheme.weak_from_this(), removed = std::move(removed), actionName]() mutable {
+                if (auto board = weak.lock())
+                    board->addTriggers(std::move(removed), actionName);
+            });
+    }
+    scheme.incrementChangeCounter();
+    scheme.didChange();
+}
+
 bool triggerEditIsEventButton(const HighlightButton& button)
 {
     return button.type() == HighlightButtonType::Event || button.type() == HighlightButtonType::TimedEvent;
@@ -121,14 +135,7 @@ void Highlightscheme::addTriggers(TriggerList triggers, const QString& actionNam
                 return found;
             }();
             std::erase_if(list, [&added](const auto& trigger) { return added.count(trigger.get()) > 0; });
-            if (UndoManager* manager = scheme->undoManager()) {
-                manager->registerUndo(scheme.get(), [weak, triggers = std::move(triggers), actionName]() mutable {
-                    if (auto board = weak.lock())
-                        board->addTriggers(std::move(triggers), actionName);
-                });
-            }
-            scheme->incrementChangeCounter();
-            scheme->didChange();
+            registerTriggersBack(*scheme, std::move(triggers), actionName);
         });
         undo->setActionName(localized(actionName.toUtf8().constData(), ""));
     }
@@ -157,14 +164,7 @@ void Highlightscheme::addTriggers(const HighlightTriggerBlock& block, TriggerLis
         for (auto& trigger : scheme->m_triggers)
             (block.contains(trigger.get()) ? removed : kept).push_back(std::move(trigger));
         scheme->m_triggers = std::move(kept);
-        if (UndoManager* manager = scheme->undoManager()) {
-            manager->registerUndo(scheme.get(), [weak, removed = std::move(removed), actionName]() mutable {
-                if (auto board = weak.lock())
-                    board->addTriggers(std::move(removed), actionName);
-            });
-        }
-        scheme->incrementChangeCounter();
-        scheme->didChange();
+        registerTriggersBack(*scheme, std::move(removed), actionName);
     });
     undo->setActionName(localized(actionName.toUtf8().constData(), ""));
     incrementChangeCounter();
