@@ -14,8 +14,9 @@
 // exposes, as the widget's paint event does (the rectangle around the marker's old and new places, which the
 // painter's clip is held to, as the window system's clip is), against a plain copy of a QImage of that size,
 // in the same run. Both write premultiplied pixels of the wheel's size. A whole repaint of disc and marker (the
-// wheel shown or resized) is measured beside them. Reports the p50 of each and their ratios (goal: the drag's
-// repaint at most 2× the copy).
+// window repainted with the wheel as it stands, its kept picture up to date) is measured beside them; a resize or
+// a brightness change renders the disc again and is not measured. Reports the p50 of each and their ratios
+// (goal: the drag's repaint and the whole repaint each at most 2× the copy).
 namespace {
 
 void BM_WheelRepaintAgainstImageCopy(benchmark::State& state)

@@ -509,6 +509,12 @@ void HighlightButton::setRect(const QRectF& rect)
     clearRectCache();
 }
 
+void HighlightButton::commitRect(const QRectF& rect)
+{
+    setRect(rect);
+    m_oldRect = this->rect();
+}
+
 void HighlightButton::clearRectCache()
 {
     m_storedRectWithInset.reset();

@@ -201,6 +201,8 @@ public:
     void setSize(const QSizeF& size);
     QRectF rect() const { return QRectF(m_position, m_size); }
     void setRect(const QRectF& rect);
+    // Sets the rectangle and takes it as the committed one (`oldRect`), as a finished move or resize does.
+    void commitRect(const QRectF& rect);
     double rotation() const { return m_rotation; }
     void setRotation(double radians) { m_rotation = radians; }
     const std::optional<double>& oldRotation() const { return m_oldRotation; }

@@ -173,9 +173,10 @@ void setValue(HighlightButton& button, ValueKey key, const HighlightButtonValue&
     const auto flag = valueAs<bool>(value);
     switch (key) {
     case ValueKey::rect:
-        if (auto rect = valueAs<QRectF>(value))
-            button.setRect(*rect);
-        recommitRect(button);
+        if (const QRectF* rect = std::get_if<QRectF>(&value))
+            button.commitRect(*rect);
+        else
+            recommitRect(button);
         return;
     case ValueKey::size:
         if (auto size = valueAs<QSizeF>(value))

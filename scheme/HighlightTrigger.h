@@ -57,6 +57,24 @@ private:
     std::shared_ptr<HighlightButton> m_triggeredButton;
 };
 
+// Triggers made together in one allocation, for a command that makes hundreds at once: each trigger shares the
+// block's lifetime, so one taken out alone is freed with the last of its block.
+class HighlightTriggerBlock {
+public:
+    explicit HighlightTriggerBlock(std::size_t capacity);
+    // A trigger in the block; one of its own once the block is full.
+    std::shared_ptr<HighlightTrigger> make(HighlightTriggerType type, HighlightTriggerActionType action,
+        HighlightTriggerOrder order, std::int64_t orderIndex, const std::shared_ptr<HighlightButton>& triggerButton,
+        const std::shared_ptr<HighlightButton>& triggeredButton);
+    // Whether the trigger lies in the block. While a copy of the block lives its memory does, so no other trigger
+    // can take the address of one of its own.
+    bool contains(const HighlightTrigger* trigger) const;
+
+private:
+    // Reserved up front and never regrown: the triggers handed out must not move.
+    std::shared_ptr<std::vector<HighlightTrigger>> m_storage;
+};
+
 // Before-triggers first, then by order index; equal keys keep their list order. The order in which a button fires
 // its triggers and the automation inspector lists them.
 void sortTriggersByOrder(std::vector<std::shared_ptr<HighlightTrigger>>& triggers);

@@ -207,9 +207,16 @@ public:
     static std::shared_ptr<HighlightTrigger> newTrigger(HighlightTriggerType type, HighlightTriggerActionType action,
         std::optional<HighlightTriggerOrder> order, const std::shared_ptr<HighlightButton>& triggerButton,
         const std::shared_ptr<HighlightButton>& triggeredButton);
+    // The order such a trigger gets (`order` when given); none when the combination is not allowed.
+    static std::optional<HighlightTriggerOrder> newTriggerOrder(HighlightTriggerType type,
+        HighlightTriggerActionType action, std::optional<HighlightTriggerOrder> order,
+        const HighlightButton& triggerButton, const HighlightButton& triggeredButton);
     // Appends the triggers as one step named `actionName` (a localisation key), counted once; undo takes them all
     // out again.
     void addTriggers(TriggerList triggers, const QString& actionName);
+    // The same for triggers all made in `block`: they move into the board, and the step keeps the block instead of
+    // a second reference to each (the list is left to the generic form otherwise).
+    void addTriggers(const HighlightTriggerBlock& block, TriggerList triggers, const QString& actionName);
     // Nothing at all when the trigger is not listed. Undo appends it again.
     void removeTrigger(const std::shared_ptr<HighlightTrigger>& trigger);
     // Removes the triggers, one undo step each in the editor.

@@ -25,6 +25,28 @@ struct Board {
 
 void restoreBoard(Highlightscheme& scheme, Board board, const QString& actionName);
 
+// The selected buttons in board order with their rectangles, read in one pass.
+struct Selection {
+    Highlightscheme::ButtonList buttons;
+    std::vector<QRectF> rects;
+};
+
+Selection selectionWithRects(Highlightscheme& scheme)
+{
+    const Highlightscheme::ButtonList& all = scheme.highlightButtons();
+    Selection selection;
+    // Room for the whole board: one allocation each instead of regrowing through a large selection.
+    selection.buttons.reserve(all.size());
+    selection.rects.reserve(all.size());
+    for (const auto& button : all) {
+        if (button->selected()) {
+            selection.buttons.push_back(button);
+            selection.rects.push_back(button->rect());
+        }
+    }
+    return selection;
+}
+
 void registerBoardRestore(Highlightscheme& scheme, Board board, const QString& actionName)
 {
     UndoManager* undo = scheme.undoManager();
@@ -64,7 +86,7 @@ void setButtonRects(Highlightscheme& scheme, Highlightscheme::ButtonList buttons
     // The new rectangles' vector takes the old ones, for the undo record.
     for (std::size_t index = 0; index < buttons.size(); ++index) {
         const QRectF previous = buttons[index]->rect();
-        HighlightButtonValues::setValue(*buttons[index], HighlightButtonSetValueForType::rect, rects[index]);
+        buttons[index]->commitRect(rects[index]);
         rects[index] = previous;
     }
     // One record for all buttons: a per-button setter would make hundreds of steps and counts for one command.
@@ -87,17 +109,12 @@ void setButtonRects(Highlightscheme& scheme, Highlightscheme::ButtonList buttons
 
 void alignSelectedButtons(Highlightscheme& scheme, Axis axis)
 {
-    Highlightscheme::ButtonList selected = scheme.selectedHighlightButtons();
+    auto [selected, rects] = selectionWithRects(scheme);
     if (selected.empty())
         return;
-    // Each button's rectangle is read once; the new ones are made from those.
-    std::vector<QRectF> rects;
-    rects.reserve(selected.size());
     double sum = 0;
-    for (const auto& button : selected) {
-        rects.push_back(button->rect());
-        sum += axis == Axis::vertical ? rects.back().center().x() : rects.back().center().y();
-    }
+    for (const QRectF& rect : rects)
+        sum += axis == Axis::vertical ? rect.center().x() : rect.center().y();
     const double mean = sum / static_cast<double>(selected.size());
     for (QRectF& rect : rects) {
         if (axis == Axis::vertical)
@@ -111,11 +128,11 @@ void alignSelectedButtons(Highlightscheme& scheme, Axis axis)
 
 void separateSelectedButtons(Highlightscheme& scheme, Axis axis)
 {
-    Highlightscheme::ButtonList selected = scheme.selectedHighlightButtons();
+    auto [selected, rects] = selectionWithRects(scheme);
     if (selected.empty())
         return;
-    // Sorted by the position along the axis, then across it, then board order: the keys are read once and the
-    // buttons not moved while sorting, and a selection already in order (the usual case) is not sorted at all.
+    // Sorted by the position along the axis, then across it, then board order; a selection already in order (the
+    // usual case) is not sorted or copied at all.
     struct Place {
         double along;
         double across;
@@ -127,32 +144,33 @@ void separateSelectedButtons(Highlightscheme& scheme, Axis axis)
     };
     std::vector<Place> places;
     places.reserve(selected.size());
-    for (std::size_t index = 0; index < selected.size(); ++index) {
-        const QPointF position = selected[index]->position();
+    for (std::size_t index = 0; index < rects.size(); ++index) {
+        const QPointF position = rects[index].topLeft();
         places.push_back(axis == Axis::vertical ? Place { position.y(), position.x(), index }
                                                 : Place { position.x(), position.y(), index });
     }
-    if (!std::is_sorted(places.begin(), places.end()))
+    if (!std::is_sorted(places.begin(), places.end())) {
         std::sort(places.begin(), places.end());
-    Highlightscheme::ButtonList sorted;
-    sorted.reserve(selected.size());
-    std::vector<QRectF> rects;
-    rects.reserve(selected.size());
-    double edge = 0;
-    for (const Place& place : places) {
-        auto& button = selected[place.index];
-        QRectF rect = button->rect();
-        if (!rects.empty()) {
-            if (axis == Axis::vertical)
-                rect.moveTop(edge);
-            else
-                rect.moveLeft(edge);
+        Highlightscheme::ButtonList sortedButtons;
+        sortedButtons.reserve(selected.size());
+        std::vector<QRectF> sortedRects;
+        sortedRects.reserve(rects.size());
+        for (const Place& place : places) {
+            sortedButtons.push_back(std::move(selected[place.index]));
+            sortedRects.push_back(rects[place.index]);
         }
-        edge = (axis == Axis::vertical ? rect.bottom() : rect.right()) + spacing;
-        sorted.push_back(std::move(button));
-        rects.push_back(rect);
+        selected = std::move(sortedButtons);
+        rects = std::move(sortedRects);
     }
-    setButtonRects(scheme, std::move(sorted), std::move(rects),
+    // The first stays; each next one starts 10 points after the end of the one before.
+    for (std::size_t index = 1; index < rects.size(); ++index) {
+        const QRectF& before = rects[index - 1];
+        if (axis == Axis::vertical)
+            rects[index].moveTop(before.bottom() + spacing);
+        else
+            rects[index].moveLeft(before.right() + spacing);
+    }
+    setButtonRects(scheme, std::move(selected), std::move(rects),
         axis == Axis::vertical ? QStringLiteral("seperate vertical") : QStringLiteral("seperate horizontal"));
 }
 
@@ -176,22 +194,23 @@ void createExclusiveActiveTriggers(Highlightscheme& scheme)
     }
     Highlightscheme::TriggerList added;
     added.reserve(selected.size() * (selected.size() - 1));
+    // The new triggers share one allocation: hundreds are made at once.
+    HighlightTriggerBlock block(added.capacity());
     std::vector<std::shared_ptr<HighlightTrigger>> changed;
+    constexpr auto type = HighlightTriggerType::onActivate;
+    constexpr auto action = HighlightTriggerActionType::deactivate;
     for (const auto& source : selected) {
         for (const auto& target : selected) {
             if (source == target)
                 continue;
-            const auto make = [&] {
-                return Highlightscheme::newTrigger(HighlightTriggerType::onActivate,
-                    HighlightTriggerActionType::deactivate, std::nullopt, source, target);
-            };
+            const auto order = Highlightscheme::newTriggerOrder(type, action, std::nullopt, *source, *target);
+            if (!order)
+                continue;
             const auto found = existing.find({ source.get(), target.get() });
-            if (found == existing.end()) {
-                if (auto made = make())
-                    added.push_back(std::move(made));
-            } else if (found->second->action() != HighlightTriggerActionType::deactivate && make()) {
+            if (found == existing.end())
+                added.push_back(block.make(type, action, *order, 0, source, target));
+            else if (found->second->action() != action)
                 changed.push_back(found->second);
-            }
         }
     }
     if (added.empty() && changed.empty())
@@ -203,7 +222,7 @@ void createExclusiveActiveTriggers(Highlightscheme& scheme)
         scheme.editTrigger(HighlightTriggerType::onActivate, HighlightTriggerActionType::deactivate, std::nullopt,
             trigger->triggerButton(), trigger->triggeredButton());
     }
-    scheme.addTriggers(std::move(added), QStringLiteral("create exclusive active triggers"));
+    scheme.addTriggers(block, std::move(added), QStringLiteral("create exclusive active triggers"));
     if (undo) {
         undo->setActionName(localized("create exclusive active triggers", "Create exclusive active triggers"));
         undo->endUndoGrouping();

@@ -17,6 +17,20 @@
 
 namespace {
 
+// Undo took the triggers out of the board: redo adds them again, and the change is counted.
+void registerTriggersBack(Highlightscheme& scheme, Highlightscheme::TriggerList removed, const QString& actionName)
+{
+    if (UndoManager* undo = scheme.undoManager()) {
+        undo->registerUndo(&scheme,
+            [weak = scheme.weak_from_this(), removed = std::move(removed), actionName]() mutable {
+                if (auto board = weak.lock())
+                    board->addTriggers(std::move(removed), actionName);
+            });
+    }
+    scheme.incrementChangeCounter();
+    scheme.didChange();
+}
+
 bool triggerEditIsEventButton(const HighlightButton& button)
 {
     return button.type() == HighlightButtonType::Event || button.type() == HighlightButtonType::TimedEvent;
@@ -44,25 +58,33 @@ std::optional<qint64> triggerEditInteger(const QJsonValue& value)
 
 } // namespace
 
+std::optional<HighlightTriggerOrder> Highlightscheme::newTriggerOrder(HighlightTriggerType type,
+    HighlightTriggerActionType action, std::optional<HighlightTriggerOrder> order,
+    const HighlightButton& triggerButton, const HighlightButton& triggeredButton)
+{
+    if (type == HighlightTriggerType::onDeactivate && triggerEditIsEventButton(triggerButton))
+        return std::nullopt;
+    if (!triggerEditActionAllowed(action, triggeredButton))
+        return std::nullopt;
+    if (order)
+        return order;
+    if (type == HighlightTriggerType::onDeactivate)
+        return HighlightTriggerOrder::before;
+    if (action == HighlightTriggerActionType::deactivate || !triggerEditIsEventButton(triggerButton))
+        return HighlightTriggerOrder::after;
+    return HighlightTriggerOrder::before;
+}
+
 std::shared_ptr<HighlightTrigger> Highlightscheme::newTrigger(HighlightTriggerType type,
     HighlightTriggerActionType action, std::optional<HighlightTriggerOrder> order,
     const std::shared_ptr<HighlightButton>& triggerButton, const std::shared_ptr<HighlightButton>& triggeredButton)
 {
     if (!triggerButton || !triggeredButton)
         return nullptr;
-    if (type == HighlightTriggerType::onDeactivate && triggerEditIsEventButton(*triggerButton))
+    const auto chosen = newTriggerOrder(type, action, order, *triggerButton, *triggeredButton);
+    if (!chosen)
         return nullptr;
-    if (!triggerEditActionAllowed(action, *triggeredButton))
-        return nullptr;
-    if (!order) {
-        if (type == HighlightTriggerType::onDeactivate)
-            order = HighlightTriggerOrder::before;
-        else if (action == HighlightTriggerActionType::deactivate || !triggerEditIsEventButton(*triggerButton))
-            order = HighlightTriggerOrder::after;
-        else
-            order = HighlightTriggerOrder::before;
-    }
-    return std::make_shared<HighlightTrigger>(type, action, *order, 0, triggerButton, triggeredButton);
+    return std::make_shared<HighlightTrigger>(type, action, *chosen, 0, triggerButton, triggeredButton);
 }
 
 std::shared_ptr<HighlightTrigger> Highlightscheme::editTrigger(HighlightTriggerType type,
@@ -113,17 +135,38 @@ void Highlightscheme::addTriggers(TriggerList triggers, const QString& actionNam
                 return found;
             }();
             std::erase_if(list, [&added](const auto& trigger) { return added.count(trigger.get()) > 0; });
-            if (UndoManager* manager = scheme->undoManager()) {
-                manager->registerUndo(scheme.get(), [weak, triggers = std::move(triggers), actionName]() mutable {
-                    if (auto board = weak.lock())
-                        board->addTriggers(std::move(triggers), actionName);
-                });
-            }
-            scheme->incrementChangeCounter();
-            scheme->didChange();
+            registerTriggersBack(*scheme, std::move(triggers), actionName);
         });
         undo->setActionName(localized(actionName.toUtf8().constData(), ""));
     }
+    incrementChangeCounter();
+    didChange();
+}
+
+void Highlightscheme::addTriggers(const HighlightTriggerBlock& block, TriggerList triggers, const QString& actionName)
+{
+    UndoManager* undo = undoManager();
+    if (triggers.empty() || m_isImporting || !undo || !undo->isUndoRegistrationEnabled()
+        || !std::all_of(triggers.begin(), triggers.end(),
+            [&block](const auto& trigger) { return block.contains(trigger.get()); })) {
+        addTriggers(std::move(triggers), actionName);
+        return;
+    }
+    m_triggers.insert(
+        m_triggers.end(), std::make_move_iterator(triggers.begin()), std::make_move_iterator(triggers.end()));
+    undo->registerUndo(this, [weak = weak_from_this(), block, actionName] {
+        auto scheme = weak.lock();
+        if (!scheme)
+            return;
+        TriggerList removed;
+        TriggerList kept;
+        kept.reserve(scheme->m_triggers.size());
+        for (auto& trigger : scheme->m_triggers)
+            (block.contains(trigger.get()) ? removed : kept).push_back(std::move(trigger));
+        scheme->m_triggers = std::move(kept);
+        registerTriggersBack(*scheme, std::move(removed), actionName);
+    });
+    undo->setActionName(localized(actionName.toUtf8().constData(), ""));
     incrementChangeCounter();
     didChange();
 }

@@ -103,9 +103,8 @@ std::optional<QColor> ColorWheel::colorAtPoint(const QPointF& point)
     return picked.toRgb();
 }
 
-void ColorWheel::renderDisc()
+void ColorWheel::renderDisc(double ratio)
 {
-    const double ratio = devicePixelRatioF();
     const QSizeF side = discRect().size();
     const QSize pixels(std::max(1, qRound(side.width() * ratio)), std::max(1, qRound(side.height() * ratio)));
     const QRgb background = palette().color(backgroundRole()).rgb();
@@ -135,44 +134,72 @@ void ColorWheel::renderDisc()
     m_discBackground = background;
 }
 
-const QImage& ColorWheel::disc()
+const QImage& ColorWheel::disc(double ratio)
 {
-    const double ratio = devicePixelRatioF();
     const QSizeF side = discRect().size();
     const QSize pixels(std::max(1, qRound(side.width() * ratio)), std::max(1, qRound(side.height() * ratio)));
     if (m_disc.isNull() || pixels != m_discSize || m_value != m_discValue
         || palette().color(backgroundRole()).rgb() != m_discBackground)
-        renderDisc();
+        renderDisc(ratio);
     return m_disc;
 }
 
-void ColorWheel::paint(QPainter& painter, const QRect& exposed)
+void ColorWheel::paintBase(QPainter& painter, const QRect& area, const QImage& image)
 {
-    const QRect area = exposed.isEmpty() ? rect() : exposed & rect();
-    const QRectF box = discRect();
-    const QImage& image = disc();
     const double ratio = image.devicePixelRatio();
-    const QPoint origin = box.topLeft().toPoint();
+    const QPoint origin = discRect().topLeft().toPoint();
     const QRect discArea(origin, (QSizeF(image.size()) / ratio).toSize());
     // The disc image is opaque over its square; only a wider or taller widget has a margin to fill.
     if (!discArea.contains(area))
         painter.fillRect(area, palette().color(backgroundRole()));
-    // Only the exposed part of the disc is copied: a marker move exposes two small squares.
     const QRect part = area & discArea;
     if (!part.isEmpty()) {
         painter.drawImage(QRectF(part), image,
             QRectF(QPointF(part.topLeft() - origin) * ratio, QSizeF(part.size()) * ratio));
     }
-    if (!m_currentPosition)
-        return;
-    const QRect place = markerRect(*m_currentPosition);
-    if (place.intersects(area))
-        painter.drawImage(place.topLeft(), markerImage());
 }
 
-const QImage& ColorWheel::markerImage()
+const QImage& ColorWheel::frame()
 {
     const double ratio = devicePixelRatioF();
+    const QImage& image = disc(ratio);
+    const QSize pixels(std::max(1, qRound(width() * ratio)), std::max(1, qRound(height() * ratio)));
+    const bool whole = m_frame.size() != pixels || m_frame.devicePixelRatio() != ratio
+        || m_frameDiscKey != image.cacheKey();
+    if (!whole && m_framePosition == m_currentPosition)
+        return m_frame;
+    if (whole) {
+        // Opaque like the disc, so that a paint is a plain copy into the window.
+        m_frame = QImage(pixels, QImage::Format_RGB32);
+        m_frame.setDevicePixelRatio(ratio);
+    }
+    QPainter painter(&m_frame);
+    // A marker move puts back what was under the old marker; the new place holds the plain disc then.
+    if (whole)
+        paintBase(painter, rect(), image);
+    else if (m_framePosition)
+        paintBase(painter, markerRect(*m_framePosition) & rect(), image);
+    if (m_currentPosition)
+        painter.drawImage(markerRect(*m_currentPosition).topLeft(), markerImage(ratio));
+    painter.end();
+    m_frameDiscKey = image.cacheKey();
+    m_framePosition = m_currentPosition;
+    return m_frame;
+}
+
+void ColorWheel::paint(QPainter& painter, const QRect& exposed)
+{
+    const QRect area = exposed.isEmpty() ? rect() : exposed & rect();
+    if (area.isEmpty())
+        return;
+    // Only the exposed part is copied: a marker move exposes the small square around its old and new places.
+    const QImage& picture = frame();
+    const double ratio = picture.devicePixelRatio();
+    painter.drawImage(QRectF(area), picture, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+const QImage& ColorWheel::markerImage(double ratio)
+{
     if (!m_marker.isNull() && m_marker.devicePixelRatio() == ratio)
         return m_marker;
     // A crosshair that shows on light and dark parts alike, drawn once: a drag only moves it.

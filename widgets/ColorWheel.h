@@ -9,8 +9,10 @@
 
 // A hue-saturation disc with a marker: hue runs counter-clockwise from the right, saturation outwards from the
 // centre; the disc is painted at one brightness (`value`). It fills the largest square centred in the widget.
-// The disc is rendered once per size, brightness and background and then only copied, and a marker move repaints
-// only the marker's old and new places, so dragging the marker stays cheap. A press or drag on the disc moves the marker and reports the opaque colour under it. Main thread.
+// The disc is rendered once per size, brightness and background; the widget's picture (disc, margins and marker)
+// is kept composed, so a paint only copies from it, and a marker move recomposes and repaints only the marker's old
+// and new places, so dragging the marker stays cheap. A press or drag on the disc moves the marker and reports the
+// opaque colour under it. Main thread.
 class ColorWheel : public QWidget {
     Q_OBJECT
 public:
@@ -36,7 +38,7 @@ public:
     std::optional<QColor> colorAtPoint(const QPointF& point);
 
     // The cached disc as painted (device pixels); rendered when missing.
-    const QImage& disc();
+    const QImage& disc() { return disc(devicePixelRatioF()); }
     // Paints disc and marker where they meet `exposed` (widget coordinates; the whole widget when empty); the
     // paint event's body.
     void paint(QPainter& painter, const QRect& exposed = QRect());
@@ -60,14 +62,23 @@ protected:
 private:
     void pick(const QPointF& point);
     void moveMarker(const std::optional<QPointF>& position);
-    void renderDisc();
-    const QImage& markerImage();
+    void renderDisc(double ratio);
+    const QImage& disc(double ratio);
+    const QImage& markerImage(double ratio);
+    // The widget's picture brought up to date with disc and marker; rebuilt whole only when the disc changed.
+    const QImage& frame();
+    // Margins and disc, without the marker, where they meet `area` (widget coordinates).
+    void paintBase(QPainter& painter, const QRect& area, const QImage& disc);
 
     double m_value = 1;
     std::optional<QColor> m_color;
     std::optional<QPointF> m_currentPosition;
     QImage m_disc;
     QImage m_marker;
+    QImage m_frame;
+    // What the picture shows: the disc it was composed from and the marker's place in it.
+    qint64 m_frameDiscKey = 0;
+    std::optional<QPointF> m_framePosition;
     // What the cache was rendered for.
     QSize m_discSize;
     double m_discValue = -1;

@@ -139,3 +139,47 @@ TEST(ColorWheel, aMarkerMoveRepaintsItsOldAndNewPlacesOnly)
     wheel.render(&rendered, place.topLeft(), QRegion(place));
     EXPECT_EQ(rendered, picture);
 }
+
+// The wheel keeps its picture composed between paints: after marker moves and changes of brightness, size and
+// palette, a whole paint gives what a new wheel in the same state paints.
+TEST(ColorWheel, theKeptPictureFollowsMarkerBrightnessSizeAndPalette)
+{
+    const auto picture = [](ColorWheel& wheel) {
+        QImage image(wheel.size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        wheel.paint(painter);
+        return image;
+    };
+    const auto fresh = [&picture](const ColorWheel& like) {
+        ColorWheel wheel;
+        wheel.setPalette(like.palette());
+        wheel.resize(like.size());
+        wheel.setValue(like.value());
+        if (like.currentPosition())
+            EXPECT_TRUE(wheel.colorAtPoint(*like.currentPosition()));
+        return picture(wheel);
+    };
+    ColorWheel wheel;
+    wheel.resize(200, 200);
+    ASSERT_TRUE(wheel.colorAtPoint(QPointF(150, 100)));
+    (void)picture(wheel);
+    // Overlapping drag steps, then a jump: nothing of the earlier markers stays behind.
+    for (const QPointF to : { QPointF(155.2, 103.7), QPointF(158, 108), QPointF(40, 60) }) {
+        ASSERT_TRUE(wheel.colorAtPoint(to));
+        EXPECT_EQ(picture(wheel), fresh(wheel)) << to.x() << "," << to.y();
+    }
+    wheel.setValue(0.4);
+    EXPECT_EQ(picture(wheel), fresh(wheel));
+    // Wider than tall: margins beside the disc, the marker over the disc's new place.
+    wheel.resize(260, 200);
+    EXPECT_EQ(picture(wheel), fresh(wheel));
+    QPalette palette = wheel.palette();
+    palette.setColor(wheel.backgroundRole(), QColor(30, 60, 90));
+    wheel.setPalette(palette);
+    const QImage dark = picture(wheel);
+    EXPECT_EQ(dark.pixelColor(5, 100), QColor(30, 60, 90));
+    EXPECT_EQ(dark, fresh(wheel));
+    wheel.setColor(std::nullopt);
+    wheel.updatePositionFromColor();
+    EXPECT_EQ(picture(wheel), fresh(wheel));
+}
