@@ -73,16 +73,7 @@ std::vector<HighlightFields> highlights(const NamedRow& row, double offset)
 {
     std::vector<HighlightFields> list;
     list.reserve(row.size);
-    for (const QJsonArray& part : row.parts) {
-        for (const QJsonValueConstRef value : part) {
-            QJsonObject object = value.toObject();
-            const auto start = timeValue(object.value(QLatin1String("start")), offset);
-            const auto end = timeValue(object.value(QLatin1String("end")), offset);
-            if (!start || !end)
-                continue;
-            list.push_back({ std::move(object), std::min(*start, *end), std::max(*start, *end) });
-        }
-    }
+    forEachHighlight(row, offset, [&](HighlightFields&& fields) { list.push_back(std::move(fields)); });
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
     return list;
 }
@@ -90,28 +81,17 @@ std::vector<HighlightFields> highlights(const NamedRow& row, double offset)
 std::vector<EventFields> events(const QJsonObject& highlight, double offset)
 {
     std::vector<EventFields> list;
-    const QJsonValue value = highlight.value(QLatin1String("events"));
-    if (!isArrayOfObjects(value))
-        return list;
-    const QJsonArray array = value.toArray();
-    list.reserve(static_cast<std::size_t>(array.size()));
     // Most highlights have a few events: a scan finds a repeated name; a long list keeps a set of the names.
     QSet<QString> untimed;
-    for (const QJsonValueConstRef element : array) {
-        const QJsonObject event = element.toObject();
-        const QJsonValue name = event.value(QLatin1String("name"));
-        if (!name.isString())
-            continue;
-        const QJsonValue time = event.value(QLatin1String("time"));
-        if (time.isDouble()) {
-            if (const auto moved = timeValue(time, offset))
-                list.push_back({ cleanedName(name.toString()), moved });
-            continue;
+    anyEvent(highlight, offset, [&](EventFields&& event) {
+        if (event.time) {
+            list.push_back(std::move(event));
+            return false;
         }
-        QString cleaned = cleanedName(name.toString());
         if (list.size() < 16 && untimed.isEmpty()) {
-            if (std::any_of(list.begin(), list.end(), [&](const auto& each) { return !each.time && each.name == cleaned; }))
-                continue;
+            if (std::any_of(
+                    list.begin(), list.end(), [&](const auto& each) { return !each.time && each.name == event.name; }))
+                return false;
         } else {
             if (untimed.isEmpty()) {
                 for (const auto& each : list) {
@@ -119,12 +99,13 @@ std::vector<EventFields> events(const QJsonObject& highlight, double offset)
                         untimed.insert(each.name);
                 }
             }
-            if (untimed.contains(cleaned))
-                continue;
-            untimed.insert(cleaned);
+            if (untimed.contains(event.name))
+                return false;
+            untimed.insert(event.name);
         }
-        list.push_back({ std::move(cleaned), std::nullopt });
-    }
+        list.push_back(std::move(event));
+        return false;
+    });
     return list;
 }
 

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -40,6 +41,20 @@ struct HighlightFields {
 };
 // The highlights of `row` whose start and end are finite numbers, ordered by start (equal starts in file order).
 std::vector<HighlightFields> highlights(const NamedRow& row, double offset);
+// The same highlights in file order, each handed to `visit(HighlightFields&&)` as it is read, without a list.
+template <typename Visit>
+void forEachHighlight(const NamedRow& row, double offset, Visit visit)
+{
+    for (const QJsonArray& part : row.parts) {
+        for (const QJsonValueConstRef value : part) {
+            QJsonObject object = value.toObject();
+            const auto start = timeValue(object.value(QLatin1String("start")), offset);
+            const auto end = timeValue(object.value(QLatin1String("end")), offset);
+            if (start && end)
+                visit(HighlightFields { std::move(object), std::min(*start, *end), std::max(*start, *end) });
+        }
+    }
+}
 
 struct EventFields {
     QString name;
@@ -48,6 +63,28 @@ struct EventFields {
 // The events of a highlight in file order, names cleaned: an untimed name once, a timed event whose time is not a
 // finite number left out (rather than made untimed), an event without a name text left out.
 std::vector<EventFields> events(const QJsonObject& highlight, double offset);
+// The same events one at a time, but an untimed name as often as it stands, until `visit(EventFields&&)` returns
+// true; whether it did. For a pass that stops at the first event that matches, without a list.
+template <typename Visit>
+bool anyEvent(const QJsonObject& highlight, double offset, Visit visit)
+{
+    const QJsonValue value = highlight.value(QLatin1String("events"));
+    if (!isArrayOfObjects(value))
+        return false;
+    for (const QJsonValueConstRef element : value.toArray()) {
+        const QJsonObject event = element.toObject();
+        const QJsonValue name = event.value(QLatin1String("name"));
+        if (!name.isString())
+            continue;
+        const QJsonValue time = event.value(QLatin1String("time"));
+        std::optional<double> moved;
+        if (time.isDouble() && !(moved = timeValue(time, offset)))
+            continue;
+        if (visit(EventFields { cleanedName(name.toString()), moved }))
+            return true;
+    }
+    return false;
+}
 // The comment when it is a text.
 std::optional<QString> comment(const QJsonObject& highlight);
 
