@@ -37,6 +37,25 @@ std::optional<double> timeValue(const QJsonValue& value, double offset)
     return time;
 }
 
+std::optional<double> timeMember(const QJsonObject& object, QLatin1String key, double offset)
+{
+    const auto found = object.constFind(key);
+    if (found == object.constEnd() || !(*found).isDouble())
+        return std::nullopt;
+    const double time = (*found).toDouble() + offset;
+    if (!std::isfinite(time))
+        return std::nullopt;
+    return time;
+}
+
+std::optional<QString> textMember(const QJsonObject& object, QLatin1String key)
+{
+    const auto found = object.constFind(key);
+    if (found == object.constEnd() || !(*found).isString())
+        return std::nullopt;
+    return (*found).toString();
+}
+
 std::vector<NamedRow> namedRows(const QJsonObject& document)
 {
     std::vector<NamedRow> named;
@@ -44,7 +63,9 @@ std::vector<NamedRow> namedRows(const QJsonObject& document)
     if (!isArrayOfObjects(rowsValue))
         return named;
     QHash<QString, std::size_t> byName;
-    for (const QJsonValueConstRef value : rowsValue.toArray()) {
+    // Const: a loop over a shared array that is not would copy it first.
+    const QJsonArray rows = rowsValue.toArray();
+    for (const QJsonValueConstRef value : rows) {
         const QJsonObject row = value.toObject();
         const QJsonValue nameValue = row.value(QLatin1String("name"));
         const QJsonValue colorValue = row.value(QLatin1String("color"));
@@ -111,10 +132,7 @@ std::vector<EventFields> events(const QJsonObject& highlight, double offset)
 
 std::optional<QString> comment(const QJsonObject& highlight)
 {
-    const QJsonValue value = highlight.value(QLatin1String("comment"));
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
+    return textMember(highlight, QLatin1String("comment"));
 }
 
 std::vector<std::pair<QString, double>> markers(const QJsonObject& document, double offset)
@@ -124,7 +142,8 @@ std::vector<std::pair<QString, double>> markers(const QJsonObject& document, dou
     if (!isArrayOfObjects(value))
         return list;
     QSet<double> taken;
-    for (const QJsonValueConstRef element : value.toArray()) {
+    const QJsonArray array = value.toArray();
+    for (const QJsonValueConstRef element : array) {
         const QJsonObject marker = element.toObject();
         const QJsonValue name = marker.value(QLatin1String("name"));
         const auto time = timeValue(marker.value(QLatin1String("time")), offset);

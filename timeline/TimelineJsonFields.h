@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -21,6 +22,10 @@ QString cleanedName(const QString& name);
 bool isArrayOfObjects(const QJsonValue& value);
 // A time of the file: a finite number, moved by the offset.
 std::optional<double> timeValue(const QJsonValue& value, double offset);
+// The same of a member, and a member that is a text: read in place, without the temporary value a lookup makes
+// (each takes and drops a reference to the document), as the readers do for every highlight and event.
+std::optional<double> timeMember(const QJsonObject& object, QLatin1String key, double offset);
+std::optional<QString> textMember(const QJsonObject& object, QLatin1String key);
 
 // The file's rows by name, in the order their names first appear: rows of one (cleaned, non-empty) name make one
 // row with the colour of the first, their highlight arrays in file order. A row without a name or colour text is
@@ -48,8 +53,8 @@ void forEachHighlight(const NamedRow& row, double offset, Visit visit)
     for (const QJsonArray& part : row.parts) {
         for (const QJsonValueConstRef value : part) {
             QJsonObject object = value.toObject();
-            const auto start = timeValue(object.value(QLatin1String("start")), offset);
-            const auto end = timeValue(object.value(QLatin1String("end")), offset);
+            const auto start = timeMember(object, QLatin1String("start"), offset);
+            const auto end = timeMember(object, QLatin1String("end"), offset);
             if (start && end)
                 visit(HighlightFields { std::move(object), std::min(*start, *end), std::max(*start, *end) });
         }
@@ -68,19 +73,26 @@ std::vector<EventFields> events(const QJsonObject& highlight, double offset);
 template <typename Visit>
 bool anyEvent(const QJsonObject& highlight, double offset, Visit visit)
 {
-    const QJsonValue value = highlight.value(QLatin1String("events"));
-    if (!isArrayOfObjects(value))
+    // Members read in place (see timeMember); the array const, as a loop over a shared one that is not copies it.
+    const auto events = highlight.constFind(QLatin1String("events"));
+    if (events == highlight.constEnd() || !(*events).isArray())
         return false;
-    for (const QJsonValueConstRef element : value.toArray()) {
+    const QJsonArray array = (*events).toArray();
+    if (!std::all_of(array.begin(), array.end(), [](const QJsonValueConstRef& element) { return element.isObject(); }))
+        return false;
+    for (const QJsonValueConstRef element : array) {
         const QJsonObject event = element.toObject();
-        const QJsonValue name = event.value(QLatin1String("name"));
-        if (!name.isString())
+        auto name = textMember(event, QLatin1String("name"));
+        if (!name)
             continue;
-        const QJsonValue time = event.value(QLatin1String("time"));
+        const auto time = event.constFind(QLatin1String("time"));
         std::optional<double> moved;
-        if (time.isDouble() && !(moved = timeValue(time, offset)))
-            continue;
-        if (visit(EventFields { cleanedName(name.toString()), moved }))
+        if (time != event.constEnd() && (*time).isDouble()) {
+            moved = (*time).toDouble() + offset;
+            if (!std::isfinite(*moved))
+                continue;
+        }
+        if (visit(EventFields { cleanedName(*name), moved }))
             return true;
     }
     return false;
