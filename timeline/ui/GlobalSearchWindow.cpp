@@ -42,7 +42,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -473,6 +476,28 @@ QMimeData* GlobalSearchWindow::dragData(const QList<QTreeWidgetItem*>& items) co
 
 namespace {
 
+// Projects read for a search window that were let go while a playlist was being cut from them.
+std::vector<std::shared_ptr<ProjectDocument>>& releasedExports()
+{
+    static std::vector<std::shared_ptr<ProjectDocument>> projects;
+    return projects;
+}
+
+// Closes a project let go while it exported, once its export has ended. It goes on a later turn: the export's
+// completion is still inside the project's own call, which must not delete it.
+void closeReleasedExport(const ProjectDocument* exported)
+{
+    auto& released = releasedExports();
+    const auto found = std::find_if(
+        released.begin(), released.end(), [&](const auto& project) { return project.get() == exported; });
+    if (found == released.end())
+        return;
+    auto project = std::move(*found);
+    released.erase(found);
+    project->close();
+    QTimer::singleShot(0, QCoreApplication::instance(), [project] {});
+}
+
 // A read-only playlist item of the project for a found highlight.
 std::shared_ptr<PlaylistHighlight> globalSearchItem(
     const GlobalSearchHighlight& hit, ProjectDocument& document, const std::shared_ptr<Playlist>& playlist)
@@ -544,13 +569,12 @@ void GlobalSearchWindow::savePlaylist(
         // A project read for this window outlives a release while it exports: the export closes it then.
         Project& held = m_projects[project];
         ++held.exports;
+        ProjectDocument* exported = held.owned.get();
         document.createStandalonePlaylist(target, playlist, this,
-            [window = QPointer<GlobalSearchWindow>(this), project, keep = held.owned, target](
-                bool success, std::optional<int>) {
+            [window = QPointer<GlobalSearchWindow>(this), project, exported, target](bool success, std::optional<int>) {
                 if (window)
-                    window->exportEnded(project, keep);
-                else if (keep)
-                    keep->close();
+                    window->exportEnded(project, exported);
+                closeReleasedExport(exported);
                 if (!success)
                     return;
                 DocumentController::shared().openDocument(
@@ -563,15 +587,10 @@ void GlobalSearchWindow::savePlaylist(
     });
 }
 
-void GlobalSearchWindow::exportEnded(const QString& path, const std::shared_ptr<ProjectDocument>& owned)
+void GlobalSearchWindow::exportEnded(const QString& path, const ProjectDocument* owned)
 {
-    if (auto known = m_projects.find(path); known != m_projects.end() && known->second.owned == owned) {
+    if (auto known = m_projects.find(path); known != m_projects.end() && known->second.owned.get() == owned)
         --known->second.exports;
-        return;
-    }
-    // Released while it exported.
-    if (owned)
-        owned->close();
 }
 
 std::vector<std::shared_ptr<SubVideo>> GlobalSearchWindow::subVideos() const
@@ -638,8 +657,12 @@ void GlobalSearchWindow::releaseProjects()
     }
     m_subVideos.clear();
     for (auto& [path, project] : m_projects) {
-        // One still exporting is closed by its export.
-        if (project.owned && project.exports == 0)
+        if (!project.owned)
+            continue;
+        // One still exporting is kept, also past this window, and closed by its export.
+        if (project.exports > 0)
+            releasedExports().push_back(std::move(project.owned));
+        else
             project.owned->close();
     }
     m_projects.clear();

@@ -91,7 +91,7 @@ private:
     // Closes the sub-videos opened here and the projects read for this window.
     void releaseProjects();
     // A playlist export from the project at `path` (`owned` when read for this window) has ended.
-    void exportEnded(const QString& path, const std::shared_ptr<ProjectDocument>& owned);
+    void exportEnded(const QString& path, const ProjectDocument* owned);
 
     GlobalSearchEngine* m_engine = nullptr;
     QLineEdit* m_folder = nullptr;
