@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -102,12 +103,19 @@ Searched searchAll(const QString& where)
             longest = std::max(longest, double(sinceTick.nsecsElapsed()) / 1e6);
         sinceTick.restart();
     });
+    // The main thread waits in its event loop, as the application's does: a loop of processEvents would spin (it
+    // never waits) and take the worker's share of the cores.
+    QEventLoop loop;
+    QObject::connect(&engine, &GlobalSearchEngine::searchingChanged, &loop, [&](bool searching) {
+        if (!searching)
+            loop.quit();
+    });
     const auto start = std::chrono::steady_clock::now();
     tick.start();
     if (!engine.start(where, false, QStringLiteral("Pass")))
         std::abort();
-    while (engine.isSearching())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    if (engine.isSearching())
+        loop.exec();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (engine.finishedCount() != projectCount || !engine.projects().back().hasResults())
         std::abort();

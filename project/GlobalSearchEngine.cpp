@@ -113,20 +113,33 @@ GlobalSearchTimeline GlobalSearchEngine::searchTimeline(
         if (rules.markerShown(markerName, false).value_or(true))
             found.markers.push_back({ markerName, time });
     }
-    // Nothing of a searched file is selected. No search running (an empty query) hides nothing.
-    const auto eventFields = [](const TimelineJsonFields::EventFields& event) {
-        return std::pair<const QString&, bool>(event.name, event.time.has_value());
-    };
+    // Nothing of a searched file is selected. No search running (an empty query) hides nothing. Each highlight is
+    // looked at once, its events only up to the first that matches; only the hits are read whole.
+    std::vector<TimelineJsonFields::HighlightFields> hits;
     for (const auto& row : TimelineJsonFields::namedRows(document)) {
         const bool wholeRow = !search.searching() || rules.rowMatches(row.name);
         if (!wholeRow && !rules.looksIntoHighlights())
             continue;
-        for (const auto& highlight : TimelineJsonFields::highlights(row, 0)) {
+        hits.clear();
+        TimelineJsonFields::forEachHighlight(row, 0, [&](TimelineJsonFields::HighlightFields&& highlight) {
+            if (!wholeRow) {
+                const auto comment
+                    = rules.looksIntoComments() ? TimelineJsonFields::comment(highlight.object) : std::nullopt;
+                const bool matches = rules.highlightMatchesAny(row.name, false, false, comment, [&](const auto& test) {
+                    return TimelineJsonFields::anyEvent(highlight.object, 0,
+                        [&](TimelineJsonFields::EventFields&& event) { return test(event.name, event.time.has_value()); });
+                });
+                if (!matches)
+                    return;
+            }
+            hits.push_back(std::move(highlight));
+        });
+        // The row's order by start, as the timeline keeps it: the hits keep their places among each other.
+        std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+        for (const auto& highlight : hits) {
+            GlobalSearchHighlight hit { row.name, row.color, highlight.start, highlight.end,
+                TimelineJsonFields::comment(highlight.object), {}, {} };
             const auto events = TimelineJsonFields::events(highlight.object, 0);
-            auto comment = TimelineJsonFields::comment(highlight.object);
-            if (!wholeRow && !rules.highlightMatches(row.name, false, false, comment, events, eventFields))
-                continue;
-            GlobalSearchHighlight hit { row.name, row.color, highlight.start, highlight.end, std::move(comment), {}, {} };
             hit.events.reserve(qsizetype(events.size()));
             hit.eventTimes.reserve(events.size());
             for (const auto& event : events) {

@@ -37,6 +37,25 @@ std::optional<double> timeValue(const QJsonValue& value, double offset)
     return time;
 }
 
+std::optional<double> timeMember(const QJsonObject& object, QLatin1String key, double offset)
+{
+    const auto found = object.constFind(key);
+    if (found == object.constEnd() || !(*found).isDouble())
+        return std::nullopt;
+    const double time = (*found).toDouble() + offset;
+    if (!std::isfinite(time))
+        return std::nullopt;
+    return time;
+}
+
+std::optional<QString> textMember(const QJsonObject& object, QLatin1String key)
+{
+    const auto found = object.constFind(key);
+    if (found == object.constEnd() || !(*found).isString())
+        return std::nullopt;
+    return (*found).toString();
+}
+
 std::vector<NamedRow> namedRows(const QJsonObject& document)
 {
     std::vector<NamedRow> named;
@@ -44,7 +63,9 @@ std::vector<NamedRow> namedRows(const QJsonObject& document)
     if (!isArrayOfObjects(rowsValue))
         return named;
     QHash<QString, std::size_t> byName;
-    for (const QJsonValueConstRef value : rowsValue.toArray()) {
+    // Const: a loop over a shared array that is not would copy it first.
+    const QJsonArray rows = rowsValue.toArray();
+    for (const QJsonValueConstRef value : rows) {
         const QJsonObject row = value.toObject();
         const QJsonValue nameValue = row.value(QLatin1String("name"));
         const QJsonValue colorValue = row.value(QLatin1String("color"));
@@ -73,16 +94,7 @@ std::vector<HighlightFields> highlights(const NamedRow& row, double offset)
 {
     std::vector<HighlightFields> list;
     list.reserve(row.size);
-    for (const QJsonArray& part : row.parts) {
-        for (const QJsonValueConstRef value : part) {
-            QJsonObject object = value.toObject();
-            const auto start = timeValue(object.value(QLatin1String("start")), offset);
-            const auto end = timeValue(object.value(QLatin1String("end")), offset);
-            if (!start || !end)
-                continue;
-            list.push_back({ std::move(object), std::min(*start, *end), std::max(*start, *end) });
-        }
-    }
+    forEachHighlight(row, offset, [&](HighlightFields&& fields) { list.push_back(std::move(fields)); });
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
     return list;
 }
@@ -90,28 +102,17 @@ std::vector<HighlightFields> highlights(const NamedRow& row, double offset)
 std::vector<EventFields> events(const QJsonObject& highlight, double offset)
 {
     std::vector<EventFields> list;
-    const QJsonValue value = highlight.value(QLatin1String("events"));
-    if (!isArrayOfObjects(value))
-        return list;
-    const QJsonArray array = value.toArray();
-    list.reserve(static_cast<std::size_t>(array.size()));
     // Most highlights have a few events: a scan finds a repeated name; a long list keeps a set of the names.
     QSet<QString> untimed;
-    for (const QJsonValueConstRef element : array) {
-        const QJsonObject event = element.toObject();
-        const QJsonValue name = event.value(QLatin1String("name"));
-        if (!name.isString())
-            continue;
-        const QJsonValue time = event.value(QLatin1String("time"));
-        if (time.isDouble()) {
-            if (const auto moved = timeValue(time, offset))
-                list.push_back({ cleanedName(name.toString()), moved });
-            continue;
+    anyEvent(highlight, offset, [&](EventFields&& event) {
+        if (event.time) {
+            list.push_back(std::move(event));
+            return false;
         }
-        QString cleaned = cleanedName(name.toString());
         if (list.size() < 16 && untimed.isEmpty()) {
-            if (std::any_of(list.begin(), list.end(), [&](const auto& each) { return !each.time && each.name == cleaned; }))
-                continue;
+            if (std::any_of(
+                    list.begin(), list.end(), [&](const auto& each) { return !each.time && each.name == event.name; }))
+                return false;
         } else {
             if (untimed.isEmpty()) {
                 for (const auto& each : list) {
@@ -119,21 +120,19 @@ std::vector<EventFields> events(const QJsonObject& highlight, double offset)
                         untimed.insert(each.name);
                 }
             }
-            if (untimed.contains(cleaned))
-                continue;
-            untimed.insert(cleaned);
+            if (untimed.contains(event.name))
+                return false;
+            untimed.insert(event.name);
         }
-        list.push_back({ std::move(cleaned), std::nullopt });
-    }
+        list.push_back(std::move(event));
+        return false;
+    });
     return list;
 }
 
 std::optional<QString> comment(const QJsonObject& highlight)
 {
-    const QJsonValue value = highlight.value(QLatin1String("comment"));
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
+    return textMember(highlight, QLatin1String("comment"));
 }
 
 std::vector<std::pair<QString, double>> markers(const QJsonObject& document, double offset)
@@ -143,7 +142,8 @@ std::vector<std::pair<QString, double>> markers(const QJsonObject& document, dou
     if (!isArrayOfObjects(value))
         return list;
     QSet<double> taken;
-    for (const QJsonValueConstRef element : value.toArray()) {
+    const QJsonArray array = value.toArray();
+    for (const QJsonValueConstRef element : array) {
         const QJsonObject marker = element.toObject();
         const QJsonValue name = marker.value(QLatin1String("name"));
         const auto time = timeValue(marker.value(QLatin1String("time")), offset);

@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -20,6 +22,10 @@ QString cleanedName(const QString& name);
 bool isArrayOfObjects(const QJsonValue& value);
 // A time of the file: a finite number, moved by the offset.
 std::optional<double> timeValue(const QJsonValue& value, double offset);
+// The same of a member, and a member that is a text: read in place, without the temporary value a lookup makes
+// (each takes and drops a reference to the document), as the readers do for every highlight and event.
+std::optional<double> timeMember(const QJsonObject& object, QLatin1String key, double offset);
+std::optional<QString> textMember(const QJsonObject& object, QLatin1String key);
 
 // The file's rows by name, in the order their names first appear: rows of one (cleaned, non-empty) name make one
 // row with the colour of the first, their highlight arrays in file order. A row without a name or colour text is
@@ -40,6 +46,20 @@ struct HighlightFields {
 };
 // The highlights of `row` whose start and end are finite numbers, ordered by start (equal starts in file order).
 std::vector<HighlightFields> highlights(const NamedRow& row, double offset);
+// The same highlights in file order, each handed to `visit(HighlightFields&&)` as it is read, without a list.
+template <typename Visit>
+void forEachHighlight(const NamedRow& row, double offset, Visit visit)
+{
+    for (const QJsonArray& part : row.parts) {
+        for (const QJsonValueConstRef value : part) {
+            QJsonObject object = value.toObject();
+            const auto start = timeMember(object, QLatin1String("start"), offset);
+            const auto end = timeMember(object, QLatin1String("end"), offset);
+            if (start && end)
+                visit(HighlightFields { std::move(object), std::min(*start, *end), std::max(*start, *end) });
+        }
+    }
+}
 
 struct EventFields {
     QString name;
@@ -48,6 +68,35 @@ struct EventFields {
 // The events of a highlight in file order, names cleaned: an untimed name once, a timed event whose time is not a
 // finite number left out (rather than made untimed), an event without a name text left out.
 std::vector<EventFields> events(const QJsonObject& highlight, double offset);
+// The same events one at a time, but an untimed name as often as it stands, until `visit(EventFields&&)` returns
+// true; whether it did. For a pass that stops at the first event that matches, without a list.
+template <typename Visit>
+bool anyEvent(const QJsonObject& highlight, double offset, Visit visit)
+{
+    // Members read in place (see timeMember); the array const, as a loop over a shared one that is not copies it.
+    const auto events = highlight.constFind(QLatin1String("events"));
+    if (events == highlight.constEnd() || !(*events).isArray())
+        return false;
+    const QJsonArray array = (*events).toArray();
+    if (!std::all_of(array.begin(), array.end(), [](const QJsonValueConstRef& element) { return element.isObject(); }))
+        return false;
+    for (const QJsonValueConstRef element : array) {
+        const QJsonObject event = element.toObject();
+        auto name = textMember(event, QLatin1String("name"));
+        if (!name)
+            continue;
+        const auto time = event.constFind(QLatin1String("time"));
+        std::optional<double> moved;
+        if (time != event.constEnd() && (*time).isDouble()) {
+            moved = (*time).toDouble() + offset;
+            if (!std::isfinite(*moved))
+                continue;
+        }
+        if (visit(EventFields { cleanedName(*name), moved }))
+            return true;
+    }
+    return false;
+}
 // The comment when it is a text.
 std::optional<QString> comment(const QJsonObject& highlight);
 

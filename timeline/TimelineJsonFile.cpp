@@ -720,7 +720,8 @@ std::optional<Error> TimelineJsonFile::checkCounts(const QJsonObject& document)
     const auto countDrawing = [&](const QJsonValue& drawing, qsizetype& objectsOfHighlight) -> std::optional<Error> {
         if (!drawing.isArray())
             return std::nullopt;
-        for (const QJsonValueConstRef object : drawing.toArray()) {
+        const QJsonArray objects = drawing.toArray();
+        for (const QJsonValueConstRef object : objects) {
             ++objectsOfHighlight;
             if (++drawingObjects > maximumDrawingObjectCount)
                 return beyond("drawing objects", maximumDrawingObjectCount);

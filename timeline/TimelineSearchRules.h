@@ -30,6 +30,21 @@ public:
     bool highlightMatches(const QString& rowName, bool rowSelected, bool selected,
         const std::optional<QString>& comment, const Events& events, Fields fields) const
     {
+        return highlightMatchesAny(rowName, rowSelected, selected, comment, [&](const auto& test) {
+            for (const auto& event : events) {
+                const auto [name, timed] = fields(event);
+                if (test(name, timed))
+                    return true;
+            }
+            return false;
+        });
+    }
+    // The same for a reader that takes the events one at a time: `anyEvent(test)` says whether `test(name, timed)`
+    // holds for one of the highlight's events, and is asked only when the events count.
+    template <typename AnyEvent>
+    bool highlightMatchesAny(const QString& rowName, bool rowSelected, bool selected,
+        const std::optional<QString>& comment, AnyEvent anyEvent) const
+    {
         if (!m_active || (m_onlyInSelection && !selected && !rowSelected))
             return false;
         if (m_rows && m_onlyInSelection && matches(rowName))
@@ -37,14 +52,13 @@ public:
         if (m_comments && comment && matches(*comment))
             return true;
         if (m_events || m_timedEvents) {
-            for (const auto& event : events) {
-                const auto [name, timed] = fields(event);
-                if ((timed ? m_timedEvents : m_events) && matches(name))
-                    return true;
-            }
+            return anyEvent(
+                [this](const QString& name, bool timed) { return (timed ? m_timedEvents : m_events) && matches(name); });
         }
         return false;
     }
+    // Whether a highlight's comment can decide a match (a reader need not look it up otherwise).
+    bool looksIntoComments() const { return m_active && m_comments; }
 
     // Whether a marker is shown; nothing when it keeps the flag it had (a marker not selected while searching only
     // in the selection).

@@ -112,7 +112,8 @@ namespace {
 
 // A file with what a reader must sort out: rows of one name in two places (the second colour ignored), rows without
 // a name, with a tab in it, with no highlight list; highlights out of order, reversed, without valid times; repeated
-// untimed events, timed events with a bad time, events and comments that are not texts; markers at one time.
+// untimed events, timed events with a bad time, events and comments that are not texts, an event list with a
+// number in it (no events at all), a name both timed and untimed; markers at one time.
 QByteArray awkwardTimeline()
 {
     return QByteArray(R"({"rows":[
@@ -122,7 +123,9 @@ QByteArray awkwardTimeline()
    {"start":"bad","end":5,"events":[{"name":"Pass"}]},
    {"start":1,"end":2,"comment":7,"events":[{"name":7},{"name":"Goal","time":4},{"name":"Goal","time":4}]}]},
  {"name":"","color":"#000000","highlights":[{"start":0,"end":1,"events":[{"name":"Pass"}]}]},
- {"name":"Defence","color":"not a colour","highlights":[{"start":4,"end":6,"comment":"pass back"}]},
+ {"name":"Defence","color":"not a colour","highlights":[{"start":4,"end":6,"comment":"pass back"},
+   {"start":6,"end":7,"events":[{"name":"Goal","time":6.5},{"name":"Goal"}]},
+   {"start":8,"end":9,"comment":"Goal","events":[{"name":"Pass"},3]}]},
  {"name":"Attack","color":"#00FF00","highlights":[{"start":3,"end":4,"events":[{"name":"pass"}]},{"start":3,"end":3.5}]},
  {"name":"Pa\nss","color":"#0000FF","highlights":[{"start":0,"end":1}]},
  {"name":"Keeper","color":"#FFFF00","highlights":"none"},
@@ -176,7 +179,8 @@ TEST_F(GlobalSearchEngineTest, findsExactlyWhatTheTimelineShowsWhileSearching)
         { { Shared::SearchReplaceOptionsFullWordMatch, true }, { Global::GlobalSearchReplaceSearchComments, true } },
         { { Shared::SearchReplaceOptionsOnlyInSelection, true } },
     };
-    const char* queries[] = { "pass", "Pass", "PASS back", "a", "Shot", "Runfast", "Run fast", "foot", " ", "Row 3" };
+    const char* queries[]
+        = { "pass", "Pass", "PASS back", "a", "Shot", "Runfast", "Run fast", "foot", " ", "Row 3", "Goal" };
     int hits = 0;
     for (std::size_t set = 0; set < std::size(optionSets); ++set) {
         for (const char* key : { Global::GlobalSearchReplaceSearchRows, Global::GlobalSearchReplaceSearchComments,

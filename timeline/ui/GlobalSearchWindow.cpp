@@ -42,7 +42,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -234,7 +237,10 @@ GlobalSearchWindow::GlobalSearchWindow(QWidget* parent)
     resize(720, 560);
 }
 
-GlobalSearchWindow::~GlobalSearchWindow() = default;
+GlobalSearchWindow::~GlobalSearchWindow()
+{
+    releaseProjects();
+}
 
 GlobalSearchWindow* GlobalSearchWindow::showShared()
 {
@@ -270,6 +276,8 @@ void GlobalSearchWindow::search()
         m_engine->stop();
         return;
     }
+    // A new run drops the results, and with them what was played from them.
+    releaseProjects();
     // The query is searched as typed; only an empty one is refused.
     const QString folder = m_folder->text();
     const QString query = m_query->text();
@@ -445,9 +453,12 @@ QMimeData* GlobalSearchWindow::dragData(const QList<QTreeWidgetItem*>& items) co
     const auto& [path, hits] = chosen.front();
     std::vector<std::shared_ptr<Highlight>> highlights;
     highlights.reserve(hits.size());
+    // A highlight holds its row weakly, and writes its name and colour from it: the rows live until written.
+    std::vector<std::shared_ptr<Row>> rows;
+    rows.reserve(hits.size());
     for (const GlobalSearchHighlight& hit : hits) {
         // Stand-ins of the found highlights, in a row of their own, only to be written as a timeline drag writes.
-        const auto row = Row::create(hit.rowName, hit.color);
+        const auto& row = rows.emplace_back(Row::create(hit.rowName, hit.color));
         auto highlight = std::make_shared<Highlight>(row, hit.start, hit.end);
         highlight->storeComment(hit.comment);
         auto& events = highlight->mutableEvents();
@@ -464,6 +475,28 @@ QMimeData* GlobalSearchWindow::dragData(const QList<QTreeWidgetItem*>& items) co
 }
 
 namespace {
+
+// Projects read for a search window that were let go while a playlist was being cut from them.
+std::vector<std::shared_ptr<ProjectDocument>>& releasedExports()
+{
+    static std::vector<std::shared_ptr<ProjectDocument>> projects;
+    return projects;
+}
+
+// Closes a project let go while it exported, once its export has ended. It goes on a later turn: the export's
+// completion is still inside the project's own call, which must not delete it.
+void closeReleasedExport(const ProjectDocument* exported)
+{
+    auto& released = releasedExports();
+    const auto found = std::find_if(
+        released.begin(), released.end(), [&](const auto& project) { return project.get() == exported; });
+    if (found == released.end())
+        return;
+    auto project = std::move(*found);
+    released.erase(found);
+    project->close();
+    QTimer::singleShot(0, QCoreApplication::instance(), [project] {});
+}
 
 // A read-only playlist item of the project for a found highlight.
 std::shared_ptr<PlaylistHighlight> globalSearchItem(
@@ -526,31 +559,46 @@ void GlobalSearchWindow::createPlaylist()
 void GlobalSearchWindow::savePlaylist(
     const QString& project, const std::vector<GlobalSearchHighlight>& hits, const QString& target)
 {
-    withProject(project, [this, hits, target](ProjectDocument& document, const std::shared_ptr<Playlist>&) {
+    withProject(project, [this, project, hits, target](ProjectDocument& document, const std::shared_ptr<Playlist>&) {
         // A list of its own, named after the package: the export copies it with its items.
         auto playlist = Playlist::initGlobalSearch(&document);
         playlist->readOnly = false;
         playlist->setName(QFileInfo(target).completeBaseName());
         for (const GlobalSearchHighlight& hit : hits)
             playlist->addHighlights(globalSearchItem(hit, document, playlist));
-        document.createStandalonePlaylist(target, playlist, this, [target](bool success, std::optional<int>) {
-            if (!success)
-                return;
-            DocumentController::shared().openDocument(
-                target, true, [](std::shared_ptr<Document>, bool, const std::optional<Error>& error) {
-                    if (error)
-                        Functions::runModalAlert(error->localizedDescription(), { localized("Ok", "default ok button") },
-                            AlertStyle::critical);
-                });
-        });
+        // A project read for this window outlives a release while it exports: the export closes it then.
+        Project& held = m_projects[project];
+        ++held.exports;
+        ProjectDocument* exported = held.owned.get();
+        document.createStandalonePlaylist(target, playlist, this,
+            [window = QPointer<GlobalSearchWindow>(this), project, exported, target](bool success, std::optional<int>) {
+                if (window)
+                    window->exportEnded(project, exported);
+                closeReleasedExport(exported);
+                if (!success)
+                    return;
+                DocumentController::shared().openDocument(
+                    target, true, [](std::shared_ptr<Document>, bool, const std::optional<Error>& error) {
+                        if (error)
+                            Functions::runModalAlert(error->localizedDescription(),
+                                { localized("Ok", "default ok button") }, AlertStyle::critical);
+                    });
+            });
     });
+}
+
+void GlobalSearchWindow::exportEnded(const QString& path, const ProjectDocument* owned)
+{
+    if (auto known = m_projects.find(path); known != m_projects.end() && known->second.owned.get() == owned)
+        --known->second.exports;
 }
 
 std::vector<std::shared_ptr<SubVideo>> GlobalSearchWindow::subVideos() const
 {
     std::vector<std::shared_ptr<SubVideo>> open;
     for (const auto& weak : m_subVideos) {
-        if (auto subVideo = weak.lock(); subVideo && subVideo->highlights())
+        // A closed window has let go of its highlights, though its sub-video may not have gone yet.
+        if (auto subVideo = weak.lock(); subVideo && subVideo->highlights() && !subVideo->highlights()->empty())
             open.push_back(std::move(subVideo));
     }
     return open;
@@ -609,7 +657,12 @@ void GlobalSearchWindow::releaseProjects()
     }
     m_subVideos.clear();
     for (auto& [path, project] : m_projects) {
-        if (project.owned)
+        if (!project.owned)
+            continue;
+        // One still exporting is kept, also past this window, and closed by its export.
+        if (project.exports > 0)
+            releasedExports().push_back(std::move(project.owned));
+        else
             project.owned->close();
     }
     m_projects.clear();

@@ -90,6 +90,8 @@ private:
     void withProject(const QString& path, std::function<void(ProjectDocument&, const std::shared_ptr<Playlist>&)> use);
     // Closes the sub-videos opened here and the projects read for this window.
     void releaseProjects();
+    // A playlist export from the project at `path` (`owned` when read for this window) has ended.
+    void exportEnded(const QString& path, const ProjectDocument* owned);
 
     GlobalSearchEngine* m_engine = nullptr;
     QLineEdit* m_folder = nullptr;
@@ -107,6 +109,8 @@ private:
         std::shared_ptr<ProjectDocument> owned;
         QPointer<ProjectDocument> document;
         std::shared_ptr<Playlist> playlist;
+        // Stand-alone playlists being exported from it.
+        int exports = 0;
     };
     std::map<QString, Project> m_projects;
     std::vector<std::weak_ptr<SubVideo>> m_subVideos;
