@@ -46,6 +46,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -480,6 +481,15 @@ namespace {
 std::vector<std::shared_ptr<ProjectDocument>>& releasedExports()
 {
     static std::vector<std::shared_ptr<ProjectDocument>> projects;
+    // Quitting mid-export closes them with the application, not after it, among the program's statics.
+    static const bool closedAtQuit = [] {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] {
+            for (const auto& project : std::exchange(projects, {}))
+                project->close();
+        });
+        return true;
+    }();
+    (void)closedAtQuit;
     return projects;
 }
 
