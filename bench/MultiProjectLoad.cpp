@@ -21,19 +21,21 @@
 
 // Ten projects of 10,000 highlights each loaded as the sources of a multi-project report (all started at once, read
 // in the background), against opening the same ten packages one after the other as the menu command opens them,
-// in one run. Counters: the longest turn of the main loop while the sources load (in wall and in the main thread's
-// processor time), the median of both totals and
-// their ratio. The two take turns going first.
+// in one run. Counters: the longest turn of the main loop while the sources load (in wall time, split into the main
+// thread's processor time, its wait for a core and its sleep; and the longest in processor time), the median of both
+// totals and their ratio. The two take turns going first.
 namespace {
 
 constexpr int projectCount = 10;
 constexpr int rowCount = 10;
 constexpr int highlightsPerRow = 1000;
 
+// Sleeps between events as the application's main loop does. With a time limit processEvents never sleeps (it drops
+// WaitForMoreEvents): the main thread would spin, and on the two cores of a run compete with the loading workers.
 void waitWhile(const std::function<bool()>& busy)
 {
     while (busy())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 struct Packages {
@@ -112,7 +114,7 @@ void BM_MultiProjectLoad(benchmark::State& state)
     const std::vector<QString>& paths = packages().paths;
     std::vector<double> sources;
     std::vector<double> sequential;
-    std::vector<double> longestTurns;
+    LoopWatch::Turn longestTurn;
     std::vector<double> longestCpuTurns;
     LoopWatch watch;
     bool sequentialFirst = true;
@@ -133,7 +135,9 @@ void BM_MultiProjectLoad(benchmark::State& state)
             return std::any_of(
                 projects.begin(), projects.end(), [](const auto& project) { return !project->doneLoading(); });
         });
-        longestTurns.push_back(watch.stop());
+        watch.stop();
+        if (watch.longest().wallMs > longestTurn.wallMs)
+            longestTurn = watch.longest();
         longestCpuTurns.push_back(watch.longestCpu());
         sources.push_back(millisecondsSince(begin));
         const bool allRead = std::all_of(
@@ -156,7 +160,11 @@ void BM_MultiProjectLoad(benchmark::State& state)
     state.counters["sources_ms"] = median(sources);
     state.counters["one_after_the_other_ms"] = median(sequential);
     state.counters["ratio"] = median(sources) / median(sequential);
-    state.counters["longest_turn_ms"] = *std::max_element(longestTurns.begin(), longestTurns.end());
+    state.counters["longest_turn_ms"] = longestTurn.wallMs;
+    // What the longest turn was made of: the main thread's own work, waiting for a core, sleeping.
+    state.counters["longest_turn_own_ms"] = longestTurn.cpuMs;
+    state.counters["longest_turn_queued_ms"] = longestTurn.waitMs;
+    state.counters["longest_turn_slept_ms"] = longestTurn.sleptMs();
     state.counters["longest_turn_cpu_ms"] = *std::max_element(longestCpuTurns.begin(), longestCpuTurns.end());
 }
 BENCHMARK(BM_MultiProjectLoad)->Unit(benchmark::kMillisecond)->Iterations(4);

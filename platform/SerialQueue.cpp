@@ -7,7 +7,6 @@
 
 SerialQueue::SerialQueue(std::string label)
     : m_label(std::move(label))
-    , m_thread([this] { run(); })
 {
 }
 
@@ -18,7 +17,8 @@ SerialQueue::~SerialQueue()
         m_stopping = true;
     }
     m_wake.notify_one();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void SerialQueue::async(std::function<void()> work)
@@ -26,6 +26,11 @@ void SerialQueue::async(std::function<void()> work)
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(work));
+        // The thread takes its first job under this lock, after its id is known.
+        if (!m_thread.joinable()) {
+            m_thread = std::thread([this] { run(); });
+            m_threadId = m_thread.get_id();
+        }
     }
     m_wake.notify_one();
 }
@@ -50,7 +55,7 @@ void SerialQueue::sync(const std::function<void()>& work)
 
 bool SerialQueue::isCurrent() const
 {
-    return std::this_thread::get_id() == m_thread.get_id();
+    return std::this_thread::get_id() == m_threadId.load();
 }
 
 void SerialQueue::run()

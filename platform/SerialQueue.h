@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -7,7 +8,8 @@
 #include <string>
 #include <thread>
 
-// A FIFO queue of work run one item at a time on a thread of its own.
+// A FIFO queue of work run one item at a time on a thread of its own, started with the first job: a document
+// that never writes (one read for a report) makes no thread, and its close waits for none.
 // Destroying the queue runs what was already submitted, then joins the thread, so a
 // queue is never destroyed by one of its own jobs. A job that throws is logged.
 class SerialQueue {
@@ -36,4 +38,6 @@ private:
     std::deque<std::function<void()>> m_jobs;
     bool m_stopping = false;
     std::thread m_thread;
+    // The thread's id once started, for isCurrent from any thread.
+    std::atomic<std::thread::id> m_threadId;
 };

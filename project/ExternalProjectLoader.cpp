@@ -2,6 +2,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ThreadPoolWork.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineFiles.h"
 #include "scheme/HighlightVariable.h"
@@ -116,24 +117,28 @@ void ExternalProjectLoader::load(const QString& path, Completion completion)
 
 void ExternalProjectLoader::loadDocument(const QString& path, DocumentCompletion completion)
 {
-    startInTurns([path, completion = std::move(completion)]() mutable {
-        auto pending = std::make_shared<PendingLoad>();
-        pending->document = std::make_shared<ProjectDocument>();
-        pending->completion = std::move(completion);
-        ProjectDocument& document = *pending->document;
-        document.setLoadingForExternalUse(true);
-        // Handed on later: the document is still inside its own call, and a failed one goes with `pending`.
-        document.setTimelineLoaded([pending](bool loaded) {
-            runOnMain([pending, loaded] { pending->finish(loaded ? Outcome::loaded : Outcome::timelineFailed); });
-        });
-        document.readFromUrlInBackground(
-            path, QString::fromLatin1(ProjectDocument::typeName), [pending](const std::optional<Error>& error) {
-                if (!error)
-                    return;
-                // Later, also for a package refused at once; the document lets go of the completion above.
-                if (pending->document)
-                    pending->document->setTimelineLoaded(nullptr);
-                runOnMain([pending] { pending->finish(Outcome::notRead); });
+    // The package's files are read on a worker: the main thread makes the document from what was read.
+    startOnThreadPool([path, completion = std::move(completion)]() mutable {
+        auto files = std::make_shared<ProjectPackageFiles>(ProjectPackageFiles::read(path));
+        startInTurns([path, files, completion = std::move(completion)]() mutable {
+            auto pending = std::make_shared<PendingLoad>();
+            pending->document = std::make_shared<ProjectDocument>();
+            pending->completion = std::move(completion);
+            ProjectDocument& document = *pending->document;
+            document.setLoadingForExternalUse(true);
+            // Handed on later: the document is still inside its own call, and a failed one goes with `pending`.
+            document.setTimelineLoaded([pending](bool loaded) {
+                runOnMain([pending, loaded] { pending->finish(loaded ? Outcome::loaded : Outcome::timelineFailed); });
             });
+            document.readPackageFilesInBackground(path, QString::fromLatin1(ProjectDocument::typeName),
+                std::move(*files), [pending](const std::optional<Error>& error) {
+                    if (!error)
+                        return;
+                    // Later, also for a package refused at once; the document lets go of the completion above.
+                    if (pending->document)
+                        pending->document->setTimelineLoaded(nullptr);
+                    runOnMain([pending] { pending->finish(Outcome::notRead); });
+                });
+        });
     });
 }

@@ -11,6 +11,7 @@
 #include "playlist/PlaylistProjectHost.h"
 #include "project/KeptWindowList.h"
 #include "project/ProjectMode.h"
+#include "project/ProjectPackageFiles.h"
 #include "project/PlaylistsMenu.h"
 #include "project/ProjectWindows.h"
 #include "project/SubVideoOwner.h"
@@ -534,6 +535,9 @@ public:
     // The same with the current timeline's file read and parsed on a worker: the project shows its loading state
     // meanwhile, and a file that does not parse closes it and fails the reading.
     void readFromUrlInBackground(const QString& path, const QString& typeName, ReadCompletion completion) override;
+    // The same with the package's files already read (`ProjectPackageFiles::read`, which a worker can do).
+    void readPackageFilesInBackground(
+        const QString& path, const QString& typeName, ProjectPackageFiles files, ReadCompletion completion);
     // The one entry of every write (see the contract above). A save-as writes the whole package to the new
     // place first and switches the document to it only when it is complete; saving onto the package itself
     // as a new place is refused.
@@ -628,8 +632,10 @@ private:
     void trashUnusedStillFrames();
     void finishFirstTimelineLoad(bool ok);
     // Reads the package up to its current timeline's file, which is read and parsed off the main thread when
-    // `inBackground`; `completion` gets the outcome once that file has parsed (or failed to).
-    void readPackage(const QString& path, const QString& typeName, bool inBackground, ReadCompletion completion);
+    // `inBackground`; `completion` gets the outcome once that file has parsed (or failed to). The package's files
+    // are read here unless `files` holds them already.
+    void readPackage(const QString& path, const QString& typeName, std::optional<ProjectPackageFiles> files,
+        bool inBackground, ReadCompletion completion);
     struct TimelineFileCheck {
         QString packageName;
         qint64 settingsGeneration = 0;

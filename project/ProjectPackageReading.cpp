@@ -6,10 +6,10 @@
 #include "platform/Dispatch.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Localized.h"
-#include "platform/PropertyList.h"
 #include "platform/ThreadPoolWork.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectAngles.h"
+#include "project/ProjectPackageFiles.h"
 #include "project/ProjectPackageWriter.h"
 #include "project/ProjectSportDetection.h"
 #include "project/TimelineFiles.h"
@@ -24,7 +24,6 @@
 #include "timeline/TimelineJsonFile.h"
 #include "timeline/TimelineLoadingState.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QPointer>
@@ -92,7 +91,7 @@ std::optional<Error> ProjectDocument::readFromUrl(const QString& path, const QSt
     setFileUrl(path);
     m_readFromUrl = fileUrl();
     std::optional<Error> outcome;
-    readPackage(fileUrl(), typeName, false, [&](const std::optional<Error>& error) { outcome = error; });
+    readPackage(fileUrl(), typeName, std::nullopt, false, [&](const std::optional<Error>& error) { outcome = error; });
     return outcome;
 }
 
@@ -100,11 +99,19 @@ void ProjectDocument::readFromUrlInBackground(const QString& path, const QString
 {
     setFileUrl(path);
     m_readFromUrl = fileUrl();
-    readPackage(fileUrl(), typeName, true, std::move(completion));
+    readPackage(fileUrl(), typeName, std::nullopt, true, std::move(completion));
 }
 
-void ProjectDocument::readPackage(
-    const QString& package, const QString& typeName, bool inBackground, ReadCompletion completion)
+void ProjectDocument::readPackageFilesInBackground(
+    const QString& path, const QString& typeName, ProjectPackageFiles files, ReadCompletion completion)
+{
+    setFileUrl(path);
+    m_readFromUrl = fileUrl();
+    readPackage(fileUrl(), typeName, std::move(files), true, std::move(completion));
+}
+
+void ProjectDocument::readPackage(const QString& package, const QString& typeName,
+    std::optional<ProjectPackageFiles> readFiles, bool inBackground, ReadCompletion completion)
 {
     const auto end = [&](std::optional<Error> error) {
         if (completion)
@@ -117,8 +124,8 @@ void ProjectDocument::readPackage(
         end(shownReadingError(DocumentError::UnknownFileType, package, !m_isLoadingForExternalUse));
         return;
     }
-    const QFileInfo packageInfo(package);
-    if (!packageInfo.isDir()) {
+    const ProjectPackageFiles files = readFiles ? std::move(*readFiles) : ProjectPackageFiles::read(package);
+    if (files.layout == ProjectPackageFiles::Layout::notADirectory) {
         fail(DocumentError::FileIsNotADirectory);
         return;
     }
@@ -127,28 +134,25 @@ void ProjectDocument::readPackage(
     undo->removeAllActions();
     setShouldSave(false);
 
-    const QString settingsPath = package + '/' + QString::fromLatin1(settingsFileName);
-    if (!QFileInfo(settingsPath).isFile()) {
+    if (files.layout == ProjectPackageFiles::Layout::noSettingsFile) {
         close();
         end(shownReadingError(DocumentError::ProjectCorrupt, package, !m_isLoadingForExternalUse));
         return;
     }
 
-    QStringList timelines = TimelineFiles::listTimelineFiles(package);
+    QStringList timelines = files.timelineFiles;
     const bool placeholderTimeline = timelines.isEmpty();
     if (placeholderTimeline)
         timelines << QString::fromLatin1(defaultTimelineName);
     TimelineFiles::sortNames(timelines);
     m_timelineFiles = timelines;
 
-    QFile settingsFile(settingsPath);
-    if (settingsFile.size() == 0) {
+    if (files.layout == ProjectPackageFiles::Layout::emptySettingsFile || !files.settings) {
         closeLater();
         fail(DocumentError::ProjectCorrupt);
         return;
     }
-    PropertyList::Format format = PropertyList::Format::Xml;
-    const Expected<QVariant> parsed = PropertyList::readFile(settingsPath, &format);
+    const Expected<QVariant>& parsed = *files.settings;
     if (!parsed) {
         end(parsed.error());
         return;
@@ -253,7 +257,7 @@ void ProjectDocument::readPackage(
     // the package is used or written (its full reading into the model runs later, in the background).
     const QString timelinePath = TimelineFiles::timelineFilePath(package, *m_currentTimeline);
     m_firstTimelineLoading = true;
-    const TimelineFileCheck check { packageInfo.completeBaseName(),
+    const TimelineFileCheck check { QFileInfo(package).completeBaseName(),
         stored.value(QStringLiteral("fileVersion")).toLongLong(),
         !userAgreedToNewerVersion && !m_isLoadingForExternalUse };
     if (!inBackground) {

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QThread>
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -94,6 +96,30 @@ TEST(SerialQueue, syncFromItsOwnJobRunsInlineAndExceptionsReachTheCaller)
     bool after = false;
     queue.sync([&] { after = true; });
     EXPECT_TRUE(after) << "the queue keeps running after a failed job";
+}
+
+// The process's threads, as the kernel lists them.
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+TEST(SerialQueue, startsItsThreadWithItsFirstJobAndAnUnusedOneEndsWithoutOne)
+{
+    constexpr int unused = 64;
+    const int before = threadCount();
+    {
+        std::vector<std::unique_ptr<SerialQueue>> queues;
+        for (int index = 0; index < unused; ++index)
+            queues.push_back(std::make_unique<SerialQueue>("test.unused"));
+        // Other threads of the process may come or go meanwhile, never 64 of them.
+        EXPECT_LT(threadCount(), before + unused / 2);
+    }
+    SerialQueue queue("test.first");
+    EXPECT_FALSE(queue.isCurrent());
+    std::atomic<bool> onItsThread = false;
+    queue.sync([&] { onItsThread = queue.isCurrent() && !isMainThread(); });
+    EXPECT_TRUE(onItsThread);
 }
 
 TEST(DispatchGroup, notifiesOnMainOnlyAfterTheLastLeave)

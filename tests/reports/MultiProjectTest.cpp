@@ -248,6 +248,16 @@ TEST_F(MultiProjectLoad, APackageIsReadWhereItIsElseBesideTheReportElseTheSource
     QDir().mkpath(path("damaged.Qorlproject"));
     QDir().mkpath(reportFolder + "/damaged.Qorlproject");
     savedProject(reportFolder + "/moved.Qorlproject").reset();
+    // Settings that are empty, or no property list, beside a timeline that reads.
+    const auto damagedSettings = [&](const QString& name, const QByteArray& settings) {
+        const QString package = path(name);
+        savedProject(package).reset();
+        QFile file(package + "/project.plist");
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(settings);
+    };
+    damagedSettings("empty.Qorlproject", QByteArray());
+    damagedSettings("garbled.Qorlproject", "<plist><dict><key>");
     AlertAnswerer alerts([](const QString&, const QStringList&) { return 0; });
 
     struct Case {
@@ -260,6 +270,8 @@ TEST_F(MultiProjectLoad, APackageIsReadWhereItIsElseBesideTheReportElseTheSource
         { "moved beside the report", path("moved.Qorlproject"), true, reportFolder + "/moved.Qorlproject" },
         { "in neither place", path("gone.Qorlproject"), false, path("gone.Qorlproject") },
         { "damaged in both places", path("damaged.Qorlproject"), false, path("damaged.Qorlproject") },
+        { "empty settings", path("empty.Qorlproject"), false, path("empty.Qorlproject") },
+        { "settings that do not parse", path("garbled.Qorlproject"), false, path("garbled.Qorlproject") },
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.what);
