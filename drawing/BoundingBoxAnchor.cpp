@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -129,11 +130,18 @@ QPixmap boundingBoxAnchorCursorImage(BoundingBoxAnchor anchor, QPoint* hotSpot)
 
 QCursor boundingBoxAnchorCursor(BoundingBoxAnchor anchor)
 {
+    // Made once per anchor and shared: a picture cursor works out its mask from the picture each time one is made,
+    // and every redraw of a selection makes its handles, cursors included, again.
+    static std::array<std::optional<QCursor>, static_cast<std::size_t>(BoundingBoxAnchor::movePlayer) + 1> made;
+    std::optional<QCursor>& cursor = made[static_cast<std::size_t>(anchor)];
+    if (cursor)
+        return *cursor;
     QPoint hotSpot;
-    if (anchor == BoundingBoxAnchor::threeD || anchor == BoundingBoxAnchor::movePlayer)
-        return QCursor(drawPointCursor(anchor), 15, 15);
-    const QPixmap image = boundingBoxAnchorCursorImage(anchor, &hotSpot);
-    if (image.isNull())
-        return QCursor(Qt::CrossCursor);
-    return QCursor(image, hotSpot.x(), hotSpot.y());
+    if (anchor == BoundingBoxAnchor::threeD || anchor == BoundingBoxAnchor::movePlayer) {
+        cursor = QCursor(drawPointCursor(anchor), 15, 15);
+    } else {
+        const QPixmap image = boundingBoxAnchorCursorImage(anchor, &hotSpot);
+        cursor = image.isNull() ? QCursor(Qt::CrossCursor) : QCursor(image, hotSpot.x(), hotSpot.y());
+    }
+    return *cursor;
 }

@@ -161,8 +161,9 @@ void ReportWindowController::rebuildDataSetMenu()
 
 std::shared_ptr<ReportTimeline> ReportWindowController::dataSetFor(Document* document)
 {
+    // A project made but not yet given a timeline has nothing to report on: its timeline object stands empty.
     if (auto* project = dynamic_cast<ProjectDocument*>(document))
-        return ReportTimeline::withTimeline(project->timeline());
+        return project->currentTimeline() ? ReportTimeline::withTimeline(project->timeline()) : nullptr;
     if (auto* playlist = dynamic_cast<PlaylistDocument*>(document))
         return ReportTimeline::withPlaylist(playlist->playlist());
     return nullptr;

@@ -116,9 +116,8 @@ QRectF ReportView::selectionArea() const
     QRectF area;
     if (!m_report)
         return area;
-    const double margin = handleSide + 2;
     for (const auto& item : m_report->selectedItems())
-        area |= rotatedBoundingBox(*item).adjusted(-margin, -margin, margin, margin);
+        area |= selectionBounds(*item);
     return area;
 }
 
@@ -141,9 +140,9 @@ QRegion ReportView::changedArea(const QRectF& selectionBefore, const std::vector
         return lines;
     };
     addLines(changed(linesXBefore, m_snapLinesX), changed(linesYBefore, m_snapLinesY));
-    // Crossing guides cut the area into many small pieces, each painted and flushed on its own; past a few
+    // Crossing guides cut the area into many small pieces, each painted and flushed on its own; past a few dozen
     // the visible part of their bounding rectangle is cheaper.
-    if (area.rectCount() > 12)
+    if (area.rectCount() > 48)
         return QRegion(area.boundingRect().intersected(visibleRegion().boundingRect()));
     return area;
 }
@@ -219,8 +218,6 @@ void ReportView::paintEvent(QPaintEvent* event)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const double guideWidth = parentWidget()->width();
-    const double guideHeight = parentWidget()->height();
     // While the selection moves or resizes, the others stay as they are: their picture is kept for the press, and
     // the dragged items are drawn over it.
     if (dragging) {
@@ -234,24 +231,72 @@ void ReportView::paintEvent(QPaintEvent* event)
             drawPage(picture, QRectF(rect()), QRegion(rect()), false);
         }
         const double ratio = devicePixelRatioF();
-        for (const QRect& part : region)
+        const auto selected = m_report->selectedItems();
+        struct Shown {
+            // A copy: drawing may hand out results that change the report's list.
+            std::shared_ptr<ReportItem> item;
+            QRect drawn;
+            QRect framed;
+        };
+        std::vector<Shown> shown;
+        shown.reserve(selected.size());
+        for (const auto& item : selected)
+            shown.push_back({ item, drawnArea(*item), reportWidgetFrame(selectionBounds(*item)) });
+        // Each part under a clip of its own rectangle: under the clip of the whole area every fill goes span by
+        // span, and the tall stripe of a vertical guide is that many spans, which the raster engine then shares
+        // out to worker threads at every step.
+        for (const QRect& part : region) {
+            painter.setClipRect(part);
             painter.drawPixmap(
                 QRectF(part), m_dragPicture, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
-        drawItems(painter, dirty, region, true);
-    } else {
-        drawPage(painter, dirty, region, std::nullopt);
+            for (const Shown& each : shown) {
+                if (each.drawn.intersects(part))
+                    drawItem(painter, each.item);
+            }
+            for (const Shown& each : shown) {
+                if (each.framed.intersects(part))
+                    drawSelection(painter, *each.item);
+            }
+            drawGuides(painter, part);
+        }
+        painter.setClipping(false);
+        for (const auto& item : selected)
+            keepHandles(*item);
+        return;
     }
-    for (const auto& item : m_report->selectedItems())
+    drawPage(painter, dirty, region, std::nullopt);
+    for (const auto& item : m_report->selectedItems()) {
         drawSelection(painter, *item);
+        keepHandles(*item);
+    }
     if (m_selectionBoxStart && m_selectionBoxEnd)
         drawSelectionBox(painter);
+    drawGuides(painter, rect());
+}
+
+void ReportView::drawGuides(QPainter& painter, const QRect& part) const
+{
     // Guides lie on whole points: drawn on the pixel grid without smoothing, a long dashed line stays cheap.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(dashedPen(guideColor(*this), 1, 1));
-    for (const double x : m_snapLinesX)
-        painter.drawLine(QPointF(x, 0), QPointF(x, std::max(guideHeight, double(height()))));
-    for (const double y : m_snapLinesY)
-        painter.drawLine(QPointF(0, y), QPointF(std::max(guideWidth, double(width())), y));
+    const double guideWidth = std::max(double(parentWidget()->width()), double(width()));
+    const double guideHeight = std::max(double(parentWidget()->height()), double(height()));
+    // Only the stretch across the part is drawn, from an even point so that the dashes fall where those of the
+    // whole line do: stepping a long dashed line through its clipped length costs more than the rest of the part.
+    const auto from = [](int edge) { return std::max(0.0, 2 * std::floor((edge - 2) / 2.0)); };
+    const double top = from(part.top());
+    const double bottom = std::min(guideHeight, part.bottom() + 2.0);
+    const double left = from(part.left());
+    const double right = std::min(guideWidth, part.right() + 2.0);
+    for (const double x : m_snapLinesX) {
+        if (x >= part.left() - 1 && x <= part.right() + 1 && top < bottom)
+            painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+    }
+    for (const double y : m_snapLinesY) {
+        if (y >= part.top() - 1 && y <= part.bottom() + 1 && left < right)
+            painter.drawLine(QPointF(left, y), QPointF(right, y));
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
 }
 
 void ReportView::drawPage(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected)
@@ -266,7 +311,6 @@ void ReportView::drawPage(QPainter& painter, const QRectF& dirty, const QRegion&
 
 void ReportView::drawItems(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected)
 {
-    ChartView* host = chartHostView();
     // A copy: drawing may hand out results that change the report's list.
     const auto items = m_report->itemsInRect(dirty);
     const bool scattered = region.rectCount() > 1;
@@ -274,37 +318,40 @@ void ReportView::drawItems(QPainter& painter, const QRectF& dirty, const QRegion
         if (selected && item->selected() != *selected)
             continue;
         // A drag step's area is a few boxes and guide lines: only the items that meet one of them.
-        if (scattered && !region.intersects(reportWidgetFrame(rotatedBoundingBox(*item)).adjusted(-1, -1, 1, 1)))
+        if (scattered && !region.intersects(drawnArea(*item)))
             continue;
-        QWidget* live = ReportItemDraw::drawItem(painter, item, host);
-        auto* chart = qobject_cast<ReportChartView*>(live);
-        if (!chart)
-            continue;
-        // The views take no part in the canvas's mouse handling; the canvas draws their picture in stack order.
-        if (chart->parentWidget() != host)
-            chart->setParent(host);
-        chart->setAttribute(Qt::WA_TransparentForMouseEvents);
-        chart->paintThroughCanvas();
-        chart->show();
-        chart->drawPicture(painter, QRectF(reportWidgetFrame(item->frame())));
+        drawItem(painter, item);
     }
 }
 
-void ReportView::drawSelection(QPainter& painter, const ReportItem& item)
+QRect ReportView::drawnArea(const ReportItem& item)
 {
-    const QRectF frame = item.frame();
-    const QPointF centre = frame.center();
-    const double w = frame.width();
-    const double h = frame.height();
-    const double radians = std::isfinite(item.rotation()) ? item.rotation() : 0;
-    painter.save();
-    painter.translate(centre);
-    painter.rotate(radians * 180 / M_PI);
-    QPen pen(selectionColor(*this), 1);
-    pen.setCosmetic(true);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(-w / 2, -h / 2, w, h));
+    return reportWidgetFrame(rotatedBoundingBox(item)).adjusted(-1, -1, 1, 1);
+}
+
+void ReportView::drawItem(QPainter& painter, const std::shared_ptr<ReportItem>& item)
+{
+    ChartView* host = chartHostView();
+    QWidget* live = ReportItemDraw::drawItem(painter, item, host);
+    auto* chart = qobject_cast<ReportChartView*>(live);
+    if (!chart)
+        return;
+    // The views take no part in the canvas's mouse handling; the canvas draws their picture in stack order.
+    if (chart->parentWidget() != host)
+        chart->setParent(host);
+    chart->setAttribute(Qt::WA_TransparentForMouseEvents);
+    chart->paintThroughCanvas();
+    chart->show();
+    chart->drawPicture(painter, QRectF(reportWidgetFrame(item->frame())));
+}
+
+namespace {
+
+// The handles the item offers, as squares about the centre of its frame before its turn.
+std::vector<std::pair<BoundingBoxAnchor, QRectF>> handleSquares(const ReportItem& item)
+{
+    const double w = item.frame().width();
+    const double h = item.frame().height();
     const auto offered = item.resizeAnchors();
     using A = BoundingBoxAnchor;
     const std::pair<A, QPointF> anchors[] = {
@@ -317,16 +364,53 @@ void ReportView::drawSelection(QPainter& painter, const ReportItem& item)
         { A::W, { -w / 2, 0 } },
         { A::NW, { -w / 2, -h / 2 } },
     };
-    QPainterPath handles;
+    const double side = ReportView::handleSide;
+    std::vector<std::pair<A, QRectF>> squares;
     for (const auto& [anchor, point] : anchors) {
-        if (std::find(offered.begin(), offered.end(), anchor) == offered.end())
-            continue;
-        const QRectF square(point.x() - handleSide / 2, point.y() - handleSide / 2, handleSide, handleSide);
-        m_boundingBoxes.emplace_back(anchor, centre, radians, square);
-        handles.addRect(square);
+        if (std::find(offered.begin(), offered.end(), anchor) != offered.end())
+            squares.emplace_back(anchor, QRectF(point.x() - side / 2, point.y() - side / 2, side, side));
     }
+    return squares;
+}
+
+double finiteRotation(const ReportItem& item)
+{
+    return std::isfinite(item.rotation()) ? item.rotation() : 0;
+}
+
+} // namespace
+
+QRectF ReportView::selectionBounds(const ReportItem& item)
+{
+    const double margin = handleSide + 2;
+    return rotatedBoundingBox(item).adjusted(-margin, -margin, margin, margin);
+}
+
+void ReportView::drawSelection(QPainter& painter, const ReportItem& item)
+{
+    const QRectF frame = item.frame();
+    const double w = frame.width();
+    const double h = frame.height();
+    painter.save();
+    painter.translate(frame.center());
+    painter.rotate(finiteRotation(item) * 180 / M_PI);
+    QPen pen(selectionColor(*this), 1);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(-w / 2, -h / 2, w, h));
+    QPainterPath handles;
+    for (const auto& [anchor, square] : handleSquares(item))
+        handles.addRect(square);
     painter.drawPath(handles);
     painter.restore();
+}
+
+void ReportView::keepHandles(const ReportItem& item)
+{
+    const QPointF centre = item.frame().center();
+    for (const auto& [anchor, square] : handleSquares(item))
+        m_boundingBoxes.emplace_back(anchor, centre, finiteRotation(item), square);
 }
 
 void ReportView::drawSelectionBox(QPainter& painter) const

@@ -85,10 +85,19 @@ protected:
 
 private:
     void drawSelection(QPainter& painter, const ReportItem& item);
+    // The item's handles, for the mouse until the next drawing.
+    void keepHandles(const ReportItem& item);
+    // Where the item's selection frame and handles are drawn.
+    static QRectF selectionBounds(const ReportItem& item);
     void drawSelectionBox(QPainter& painter) const;
+    // The guides that cross the part.
+    void drawGuides(QPainter& painter, const QRect& part) const;
     // The device outline and the items; with `selected` only the selected (true) or the other (false) ones.
     void drawPage(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected);
     void drawItems(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected);
+    void drawItem(QPainter& painter, const std::shared_ptr<ReportItem>& item);
+    // What drawing the item may touch.
+    static QRect drawnArea(const ReportItem& item);
     void hover(QPointF position);
     // The search marking brought up to date; the items, bottom first.
     const std::vector<std::shared_ptr<ReportItem>>& markedItems();

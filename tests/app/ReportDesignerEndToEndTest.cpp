@@ -67,6 +67,8 @@ TEST_F(ReportDesignerEndToEnd, AReportMadeFromTheProjectCountsItsRowAndShowsInTh
     {
         QorlDocumentController controller;
         document->setFileType(QString::fromLatin1(ProjectDocument::typeName));
+        // As a project made by "New" has: without a current timeline it offers the designer no data set.
+        document->setCurrentTimeline(QString::fromLatin1(ProjectDocument::defaultTimelineName));
         controller.addDocument(document);
         auto* panel = dynamic_cast<ReportAnalyserViewController*>(document->reportPane());
         ASSERT_NE(panel, nullptr);

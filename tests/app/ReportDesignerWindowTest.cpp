@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace {
 
 QStringList entries(const QComboBox& popUp)
@@ -47,11 +49,16 @@ struct OpenDocuments {
         for (const auto& document : documents)
             DocumentController::shared().removeDocument(document.get());
     }
-    template <typename Kind> std::shared_ptr<Kind> open(const QString& name)
+    // A project comes with its current timeline, as a shown project has one.
+    template <typename Kind> std::shared_ptr<Kind> open(const QString& name, bool withTimeline = true)
     {
         auto document = std::make_shared<Kind>();
         document->setDisplayName(name);
         document->setFileType(QString::fromLatin1(Kind::typeName));
+        if constexpr (std::is_same_v<Kind, ProjectDocument>) {
+            if (withTimeline)
+                document->setCurrentTimeline(QString::fromLatin1(ProjectDocument::defaultTimelineName));
+        }
         DocumentController::shared().addDocument(document);
         documents.push_back(document);
         return document;
@@ -133,6 +140,24 @@ TEST_F(ReportDesignerWindow, OpeningADataSetAddsNoSecondEntry)
     window.openedDataSet(std::make_shared<ReportDocument>(), false);
     EXPECT_EQ(report.report()->timeline()->timeline(), second->timeline());
     EXPECT_EQ(popUp.count(), 4);
+}
+
+TEST_F(ReportDesignerWindow, AProjectWithoutACurrentTimelineGivesNoDataSet)
+{
+    OpenDocuments open;
+    open.open<ProjectDocument>(QStringLiteral("Match"));
+    const auto unread = open.open<ProjectDocument>(QStringLiteral("Unread"), false);
+    ReportDocument report;
+    ReportWindowController window(&report);
+    window.selectDataSet(QStringLiteral("Match"));
+    ASSERT_TRUE(report.report()->timeline());
+
+    window.selectDataSet(QStringLiteral("Unread"));
+    EXPECT_FALSE(report.report()->timeline()) << "the earlier data set is not kept either";
+    window.selectDataSet(QStringLiteral("Match"));
+    window.openedDataSet(unread, true);
+    EXPECT_FALSE(report.report()->timeline());
+    EXPECT_EQ(window.dataSetPopUp()->currentText(), "Unread");
 }
 
 TEST_F(ReportDesignerWindow, SnapStartsOnAndCarriesOverToTheNextWindow)

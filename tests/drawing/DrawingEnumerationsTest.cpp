@@ -1,3 +1,4 @@
+#include "drawing/BoundingBox.h"
 #include "drawing/BoundingBoxAnchor.h"
 #include "drawing/DrawingObjectDrawType.h"
 #include "drawing/DrawingObjectLineArrowType.h"
@@ -9,9 +10,12 @@
 #include "drawing/DrawingObjectZoomShape.h"
 #include "drawing/DrawingToolPosition.h"
 
+#include <QImage>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
+
+#include <numbers>
 
 TEST(DrawingEnumerations, rawValuesOutsideTheCasesGiveNothing)
 {
@@ -43,4 +47,13 @@ TEST(DrawingEnumerations, theHandlesOfDrawingsHaveTheirCursors)
         { BoundingBoxAnchor::startPoint, BoundingBoxAnchor::endPoint, BoundingBoxAnchor::controlPoint })
         EXPECT_EQ(boundingBoxAnchorCursor(anchor).shape(), Qt::CrossCursor);
     EXPECT_FALSE(boundingBoxAnchorCursor(BoundingBoxAnchor::NE).pixmap().isNull());
+    // A turned handle's cursor turns with it, whichever turn was asked for before.
+    const auto turned = [](double radians) {
+        return BoundingBox(BoundingBoxAnchor::E, QPointF(50, 50), radians, QRectF(-3, -3, 6, 6))
+            .cursor.pixmap()
+            .toImage();
+    };
+    const QImage quarter = turned(std::numbers::pi / 2);
+    EXPECT_NE(turned(0.3), quarter);
+    EXPECT_EQ(turned(std::numbers::pi / 2), quarter);
 }

@@ -8,7 +8,10 @@
 #include "reports/ui/ReportView.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +325,41 @@ TEST(ReportItemCanvas, ACopyMadeMidDragSnapsToTheItemItLeavesBehind)
     EXPECT_EQ(copy->position(), QPointF(200, 0)) << "snapped back onto the source's edges";
     EXPECT_FALSE(canvas.view->snapLinesX().empty());
     canvas.release(QPointF(250.8, 25), Qt::AltModifier);
+}
+
+// A drag step repaints its area part by part: each part must show what a paint of the whole canvas shows there,
+// the guides and the frames that cross it included, and the handles are kept once.
+TEST(ReportItemCanvas, ADragStepPaintedInPartsMatchesTheWholeCanvas)
+{
+    ItemCanvas canvas;
+    canvas.add(QRectF(0, 0, 100, 50));
+    canvas.add(QRectF(200, 100, 100, 20), true);
+    canvas.add(QRectF(400, 220, 80, 30), true);
+    canvas.host.show();
+    canvas.press(QPointF(250, 110));
+    canvas.drag(QPointF(50.3, 110));
+    ASSERT_EQ(canvas.view->snapLinesX(), (std::vector<double> { 0, 50, 100 }));
+
+    const QImage whole = canvas.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto handles = canvas.view->boundingBoxes().size();
+    ASSERT_EQ(handles, 16u);
+    // A band across the moved items and the guides, a stripe down one guide and one across an item's frame edge.
+    const QRegion parts
+        = QRegion(0, 95, 800, 30) + QRegion(45, 0, 11, 600) + QRegion(190, 215, 300, 9) + QRegion(395, 0, 4, 300);
+    ASSERT_GT(parts.rectCount(), 4);
+    QImage inParts(whole.size(), QImage::Format_RGB32);
+    inParts.fill(Qt::magenta);
+    canvas.view->render(&inParts, QPoint(), parts);
+    EXPECT_EQ(canvas.view->boundingBoxes().size(), handles);
+    int differing = 0;
+    for (const QRect& part : parts) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            for (int x = part.left(); x <= part.right(); ++x)
+                differing += whole.pixel(x, y) != inParts.pixel(x, y);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    canvas.release(QPointF(50.3, 110));
 }
 
 TEST(ReportItemCanvas, HandlesFollowWhatTheItemOffersAndResize)
