@@ -77,7 +77,7 @@ public:
     void setKeepsPositionWhenReleasing(bool keeps);
 
     // What playback showed since the player was made: frames shown while playing, and frames whose
-    // time passed while playing without being shown (decoding fell behind).
+    // time passed while playing without being shown (decoding fell behind, or jumped over them to a key frame).
     struct Statistics {
         int64_t framesShown = 0;
         int64_t framesDropped = 0;
