@@ -1,5 +1,5 @@
 // The angle editor with four 1080p30 angles: CPU of 20 s of playing at 1x against four ffmpeg runs decoding and
-// scaling the same files to the preview size, and the time a one-frame step takes to show in all four
+// scaling the same files to the preview size, and the time a one-frame step takes to be painted in all four
 // previews against one preview alone (p95, same run).
 #include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
@@ -18,8 +18,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <functional>
+#include <map>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -70,9 +72,37 @@ std::unique_ptr<AngleEditorView> editor(const Angles& project, const QString& fo
     return view;
 }
 
+// The picture each preview's view painted last.
+class PaintedPictures : public QObject {
+public:
+    explicit PaintedPictures(const AngleEditorView& view)
+    {
+        for (AnglePlayer* preview : view.players())
+            preview->view()->installEventFilter(this);
+    }
+    qint64 painted(const PlayerViewCustom* view) const
+    {
+        const auto found = m_painted.find(view);
+        return found == m_painted.end() ? 0 : found->second;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Seen just before the view paints it.
+        if (event->type() == QEvent::Paint)
+            m_painted[watched] = static_cast<PlayerViewCustom*>(watched)->currentImage().cacheKey();
+        return false;
+    }
+
+private:
+    std::map<const QObject*, qint64> m_painted;
+};
+
 // Whether every preview shows the frame of project time `time`: the covering player's frame holds that time in
-// its file and the view shows that frame's picture (a picture of an earlier seek does not count).
-bool landedAt(const AngleEditorView& view, double time)
+// its file and the view has that frame's picture (a picture of an earlier seek does not count); with `painted`,
+// the view has painted it too.
+bool landedAt(const AngleEditorView& view, double time, const PaintedPictures* painted = nullptr)
 {
     for (AnglePlayer* preview : view.players()) {
         AngleVideoPlayer* covering = preview->coveringPlayer(time);
@@ -82,7 +112,8 @@ bool landedAt(const AngleEditorView& view, double time)
         const MediaTime fileTime = video->fileTime(MediaTime::fromSeconds(time, 600000));
         const auto shown = covering->player().shownFrame();
         if (!shown || fileTime < shown->time || shown->end() <= fileTime
-            || preview->view()->currentImage().cacheKey() != shown->image.cacheKey())
+            || preview->view()->currentImage().cacheKey() != shown->image.cacheKey()
+            || (painted && painted->painted(preview->view()) != shown->image.cacheKey()))
             return false;
     }
     return true;
@@ -143,39 +174,48 @@ void BM_AngleEditorFrameStep(benchmark::State& state)
     }
     auto fourView = editor(*four, folder.path());
     auto oneView = editor(*one, folder.path());
-    std::vector<double> fourTimes, oneTimes;
+    const PaintedPictures fourPainted(*fourView), onePainted(*oneView);
+    std::vector<double> fourTimes, oneTimes, fourHanded, oneHanded;
     int step = 0;
     // Polled without sleeping, so that a step of less than a millisecond is not rounded up to a poll.
     const auto waitFor = [](const std::function<bool()>& condition) { return waitForCondition(condition, 10000); };
-    // A step from a frame the analyst is looking at: the seek to `time` has landed in every preview and the
-    // previews have settled (a step pressed while a seek still decodes is a seek, not a step). -1 when the
-    // previews did not all show within 10 s.
-    const auto measure = [&](AngleEditorView& view, double time) {
+    // A step from a frame the analyst is looking at: the seek to `time` has been painted in every preview and the
+    // previews have settled (a step pressed while a seek still decodes is a seek, not a step). The time until every
+    // view has the step's picture and until each has painted it; false when the previews did not all paint
+    // within 10 s.
+    const auto measure = [&](AngleEditorView& view, const PaintedPictures& painted, double time,
+                             std::vector<double>& handedTimes, std::vector<double>& paintedTimes) {
         view.setCurrentTime(time);
-        if (!waitFor([&] { return landedAt(view, time); }))
-            return -1.0;
+        if (!waitFor([&] { return landedAt(view, time, &painted); }))
+            return false;
         spinLoop(settleMs);
         const auto start = std::chrono::steady_clock::now();
         view.stepFrames(1);
         const double target = view.currentTime();
         if (!waitFor([&] { return landedAt(view, target); }))
-            return -1.0;
-        return millisecondsSince(start);
+            return false;
+        handedTimes.push_back(millisecondsSince(start));
+        if (!waitFor([&] { return landedAt(view, target, &painted); }))
+            return false;
+        paintedTimes.push_back(millisecondsSince(start));
+        return true;
     };
     for (auto _ : state) {
         const double time = 1 + (step++ * 7 % (fileSeconds - 3));
-        const double single = measure(*oneView, time);
-        const double all = measure(*fourView, time);
-        if (single < 0 || all < 0) {
+        if (!measure(*oneView, onePainted, time, oneHanded, oneTimes)
+            || !measure(*fourView, fourPainted, time, fourHanded, fourTimes)) {
             state.SkipWithError("a step did not reach every preview within 10 s");
             return;
         }
-        oneTimes.push_back(single);
-        fourTimes.push_back(all);
     }
     reportP95(state, oneTimes, "one_angle_");
     reportP95(state, fourTimes, "four_angles_");
     state.counters["p95_ratio"] = state.counters["four_angles_p95_ms"] / state.counters["one_angle_p95_ms"];
+    // Until the views have the pictures, not yet painted.
+    reportP95(state, oneHanded, "one_angle_handed_");
+    reportP95(state, fourHanded, "four_angles_handed_");
+    state.counters["handed_p95_ratio"]
+        = state.counters["four_angles_handed_p95_ms"] / state.counters["one_angle_handed_p95_ms"];
 }
 BENCHMARK(BM_AngleEditorFrameStep)->Arg(300)->Arg(0)->Iterations(40)->Unit(benchmark::kMillisecond);
 

@@ -62,6 +62,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     MediaTime accountedUntil = MediaTime::invalid(); // the end of the last frame shown or skipped while playing
     QTimer releaseTimer; // while paused: gives the decoded frames back
     bool keepsPositionWhenReleasing = false;
+    bool decodingAheadHeld = false; // while paused
 
     // The clock as the worker reads it, to tell how far decoding fell behind; published by the main thread.
     struct SharedClock {
@@ -288,7 +289,8 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     // Keeps the worker decoding the frames after the last one shown or queued, up to framesDecodedAhead.
     void decodeAhead()
     {
-        if (aheadReachedEnd || frameRequestInFlight || seeking || !isReady() || !shownFrame)
+        if (aheadReachedEnd || frameRequestInFlight || seeking || !isReady() || !shownFrame
+            || (decodingAheadHeld && clock.rate() == 0))
             return;
         size_t depth = clock.rate() > 0 ? framesDecodedAhead : framesDecodedAheadPaused;
         uint64_t generation = *aheadGeneration;
@@ -822,6 +824,20 @@ void Player::removeTimeObserver(int token)
 void Player::setKeepsPositionWhenReleasing(bool keeps)
 {
     d->keepsPositionWhenReleasing = keeps;
+}
+
+void Player::setDecodingAheadHeld(bool held)
+{
+    if (d->decodingAheadHeld == held)
+        return;
+    d->decodingAheadHeld = held;
+    if (!held)
+        d->decodeAhead();
+}
+
+bool Player::isDecodingAheadHeld() const
+{
+    return d->decodingAheadHeld;
 }
 
 void Player::setFrameHandler(std::function<void(const VideoFrame&)> handler)

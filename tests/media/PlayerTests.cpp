@@ -418,6 +418,35 @@ TEST(Player, CountsTheFramesAKeyFrameJumpPassesOver)
     EXPECT_GE(statistics.framesDroppedDecoding, 20);
 }
 
+// Held and paused, a player decodes nothing ahead after a seek; released, it decodes ahead again, and playing
+// decodes ahead although held.
+TEST(Player, DecodesNothingAheadWhileHeldAndPaused)
+{
+    SKIP_WITHOUT_FFMPEG();
+    std::atomic<int> ahead = 0;
+    Player player(PlayerItem::create(MediaFixtures::indexedMp4()));
+    player.setDecodeHookForTesting([&](Player::DecodeRequest request) {
+        if (request == Player::DecodeRequest::NextFrame)
+            ++ahead;
+    });
+    ASSERT_TRUE(waitUntil([&] { return player.shownFrame() && ahead >= 3; }));
+    player.setDecodingAheadHeld(true);
+    EXPECT_EQ(landedAfterSeek(player, MediaTime(10, MediaFixtures::frameRate)), 10);
+    const int held = ahead;
+    spinEventLoop(200);
+    EXPECT_EQ(ahead, held);
+
+    player.setDecodingAheadHeld(false);
+    ASSERT_TRUE(waitUntil([&] { return ahead >= held + 3; }));
+    EXPECT_EQ(shownAfter(player, [&] { player.stepForward(); }), 11);
+
+    player.setDecodingAheadHeld(true);
+    const int released = ahead;
+    player.play();
+    EXPECT_TRUE(waitUntil([&] { return ahead > released + 3; }));
+    player.pause();
+}
+
 // Each frame of playback takes twice its own time to decode (a 4K file on a busy machine): the player sheds frames
 // instead of seeking. What it shows goes forward in time, each picture the right one for its time, the picture keeps
 // up with the clock by jumping to key frames (a second apart here), and no exact seek is asked for while it plays.

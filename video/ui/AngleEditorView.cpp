@@ -222,9 +222,37 @@ void AngleEditorView::updateTimeDisplay()
 
 void AngleEditorView::seekPlayers()
 {
+    if (isPlaying()) {
+        for (AnglePlayer* player : m_players)
+            player->play(m_currentTime, m_clock.rate());
+        updateTimeDisplay();
+        return;
+    }
+    // Paused (a step, a seek): the previews decode nothing ahead until every one of them shows its picture, so
+    // that the pictures of a step reach the screen together, not behind four decoders starting at once.
+    const uint64_t round = ++m_showRound;
+    m_showsPending = int(m_players.size()) + 1;
+    QPointer<AngleEditorView> self(this);
+    const auto shown = [self, round] {
+        if (self && round == self->m_showRound && --self->m_showsPending == 0)
+            self->previewsShown();
+    };
     for (AnglePlayer* player : m_players)
-        isPlaying() ? player->play(m_currentTime, m_clock.rate()) : player->show(m_currentTime);
+        player->setDecodingAheadHeld(true);
+    for (AnglePlayer* player : m_players)
+        player->show(m_currentTime, shown);
     updateTimeDisplay();
+    shown();
+}
+
+void AngleEditorView::previewsShown()
+{
+    for (AnglePlayer* player : m_players) {
+        if (player->isVisible())
+            player->repaint();
+    }
+    for (AnglePlayer* player : m_players)
+        player->setDecodingAheadHeld(false);
 }
 
 void AngleEditorView::setCurrentTime(double time)
@@ -245,8 +273,11 @@ void AngleEditorView::play()
         m_currentTime = 0;
     m_clock.setTime(MediaTime::fromSeconds(m_currentTime, 600000));
     m_clock.setRate(1);
-    for (AnglePlayer* player : m_players)
+    ++m_showRound; // playing decodes ahead whatever a step held
+    for (AnglePlayer* player : m_players) {
+        player->setDecodingAheadHeld(false);
         player->play(m_currentTime, 1);
+    }
     m_ticks.start();
     m_playButton->setText(localized("Pause", "angle editor"));
 }

@@ -23,6 +23,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <functional>
+
 namespace {
 
 // Three angles of the indexed video (frame index in the pixels), each with its own offset and trim.
@@ -371,6 +373,47 @@ TEST_F(AngleEditorViewTest, FrameStepsLandOnTheNextFramesAlsoAfterALongPause)
     }
     view->stepFrames(-1);
     EXPECT_TRUE(waitUntil([&] { return shows({ 26, 20, 2 }); })) << ::testing::PrintToString(shownFrames());
+}
+
+// A paused step paints every preview's new picture before any of them decodes ahead again.
+TEST_F(AngleEditorViewTest, AStepPaintsEveryPreviewBeforeTheyDecodeAheadAgain)
+{
+    const auto heldPlayers = [&] {
+        int held = 0;
+        for (AnglePlayer* player : view->players())
+            held += player->players().front()->player().isDecodingAheadHeld() ? 1 : 0;
+        return held;
+    };
+    view->setCurrentTime(1.0);
+    ASSERT_TRUE(waitUntil([&] { return shows({ 24, 18, 0 }) && heldPlayers() == 0; }));
+
+    const std::vector<int> next { 25, 19, 1 };
+    std::vector<int> heldAtPaint(next.size(), -1);
+    struct PaintWatch : QObject {
+        std::function<void(QObject*)> painting;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painting(watched);
+            return false;
+        }
+    } watch;
+    watch.painting = [&](QObject* watched) {
+        for (size_t i = 0; i < next.size(); ++i) {
+            const PlayerViewCustom* preview = view->players()[i]->view();
+            if (preview == watched && heldAtPaint[i] < 0 && !preview->currentImage().isNull()
+                && MediaFixtures::frameIndex(preview->currentImage()) == next[i])
+                heldAtPaint[i] = heldPlayers();
+        }
+    };
+    for (AnglePlayer* player : view->players())
+        player->view()->installEventFilter(&watch);
+    view->stepFrames(1);
+    const bool stepped = waitUntil([&] { return shows(next) && heldPlayers() == 0; });
+    for (AnglePlayer* player : view->players())
+        player->view()->removeEventFilter(&watch);
+    ASSERT_TRUE(stepped) << ::testing::PrintToString(shownFrames());
+    EXPECT_EQ(heldAtPaint, std::vector<int>(next.size(), int(next.size())));
 }
 
 TEST_F(AngleEditorViewTest, TheContextMenuOpensOnARowAndBelowTheLastOneForNoAngle)
