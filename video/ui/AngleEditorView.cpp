@@ -38,6 +38,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 constexpr int sliderSteps = 10000;
 constexpr int nameColumnWidth = 220;
@@ -284,11 +286,17 @@ void AngleEditorView::play()
 
 void AngleEditorView::pause()
 {
+    const bool wasPlaying = isPlaying();
+    if (wasPlaying)
+        m_currentTime = std::clamp(m_clock.time().seconds(), 0.0, std::max(0.0, m_session->duration()));
     m_clock.setRate(0);
     m_ticks.stop();
     for (AnglePlayer* player : m_players)
         player->pause();
     m_playButton->setText(localized("Play", "angle editor"));
+    // Each preview's player stopped on a clock of its own, a frame or two apart: all go to the time paused at.
+    if (wasPlaying)
+        seekPlayers();
 }
 
 void AngleEditorView::tick()

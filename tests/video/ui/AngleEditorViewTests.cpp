@@ -23,6 +23,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -351,7 +353,19 @@ TEST_F(AngleEditorViewTest, PlayingMovesEveryPreviewOnTheSharedClock)
         const auto frames = shownFrames();
         return frames[0] > 26 && frames[1] > 20 && frames[2] > 2;
     })) << ::testing::PrintToString(shownFrames());
+    // Paused, every preview shows its frame of the one time paused at (each player's clock ran on its own).
     view->pause();
+    const double time = view->currentTime();
+    std::vector<int> expected;
+    const double timing[3][2] = { { 0, 0 }, { 0.5, 0.25 }, { 1.0, 0 } }; // as the fixture's
+    for (const auto& [start, trimStart] : timing) {
+        const double end = start + 2 - trimStart;
+        expected.push_back(time < start || time > end
+                ? -1
+                : std::min(MediaFixtures::frameCount - 1, int(std::floor((time - start + trimStart) * 24 + 1e-9))));
+    }
+    EXPECT_TRUE(waitUntil([&] { return shows(expected); }))
+        << time << ": " << ::testing::PrintToString(shownFrames()) << " for " << ::testing::PrintToString(expected);
 }
 
 TEST_F(AngleEditorViewTest, FrameStepsLandOnTheNextFramesAlsoAfterALongPause)
