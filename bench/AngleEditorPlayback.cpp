@@ -28,6 +28,9 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
+#include <chrono>
+
 #include <sys/resource.h>
 
 namespace {
@@ -72,31 +75,41 @@ std::unique_ptr<AngleEditorView> editor(const Angles& project, const QString& fo
     return view;
 }
 
-// The picture each preview's view painted last.
+// The picture each preview's view painted last, and when that paint ended (the first paint of that picture).
 class PaintedPictures : public QObject {
 public:
+    using Clock = std::chrono::steady_clock;
+    struct Paint {
+        qint64 picture = 0;
+        Clock::time_point ended;
+    };
     explicit PaintedPictures(const AngleEditorView& view)
     {
         for (AnglePlayer* preview : view.players())
             preview->view()->installEventFilter(this);
     }
-    qint64 painted(const PlayerViewCustom* view) const
+    Paint painted(const PlayerViewCustom* view) const
     {
         const auto found = m_painted.find(view);
-        return found == m_painted.end() ? 0 : found->second;
+        return found == m_painted.end() ? Paint() : found->second;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Seen just before the view paints it.
-        if (event->type() == QEvent::Paint)
-            m_painted[watched] = static_cast<PlayerViewCustom*>(watched)->currentImage().cacheKey();
-        return false;
+        if (event->type() != QEvent::Paint)
+            return false;
+        // The view paints here, so that the time taken is the paint's end.
+        auto* view = static_cast<PlayerViewCustom*>(watched);
+        static_cast<QObject*>(view)->event(event); // QWidget::event is protected; QObject's is not
+        Paint& last = m_painted[watched];
+        if (last.picture != view->currentImage().cacheKey())
+            last = { view->currentImage().cacheKey(), Clock::now() };
+        return true;
     }
 
 private:
-    std::map<const QObject*, qint64> m_painted;
+    std::map<const QObject*, Paint> m_painted;
 };
 
 // Whether every preview shows the frame of project time `time`: the covering player's frame holds that time in
@@ -113,7 +126,7 @@ bool landedAt(const AngleEditorView& view, double time, const PaintedPictures* p
         const auto shown = covering->player().shownFrame();
         if (!shown || fileTime < shown->time || shown->end() <= fileTime
             || preview->view()->currentImage().cacheKey() != shown->image.cacheKey()
-            || (painted && painted->painted(preview->view()) != shown->image.cacheKey()))
+            || (painted && painted->painted(preview->view()).picture != shown->image.cacheKey()))
             return false;
     }
     return true;
@@ -175,47 +188,44 @@ void BM_AngleEditorFrameStep(benchmark::State& state)
     auto fourView = editor(*four, folder.path());
     auto oneView = editor(*one, folder.path());
     const PaintedPictures fourPainted(*fourView), onePainted(*oneView);
-    std::vector<double> fourTimes, oneTimes, fourHanded, oneHanded;
+    std::vector<double> fourTimes, oneTimes;
     int step = 0;
     // Polled without sleeping, so that a step of less than a millisecond is not rounded up to a poll.
     const auto waitFor = [](const std::function<bool()>& condition) { return waitForCondition(condition, 10000); };
     // A step from a frame the analyst is looking at: the seek to `time` has been painted in every preview and the
-    // previews have settled (a step pressed while a seek still decodes is a seek, not a step). The time until every
-    // view has the step's picture and until each has painted it; false when the previews did not all paint
-    // within 10 s.
-    const auto measure = [&](AngleEditorView& view, const PaintedPictures& painted, double time,
-                             std::vector<double>& handedTimes, std::vector<double>& paintedTimes) {
+    // previews have settled (a step pressed while a seek still decodes is a seek, not a step). The time from the
+    // step until the last preview finished painting its picture (not until this loop next looks: the previews'
+    // decoding ahead, which starts then, may keep it from the cores a while); -1 when the previews did not all
+    // paint within 10 s.
+    const auto measure = [&](AngleEditorView& view, const PaintedPictures& painted, double time) {
         view.setCurrentTime(time);
         if (!waitFor([&] { return landedAt(view, time, &painted); }))
-            return false;
+            return -1.0;
         spinLoop(settleMs);
         const auto start = std::chrono::steady_clock::now();
         view.stepFrames(1);
         const double target = view.currentTime();
-        if (!waitFor([&] { return landedAt(view, target); }))
-            return false;
-        handedTimes.push_back(millisecondsSince(start));
         if (!waitFor([&] { return landedAt(view, target, &painted); }))
-            return false;
-        paintedTimes.push_back(millisecondsSince(start));
-        return true;
+            return -1.0;
+        auto last = start;
+        for (AnglePlayer* preview : view.players())
+            last = std::max(last, painted.painted(preview->view()).ended);
+        return std::chrono::duration<double, std::milli>(last - start).count();
     };
     for (auto _ : state) {
         const double time = 1 + (step++ * 7 % (fileSeconds - 3));
-        if (!measure(*oneView, onePainted, time, oneHanded, oneTimes)
-            || !measure(*fourView, fourPainted, time, fourHanded, fourTimes)) {
+        const double single = measure(*oneView, onePainted, time);
+        const double all = measure(*fourView, fourPainted, time);
+        if (single < 0 || all < 0) {
             state.SkipWithError("a step did not reach every preview within 10 s");
             return;
         }
+        oneTimes.push_back(single);
+        fourTimes.push_back(all);
     }
     reportP95(state, oneTimes, "one_angle_");
     reportP95(state, fourTimes, "four_angles_");
     state.counters["p95_ratio"] = state.counters["four_angles_p95_ms"] / state.counters["one_angle_p95_ms"];
-    // Until the views have the pictures, not yet painted.
-    reportP95(state, oneHanded, "one_angle_handed_");
-    reportP95(state, fourHanded, "four_angles_handed_");
-    state.counters["handed_p95_ratio"]
-        = state.counters["four_angles_handed_p95_ms"] / state.counters["one_angle_handed_p95_ms"];
 }
 BENCHMARK(BM_AngleEditorFrameStep)->Arg(300)->Arg(0)->Iterations(40)->Unit(benchmark::kMillisecond);
 

@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -249,10 +250,14 @@ void AngleEditorView::seekPlayers()
 
 void AngleEditorView::previewsShown()
 {
+    // One paint of all the previews (one flush to the screen, not one a preview).
+    QRegion previews;
     for (AnglePlayer* player : m_players) {
         if (player->isVisible())
-            player->repaint();
+            previews += player->geometry();
     }
+    if (!previews.isEmpty())
+        repaint(previews);
     for (AnglePlayer* player : m_players)
         player->setDecodingAheadHeld(false);
 }
