@@ -1,5 +1,5 @@
 // The angle editor with four 1080p30 angles: CPU of 20 s of playing at 1x against four ffmpeg runs decoding and
-// scaling the same files to the preview size, and the time a one-frame step takes to show in all four
+// scaling the same files to the preview size, and the time a one-frame step takes to be painted in all four
 // previews against one preview alone (p95, same run).
 #include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
@@ -18,13 +18,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <functional>
+#include <map>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
+
+#include <algorithm>
+#include <chrono>
 
 #include <sys/resource.h>
 
@@ -70,9 +75,47 @@ std::unique_ptr<AngleEditorView> editor(const Angles& project, const QString& fo
     return view;
 }
 
+// The picture each preview's view painted last, and when that paint ended (the first paint of that picture).
+class PaintedPictures : public QObject {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Paint {
+        qint64 picture = 0;
+        Clock::time_point ended;
+    };
+    explicit PaintedPictures(const AngleEditorView& view)
+    {
+        for (AnglePlayer* preview : view.players())
+            preview->view()->installEventFilter(this);
+    }
+    Paint painted(const PlayerViewCustom* view) const
+    {
+        const auto found = m_painted.find(view);
+        return found == m_painted.end() ? Paint() : found->second;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        // The view paints here, so that the time taken is the paint's end.
+        auto* view = static_cast<PlayerViewCustom*>(watched);
+        static_cast<QObject*>(view)->event(event); // QWidget::event is protected; QObject's is not
+        Paint& last = m_painted[watched];
+        if (last.picture != view->currentImage().cacheKey())
+            last = { view->currentImage().cacheKey(), Clock::now() };
+        return true;
+    }
+
+private:
+    std::map<const QObject*, Paint> m_painted;
+};
+
 // Whether every preview shows the frame of project time `time`: the covering player's frame holds that time in
-// its file and the view shows that frame's picture (a picture of an earlier seek does not count).
-bool landedAt(const AngleEditorView& view, double time)
+// its file and the view has that frame's picture (a picture of an earlier seek does not count); with `painted`,
+// the view has painted it too.
+bool landedAt(const AngleEditorView& view, double time, const PaintedPictures* painted = nullptr)
 {
     for (AnglePlayer* preview : view.players()) {
         AngleVideoPlayer* covering = preview->coveringPlayer(time);
@@ -82,7 +125,8 @@ bool landedAt(const AngleEditorView& view, double time)
         const MediaTime fileTime = video->fileTime(MediaTime::fromSeconds(time, 600000));
         const auto shown = covering->player().shownFrame();
         if (!shown || fileTime < shown->time || shown->end() <= fileTime
-            || preview->view()->currentImage().cacheKey() != shown->image.cacheKey())
+            || preview->view()->currentImage().cacheKey() != shown->image.cacheKey()
+            || (painted && painted->painted(preview->view()).picture != shown->image.cacheKey()))
             return false;
     }
     return true;
@@ -143,29 +187,35 @@ void BM_AngleEditorFrameStep(benchmark::State& state)
     }
     auto fourView = editor(*four, folder.path());
     auto oneView = editor(*one, folder.path());
+    const PaintedPictures fourPainted(*fourView), onePainted(*oneView);
     std::vector<double> fourTimes, oneTimes;
     int step = 0;
     // Polled without sleeping, so that a step of less than a millisecond is not rounded up to a poll.
     const auto waitFor = [](const std::function<bool()>& condition) { return waitForCondition(condition, 10000); };
-    // A step from a frame the analyst is looking at: the seek to `time` has landed in every preview and the
-    // previews have settled (a step pressed while a seek still decodes is a seek, not a step). -1 when the
-    // previews did not all show within 10 s.
-    const auto measure = [&](AngleEditorView& view, double time) {
+    // A step from a frame the analyst is looking at: the seek to `time` has been painted in every preview and the
+    // previews have settled (a step pressed while a seek still decodes is a seek, not a step). The time from the
+    // step until the last preview finished painting its picture (not until this loop next looks: the previews'
+    // decoding ahead, which starts then, may keep it from the cores a while); -1 when the previews did not all
+    // paint within 10 s.
+    const auto measure = [&](AngleEditorView& view, const PaintedPictures& painted, double time) {
         view.setCurrentTime(time);
-        if (!waitFor([&] { return landedAt(view, time); }))
+        if (!waitFor([&] { return landedAt(view, time, &painted); }))
             return -1.0;
         spinLoop(settleMs);
         const auto start = std::chrono::steady_clock::now();
         view.stepFrames(1);
         const double target = view.currentTime();
-        if (!waitFor([&] { return landedAt(view, target); }))
+        if (!waitFor([&] { return landedAt(view, target, &painted); }))
             return -1.0;
-        return millisecondsSince(start);
+        auto last = start;
+        for (AnglePlayer* preview : view.players())
+            last = std::max(last, painted.painted(preview->view()).ended);
+        return std::chrono::duration<double, std::milli>(last - start).count();
     };
     for (auto _ : state) {
         const double time = 1 + (step++ * 7 % (fileSeconds - 3));
-        const double single = measure(*oneView, time);
-        const double all = measure(*fourView, time);
+        const double single = measure(*oneView, onePainted, time);
+        const double all = measure(*fourView, fourPainted, time);
         if (single < 0 || all < 0) {
             state.SkipWithError("a step did not reach every preview within 10 s");
             return;

@@ -62,6 +62,7 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     MediaTime accountedUntil = MediaTime::invalid(); // the end of the last frame shown or skipped while playing
     QTimer releaseTimer; // while paused: gives the decoded frames back
     bool keepsPositionWhenReleasing = false;
+    bool decodingAheadHeld = false; // while paused
 
     // The clock as the worker reads it, to tell how far decoding fell behind; published by the main thread.
     struct SharedClock {
@@ -195,18 +196,23 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         publishClock();
     }
 
-    // Frames never decoded between the last one shown or skipped and `next` count as dropped, estimated
-    // from `next`'s duration.
-    void showPlaying(VideoFrame frame)
+    // Frames never decoded between the last one shown or skipped and `next` (those a key-frame jump went over)
+    // count as dropped, estimated from `next`'s duration; `next` is accounted for by the caller.
+    void countNeverDecodedBefore(const VideoFrame& next)
     {
-        MediaTime from = accountedUntil.isNumeric() ? accountedUntil : shownFrame ? shownFrame->end() : frame.time;
-        if (frame.time > from && frame.duration > MediaTime::zero()) {
-            const int64_t missed = std::lround((frame.time - from).seconds() / frame.duration.seconds());
+        MediaTime from = accountedUntil.isNumeric() ? accountedUntil : shownFrame ? shownFrame->end() : next.time;
+        if (next.time > from && next.duration > MediaTime::zero()) {
+            const int64_t missed = std::lround((next.time - from).seconds() / next.duration.seconds());
             statistics.framesDropped += missed;
             statistics.framesDroppedDecoding += missed;
         }
+        accountedUntil = next.end();
+    }
+
+    void showPlaying(VideoFrame frame)
+    {
+        countNeverDecodedBefore(frame);
         ++statistics.framesShown;
-        accountedUntil = frame.end();
         show(std::move(frame));
     }
 
@@ -283,7 +289,8 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
     // Keeps the worker decoding the frames after the last one shown or queued, up to framesDecodedAhead.
     void decodeAhead()
     {
-        if (aheadReachedEnd || frameRequestInFlight || seeking || !isReady() || !shownFrame)
+        if (aheadReachedEnd || frameRequestInFlight || seeking || !isReady() || !shownFrame
+            || (decodingAheadHeld && clock.rate() == 0))
             return;
         size_t depth = clock.rate() > 0 ? framesDecodedAhead : framesDecodedAheadPaused;
         uint64_t generation = *aheadGeneration;
@@ -395,10 +402,10 @@ struct Player::State : std::enable_shared_from_this<Player::State> {
         // Of the frames decoded ahead whose time has passed, the newest shows (also when its own time passed too:
         // decoding fell behind); those before it are skipped.
         while (upcoming.size() > 1 && upcoming[1].frame.time <= now) {
+            countNeverDecodedBefore(upcoming.front().frame);
             ++statistics.framesDropped;
             if (upcoming.front().late)
                 ++statistics.framesDroppedDecoding;
-            accountedUntil = upcoming.front().frame.end();
             upcoming.pop_front();
         }
         if (!upcoming.empty() && upcoming.front().frame.time <= now) {
@@ -817,6 +824,20 @@ void Player::removeTimeObserver(int token)
 void Player::setKeepsPositionWhenReleasing(bool keeps)
 {
     d->keepsPositionWhenReleasing = keeps;
+}
+
+void Player::setDecodingAheadHeld(bool held)
+{
+    if (d->decodingAheadHeld == held)
+        return;
+    d->decodingAheadHeld = held;
+    if (!held)
+        d->decodeAhead();
+}
+
+bool Player::isDecodingAheadHeld() const
+{
+    return d->decodingAheadHeld;
 }
 
 void Player::setFrameHandler(std::function<void(const VideoFrame&)> handler)

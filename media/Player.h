@@ -75,9 +75,14 @@ public:
     // Whether that release keeps the decoders where they are, with the frame shown and those decoded after it:
     // a step forward after a long pause is then one decode, not a seek. Off: everything is given back.
     void setKeepsPositionWhenReleasing(bool keeps);
+    // While held and paused, nothing is decoded ahead (a frame on its way still comes): a window that shows the
+    // pictures of several players for one step holds them until every picture is on screen, so that their
+    // decoding does not compete with showing it. Released, decoding ahead goes on.
+    void setDecodingAheadHeld(bool held);
+    bool isDecodingAheadHeld() const;
 
     // What playback showed since the player was made: frames shown while playing, and frames whose
-    // time passed while playing without being shown (decoding fell behind).
+    // time passed while playing without being shown (decoding fell behind, or jumped over them to a key frame).
     struct Statistics {
         int64_t framesShown = 0;
         int64_t framesDropped = 0;

@@ -18,9 +18,9 @@ MediaTime AngleVideoPlayer::fileTime(const MediaTime& projectTime) const
     return video ? video->fileTime(projectTime) : projectTime;
 }
 
-void AngleVideoPlayer::seekToTime(const MediaTime& time, std::function<void()> completion)
+void AngleVideoPlayer::seekToTime(const MediaTime& time, std::function<void(bool finished)> completion)
 {
-    seekExactly(*m_player, fileTime(time), std::move(completion));
+    m_player->seek(fileTime(time), std::move(completion));
 }
 
 void AngleVideoPlayer::setRate(double rate, const MediaTime& time)

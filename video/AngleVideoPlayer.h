@@ -19,8 +19,11 @@ public:
     // For the view that shows the player's pictures.
     const std::shared_ptr<Player>& sharedPlayer() const { return m_player; }
 
-    // An exact seek to project time `time`; once the video is gone, `time` is taken as file time.
-    void seekToTime(const MediaTime& time, std::function<void()> completion = {});
+    // An exact seek to project time `time`; once the video is gone, `time` is taken as file time. `completion`
+    // gets true once the frame shows, false when a later seek superseded it or nothing can show (no file).
+    void seekToTime(const MediaTime& time, std::function<void(bool finished)> completion = {});
+    // Paused, decodes nothing ahead while held (Player::setDecodingAheadHeld).
+    void setDecodingAheadHeld(bool held) { m_player->setDecodingAheadHeld(held); }
     // Starts at `rate` from project time `time` (the editor drives every player of an angle so).
     void setRate(double rate, const MediaTime& time);
 

@@ -375,6 +375,78 @@ TEST(Player, CountsTheFramesItShowsAndDropsAtThePaneSize)
     }
 }
 
+// Decoding stalls while playing until the clock has passed the key frame at 1 s, and the main thread is late too, so
+// the frames decoded after the jump to that key frame wait together and pass unseen: those the jump went over count
+// as dropped (never decoded) like the others. Every frame after the first is shown or dropped.
+TEST(Player, CountsTheFramesAKeyFrameJumpPassesOver)
+{
+    SKIP_WITHOUT_FFMPEG();
+    // Before the player: its decoding thread reads them until the player is gone.
+    std::atomic<int> requests = 0;
+    std::atomic<bool> clockPastKeyFrame = false;
+    // The first three requests decode ahead of the first picture while paused; the next ones are playback's, all
+    // asked for at once, and the first of them stalls.
+    constexpr int pausedRequests = 3;
+    Player player(PlayerItem::create(MediaFixtures::indexedMp4()));
+    player.setMaximumFrameSize(QSize(160, 160));
+    player.setDecodeHookForTesting([&](Player::DecodeRequest request) {
+        if (request != Player::DecodeRequest::NextFrame || ++requests != pausedRequests + 1)
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!clockPastKeyFrame && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ASSERT_TRUE(waitUntil([&] { return player.shownFrame() && requests >= pausedRequests; }));
+    bool ended = false;
+    player.setEndHandler([&] { ended = true; });
+    player.play();
+    ASSERT_TRUE(waitUntil([&] { return requests > pausedRequests; }));
+    const bool held = holdMainThreadUntil([&] {
+        const MediaTime now = player.currentTime();
+        if (now >= MediaTime(27, MediaFixtures::frameRate))
+            clockPastKeyFrame = true;
+        return requests >= pausedRequests + 4 && now >= MediaTime(40, MediaFixtures::frameRate);
+    });
+    clockPastKeyFrame = true;
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+
+    const Player::Statistics statistics = player.statistics();
+    EXPECT_GT(statistics.keyFrameJumps, 0);
+    EXPECT_EQ(statistics.framesShown + statistics.framesDropped, MediaFixtures::frameCount - 1);
+    // Frames 4 to 23, before the key frame at 1 s, were jumped over.
+    EXPECT_GE(statistics.framesDroppedDecoding, 20);
+}
+
+// Held and paused, a player decodes nothing ahead after a seek; released, it decodes ahead again, and playing
+// decodes ahead although held.
+TEST(Player, DecodesNothingAheadWhileHeldAndPaused)
+{
+    SKIP_WITHOUT_FFMPEG();
+    std::atomic<int> ahead = 0;
+    Player player(PlayerItem::create(MediaFixtures::indexedMp4()));
+    player.setDecodeHookForTesting([&](Player::DecodeRequest request) {
+        if (request == Player::DecodeRequest::NextFrame)
+            ++ahead;
+    });
+    ASSERT_TRUE(waitUntil([&] { return player.shownFrame() && ahead >= 3; }));
+    player.setDecodingAheadHeld(true);
+    EXPECT_EQ(landedAfterSeek(player, MediaTime(10, MediaFixtures::frameRate)), 10);
+    const int held = ahead;
+    spinEventLoop(200);
+    EXPECT_EQ(ahead, held);
+
+    player.setDecodingAheadHeld(false);
+    ASSERT_TRUE(waitUntil([&] { return ahead >= held + 3; }));
+    EXPECT_EQ(shownAfter(player, [&] { player.stepForward(); }), 11);
+
+    player.setDecodingAheadHeld(true);
+    const int released = ahead;
+    player.play();
+    EXPECT_TRUE(waitUntil([&] { return ahead > released + 3; }));
+    player.pause();
+}
+
 // Each frame of playback takes twice its own time to decode (a 4K file on a busy machine): the player sheds frames
 // instead of seeking. What it shows goes forward in time, each picture the right one for its time, the picture keeps
 // up with the clock by jumping to key frames (a second apart here), and no exact seek is asked for while it plays.

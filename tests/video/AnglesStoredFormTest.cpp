@@ -240,7 +240,7 @@ TEST_F(AnglesStoredForm, TheAngleEditorsPlayerSeeksTheFileInProjectTime)
     ASSERT_NE(video, nullptr);
     AngleVideoPlayer player(video);
     bool done = false;
-    player.seekToTime(MediaTime(11, 1), [&] { done = true; });
+    player.seekToTime(MediaTime(11, 1), [&](bool finished) { done = finished; });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(player.player().currentTime(), MediaTime(3, 2)); // 11 - (10 - 0.5)
 }

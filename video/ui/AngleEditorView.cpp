@@ -33,10 +33,13 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 constexpr int sliderSteps = 10000;
@@ -222,9 +225,41 @@ void AngleEditorView::updateTimeDisplay()
 
 void AngleEditorView::seekPlayers()
 {
+    if (isPlaying()) {
+        for (AnglePlayer* player : m_players)
+            player->play(m_currentTime, m_clock.rate());
+        updateTimeDisplay();
+        return;
+    }
+    // Paused (a step, a seek): the previews decode nothing ahead until every one of them shows its picture, so
+    // that the pictures of a step reach the screen together, not behind four decoders starting at once.
+    const uint64_t round = ++m_showRound;
+    m_showsPending = int(m_players.size()) + 1;
+    QPointer<AngleEditorView> self(this);
+    const auto shown = [self, round] {
+        if (self && round == self->m_showRound && --self->m_showsPending == 0)
+            self->previewsShown();
+    };
     for (AnglePlayer* player : m_players)
-        isPlaying() ? player->play(m_currentTime, m_clock.rate()) : player->show(m_currentTime);
+        player->setDecodingAheadHeld(true);
+    for (AnglePlayer* player : m_players)
+        player->show(m_currentTime, shown);
     updateTimeDisplay();
+    shown();
+}
+
+void AngleEditorView::previewsShown()
+{
+    // One paint of all the previews (one flush to the screen, not one a preview).
+    QRegion previews;
+    for (AnglePlayer* player : m_players) {
+        if (player->isVisible())
+            previews += player->geometry();
+    }
+    if (!previews.isEmpty())
+        repaint(previews);
+    for (AnglePlayer* player : m_players)
+        player->setDecodingAheadHeld(false);
 }
 
 void AngleEditorView::setCurrentTime(double time)
@@ -245,19 +280,28 @@ void AngleEditorView::play()
         m_currentTime = 0;
     m_clock.setTime(MediaTime::fromSeconds(m_currentTime, 600000));
     m_clock.setRate(1);
-    for (AnglePlayer* player : m_players)
+    ++m_showRound; // playing decodes ahead whatever a step held
+    for (AnglePlayer* player : m_players) {
+        player->setDecodingAheadHeld(false);
         player->play(m_currentTime, 1);
+    }
     m_ticks.start();
     m_playButton->setText(localized("Pause", "angle editor"));
 }
 
 void AngleEditorView::pause()
 {
+    const bool wasPlaying = isPlaying();
+    if (wasPlaying)
+        m_currentTime = std::clamp(m_clock.time().seconds(), 0.0, std::max(0.0, m_session->duration()));
     m_clock.setRate(0);
     m_ticks.stop();
     for (AnglePlayer* player : m_players)
         player->pause();
     m_playButton->setText(localized("Play", "angle editor"));
+    // Each preview's player stopped on a clock of its own, a frame or two apart: all go to the time paused at.
+    if (wasPlaying)
+        seekPlayers();
 }
 
 void AngleEditorView::tick()

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -78,6 +79,8 @@ protected:
 private:
     void tick();
     void seekPlayers();
+    // Every preview shows the picture of the last paused seek: on screen at once, then decoding ahead goes on.
+    void previewsShown();
     void updateTimeDisplay();
     void applyVisibility();
     void refreshRows();
@@ -114,6 +117,9 @@ private:
     MediaClock m_clock;
     QTimer m_ticks;
     double m_currentTime = 0;
+    // The last paused seek of the previews and how many of them (and the seek itself) have yet to show it.
+    uint64_t m_showRound = 0;
+    int m_showsPending = 0;
     // Length of the file being dragged in, when it is one FFmpeg can play.
     std::optional<double> m_droppingDuration;
     int m_previewRow = -1;

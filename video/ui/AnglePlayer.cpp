@@ -60,7 +60,7 @@ void AnglePlayer::attach(AngleVideoPlayer* player)
     update();
 }
 
-void AnglePlayer::show(double time)
+void AnglePlayer::show(double time, std::function<void()> done)
 {
     AngleVideoPlayer* covering = coveringPlayer(time);
     for (const auto& player : m_players) {
@@ -68,8 +68,21 @@ void AnglePlayer::show(double time)
             player->player().pause();
     }
     attach(covering);
-    if (covering)
-        covering->seekToTime(MediaTime::fromSeconds(time, seekTimescale));
+    if (!covering) {
+        if (done)
+            done();
+        return;
+    }
+    covering->seekToTime(MediaTime::fromSeconds(time, seekTimescale), [done = std::move(done)](bool) {
+        if (done)
+            done();
+    });
+}
+
+void AnglePlayer::setDecodingAheadHeld(bool held)
+{
+    for (const auto& player : m_players)
+        player->setDecodingAheadHeld(held);
 }
 
 void AnglePlayer::play(double time, double rate)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,8 +25,11 @@ public:
     // The player whose video covers `time` (both ends included, the earlier video where two touch).
     AngleVideoPlayer* coveringPlayer(double time) const;
 
-    // Shows the picture at project time `time`; an empty preview when no video covers it.
-    void show(double time);
+    // Shows the picture at project time `time`; an empty preview when no video covers it. `done` runs once that
+    // picture is there, a later seek superseded it or none can come (at once without a covering video).
+    void show(double time, std::function<void()> done = {});
+    // While paused, its players decode nothing ahead while held (Player::setDecodingAheadHeld).
+    void setDecodingAheadHeld(bool held);
     // Starts the covering player at `rate` from `time` unless it plays already; the others pause.
     void play(double time, double rate);
     void pause();

@@ -266,6 +266,11 @@ void PlayerViewCustom::paintEvent(QPaintEvent*)
     if (m_image.isNull())
         return;
     QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+    // A picture decoded at the view's size but for a pixel or two (even sides) is drawn as it is, not rescaled.
+    const QSize shown = m_image.deviceIndependentSize().toSize();
+    if (shown.width() <= width() && shown.height() <= height() && fitted.width() - shown.width() <= 2
+        && fitted.height() - shown.height() <= 2)
+        fitted = shown;
     QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, m_image);

@@ -24,6 +24,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -356,7 +358,19 @@ TEST_F(AngleEditorViewTest, PlayingMovesEveryPreviewOnTheSharedClock)
             furthest[i] = std::max(furthest[i], frames[i]);
         return furthest[0] > 26 && furthest[1] > 20 && furthest[2] > 2;
     })) << ::testing::PrintToString(furthest);
+    // Paused, every preview shows its frame of the one time paused at (each player's clock ran on its own).
     view->pause();
+    const double time = view->currentTime();
+    std::vector<int> expected;
+    const double timing[3][2] = { { 0, 0 }, { 0.5, 0.25 }, { 1.0, 0 } }; // as the fixture's
+    for (const auto& [start, trimStart] : timing) {
+        const double end = start + 2 - trimStart;
+        expected.push_back(time < start || time > end
+                ? -1
+                : std::min(MediaFixtures::frameCount - 1, int(std::floor((time - start + trimStart) * 24 + 1e-9))));
+    }
+    EXPECT_TRUE(waitUntil([&] { return shows(expected); }))
+        << time << ": " << ::testing::PrintToString(shownFrames()) << " for " << ::testing::PrintToString(expected);
 }
 
 TEST_F(AngleEditorViewTest, FrameStepsLandOnTheNextFramesAlsoAfterALongPause)
@@ -378,6 +392,47 @@ TEST_F(AngleEditorViewTest, FrameStepsLandOnTheNextFramesAlsoAfterALongPause)
     }
     view->stepFrames(-1);
     EXPECT_TRUE(waitUntil([&] { return shows({ 26, 20, 2 }); })) << ::testing::PrintToString(shownFrames());
+}
+
+// A paused step paints every preview's new picture before any of them decodes ahead again.
+TEST_F(AngleEditorViewTest, AStepPaintsEveryPreviewBeforeTheyDecodeAheadAgain)
+{
+    const auto heldPlayers = [&] {
+        int held = 0;
+        for (AnglePlayer* player : view->players())
+            held += player->players().front()->player().isDecodingAheadHeld() ? 1 : 0;
+        return held;
+    };
+    view->setCurrentTime(1.0);
+    ASSERT_TRUE(waitUntil([&] { return shows({ 24, 18, 0 }) && heldPlayers() == 0; }));
+
+    const std::vector<int> next { 25, 19, 1 };
+    std::vector<int> heldAtPaint(next.size(), -1);
+    struct PaintWatch : QObject {
+        std::function<void(QObject*)> painting;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painting(watched);
+            return false;
+        }
+    } watch;
+    watch.painting = [&](QObject* watched) {
+        for (size_t i = 0; i < next.size(); ++i) {
+            const PlayerViewCustom* preview = view->players()[i]->view();
+            if (preview == watched && heldAtPaint[i] < 0 && !preview->currentImage().isNull()
+                && MediaFixtures::frameIndex(preview->currentImage()) == next[i])
+                heldAtPaint[i] = heldPlayers();
+        }
+    };
+    for (AnglePlayer* player : view->players())
+        player->view()->installEventFilter(&watch);
+    view->stepFrames(1);
+    const bool stepped = waitUntil([&] { return shows(next) && heldPlayers() == 0; });
+    for (AnglePlayer* player : view->players())
+        player->view()->removeEventFilter(&watch);
+    ASSERT_TRUE(stepped) << ::testing::PrintToString(shownFrames());
+    EXPECT_EQ(heldAtPaint, std::vector<int>(next.size(), int(next.size())));
 }
 
 TEST_F(AngleEditorViewTest, TheContextMenuOpensOnARowAndBelowTheLastOneForNoAngle)
