@@ -4,14 +4,16 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 // A FIFO queue of work run one item at a time on a thread of its own, started with the first job: a document
 // that never writes (one read for a report) makes no thread, and its close waits for none.
-// Destroying the queue runs what was already submitted, then joins the thread, so a
-// queue is never destroyed by one of its own jobs. A job that throws is logged.
+// Destroying the queue runs what was already submitted, then joins the thread. Destroyed by one of its own jobs
+// (the job held the last reference to the queue's owner), it lets the thread finish what was submitted on its own.
+// A job that throws is logged.
 class SerialQueue {
 public:
     explicit SerialQueue(std::string label = {});
@@ -30,13 +32,18 @@ public:
     bool isCurrent() const;
 
 private:
-    void run();
+    // What the thread works on: shared with it, so that it outlives a queue destroyed by one of its jobs.
+    struct State {
+        std::string label;
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> jobs;
+        bool stopping = false;
+    };
+    static void run(const std::shared_ptr<State>& state);
 
     std::string m_label;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs;
-    bool m_stopping = false;
+    std::shared_ptr<State> m_state;
     std::thread m_thread;
     // The thread's id once started, for isCurrent from any thread.
     std::atomic<std::thread::id> m_threadId;

@@ -122,6 +122,33 @@ TEST(SerialQueue, startsItsThreadWithItsFirstJobAndAnUnusedOneEndsWithoutOne)
     EXPECT_TRUE(onItsThread);
 }
 
+// A job holding the last reference to the queue's owner destroys the queue on its own thread: no self-join (which
+// aborted the program), and the job submitted after it still runs.
+TEST(SerialQueue, destroyedByItsOwnJobFinishesWhatWasSubmitted)
+{
+    std::atomic<bool> release = false;
+    std::atomic<bool> destroyedOffMain = false;
+    std::atomic<bool> laterJobRan = false;
+    struct Owner {
+        explicit Owner(std::atomic<bool>* offMain)
+            : offMain(offMain)
+        {
+        }
+        ~Owner() { *offMain = !isMainThread(); }
+        std::atomic<bool>* offMain;
+        SerialQueue queue { "test.owner" };
+    };
+    auto owner = std::make_shared<Owner>(&destroyedOffMain);
+    owner->queue.async([kept = owner, &release] {
+        while (!release)
+            std::this_thread::yield();
+    });
+    owner->queue.async([&laterJobRan] { laterJobRan = true; });
+    owner.reset();
+    release = true;
+    EXPECT_TRUE(waitUntil([&] { return laterJobRan.load() && destroyedOffMain.load(); }));
+}
+
 TEST(DispatchGroup, notifiesOnMainOnlyAfterTheLastLeave)
 {
     DispatchGroup group;
