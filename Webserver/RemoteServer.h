@@ -15,15 +15,18 @@
 #include <QVariant>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class Highlight;
 class Playlist;
 class QTcpServer;
 class QTcpSocket;
 class RemoteConnection;
 class RemoteServicePublisher;
+class Timeline;
 class WebServer;
 
 // Publishes one project for the companion apps on the local network ("<device name>|<project>" as "_Qorl._tcp."
@@ -197,6 +200,10 @@ protected:
     bool sends() const;
     void postUpdateRemoteClients() const;
     void log(const QString& message) const;
+    // The highlights a device's list holds: those of visible rows that have a length and lie after `after` and
+    // within the video, each made into a record by `record` (none leaves the highlight out).
+    static QVariantList listedHighlights(Timeline& timeline, double after, double maxTime,
+        const std::function<std::optional<QVariant>(const Highlight&)>& record);
 
     RemoteServerStatus m_status = RemoteServerStatus::inactive;
     QString m_serviceName = QStringLiteral("Quorlane|Project");

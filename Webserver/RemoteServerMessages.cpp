@@ -23,6 +23,8 @@
 #include "timeline/Timeline.h"
 #include "video/MainVideo.h"
 
+#include <limits>
+
 namespace {
 
 constexpr qint64 maximumReplaySeconds = 300;
@@ -148,23 +150,32 @@ void RemoteServer::sendAllHighlights(const std::shared_ptr<RemoteConnection>& ta
         const MainVideo* video = self->m_document->mainVideo();
         if (!timeline || !video)
             return;
-        const double maxTime = video->maxVideoTime();
-        QVariantList records;
-        for (const auto& row : timeline->rows()) {
-            if (!row->isVisible)
-                continue;
-            row->readWriteLock().read([&] {
-                for (const auto& highlight : row->highlights()) {
-                    const double start = highlight->start();
-                    const double end = highlight->end();
-                    if (start < maxTime && end <= maxTime && start != end)
-                        records.append(highlightRecord(*highlight));
-                }
-            });
-        }
+        const QVariantList records = listedHighlights(*timeline, -std::numeric_limits<double>::infinity(),
+            video->maxVideoTime(), [](const Highlight& highlight) { return QVariant(highlightRecord(highlight)); });
         self->sendTo(target, RemoteConnectionAction::highlights,
             { { QStringLiteral("highlights"), records }, { QStringLiteral("version"), self->m_version } });
     });
+}
+
+QVariantList RemoteServer::listedHighlights(Timeline& timeline, double after, double maxTime,
+    const std::function<std::optional<QVariant>(const Highlight&)>& record)
+{
+    QVariantList records;
+    for (const auto& row : timeline.rows()) {
+        if (!row->isVisible)
+            continue;
+        row->readWriteLock().read([&] {
+            for (const auto& highlight : row->highlights()) {
+                const double start = highlight->start();
+                const double end = highlight->end();
+                if (after < start && start < maxTime && end <= maxTime && start != end) {
+                    if (auto made = record(*highlight))
+                        records.append(std::move(*made));
+                }
+            }
+        });
+    }
+    return records;
 }
 
 void RemoteServer::sendHighlightAdded(const Highlight& highlight)

@@ -182,23 +182,8 @@ void WebHook::sendHighlights(const std::shared_ptr<RemoteConnection>& target)
     const MainVideo* video = m_document->mainVideo();
     if (!timeline || !video || !captureStart())
         return;
-    const double previous = video->previousCaptureDuration();
-    const double maxTime = video->maxVideoTime();
-    QVariantList records;
-    for (const auto& row : timeline->rows()) {
-        if (!row->isVisible)
-            continue;
-        row->readWriteLock().read([&] {
-            for (const auto& highlight : row->highlights()) {
-                const double start = highlight->start();
-                const double end = highlight->end();
-                if (previous < start && start < maxTime && end <= maxTime && start != end) {
-                    if (const auto record = shifted(*highlight))
-                        records.append(*record);
-                }
-            }
-        });
-    }
+    const QVariantList records = listedHighlights(*timeline, video->previousCaptureDuration(), video->maxVideoTime(),
+        [this](const Highlight& highlight) { return shifted(highlight); });
     QVariantMap payload { { QStringLiteral("highlights"), records }, { QStringLiteral("version"), m_version } };
     addCaptureTimes(payload);
     if (!target) {
