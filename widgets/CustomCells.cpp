@@ -1,7 +1,9 @@
 #include "widgets/CustomCells.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 QSize PaddedTextDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -68,4 +70,13 @@ void LabelBadge::paintEvent(QPaintEvent* event)
         painter.fillPath(path, fill);
     }
     QLabel::paintEvent(event);
+}
+
+QRect paintItemWithoutText(QPainter* painter, QStyleOptionViewItem item)
+{
+    item.text.clear();
+    const QWidget* widget = item.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
 }

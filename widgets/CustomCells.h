@@ -30,6 +30,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
+// Draws an item view row as the style does (background, selection, focus, icon) but without its text, for a
+// delegate that draws its own text; `item` is already filled by the delegate's initStyleOption. Returns where the
+// style would have put the text.
+QRect paintItemWithoutText(QPainter* painter, QStyleOptionViewItem item);
+
 // A label on a rounded badge of its colour at 60 % opacity.
 class LabelBadge : public QLabel {
     Q_OBJECT

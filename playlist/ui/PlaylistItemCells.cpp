@@ -13,8 +13,8 @@
 #include "video/AngleLayout.h"
 #include "video/AngleLayouts.h"
 #include "video/Angles.h"
+#include "widgets/CustomCells.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -306,10 +306,7 @@ void PlaylistItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     // The selection and focus background from the style, without its text; then the cell.
     QStyleOptionViewItem plain = option;
     initStyleOption(&plain, index);
-    plain.text.clear();
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
+    paintItemWithoutText(painter, plain);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setOpacity(item->isVisible ? 1.0 : 0.1);

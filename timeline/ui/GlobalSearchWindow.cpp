@@ -21,9 +21,10 @@
 #include "timeline/Row.h"
 #include "timeline/ui/TimelineFonts.h"
 #include "timeline/ui/TimelineView.h"
+#include "widgets/CustomCells.h"
 
-#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -783,11 +784,7 @@ void GlobalSearchHighlightDelegate::paint(
     // The row's background, selection and icon as usual, without its text; the parts go where the text would.
     QStyleOptionViewItem plain = option;
     initStyleOption(&plain, index);
-    plain.text.clear();
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
-    QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &plain, widget);
+    QRect text = paintItemWithoutText(painter, plain);
 
     painter->save();
     painter->setClipRect(text);
