@@ -4,7 +4,6 @@
 #include "scheme/Highlightscheme.h"
 
 #include <algorithm>
-#include <functional>
 
 std::optional<HighlightTriggerType> highlightTriggerType(long long rawValue)
 {
@@ -20,27 +19,12 @@ std::optional<HighlightTriggerActionType> highlightTriggerActionType(long long r
     return static_cast<HighlightTriggerActionType>(rawValue);
 }
 
-HighlightTriggerBlock::HighlightTriggerBlock(std::size_t capacity)
-    : m_storage(std::make_shared<std::vector<HighlightTrigger>>())
+HighlightTriggerBlock::HighlightTriggerBlock(
+    std::vector<std::shared_ptr<HighlightButton>> buttons, std::size_t capacity)
+    : m_storage(std::make_shared<Storage>())
 {
-    m_storage->reserve(capacity);
-}
-
-std::shared_ptr<HighlightTrigger> HighlightTriggerBlock::make(HighlightTriggerType type,
-    HighlightTriggerActionType action, HighlightTriggerOrder order, std::int64_t orderIndex,
-    const std::shared_ptr<HighlightButton>& triggerButton, const std::shared_ptr<HighlightButton>& triggeredButton)
-{
-    if (m_storage->size() == m_storage->capacity())
-        return std::make_shared<HighlightTrigger>(type, action, order, orderIndex, triggerButton, triggeredButton);
-    HighlightTrigger& made = m_storage->emplace_back(type, action, order, orderIndex, triggerButton, triggeredButton);
-    return std::shared_ptr<HighlightTrigger>(m_storage, &made);
-}
-
-bool HighlightTriggerBlock::contains(const HighlightTrigger* trigger) const
-{
-    const std::less<const HighlightTrigger*> before;
-    const HighlightTrigger* first = m_storage->data();
-    return !before(trigger, first) && before(trigger, first + m_storage->size());
+    m_storage->buttons = std::move(buttons);
+    m_storage->triggers.reserve(capacity);
 }
 
 void sortTriggersByOrder(std::vector<std::shared_ptr<HighlightTrigger>>& triggers)
@@ -54,7 +38,8 @@ void sortTriggersByOrder(std::vector<std::shared_ptr<HighlightTrigger>>& trigger
 
 void HighlightTrigger::removeAutomation()
 {
-    auto scheme = m_triggerButton ? m_triggerButton->highlightscheme() : nullptr;
+    const auto& button = triggerButton();
+    auto scheme = button ? button->highlightscheme() : nullptr;
     if (!scheme)
         return;
     const auto& triggers = scheme->triggers();

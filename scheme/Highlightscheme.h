@@ -207,10 +207,25 @@ public:
     static std::shared_ptr<HighlightTrigger> newTrigger(HighlightTriggerType type, HighlightTriggerActionType action,
         std::optional<HighlightTriggerOrder> order, const std::shared_ptr<HighlightButton>& triggerButton,
         const std::shared_ptr<HighlightButton>& triggeredButton);
-    // The order such a trigger gets (`order` when given); none when the combination is not allowed.
+    // The order such a trigger gets between buttons of these kinds (`order` when given); none when the combination
+    // is not allowed. Inline, as a command asks it for every pair of its buttons: called, its optional came back
+    // through memory at a stall each.
     static std::optional<HighlightTriggerOrder> newTriggerOrder(HighlightTriggerType type,
-        HighlightTriggerActionType action, std::optional<HighlightTriggerOrder> order,
-        const HighlightButton& triggerButton, const HighlightButton& triggeredButton);
+        HighlightTriggerActionType action, std::optional<HighlightTriggerOrder> order, HighlightButtonType triggerKind,
+        HighlightButtonType triggeredKind)
+    {
+        if (type == HighlightTriggerType::onDeactivate && highlightTriggerIsEventKind(triggerKind))
+            return std::nullopt;
+        if (!highlightTriggerActionAllowed(action, triggeredKind))
+            return std::nullopt;
+        if (order)
+            return order;
+        if (type == HighlightTriggerType::onDeactivate)
+            return HighlightTriggerOrder::before;
+        if (action == HighlightTriggerActionType::deactivate || !highlightTriggerIsEventKind(triggerKind))
+            return HighlightTriggerOrder::after;
+        return HighlightTriggerOrder::before;
+    }
     // Appends the triggers as one step named `actionName` (a localisation key), counted once; undo takes them all
     // out again.
     void addTriggers(TriggerList triggers, const QString& actionName);

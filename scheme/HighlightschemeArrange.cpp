@@ -76,8 +76,8 @@ void restoreBoard(Highlightscheme& scheme, Board board, const QString& actionNam
 
 } // namespace
 
-void setButtonRects(Highlightscheme& scheme, Highlightscheme::ButtonList buttons, std::vector<QRectF> rects,
-    const QString& actionName)
+void setButtonRects(
+    Highlightscheme& scheme, Highlightscheme::ButtonList buttons, std::vector<QRectF> rects, const QString& actionName)
 {
     if (buttons.empty() || rects.size() != buttons.size())
         return;
@@ -183,9 +183,14 @@ void resizeSelectedButtons(Highlightscheme& scheme, const QSizeF& size)
 
 void createExclusiveActiveTriggers(Highlightscheme& scheme)
 {
-    const Highlightscheme::ButtonList selected = scheme.selectedHighlightButtons();
-    if (selected.size() < 2)
+    Highlightscheme::ButtonList selection = scheme.selectedHighlightButtons();
+    if (selection.size() < 2)
         return;
+    const std::size_t pairs = selection.size() * (selection.size() - 1);
+    // The new triggers share one allocation and name their buttons from the block's table: hundreds are made at
+    // once.
+    HighlightTriggerBlock block(std::move(selection), pairs);
+    const Highlightscheme::ButtonList& selected = block.buttons();
     // The on-activate triggers already between the buttons, by pair: one pass instead of a search per pair.
     std::map<std::pair<const HighlightButton*, const HighlightButton*>, std::shared_ptr<HighlightTrigger>> existing;
     for (const auto& trigger : scheme.triggers()) {
@@ -193,20 +198,19 @@ void createExclusiveActiveTriggers(Highlightscheme& scheme)
             existing.try_emplace({ trigger->triggerButton().get(), trigger->triggeredButton().get() }, trigger);
     }
     Highlightscheme::TriggerList added;
-    added.reserve(selected.size() * (selected.size() - 1));
-    // The new triggers share one allocation: hundreds are made at once.
-    HighlightTriggerBlock block(added.capacity());
+    added.reserve(pairs);
     std::vector<std::shared_ptr<HighlightTrigger>> changed;
     constexpr auto type = HighlightTriggerType::onActivate;
     constexpr auto action = HighlightTriggerActionType::deactivate;
-    for (const auto& source : selected) {
-        for (const auto& target : selected) {
+    for (std::size_t source = 0; source < selected.size(); ++source) {
+        for (std::size_t target = 0; target < selected.size(); ++target) {
             if (source == target)
                 continue;
-            const auto order = Highlightscheme::newTriggerOrder(type, action, std::nullopt, *source, *target);
+            const auto order = Highlightscheme::newTriggerOrder(
+                type, action, std::nullopt, selected[source]->type(), selected[target]->type());
             if (!order)
                 continue;
-            const auto found = existing.find({ source.get(), target.get() });
+            const auto found = existing.find({ selected[source].get(), selected[target].get() });
             if (found == existing.end())
                 added.push_back(block.make(type, action, *order, 0, source, target));
             else if (found->second->action() != action)

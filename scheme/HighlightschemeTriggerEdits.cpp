@@ -21,29 +21,14 @@ namespace {
 void registerTriggersBack(Highlightscheme& scheme, Highlightscheme::TriggerList removed, const QString& actionName)
 {
     if (UndoManager* undo = scheme.undoManager()) {
-        undo->registerUndo(&scheme,
-            [weak = scheme.weak_from_this(), removed = std::move(removed), actionName]() mutable {
+        undo->registerUndo(
+            &scheme, [weak = scheme.weak_from_this(), removed = std::move(removed), actionName]() mutable {
                 if (auto board = weak.lock())
                     board->addTriggers(std::move(removed), actionName);
             });
     }
     scheme.incrementChangeCounter();
     scheme.didChange();
-}
-
-bool triggerEditIsEventButton(const HighlightButton& button)
-{
-    return button.type() == HighlightButtonType::Event || button.type() == HighlightButtonType::TimedEvent;
-}
-
-// A deactivating action needs a button that can be closed.
-bool triggerEditActionAllowed(HighlightTriggerActionType action, const HighlightButton& triggered)
-{
-    if (action == HighlightTriggerActionType::none)
-        return false;
-    if (action == HighlightTriggerActionType::deactivate || action == HighlightTriggerActionType::toggle)
-        return !triggerEditIsEventButton(triggered);
-    return true;
 }
 
 std::optional<qint64> triggerEditInteger(const QJsonValue& value)
@@ -58,30 +43,13 @@ std::optional<qint64> triggerEditInteger(const QJsonValue& value)
 
 } // namespace
 
-std::optional<HighlightTriggerOrder> Highlightscheme::newTriggerOrder(HighlightTriggerType type,
-    HighlightTriggerActionType action, std::optional<HighlightTriggerOrder> order,
-    const HighlightButton& triggerButton, const HighlightButton& triggeredButton)
-{
-    if (type == HighlightTriggerType::onDeactivate && triggerEditIsEventButton(triggerButton))
-        return std::nullopt;
-    if (!triggerEditActionAllowed(action, triggeredButton))
-        return std::nullopt;
-    if (order)
-        return order;
-    if (type == HighlightTriggerType::onDeactivate)
-        return HighlightTriggerOrder::before;
-    if (action == HighlightTriggerActionType::deactivate || !triggerEditIsEventButton(triggerButton))
-        return HighlightTriggerOrder::after;
-    return HighlightTriggerOrder::before;
-}
-
 std::shared_ptr<HighlightTrigger> Highlightscheme::newTrigger(HighlightTriggerType type,
     HighlightTriggerActionType action, std::optional<HighlightTriggerOrder> order,
     const std::shared_ptr<HighlightButton>& triggerButton, const std::shared_ptr<HighlightButton>& triggeredButton)
 {
     if (!triggerButton || !triggeredButton)
         return nullptr;
-    const auto chosen = newTriggerOrder(type, action, order, *triggerButton, *triggeredButton);
+    const auto chosen = newTriggerOrder(type, action, order, triggerButton->type(), triggeredButton->type());
     if (!chosen)
         return nullptr;
     return std::make_shared<HighlightTrigger>(type, action, *chosen, 0, triggerButton, triggeredButton);
@@ -279,7 +247,8 @@ std::shared_ptr<HighlightTrigger> Highlightscheme::findTrigger(
 const std::shared_ptr<HighlightTrigger>& Highlightscheme::updateTrigger(
     const std::shared_ptr<HighlightTrigger>& trigger, HighlightTriggerActionType action)
 {
-    if (!trigger || !trigger->triggeredButton() || !triggerEditActionAllowed(action, *trigger->triggeredButton()))
+    if (!trigger || !trigger->triggeredButton()
+        || !highlightTriggerActionAllowed(action, trigger->triggeredButton()->type()))
         return trigger;
     const HighlightTriggerActionType previous = trigger->action();
     if (UndoManager* undo = undoManager()) {

@@ -270,4 +270,44 @@ TEST_F(TriggerEditsTest, EditingTheSamePairChangesTheTriggerInOneStepAndUndoRest
     EXPECT_EQ(scheme().changeCounter(), counter);
 }
 
+// A command's triggers made in one block name their buttons from the block's table; that table must live while any
+// of them does, and a copy must not depend on it.
+TEST(HighlightTriggerBlock, TriggersKeepTheirButtonsAliveAndCopiesHoldTheirOwn)
+{
+    auto a = std::make_shared<HighlightButton>();
+    auto b = std::make_shared<HighlightButton>();
+    const std::weak_ptr<HighlightButton> weakA = a, weakB = b;
+    const HighlightButton* rawA = a.get();
+    const HighlightButton* rawB = b.get();
+    auto block = std::make_unique<HighlightTriggerBlock>(Highlightscheme::ButtonList { a, b }, 2);
+    auto first = block->make(Type::onActivate, Action::deactivate, Order::after, 0, 0, 1);
+    auto second = block->make(Type::onActivate, Action::deactivate, Order::after, 0, 1, 0);
+    // Past its room the block makes a trigger of its own.
+    auto third = block->make(Type::onActivate, Action::activate, Order::before, 3, 0, 1);
+    EXPECT_TRUE(block->contains(first.get()));
+    EXPECT_TRUE(block->contains(second.get()));
+    EXPECT_FALSE(block->contains(third.get()));
+    EXPECT_EQ(third->action(), Action::activate);
+    EXPECT_EQ(third->orderIndex(), 3);
+
+    a.reset();
+    b.reset();
+    block.reset();
+    third.reset();
+    EXPECT_EQ(first->triggerButton().get(), rawA);
+    EXPECT_EQ(first->triggeredButton().get(), rawB);
+    EXPECT_EQ(second->triggerButton().get(), rawB);
+
+    auto copy = std::make_shared<HighlightTrigger>(*second);
+    first.reset();
+    second.reset();
+    ASSERT_FALSE(weakA.expired());
+    EXPECT_EQ(copy->triggerButton().get(), rawB);
+    EXPECT_EQ(copy->triggeredButton().get(), rawA);
+    EXPECT_EQ(copy->action(), Action::deactivate);
+    copy.reset();
+    EXPECT_TRUE(weakA.expired());
+    EXPECT_TRUE(weakB.expired());
+}
+
 } // namespace
