@@ -162,7 +162,7 @@ bool DefaultReportViewController::openReport(const QString& path)
 {
     if (selectedReport() && *selectedReport() == path)
         return true;
-    if (!loadReportToShow(path))
+    if (!loadReport(path))
         return false;
     setSelectedReport(path);
     if (ReportDocumentProtocol* document = reportDocument())

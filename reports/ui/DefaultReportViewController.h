@@ -41,9 +41,6 @@ public:
 
     // Reads the report file onto the canvas; false (after saying why) when it could not.
     virtual bool loadReport(const QString& path) = 0;
-    // Reads the report that is to become the shown one; a panel whose selection recomputes the results anyway may
-    // leave them out here.
-    virtual bool loadReportToShow(const QString& path) { return loadReport(path); }
     // Makes the report file the shown one and records it in the document.
     bool openReport(const QString& path) override;
     void appendReport(const QString& path) override;

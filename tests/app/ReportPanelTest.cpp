@@ -577,3 +577,23 @@ TEST_F(ReportPanel, ASwitchLetsTheOldReportGoOnceTheNewOneIsDrawnAndTheLastRepor
     EXPECT_EQ(panel()->selectedReport(), second);
     EXPECT_TRUE(alerts.isEmpty());
 }
+
+// A switch asks for the shown report's results once, as it reads the report: the timeline refresh that its
+// selection queues finds the source as it was and asks for none; a tag made afterwards asks again.
+TEST_F(ReportPanel, ASwitchAsksForTheResultsOnceAndATagAsksAgain)
+{
+    const QString first = labelReport("First.Qorlreport");
+    document->addReport(first);
+    document->addReport(labelReport("Second.Qorlreport"));
+    ASSERT_TRUE(panel()->openReport(first));
+    ReportChangeCounter counter(canvas()->report());
+    const auto label = computedLabel();
+    ASSERT_TRUE(label);
+    spinEventLoop(50);
+    EXPECT_EQ(counter.results, 0);
+    EXPECT_EQ(label->currentResult()->size(), 3u);
+
+    tag(goal, 20, 21);
+    EXPECT_TRUE(waitUntil([&] { return counter.results == 1 && label->currentResult()->size() == 4; }));
+    EXPECT_TRUE(alerts.isEmpty());
+}
