@@ -124,7 +124,8 @@ QRectF ReportView::selectionArea() const
 QRegion ReportView::changedArea(const QRectF& selectionBefore, const std::vector<double>& linesXBefore,
     const std::vector<double>& linesYBefore) const
 {
-    QRegion area = reportWidgetFrame(selectionBefore).united(reportWidgetFrame(selectionArea()));
+    const QRect selection = reportWidgetFrame(selectionBefore).united(reportWidgetFrame(selectionArea()));
+    QRegion area = selection;
     const auto addLines = [this, &area](const std::vector<double>& xs, const std::vector<double>& ys) {
         for (const double x : xs)
             area += reportWidgetFrame(QRectF(x - 1, 0, 3, height()));
@@ -140,6 +141,21 @@ QRegion ReportView::changedArea(const QRectF& selectionBefore, const std::vector
         return lines;
     };
     addLines(changed(linesXBefore, m_snapLinesX), changed(linesYBefore, m_snapLinesY));
+    // A guide across the selection cuts its rows into slices, and each slice painted on its own draws every
+    // dragged item and frame it meets again. Those rows are taken whole (the paint draws them as one part), each
+    // round taking in what the last one joined to them.
+    QRect rows = selection;
+    for (int round = 0; round < 4; ++round) {
+        QRect joined = rows;
+        for (const QRect& part : area) {
+            if (part.intersects(rows))
+                joined |= part;
+        }
+        if (joined == rows)
+            break;
+        rows = joined;
+        area += rows;
+    }
     // Crossing guides cut the area into many small pieces, each painted and flushed on its own; past a few dozen
     // the visible part of their bounding rectangle is cheaper.
     if (area.rectCount() > 48)
@@ -245,7 +261,7 @@ void ReportView::paintEvent(QPaintEvent* event)
         // Each part under a clip of its own rectangle: under the clip of the whole area every fill goes span by
         // span, and the tall stripe of a vertical guide is that many spans, which the raster engine then shares
         // out to worker threads at every step.
-        for (const QRect& part : region) {
+        const auto paintPart = [&](const QRect& part) {
             painter.setClipRect(part);
             painter.drawPixmap(
                 QRectF(part), m_dragPicture, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
@@ -258,6 +274,22 @@ void ReportView::paintEvent(QPaintEvent* event)
                     drawSelection(painter, *each.item);
             }
             drawGuides(painter, part);
+        };
+        // The parts over the dragged items go as one when the area holds their whole bounding rectangle (a drag
+        // step's area does: changedArea): each item and frame is drawn once, not once per slice.
+        QRect merged;
+        for (const QRect& part : region) {
+            if (std::any_of(shown.begin(), shown.end(), [&part](const Shown& each) {
+                    return each.drawn.intersects(part) || each.framed.intersects(part);
+                }))
+                merged |= part;
+        }
+        const bool mergedWhole = !merged.isEmpty() && QRegion(merged).subtracted(region).isEmpty();
+        if (mergedWhole)
+            paintPart(merged);
+        for (const QRect& part : region) {
+            if (!mergedWhole || !merged.contains(part))
+                paintPart(part);
         }
         painter.setClipping(false);
         for (const auto& item : selected)

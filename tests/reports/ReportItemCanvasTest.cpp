@@ -343,22 +343,37 @@ TEST(ReportItemCanvas, ADragStepPaintedInPartsMatchesTheWholeCanvas)
     const QImage whole = canvas.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const auto handles = canvas.view->boundingBoxes().size();
     ASSERT_EQ(handles, 16u);
-    // A band across the moved items and the guides, a stripe down one guide and one across an item's frame edge.
-    const QRegion parts
-        = QRegion(0, 95, 800, 30) + QRegion(45, 0, 11, 600) + QRegion(190, 215, 300, 9) + QRegion(395, 0, 4, 300);
-    ASSERT_GT(parts.rectCount(), 4);
-    QImage inParts(whole.size(), QImage::Format_RGB32);
-    inParts.fill(Qt::magenta);
-    canvas.view->render(&inParts, QPoint(), parts);
-    EXPECT_EQ(canvas.view->boundingBoxes().size(), handles);
-    int differing = 0;
-    for (const QRect& part : parts) {
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            for (int x = part.left(); x <= part.right(); ++x)
-                differing += whole.pixel(x, y) != inParts.pixel(x, y);
-        }
+    // A step's own area, with the three guides come and one gone across the selection: the rows over the
+    // selection whole, the guides' stripes beside them.
+    const QRect selection = canvas.view->selectionArea().toAlignedRect();
+    const QRegion step
+        = canvas.view->changedArea(canvas.view->selectionArea(), {}, { 150 }).intersected(canvas.view->rect());
+    QRect rows;
+    for (const QRect& part : step) {
+        if (part.intersects(selection))
+            rows |= part;
     }
-    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(QRegion(rows).subtracted(step).isEmpty());
+    ASSERT_GT(step.rectCount(), 4);
+    // Then scattered parts: a band across the moved items and the guides, a stripe down one guide and one across
+    // an item's frame edge.
+    const QRegion scattered
+        = QRegion(0, 95, 800, 30) + QRegion(45, 0, 11, 600) + QRegion(190, 215, 300, 9) + QRegion(395, 0, 4, 300);
+    ASSERT_GT(scattered.rectCount(), 4);
+    for (const QRegion& parts : { step, scattered }) {
+        QImage inParts(whole.size(), QImage::Format_RGB32);
+        inParts.fill(Qt::magenta);
+        canvas.view->render(&inParts, QPoint(), parts);
+        EXPECT_EQ(canvas.view->boundingBoxes().size(), handles);
+        int differing = 0;
+        for (const QRect& part : parts) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                for (int x = part.left(); x <= part.right(); ++x)
+                    differing += whole.pixel(x, y) != inParts.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0) << parts.rectCount();
+    }
     canvas.release(QPointF(50.3, 110));
 }
 
