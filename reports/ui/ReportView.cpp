@@ -279,9 +279,8 @@ void ReportView::paintEvent(QPaintEvent* event)
         // step's area does: changedArea): each item and frame is drawn once, not once per slice.
         QRect merged;
         for (const QRect& part : region) {
-            if (std::any_of(shown.begin(), shown.end(), [&part](const Shown& each) {
-                    return each.drawn.intersects(part) || each.framed.intersects(part);
-                }))
+            if (std::any_of(shown.begin(), shown.end(),
+                    [&part](const Shown& each) { return each.drawn.intersects(part) || each.framed.intersects(part); }))
                 merged |= part;
         }
         const bool mergedWhole = !merged.isEmpty() && QRegion(merged).subtracted(region).isEmpty();
