@@ -2,9 +2,11 @@
 
 #include "platform/NotificationCenter.h"
 #include "project/ReportPane.h"
+#include "reports/ReportFile.h"
 #include "reports/ui/ReportTabControl.h"
 #include "widgets/QorlViewController.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 
@@ -86,6 +88,12 @@ private:
     void reportSaved(const void* document);
 
     QStringList m_reports;
+    // The files of the open tabs as last read, with what they parsed to.
+    struct ParsedReport {
+        QByteArray bytes;
+        ReportFile::Contents contents;
+    };
+    QHash<QString, ParsedReport> m_parsedReports;
     std::optional<QString> m_selectedReport;
     std::optional<QString> m_lastSelectedReport;
     std::optional<QStringList> m_lastLoadedReports;
