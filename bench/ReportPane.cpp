@@ -109,12 +109,12 @@ void waitForResults(const Report* report, std::atomic<int>& delivered)
 struct ResultCounter {
     std::atomic<int> delivered { 0 };
     const void* report = nullptr;
-    ObserverToken token = NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(NotificationName::reportNeedsRedraw), nullptr, NotificationCenter::Delivery::PostingThread,
-        [this](const Notification& notification) {
-            if (notification.object == report)
-                ++delivered;
-        });
+    ObserverToken token
+        = NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::reportNeedsRedraw),
+            nullptr, NotificationCenter::Delivery::PostingThread, [this](const Notification& notification) {
+                if (notification.object == report)
+                    ++delivered;
+            });
     ~ResultCounter() { NotificationCenter::defaultCenter().removeObserver(token); }
 };
 
@@ -232,9 +232,77 @@ void BM_SwitchReportTabsBackToBack(benchmark::State& state)
     switchReportTabs(state, false);
 }
 
+// The three measures above in turn within each iteration, so that a load that changes during a run weighs on all
+// three alike: the file's open plus results, the first opening in the pane, then a switch back to that report
+// from the other open one. Medians of each, and their ratios.
+void BM_OpenAndSwitchInTurn(benchmark::State& state)
+{
+    Project project;
+    std::vector<double> baseline, opening, switching;
+    for (auto _ : state) {
+        state.PauseTiming();
+        project.pane->closeAllReports();
+        settle();
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        {
+            ResultCounter counter;
+            const auto contents = ReportFile::parse(*ReportFile::readBytes(project.first));
+            const auto report = Report::create(nullptr);
+            report->load(contents->dictionary);
+            report->setTimeline(ReportTimeline::withTimeline(project.document->timeline()));
+            counter.report = report.get();
+            report->generateResults();
+            waitForResults(report.get(), counter.delivered);
+            baseline.push_back(millisecondsSince(start));
+            state.PauseTiming();
+            report->tearDown();
+        }
+        settle();
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        {
+            ResultCounter counter;
+            project.pane->loadReport(project.first);
+            counter.report = project.pane->reportView()->report().get();
+            waitForResults(project.pane->reportView()->report().get(), counter.delivered);
+            project.pane->reportView()->grab();
+            opening.push_back(millisecondsSince(start));
+        }
+        state.PauseTiming();
+        project.pane->appendReport(project.first);
+        project.pane->appendReport(project.second);
+        project.pane->openReport(project.second);
+        settle();
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        {
+            ResultCounter counter;
+            project.pane->openReport(project.first);
+            counter.report = project.pane->reportView()->report().get();
+            waitForResults(project.pane->reportView()->report().get(), counter.delivered);
+            project.pane->reportView()->grab();
+            switching.push_back(millisecondsSince(start));
+        }
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0 : values[values.size() / 2];
+    };
+    const double base = median(baseline), open = median(opening), tab = median(switching);
+    state.counters["baseline_ms"] = base;
+    state.counters["opening_ms"] = open;
+    state.counters["switch_ms"] = tab;
+    if (base > 0 && open > 0) {
+        state.counters["opening_over_baseline"] = open / base;
+        state.counters["switch_over_opening"] = tab / open;
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenReportAndResults300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenReportInPane300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchReportTabs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwitchReportTabsBackToBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndSwitchInTurn)->Unit(benchmark::kMillisecond)->Iterations(60);

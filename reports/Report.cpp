@@ -47,7 +47,7 @@ std::shared_ptr<Report> Report::create(ReportDocument* document)
                 // The posting timeline is known only by its address, which is never read through.
                 const auto& source = self->m_timeline->timeline();
                 if (source && notification.object == source.get())
-                    self->generateResults();
+                    self->sourceChanged();
             });
     return report;
 }
@@ -74,6 +74,9 @@ void Report::changed(ReportChange::Subject subject, bool countsAsEdit)
     if (countsAsEdit)
         ++m_changeCounter;
     ++m_changeSerial;
+    if (subject == ReportChange::Subject::items || subject == ReportChange::Subject::variables
+        || subject == ReportChange::Subject::blocks)
+        m_resultsSource.reset();
     const ReportChange change { subject };
     // An observer may remove itself (or others) while it is told.
     const auto observers = m_changeObservers;
@@ -196,14 +199,27 @@ void Report::applyVariables(const std::vector<std::shared_ptr<HighlightVariable>
 
 void Report::generateResults()
 {
+    generateResults(m_timeline ? m_timeline->snapshot() : nullptr);
+}
+
+void Report::generateResults(std::shared_ptr<const ReportSourceSnapshot> source)
+{
     assertMainThread("Report::generateResults");
     changed(ReportChange::Subject::results, false);
     const auto items = m_searchReplace ? m_searchReplace->filterItems(m_reportItems) : m_reportItems;
-    if (items.empty())
-        return;
-    const auto source = m_timeline ? m_timeline->snapshot() : nullptr;
+    // Only a run over every item can stand for all their results.
+    m_resultsSource = items.size() == m_reportItems.size() ? source : nullptr;
     for (const auto& item : items)
         item->generateResult(source);
+}
+
+void Report::sourceChanged()
+{
+    // A refresh that changed nothing the results read (a tab switch, the timeline views redrawn) asks for nothing.
+    auto source = m_timeline->snapshot();
+    if (m_resultsSource && source->readsAs(*m_resultsSource))
+        return;
+    generateResults(std::move(source));
 }
 
 void Report::noteBlockEdit()
@@ -283,6 +299,7 @@ void Report::tearDown()
         item->cutBlockLinks(); // drops the pending result too
     m_reportItems.clear();
     m_searchReplace.reset();
+    m_resultsSource.reset();
     if (m_timeline)
         m_timeline->empty();
     if (!m_isImporting)

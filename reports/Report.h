@@ -24,6 +24,7 @@ class HighlightVariable;
 class ReportItem;
 class SerialQueue;
 class ReportSearchReplace;
+class ReportSourceSnapshot;
 class ReportTimeline;
 class UndoManager;
 
@@ -88,7 +89,11 @@ public:
     std::shared_ptr<ReportItem> itemAtPoint(const QPointF& point) const;
 
     const std::shared_ptr<ReportTimeline>& timeline() const { return m_timeline; }
-    void setTimeline(std::shared_ptr<ReportTimeline> timeline) { m_timeline = std::move(timeline); }
+    void setTimeline(std::shared_ptr<ReportTimeline> timeline)
+    {
+        m_timeline = std::move(timeline);
+        m_resultsSource.reset();
+    }
     const std::shared_ptr<ReportSearchReplace>& searchReplace() const { return m_searchReplace; }
     void searchReplaceDidChange(SearchReplace& searchReplace) override;
 
@@ -167,6 +172,9 @@ public:
 private:
     explicit Report(ReportDocument* document);
     void changed(ReportChange::Subject subject, bool countsAsEdit);
+    void generateResults(std::shared_ptr<const ReportSourceSnapshot> source);
+    // "timelineChanged" of the data source: the results are asked for again unless the source reads as it did.
+    void sourceChanged();
     void rebuild(const QJsonObject& items);
     void restoreItems(std::vector<std::shared_ptr<ReportItem>> snapshot, const QString& actionName,
         std::function<void(Report&)> change);
@@ -182,6 +190,9 @@ private:
     std::vector<std::shared_ptr<ReportItem>> m_reportItems;
     std::vector<std::shared_ptr<HighlightVariable>> m_variables;
     std::shared_ptr<ReportTimeline> m_timeline;
+    // What the last results of every item were asked for over; dropped when the items, their blocks or the
+    // variables change, or the source does.
+    std::shared_ptr<const ReportSourceSnapshot> m_resultsSource;
     qint64 m_changeCounter = 0;
     quint64 m_changeSerial = 0;
     bool m_readOnly = false;

@@ -78,6 +78,11 @@ public:
     // contributing project and other kinds are dropped then.
     ReportHighlightList filterHighlightsByEvent(const ReportHighlightList& highlights, const QString& name) const;
 
+    // Whether a result run would read the same here as in `other`: the same highlights (by identity and by every
+    // field a run reads) in the same lists, rows and window. A multi-project source wraps its highlights anew for
+    // each snapshot, so two of them are never the same.
+    bool readsAs(const ReportSourceSnapshot& other) const;
+
     // Contains both "[" and "]".
     static bool isBracketName(const QString& name);
     // Every variable value in `name` replaced by its "[key]", one variable after the other in key order.

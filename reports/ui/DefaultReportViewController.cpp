@@ -147,14 +147,24 @@ std::shared_ptr<Report> DefaultReportViewController::readReportFile(const QStrin
         return fail(failure + QStringLiteral(". ") + bytes.error().localizedDescription());
     if (bytes->isEmpty())
         return fail(localized("Empty document", "the document was empty..."));
-    // The same bounded reader as the designer's: plain JSON, else the read-only form.
-    const auto contents = ReportFile::parse(*bytes);
-    if (!contents)
-        return fail(failure + QStringLiteral(". ") + contents.error().localizedDescription());
+    // The same bounded reader as the designer's: plain JSON, else the read-only form. A tab's file read again
+    // with the same bytes (a switch back to it) parses as before: what it parsed to is kept while the tab is open.
+    m_parsedReports.removeIf(
+        [&](const auto& entry) { return entry.key() != path && !reports().contains(entry.key()); });
+    auto kept = m_parsedReports.find(path);
+    if (kept == m_parsedReports.end() || kept->bytes != *bytes) {
+        auto parsed = ReportFile::parse(*bytes);
+        if (!parsed) {
+            m_parsedReports.remove(path);
+            return fail(failure + QStringLiteral(". ") + parsed.error().localizedDescription());
+        }
+        kept = m_parsedReports.insert(path, ParsedReport { *bytes, std::move(*parsed) });
+    }
+    const ReportFile::Contents& contents = kept->contents;
     auto report = Report::create(nullptr);
-    if (!contents->isDictionary || !report->load(contents->dictionary))
+    if (!contents.isDictionary || !report->load(contents.dictionary))
         return fail(failure);
-    report->setReadOnly(contents->form == ReportFile::Form::readOnly);
+    report->setReadOnly(contents.form == ReportFile::Form::readOnly);
     return report;
 }
 
@@ -162,7 +172,7 @@ bool DefaultReportViewController::openReport(const QString& path)
 {
     if (selectedReport() && *selectedReport() == path)
         return true;
-    if (!loadReportToShow(path))
+    if (!loadReport(path))
         return false;
     setSelectedReport(path);
     if (ReportDocumentProtocol* document = reportDocument())
@@ -188,6 +198,7 @@ void DefaultReportViewController::closeReport(int index)
     }
     const QString removed = paths.takeAt(index);
     setReports(paths);
+    m_parsedReports.remove(removed);
     if (ReportDocumentProtocol* document = reportDocument())
         document->removeReport(removed);
     if (selectedReport() && *selectedReport() == removed) {
@@ -203,6 +214,7 @@ void DefaultReportViewController::closeReport(int index)
 void DefaultReportViewController::closeAllReports()
 {
     setReports({});
+    m_parsedReports.clear();
     if (ReportDocumentProtocol* document = reportDocument())
         document->forgetReports();
     setSelectedReport(std::nullopt);

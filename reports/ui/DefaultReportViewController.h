@@ -2,9 +2,11 @@
 
 #include "platform/NotificationCenter.h"
 #include "project/ReportPane.h"
+#include "reports/ReportFile.h"
 #include "reports/ui/ReportTabControl.h"
 #include "widgets/QorlViewController.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 
@@ -41,9 +43,6 @@ public:
 
     // Reads the report file onto the canvas; false (after saying why) when it could not.
     virtual bool loadReport(const QString& path) = 0;
-    // Reads the report that is to become the shown one; a panel whose selection recomputes the results anyway may
-    // leave them out here.
-    virtual bool loadReportToShow(const QString& path) { return loadReport(path); }
     // Makes the report file the shown one and records it in the document.
     bool openReport(const QString& path) override;
     void appendReport(const QString& path) override;
@@ -89,6 +88,12 @@ private:
     void reportSaved(const void* document);
 
     QStringList m_reports;
+    // The files of the open tabs as last read, with what they parsed to.
+    struct ParsedReport {
+        QByteArray bytes;
+        ReportFile::Contents contents;
+    };
+    QHash<QString, ParsedReport> m_parsedReports;
     std::optional<QString> m_selectedReport;
     std::optional<QString> m_lastSelectedReport;
     std::optional<QStringList> m_lastLoadedReports;

@@ -27,28 +27,17 @@ ReportDocumentProtocol* ReportAnalyserViewController::reportDocument() const
 
 bool ReportAnalyserViewController::loadReport(const QString& path)
 {
-    return load(path, false);
-}
-
-bool ReportAnalyserViewController::loadReportToShow(const QString& path)
-{
-    return load(path, true);
-}
-
-bool ReportAnalyserViewController::load(const QString& path, bool resultsFollow)
-{
     if (ApplicationTermination::isTerminating())
         return false;
     auto report = readReportFile(path);
     if (!report)
         return false;
-    const bool timeline = m_document && m_document->timeline();
-    if (timeline)
+    if (m_document && m_document->timeline())
         report->setTimeline(ReportTimeline::withTimeline(m_document->timeline()));
-    // Applying the project's variables asks for the results once, over the current timeline, with their values;
-    // or the timeline refresh that follows does.
-    report->applyVariables(
-        m_document ? m_document->variables() : ProjectDocument::VariableList(), !(resultsFollow && timeline));
+    // Applying the project's variables asks for the results once, over the current timeline, with their values.
+    // The timeline refresh of the selectedReport write that follows asks for nothing more: the source reads the
+    // same.
+    report->applyVariables(m_document ? m_document->variables() : ProjectDocument::VariableList());
     if (ReportAnalyserView* canvas = reportView())
         canvas->setReport(std::move(report));
     return true;

@@ -19,15 +19,10 @@ public:
 
     void setSelectedReport(std::optional<QString> path) override;
     bool loadReport(const QString& path) override;
-    bool loadReportToShow(const QString& path) override;
 
     void documentWillClose() override;
     void revealPanel() override;
 
 private:
-    // loadReport; with `resultsFollow` the results are not asked for here, because the selectedReport write that
-    // follows refreshes the project's timeline, whose "timelineChanged" asks the shown report for them anyway.
-    bool load(const QString& path, bool resultsFollow);
-
     QPointer<ProjectDocument> m_document;
 };

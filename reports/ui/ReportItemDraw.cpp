@@ -6,10 +6,10 @@
 #include "reports/ReportItemImage.h"
 #include "reports/ReportItemVariableSelector.h"
 #include "reports/ui/ReportChartView.h"
+#include "reports/ui/ReportShapePicture.h"
 #include "reports/ui/ReportTextLayoutCache.h"
 #include "reports/ui/ReportVariableComboBox.h"
 #include "reports/ui/ReportWidgetFrame.h"
-#include "services/ColorExtensions.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -19,43 +19,6 @@
 #include <cmath>
 
 namespace {
-
-QPainterPath shapeOutline(ReportItemShapeType shape, const QRectF& r)
-{
-    QPainterPath path;
-    const auto triangle = [&path](QPointF a, QPointF b, QPointF c) {
-        path.moveTo(a);
-        path.lineTo(b);
-        path.lineTo(c);
-        path.closeSubpath();
-    };
-    switch (shape) {
-    case ReportItemShapeType::None:
-        break;
-    case ReportItemShapeType::RoundedRect:
-        path.addRoundedRect(r, 10, 10);
-        break;
-    case ReportItemShapeType::Rect:
-        path.addRect(r);
-        break;
-    case ReportItemShapeType::Oval:
-        path.addEllipse(r);
-        break;
-    case ReportItemShapeType::TriangleUp:
-        triangle({ r.center().x(), r.top() }, r.bottomRight(), r.bottomLeft());
-        break;
-    case ReportItemShapeType::TriangleRight:
-        triangle({ r.right(), r.center().y() }, r.topLeft(), r.bottomLeft());
-        break;
-    case ReportItemShapeType::TriangleDown:
-        triangle({ r.center().x(), r.bottom() }, r.topRight(), r.topLeft());
-        break;
-    case ReportItemShapeType::TriangleLeft:
-        triangle({ r.left(), r.center().y() }, r.topRight(), r.bottomRight());
-        break;
-    }
-    return path;
-}
 
 double clampedFontSize(double points)
 {
@@ -111,46 +74,6 @@ void strokeFrame(QPainter& painter, const QPainterPath& path)
     painter.strokePath(path, QPen(Qt::black, 1));
 }
 
-// The band a 2-point pen draws along a rectangle's or a rounded rectangle's outline lies between the shape grown
-// and the shape shrunk by 1 (rounded corners of radius 10 ± 1; a rectangle's outer corners cut as the pen's bevel
-// joins cut them). In opaque colours on an opaque painter, filling the grown shape in the stroke colour and then
-// the shrunk one in the fill colour gives the pixels of filling and then stroking (along the corner arcs within
-// a quarter of one pixel's coverage, where the stroker only approximates the offset curves) for about a third
-// less: the stroker and the rasterising of its band are what a first drawing of many labels spends most on.
-bool fillStrokeByFills(
-    QPainter& painter, ReportItemShapeType shape, const QRectF& r, const QColor& fill, const QColor& stroke)
-{
-    // Radii below 10 (a side under 22) are clamped by the side, and their bands are no longer this simple.
-    if ((shape != ReportItemShapeType::Rect && shape != ReportItemShapeType::RoundedRect) || r.width() < 22
-        || r.height() < 22 || fill.alpha() != 255 || stroke.alpha() != 255 || painter.opacity() != 1
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return false;
-    const QRectF outer = r.adjusted(-1, -1, 1, 1);
-    const QRectF inner = r.adjusted(1, 1, -1, -1);
-    // Drawn as shapes, not paths: the painter fills them from points it keeps, without building a path.
-    const QPen pen = painter.pen();
-    const QBrush brush = painter.brush();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(stroke);
-    if (shape == ReportItemShapeType::RoundedRect) {
-        painter.drawRoundedRect(outer, 11, 11);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(inner, 9, 9);
-    } else {
-        // The bevel join of a square corner cuts the outer corner from half a pen along one edge to the other.
-        const QPointF grown[] = { { outer.left() + 1, outer.top() }, { outer.right() - 1, outer.top() },
-            { outer.right(), outer.top() + 1 }, { outer.right(), outer.bottom() - 1 },
-            { outer.right() - 1, outer.bottom() }, { outer.left() + 1, outer.bottom() },
-            { outer.left(), outer.bottom() - 1 }, { outer.left(), outer.top() + 1 } };
-        painter.drawPolygon(grown, 8);
-        painter.setBrush(fill);
-        painter.drawRect(inner);
-    }
-    painter.setPen(pen);
-    painter.setBrush(brush);
-    return true;
-}
-
 } // namespace
 
 bool ReportItemDraw::isDesignerDrawing(const ReportItem& item)
@@ -182,35 +105,21 @@ ReportItemResult ReportItemDraw::drawLabel(QPainter& painter, ReportItemLabel& l
     }
 
     if (result.backgroundColor && label.shape() != ReportItemShapeType::None) {
-        const QColor fill = *result.backgroundColor;
         // The outline, made when it is needed (kept on a read-only canvas while the shape and frame stay).
         const auto outline = [&]() -> QPainterPath {
             if (designer)
-                return shapeOutline(label.shape(), r);
+                return ReportShapePicture::outline(label.shape(), r);
             const auto& cached = label.cachePath();
             if (!cached || cached->shape != label.shape() || cached->frame != r)
-                label.setCachePath(ReportItemLabel::CachedPath { label.shape(), r, shapeOutline(label.shape(), r) });
+                label.setCachePath(
+                    ReportItemLabel::CachedPath { label.shape(), r, ReportShapePicture::outline(label.shape(), r) });
             return label.cachePath()->path;
         };
-        switch (label.drawStyle()) {
-        case ReportItemDrawStyle::FillStroke: {
-            const QColor stroke = brightness(fill) < 0.5 ? lighter(fill, 0.2) : darker(fill, 0.2);
-            if (fillStrokeByFills(painter, label.shape(), r, fill, stroke))
-                break;
-            const QPainterPath path = outline();
-            painter.fillPath(path, fill);
-            painter.strokePath(path, QPen(stroke, 2));
-            break;
-        }
-        case ReportItemDrawStyle::Fill:
-            painter.fillPath(outline(), fill);
-            break;
-        case ReportItemDrawStyle::Stroke:
-            painter.strokePath(outline(), QPen(fill, 2));
-            break;
-        case ReportItemDrawStyle::None:
-            break;
-        }
+        const ReportShapePicture::Look look { label.shape(), label.drawStyle(), *result.backgroundColor };
+        if (designer)
+            ReportShapePicture::paint(painter, look, r, outline);
+        else
+            ReportShapePicture::draw(painter, look, r, outline);
     }
 
     if (result.value) {

@@ -124,7 +124,8 @@ QRectF ReportView::selectionArea() const
 QRegion ReportView::changedArea(const QRectF& selectionBefore, const std::vector<double>& linesXBefore,
     const std::vector<double>& linesYBefore) const
 {
-    QRegion area = reportWidgetFrame(selectionBefore).united(reportWidgetFrame(selectionArea()));
+    const QRect selection = reportWidgetFrame(selectionBefore).united(reportWidgetFrame(selectionArea()));
+    QRegion area = selection;
     const auto addLines = [this, &area](const std::vector<double>& xs, const std::vector<double>& ys) {
         for (const double x : xs)
             area += reportWidgetFrame(QRectF(x - 1, 0, 3, height()));
@@ -140,6 +141,21 @@ QRegion ReportView::changedArea(const QRectF& selectionBefore, const std::vector
         return lines;
     };
     addLines(changed(linesXBefore, m_snapLinesX), changed(linesYBefore, m_snapLinesY));
+    // A guide across the selection cuts its rows into slices, and each slice painted on its own draws every
+    // dragged item and frame it meets again. Those rows are taken whole (the paint draws them as one part), each
+    // round taking in what the last one joined to them.
+    QRect rows = selection;
+    for (int round = 0; round < 4; ++round) {
+        QRect joined = rows;
+        for (const QRect& part : area) {
+            if (part.intersects(rows))
+                joined |= part;
+        }
+        if (joined == rows)
+            break;
+        rows = joined;
+        area += rows;
+    }
     // Crossing guides cut the area into many small pieces, each painted and flushed on its own; past a few dozen
     // the visible part of their bounding rectangle is cheaper.
     if (area.rectCount() > 48)
@@ -245,7 +261,7 @@ void ReportView::paintEvent(QPaintEvent* event)
         // Each part under a clip of its own rectangle: under the clip of the whole area every fill goes span by
         // span, and the tall stripe of a vertical guide is that many spans, which the raster engine then shares
         // out to worker threads at every step.
-        for (const QRect& part : region) {
+        const auto paintPart = [&](const QRect& part) {
             painter.setClipRect(part);
             painter.drawPixmap(
                 QRectF(part), m_dragPicture, QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
@@ -258,6 +274,21 @@ void ReportView::paintEvent(QPaintEvent* event)
                     drawSelection(painter, *each.item);
             }
             drawGuides(painter, part);
+        };
+        // The parts over the dragged items go as one when the area holds their whole bounding rectangle (a drag
+        // step's area does: changedArea): each item and frame is drawn once, not once per slice.
+        QRect merged;
+        for (const QRect& part : region) {
+            if (std::any_of(shown.begin(), shown.end(),
+                    [&part](const Shown& each) { return each.drawn.intersects(part) || each.framed.intersects(part); }))
+                merged |= part;
+        }
+        const bool mergedWhole = !merged.isEmpty() && QRegion(merged).subtracted(region).isEmpty();
+        if (mergedWhole)
+            paintPart(merged);
+        for (const QRect& part : region) {
+            if (!mergedWhole || !merged.contains(part))
+                paintPart(part);
         }
         painter.setClipping(false);
         for (const auto& item : selected)
@@ -274,29 +305,50 @@ void ReportView::paintEvent(QPaintEvent* event)
     drawGuides(painter, rect());
 }
 
+const QImage& ReportView::guideDashes(Qt::Orientation orientation, int length) const
+{
+    const QColor color = guideColor(*this);
+    GuideDashes& dashes = m_guideDashes[orientation == Qt::Vertical ? 1 : 0];
+    const QSize size = orientation == Qt::Vertical ? QSize(3, length) : QSize(length, 3);
+    if (dashes.image.size() != size || dashes.color != color) {
+        dashes.color = color;
+        dashes.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        dashes.image.fill(Qt::transparent);
+        QPainter painter(&dashes.image);
+        painter.setPen(dashedPen(color, 1, 1));
+        painter.drawLine(orientation == Qt::Vertical ? QLineF(1, 0, 1, length) : QLineF(0, 1, length, 1));
+    }
+    return dashes.image;
+}
+
 void ReportView::drawGuides(QPainter& painter, const QRect& part) const
 {
-    // Guides lie on whole points: drawn on the pixel grid without smoothing, a long dashed line stays cheap.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(dashedPen(guideColor(*this), 1, 1));
-    const double guideWidth = std::max(double(parentWidget()->width()), double(width()));
-    const double guideHeight = std::max(double(parentWidget()->height()), double(height()));
+    if (m_snapLinesX.empty() && m_snapLinesY.empty())
+        return;
+    const int guideWidth = std::max(parentWidget()->width(), width());
+    const int guideHeight = std::max(parentWidget()->height(), height());
     // Only the stretch across the part is drawn, from an even point so that the dashes fall where those of the
-    // whole line do: stepping a long dashed line through its clipped length costs more than the rest of the part.
-    const auto from = [](int edge) { return std::max(0.0, 2 * std::floor((edge - 2) / 2.0)); };
-    const double top = from(part.top());
-    const double bottom = std::min(guideHeight, part.bottom() + 2.0);
-    const double left = from(part.left());
-    const double right = std::min(guideWidth, part.right() + 2.0);
-    for (const double x : m_snapLinesX) {
-        if (x >= part.left() - 1 && x <= part.right() + 1 && top < bottom)
-            painter.drawLine(QPointF(x, top), QPointF(x, bottom));
+    // whole line do; and it is copied from the whole line, drawn once on the pixel grid without smoothing (guides
+    // lie on whole points): stepping a dashed line dash by dash costs more than the rest of a part.
+    const auto from = [](int edge) { return std::max(0, 2 * int(std::floor((edge - 2) / 2.0))); };
+    const int top = from(part.top());
+    const int bottom = std::min(guideHeight, part.bottom() + 2);
+    const int left = from(part.left());
+    const int right = std::min(guideWidth, part.right() + 2);
+    if (top < bottom) {
+        const QImage& down = guideDashes(Qt::Vertical, guideHeight);
+        for (const double x : m_snapLinesX) {
+            if (x >= part.left() - 1 && x <= part.right() + 1)
+                painter.drawImage(QPoint(int(x) - 1, top), down, QRect(0, top, 3, bottom - top));
+        }
     }
-    for (const double y : m_snapLinesY) {
-        if (y >= part.top() - 1 && y <= part.bottom() + 1 && left < right)
-            painter.drawLine(QPointF(left, y), QPointF(right, y));
+    if (left < right) {
+        const QImage& across = guideDashes(Qt::Horizontal, guideWidth);
+        for (const double y : m_snapLinesY) {
+            if (y >= part.top() - 1 && y <= part.bottom() + 1)
+                painter.drawImage(QPoint(left, int(y) - 1), across, QRect(left, 0, right - left, 3));
+        }
     }
-    painter.setRenderHint(QPainter::Antialiasing);
 }
 
 void ReportView::drawPage(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected)

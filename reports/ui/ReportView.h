@@ -2,6 +2,8 @@
 
 #include "drawing/BoundingBox.h"
 
+#include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QPointer>
@@ -92,6 +94,9 @@ private:
     void drawSelectionBox(QPainter& painter) const;
     // The guides that cross the part.
     void drawGuides(QPainter& painter, const QRect& part) const;
+    // A whole guide of the length, dashed, in a stripe 3 pixels across with the line down its middle; kept while
+    // its length and colour stay.
+    const QImage& guideDashes(Qt::Orientation orientation, int length) const;
     // The device outline and the items; with `selected` only the selected (true) or the other (false) ones.
     void drawPage(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected);
     void drawItems(QPainter& painter, const QRectF& dirty, const QRegion& region, std::optional<bool> selected);
@@ -128,4 +133,10 @@ private:
     QPixmap m_dragPicture;
     // Dropped with the drag picture: the other items may have changed.
     std::unique_ptr<ReportSnapTargets> m_snapTargets;
+    struct GuideDashes {
+        QImage image;
+        QColor color;
+    };
+    // Across, then down.
+    mutable GuideDashes m_guideDashes[2];
 };

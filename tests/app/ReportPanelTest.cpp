@@ -577,3 +577,57 @@ TEST_F(ReportPanel, ASwitchLetsTheOldReportGoOnceTheNewOneIsDrawnAndTheLastRepor
     EXPECT_EQ(panel()->selectedReport(), second);
     EXPECT_TRUE(alerts.isEmpty());
 }
+
+// A switch asks for the shown report's results once, as it reads the report: the timeline refresh that its
+// selection queues finds the source as it was and asks for none; a tag made afterwards asks again.
+TEST_F(ReportPanel, ASwitchAsksForTheResultsOnceAndATagAsksAgain)
+{
+    const QString first = labelReport("First.Qorlreport");
+    document->addReport(first);
+    document->addReport(labelReport("Second.Qorlreport"));
+    ASSERT_TRUE(panel()->openReport(first));
+    ReportChangeCounter counter(canvas()->report());
+    const auto label = computedLabel();
+    ASSERT_TRUE(label);
+    spinEventLoop(50);
+    EXPECT_EQ(counter.results, 0);
+    EXPECT_EQ(label->currentResult()->size(), 3u);
+
+    tag(goal, 20, 21);
+    EXPECT_TRUE(waitUntil([&] { return counter.results == 1 && label->currentResult()->size() == 4; }));
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+// A switch back reads the tab's file again: what it holds now is shown, a file changed meanwhile included.
+TEST_F(ReportPanel, ASwitchShowsWhatTheTabsFileHoldsNow)
+{
+    const QString first = labelReport("First.Qorlreport");
+    const QString second = labelReport("Second.Qorlreport");
+    document->addReport(first);
+    document->addReport(second);
+    ASSERT_TRUE(panel()->openReport(first));
+    ASSERT_TRUE(panel()->openReport(second));
+    writeReport("First.Qorlreport",
+        reportBytes({ countingLabel(QStringLiteral("Goal"), QRectF(20, 20, 200, 60)),
+            countingLabel(QStringLiteral("Shot"), QRectF(20, 100, 200, 60)) }));
+    ASSERT_TRUE(panel()->openReport(first));
+    EXPECT_EQ(canvas()->report()->reportItems().size(), 2u);
+    EXPECT_EQ(computedLabel(1)->currentResult()->size(), 1u) << "the Shot row's one highlight";
+
+    // The same bytes again: a new report of the same items.
+    const auto shown = canvas()->report();
+    ASSERT_TRUE(panel()->openReport(second));
+    ASSERT_TRUE(panel()->openReport(first));
+    EXPECT_NE(canvas()->report(), shown);
+    EXPECT_EQ(canvas()->report()->reportItems().size(), 2u);
+    EXPECT_FALSE(canvas()->report()->readOnly());
+
+    // Emptied: said, and the canvas keeps the second report.
+    ASSERT_TRUE(panel()->openReport(second));
+    const auto kept = canvas()->report();
+    writeReport("First.Qorlreport", QByteArray());
+    EXPECT_FALSE(panel()->openReport(first));
+    ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts, QStringList { QStringLiteral("Empty document") });
+    EXPECT_EQ(canvas()->report(), kept);
+}

@@ -11,6 +11,7 @@
 #include "reports/VPGraph.h"
 #include "reports/ui/ReportChartView.h"
 #include "reports/ui/ReportItemDraw.h"
+#include "reports/ui/ReportShapePicture.h"
 #include "services/ColorExtensions.h"
 #include "tests/reports/ReportGraphSupport.h"
 
@@ -250,6 +251,21 @@ int pixelsNear(const QImage& page, const QColor& color)
     return count;
 }
 
+// The largest difference of a colour channel between two pictures of one size.
+int largestChannelDifference(const QImage& drawn, const QImage& expected)
+{
+    int worst = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor a = drawn.pixelColor(x, y);
+            const QColor b = expected.pixelColor(x, y);
+            worst = std::max(
+                { worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()) });
+        }
+    }
+    return worst;
+}
+
 } // namespace
 
 TEST(ReportItemDraw, OpaqueFilledAndOutlinedShapesDrawThePixelsOfAFillAndAStroke)
@@ -279,16 +295,48 @@ TEST(ReportItemDraw, OpaqueFilledAndOutlinedShapesDrawThePixelsOfAFillAndAStroke
                 direct.end();
                 // Straight edges match to rounding; at the corner arcs the stroker's offset curves and the exact
                 // arcs of radius 10 ± 1 differ by a few percent of one pixel.
-                int worst = 0;
-                for (int y = 0; y < drawn.height(); ++y) {
-                    for (int x = 0; x < drawn.width(); ++x) {
-                        const QColor a = drawn.pixelColor(x, y);
-                        const QColor b = expected.pixelColor(x, y);
-                        worst = std::max({ worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                            std::abs(a.blue() - b.blue()) });
+                EXPECT_LE(largestChannelDifference(drawn, expected), 20)
+                    << static_cast<int>(shape) << " " << frame.x() << " " << background.alpha();
+            }
+        }
+    }
+}
+
+// A shape on whole pixels is copied from a picture of its look and size: the pixels of drawing it, to rounding.
+// Elsewhere it is drawn.
+TEST(ReportItemDraw, AShapeOnWholePixelsIsCopiedWithThePixelsOfDrawingIt)
+{
+    using Shape = ReportItemShapeType;
+    using Style = ReportItemDrawStyle;
+    const auto page = [] {
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    };
+    for (const Shape shape : { Shape::RoundedRect, Shape::Rect, Shape::Oval, Shape::TriangleUp }) {
+        for (const Style style : { Style::FillStroke, Style::Fill, Style::Stroke }) {
+            for (const QColor fill : { QColor(20, 70, 140), QColor(255, 255, 200), QColor(20, 70, 140, 128) }) {
+                for (const QRectF rect :
+                    { QRectF(40, 30, 110, 40), QRectF(10, 50, 200.5, 120.25), QRectF(40.5, 30.25, 110, 40) }) {
+                    const ReportShapePicture::Look look { shape, style, fill };
+                    const auto outline = [&] { return ReportShapePicture::outline(shape, rect); };
+                    QImage drawn = page();
+                    QPainter direct(&drawn);
+                    direct.setRenderHint(QPainter::Antialiasing);
+                    ReportShapePicture::paint(direct, look, rect, outline);
+                    direct.end();
+                    QImage copied = page();
+                    QImage again = page();
+                    for (QImage* target : { &copied, &again }) {
+                        QPainter painter(target);
+                        painter.setRenderHint(QPainter::Antialiasing);
+                        ReportShapePicture::draw(painter, look, rect, outline);
                     }
+                    EXPECT_EQ(copied, again) << "the kept picture draws the same";
+                    const bool whole = rect.x() == std::floor(rect.x()) && rect.y() == std::floor(rect.y());
+                    EXPECT_LE(largestChannelDifference(drawn, copied), whole ? 2 : 0)
+                        << int(shape) << " " << int(style) << " " << fill.alpha() << " " << rect.width();
                 }
-                EXPECT_LE(worst, 20) << static_cast<int>(shape) << " " << frame.x() << " " << background.alpha();
             }
         }
     }

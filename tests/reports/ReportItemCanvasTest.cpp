@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 #include <QPixmap>
 #include <QRegion>
 
@@ -343,23 +345,77 @@ TEST(ReportItemCanvas, ADragStepPaintedInPartsMatchesTheWholeCanvas)
     const QImage whole = canvas.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const auto handles = canvas.view->boundingBoxes().size();
     ASSERT_EQ(handles, 16u);
-    // A band across the moved items and the guides, a stripe down one guide and one across an item's frame edge.
-    const QRegion parts
-        = QRegion(0, 95, 800, 30) + QRegion(45, 0, 11, 600) + QRegion(190, 215, 300, 9) + QRegion(395, 0, 4, 300);
-    ASSERT_GT(parts.rectCount(), 4);
-    QImage inParts(whole.size(), QImage::Format_RGB32);
-    inParts.fill(Qt::magenta);
-    canvas.view->render(&inParts, QPoint(), parts);
-    EXPECT_EQ(canvas.view->boundingBoxes().size(), handles);
-    int differing = 0;
-    for (const QRect& part : parts) {
-        for (int y = part.top(); y <= part.bottom(); ++y) {
-            for (int x = part.left(); x <= part.right(); ++x)
-                differing += whole.pixel(x, y) != inParts.pixel(x, y);
-        }
+    // A step's own area, with the three guides come and one gone across the selection: the rows over the
+    // selection whole, the guides' stripes beside them.
+    const QRect selection = canvas.view->selectionArea().toAlignedRect();
+    const QRegion step
+        = canvas.view->changedArea(canvas.view->selectionArea(), {}, { 150 }).intersected(canvas.view->rect());
+    QRect rows;
+    for (const QRect& part : step) {
+        if (part.intersects(selection))
+            rows |= part;
     }
-    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(QRegion(rows).subtracted(step).isEmpty());
+    ASSERT_GT(step.rectCount(), 4);
+    // Then scattered parts: a band across the moved items and the guides, a stripe down one guide and one across
+    // an item's frame edge.
+    const QRegion scattered
+        = QRegion(0, 95, 800, 30) + QRegion(45, 0, 11, 600) + QRegion(190, 215, 300, 9) + QRegion(395, 0, 4, 300);
+    ASSERT_GT(scattered.rectCount(), 4);
+    for (const QRegion& parts : { step, scattered }) {
+        QImage inParts(whole.size(), QImage::Format_RGB32);
+        inParts.fill(Qt::magenta);
+        canvas.view->render(&inParts, QPoint(), parts);
+        EXPECT_EQ(canvas.view->boundingBoxes().size(), handles);
+        int differing = 0;
+        for (const QRect& part : parts) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                for (int x = part.left(); x <= part.right(); ++x)
+                    differing += whole.pixel(x, y) != inParts.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0) << parts.rectCount();
+    }
     canvas.release(QPointF(50.3, 110));
+}
+
+// The guides look as lines of the guide colour across the whole canvas, dashed 1 on, 1 off from phase 1.
+TEST(ReportItemCanvas, GuidesAreDashedLinesAcrossTheCanvas)
+{
+    for (const bool across : { false, true }) {
+        ItemCanvas canvas;
+        canvas.add(QRectF(0, 0, 100, 50));
+        canvas.add(QRectF(300, 300, 100, 50), true);
+        canvas.press(QPointF(350, 325));
+        // Left or up to within 0.3 of the first item's edges.
+        canvas.drag(across ? QPointF(350, 74.7) : QPointF(99.7, 325));
+        const auto lines = across ? canvas.view->snapLinesY() : canvas.view->snapLinesX();
+        ASSERT_FALSE(lines.empty()) << across;
+        const QImage drawn = canvas.view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(drawn.size(), QImage::Format_RGB32);
+        expected.fill(canvas.view->palette().color(QPalette::Base));
+        QPainter painter(&expected);
+        QPen pen(canvas.view->palette().color(QPalette::Highlight).lighter(130), 1);
+        pen.setCosmetic(true);
+        pen.setDashPattern({ 1, 1 });
+        pen.setDashOffset(1);
+        painter.setPen(pen);
+        for (const double at : lines)
+            painter.drawLine(across ? QLineF(0, at, drawn.width(), at) : QLineF(at, 0, at, drawn.height()));
+        painter.end();
+        // Compared along each guide's stripe where no item or frame lies.
+        int differing = 0;
+        for (const double at : lines) {
+            const QRect stripe = across ? QRect(420, int(at) - 1, drawn.width() - 420, 3)
+                                        : QRect(int(at) - 1, 370, 3, drawn.height() - 370);
+            for (int y = stripe.top(); y <= stripe.bottom(); ++y) {
+                for (int x = stripe.left(); x <= stripe.right(); ++x)
+                    differing += drawn.pixel(x, y) != expected.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0) << across;
+        canvas.release(across ? QPointF(350, 74.7) : QPointF(99.7, 325));
+    }
 }
 
 TEST(ReportItemCanvas, HandlesFollowWhatTheItemOffersAndResize)

@@ -15,6 +15,8 @@
 #include "scheme/HighlightVariable.h"
 #include "tests/common/TestSupport.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
 #include "timeline/Timeline.h"
 
 #include <QJsonArray>
@@ -158,6 +160,38 @@ TEST(Report, OnlyItsOwnTimelineAsksForResults)
     EXPECT_EQ(counter.results, 0);
     NotificationCenter::defaultCenter().post(name, own.get());
     EXPECT_TRUE(waitUntil([&] { return counter.results == 1; }, 30000));
+}
+
+// A "timelineChanged" after which the source reads as the last results read it (a tab switch's refresh of the
+// timeline views) asks for none; a changed source or a changed item list does.
+TEST(Report, ARefreshOfAnUnchangedSourceAsksForNoResults)
+{
+    const auto report = reportWith({ labelAt(QRectF(0, 0, 10, 10)) });
+    const auto timeline = Timeline::create(nullptr);
+    const auto row = timeline->addRow(QStringLiteral("Goal"), Qt::red, false);
+    row->addHighlight(std::make_shared<Highlight>(row, 1, 2));
+    report->setTimeline(ReportTimeline::withTimeline(timeline));
+    report->generateResults();
+    ReportChangeCounter counter(report);
+    const auto refresh = [&timeline] {
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(NotificationName::timelineChanged), timeline.get());
+    };
+
+    refresh();
+    spinEventLoop(20);
+    EXPECT_EQ(counter.results, 0) << "nothing changed";
+    row->addHighlight(std::make_shared<Highlight>(row, 3, 4));
+    refresh();
+    EXPECT_TRUE(waitUntil([&] { return counter.results == 1; }, 30000)) << "a highlight more";
+    refresh();
+    spinEventLoop(20);
+    EXPECT_EQ(counter.results, 1) << "the same again";
+    row->setName(QStringLiteral("Shot"));
+    refresh();
+    EXPECT_TRUE(waitUntil([&] { return counter.results == 2; }, 30000)) << "a row renamed";
+    report->appendItem(labelAt(QRectF(20, 0, 10, 10)));
+    refresh();
+    EXPECT_TRUE(waitUntil([&] { return counter.results == 3; }, 30000)) << "an item more, without a result yet";
 }
 
 TEST(Report, TearDownCutsTheLinksButKeepsTheVariables)
