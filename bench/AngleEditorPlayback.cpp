@@ -22,6 +22,7 @@
 #include <QFile>
 #include <functional>
 #include <map>
+#include <optional>
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -75,18 +76,22 @@ std::unique_ptr<AngleEditorView> editor(const Angles& project, const QString& fo
     return view;
 }
 
-// The picture each preview's view painted last, and when that paint ended (the first paint of that picture).
+// The picture each preview's view painted last, when that paint ended (the first paint of that picture) and when the
+// window's paint it was part of had been flushed to the screen.
 class PaintedPictures : public QObject {
 public:
     using Clock = std::chrono::steady_clock;
     struct Paint {
         qint64 picture = 0;
         Clock::time_point ended;
+        Clock::time_point flushed;
     };
     explicit PaintedPictures(const AngleEditorView& view)
+        : m_window(view.window())
     {
         for (AnglePlayer* preview : view.players())
             preview->view()->installEventFilter(this);
+        m_window->installEventFilter(this);
     }
     Paint painted(const PlayerViewCustom* view) const
     {
@@ -97,18 +102,35 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The window paints what is due and flushes it in its update request.
+        if (watched == m_window && event->type() == QEvent::UpdateRequest) {
+            const auto start = Clock::now();
+            m_updating = true;
+            static_cast<QObject*>(m_window)->event(event); // QWidget::event is protected; QObject's is not
+            m_updating = false;
+            const auto end = Clock::now();
+            for (auto& [view, last] : m_painted)
+                if (last.ended >= start)
+                    last.flushed = end;
+            return true;
+        }
         if (event->type() != QEvent::Paint)
             return false;
         // The view paints here, so that the time taken is the paint's end.
         auto* view = static_cast<PlayerViewCustom*>(watched);
-        static_cast<QObject*>(view)->event(event); // QWidget::event is protected; QObject's is not
+        static_cast<QObject*>(view)->event(event);
         Paint& last = m_painted[watched];
-        if (last.picture != view->currentImage().cacheKey())
-            last = { view->currentImage().cacheKey(), Clock::now() };
+        if (last.picture != view->currentImage().cacheKey()) {
+            const auto now = Clock::now();
+            // Painted for an expose: flushed right after, by the same paint.
+            last = { view->currentImage().cacheKey(), now, m_updating ? Clock::time_point() : now };
+        }
         return true;
     }
 
 private:
+    QWidget* m_window;
+    bool m_updating = false;
     std::map<const QObject*, Paint> m_painted;
 };
 
@@ -126,7 +148,9 @@ bool landedAt(const AngleEditorView& view, double time, const PaintedPictures* p
         const auto shown = covering->player().shownFrame();
         if (!shown || fileTime < shown->time || shown->end() <= fileTime
             || preview->view()->currentImage().cacheKey() != shown->image.cacheKey()
-            || (painted && painted->painted(preview->view()).picture != shown->image.cacheKey()))
+            || (painted
+                && (painted->painted(preview->view()).picture != shown->image.cacheKey()
+                    || painted->painted(preview->view()).flushed < painted->painted(preview->view()).ended)))
             return false;
     }
     return true;
@@ -192,40 +216,55 @@ void BM_AngleEditorFrameStep(benchmark::State& state)
     int step = 0;
     // Polled without sleeping, so that a step of less than a millisecond is not rounded up to a poll.
     const auto waitFor = [](const std::function<bool()>& condition) { return waitForCondition(condition, 10000); };
-    // A step from a frame the analyst is looking at: the seek to `time` has been painted in every preview and the
+    // A step from a frame the analyst is looking at: the seek to `time` has been shown in every preview and the
     // previews have settled (a step pressed while a seek still decodes is a seek, not a step). The time from the
-    // step until the last preview finished painting its picture (not until this loop next looks: the previews'
-    // decoding ahead, which starts then, may keep it from the cores a while); -1 when the previews did not all
-    // paint within 10 s.
-    const auto measure = [&](AngleEditorView& view, const PaintedPictures& painted, double time) {
+    // step until the last preview's new picture was on screen (the window's paint holding it flushed), and until
+    // it had been painted (not until this loop next looks: the previews' decoding ahead, which starts then, may
+    // keep it from the cores a while); nothing when the previews did not all show it within 10 s.
+    struct StepTimes {
+        double shown, painted;
+    };
+    const auto measure = [&](AngleEditorView& view, const PaintedPictures& painted,
+                             double time) -> std::optional<StepTimes> {
         view.setCurrentTime(time);
         if (!waitFor([&] { return landedAt(view, time, &painted); }))
-            return -1.0;
+            return std::nullopt;
         spinLoop(settleMs);
         const auto start = std::chrono::steady_clock::now();
         view.stepFrames(1);
         const double target = view.currentTime();
         if (!waitFor([&] { return landedAt(view, target, &painted); }))
-            return -1.0;
-        auto last = start;
-        for (AnglePlayer* preview : view.players())
-            last = std::max(last, painted.painted(preview->view()).ended);
-        return std::chrono::duration<double, std::milli>(last - start).count();
+            return std::nullopt;
+        auto flushed = start, ended = start;
+        for (AnglePlayer* preview : view.players()) {
+            flushed = std::max(flushed, painted.painted(preview->view()).flushed);
+            ended = std::max(ended, painted.painted(preview->view()).ended);
+        }
+        const auto since = [&](auto end) { return std::chrono::duration<double, std::milli>(end - start).count(); };
+        return StepTimes { since(flushed), since(ended) };
     };
+    std::vector<double> fourPaintedTimes, onePaintedTimes;
     for (auto _ : state) {
         const double time = 1 + (step++ * 7 % (fileSeconds - 3));
-        const double single = measure(*oneView, onePainted, time);
-        const double all = measure(*fourView, fourPainted, time);
-        if (single < 0 || all < 0) {
+        const auto single = measure(*oneView, onePainted, time);
+        const auto all = measure(*fourView, fourPainted, time);
+        if (!single || !all) {
             state.SkipWithError("a step did not reach every preview within 10 s");
             return;
         }
-        oneTimes.push_back(single);
-        fourTimes.push_back(all);
+        oneTimes.push_back(single->shown);
+        fourTimes.push_back(all->shown);
+        onePaintedTimes.push_back(single->painted);
+        fourPaintedTimes.push_back(all->painted);
     }
     reportP95(state, oneTimes, "one_angle_");
     reportP95(state, fourTimes, "four_angles_");
     state.counters["p95_ratio"] = state.counters["four_angles_p95_ms"] / state.counters["one_angle_p95_ms"];
+    // Until the last preview's paint ended, as this benchmark measured before it waited for the flush.
+    reportP95(state, onePaintedTimes, "painted_one_angle_");
+    reportP95(state, fourPaintedTimes, "painted_four_angles_");
+    state.counters["painted_p95_ratio"]
+        = state.counters["painted_four_angles_p95_ms"] / state.counters["painted_one_angle_p95_ms"];
 }
 BENCHMARK(BM_AngleEditorFrameStep)->Arg(300)->Arg(0)->Iterations(40)->Unit(benchmark::kMillisecond);
 

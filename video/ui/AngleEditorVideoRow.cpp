@@ -7,8 +7,13 @@
 #include "platform/Localized.h"
 #include "services/Appearance.h"
 
+#include <QFileInfo>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+
+#include <cmath>
 
 AngleEditorVideoRow::AngleEditorVideoRow(
     AngleEditorSession& session, const std::shared_ptr<Angle>& angle, QWidget* parent)
@@ -22,8 +27,24 @@ AngleEditorVideoRow::AngleEditorVideoRow(
 
 void AngleEditorVideoRow::setCurrentPosition(double fraction)
 {
+    // The editor calls this after every change of the bars too: those repaint the whole row.
+    if (bars() != m_barsDrawn || m_barsPicture.isNull()) {
+        m_currentPosition = fraction;
+        update();
+        return;
+    }
+    if (fraction == m_currentPosition)
+        return;
+    QRegion strips(markerStrip());
     m_currentPosition = fraction;
-    update();
+    update(strips + markerStrip());
+}
+
+QRect AngleEditorVideoRow::markerStrip() const
+{
+    // The one-pixel line, antialiased while a drop preview shows, with a pixel to spare on each side.
+    const int x = int(std::floor(width() * m_currentPosition));
+    return QRect(x - 2, 0, 5, height());
 }
 
 double AngleEditorVideoRow::xForTime(double time) const
@@ -76,44 +97,77 @@ std::pair<std::shared_ptr<AngleVideo>, AngleEditorSession::Handle> AngleEditorVi
     return { nullptr, AngleEditorSession::Handle::none };
 }
 
-void AngleEditorVideoRow::paintEvent(QPaintEvent*)
+AngleEditorVideoRow::Bars AngleEditorVideoRow::bars() const
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(40, 40, 40));
+    Bars bars;
+    bars.size = size();
     auto angle = m_angle.lock();
     if (angle && m_session.duration() > 0) {
         for (const auto& video : angle->videos()) {
-            const QRectF bar(QPointF(xForTime(video->start), 4), QPointF(xForTime(video->end()), height() - 4));
-            // The parts cut off, faintly.
-            if (video->trimStart > 0 || video->trimEnd > 0) {
-                const QRectF whole(QPointF(xForTime(video->start - video->trimStart), 8),
-                    QPointF(xForTime(video->end() + video->trimEnd), height() - 8));
-                painter.fillRect(whole, QColor(90, 110, 140, 90));
-            }
-            painter.fillRect(bar, video->selected ? QColor(90, 150, 230) : QColor(70, 110, 170));
-            painter.setPen(Qt::white);
-            painter.drawText(bar.adjusted(handleWidth, 0, -handleWidth, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                video->fileName());
-            painter.fillRect(QRectF(bar.left(), bar.top(), 2, bar.height()), QColor(220, 220, 220));
-            painter.fillRect(QRectF(bar.right() - 2, bar.top(), 2, bar.height()), QColor(220, 220, 220));
+            const bool trimmed = video->trimStart > 0 || video->trimEnd > 0;
+            bars.videos.push_back({ xForTime(video->start), xForTime(video->end()),
+                trimmed ? xForTime(video->start - video->trimStart) : 0,
+                trimmed ? xForTime(video->end() + video->trimEnd) : 0, trimmed, video->selected, video->url });
         }
     }
     if (m_preview && m_session.duration() > 0) {
         const auto color = [](const char* name) { return Appearance::shared().color(QString::fromLatin1(name)); };
-        const bool overlaps = previewOverlaps();
-        const QRectF bar(QPointF(xForTime(m_preview->start), 4),
-            QPointF(xForTime(m_preview->start + m_preview->duration), height() - 4));
+        bars.preview = std::pair(xForTime(m_preview->start), xForTime(m_preview->start + m_preview->duration));
+        bars.overlaps = previewOverlaps();
+        bars.previewPen = color(bars.overlaps ? "darkRed" : "darkGreen");
+        bars.previewFill = color(bars.overlaps ? "lightRed" : "lightGreen");
+    }
+    return bars;
+}
+
+void AngleEditorVideoRow::drawBars(QPainter& painter, const Bars& bars) const
+{
+    painter.fillRect(QRect(QPoint(), bars.size), QColor(40, 40, 40));
+    const double height = bars.size.height();
+    for (const Bars::Video& video : bars.videos) {
+        const QRectF bar(QPointF(video.start, 4), QPointF(video.end, height - 4));
+        // The parts cut off, faintly.
+        if (video.trimmed)
+            painter.fillRect(
+                QRectF(QPointF(video.wholeStart, 8), QPointF(video.wholeEnd, height - 8)), QColor(90, 110, 140, 90));
+        painter.fillRect(bar, video.selected ? QColor(90, 150, 230) : QColor(70, 110, 170));
+        painter.setPen(Qt::white);
+        painter.drawText(bar.adjusted(handleWidth, 0, -handleWidth, 0), Qt::AlignVCenter | Qt::AlignLeft,
+            QFileInfo(video.url).fileName());
+        painter.fillRect(QRectF(bar.left(), bar.top(), 2, bar.height()), QColor(220, 220, 220));
+        painter.fillRect(QRectF(bar.right() - 2, bar.top(), 2, bar.height()), QColor(220, 220, 220));
+    }
+    if (bars.preview) {
+        const QRectF bar(QPointF(bars.preview->first, 4), QPointF(bars.preview->second, height - 4));
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(color(overlaps ? "darkRed" : "darkGreen"), 1));
-        painter.setBrush(color(overlaps ? "lightRed" : "lightGreen"));
+        painter.setPen(QPen(bars.previewPen, 1));
+        painter.setBrush(bars.previewFill);
         painter.drawRoundedRect(bar.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-        if (overlaps) {
+        if (bars.overlaps) {
             painter.setPen(Qt::white);
             painter.drawText(bar.adjusted(2, 2, -2, -2), Qt::AlignVCenter | Qt::AlignLeft,
                 localized("Add after", "angle editor drop preview"));
         }
-        painter.setBrush(Qt::NoBrush);
     }
+}
+
+void AngleEditorVideoRow::paintEvent(QPaintEvent* event)
+{
+    Bars now = bars();
+    const qreal ratio = devicePixelRatioF();
+    if (now != m_barsDrawn || m_barsPicture.isNull() || m_barsPicture.devicePixelRatio() != ratio) {
+        m_barsPicture = QPixmap(size() * ratio);
+        m_barsPicture.setDevicePixelRatio(ratio);
+        QPainter picture(&m_barsPicture);
+        drawBars(picture, now);
+        m_barsDrawn = std::move(now);
+    }
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    painter.drawPixmap(dirty.topLeft(), m_barsPicture,
+        QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    if (m_barsDrawn.preview)
+        painter.setRenderHint(QPainter::Antialiasing);
     const double x = width() * m_currentPosition;
     painter.setPen(QPen(QColor(120, 220, 120), 1));
     painter.drawLine(QPointF(x, 0), QPointF(x, height()));

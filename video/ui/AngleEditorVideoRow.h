@@ -2,11 +2,14 @@
 
 #include "video/AngleEditorSession.h"
 
+#include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Angle;
 class AngleVideo;
@@ -56,6 +59,26 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Everything the row draws but the marker. The row keeps a picture of it, drawn again only when it changes,
+    // so that the marker moving (every step and tick) repaints two thin strips from that picture.
+    struct Bars {
+        struct Video {
+            double start, end, wholeStart, wholeEnd;
+            bool trimmed, selected;
+            QString url;
+            bool operator==(const Video&) const = default;
+        };
+        QSize size;
+        std::vector<Video> videos;
+        std::optional<std::pair<double, double>> preview; // its bar's left and right end
+        bool overlaps = false;
+        QColor previewPen, previewFill;
+        bool operator==(const Bars&) const = default;
+    };
+    Bars bars() const;
+    void drawBars(QPainter& painter, const Bars& bars) const;
+    QRect markerStrip() const;
+
     AngleEditorSession& m_session;
     std::weak_ptr<Angle> m_angle;
     double m_currentPosition = 0;
@@ -64,4 +87,6 @@ private:
     std::shared_ptr<AngleVideo> m_pressed;
     bool m_moving = false;
     std::optional<DropPreview> m_preview;
+    QPixmap m_barsPicture;
+    Bars m_barsDrawn;
 };

@@ -33,7 +33,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegion>
 #include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -250,14 +249,10 @@ void AngleEditorView::seekPlayers()
 
 void AngleEditorView::previewsShown()
 {
-    // One paint of all the previews (one flush to the screen, not one a preview).
-    QRegion previews;
-    for (AnglePlayer* player : m_players) {
-        if (player->isVisible())
-            previews += player->geometry();
-    }
-    if (!previews.isEmpty())
-        repaint(previews);
+    // One paint of all the previews (one flush to the screen, not one a preview), now rather than after the
+    // decoding let go below has taken the cores. Only what changed is painted: the new pictures, not the black
+    // around them.
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
     for (AnglePlayer* player : m_players)
         player->setDecodingAheadHeld(false);
 }

@@ -11,6 +11,8 @@
 
 namespace {
 constexpr int seekTimescale = 600000;
+// The angle's number, top left.
+const QRect titleBox(5, 0, 100, 20);
 }
 
 AnglePlayer::AnglePlayer(const std::shared_ptr<Angle>& angle, const QString& title, QWidget* parent)
@@ -24,9 +26,13 @@ AnglePlayer::AnglePlayer(const std::shared_ptr<Angle>& angle, const QString& tit
     layout->addWidget(m_view);
     m_view->setCanScrub(false);
     m_view->setMinimumSize(160, 90);
-    m_title->setGeometry(5, 0, 100, 20);
+    // The preview draws the number over its pictures itself (a label over it would be painted again with every
+    // picture); the label shows it where no video covers the time and the preview is hidden.
+    m_view->setTitle(title, titleBox);
+    m_title->setGeometry(titleBox);
     m_title->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_title->raise();
+    m_title->hide();
     if (angle) {
         for (const auto& video : angle->videos())
             m_players.push_back(std::make_unique<AngleVideoPlayer>(video));
@@ -57,6 +63,7 @@ void AnglePlayer::attach(AngleVideoPlayer* player)
     m_shown = player;
     m_view->setPlayer(player ? player->sharedPlayer() : nullptr);
     m_view->setVisible(player != nullptr);
+    m_title->setVisible(player == nullptr);
     update();
 }
 

@@ -8,7 +8,9 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QWheelEvent>
 
@@ -92,7 +94,13 @@ void PlayerViewCustom::setPlayer(std::shared_ptr<Player> player)
                 return;
             self->m_image = frame.image;
             self->m_angleNames.updateVisibility(frame.time);
-            self->update();
+            // The black bars beside a picture that lands where the last one was are on screen already.
+            const QRect picture = self->pictureRect();
+            if (picture == self->m_paintedPicture && self->m_angleNames.textLayers().empty()
+                && !self->m_image.hasAlphaChannel())
+                self->update(picture);
+            else
+                self->update();
             emit self->imageChanged();
         });
         m_player->setStatusHandler([self](PlayerItem::Status) {
@@ -259,22 +267,63 @@ void PlayerViewCustom::wheelEvent(QWheelEvent* event)
     scrubSeek(points / 100.0, ends);
 }
 
-void PlayerViewCustom::paintEvent(QPaintEvent*)
+QRect PlayerViewCustom::pictureRect() const
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
     if (m_image.isNull())
-        return;
+        return {};
     QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
     // A picture decoded at the view's size but for a pixel or two (even sides) is drawn as it is, not rescaled.
     const QSize shown = m_image.deviceIndependentSize().toSize();
     if (shown.width() <= width() && shown.height() <= height() && fitted.width() - shown.width() <= 2
         && fitted.height() - shown.height() <= 2)
         fitted = shown;
-    QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, m_image);
+    return QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+}
+
+void PlayerViewCustom::setTitle(const QString& title, const QRect& box)
+{
+    m_title = QStaticText(title);
+    m_title.setTextFormat(Qt::PlainText);
+    m_titleBox = box;
+    layOutTitle();
+}
+
+void PlayerViewCustom::layOutTitle()
+{
+    m_title.prepare(QTransform(), font());
+    m_titlePosition
+        = QPointF(m_titleBox.left(), m_titleBox.top() + (m_titleBox.height() - QFontMetricsF(font()).height()) / 2);
+    update();
+}
+
+void PlayerViewCustom::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && !m_title.text().isEmpty())
+        layOutTitle();
+}
+
+void PlayerViewCustom::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRect target = pictureRect();
+    // Black only where the picture does not cover (or shows through).
+    if (!target.contains(event->rect()) || m_image.hasAlphaChannel()) {
+        const QRegion bars = m_image.hasAlphaChannel() ? event->region() : event->region().subtracted(target);
+        for (const QRect& bar : bars)
+            painter.fillRect(bar, Qt::black);
+    }
+    m_paintedPicture = target;
+    if (!m_image.isNull()) {
+        if (target.size() != m_image.deviceIndependentSize().toSize())
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, m_image);
+    }
     m_angleNames.paint(painter);
+    if (!m_title.text().isEmpty()) {
+        painter.setPen(Qt::white);
+        painter.drawStaticText(m_titlePosition, m_title);
+    }
 }
 
 void PlayerViewCustom::resizeEvent(QResizeEvent* event)

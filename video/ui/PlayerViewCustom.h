@@ -5,6 +5,7 @@
 #include "video/ui/AngleNameLayers.h"
 
 #include <QImage>
+#include <QStaticText>
 #include <QTimer>
 #include <QWidget>
 
@@ -56,6 +57,8 @@ public:
     void updateAngleNameLayers();
     const AngleNameLayers& angleNameLayers() const { return m_angleNames; }
     void setShowsAngleNames(bool shows);
+    // A title over the view, left and vertically centred in `box` (white, the view's font); laid out once.
+    void setTitle(const QString& title, const QRect& box);
 
     // The idle time that ends a scroll gesture on devices that report no phases.
     static constexpr int scrollIdleMs = 300;
@@ -67,11 +70,15 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void statusChanged();
+    // Where the picture is drawn: aspect-fit and centred; empty without one.
+    QRect pictureRect() const;
+    void layOutTitle();
     void scrubSeek(double deltaSeconds, bool endsGesture);
     bool isAtEnd() const;
 
@@ -86,4 +93,9 @@ private:
     bool m_scrolling = false;
     AngleNameLayers m_angleNames;
     bool m_showsAngleNames = true;
+    QStaticText m_title;
+    QRect m_titleBox;
+    QPointF m_titlePosition;
+    // Where the last paint put the picture: a new picture in the same place repaints only that place.
+    QRect m_paintedPicture;
 };

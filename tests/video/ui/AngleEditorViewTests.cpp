@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QMenu>
 #include <QMimeData>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -433,6 +435,91 @@ TEST_F(AngleEditorViewTest, AStepPaintsEveryPreviewBeforeTheyDecodeAheadAgain)
         player->view()->removeEventFilter(&watch);
     ASSERT_TRUE(stepped) << ::testing::PrintToString(shownFrames());
     EXPECT_EQ(heldAtPaint, std::vector<int>(next.size(), int(next.size())));
+}
+
+// What the X server shows, not a fresh render: the parts of the window a step leaves unpainted must still be right.
+TEST_F(AngleEditorViewTest, TheScreenShowsEachStepsPicturesWithTheNumbersBlackBarsAndMarker)
+{
+    const double timing[3][2] = { { 0, 0 }, { 0.5, 0.25 }, { 1.0, 0 } }; // as the fixture's
+    const auto expectedFrames = [&](double time) {
+        std::vector<int> frames;
+        for (const auto& [start, trimStart] : timing)
+            frames.push_back(time < start || time > start + 2 - trimStart
+                    ? -1
+                    : int(std::floor((time - start + trimStart) * MediaFixtures::frameRate + 1e-9)));
+        return frames;
+    };
+    const auto isWhite = [](QRgb pixel) { return qGray(pixel) > 200; };
+    const auto isMarker = [](QRgb pixel) { return qGreen(pixel) > 180 && qRed(pixel) < 160 && qBlue(pixel) < 160; };
+    // Why the screen does not (yet) show `frames` at `time`; empty when it does.
+    const auto onScreen = [&](const std::vector<int>& frames, double time, double before) -> std::string {
+        const QImage screen = view->screen()->grabWindow(view->winId()).toImage();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            AnglePlayer* preview = view->players()[i];
+            const QPoint corner = preview->mapTo(view.get(), QPoint());
+            int white = 0;
+            for (int y = 2; y < 18; ++y)
+                for (int x = 5; x < 25; ++x)
+                    white += isWhite(screen.pixel(corner + QPoint(x, y))) ? 1 : 0;
+            if (white == 0)
+                return "no number on preview " + std::to_string(i);
+            if (frames[i] < 0)
+                continue;
+            const PlayerViewCustom* shown = preview->view();
+            const QSize fitted = shown->currentImage().size().scaled(shown->size(), Qt::KeepAspectRatio);
+            const QRect picture(
+                shown->mapTo(view.get(), QPoint((shown->width() - fitted.width()) / 2, (shown->height() - fitted.height()) / 2)),
+                fitted);
+            const int frame = MediaFixtures::frameIndex(screen.copy(picture.adjusted(3, 3, -3, -3)));
+            if (frame != frames[i])
+                return "preview " + std::to_string(i) + " shows frame " + std::to_string(frame);
+            // Letterboxed: black above and below the picture, but for the number.
+            for (const QPoint black : { QPoint(shown->width() - 3, 2), QPoint(shown->width() / 2, shown->height() - 3) })
+                if (qGray(screen.pixel(shown->mapTo(view.get(), black))) > 10)
+                    return "no black bar on preview " + std::to_string(i);
+        }
+        const double duration = view->session().duration();
+        for (AngleEditorVideoRow* row : view->rows()) {
+            const auto markerAt = [&](double at) {
+                const int x = int(std::floor(row->width() * at / duration));
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (isMarker(screen.pixel(row->mapTo(view.get(), QPoint(x + dx, 1)))))
+                        return true;
+                return false;
+            };
+            if (!markerAt(time) || (before >= 0 && markerAt(before)))
+                return "a row's marker is not (only) at " + std::to_string(time);
+        }
+        return {};
+    };
+    // Uncovered: the X server keeps no pixels of a window under another.
+    view->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->setCurrentTime(0.9);
+    std::string why;
+    ASSERT_TRUE(waitUntil([&] { return (why = onScreen(expectedFrames(0.9), 0.9, -1)).empty(); })) << why;
+    // The third angle's video begins at the third step.
+    for (int step = 0; step < 4; ++step) {
+        const double before = view->currentTime();
+        view->stepFrames(1);
+        const double time = view->currentTime();
+        SCOPED_TRACE(time);
+        EXPECT_TRUE(waitUntil([&] { return (why = onScreen(expectedFrames(time), time, before)).empty(); })) << why;
+    }
+    // A bar moved a quarter second earlier is drawn where it went.
+    AngleEditorVideoRow* row = view->rows()[2];
+    const QPoint press(int(row->xForTime(2.0)), row->height() / 2);
+    const QPointF to(press.x() - row->xForTime(0.25), press.y());
+    QTest::mousePress(row, Qt::LeftButton, {}, press);
+    QMouseEvent move(QEvent::MouseMove, to, row->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(row, &move);
+    QTest::mouseRelease(row, Qt::LeftButton, {}, to.toPoint());
+    // Above the file's name.
+    const QPoint moved = row->mapTo(view.get(), QPoint(int(row->xForTime(0.85)), 5));
+    EXPECT_TRUE(waitUntil([&] {
+        const QColor pixel = view->screen()->grabWindow(view->winId()).toImage().pixelColor(moved);
+        return pixel.blue() > 150 && pixel.red() < 120;
+    }));
 }
 
 TEST_F(AngleEditorViewTest, TheContextMenuOpensOnARowAndBelowTheLastOneForNoAngle)
