@@ -852,8 +852,17 @@ CoreDataController::CoreDataController(
 
 CoreDataController::~CoreDataController()
 {
+    {
+        std::lock_guard lock(m_mutex);
+        m_saveWorkItem.cancel();
+    }
+    // Saves and writes handed to the queue end first: they take the lock. The saves they ask for are cancelled
+    // below; the close commits their changes.
+    m_queue.reset();
     std::lock_guard lock(m_mutex);
     m_saveWorkItem.cancel();
+    // Its connection goes first: the store's close is then the last, which copies the log into the file and syncs.
+    m_checkpointer.reset();
     if (m_storeLoaded)
         commitPending();
     sqlite3_close_v2(m_db);
@@ -909,8 +918,8 @@ void CoreDataController::openStore(const QString& documentsFolder)
     } else {
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
-        if (execute(m_db, "PRAGMA foreign_keys = ON", &failure))
-            migrate(failure);
+        if (execute(m_db, "PRAGMA foreign_keys = ON", &failure) && migrate(failure))
+            useWriteAheadLog();
     }
     if (!failure.isEmpty()) {
         sqlite3_close_v2(m_db);
@@ -954,6 +963,27 @@ bool CoreDataController::migrate(QString& failure)
     return ok;
 }
 
+void CoreDataController::useWriteAheadLog()
+{
+    QString mode;
+    {
+        Statement statement(m_db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        if (statement.isValid() && statement.step() == SQLITE_ROW)
+            mode = asText(statement.row()[0]);
+    }
+    if (mode != QLatin1String("wal")) {
+        // A file system without shared memory, or another process holding the file: the rollback journal works,
+        // its commits only sync where they run.
+        qCWarning(logCategoryInternal, "CoreDataController :: the store keeps no write-ahead log (%s): %s",
+            qUtf8Printable(mode), qUtf8Printable(errorText(m_db)));
+        return;
+    }
+    // The log is synced by checkpoints only, which run off this connection: none when a commit grows the log.
+    execute(m_db, "PRAGMA synchronous = NORMAL");
+    sqlite3_wal_autocheckpoint(m_db, 0);
+    m_checkpointer = std::make_unique<DatabaseCheckpointer>(m_storePath);
+}
+
 void CoreDataController::openInMemory()
 {
     sqlite3* db = nullptr;
@@ -995,7 +1025,8 @@ void CoreDataController::save()
     const auto ceiling = m_firstUnsavedRequest + milliseconds(2 * m_saveDelayMs);
     const auto delay
         = std::clamp(duration_cast<milliseconds>(ceiling - now), milliseconds(0), milliseconds(m_saveDelayMs));
-    m_saveWorkItem.start(int(delay.count()), [this] { saveIfStoreLoaded(); });
+    // The commit may sync the disk: never on the main thread, where the timer fires.
+    m_saveWorkItem.start(int(delay.count()), [this] { m_queue->async([this] { saveIfStoreLoaded(); }); });
 }
 
 void CoreDataController::saveIfStoreLoaded()
@@ -1014,6 +1045,8 @@ void CoreDataController::saveNow()
     QString failure;
     if (execute(m_db, "COMMIT", &failure)) {
         ++m_saveCount;
+        if (m_checkpointer)
+            m_checkpointer->request();
         return;
     }
     // A busy store keeps the transaction for the next request; other failures may have ended it.
@@ -1050,6 +1083,11 @@ void CoreDataController::perform(const std::function<void()>& work)
 {
     std::lock_guard lock(m_mutex);
     work();
+}
+
+void CoreDataController::performInBackground(std::function<void(CoreDataController& store)> work)
+{
+    m_queue->async([this, work = std::move(work)] { work(*this); });
 }
 
 template <typename Record> std::optional<std::vector<Record>> CoreDataController::fetch()
