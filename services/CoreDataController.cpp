@@ -40,6 +40,8 @@ using SqlValue = std::variant<std::monostate, qint64, double, QString, QByteArra
 using SqlRow = std::vector<SqlValue>; // column 0 is the row id, then the attributes in order
 
 const int busyTimeoutMs = 1000;
+// Pages of write-ahead log (of 4 KiB) after which a checkpoint copies them into the file: SQLite's own default.
+const int checkpointPages = 1000;
 
 QString errorText(sqlite3* db)
 {
@@ -862,6 +864,7 @@ CoreDataController::~CoreDataController()
     std::lock_guard lock(m_mutex);
     m_saveWorkItem.cancel();
     // Its connection goes first: the store's close is then the last, which copies the log into the file and syncs.
+    sqlite3_wal_hook(m_db, nullptr, nullptr);
     m_checkpointer.reset();
     if (m_storeLoaded)
         commitPending();
@@ -978,10 +981,19 @@ void CoreDataController::useWriteAheadLog()
             qUtf8Printable(mode), qUtf8Printable(errorText(m_db)));
         return;
     }
-    // The log is synced by checkpoints only, which run off this connection: none when a commit grows the log.
+    // The log is synced by checkpoints, which run off this connection and its lock. A commit syncs only when it
+    // starts the log over, which it does after a checkpoint has copied all of it: so a checkpoint waits until the
+    // log has grown, as SQLite's own would, and the saves of a burst append without touching the disk's cache.
     execute(m_db, "PRAGMA synchronous = NORMAL");
-    sqlite3_wal_autocheckpoint(m_db, 0);
     m_checkpointer = std::make_unique<DatabaseCheckpointer>(m_storePath);
+    sqlite3_wal_hook(
+        m_db,
+        [](void* checkpointer, sqlite3*, const char*, int pages) {
+            if (pages >= checkpointPages)
+                static_cast<DatabaseCheckpointer*>(checkpointer)->request();
+            return SQLITE_OK;
+        },
+        m_checkpointer.get());
 }
 
 void CoreDataController::openInMemory()
@@ -1045,8 +1057,6 @@ void CoreDataController::saveNow()
     QString failure;
     if (execute(m_db, "COMMIT", &failure)) {
         ++m_saveCount;
-        if (m_checkpointer)
-            m_checkpointer->request();
         return;
     }
     // A busy store keeps the transaction for the next request; other failures may have ended it.

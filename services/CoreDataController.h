@@ -25,10 +25,10 @@ struct sqlite3;
 // 2 s after the last request, so a burst of changes costs one write, a crash loses at most the
 // last changes before their save, and the file is never half-written. Nobody commits directly.
 // The commit runs on the store's own thread, never on the main thread. The store keeps a
-// write-ahead log: a commit appends to it (syncing only when the log starts over), and a
-// checkpoint on another thread copies it into the file and syncs, so the lock is held briefly.
-// A system crash may lose the last saves before their checkpoint, never the file; closing
-// copies and syncs everything.
+// write-ahead log: a commit appends to it (syncing only when the log starts over), and once the
+// log has grown a checkpoint on another thread copies it into the file and syncs, so the lock
+// is held briefly. A system crash may lose the saves since the last checkpoint, never the file;
+// closing copies and syncs everything.
 //
 // When the store cannot be opened (no Documents folder, folder not creatable, a file that is not
 // a usable database) the file is left as it is, the failure is logged and alerted, and the

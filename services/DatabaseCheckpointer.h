@@ -7,8 +7,9 @@
 #include <memory>
 
 // Copies what the store's commits wrote into its write-ahead log back into the database file, on a thread and a
-// connection of its own. That copy is where the disk is synced: a commit only appends to the log, so the saves on
-// the main thread never wait for the disk, and the log's order keeps the file whole through a crash.
+// connection of its own. That copy is where the disk is synced: a commit only appends to the log (it syncs when it
+// starts the log over), so the store's lock is held briefly, and the log's order keeps the file whole through a
+// crash.
 class DatabaseCheckpointer {
 public:
     explicit DatabaseCheckpointer(QString storePath);

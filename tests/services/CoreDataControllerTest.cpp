@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -53,8 +54,12 @@ public:
     }
 
     void setLogFull(bool full) { s_logFull = full; }
+    struct Sync {
+        std::thread::id thread;
+        bool log;
+    };
     // Syncs of database files and their logs, by the thread that made them.
-    std::vector<std::thread::id> syncingThreads()
+    std::vector<Sync> syncs()
     {
         std::lock_guard lock(s_mutex);
         return s_syncs;
@@ -93,7 +98,7 @@ private:
     {
         if (s_watching && (flags(file) & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL))) {
             std::lock_guard lock(s_mutex);
-            s_syncs.push_back(std::this_thread::get_id());
+            s_syncs.push_back({ std::this_thread::get_id(), (flags(file) & SQLITE_OPEN_WAL) != 0 });
         }
         return real(file)->pMethods->xSync(real(file), syncFlags);
     }
@@ -132,7 +137,7 @@ private:
     static inline std::atomic<bool> s_logFull { false };
     static inline std::atomic<bool> s_watching { false };
     static inline std::mutex s_mutex;
-    static inline std::vector<std::thread::id> s_syncs;
+    static inline std::vector<Sync> s_syncs;
 };
 
 // A second, independent connection: sees only what has really been written to the file.
@@ -576,10 +581,21 @@ TEST_F(CoreDataControllerTest, ASaveNeverSyncsTheDiskOnTheMainThread)
     ASSERT_TRUE(database->insert(record));
     database->save();
     ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 1; }));
-    // The first commit into the log syncs its header; the checkpoint syncs the log, then the file.
-    ASSERT_TRUE(waitUntil([&] { return disk.syncingThreads().size() >= 3; }));
-    for (const auto& thread : disk.syncingThreads())
-        EXPECT_NE(thread, std::this_thread::get_id());
+    // The first commit into the log syncs its header.
+    ASSERT_TRUE(waitUntil([&] { return !disk.syncs().empty(); }));
+
+    // A log grown past its checkpoint size is copied into the file, which is synced.
+    CapturePreset large { 0, true, QUuid::createUuid(), "Stadium", QByteArray(6 << 20, 'x'), true, false, "hls", "h264" };
+    ASSERT_TRUE(database->insert(large));
+    database->save();
+    ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 2; }));
+    const auto fileSynced = [&] {
+        const auto all = disk.syncs();
+        return std::any_of(all.begin(), all.end(), [](const auto& sync) { return !sync.log; });
+    };
+    ASSERT_TRUE(waitUntil(fileSynced));
+    for (const auto& sync : disk.syncs())
+        EXPECT_NE(sync.thread, std::this_thread::get_id());
     EXPECT_EQ(RawConnection(storePath()).integer("SELECT count(*) FROM CaptureDeviceNames"), 1);
 }
 
