@@ -983,7 +983,7 @@ void CoreDataController::useWriteAheadLog()
     }
     // The log is synced by checkpoints, which run off this connection and its lock. A commit syncs only when it
     // starts the log over, which it does after a checkpoint has copied all of it: so a checkpoint waits until the
-    // log has grown, as SQLite's own would, and the saves of a burst append without touching the disk's cache.
+    // log has grown, as SQLite's own would, and nearly every commit only appends.
     execute(m_db, "PRAGMA synchronous = NORMAL");
     m_checkpointer = std::make_unique<DatabaseCheckpointer>(m_storePath);
     sqlite3_wal_hook(
