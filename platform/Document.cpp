@@ -134,9 +134,14 @@ bool Document::isDocumentEdited() const
     return !m_savedChangeCount || m_changeCount != *m_savedChangeCount;
 }
 
+QString Document::fileUrlFor(const QString& path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 void Document::setFileUrl(const QString& path)
 {
-    const QString absolute = path.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString absolute = fileUrlFor(path);
     if (absolute == m_fileUrl)
         return;
     m_fileUrl = absolute;

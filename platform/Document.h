@@ -53,6 +53,8 @@ public:
     // Absolute path of the document's file, empty while it has none.
     QString fileUrl() const { return m_fileUrl; }
     void setFileUrl(const QString& path);
+    // The form `setFileUrl` gives `path`, for a worker that reads a document's files before it exists.
+    static QString fileUrlFor(const QString& path);
     QString fileType() const { return m_fileType; }
     void setFileType(const QString& type) { m_fileType = type; }
 

@@ -26,14 +26,6 @@ QString latin1Key(const char* name)
     return QString::fromLatin1(name);
 }
 
-bool isListOf(const QVariant& value, QMetaType::Type type)
-{
-    if (value.typeId() != QMetaType::QVariantList && value.typeId() != QMetaType::QStringList)
-        return false;
-    const QVariantList list = value.toList();
-    return std::all_of(list.begin(), list.end(), [type](const QVariant& item) { return item.typeId() == type; });
-}
-
 } // namespace
 
 ProjectAngles::ProjectAngles(ProjectDocument& document)
@@ -86,7 +78,11 @@ bool ProjectAngles::ownsAngle(const void* angle) const
 
 QString ProjectAngles::videosFolder() const
 {
-    const QString package = m_document.fileUrl();
+    return videosFolder(m_document.fileUrl());
+}
+
+QString ProjectAngles::videosFolder(const QString& package)
+{
     return package.isEmpty() ? QString() : QDir(package).filePath(latin1Key(ProjectDocument::videosFolderName));
 }
 
@@ -94,45 +90,28 @@ void ProjectAngles::loadAngles(const Angle::MissingVideosQuestion& question)
 {
     if (m_document.fileUrl().isEmpty())
         return;
-    const QString folder = videosFolder();
     // A project read for another part of the application leaves its videos unexamined.
     const AngleVideo::Checks checks
         = m_document.isLoadingForExternalUse() ? AngleVideo::Checks::skip : AngleVideo::Checks::run;
+    loadAngles(StoredProjectAngles::read(m_document.settings(), videosFolder(), question, checks));
+}
+
+void ProjectAngles::loadAngles(StoredProjectAngles read)
+{
+    if (m_document.fileUrl().isEmpty())
+        return;
     m_angles->items.clear();
     m_angles->layouts()->items.clear();
-
-    const QVariant stored = m_document.setting(QStringLiteral("angles"));
-    const QVariant older = m_document.setting(QStringLiteral("videos"));
-    if (isListOf(stored, QMetaType::QVariantMap)) {
-        for (const QVariant& entry : stored.toList()) {
-            auto angle = Angle::fromDictionary(folder, entry.toMap(), false, question, checks);
-            if (!angle) {
-                ++m_missingFilesCount;
-                m_cancelledLoadingDueToMissingFiles = true;
-                continue;
-            }
-            m_angles->append(angle, false);
-            if (angle->hasMissingVideos)
-                ++m_missingFilesCount;
-        }
+    m_missingFilesCount += read.missingFilesCount;
+    if (read.cancelledDueToMissingFiles)
+        m_cancelledLoadingDueToMissingFiles = true;
+    for (auto& angle : read.angles)
+        m_angles->append(angle, false);
+    if (read.form == StoredProjectAngles::Form::angles) {
         m_angles->missingVideos.clear();
         for (const auto& angle : m_angles->items)
             m_angles->missingVideos.append(angle->missingVideos);
-    } else if (isListOf(older, QMetaType::QString)) {
-        auto angle = Angle::create(folder, QStringLiteral("Main"), QUuid::createUuid());
-        for (const QVariant& name : older.toList()) {
-            // A name from the settings is only ever a name inside the videos folder.
-            const QString fileName = QFileInfo(name.toString()).fileName();
-            const double start = angle->videos().empty() ? 0 : angle->videos().back()->end();
-            auto video = fileName.isEmpty() || fileName == QLatin1String("..")
-                ? nullptr
-                : AngleVideo::open(QDir(folder).filePath(fileName), start, 0, 0, false);
-            if (video)
-                angle->addVideo(video);
-            else
-                ++m_missingFilesCount;
-        }
-        m_angles->append(angle, false);
+    } else if (read.form == StoredProjectAngles::Form::videos) {
         storeAngles();
     }
 

@@ -2,6 +2,7 @@
 
 #include "platform/NotificationCenter.h"
 #include "platform/SerialQueue.h"
+#include "project/StoredProjectAngles.h"
 #include "video/Angle.h"
 
 #include <QString>
@@ -43,6 +44,8 @@ public:
     // Called by the package reader once the settings are loaded. `question` answers the missing-files
     // question (the modal alert when none is given).
     void loadAngles(const Angle::MissingVideosQuestion& question = {});
+    // The same with the angles already read from the settings (on a worker, for a project read for a report).
+    void loadAngles(StoredProjectAngles read);
     // Writes "angles" and "videos" (the first angle's file names by start) and saves.
     void storeAngles();
     // True shows the warning state, false the clear one, nothing recomputes it from the videos. Nothing
@@ -69,6 +72,7 @@ public:
 
     // The package's "videos" folder; empty while the project has no file.
     QString videosFolder() const;
+    static QString videosFolder(const QString& package);
     // After the videos changed: every angle drops its composition, the layouts are regenerated, the current
     // layout becomes its regenerated self (the first layout when there was none), so the video pane rebuilds
     // its item, and the main video's length follows.

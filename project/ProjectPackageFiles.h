@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Expected.h"
+#include "project/StoredProjectAngles.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -17,6 +18,11 @@ struct ProjectPackageFiles {
     QStringList timelineFiles;
     // The settings file as its reader returned it, when `read`.
     std::optional<Expected<QVariant>> settings;
+    // The angles the settings name with their videos' files opened, read as for a project read for a report:
+    // missing files go on without a question, nothing is checked. Only from `readForExternalUse`.
+    std::optional<StoredProjectAngles> angles;
 
     static ProjectPackageFiles read(const QString& package);
+    // The same and the angles, for a project read for a report.
+    static ProjectPackageFiles readForExternalUse(const QString& package);
 };

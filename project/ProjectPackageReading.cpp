@@ -124,7 +124,7 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
         end(shownReadingError(DocumentError::UnknownFileType, package, !m_isLoadingForExternalUse));
         return;
     }
-    const ProjectPackageFiles files = readFiles ? std::move(*readFiles) : ProjectPackageFiles::read(package);
+    ProjectPackageFiles files = readFiles ? std::move(*readFiles) : ProjectPackageFiles::read(package);
     if (files.layout == ProjectPackageFiles::Layout::notADirectory) {
         fail(DocumentError::FileIsNotADirectory);
         return;
@@ -192,7 +192,10 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
     changeSettings([&](QVariantMap& settings) { settings = stored; });
 
     // A project read for a report counts its highlights without its videos: missing ones are not asked about.
-    if (m_isLoadingForExternalUse)
+    // Its loader's worker may have opened them already.
+    if (files.angles && m_isLoadingForExternalUse)
+        m_projectAngles->loadAngles(std::move(*files.angles));
+    else if (m_isLoadingForExternalUse)
         m_projectAngles->loadAngles([](const QString&) { return true; });
     else
         m_projectAngles->loadAngles();

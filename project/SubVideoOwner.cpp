@@ -1,6 +1,7 @@
 #include "project/SubVideoOwner.h"
 
 #include "platform/Dispatch.h"
+#include "platform/SerialQueue.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistDocumentHost.h"
 #include "playlist/PlaylistProjectHost.h"

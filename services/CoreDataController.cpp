@@ -40,6 +40,8 @@ using SqlValue = std::variant<std::monostate, qint64, double, QString, QByteArra
 using SqlRow = std::vector<SqlValue>; // column 0 is the row id, then the attributes in order
 
 const int busyTimeoutMs = 1000;
+// Pages of write-ahead log (of 4 KiB) after which a checkpoint copies them into the file: SQLite's own default.
+const int checkpointPages = 1000;
 
 QString errorText(sqlite3* db)
 {
@@ -852,8 +854,18 @@ CoreDataController::CoreDataController(
 
 CoreDataController::~CoreDataController()
 {
+    {
+        std::lock_guard lock(m_mutex);
+        m_saveWorkItem.cancel();
+    }
+    // Saves and writes handed to the queue end first: they take the lock. The saves they ask for are cancelled
+    // below; the close commits their changes.
+    m_queue.reset();
     std::lock_guard lock(m_mutex);
     m_saveWorkItem.cancel();
+    // Its connection goes first: the store's close is then the last, which copies the log into the file and syncs.
+    sqlite3_wal_hook(m_db, nullptr, nullptr);
+    m_checkpointer.reset();
     if (m_storeLoaded)
         commitPending();
     sqlite3_close_v2(m_db);
@@ -909,8 +921,8 @@ void CoreDataController::openStore(const QString& documentsFolder)
     } else {
         sqlite3_extended_result_codes(m_db, 1);
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
-        if (execute(m_db, "PRAGMA foreign_keys = ON", &failure))
-            migrate(failure);
+        if (execute(m_db, "PRAGMA foreign_keys = ON", &failure) && migrate(failure))
+            useWriteAheadLog();
     }
     if (!failure.isEmpty()) {
         sqlite3_close_v2(m_db);
@@ -954,6 +966,36 @@ bool CoreDataController::migrate(QString& failure)
     return ok;
 }
 
+void CoreDataController::useWriteAheadLog()
+{
+    QString mode;
+    {
+        Statement statement(m_db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        if (statement.isValid() && statement.step() == SQLITE_ROW)
+            mode = asText(statement.row()[0]);
+    }
+    if (mode != QLatin1String("wal")) {
+        // A file system without shared memory, or another process holding the file: the rollback journal works,
+        // its commits only sync where they run.
+        qCWarning(logCategoryInternal, "CoreDataController :: the store keeps no write-ahead log (%s): %s",
+            qUtf8Printable(mode), qUtf8Printable(errorText(m_db)));
+        return;
+    }
+    // The log is synced by checkpoints, which run off this connection and its lock. A commit syncs only when it
+    // starts the log over, which it does after a checkpoint has copied all of it: so a checkpoint waits until the
+    // log has grown, as SQLite's own would, and nearly every commit only appends.
+    execute(m_db, "PRAGMA synchronous = NORMAL");
+    m_checkpointer = std::make_unique<DatabaseCheckpointer>(m_storePath);
+    sqlite3_wal_hook(
+        m_db,
+        [](void* checkpointer, sqlite3*, const char*, int pages) {
+            if (pages >= checkpointPages)
+                static_cast<DatabaseCheckpointer*>(checkpointer)->request();
+            return SQLITE_OK;
+        },
+        m_checkpointer.get());
+}
+
 void CoreDataController::openInMemory()
 {
     sqlite3* db = nullptr;
@@ -995,7 +1037,8 @@ void CoreDataController::save()
     const auto ceiling = m_firstUnsavedRequest + milliseconds(2 * m_saveDelayMs);
     const auto delay
         = std::clamp(duration_cast<milliseconds>(ceiling - now), milliseconds(0), milliseconds(m_saveDelayMs));
-    m_saveWorkItem.start(int(delay.count()), [this] { saveIfStoreLoaded(); });
+    // The commit may sync the disk: never on the main thread, where the timer fires.
+    m_saveWorkItem.start(int(delay.count()), [this] { m_queue->async([this] { saveIfStoreLoaded(); }); });
 }
 
 void CoreDataController::saveIfStoreLoaded()
@@ -1050,6 +1093,11 @@ void CoreDataController::perform(const std::function<void()>& work)
 {
     std::lock_guard lock(m_mutex);
     work();
+}
+
+void CoreDataController::performInBackground(std::function<void(CoreDataController& store)> work)
+{
+    m_queue->async([this, work = std::move(work)] { work(*this); });
 }
 
 template <typename Record> std::optional<std::vector<Record>> CoreDataController::fetch()

@@ -2,6 +2,8 @@
 
 #include "platform/AlertStyle.h"
 #include "platform/MainThreadTimer.h"
+#include "platform/SerialQueue.h"
+#include "services/DatabaseCheckpointer.h"
 #include "services/DatabaseError.h"
 
 #include <QString>
@@ -22,6 +24,11 @@ struct sqlite3;
 // Changes are written at once into an open transaction, and `save()` commits that transaction
 // 2 s after the last request, so a burst of changes costs one write, a crash loses at most the
 // last changes before their save, and the file is never half-written. Nobody commits directly.
+// The commit runs on the store's own thread, never on the main thread. The store keeps a
+// write-ahead log: a commit appends to it (syncing only when the log starts over), and once the
+// log has grown a checkpoint on another thread copies it into the file and syncs, so the lock
+// is held briefly. A system crash may lose the saves since the last checkpoint, never the file;
+// closing copies and syncs everything.
 //
 // When the store cannot be opened (no Documents folder, folder not creatable, a file that is not
 // a usable database) the file is left as it is, the failure is logged and alerted, and the
@@ -65,6 +72,9 @@ public:
     std::optional<DatabaseFailure> storeError() const { return m_storeError; }
     // Successful writes to the store so far.
     int saveCount() const;
+    // Whether commits go to the write-ahead log (false when the file system cannot keep one: each
+    // commit then syncs on the thread that saves).
+    bool usesWriteAheadLog() const { return m_checkpointer != nullptr; }
     bool hasChanges() const;
     bool errorShown() const { return m_errorShown; }
 
@@ -87,6 +97,9 @@ public:
 
     // Runs `work` with the connection held, for record code that needs several steps at once.
     void perform(const std::function<void()>& work);
+    // Runs `work` later on the store's own thread, in the order of the calls: for writes nobody
+    // waits for (log lines), so that the caller never waits for the lock. Any thread.
+    void performInBackground(std::function<void(CoreDataController& store)> work);
 
 private:
     struct Access;
@@ -95,6 +108,7 @@ private:
     void openStore(const QString& documentsFolder);
     void openInMemory();
     bool migrate(QString& failure);
+    void useWriteAheadLog();
     void failStore(DatabaseError code, const QString& detail);
     void saveIfStoreLoaded();
     void saveNow();
@@ -111,4 +125,8 @@ private:
     int m_saveCount = 0;
     MainThreadTimer m_saveWorkItem;
     std::chrono::steady_clock::time_point m_firstUnsavedRequest;
+    std::unique_ptr<DatabaseCheckpointer> m_checkpointer;
+    // Saves and background writes. Its jobs hold no reference to the controller, whose
+    // destructor therefore never runs on it and finishes them before closing.
+    std::unique_ptr<SerialQueue> m_queue = std::make_unique<SerialQueue>("database");
 };

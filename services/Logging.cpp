@@ -16,11 +16,13 @@ const QString separator = QStringLiteral(" :: ");
 void logLine(const QLoggingCategory& category, const QString& type, const QString& first, const QString& second)
 {
     qCInfo(category, "%s :: %s", qUtf8Printable(first), qUtf8Printable(second));
-    // Without an event loop there is no main thread to store on; the system log has the line.
+    // Without an event loop the program is ending; the system log has the line.
     if (!QCoreApplication::instance())
         return;
-    runOnMain([type, message = first + separator + second] {
-        QorlLogging::insert(QDateTime::currentDateTime(), type, message);
+    // The main thread only hands the line on, to the store that is shared then: the database logs its own
+    // failures while it is being made, under the lock that hands it out. The store writes it on its own thread.
+    runOnMain([type, message = first + separator + second, date = QDateTime::currentDateTime()] {
+        QorlLogging::insertInBackground(date, type, message);
     });
 }
 } // namespace

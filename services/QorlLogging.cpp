@@ -16,6 +16,15 @@ std::optional<QorlLogging> QorlLogging::insert(const QDateTime& date, const QStr
     return entry;
 }
 
+void QorlLogging::insertInBackground(const QDateTime& date, const QString& type, const QString& message)
+{
+    CoreDataController::shared()->performInBackground(
+        [entry = QorlLogging { 0, date, type, message }](CoreDataController& store) mutable {
+            if (store.insert(entry))
+                store.save();
+        });
+}
+
 std::vector<QorlLogging> QorlLogging::fetch(const QString& type)
 {
     auto entries = CoreDataController::shared()->fetch<QorlLogging>(QStringLiteral("type"), type);

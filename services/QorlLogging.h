@@ -17,6 +17,9 @@ struct QorlLogging {
 
     // Inserts into the shared database and requests a save. Main thread only.
     static std::optional<QorlLogging> insert(const QDateTime& date, const QString& type, const QString& message);
+    // The same later, on the shared database's own thread. Any thread but the database's own
+    // construction (it asks for the shared database).
+    static void insertInBackground(const QDateTime& date, const QString& type, const QString& message);
     // Entries of one channel, newest first; entries of equal date keep their insertion order.
     // Empty when the fetch fails. Any thread.
     static std::vector<QorlLogging> fetch(const QString& type);

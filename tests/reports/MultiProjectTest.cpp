@@ -6,9 +6,13 @@
 #include "reports/MultiProjectEvent.h"
 #include "reports/MultiProjectHighlight.h"
 #include "reports/ReportTimeline.h"
+#include "platform/PropertyList.h"
+#include "project/ProjectAngles.h"
 #include "scheme/HighlightVariable.h"
 #include "tests/common/AlertAnswerer.h"
+#include "tests/media/MediaFixtures.h"
 #include "tests/project/ProjectPackageSupport.h"
+#include "video/Angles.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -383,4 +387,57 @@ TEST_F(MultiProjectLoad, AProjectReadForAReportOpensNoWindowAndStartsNoAutosave)
     source->wrap(highlight)->editComment(QStringLiteral("seen in the report"));
     EXPECT_TRUE(copy->isDocumentEdited());
     EXPECT_FALSE(copy->isAutosaveScheduled());
+}
+
+TEST_F(MultiProjectLoad, AProjectReadForAReportHasItsVideosOpenedWithoutAQuestionOrACheck)
+{
+    const QString video = MediaFixtures::indexedMp4();
+    ASSERT_FALSE(video.isEmpty());
+    const auto file = [](const QString& name, double start) {
+        return QVariantMap { { "filename", name }, { "start", start } };
+    };
+    struct Case {
+        const char* form;
+        QVariant stored;
+    };
+    const std::vector<Case> cases {
+        { "angles", QVariantList { QVariantMap { { "uuid", "6F1C3C0B-8C57-4E0E-9D4C-2B4C3F0A9E11" },
+                        { "title", "Stand" },
+                        { "videos", QVariantList { file("one.mp4", 0), file("back.mp4", 2), file("gone.mp4", 4) } } } } },
+        { "videos", QStringList { "one.mp4", "back.mp4", "gone.mp4" } },
+    };
+    AlertAnswerer alerts([](const QString&, const QStringList&) { return 0; });
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.form);
+        const QString package = path(QStringLiteral("%1.Qorlproject").arg(one.form));
+        savedProject(package).reset();
+        // One file in place, one in the "deleted" folder (moved back by the read), one in neither.
+        ASSERT_TRUE(QDir().mkpath(package + "/videos/deleted"));
+        ASSERT_TRUE(QFile::copy(video, package + "/videos/one.mp4"));
+        ASSERT_TRUE(QFile::copy(video, package + "/videos/deleted/back.mp4"));
+        QVariantMap settings = PropertyList::readFile(package + "/project.plist")->toMap();
+        settings.insert(one.form, one.stored);
+        ASSERT_EQ(PropertyList::writeFile(package + "/project.plist", settings), std::nullopt);
+
+        const auto source = loaded(package, std::nullopt, false);
+        ASSERT_TRUE(source->projectExists());
+        const auto angles = source->document()->angles();
+        ASSERT_EQ(angles->items.size(), 1u);
+        const auto& videos = angles->items.front()->videos();
+        ASSERT_EQ(videos.size(), 2u);
+        EXPECT_EQ(videos[0]->url, package + "/videos/one.mp4");
+        EXPECT_NEAR(videos[0]->originalDuration, 2, 0.1);
+        EXPECT_EQ(videos[1]->url, package + "/videos/back.mp4");
+        EXPECT_TRUE(videos[1]->asset);
+        EXPECT_TRUE(QFileInfo::exists(package + "/videos/back.mp4"));
+        auto* copy = dynamic_cast<ProjectDocument*>(
+            source->loadedTimeline()->storedRows().front()->highlights().front()->document()->hostObject());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->projectAngles().missingFilesCount(), 1);
+        // No file check: a check of these files would find them sound and say so.
+        spinEventLoop(300);
+        for (const auto& opened : videos)
+            EXPECT_FALSE(opened->videoSuccessfullyChecked.has_value()) << opened->fileName().toStdString();
+    }
+    EXPECT_EQ(alerts.shown, 0) << alerts.texts.join('\n').toStdString();
 }

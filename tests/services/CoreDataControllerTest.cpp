@@ -11,15 +11,134 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
+
+// The system's file layer with a log file that can fill up and a record of which thread synced which file:
+// SQLite's default while a test holds it, for the connections opened meanwhile (which may outlive the test, so the
+// layer itself stays registered and only passes calls on once the test is over).
+class WatchedDisk {
+public:
+    WatchedDisk()
+    {
+        static std::once_flag registered;
+        std::call_once(registered, [] {
+            s_real = sqlite3_vfs_find(nullptr);
+            s_vfs = *s_real;
+            s_vfs.zName = "watched-disk";
+            s_vfs.szOsFile = int(sizeof(File)) + s_real->szOsFile;
+            s_vfs.xOpen = &open;
+        });
+        sqlite3_vfs_register(&s_vfs, 1);
+        s_logFull = false;
+        forgetSyncs();
+        s_watching = true;
+    }
+    ~WatchedDisk()
+    {
+        s_watching = false;
+        s_logFull = false;
+        sqlite3_vfs_register(s_real, 1);
+    }
+
+    void setLogFull(bool full) { s_logFull = full; }
+    struct Sync {
+        std::thread::id thread;
+        bool log;
+    };
+    // Syncs of database files and their logs, by the thread that made them.
+    std::vector<Sync> syncs()
+    {
+        std::lock_guard lock(s_mutex);
+        return s_syncs;
+    }
+    void forgetSyncs()
+    {
+        std::lock_guard lock(s_mutex);
+        s_syncs.clear();
+    }
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+        int flags;
+    };
+    static sqlite3_file* real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
+    static int flags(sqlite3_file* file) { return reinterpret_cast<File*>(file)->flags; }
+
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        auto* own = reinterpret_cast<File*>(file);
+        own->real = reinterpret_cast<sqlite3_file*>(own + 1);
+        own->flags = flags;
+        const int result = s_real->xOpen(s_real, name, own->real, flags, outFlags);
+        own->base.pMethods = own->real->pMethods ? &methods : nullptr;
+        return result;
+    }
+    static int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
+    {
+        if (s_logFull && (flags(file) & SQLITE_OPEN_WAL))
+            return SQLITE_FULL;
+        return real(file)->pMethods->xWrite(real(file), data, amount, offset);
+    }
+    static int sync(sqlite3_file* file, int syncFlags)
+    {
+        if (s_watching && (flags(file) & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_WAL))) {
+            std::lock_guard lock(s_mutex);
+            s_syncs.push_back({ std::this_thread::get_id(), (flags(file) & SQLITE_OPEN_WAL) != 0 });
+        }
+        return real(file)->pMethods->xSync(real(file), syncFlags);
+    }
+
+    // Everything else is passed on as it is.
+    static inline const sqlite3_io_methods methods {
+        3,
+        [](sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); },
+        [](sqlite3_file* f, void* d, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), d, n, o); },
+        &write,
+        [](sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); },
+        &sync,
+        [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); },
+        [](sqlite3_file* f, int lock) { return real(f)->pMethods->xLock(real(f), lock); },
+        [](sqlite3_file* f, int lock) { return real(f)->pMethods->xUnlock(real(f), lock); },
+        [](sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); },
+        [](sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); },
+        [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); },
+        [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
+        [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+            return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
+        },
+        [](sqlite3_file* f, int offset, int n, int lockFlags) {
+            return real(f)->pMethods->xShmLock(real(f), offset, n, lockFlags);
+        },
+        [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); },
+        [](sqlite3_file* f, int remove) { return real(f)->pMethods->xShmUnmap(real(f), remove); },
+        [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
+            return real(f)->pMethods->xFetch(real(f), o, n, out);
+        },
+        [](sqlite3_file* f, sqlite3_int64 o, void* p) { return real(f)->pMethods->xUnfetch(real(f), o, p); },
+    };
+
+    static inline sqlite3_vfs s_vfs {};
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline std::atomic<bool> s_logFull { false };
+    static inline std::atomic<bool> s_watching { false };
+    static inline std::mutex s_mutex;
+    static inline std::vector<Sync> s_syncs;
+};
 
 // A second, independent connection: sees only what has really been written to the file.
 class RawConnection {
@@ -211,15 +330,20 @@ TEST_F(CoreDataControllerTest, AStreamOfRequestsStillSaves)
     EXPECT_TRUE(waitUntil([&] { return database->saveCount() >= 2; })) << database->saveCount();
 }
 
-TEST_F(CoreDataControllerTest, ClosingWritesWhatIsPending)
+TEST_F(CoreDataControllerTest, ClosingWritesWhatIsPendingIntoTheFileItself)
 {
-    {
+    for (const char* id : { "hook-1", "hook-2" }) {
         auto database = open(60000);
-        WebHookWhiteBlackListItem item { 0, "Receiver", "hook", true };
+        WebHookWhiteBlackListItem item { 0, "Receiver", id, true };
         ASSERT_TRUE(database->insert(item));
         database->save();
     }
-    EXPECT_EQ(open()->fetch<WebHookWhiteBlackListItem>()->size(), 1u);
+    // The close copied the log into the file and removed it: the file alone holds both runs' records.
+    EXPECT_FALSE(QFileInfo::exists(storePath() + "-wal"));
+    QTemporaryDir moved;
+    ASSERT_TRUE(QFile::copy(storePath(), moved.filePath("Quorlane.sqlite")));
+    EXPECT_EQ(RawConnection(moved.filePath("Quorlane.sqlite")).integer("SELECT count(*) FROM WebHookWhiteBlackListItem"), 2);
+    EXPECT_EQ(open()->fetch<WebHookWhiteBlackListItem>()->size(), 2u);
 }
 
 TEST_F(CoreDataControllerTest, UpdatesAndRemovalsCarryTheOwnedRecords)
@@ -402,23 +526,34 @@ TEST_F(CoreDataControllerTest, ANewStoreAndItsFolderAreTheUsersOnly)
     ASSERT_TRUE(database->isStoreLoaded());
     const auto userBits = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     EXPECT_EQ(QFile::permissions(storePath()) & ~userBits, QFile::ReadOwner | QFile::WriteOwner);
+    // So are its log and the log's index, made by the first save.
+    ASSERT_TRUE(database->usesWriteAheadLog());
+    CaptureDeviceNames record { 0, "n", "u" };
+    ASSERT_TRUE(database->insert(record));
+    database->save();
+    ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 1; }));
+    for (const char* suffix : { "-wal", "-shm" }) {
+        ASSERT_TRUE(QFileInfo::exists(storePath() + suffix)) << suffix;
+        EXPECT_EQ(QFile::permissions(storePath() + suffix) & ~userBits, QFile::ReadOwner | QFile::WriteOwner) << suffix;
+    }
     EXPECT_EQ(QFile::permissions(QFileInfo(storePath()).path()) & ~userBits,
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TEST_F(CoreDataControllerTest, AFailedSaveIsShownOnceAndKeepsTheChanges)
+TEST_F(CoreDataControllerTest, AFailedSaveIsShownOnceAndTheStoreGoesOn)
 {
+    WatchedDisk disk;
     auto database = open(50);
-    RawConnection reader(storePath());
     CaptureDeviceNames first { 0, "first", "1" };
     ASSERT_TRUE(database->insert(first));
-    // An open read elsewhere keeps the file from being written.
-    ASSERT_TRUE(reader.execute("BEGIN; SELECT count(*) FROM CaptureDeviceNames;"));
+    disk.setLogFull(true);
     database->save();
     ASSERT_TRUE(waitUntil([&] { return alerts->size() == 1; }));
     EXPECT_TRUE(database->errorShown());
     EXPECT_EQ((*alerts)[0].style, AlertStyle::informational);
     EXPECT_TRUE((*alerts)[0].message.startsWith("Error saving Core Data: "));
+    // A full disk ends the transaction: the alert says so rather than pretend the changes wait.
+    EXPECT_TRUE((*alerts)[0].message.contains("changes not yet saved were lost")) << (*alerts)[0].message.toStdString();
 
     CaptureDeviceNames second { 0, "second", "2" };
     ASSERT_TRUE(database->insert(second));
@@ -427,10 +562,66 @@ TEST_F(CoreDataControllerTest, AFailedSaveIsShownOnceAndKeepsTheChanges)
     EXPECT_EQ(alerts->size(), 1u);
     EXPECT_EQ(database->saveCount(), 0);
 
-    ASSERT_TRUE(reader.execute("COMMIT"));
+    disk.setLogFull(false);
+    CaptureDeviceNames third { 0, "third", "3" };
+    ASSERT_TRUE(database->insert(third));
     database->save();
     ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 1; }));
-    EXPECT_EQ(reader.integer("SELECT count(*) FROM CaptureDeviceNames"), 2);
+    const auto stored = RawConnection(storePath()).integer("SELECT count(*) FROM CaptureDeviceNames WHERE name = 'third'");
+    EXPECT_EQ(stored, 1);
+}
+
+TEST_F(CoreDataControllerTest, ASaveNeverSyncsTheDiskOnTheMainThread)
+{
+    WatchedDisk disk;
+    auto database = open(50);
+    ASSERT_TRUE(database->usesWriteAheadLog());
+    disk.forgetSyncs();
+    CaptureDeviceNames record { 0, "left", "usb-1" };
+    ASSERT_TRUE(database->insert(record));
+    database->save();
+    ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 1; }));
+    // The first commit into the log syncs its header.
+    ASSERT_TRUE(waitUntil([&] { return !disk.syncs().empty(); }));
+
+    // A log grown past its checkpoint size is copied into the file, which is synced.
+    CapturePreset large { 0, true, QUuid::createUuid(), "Stadium", QByteArray(6 << 20, 'x'), true, false, "hls", "h264" };
+    ASSERT_TRUE(database->insert(large));
+    database->save();
+    ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 2; }));
+    const auto fileSynced = [&] {
+        const auto all = disk.syncs();
+        return std::any_of(all.begin(), all.end(), [](const auto& sync) { return !sync.log; });
+    };
+    ASSERT_TRUE(waitUntil(fileSynced));
+    for (const auto& sync : disk.syncs())
+        EXPECT_NE(sync.thread, std::this_thread::get_id());
+    EXPECT_EQ(RawConnection(storePath()).integer("SELECT count(*) FROM CaptureDeviceNames"), 1);
+}
+
+// What a crash right after a save leaves: the database file and its log, the save in the log alone.
+TEST_F(CoreDataControllerTest, AReaderElsewhereDoesNotHoldUpASaveAndACrashAfterItKeepsIt)
+{
+    auto database = open(50);
+    RawConnection reader(storePath());
+    // The reader's snapshot also keeps the checkpoint from copying the save into the file.
+    ASSERT_TRUE(reader.execute("BEGIN; SELECT count(*) FROM CaptureDeviceNames;"));
+    for (const char* name : { "left", "right" }) {
+        CaptureDeviceNames record { 0, name, name };
+        ASSERT_TRUE(database->insert(record));
+    }
+    database->save();
+    ASSERT_TRUE(waitUntil([&] { return database->saveCount() == 1; }));
+    EXPECT_TRUE(alerts->empty());
+
+    QTemporaryDir crashed;
+    const QString copy = crashed.filePath("Quorlane.sqlite");
+    ASSERT_TRUE(QFile::copy(storePath(), copy));
+    ASSERT_TRUE(QFile::copy(storePath() + "-wal", copy + "-wal"));
+    ASSERT_TRUE(reader.execute("COMMIT"));
+    RawConnection afterCrash(copy);
+    EXPECT_EQ(afterCrash.integer("SELECT count(*) FROM CaptureDeviceNames"), 2);
+    EXPECT_EQ(afterCrash.integer("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
 }
 
 } // namespace

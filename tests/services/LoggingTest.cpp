@@ -72,7 +72,6 @@ TEST_F(LoggingTest, ALineGoesToTheSystemLogAndIntoTheStore)
         EXPECT_EQ(capturedLines[0].category, "internal");
         EXPECT_EQ(capturedLines[0].message, "alpha :: beta");
     }
-    EXPECT_TRUE(QorlLogging::fetch("internal").empty()); // stored later, on the main thread
     ASSERT_TRUE(waitUntil([] { return QorlLogging::fetch("internal").size() == 1; }));
     const QorlLogging entry = QorlLogging::fetch("internal").front();
     EXPECT_EQ(entry.type, "internal");
@@ -101,7 +100,7 @@ TEST_F(LoggingTest, PartsJoinIntoTheFirstPart)
     EXPECT_EQ(capturedLines[2].category, "system");
 }
 
-TEST_F(LoggingTest, LinesFromOtherThreadsAreStoredOnTheMainThread)
+TEST_F(LoggingTest, LinesFromOtherThreadsAreAllStored)
 {
     // A reader on its own thread meanwhile; fetches may come from anywhere.
     std::atomic<bool> done = false;
