@@ -437,7 +437,8 @@ TEST_F(AngleEditorViewTest, AStepPaintsEveryPreviewBeforeTheyDecodeAheadAgain)
     EXPECT_EQ(heldAtPaint, std::vector<int>(next.size(), int(next.size())));
 }
 
-// What the X server shows, not a fresh render: the parts of the window a step leaves unpainted must still be right.
+// What the window holds after its repaints (its backing store; the X server's copy under xcb), not a fresh render:
+// the parts of the window a step leaves unpainted must still be right.
 TEST_F(AngleEditorViewTest, TheScreenShowsEachStepsPicturesWithTheNumbersBlackBarsAndMarker)
 {
     const double timing[3][2] = { { 0, 0 }, { 0.5, 0.25 }, { 1.0, 0 } }; // as the fixture's
@@ -492,7 +493,7 @@ TEST_F(AngleEditorViewTest, TheScreenShowsEachStepsPicturesWithTheNumbersBlackBa
         }
         return {};
     };
-    // Uncovered: the X server keeps no pixels of a window under another.
+    // Uncovered: under xcb the X server keeps no pixels of a window under another.
     view->raise();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     view->setCurrentTime(0.9);
