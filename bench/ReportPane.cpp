@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -232,6 +233,19 @@ void BM_SwitchReportTabsBackToBack(benchmark::State& state)
     switchReportTabs(state, false);
 }
 
+// The time from `show` until the report the pane then shows has all its results and is drawn.
+double untilShown(Project& project, const std::function<void()>& show)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ResultCounter counter;
+    show();
+    const Report* shown = project.pane->reportView()->report().get();
+    counter.report = shown;
+    waitForResults(shown, counter.delivered);
+    project.pane->reportView()->grab();
+    return millisecondsSince(start);
+}
+
 // The three measures above in turn within each iteration, so that a load that changes during a run weighs on all
 // three alike: the file's open plus results, the first opening in the pane, then a switch back to that report
 // from the other open one. Medians of each, and their ratios.
@@ -244,7 +258,7 @@ void BM_OpenAndSwitchInTurn(benchmark::State& state)
         project.pane->closeAllReports();
         settle();
         state.ResumeTiming();
-        auto start = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         {
             ResultCounter counter;
             const auto contents = ReportFile::parse(*ReportFile::readBytes(project.first));
@@ -260,30 +274,14 @@ void BM_OpenAndSwitchInTurn(benchmark::State& state)
         }
         settle();
         state.ResumeTiming();
-        start = std::chrono::steady_clock::now();
-        {
-            ResultCounter counter;
-            project.pane->loadReport(project.first);
-            counter.report = project.pane->reportView()->report().get();
-            waitForResults(project.pane->reportView()->report().get(), counter.delivered);
-            project.pane->reportView()->grab();
-            opening.push_back(millisecondsSince(start));
-        }
+        opening.push_back(untilShown(project, [&] { project.pane->loadReport(project.first); }));
         state.PauseTiming();
         project.pane->appendReport(project.first);
         project.pane->appendReport(project.second);
         project.pane->openReport(project.second);
         settle();
         state.ResumeTiming();
-        start = std::chrono::steady_clock::now();
-        {
-            ResultCounter counter;
-            project.pane->openReport(project.first);
-            counter.report = project.pane->reportView()->report().get();
-            waitForResults(project.pane->reportView()->report().get(), counter.delivered);
-            project.pane->reportView()->grab();
-            switching.push_back(millisecondsSince(start));
-        }
+        switching.push_back(untilShown(project, [&] { project.pane->openReport(project.first); }));
     }
     const auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
