@@ -319,8 +319,9 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
     EXPECT_EQ(project->currentAngleLayout()->title, QStringLiteral("2 angles horizontal"));
     // Each file reads back by ffprobe with the recorded time, within 0.1 s, where the encoder keeps real time. Where
     // it does not (a sanitized build on a busy machine), the pictures it could not take are lost, as the recording
-    // log says ("Video received" beyond "Video duration"): the file then holds what the log says was written, up to
-    // the last picture held to the stop, and never more than the recorded time.
+    // log says ("Video received" beyond "Video duration"): the file then holds at least what the log says was
+    // written, up to the last picture held to the stop (its sound may reach further), and never more than the
+    // recorded time.
     const double tolerance = 0.1 * testTimeScale();
     QStringList files;
     double shortest = recorded;
@@ -335,7 +336,7 @@ TEST(CaptureStartEndToEnd, fromTheStartWindowToTwoRecordedAngles)
         const auto written = loggedSeconds(logged, "Video duration: ");
         if (written && loggedSeconds(logged, "Video received: ")) {
             const double held = loggedSeconds(logged, "Holding the last frame to the stop: ").value_or(0);
-            EXPECT_NEAR(length, *written + held, 0.1) << file.toStdString() << "\n" << logged.toStdString();
+            EXPECT_GE(length, *written + held - 0.1) << file.toStdString() << "\n" << logged.toStdString();
             EXPECT_LE(length, recorded + tolerance) << file.toStdString() << "\n" << logged.toStdString();
         } else {
             EXPECT_NEAR(length, recorded, tolerance) << file.toStdString() << "\n" << logged.toStdString();
