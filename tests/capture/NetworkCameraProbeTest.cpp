@@ -56,9 +56,11 @@ bool probeAndRead(NetworkCameraConnection& connection)
 // What the engines of a connection tell their owner.
 struct EngineReports final : CameraEngineDelegate {
     std::atomic<int> pictures { 0 };
+    std::atomic<int> soundLevels { 0 };
     std::atomic<int> updates { 0 };
     QString lastName;
     void cameraEngineDidOutputVideoSample(CameraEngine&, const CaptureVideoSample&) override { ++pictures; }
+    void cameraEngineAudioLevel(CameraEngine&, int, float) override { ++soundLevels; }
     void cameraEngineConnection(CameraEngine&, const QString& name, int, const std::optional<QString>&, double,
         double) override
     {
@@ -134,10 +136,13 @@ TEST(NetworkCameraProbeTest, theSecondAudioStreamRecordsItsSixChannels)
     engine->prepareRecording(path, [&] { armed = true; });
     ASSERT_TRUE(waitUntil([&] { return armed.load(); }));
     // Two seconds of the stream's 25 pictures a second, not only of the clock: a recording under a second of
-    // video is discarded, and a loaded machine's stream may run behind the clock.
+    // video is discarded, and a loaded machine's stream may run behind the clock. Its sound too: on a loaded
+    // machine the stream's sound may come well after its pictures.
     const int picturesAtStart = reports->pictures.load();
+    const int soundAtStart = reports->soundLevels.load();
     ASSERT_TRUE(waitUntil([&] {
-        return engine->captureDuration().seconds() >= 2.0 && reports->pictures.load() >= picturesAtStart + 50;
+        return engine->captureDuration().seconds() >= 2.0 && reports->pictures.load() >= picturesAtStart + 50
+            && reports->soundLevels.load() >= soundAtStart + 12;
     }));
     std::atomic<bool> finished { false };
     engine->stopRecording([&] { finished = true; });
