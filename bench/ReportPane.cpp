@@ -144,6 +144,18 @@ struct Phases {
     }
 };
 
+// The baseline's work: the report file read and loaded over the project's timeline, its results asked for.
+std::shared_ptr<Report> openWithResults(const Project& project, ResultCounter& counter)
+{
+    const auto contents = ReportFile::parse(*ReportFile::readBytes(project.first));
+    auto report = Report::create(nullptr);
+    report->load(contents->dictionary);
+    report->setTimeline(ReportTimeline::withTimeline(project.document->timeline()));
+    counter.report = report.get();
+    report->generateResults();
+    return report;
+}
+
 void BM_OpenReportAndResults300(benchmark::State& state)
 {
     Project project;
@@ -151,12 +163,7 @@ void BM_OpenReportAndResults300(benchmark::State& state)
     for (auto _ : state) {
         phases.begin();
         ResultCounter counter;
-        const auto contents = ReportFile::parse(*ReportFile::readBytes(project.first));
-        const auto report = Report::create(nullptr);
-        report->load(contents->dictionary);
-        report->setTimeline(ReportTimeline::withTimeline(project.document->timeline()));
-        counter.report = report.get();
-        report->generateResults();
+        const auto report = openWithResults(project, counter);
         phases.end("open_ms");
         waitForResults(report.get(), counter.delivered);
         phases.end("results_ms");
@@ -261,12 +268,7 @@ void BM_OpenAndSwitchInTurn(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         {
             ResultCounter counter;
-            const auto contents = ReportFile::parse(*ReportFile::readBytes(project.first));
-            const auto report = Report::create(nullptr);
-            report->load(contents->dictionary);
-            report->setTimeline(ReportTimeline::withTimeline(project.document->timeline()));
-            counter.report = report.get();
-            report->generateResults();
+            const auto report = openWithResults(project, counter);
             waitForResults(report.get(), counter.delivered);
             baseline.push_back(millisecondsSince(start));
             state.PauseTiming();
