@@ -123,6 +123,13 @@ int SocketBatch::runRing(std::size_t total, const std::function<void(io_uring_sq
     return 0;
 }
 
+void SocketBatch::sendAndShutDown(Entry& entry)
+{
+    sendPlain(entry);
+    if (sentWhole(entry))
+        ::shutdown(entry.socket, SHUT_WR);
+}
+
 void SocketBatch::sendAndShutDown(std::vector<Entry>& entries)
 {
     for (Entry& entry : entries)
@@ -146,6 +153,9 @@ void SocketBatch::sendAndShutDown(std::vector<Entry>& entries)
                 entry.sent = -EIO;
         }
     }
+    // The rest needs no turn: only the ring is shared.
+    if (lock.owns_lock())
+        lock.unlock();
     for (Entry& entry : entries) {
         if (entry.sent == noResult)
             sendPlain(entry);

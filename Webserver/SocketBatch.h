@@ -11,7 +11,7 @@ struct io_uring_sqe;
 // Ends the answers of one round on their sockets: each entry's bytes, then the end of the sending side of each
 // socket that took them whole. With the kernel's io_uring a round's sends are one system call; without it (an
 // older kernel, a sandbox that forbids it) a call a socket. Never waits for a socket: what one does not take now is the caller's to
-// write later. The caller keeps the sockets open until it returns. Any thread; rounds take turns.
+// write later. The caller keeps the sockets open until it returns. Any thread; rounds take turns at the ring.
 class SocketBatch {
 public:
     enum class Mode { ring, plain };
@@ -32,6 +32,8 @@ public:
     bool usesRing() const { return bool(m_ring); }
     // Sets each entry's `sent`; an entry sent whole has its sending side ended.
     void sendAndShutDown(std::vector<Entry>& entries);
+    // One answer: the plain calls, which are as few, and no turn at the ring.
+    static void sendAndShutDown(Entry& entry);
 
 private:
     struct Ring;

@@ -96,9 +96,9 @@ public:
         }
         // An answer fits the socket's send buffer nearly always: written and ended here, without a round
         // through the event loop; the rest, if any, is written when the socket takes it.
-        std::vector<SocketBatch::Entry> entries { entryLocked() };
-        m_state->batch.sendAndShutDown(entries);
-        sentLocked(entries.front());
+        SocketBatch::Entry entry = entryLocked();
+        SocketBatch::sendAndShutDown(entry);
+        sentLocked(entry);
     }
 
     // The answer as the round's writer sends it; only while the connection's lock is held, which keeps the socket
