@@ -41,8 +41,8 @@ struct WebServerNetwork::State {
 namespace {
 
 // The socket, the timers and the answer's state are used under the connection's lock, so that an answer is
-// written by the thread that has it: a part answering a hundred held requests writes them all in its own call,
-// with no hand-over to a hundred strands. The strand still orders the connection's own handlers. The lock is
+// written by the thread that has it, and a part answering a hundred held requests hands them all to one I/O thread
+// in one post (RoundWrites), with no hand-over to a hundred strands. The strand still orders the connection's own handlers. The lock is
 // never held while the handler runs: the handler's streams take their own locks before this one.
 class Connection final : public HTTPConnection, public std::enable_shared_from_this<Connection> {
 public:
