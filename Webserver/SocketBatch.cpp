@@ -15,9 +15,9 @@ namespace {
 const QString batchCategory = QStringLiteral("WebServer");
 // A round answers at most the server's connections at once; larger ones go in turns.
 constexpr unsigned ringEntries = 256;
-// Held back by MSG_MORE, an answer's tail leaves with the FIN of its shutdown: one segment, not two, for the peer
-// to take in. MSG_DONTWAIT: a send through the ring completes within its submission, whatever the socket.
-constexpr int sendFlags = MSG_MORE | MSG_DONTWAIT | MSG_NOSIGNAL;
+// Not held back for the FIN (MSG_MORE): a round's answers reach their clients as the ring sends them, before the
+// round's shutdowns. MSG_DONTWAIT: a send through the ring completes within its submission, whatever the socket.
+constexpr int sendFlags = MSG_DONTWAIT | MSG_NOSIGNAL;
 constexpr std::ptrdiff_t noResult = std::numeric_limits<std::ptrdiff_t>::min();
 
 void sendPlain(SocketBatch::Entry& entry)
