@@ -1,5 +1,6 @@
 #include "Webserver/HLSLive.h"
 
+#include "Webserver/AnswerRound.h"
 #include "Webserver/StreamStores.h"
 #include "platform/Dispatch.h"
 #include "video/Angle.h"
@@ -89,6 +90,8 @@ void HLSLive::segmentAdded(std::int64_t totalMediaSequenceCount)
         std::lock_guard lock(m_lock);
         take(totalMediaSequenceCount, answers);
     }
+    // The part's answers reach the kernel together, not a pair of system calls each.
+    AnswerRound round;
     answers.give();
 }
 

@@ -20,7 +20,8 @@ class StreamStores;
 
 // The live state of one recorded angle: the playlist requests of companion apps held until the part they ask
 // for exists (low-latency HLS blocking reloads). The part store reports each new part, which answers the held
-// requests it satisfies, newest first, within the same call. Held requests are bounded: a number more than
+// requests it satisfies, newest first, within the same call, as one round (AnswerRound) that the network writes
+// together. Held requests are bounded: a number more than
 // `msnLead` past the newest part is refused, and the web server removes a request it gives up on.
 //
 // Any thread; the held requests are guarded by a lock. Answers are given after it is released, in the order they

@@ -1,5 +1,8 @@
 #include "Webserver/WebServerNetwork.h"
 
+#include "Webserver/AnswerRound.h"
+#include "Webserver/SocketBatch.h"
+
 #include <boost/asio.hpp>
 
 #include <QThread>
@@ -9,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -30,13 +34,15 @@ struct WebServerNetwork::State {
     std::atomic<std::size_t> connectionCount { 0 };
     std::mutex connectionsLock;
     std::vector<std::weak_ptr<Connection>> connections;
+    // The answers of a round (a part's held requests) go to the kernel together.
+    SocketBatch batch;
 };
 
 namespace {
 
 // The socket, the timers and the answer's state are used under the connection's lock, so that an answer is
-// written by the thread that has it: a part answering a hundred held requests writes them all in its own call,
-// with no hand-over to a hundred strands. The strand still orders the connection's own handlers. The lock is
+// written by the thread that has it, and a part answering a hundred held requests hands them all to one I/O thread
+// in one post (RoundWrites), with no hand-over to a hundred strands. The strand still orders the connection's own handlers. The lock is
 // never held while the handler runs: the handler's streams take their own locks before this one.
 class Connection final : public HTTPConnection, public std::enable_shared_from_this<Connection> {
 public:
@@ -73,23 +79,46 @@ public:
     {
         if (m_state->stopped)
             return;
+        AnswerRound* round = AnswerRound::current();
         std::lock_guard lock(m_lock);
         if (m_answered || m_closed)
             return;
         m_answered = true;
         m_out = std::move(bytes);
+        if (round) {
+            // Written with the round's other answers when it ends; answered already, so the held wait's end
+            // leaves it alone.
+            auto& writes = static_cast<RoundWrites&>(round->batch(m_state.get(), [&] {
+                return std::make_unique<RoundWrites>(m_state);
+            }));
+            writes.connections.push_back(shared_from_this());
+            return;
+        }
         // An answer fits the socket's send buffer nearly always: written and ended here, without a round
-        // through the event loop; the rest, if any, is written when the socket takes it. Held back by MSG_MORE,
-        // its tail leaves with the FIN of the shutdown that follows: one segment, not two, for the peer to take in.
-        boost::system::error_code error;
-        const std::size_t written
-            = m_socket.send(asio::buffer(m_out.constData(), std::size_t(m_out.size())), MSG_MORE, error);
-        if (error && error != asio::error::would_block) {
+        // through the event loop; the rest, if any, is written when the socket takes it.
+        SocketBatch::Entry entry = entryLocked();
+        SocketBatch::sendAndShutDown(entry);
+        sentLocked(entry);
+    }
+
+    // The answer as the round's writer sends it; only while the connection's lock is held, which keeps the socket
+    // open (its number is not another's) until the write is done.
+    SocketBatch::Entry entryLocked()
+    {
+        return { m_socket.native_handle(), m_out.constData(), std::size_t(m_out.size()) };
+    }
+
+    // What the socket took of the answer: whole and ended, the linger follows; part or none, the rest is written
+    // when the socket takes it, then the connection ends.
+    void sentLocked(const SocketBatch::Entry& entry)
+    {
+        if (entry.sent < 0 && entry.sent != -EAGAIN && entry.sent != -EWOULDBLOCK) {
             closeLocked();
             return;
         }
-        if (written == std::size_t(m_out.size())) {
-            finishLocked();
+        const std::size_t written = entry.sent < 0 ? 0 : std::size_t(entry.sent);
+        if (written == entry.size) {
+            lingerLocked();
             return;
         }
         asio::async_write(m_socket, asio::buffer(m_out.constData() + written, std::size_t(m_out.size()) - written),
@@ -192,6 +221,49 @@ public:
     }
 
 private:
+    // The answers one round gave to connections of this server. Written by an I/O thread: the part's thread (the
+    // recording's) goes on at once, and the first peers take in their answers while the last are written.
+    struct RoundWrites final : AnswerRound::Batch {
+        explicit RoundWrites(std::shared_ptr<WebServerNetwork::State> state)
+            : state(std::move(state))
+        {
+        }
+        void write() override
+        {
+            // One answer is written here: a hand-over would only delay it. A stopped server's threads take no
+            // more work; its connections are closed.
+            if (connections.size() == 1 || state->stopped) {
+                writeNow();
+                return;
+            }
+            auto writes = std::make_shared<RoundWrites>(state);
+            writes->connections = std::move(connections);
+            asio::post(state->io, [writes] { writes->writeNow(); });
+        }
+        void writeNow()
+        {
+            // Every connection's lock is held until the kernel has its answer, so that no socket closes (and its
+            // number goes to another) meanwhile. No thread takes two connections' locks otherwise, and a
+            // connection is answered in one round only.
+            std::vector<std::unique_lock<std::mutex>> locks;
+            std::vector<Connection*> open;
+            std::vector<SocketBatch::Entry> entries;
+            for (const auto& connection : connections) {
+                std::unique_lock lock(connection->m_lock);
+                if (connection->m_closed || state->stopped)
+                    continue;
+                locks.push_back(std::move(lock));
+                open.push_back(connection.get());
+                entries.push_back(connection->entryLocked());
+            }
+            state->batch.sendAndShutDown(entries);
+            for (std::size_t index = 0; index < open.size(); ++index)
+                open[index]->sentLocked(entries[index]);
+        }
+        std::shared_ptr<WebServerNetwork::State> state;
+        std::vector<std::shared_ptr<Connection>> connections;
+    };
+
     // Whether its time ran out or the connection closed: a held request not answered by now ends. A wait that a
     // later request's re-arming cancelled belongs to an answered request, which the stream no longer holds.
     void endHeldWait(const std::function<void()>& expired)
@@ -215,6 +287,12 @@ private:
             return;
         boost::system::error_code ignored;
         m_socket.shutdown(tcp::socket::shutdown_send, ignored);
+        lingerLocked();
+    }
+
+    // Once our end of the stream is sent.
+    void lingerLocked()
+    {
         if (m_peerEnded) {
             closeLocked();
             return;

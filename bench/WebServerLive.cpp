@@ -1,5 +1,6 @@
 // The web server's live stream, on loopback:
-// - held requests: 100 playlist requests held on one angle, from the next part to the last answer, against one
+// - held requests: 100 playlist requests held on one angle, from the next part to the last answer read whole (to its
+//   Content-Length; the time to the server's close is reported beside it), against one
 //   held request, in the same run (goal: at most 5x);
 // - parts by range: a 40 KB part asked for by 8 concurrent clients for 3 s, requests a second, against
 //   `python3 -m http.server` (threading) serving the same file to the same clients, in the same run (goal: at
@@ -26,8 +27,11 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <string>
 #include <thread>
 
 namespace {
@@ -104,9 +108,38 @@ std::size_t fetch(std::uint16_t port, const std::string& request)
     return total;
 }
 
-// Milliseconds from the next part to the last of `count` held requests answered; `answering` gets the time the
-// part's append took (the answers handed to the connections).
-double heldRound(LiveServer& server, int count, double& answering)
+// One held request's reply as it arrives: whole once its head and the body its Content-Length announces are read
+// (what an HTTP client takes as the answer); the server's close follows it.
+struct Reply {
+    std::string head;
+    std::size_t needed = std::string::npos;
+    std::size_t read = 0;
+    bool whole = false;
+
+    void take(const char* bytes, std::size_t count)
+    {
+        read += count;
+        if (needed == std::string::npos) {
+            head.append(bytes, count);
+            const auto end = head.find("\r\n\r\n");
+            if (end == std::string::npos)
+                return;
+            std::string lower = head.substr(0, end);
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+            const auto field = lower.find("\r\ncontent-length:");
+            needed = end + 4 + (field == std::string::npos ? 0 : std::stoul(lower.substr(field + 17)));
+        }
+        whole = read >= needed;
+    }
+};
+
+struct HeldRound {
+    double answered = 0; // ms from the part to the last reply read whole
+    double closed = 0; // ms from the part to the last connection closed by the server
+    double handedOn = 0; // ms the part's append took (the answers handed to the connections)
+};
+
+HeldRound heldRound(LiveServer& server, int count)
 {
     const std::int64_t next = server.store->totalMediaSequenceCount() + 1;
     const std::string request = server.request(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(next));
@@ -116,62 +149,86 @@ double heldRound(LiveServer& server, int count, double& answering)
         if (socket >= 0 && sendAll(socket, request))
             sockets.push_back({ socket, POLLIN, 0 });
     }
+    std::vector<Reply> replies(sockets.size());
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (server.live->heldRequestCount() < sockets.size() && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
+    HeldRound round;
     const auto start = Clock::now();
     server.store->appendSegment(QByteArray(40 * 1024, 'p'), 1.0);
-    answering = millisecondsSince(start);
-    // Each ready answer is read to its end at once; the sockets are closed after the clock stops, as their
-    // clients would be on devices of their own, not on the server's two cores.
+    round.handedOn = millisecondsSince(start);
+    // Each ready reply is read at once; the sockets are closed after the clock stops, as their clients would be on
+    // devices of their own, not on the server's two cores.
     std::size_t open = sockets.size();
-    std::vector<int> answered;
+    std::size_t waiting = sockets.size();
+    std::vector<int> ended;
     char buffer[65536];
     while (open > 0 && Clock::now() < deadline) {
         if (::poll(sockets.data(), nfds_t(sockets.size()), 1000) <= 0)
             continue;
-        for (pollfd& entry : sockets) {
+        for (std::size_t index = 0; index < sockets.size(); ++index) {
+            pollfd& entry = sockets[index];
             if (entry.fd < 0 || !(entry.revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
+            Reply& reply = replies[index];
             ssize_t got = 0;
-            while ((got = ::recv(entry.fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) { }
+            while ((got = ::recv(entry.fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+                const bool before = reply.whole;
+                reply.take(buffer, std::size_t(got));
+                if (reply.whole && !before) {
+                    round.answered = millisecondsSince(start);
+                    --waiting;
+                }
+            }
             if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-                answered.push_back(entry.fd);
+                ended.push_back(entry.fd);
                 entry.fd = -1;
                 --open;
             }
         }
     }
-    const double took = millisecondsSince(start);
-    for (const int socket : answered)
+    round.closed = millisecondsSince(start);
+    if (waiting > 0)
+        round.answered = round.closed; // a reply cut short counts as answered only at its end
+    for (const int socket : ended)
         ::close(socket);
     for (const pollfd& entry : sockets) {
         if (entry.fd >= 0)
             ::close(entry.fd);
     }
-    return took;
+    return round;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 void BM_HeldPlaylistRequests(benchmark::State& state)
 {
     LiveServer server;
     for (auto _ : state) {
-        std::vector<double> one;
-        std::vector<double> hundred;
-        std::vector<double> handedOn;
+        std::vector<HeldRound> one;
+        std::vector<HeldRound> hundred;
         for (int round = 0; round < 15; ++round) {
-            double answering = 0;
-            one.push_back(heldRound(server, 1, answering));
-            hundred.push_back(heldRound(server, 100, answering));
-            handedOn.push_back(answering);
+            one.push_back(heldRound(server, 1));
+            hundred.push_back(heldRound(server, 100));
         }
-        std::sort(handedOn.begin(), handedOn.end());
-        state.counters["hundred_handed_on_p50_ms"] = handedOn[handedOn.size() / 2];
-        std::sort(one.begin(), one.end());
-        std::sort(hundred.begin(), hundred.end());
-        state.counters["one_p50_ms"] = one[one.size() / 2];
-        state.counters["hundred_p50_ms"] = hundred[hundred.size() / 2];
-        state.counters["ratio"] = hundred[hundred.size() / 2] / std::max(one[one.size() / 2], 1e-3);
+        const auto p50 = [](const std::vector<HeldRound>& rounds, double HeldRound::*field) {
+            std::vector<double> values;
+            for (const HeldRound& round : rounds)
+                values.push_back(round.*field);
+            return median(values);
+        };
+        state.counters["hundred_handed_on_p50_ms"] = p50(hundred, &HeldRound::handedOn);
+        state.counters["one_p50_ms"] = p50(one, &HeldRound::answered);
+        state.counters["hundred_p50_ms"] = p50(hundred, &HeldRound::answered);
+        state.counters["ratio"] = p50(hundred, &HeldRound::answered) / std::max(p50(one, &HeldRound::answered), 1e-3);
+        // To the server's close of every connection (not the goal: the replies are whole before it).
+        state.counters["one_closed_p50_ms"] = p50(one, &HeldRound::closed);
+        state.counters["hundred_closed_p50_ms"] = p50(hundred, &HeldRound::closed);
+        state.counters["closed_ratio"] = p50(hundred, &HeldRound::closed) / std::max(p50(one, &HeldRound::closed), 1e-3);
     }
 }
 BENCHMARK(BM_HeldPlaylistRequests)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -39,7 +39,7 @@ set(pkg_modules
   libswscale:libswscale-dev libswresample:libswresample-dev libavfilter:libavfilter-dev
   libavdevice:libavdevice-dev srt:libsrt-gnutls-dev libnghttp2:libnghttp2-dev
   sqlite3:libsqlite3-dev libplist-2.0:libplist-dev avahi-client:libavahi-client-dev
-  libzip:libzip-dev libudev:libudev-dev)
+  libzip:libzip-dev libudev:libudev-dev liburing:liburing-dev)
 foreach(entry IN LISTS pkg_modules)
   string(REPLACE ":" ";" pair ${entry})
   list(GET pair 0 module)
