@@ -1,5 +1,4 @@
 #include "project/GlobalSearchEngine.h"
-#include "timeline/TimelineJsonFile.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -7,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The search of a timeline file found in a folder: the first line is the query, the rest the timeline file, parsed
-// and searched as the search across projects does, field by field without a model.
+// The search of a timeline file found in a folder: the first line is the query, the rest the timeline file, read and
+// searched as the search across projects does, field by field without a model.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
@@ -23,9 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (lineEnd <= 0)
         return 0;
     const QString query = QString::fromUtf8(bytes.left(lineEnd));
-    const auto document = TimelineJsonFile::parse(bytes.mid(lineEnd + 1));
-    if (!document)
-        return 0;
-    (void)GlobalSearchEngine::searchTimeline(QStringLiteral("timeline"), *document, query);
+    (void)GlobalSearchEngine::searchTimelineText(QStringLiteral("timeline"), bytes.mid(lineEnd + 1), query);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "timeline/GlobalSearch.h"
 #include "timeline/TimelineJsonFields.h"
 #include "timeline/TimelineJsonFile.h"
+#include "timeline/TimelineJsonScan.h"
 #include "timeline/TimelineSearchRules.h"
 
 #include <QDir>
@@ -98,8 +99,9 @@ Expected<QStringList> GlobalSearchEngine::readPackage(const QString& path)
     return TimelineFiles::listTimelineFiles(path);
 }
 
-GlobalSearchTimeline GlobalSearchEngine::searchTimeline(
-    const QString& name, const QJsonObject& document, const QString& query)
+namespace {
+
+GlobalSearchTimeline searchFields(const QString& name, const TimelineJsonScan& fields, const QString& query)
 {
     GlobalSearchTimeline found;
     found.name = name;
@@ -109,47 +111,65 @@ GlobalSearchTimeline GlobalSearchEngine::searchTimeline(
     const TimelineSearchRules rules(search);
 
     // Every marker shows while a search runs until the rules hide it, as in the timeline.
-    for (const auto& [markerName, time] : TimelineJsonFields::markers(document, 0)) {
+    for (const auto& [markerName, time] : fields.markers) {
         if (rules.markerShown(markerName, false).value_or(true))
             found.markers.push_back({ markerName, time });
     }
-    // Nothing of a searched file is selected. No search running (an empty query) hides nothing. Each highlight is
-    // looked at once, its events only up to the first that matches; only the hits are read whole.
-    std::vector<TimelineJsonFields::HighlightFields> hits;
-    for (const auto& row : TimelineJsonFields::namedRows(document)) {
+    // Nothing of a searched file is selected. No search running (an empty query) hides nothing.
+    std::vector<const TimelineJsonScan::Highlight*> hits;
+    for (const auto& row : fields.rows) {
         const bool wholeRow = !search.searching() || rules.rowMatches(row.name);
         if (!wholeRow && !rules.looksIntoHighlights())
             continue;
         hits.clear();
-        TimelineJsonFields::forEachHighlight(row, 0, [&](TimelineJsonFields::HighlightFields&& highlight) {
-            if (!wholeRow) {
-                const auto comment
-                    = rules.looksIntoComments() ? TimelineJsonFields::comment(highlight.object) : std::nullopt;
-                const bool matches = rules.highlightMatchesAny(row.name, false, false, comment, [&](const auto& test) {
-                    return TimelineJsonFields::anyEvent(highlight.object, 0,
-                        [&](TimelineJsonFields::EventFields&& event) { return test(event.name, event.time.has_value()); });
-                });
-                if (!matches)
-                    return;
-            }
-            hits.push_back(std::move(highlight));
-        });
+        for (const auto& highlight : row.highlights) {
+            const auto first = row.events.begin() + qsizetype(highlight.firstEvent);
+            const auto last = row.events.begin() + qsizetype(highlight.endEvent);
+            if (!wholeRow
+                && !rules.highlightMatchesAny(row.name, false, false, highlight.comment, [&](const auto& test) {
+                       return std::any_of(first, last, [&](const auto& event) { return test(event.name, bool(event.time)); });
+                   }))
+                continue;
+            hits.push_back(&highlight);
+        }
         // The row's order by start, as the timeline keeps it: the hits keep their places among each other.
-        std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
-        for (const auto& highlight : hits) {
-            GlobalSearchHighlight hit { row.name, row.color, highlight.start, highlight.end,
-                TimelineJsonFields::comment(highlight.object), {}, {} };
-            const auto events = TimelineJsonFields::events(highlight.object, 0);
+        std::stable_sort(hits.begin(), hits.end(), [](const auto* a, const auto* b) { return a->start < b->start; });
+        for (const auto* highlight : hits) {
+            TimelineJsonFields::DistinctEvents distinct;
+            for (auto event = highlight->firstEvent; event < highlight->endEvent; ++event)
+                distinct.add(TimelineJsonFields::EventFields(row.events[event]));
+            GlobalSearchHighlight hit { row.name, row.color, highlight->start, highlight->end, highlight->comment, {}, {} };
+            auto events = distinct.take();
             hit.events.reserve(qsizetype(events.size()));
             hit.eventTimes.reserve(events.size());
-            for (const auto& event : events) {
-                hit.events << event.name;
+            for (auto& event : events) {
+                hit.events << std::move(event.name);
                 hit.eventTimes.push_back(event.time);
             }
             found.highlights.push_back(std::move(hit));
         }
     }
     return found;
+}
+
+} // namespace
+
+GlobalSearchTimeline GlobalSearchEngine::searchTimeline(
+    const QString& name, const QJsonObject& document, const QString& query)
+{
+    return searchFields(name, TimelineJsonScan::fromDocument(document), query);
+}
+
+Expected<GlobalSearchTimeline> GlobalSearchEngine::searchTimelineText(
+    const QString& name, const QByteArray& text, const QString& query)
+{
+    // Most files are read straight from their text; the rest are parsed whole, which takes them or says why not.
+    if (const auto fields = TimelineJsonScan::read(text))
+        return searchFields(name, *fields, query);
+    const auto document = TimelineJsonFile::parse(text);
+    if (!document)
+        return document.error();
+    return searchTimeline(name, *document, query);
 }
 
 Expected<std::vector<GlobalSearchTimeline>> GlobalSearchEngine::searchPackage(
@@ -163,13 +183,14 @@ Expected<std::vector<GlobalSearchTimeline>> GlobalSearchEngine::searchPackage(
     for (const QString& name : *names) {
         if (cancelled)
             break;
-        const auto document = TimelineJsonFile::readFile(TimelineFiles::timelineFilePath(path, name));
-        if (document) {
-            found.push_back(searchTimeline(name, *document, query));
+        const auto text = TimelineJsonFile::readBytes(TimelineFiles::timelineFilePath(path, name));
+        auto searched = text ? searchTimelineText(name, *text, query) : Expected<GlobalSearchTimeline>(text.error());
+        if (searched) {
+            found.push_back(std::move(searched).value());
         } else {
             GlobalSearchTimeline failed;
             failed.name = name;
-            failed.error = document.error().localizedDescription();
+            failed.error = searched.error().localizedDescription();
             found.push_back(std::move(failed));
         }
     }

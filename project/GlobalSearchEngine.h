@@ -59,9 +59,10 @@ struct GlobalSearchProject {
 };
 
 // The search across every project package of a folder (and, when asked, of its sub-folders): the packages are
-// found, read and searched one at a time on a worker thread of the run, each timeline file searched as parsed, by
-// the timeline search's rules under the global search's own options (GlobalSearch), without building a model; the
-// main thread only takes in the hits. The packages are only read: nothing is locked, replaced or written, and no
+// found, read and searched one at a time on a worker thread of the run, each timeline file read straight from its
+// text (TimelineJsonScan; parsed whole when it is not in the writer's plain form) and searched by the timeline
+// search's rules under the global search's own options (GlobalSearch), without building a model; the main thread
+// only takes in the hits. The packages are only read: nothing is locked, replaced or written, and no
 // document or recent-documents entry is made. A new run, a stop and a clear take effect at once: the worker of an
 // earlier run stops at its next step and its results are dropped. The object lives on the main thread; its
 // signals are sent there.
@@ -85,6 +86,9 @@ public:
     // Searches one parsed timeline file for `query` under the global search options, with the hits the timeline
     // would show while searching. Any thread.
     static GlobalSearchTimeline searchTimeline(const QString& name, const QJsonObject& document, const QString& query);
+    // The same of a timeline file's text; the reader's message when it is no timeline file. Any thread.
+    static Expected<GlobalSearchTimeline> searchTimelineText(
+        const QString& name, const QByteArray& text, const QString& query);
     // Reads and searches every timeline file of a package; a file that cannot be read keeps its place with the
     // reader's message. Any thread; stops early (with what it has) once `cancelled` is set.
     static Expected<std::vector<GlobalSearchTimeline>> searchPackage(

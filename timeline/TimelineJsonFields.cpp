@@ -99,35 +99,38 @@ std::vector<HighlightFields> highlights(const NamedRow& row, double offset)
     return list;
 }
 
+void DistinctEvents::add(EventFields&& event)
+{
+    if (event.time) {
+        m_list.push_back(std::move(event));
+        return;
+    }
+    if (m_list.size() < 16 && m_untimed.isEmpty()) {
+        if (std::any_of(
+                m_list.begin(), m_list.end(), [&](const auto& each) { return !each.time && each.name == event.name; }))
+            return;
+    } else {
+        if (m_untimed.isEmpty()) {
+            for (const auto& each : m_list) {
+                if (!each.time)
+                    m_untimed.insert(each.name);
+            }
+        }
+        if (m_untimed.contains(event.name))
+            return;
+        m_untimed.insert(event.name);
+    }
+    m_list.push_back(std::move(event));
+}
+
 std::vector<EventFields> events(const QJsonObject& highlight, double offset)
 {
-    std::vector<EventFields> list;
-    // Most highlights have a few events: a scan finds a repeated name; a long list keeps a set of the names.
-    QSet<QString> untimed;
+    DistinctEvents distinct;
     anyEvent(highlight, offset, [&](EventFields&& event) {
-        if (event.time) {
-            list.push_back(std::move(event));
-            return false;
-        }
-        if (list.size() < 16 && untimed.isEmpty()) {
-            if (std::any_of(
-                    list.begin(), list.end(), [&](const auto& each) { return !each.time && each.name == event.name; }))
-                return false;
-        } else {
-            if (untimed.isEmpty()) {
-                for (const auto& each : list) {
-                    if (!each.time)
-                        untimed.insert(each.name);
-                }
-            }
-            if (untimed.contains(event.name))
-                return false;
-            untimed.insert(event.name);
-        }
-        list.push_back(std::move(event));
+        distinct.add(std::move(event));
         return false;
     });
-    return list;
+    return distinct.take();
 }
 
 std::optional<QString> comment(const QJsonObject& highlight)

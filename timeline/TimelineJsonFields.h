@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 #include <algorithm>
@@ -64,6 +65,19 @@ void forEachHighlight(const NamedRow& row, double offset, Visit visit)
 struct EventFields {
     QString name;
     std::optional<double> time;
+
+    bool operator==(const EventFields&) const = default;
+};
+// Events taken one at a time as a highlight keeps them: an untimed name once.
+class DistinctEvents {
+public:
+    void add(EventFields&& event);
+    std::vector<EventFields> take() { return std::move(m_list); }
+
+private:
+    std::vector<EventFields> m_list;
+    // Most highlights have a few events: a scan finds a repeated name; a long list keeps a set of the names.
+    QSet<QString> m_untimed;
 };
 // The events of a highlight in file order, names cleaned: an untimed name once, a timed event whose time is not a
 // finite number left out (rather than made untimed), an event without a name text left out.

@@ -769,10 +769,18 @@ std::optional<Error> TimelineJsonFile::checkCounts(const QJsonObject& document)
 
 Expected<QJsonObject> TimelineJsonFile::readFile(const QString& path)
 {
+    const auto bytes = readBytes(path);
+    if (!bytes)
+        return bytes.error();
+    return parse(*bytes);
+}
+
+Expected<QByteArray> TimelineJsonFile::readBytes(const QString& path)
+{
     const QString name = QFileInfo(path).fileName();
-    const auto bytes = RegularFile::read(path, maximumFileSize);
+    auto bytes = RegularFile::read(path, maximumFileSize);
     if (bytes)
-        return parse(*bytes);
+        return std::move(bytes).value();
     switch (bytes.error().kind) {
     case RegularFile::Failure::Kind::missing:
     case RegularFile::Failure::Kind::notRegular:

@@ -122,6 +122,8 @@ public:
     static Expected<QJsonObject> parse(const QByteArray& text);
     // The error of a document beyond one of the counts above; none when it is within all of them.
     static std::optional<Error> checkCounts(const QJsonObject& document);
+    // The bytes of a timeline file; an error when it is missing, unreadable or too large.
+    static Expected<QByteArray> readBytes(const QString& path);
     // Reads and parses a timeline file; an error when it is missing, unreadable, too large or malformed.
     static Expected<QJsonObject> readFile(const QString& path);
 

@@ -3,8 +3,10 @@
 #include "platform/UserDefaults.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "tests/common/FuzzInputs.h"
 #include "tests/common/TestSupport.h"
 #include "tests/project/GlobalSearchSupport.h"
+#include "timeline/TimelineJsonScan.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -161,7 +163,14 @@ QByteArray largeTimeline()
 // for field and in the same order, under every option.
 TEST_F(GlobalSearchEngineTest, findsExactlyWhatTheTimelineShowsWhileSearching)
 {
-    writePackage(path(QStringLiteral("Awkward.Qorlproject")), { { QStringLiteral("timeline"), awkwardTimeline() } });
+    // The files are read straight from their text; one that is not in the writer's plain form (here a byte order
+    // mark before it) is parsed whole. Both roads must find the same.
+    const QByteArray parsedWhole = QByteArray("\xEF\xBB\xBF") + awkwardTimeline();
+    for (const QByteArray& text : { awkwardTimeline(), matchTimeline(), largeTimeline() })
+        ASSERT_TRUE(TimelineJsonScan::read(text));
+    ASSERT_FALSE(TimelineJsonScan::read(parsedWhole));
+    writePackage(path(QStringLiteral("Awkward.Qorlproject")),
+        { { QStringLiteral("timeline"), awkwardTimeline() }, { QStringLiteral("parsed"), parsedWhole } });
     writePackage(path(QStringLiteral("Match.Qorlproject")),
         { { QStringLiteral("first half"), matchTimeline() }, { QStringLiteral("large"), largeTimeline() } });
 
@@ -239,8 +248,12 @@ TEST_F(GlobalSearchEngineTest, walksNamesInOrderAndEntersSubFoldersOnlyWhenAsked
 TEST_F(GlobalSearchEngineTest, aDamagedPackageIsReportedAndTheRunGoesOn)
 {
     writePackage(path(QStringLiteral("1 Good.Qorlproject")), { { QStringLiteral("timeline"), matchTimeline() } });
+    const QByteArray torn("{\"rows\": [");
+    // Beyond the count of rows: refused with the parser's message, as opening the project would.
+    const QByteArray crowded = "{\"rows\":[" + QByteArrayList(TimelineJsonFile::maximumRowCount + 1, "{}").join(',') + "]}";
     writePackage(path(QStringLiteral("2 Torn.Qorlproject")),
-        { { QStringLiteral("broken"), QByteArray("{\"rows\": [") }, { QStringLiteral("timeline"), matchTimeline() } });
+        { { QStringLiteral("broken"), torn }, { QStringLiteral("crowded"), crowded },
+            { QStringLiteral("timeline"), matchTimeline() } });
     QDir().mkpath(path(QStringLiteral("3 NoSettings.Qorlproject")));
     ASSERT_TRUE(writeTestFile(path(QStringLiteral("4 File.Qorlproject")), "not a folder"));
     writePackage(path(QStringLiteral("5 BadSettings.Qorlproject")), {});
@@ -254,10 +267,11 @@ TEST_F(GlobalSearchEngineTest, aDamagedPackageIsReportedAndTheRunGoesOn)
     EXPECT_TRUE(projects[0].hasResults());
     EXPECT_FALSE(projects[0].error);
     // A torn timeline file keeps its place with the reader's message; the others are searched.
-    ASSERT_EQ(projects[1].timelines.size(), 2u);
-    EXPECT_TRUE(projects[1].timelines[0].error);
+    ASSERT_EQ(projects[1].timelines.size(), 3u);
+    EXPECT_EQ(projects[1].timelines[0].error, TimelineJsonFile::parse(torn).error().localizedDescription());
     EXPECT_FALSE(projects[1].timelines[0].hasResults());
-    EXPECT_EQ(names(projects[1].timelines[1]), "Attack 10");
+    EXPECT_EQ(projects[1].timelines[1].error, TimelineJsonFile::parse(crowded).error().localizedDescription());
+    EXPECT_EQ(names(projects[1].timelines[2]), "Attack 10");
     for (std::size_t index : { 2u, 3u, 4u }) {
         ASSERT_TRUE(projects[index].error) << index;
         EXPECT_TRUE(projects[index].error->contains(QFileInfo(projects[index].path).fileName()));
@@ -337,4 +351,15 @@ TEST_F(GlobalSearchEngineTest, thePackagesAreOnlyRead)
         EXPECT_EQ(after.at(file).bytes, entry.bytes) << file.toStdString();
         EXPECT_EQ(after.at(file).modified, entry.modified) << file.toStdString();
     }
+}
+
+// The fuzzer's seeds are timeline files found in a folder, each after a line with its query: every one is searched.
+TEST_F(GlobalSearchEngineTest, everyFuzzedInputIsSearchedOrRefused)
+{
+    replayFuzzInputs("global-search", [](const QByteArray& bytes) {
+        const qsizetype lineEnd = bytes.indexOf('\n');
+        return lineEnd > 0
+            && bool(GlobalSearchEngine::searchTimelineText(
+                QStringLiteral("timeline"), bytes.mid(lineEnd + 1), QString::fromUtf8(bytes.left(lineEnd))));
+    });
 }

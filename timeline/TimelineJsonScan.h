@@ -1,0 +1,52 @@
+#pragma once
+
+#include "timeline/TimelineJsonFields.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QJsonObject>
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// What the search across project files looks at in a timeline file, as TimelineJsonFields reads it from the parsed
+// document (offset 0): the rows by name in the order their names first appear, each with its highlights in file
+// order (times, comment, events), and the markers. `read` takes it straight from the file's text without building a
+// JSON document, which costs several times the search itself. It reads only strict JSON as the timeline writer
+// makes it; anything a parser could take otherwise (other escapes, raw control characters, a repeated key of the
+// fields read, numbers beyond a double, deep nesting) or refuse, and a document beyond one of TimelineJsonFile's
+// counts, reads as nothing: the caller then parses the file whole (TimelineJsonFile::parse), which takes it or says
+// why not. Any thread.
+struct TimelineJsonScan {
+    struct Highlight {
+        double start = 0;
+        double end = 0;
+        std::optional<QString> comment;
+        // Its events in the row's `events`, as TimelineJsonFields::anyEvent visits them.
+        std::size_t firstEvent = 0;
+        std::size_t endEvent = 0;
+
+        bool operator==(const Highlight&) const = default;
+    };
+    struct Row {
+        QString name;
+        QColor color;
+        std::vector<Highlight> highlights;
+        std::vector<TimelineJsonFields::EventFields> events;
+
+        bool operator==(const Row&) const = default;
+    };
+
+    std::vector<Row> rows;
+    std::vector<std::pair<QString, double>> markers;
+
+    bool operator==(const TimelineJsonScan&) const = default;
+
+    // Nothing when the text is not in the plain form read here, or beyond a count.
+    static std::optional<TimelineJsonScan> read(const QByteArray& text);
+    // The same fields of a parsed document.
+    static TimelineJsonScan fromDocument(const QJsonObject& document);
+};
