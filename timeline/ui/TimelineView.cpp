@@ -401,7 +401,9 @@ void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
         .numbers = {},
         .numbersRight = -std::numeric_limits<double>::infinity(),
         .textColorOf = QColor(),
-        .textColor = QColor() };
+        .textColor = QColor(),
+        .spanLimitLeft = std::clamp(std::floor(rect.left() - paintMargin - 2 * roundedBarWidth), -1e9, 1e9),
+        .spanLimitRight = std::clamp(std::ceil(rect.right() + paintMargin + 2 * roundedBarWidth), -1e9, 1e9) };
 
     // The global-marker row exists only while a marker is visible.
     if (current) {

@@ -146,14 +146,22 @@ void TimelineView::paintRects(QPainter& painter, const QColor& outline, const QC
 
 TimelineView::PixelSpan TimelineView::pixelSpan(const Pass& pass, double x, double width, double y)
 {
-    // Whole pixel columns, at least one, so that a bar thinner than a pixel still shows. Kept near the redrawn area
-    // so that the integers stay small, but far enough out that no narrow bar drawn there is ever cut.
-    const int limitLeft = static_cast<int>(std::floor(pass.rect.left() - paintMargin - 2 * roundedBarWidth));
-    const int limitRight = static_cast<int>(std::ceil(pass.rect.right() + paintMargin + 2 * roundedBarWidth));
-    const int left = static_cast<int>(std::floor(std::clamp(x, double(limitLeft), double(limitRight))));
-    const int right
-        = std::max(left + 1, static_cast<int>(std::ceil(std::clamp(x + width, double(limitLeft), double(limitRight)))));
-    return { left, right, static_cast<int>(std::lround(y + barInset)) };
+    // Whole pixel columns, at least one, so that a bar thinner than a pixel still shows. At a far zoom every bar of
+    // every row comes here: the edges, pinned within int range, are rounded without a library call.
+    const double from = std::clamp(x, pass.spanLimitLeft, pass.spanLimitRight);
+    const double to = std::clamp(x + width, pass.spanLimitLeft, pass.spanLimitRight);
+    int left = static_cast<int>(from);
+    left -= left > from ? 1 : 0;
+    int right = static_cast<int>(to);
+    right += right < to ? 1 : 0;
+    // The band's top, rounded half away from zero as lround does.
+    const double top = y + barInset;
+    int row = static_cast<int>(top);
+    if (std::abs(top) < 1e9)
+        row += top - row >= 0.5 ? 1 : (top - row <= -0.5 ? -1 : 0);
+    else
+        row = static_cast<int>(std::lround(top));
+    return { left, std::max(left + 1, right), row };
 }
 
 TimelineBandLayer* TimelineView::bandLayer(Pass& pass, int fromColumn)
