@@ -296,7 +296,7 @@ void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QC
                 = TimelineCache::shared().numberImage(number, shown, textPen, painter.font(), quarter);
             const int cut = std::min(digits.source.width, static_cast<int>(std::floor(bar.right())) - column);
             if (cut > 0 && layer) {
-                layer->blend(digits.source, column, static_cast<int>(at.y()), 0, cut);
+                layer->blendOnTop(digits.source, column, static_cast<int>(at.y()), 0, cut);
             } else if (cut > 0) {
                 painter.drawImage(
                     QPoint(column, static_cast<int>(at.y())), digits.image, QRect(0, 0, cut, digits.image.height()));
