@@ -243,11 +243,12 @@ void TimelineBandLayer::blendOnTop(const Source& image, int x, int y, int from, 
         m_onTopRight = right;
     }
     const int width = right - left;
-    m_onTop.push_back({ m_onTopPixels.size(), left, top, width, bottom - top });
-    for (int row = top; row < bottom; ++row) {
-        const QRgb* source = image.row(row - y) + (left - x);
-        m_onTopPixels.insert(m_onTopPixels.end(), source, source + width);
-    }
+    const std::size_t offset = m_onTopPixels.size();
+    m_onTop.push_back({ offset, left, top, width, bottom - top });
+    m_onTopPixels.resize(offset + std::size_t(width) * std::size_t(bottom - top));
+    QRgb* copy = m_onTopPixels.data() + offset;
+    for (int row = top; row < bottom; ++row, copy += width)
+        std::memcpy(copy, image.row(row - y) + (left - x), std::size_t(width) * sizeof(QRgb));
     m_onTopLeft = std::min(m_onTopLeft, left);
     m_onTopRight = std::max(m_onTopRight, right);
     // Painted with the window, and never taken for transparent by what comes later.
