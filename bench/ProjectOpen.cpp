@@ -17,8 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Opening a project whose timeline holds 50,000, 100,000 or 200,000 highlights as the menu command opens it (the package's
@@ -86,6 +88,59 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The bare parse of the package's timeline file, in ms.
+double parseOnce(const Package& large)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    const QJsonDocument parsed = QJsonDocument::fromJson(large.timelineBytes);
+    benchmark::DoNotOptimize(parsed.isObject());
+    return millisecondsSince(begin);
+}
+
+struct Opened {
+    std::shared_ptr<ProjectDocument> document;
+    double ms = 0;
+    double longestTurnMs = 0;
+    double callMs = 0;
+    void close()
+    {
+        document->close();
+        document.reset();
+        QCoreApplication::processEvents();
+    }
+};
+
+// Opens the package as the menu command opens it (the document comes at once, its timeline file is read later) and
+// waits until its timeline is in; nothing on failure.
+std::optional<Opened> openOnce(const Package& large, LoopWatch& watch)
+{
+    Opened opened;
+    const auto begin = std::chrono::steady_clock::now();
+    watch.start();
+    std::shared_ptr<ProjectDocument>& document = opened.document;
+    bool ended = false;
+    DocumentController::shared().openDocument(
+        large.path, false, [&](std::shared_ptr<Document> made, bool, const std::optional<Error>&) {
+            document = std::static_pointer_cast<ProjectDocument>(made);
+            ended = true;
+        });
+    opened.callMs = millisecondsSince(begin);
+    const auto& open = DocumentController::shared().documents();
+    auto* opening = open.empty() ? nullptr : qobject_cast<ProjectDocument*>(open.back().get());
+    if (!opening)
+        return std::nullopt;
+    bool loaded = false;
+    QObject::connect(opening, &ProjectDocument::timelineLoadFinished, [&](bool) { loaded = true; });
+    while (!loaded || !ended)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (!document)
+        return std::nullopt;
+    opened.longestTurnMs = watch.stop();
+    opened.ms = millisecondsSince(begin);
+    benchmark::DoNotOptimize(document->timeline()->storedRows().size());
+    return opened;
+}
+
 void BM_ProjectOpen(benchmark::State& state)
 {
     Package& large = package(static_cast<int>(state.range(0)));
@@ -94,57 +149,25 @@ void BM_ProjectOpen(benchmark::State& state)
     std::vector<double> longestTurns;
     std::vector<double> openCalls;
     LoopWatch watch;
-    const auto parse = [&] {
-        const auto begin = std::chrono::steady_clock::now();
-        {
-            const QJsonDocument parsed = QJsonDocument::fromJson(large.timelineBytes);
-            benchmark::DoNotOptimize(parsed.isObject());
-        }
-        parses.push_back(millisecondsSince(begin));
-    };
     bool parseFirst = true;
     for (auto _ : state) {
         state.PauseTiming();
         if (parseFirst)
-            parse();
+            parses.push_back(parseOnce(large));
         state.ResumeTiming();
-
-        const auto begin = std::chrono::steady_clock::now();
-        watch.start();
-        // Opened as the menu command opens it: the document comes at once, its timeline file is read later.
-        std::shared_ptr<ProjectDocument> document;
-        bool ended = false;
-        DocumentController::shared().openDocument(
-            large.path, false, [&](std::shared_ptr<Document> opened, bool, const std::optional<Error>&) {
-                document = std::static_pointer_cast<ProjectDocument>(opened);
-                ended = true;
-            });
-        openCalls.push_back(millisecondsSince(begin));
-        const auto& open = DocumentController::shared().documents();
-        auto* opening = open.empty() ? nullptr : qobject_cast<ProjectDocument*>(open.back().get());
-        if (!opening) {
+        auto opened = openOnce(large, watch);
+        if (!opened) {
             state.SkipWithError("the package did not open");
             return;
         }
-        bool loaded = false;
-        QObject::connect(opening, &ProjectDocument::timelineLoadFinished, [&](bool) { loaded = true; });
-        while (!loaded || !ended)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        if (!document) {
-            state.SkipWithError("the package did not open");
-            return;
-        }
-        longestTurns.push_back(watch.stop());
-        opens.push_back(millisecondsSince(begin));
-        benchmark::DoNotOptimize(document->timeline()->storedRows().size());
-
+        opens.push_back(opened->ms);
+        longestTurns.push_back(opened->longestTurnMs);
+        openCalls.push_back(opened->callMs);
         state.PauseTiming();
         if (!parseFirst)
-            parse();
+            parses.push_back(parseOnce(large));
         parseFirst = !parseFirst;
-        document->close();
-        document.reset();
-        QCoreApplication::processEvents();
+        opened->close();
         state.ResumeTiming();
     }
     state.counters["highlights"] = double(state.range(0));
@@ -156,6 +179,50 @@ void BM_ProjectOpen(benchmark::State& state)
     state.counters["open_call_ms"] = median(openCalls);
 }
 BENCHMARK(BM_ProjectOpen)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The three sizes opened in turns, each beside its bare parse, the order turning with each iteration: the
+// doublings compare opens taken in the same seconds, where separate runs of each size meet a loaded machine at
+// different speeds. Counters: the median open and parse of each size, each doubling (open at twice the highlights
+// over open), and open over parse at 200,000.
+void BM_ProjectOpenSizesInTurn(benchmark::State& state)
+{
+    constexpr std::array<int, 3> sizes { 50000, 100000, 200000 };
+    std::array<std::vector<double>, 3> opens;
+    std::array<std::vector<double>, 3> parses;
+    for (const int size : sizes)
+        package(size);
+    LoopWatch watch;
+    std::size_t first = 0;
+    bool parseFirst = true;
+    for (auto _ : state) {
+        for (std::size_t turn = 0; turn < sizes.size(); ++turn) {
+            const std::size_t index = (first + turn) % sizes.size();
+            const Package& large = package(sizes[index]);
+            if (parseFirst)
+                parses[index].push_back(parseOnce(large));
+            auto opened = openOnce(large, watch);
+            if (!opened) {
+                state.SkipWithError("the package did not open");
+                return;
+            }
+            opens[index].push_back(opened->ms);
+            if (!parseFirst)
+                parses[index].push_back(parseOnce(large));
+            opened->close();
+        }
+        first = (first + 1) % sizes.size();
+        parseFirst = !parseFirst;
+    }
+    for (std::size_t index = 0; index < sizes.size(); ++index) {
+        const QByteArray size = QByteArray::number(sizes[index] / 1000) + "k";
+        state.counters[("open_" + size + "_ms").toStdString()] = median(opens[index]);
+        state.counters[("parse_" + size + "_ms").toStdString()] = median(parses[index]);
+    }
+    state.counters["doubling_to_100k"] = median(opens[1]) / median(opens[0]);
+    state.counters["doubling_to_200k"] = median(opens[2]) / median(opens[1]);
+    state.counters["ratio_200k"] = median(opens[2]) / median(parses[2]);
+}
+BENCHMARK(BM_ProjectOpenSizesInTurn)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_BareJsonParse(benchmark::State& state)
 {

@@ -133,6 +133,7 @@ void TimelineBandLayer::begin(QPainter& painter, int left, int right, int top, i
         m_image.fill(0);
         m_bits = m_image.bits();
         m_stride = m_image.bytesPerLine();
+        m_alikeRow.assign(windowWidth + readPast, 0);
     }
     m_left = left;
     m_right = std::max(left, right);
@@ -147,6 +148,8 @@ void TimelineBandLayer::paint()
 {
     if (!m_painter || isEmpty())
         return;
+    endAlike();
+    layOnTop();
     const QRect part(
         m_dirtyLeft - m_windowLeft, m_dirtyTop - m_top, m_dirtyRight - m_dirtyLeft, m_dirtyBottom - m_dirtyTop);
     m_painter->drawImage(QPoint(m_dirtyLeft, m_dirtyTop), m_image, part);
@@ -162,6 +165,111 @@ void TimelineBandLayer::close()
     m_painter = nullptr;
     m_dirtyLeft = m_dirtyTop = std::numeric_limits<int>::max();
     m_dirtyRight = m_dirtyBottom = std::numeric_limits<int>::min();
+}
+
+namespace {
+
+// Fewer rows alike than this are written as they come.
+constexpr int minimumAlike = 3;
+
+} // namespace
+
+void TimelineBandLayer::keepAlike(int top, int bottom, int alikeTop, int alikeBottom)
+{
+    alikeTop = std::max(alikeTop, top);
+    alikeBottom = std::min(alikeBottom, bottom);
+    if (!holdsAlike()) {
+        // Only from an empty window on: every row of the range is then what the kept row says.
+        if (isEmpty() && alikeBottom - alikeTop >= minimumAlike) {
+            m_alikeTop = alikeTop;
+            m_alikeBottom = alikeBottom;
+        }
+        return;
+    }
+    if (bottom <= m_alikeTop || top >= m_alikeBottom)
+        return;
+    const int from = std::max(m_alikeTop, alikeTop);
+    const int to = std::min(m_alikeBottom, alikeBottom);
+    if (to - from < minimumAlike) {
+        endAlike();
+        return;
+    }
+    // The rows where this write differs leave the range with what they hold.
+    spreadAlike(m_alikeTop, from);
+    spreadAlike(to, m_alikeBottom);
+    m_alikeTop = from;
+    m_alikeBottom = to;
+}
+
+void TimelineBandLayer::spreadAlike(int top, int bottom)
+{
+    if (isEmpty())
+        return;
+    top = std::max(top, m_dirtyTop);
+    bottom = std::min(bottom, m_dirtyBottom);
+    const QRgb* kept = alikeAt(m_dirtyLeft);
+    const auto bytes = static_cast<std::size_t>(m_dirtyRight - m_dirtyLeft) * sizeof(QRgb);
+    for (int row = top; row < bottom; ++row)
+        std::memcpy(at(m_dirtyLeft, row), kept, bytes);
+}
+
+void TimelineBandLayer::endAlike()
+{
+    if (!holdsAlike())
+        return;
+    spreadAlike(m_alikeTop, m_alikeBottom);
+    if (!isEmpty())
+        std::fill(alikeAt(m_dirtyLeft), alikeAt(m_dirtyRight), 0);
+    m_alikeTop = m_alikeBottom = 0;
+}
+
+void TimelineBandLayer::blendOnTop(const Source& image, int x, int y, int from, int count)
+{
+    if (!m_painter)
+        return;
+    from = std::max(0, from);
+    count = std::min({ count, image.width - from, windowWidth });
+    const int left = static_cast<int>(std::max<qint64>(qint64(x) + from, m_left));
+    const int right = static_cast<int>(std::min<qint64>(qint64(x) + from + count, m_right));
+    const int top = static_cast<int>(std::max<qint64>(qint64(y) + image.top, m_top));
+    const int bottom = static_cast<int>(std::min<qint64>(qint64(y) + image.bottom, m_bottom));
+    if (count <= 0 || left >= right || top >= bottom)
+        return;
+    cover(left, right);
+    beforeWrite(left, right);
+    if (m_onTop.empty()) {
+        m_onTopPixels.clear();
+        m_onTopLeft = left;
+        m_onTopRight = right;
+    }
+    const int width = right - left;
+    const std::size_t offset = m_onTopPixels.size();
+    m_onTop.push_back({ offset, left, top, width, bottom - top });
+    m_onTopPixels.resize(offset + std::size_t(width) * std::size_t(bottom - top));
+    QRgb* copy = m_onTopPixels.data() + offset;
+    for (int row = top; row < bottom; ++row, copy += width)
+        std::memcpy(copy, image.row(row - y) + (left - x), std::size_t(width) * sizeof(QRgb));
+    m_onTopLeft = std::min(m_onTopLeft, left);
+    m_onTopRight = std::max(m_onTopRight, right);
+    // Painted with the window, and never taken for transparent by what comes later.
+    touch(left, right, top, bottom);
+}
+
+void TimelineBandLayer::layOnTop()
+{
+    if (m_onTop.empty())
+        return;
+    // What lies under them, every row of it in place.
+    endAlike();
+    // What overRun may read after the last row.
+    m_onTopPixels.resize(m_onTopPixels.size() + readPast, 0);
+    for (const OnTop& each : m_onTop) {
+        const QRgb* source = m_onTopPixels.data() + each.offset;
+        for (int row = each.top; row < each.top + each.height; ++row, source += each.width)
+            overRun(source, at(each.left, row), each.width);
+    }
+    m_onTop.clear();
+    m_onTopPixels.clear();
 }
 
 void TimelineBandLayer::cover(int left, int right)
@@ -240,18 +348,34 @@ void TimelineBandLayer::fillSpan(const QRect& rect, QRgb outline, QRgb fill)
         inner[static_cast<std::size_t>(column - left)] = side ? outline : fill;
     }
     cover(left, right);
+    beforeWrite(left, right);
     const int lastRow = rect.top() + rect.height() - 1;
-    for (int row = top; row < bottom; ++row)
+    keepAlike(top, bottom, rect.top() + 1, lastRow);
+    for (int row = top; row < bottom; ++row) {
+        if (row == m_alikeTop && holdsAlike()) {
+            copyRun(inner.data(), alikeAt(left), width);
+            row = m_alikeBottom - 1;
+            continue;
+        }
         copyRun(row == rect.top() || row == lastRow ? edge.data() : inner.data(), at(left, row), width);
+    }
     touch(left, right, top, bottom);
 }
 
 void TimelineBandLayer::fillColumns(int left, int right, int top, int bottom, QRgb color)
 {
     cover(left, right);
+    beforeWrite(left, right);
+    keepAlike(top, bottom, top, bottom);
     const int clear = clearFrom(left, right);
-    for (int y = top; y < bottom; ++y)
+    for (int y = top; y < bottom; ++y) {
+        if (y == m_alikeTop && holdsAlike()) {
+            lay(alikeAt(left), alikeAt(clear), alikeAt(right), color);
+            y = m_alikeBottom - 1;
+            continue;
+        }
         lay(at(left, y), at(clear, y), at(right, y), color);
+    }
     touch(left, right, top, bottom);
 }
 
@@ -302,6 +426,11 @@ void TimelineBandLayer::blend(const Source& image, int x, int y, int from, int c
 
 void TimelineBandLayer::blend(std::initializer_list<Piece> pieces, int y)
 {
+    blendNow(pieces, y);
+}
+
+void TimelineBandLayer::blendNow(std::initializer_list<Piece> pieces, int y)
+{
     if (!m_painter || pieces.size() > maximumPieces)
         return;
     // Where each piece goes, clipped to the band; pieces too far apart for one window go one by one.
@@ -340,10 +469,11 @@ void TimelineBandLayer::blend(std::initializer_list<Piece> pieces, int y)
         return;
     if (right - left > windowWidth && runCount > 1) {
         for (const Piece& piece : pieces)
-            blend({ piece }, y);
+            blendNow({ piece }, y);
         return;
     }
     cover(left, right);
+    beforeWrite(left, right);
     // The rows where every piece repeats one row onto transparent pixels (the straight middle of a bar laid after
     // the bars before it): each piece's row is read once and stored down the run.
     qint64 alikeFrom = firstRow;
@@ -353,10 +483,29 @@ void TimelineBandLayer::blend(std::initializer_list<Piece> pieces, int y)
         run.over = clearFrom(run.first, run.first + run.width) - run.first;
         alikeFrom = std::max<qint64>(alikeFrom, qint64(y) + run.image->repeatFrom);
         alikeTo = std::min<qint64>(alikeTo, qint64(y) + run.image->repeatTo);
-        if (run.over > 0)
+    }
+    keepAlike(static_cast<int>(firstRow), static_cast<int>(lastRow), static_cast<int>(alikeFrom),
+        static_cast<int>(std::max(alikeFrom, alikeTo)));
+    if (holdsAlike() && lastRow > m_alikeTop && firstRow < m_alikeBottom) {
+        // Each piece's repeated row, laid once.
+        for (std::size_t index = 0; index < runCount; ++index) {
+            const Run& run = runs[index];
+            const QRgb* source = run.image->row(run.image->repeatFrom) + run.sourceColumn;
+            QRgb* target = alikeAt(run.first);
+            overRun(source, target, run.over);
+            copyRun(source + run.over, target + run.over, run.width - run.over);
+        }
+        alikeTo = alikeFrom;
+    }
+    for (std::size_t index = 0; index < runCount; ++index) {
+        if (runs[index].over > 0)
             alikeTo = alikeFrom;
     }
     for (auto row = firstRow; row < lastRow; ++row) {
+        if (row == m_alikeTop && holdsAlike()) {
+            row = m_alikeBottom - 1;
+            continue;
+        }
         if (row == alikeFrom && alikeTo - alikeFrom > 1) {
             // Pieces side by side (the ends of a narrow bar) are put together into one row first.
             constexpr int joinedWidth = 16;
@@ -419,9 +568,16 @@ void TimelineBandLayer::blendColumns(const Source& image, int left, int right, i
     if (firstRow >= lastRow)
         return;
     cover(left, right);
+    beforeWrite(left, right);
+    keepAlike(firstRow, lastRow, y + image.repeatFrom, y + image.repeatTo);
     const int clear = clearFrom(left, right);
     for (int row = firstRow; row < lastRow; ++row) {
         const QRgb color = *image.row(row - y);
+        if (row == m_alikeTop && holdsAlike()) {
+            lay(alikeAt(left), alikeAt(clear), alikeAt(right), color);
+            row = m_alikeBottom - 1;
+            continue;
+        }
         lay(at(left, row), at(clear, row), at(right, row), color);
     }
     touch(left, right, firstRow, lastRow);

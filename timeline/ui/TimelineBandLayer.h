@@ -75,6 +75,9 @@ public:
     void blend(std::initializer_list<Piece> pieces, int y);
     // The first column of `image` repeated over columns [left, right), its first row at `y`.
     void blendColumn(const Source& image, int left, int right, int y);
+    // As blend, for what goes on top of a bar (its cut number): laid after everything laid before it and before
+    // anything laid later over its columns, but perhaps only when the window is painted.
+    void blendOnTop(const Source& image, int x, int y, int from, int count);
 
     // Paints what was laid and not painted yet; the band stays open.
     void paint();
@@ -96,6 +99,26 @@ private:
     }
     void fillColumns(int left, int right, int top, int bottom, QRgb color);
     void blendColumns(const Source& image, int left, int right, int y);
+    void blendNow(std::initializer_list<Piece> pieces, int y);
+
+    // Rows alike: while the window holds only writes whose rows [m_alikeTop, m_alikeBottom) were each one row
+    // repeated (the straight middle of bars and spans), those rows are kept once, in m_alikeRow, and spread down
+    // the window only when it is painted or a write differs there. Every write first calls keepAlike with its rows
+    // [top, bottom) and those of them [alikeTop, alikeBottom) that repeat one row; it then writes the rows left
+    // in the range once, to alikeAt.
+    bool holdsAlike() const { return m_alikeTop < m_alikeBottom; }
+    void keepAlike(int top, int bottom, int alikeTop, int alikeBottom);
+    void spreadAlike(int top, int bottom);
+    void endAlike();
+    QRgb* alikeAt(int x) { return m_alikeRow.data() + (x - m_windowLeft); }
+    // Lays what blendOnTop left for later, once what lies under it is in place.
+    void layOnTop();
+    // Before a write over columns [left, right): what waits to go on top there goes first.
+    void beforeWrite(int left, int right)
+    {
+        if (!m_onTop.empty() && left < m_onTopRight && right > m_onTopLeft)
+            layOnTop();
+    }
 
     QImage m_image;
     // The image's pixels, detached once when it is made.
@@ -112,4 +135,20 @@ private:
     int m_dirtyRight = 0;
     int m_dirtyTop = 0;
     int m_dirtyBottom = 0;
+    std::vector<QRgb> m_alikeRow;
+    int m_alikeTop = 0;
+    int m_alikeBottom = 0;
+    // What waits to go on top: its pixels, copied (the image may be gone by the time the window is painted), from
+    // `offset` in m_onTopPixels, `width` by `height`, to go at canvas column `left` and row `top`.
+    struct OnTop {
+        std::size_t offset;
+        int left;
+        int top;
+        int width;
+        int height;
+    };
+    std::vector<OnTop> m_onTop;
+    std::vector<QRgb> m_onTopPixels;
+    int m_onTopLeft = 0;
+    int m_onTopRight = 0;
 };

@@ -401,7 +401,9 @@ void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
         .numbers = {},
         .numbersRight = -std::numeric_limits<double>::infinity(),
         .textColorOf = QColor(),
-        .textColor = QColor() };
+        .textColor = QColor(),
+        .spanLimitLeft = std::clamp(std::floor(rect.left() - paintMargin - 2 * roundedBarWidth), -1e9, 1e9),
+        .spanLimitRight = std::clamp(std::ceil(rect.right() + paintMargin + 2 * roundedBarWidth), -1e9, 1e9) };
 
     // The global-marker row exists only while a marker is visible.
     if (current) {
@@ -541,7 +543,8 @@ void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>
                     // Most of a packed run lies within the span gathered so far, which it leaves as it is.
                     if (pass.span && x1 >= pass.span->left && x1 < pass.span->right && x2 <= pass.span->right)
                         continue;
-                    mergeNarrowBar(pass, x1, x2 - x1, barFill, outline);
+                    // Every bar of the band that is not selected has the row's colours.
+                    mergeNarrowBar(pass, x1, x2 - x1, barFill, outline, true);
                     continue;
                 }
                 draw(highlight, static_cast<int>(m_rowIndex.visibleBefore(*row, position)) + 1);

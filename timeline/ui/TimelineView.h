@@ -178,7 +178,9 @@ private:
     void drawHighlightBar(Pass& pass, int number, const QColor& fill, const QColor& textColor, EventContent content,
         double x, double width, bool selected, bool record = true);
     // A narrow unselected bar, gathered into the band's span of touching bars.
-    void mergeNarrowBar(Pass& pass, double x, double width, const QColor& fill, const QColor& outline);
+    // `sameColours`: the caller knows that a span held has this fill and outline (one row's band).
+    void mergeNarrowBar(
+        Pass& pass, double x, double width, const QColor& fill, const QColor& outline, bool sameColours = false);
     struct PixelSpan {
         int left, right, top;
     };

@@ -17,6 +17,27 @@
 
 using namespace timelineview;
 
+// Inline: returned through memory, its three numbers cost a stalled load for every narrow bar.
+[[gnu::always_inline]] inline TimelineView::PixelSpan TimelineView::pixelSpan(const Pass& pass, double x, double width, double y)
+{
+    // Whole pixel columns, at least one, so that a bar thinner than a pixel still shows. At a far zoom every bar of
+    // every row comes here: the edges, pinned within int range, are rounded without a library call.
+    const double from = std::clamp(x, pass.spanLimitLeft, pass.spanLimitRight);
+    const double to = std::clamp(x + width, pass.spanLimitLeft, pass.spanLimitRight);
+    int left = static_cast<int>(from);
+    left -= left > from ? 1 : 0;
+    int right = static_cast<int>(to);
+    right += right < to ? 1 : 0;
+    // The band's top, rounded half away from zero as lround does.
+    const double top = y + barInset;
+    int row = static_cast<int>(top);
+    if (std::abs(top) < 1e9)
+        row += top - row >= 0.5 ? 1 : (top - row <= -0.5 ? -1 : 0);
+    else
+        row = static_cast<int>(std::lround(top));
+    return { left, std::max(left + 1, right), row };
+}
+
 void TimelineView::drawHighlightBar(Pass& pass, int number, const QColor& fill, const QColor& textColor,
     EventContent content, double x, double width, bool selected, bool record)
 {
@@ -47,13 +68,14 @@ void TimelineView::drawHighlightBar(Pass& pass, int number, const QColor& fill, 
     mergeNarrowBar(pass, x, width, fill, pass.inColor ? textColor : m_rowBorderColor);
 }
 
-void TimelineView::mergeNarrowBar(Pass& pass, double x, double width, const QColor& fill, const QColor& outline)
+void TimelineView::mergeNarrowBar(
+    Pass& pass, double x, double width, const QColor& fill, const QColor& outline, bool sameColours)
 {
     const auto [left, right, top] = pixelSpan(pass, x, width, pass.y);
     if (pass.span) {
         Span& span = *pass.span;
-        if (span.top == top && left <= span.right && right >= span.left && span.fill == fill
-            && span.outline == outline) {
+        if (span.top == top && left <= span.right && right >= span.left
+            && (sameColours || (span.fill == fill && span.outline == outline))) {
             span.left = std::min(span.left, left);
             span.right = std::max(span.right, right);
             return;
@@ -142,18 +164,6 @@ void TimelineView::paintRects(QPainter& painter, const QColor& outline, const QC
     painter.setBrush(fill);
     painter.drawRects(fills.data(), static_cast<int>(fills.size()));
     painter.setRenderHint(QPainter::Antialiasing, true);
-}
-
-TimelineView::PixelSpan TimelineView::pixelSpan(const Pass& pass, double x, double width, double y)
-{
-    // Whole pixel columns, at least one, so that a bar thinner than a pixel still shows. Kept near the redrawn area
-    // so that the integers stay small, but far enough out that no narrow bar drawn there is ever cut.
-    const int limitLeft = static_cast<int>(std::floor(pass.rect.left() - paintMargin - 2 * roundedBarWidth));
-    const int limitRight = static_cast<int>(std::ceil(pass.rect.right() + paintMargin + 2 * roundedBarWidth));
-    const int left = static_cast<int>(std::floor(std::clamp(x, double(limitLeft), double(limitRight))));
-    const int right
-        = std::max(left + 1, static_cast<int>(std::ceil(std::clamp(x + width, double(limitLeft), double(limitRight)))));
-    return { left, right, static_cast<int>(std::lround(y + barInset)) };
 }
 
 TimelineBandLayer* TimelineView::bandLayer(Pass& pass, int fromColumn)
@@ -288,7 +298,7 @@ void TimelineView::paintBar(Pass& pass, int number, const QColor& fill, const QC
                 = TimelineCache::shared().numberImage(number, shown, textPen, painter.font(), quarter);
             const int cut = std::min(digits.source.width, static_cast<int>(std::floor(bar.right())) - column);
             if (cut > 0 && layer) {
-                layer->blend(digits.source, column, static_cast<int>(at.y()), 0, cut);
+                layer->blendOnTop(digits.source, column, static_cast<int>(at.y()), 0, cut);
             } else if (cut > 0) {
                 painter.drawImage(
                     QPoint(column, static_cast<int>(at.y())), digits.image, QRect(0, 0, cut, digits.image.height()));

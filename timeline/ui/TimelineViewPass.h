@@ -117,6 +117,10 @@ struct TimelineView::Pass {
     // The text colour of the last bar's, and the colour it was made from.
     QColor textColorOf;
     QColor textColor;
+    // Where pixelSpan pins bars' edges: near the redrawn area so that the integers stay small, but far enough out
+    // that no narrow bar drawn there is ever cut. Whole pixel columns.
+    double spanLimitLeft = 0;
+    double spanLimitRight = 0;
 
     // TimelineView::xForTime with the factors of this pass.
     double x(double time) const

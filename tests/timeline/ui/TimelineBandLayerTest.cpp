@@ -192,3 +192,102 @@ TEST(TimelineBandLayer, AWholeBarLaysWhatItsPiecesLay)
         }
     }
 }
+
+// The straight middle rows of what goes in are kept once and spread down the window when it is painted, and a cut
+// number waits to go on top until then: bars, spans and columns laid in any order, numbers over them, some of it
+// breaking the rows alike (a see-through band over part of them, a bar over a number still waiting), across the
+// windows' edges. The band paints what the painter laying the same in order paints, and numbers laid on top paint
+// exactly what numbers laid at once paint.
+TEST(TimelineBandLayer, RowsKeptOnceAndNumbersLaidOnTopPaintWhatThePainterPaints)
+{
+    using Pieces = TimelineCache::BarPieces;
+    Pieces& pieces = TimelineCache::shared().barPieces(QColor(30, 140, 200), QColor(Qt::black));
+    const auto& number = TimelineCache::shared().numberImage(47, 2, QColor(Qt::white), QFont(), 1);
+    const QImage middle = piece(9, QColor(220, 30, 30));
+    const TimelineBandLayer::Source middleSource = TimelineBandLayer::Source::of(middle);
+    const QRgb translucent = qPremultiply(qRgba(0, 0, 255, 100));
+    const int edge = TimelineBandLayer::windowWidth;
+
+    std::vector<Write> writes;
+    std::vector<std::function<void(TimelineBandLayer&)>> atOnce;
+    const auto whole = [&](int leftPixel, int gap, int step) {
+        const auto& bar = TimelineCache::shared().wholeBar(pieces, gap, step, 15 - step);
+        writes.push_back({ [&bar, leftPixel](TimelineBandLayer& layer) {
+                              layer.blend(bar, leftPixel - 1, 0, 0, bar.width);
+                          },
+            [&bar, leftPixel](QPainter& painter) {
+                QImage drawn(bar.width, height, QImage::Format_ARGB32_Premultiplied);
+                drawn.fill(Qt::transparent);
+                for (int row = bar.top; row < bar.bottom; ++row)
+                    std::copy(bar.row(row), bar.row(row) + bar.width, reinterpret_cast<QRgb*>(drawn.scanLine(row)));
+                painter.drawImage(QPoint(leftPixel - 1, 0), drawn);
+            } });
+        atOnce.push_back(writes.back().layered);
+    };
+    const auto onTop = [&](int column, int cut) {
+        writes.push_back({ [&number, column, cut](TimelineBandLayer& layer) {
+                              layer.blendOnTop(number.source, column, 2, 0, cut);
+                          },
+            [&number, column, cut](QPainter& painter) {
+                painter.drawImage(QPoint(column, 2), number.image, QRect(0, 0, cut, number.image.height()));
+            } });
+        atOnce.push_back([&number, column, cut](TimelineBandLayer& layer) {
+            layer.blend(number.source, column, 2, 0, cut);
+        });
+    };
+    const auto other = [&](Write write) {
+        writes.push_back(write);
+        atOnce.push_back(write.layered);
+    };
+    // Short bars with their numbers, as a zoom lays thousands of them, on into the next windows.
+    for (int x = 3, gap = 6; x < 2 * edge + 40; x += 12, gap = 6 + (gap - 5) % 5) {
+        whole(x, gap, x % 16);
+        onTop(x + 1, 5);
+    }
+    // A bar over a number still waiting, and one over an earlier bar's end.
+    whole(2 * edge + 60, 9, 4);
+    onTop(2 * edge + 61, 6);
+    whole(2 * edge + 64, 8, 11);
+    whole(2 * edge + 70, 12, 2);
+    // A see-through band over a few of the rows kept once, a narrow span, a bar's middle columns, then more bars.
+    other({ [&](TimelineBandLayer& layer) { layer.fillRect(QRect(2 * edge + 50, 12, 120, 5), translucent); },
+        [&](QPainter& painter) {
+            painter.fillRect(QRect(2 * edge + 50, 12, 120, 5), QColor::fromRgba(qUnpremultiply(translucent)));
+        } });
+    other({ [&](TimelineBandLayer& layer) { layer.fillSpan(QRect(2 * edge + 100, 2, 9, 27), qRgb(0, 0, 0), qRgb(250, 200, 0)); },
+        [&](QPainter& painter) {
+            painter.fillRect(QRect(2 * edge + 100, 2, 9, 27), Qt::black);
+            painter.fillRect(QRect(2 * edge + 101, 3, 7, 25), QColor(250, 200, 0));
+        } });
+    other({ [&](TimelineBandLayer& layer) { layer.blendColumn(middleSource, 2 * edge + 120, 2 * edge + 160, 0); },
+        [&](QPainter& painter) {
+            painter.drawImage(QRect(2 * edge + 120, 0, 40, height), middle, QRect(0, 0, 1, height));
+        } });
+    for (int x = 2 * edge + 150; x < width - 20; x += 13) {
+        whole(x, 7, 9);
+        onTop(x + 1, 4);
+    }
+
+    const auto layered = [&](const auto& each) {
+        QImage image = background();
+        QPainter painter(&image);
+        TimelineBandLayer layer;
+        layer.begin(painter, 0, width, 0, height);
+        for (const auto& write : each)
+            write(layer);
+        layer.close();
+        return image;
+    };
+    std::vector<std::function<void(TimelineBandLayer&)>> onTopWrites;
+    for (const Write& write : writes)
+        onTopWrites.push_back(write.layered);
+    QImage expected = background();
+    {
+        QPainter painter(&expected);
+        for (const Write& write : writes)
+            write.painted(painter);
+    }
+    const QImage laid = layered(onTopWrites);
+    EXPECT_LE(worstDifference(expected, laid), 1);
+    EXPECT_EQ(worstDifference(layered(atOnce), laid), 0);
+}
