@@ -252,6 +252,9 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
         state.counters["hundred_client_reading_p50_ms"] = p50(hundred, &HeldRound::reading);
         state.counters["hundred_client_passes_p50"] = p50(hundred, &HeldRound::polls);
         state.counters["one_p50_ms"] = p50(one, &HeldRound::answered);
+        // Most of one held request's time is the append itself (the part's file, the playlist), which the hundred
+        // pay as well.
+        state.counters["one_handed_on_p50_ms"] = p50(one, &HeldRound::handedOn);
         state.counters["hundred_p50_ms"] = p50(hundred, &HeldRound::answered);
         state.counters["ratio"] = p50(hundred, &HeldRound::answered) / std::max(p50(one, &HeldRound::answered), 1e-3);
         // To the server's close of every connection (not the goal: the replies are whole before it).
