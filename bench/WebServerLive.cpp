@@ -1,7 +1,10 @@
 // The web server's live stream, on loopback:
 // - held requests: 100 playlist requests held on one angle, from the next part to the last answer read whole (to its
 //   Content-Length; the time to the server's close is reported beside it), against one
-//   held request, in the same run (goal: at most 5x);
+//   held request, in the same run (goal: at most 5x). Beside it, where the hundred's time goes: the part's append,
+//   the first reply, the spacing of the rest and the client's own reading. The client waits on epoll and reads a
+//   ready socket once a pass (before 2026-12-18 it scanned every socket with poll and read each ready one until it
+//   found nothing more, a second read an answer that measured the client, not the server);
 // - parts by range: a 40 KB part asked for by 8 concurrent clients for 3 s, requests a second, against
 //   `python3 -m http.server` (threading) serving the same file to the same clients, in the same run (goal: at
 //   least as many).
@@ -22,7 +25,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -137,17 +140,30 @@ struct HeldRound {
     double answered = 0; // ms from the part to the last reply read whole
     double closed = 0; // ms from the part to the last connection closed by the server
     double handedOn = 0; // ms the part's append took (the answers handed to the connections)
+    double first = 0; // ms from the part to the first reply read whole
+    double reading = 0; // ms the client spent reading (its ready passes, not its waits) until the last reply
+    double polls = 0; // the client's ready passes until the last reply
 };
 
 HeldRound heldRound(LiveServer& server, int count)
 {
     const std::int64_t next = server.store->totalMediaSequenceCount() + 1;
     const std::string request = server.request(QStringLiteral("index.m3u8?_HLS_msn=%1").arg(next));
-    std::vector<pollfd> sockets;
+    std::vector<int> sockets;
     for (int index = 0; index < count; ++index) {
         const int socket = connectToLoopback(server.port);
         if (socket >= 0 && sendAll(socket, request))
-            sockets.push_back({ socket, POLLIN, 0 });
+            sockets.push_back(socket);
+        else if (socket >= 0)
+            ::close(socket);
+    }
+    // The client reads as lean as an HTTP client would on the same two cores as the server: epoll's ready list
+    // (not a scan of every socket each pass), and one read a ready socket a pass, so that a reply read whole costs
+    // no second read that only finds nothing more; the server's close is seen when epoll reports it.
+    const int ready = ::epoll_create1(EPOLL_CLOEXEC);
+    for (std::size_t index = 0; index < sockets.size(); ++index) {
+        epoll_event watched { EPOLLIN | EPOLLRDHUP, { .u64 = index } };
+        ::epoll_ctl(ready, EPOLL_CTL_ADD, sockets[index], &watched);
     }
     std::vector<Reply> replies(sockets.size());
     const auto deadline = Clock::now() + std::chrono::seconds(20);
@@ -161,41 +177,45 @@ HeldRound heldRound(LiveServer& server, int count)
     // devices of their own, not on the server's two cores.
     std::size_t open = sockets.size();
     std::size_t waiting = sockets.size();
-    std::vector<int> ended;
+    std::vector<bool> ended(sockets.size(), false);
+    std::vector<epoll_event> events(sockets.size());
     char buffer[65536];
     while (open > 0 && Clock::now() < deadline) {
-        if (::poll(sockets.data(), nfds_t(sockets.size()), 1000) <= 0)
+        const int got = ::epoll_wait(ready, events.data(), int(events.size()), 1000);
+        if (got <= 0)
             continue;
-        for (std::size_t index = 0; index < sockets.size(); ++index) {
-            pollfd& entry = sockets[index];
-            if (entry.fd < 0 || !(entry.revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
+        const auto pass = Clock::now();
+        const bool counting = waiting > 0;
+        for (int event = 0; event < got; ++event) {
+            const std::size_t index = events[std::size_t(event)].data.u64;
             Reply& reply = replies[index];
-            ssize_t got = 0;
-            while ((got = ::recv(entry.fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+            const ssize_t read = ::recv(sockets[index], buffer, sizeof buffer, MSG_DONTWAIT);
+            if (read > 0) {
                 const bool before = reply.whole;
-                reply.take(buffer, std::size_t(got));
+                reply.take(buffer, std::size_t(read));
                 if (reply.whole && !before) {
                     round.answered = millisecondsSince(start);
+                    if (waiting == sockets.size())
+                        round.first = round.answered;
                     --waiting;
                 }
-            }
-            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-                ended.push_back(entry.fd);
-                entry.fd = -1;
+            } else if (read == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                ::epoll_ctl(ready, EPOLL_CTL_DEL, sockets[index], nullptr);
+                ended[index] = true;
                 --open;
             }
+        }
+        if (counting) {
+            round.reading += millisecondsSince(pass);
+            ++round.polls;
         }
     }
     round.closed = millisecondsSince(start);
     if (waiting > 0)
         round.answered = round.closed; // a reply cut short counts as answered only at its end
-    for (const int socket : ended)
+    ::close(ready);
+    for (const int socket : sockets)
         ::close(socket);
-    for (const pollfd& entry : sockets) {
-        if (entry.fd >= 0)
-            ::close(entry.fd);
-    }
     return round;
 }
 
@@ -221,8 +241,20 @@ void BM_HeldPlaylistRequests(benchmark::State& state)
                 values.push_back(round.*field);
             return median(values);
         };
+        // Where the hundred's time goes: the part's append, the first reply, the spacing of the rest, and the
+        // client's own reading on the same cores.
         state.counters["hundred_handed_on_p50_ms"] = p50(hundred, &HeldRound::handedOn);
+        state.counters["hundred_first_p50_ms"] = p50(hundred, &HeldRound::first);
+        std::vector<double> spacing;
+        for (const HeldRound& round : hundred)
+            spacing.push_back((round.answered - round.first) * 1000.0 / 99.0);
+        state.counters["hundred_spacing_p50_us"] = median(spacing);
+        state.counters["hundred_client_reading_p50_ms"] = p50(hundred, &HeldRound::reading);
+        state.counters["hundred_client_passes_p50"] = p50(hundred, &HeldRound::polls);
         state.counters["one_p50_ms"] = p50(one, &HeldRound::answered);
+        // Most of one held request's time is the append itself (the part's file, the playlist), which the hundred
+        // pay as well.
+        state.counters["one_handed_on_p50_ms"] = p50(one, &HeldRound::handedOn);
         state.counters["hundred_p50_ms"] = p50(hundred, &HeldRound::answered);
         state.counters["ratio"] = p50(hundred, &HeldRound::answered) / std::max(p50(one, &HeldRound::answered), 1e-3);
         // To the server's close of every connection (not the goal: the replies are whole before it).
