@@ -104,8 +104,9 @@ std::size_t fetch(std::uint16_t port, const std::string& request)
     std::size_t total = 0;
     if (sendAll(socket, request)) {
         char buffer[65536];
-        for (ssize_t got; (got = ::recv(socket, buffer, sizeof buffer, 0)) > 0;)
-            total += std::size_t(got);
+        // A socket call with a time-out is not restarted after a signal: read on.
+        for (ssize_t got; (got = ::recv(socket, buffer, sizeof buffer, 0)) > 0 || (got < 0 && errno == EINTR);)
+            total += got > 0 ? std::size_t(got) : 0;
     }
     ::close(socket);
     return total;

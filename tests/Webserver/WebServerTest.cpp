@@ -19,6 +19,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 using namespace webserversupport;
@@ -395,9 +397,12 @@ TEST(WebServerLifecycle, answeredConnectionsEndWithTheirPeerOrAfterTheLinger)
     QByteArray raw;
     char buffer[4096];
     ssize_t got = 0;
-    while ((got = ::recv(peer, buffer, sizeof buffer, 0)) > 0)
-        raw.append(buffer, got);
-    EXPECT_EQ(got, 0); // the server's end, with our end still open
+    // A socket call with a time-out is not restarted after a signal (an earlier test's child ending): read on.
+    while ((got = ::recv(peer, buffer, sizeof buffer, 0)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0)
+            raw.append(buffer, got);
+    }
+    EXPECT_EQ(got, 0) << std::strerror(errno); // the server's end, with our end still open
     EXPECT_EQ(Reply::parse(raw).body, fixture.store->playlist(false).toUtf8());
     EXPECT_TRUE(waitUntil([&] { return fixture.server->connectionCount() == 0; },
         int(std::chrono::milliseconds(WebServerNetwork::lingerTimeout).count()) + scaledMs(20000)));
