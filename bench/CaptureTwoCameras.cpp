@@ -2,9 +2,13 @@
 // for ten minutes (QUORLANE_BENCH_SECONDS shortens it) while a button of the tagging board is pressed every second.
 // In the same run, first the floor: two ffmpeg encodes of the same sources at the same settings side by side (when
 // they do not keep real time, the encoder is the limit and the no-drop goal does not apply); then the tag's press
-// and release on the board with nothing recording, then the same during the recording. Goals: no frame dropped on
-// the way to either file, and a tag at most 1.2x its time without capture.
+// and release on the board with nothing recording, back to back, then once a second with nothing recording (the
+// same rhythm as during the recording), then once a second during the recording. Goals: no frame dropped on
+// the way to either file, and a tag at most 1.2x its time without capture. Beside each tag's wall time: the main
+// thread's processor time in it, its wait for a core, and what else the application delivered inside it; beside
+// each phase, how long the main thread waited for a core whenever it woke.
 #include "bench/common/BenchmarkReport.h"
+#include "bench/common/LoopWatch.h"
 #include "bench/common/TaggingBoardFixture.h"
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
@@ -31,6 +35,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -42,6 +49,8 @@ double benchSeconds()
     const double seconds = qEnvironmentVariable("QUORLANE_BENCH_SECONDS").toDouble(&ok);
     return ok && seconds > 0 ? seconds : 600;
 }
+
+constexpr std::size_t pacedQuietTags = 20;
 
 const char* const graphs[] = { "testsrc2=size=1920x1080:rate=30", "smptehdbars=size=1920x1080:rate=30" };
 
@@ -101,21 +110,61 @@ int deliveredPacketsIn(const QString& path)
     return videoPackets(path) - int(held);
 }
 
+// Counts the events the application delivers while a tag is timed, beyond the tag's own two presses: what else
+// (a camera's report, a repaint) ran inside its span.
+struct EventCounter final : QObject {
+    bool counting = false;
+    int events = 0;
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        events += int(counting);
+        return false;
+    }
+};
+
+// One tag's wall time and how the main thread spent it: on a core, and ready but waiting for one; the rest it
+// slept. With the kernel's counts of its switches away from the core and its page faults.
+struct Tag {
+    double wallMs = 0;
+    double cpuMs = 0;
+    double waitMs = 0;
+    long involuntarySwitches = 0;
+    long voluntarySwitches = 0;
+    long minorFaults = 0;
+    int otherEvents = 0;
+};
+
 // One tag: the press that opens the highlight and the press that closes it, into a row that keeps its size.
-double tagOnce(Board& board, Row& row, double at)
+Tag tagOnce(Board& board, Row& row, double at, const ThreadSchedStat& schedstat, EventCounter& counter)
 {
     MainVideo* video = board.document.mainVideo();
     const QPointF target = board.shot->rect().center();
     const std::size_t before = row.highlights().size();
     video->setCurrentTime(at, true);
+    rusage usageBefore {};
+    getrusage(RUSAGE_THREAD, &usageBefore);
+    counter.events = 0;
+    counter.counting = true;
+    const auto timesBefore = schedstat.now();
     const auto begin = std::chrono::steady_clock::now();
     clickOn(board.board, target);
     video->setCurrentTime(at + 0.5, true);
     clickOn(board.board, target);
-    const double milliseconds = millisecondsSince(begin);
+    Tag tag;
+    tag.wallMs = millisecondsSince(begin);
+    const auto timesAfter = schedstat.now();
+    counter.counting = false;
+    rusage usageAfter {};
+    getrusage(RUSAGE_THREAD, &usageAfter);
+    tag.cpuMs = timesAfter.cpuMs - timesBefore.cpuMs;
+    tag.waitMs = timesAfter.waitMs - timesBefore.waitMs;
+    tag.involuntarySwitches = usageAfter.ru_nivcsw - usageBefore.ru_nivcsw;
+    tag.voluntarySwitches = usageAfter.ru_nvcsw - usageBefore.ru_nvcsw;
+    tag.minorFaults = usageAfter.ru_minflt - usageBefore.ru_minflt;
+    tag.otherEvents = std::max(0, counter.events - 2);
     if (row.highlights().size() == before + 1)
         board.document.undoManager()->undo();
-    return milliseconds;
+    return tag;
 }
 
 double median(std::vector<double> values)
@@ -124,6 +173,35 @@ double median(std::vector<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+double medianOf(const std::vector<Tag>& tags, double Tag::*field)
+{
+    std::vector<double> values;
+    for (const Tag& tag : tags)
+        values.push_back(tag.*field);
+    return median(values);
+}
+
+double meanOf(const std::vector<Tag>& tags, auto Tag::*field)
+{
+    double sum = 0;
+    for (const Tag& tag : tags)
+        sum += double(tag.*field);
+    return tags.empty() ? 0 : sum / double(tags.size());
+}
+
+// The tags' p50 of wall and processor time, their mean wait for a core, and per tag how often the main thread left
+// its core unasked and what else ran inside the span.
+void reportTags(benchmark::State& state, const std::vector<Tag>& tags, const std::string& prefix)
+{
+    state.counters[prefix + "p50_ms"] = medianOf(tags, &Tag::wallMs);
+    state.counters[prefix + "cpu_p50_ms"] = medianOf(tags, &Tag::cpuMs);
+    state.counters[prefix + "wait_mean_ms"] = meanOf(tags, &Tag::waitMs);
+    state.counters[prefix + "preempted_per_tag"] = meanOf(tags, &Tag::involuntarySwitches);
+    state.counters[prefix + "slept_per_tag"] = meanOf(tags, &Tag::voluntarySwitches);
+    state.counters[prefix + "faults_per_tag"] = meanOf(tags, &Tag::minorFaults);
+    state.counters[prefix + "other_events_per_tag"] = meanOf(tags, &Tag::otherEvents);
 }
 
 void BM_TwoCamerasWhileTagging(benchmark::State& state)
@@ -157,11 +235,38 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
         auto row = board.document.timeline()->addRow(QStringLiteral("Shot"), Qt::red, false);
         board.document.undoManager()->removeAllActions();
         board.document.mainVideo()->showPlaying();
-        std::vector<double> quiet;
+        const ThreadSchedStat schedstat;
+        EventCounter counter;
+        qApp->installEventFilter(&counter);
+        std::vector<Tag> quiet;
         for (int i = 0; i < 200; ++i) {
-            quiet.push_back(tagOnce(board, *row, 10.0 + i));
+            quiet.push_back(tagOnce(board, *row, 10.0 + i, schedstat, counter));
             QApplication::processEvents();
         }
+        // A tag a second, the event loop turning between them, until `done`. Returns how long the main thread
+        // waited for a core each time it woke, on average: the delay a press meets before its handling starts.
+        const auto tagEverySecond = [&](std::vector<Tag>& tags, const std::function<bool()>& done) {
+            rusage usageBefore {};
+            getrusage(RUSAGE_THREAD, &usageBefore);
+            const double waitBefore = schedstat.now().waitMs;
+            auto nextTag = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            while (!done()) {
+                if (std::chrono::steady_clock::now() >= nextTag) {
+                    tags.push_back(tagOnce(board, *row, 10.0 + double(tags.size()), schedstat, counter));
+                    nextTag += std::chrono::seconds(1);
+                }
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+                QThread::msleep(5);
+            }
+            rusage usageAfter {};
+            getrusage(RUSAGE_THREAD, &usageAfter);
+            const long wakeups = usageAfter.ru_nvcsw - usageBefore.ru_nvcsw;
+            return (schedstat.now().waitMs - waitBefore) / double(std::max(1L, wakeups));
+        };
+        // The same rhythm with nothing recording: how much of the difference is the second between two tags.
+        std::vector<Tag> quietEverySecond;
+        const double quietWakeWait
+            = tagEverySecond(quietEverySecond, [&] { return quietEverySecond.size() >= pacedQuietTags; });
 
         const auto settings = OutputFormats::find(QStringLiteral("HD 1080"))->videoSettings(*OutputCodecs::all()[0]);
         std::vector<std::shared_ptr<CameraEngine>> engines;
@@ -178,16 +283,9 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
             engines.push_back(engine);
             delegates.push_back(delegate);
         }
-        std::vector<double> recording;
-        auto nextTag = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (engines[0]->captureDuration().seconds() < seconds || engines[1]->captureDuration().seconds() < seconds) {
-            if (std::chrono::steady_clock::now() >= nextTag) {
-                recording.push_back(tagOnce(board, *row, 10.0 + double(recording.size())));
-                nextTag += std::chrono::seconds(1);
-            }
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(5);
-        }
+        std::vector<Tag> recording;
+        const double recordingWakeWait = tagEverySecond(recording,
+            [&] { return engines[0]->captureDuration().seconds() >= seconds && engines[1]->captureDuration().seconds() >= seconds; });
         std::atomic<int> finished { 0 };
         for (std::size_t i = 0; i < engines.size(); ++i) {
             delegates[i]->stopped = true;
@@ -198,9 +296,11 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
             QThread::msleep(10);
         }
         std::int64_t dropped = 0;
+        std::int64_t droppedBeforeConversion = 0;
         double shortOfClock = 0;
         for (std::size_t i = 0; i < engines.size(); ++i) {
             const double clock = delegates[i]->recorded;
+            droppedBeforeConversion += engines[i]->droppedFrames.load();
             engines[i]->stopSession();
             const std::int64_t delivered = delegates[i]->lastSequence.load() - delegates[i]->firstSequence.load() + 1;
             const QString file = project.filePath(QStringLiteral("videos/capture-%1.mov").arg(i + 1));
@@ -210,13 +310,24 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
         engines.clear();
 
         state.counters["dropped"] = double(dropped);
+        // Of those, the pictures the camera's reader let go because its converting thread had not taken them;
+        // the others the writer refused, its encoder behind.
+        state.counters["dropped_before_conversion"] = double(droppedBeforeConversion);
         // How far the shorter file ends before its engine's clock at the stop.
         state.counters["file_short_of_clock_s"] = shortOfClock;
         // Above the recorded seconds the encoder itself did not keep real time here.
         state.counters["ffmpeg_floor_wall_s"] = floorSeconds;
-        state.counters["tag_quiet_p50_ms"] = median(quiet);
-        state.counters["tag_recording_p50_ms"] = median(recording);
-        state.counters["tag_ratio"] = median(recording) / std::max(1e-9, median(quiet));
+        qApp->removeEventFilter(&counter);
+        reportTags(state, quiet, "tag_quiet_");
+        reportTags(state, quietEverySecond, "tag_quiet_every_second_");
+        reportTags(state, recording, "tag_recording_");
+        state.counters["main_wake_wait_quiet_ms"] = quietWakeWait;
+        state.counters["main_wake_wait_recording_ms"] = recordingWakeWait;
+        state.counters["tag_ratio"]
+            = medianOf(recording, &Tag::wallMs) / std::max(1e-9, medianOf(quiet, &Tag::wallMs));
+        // Against the tag at the same rhythm with nothing recording.
+        state.counters["tag_ratio_same_rhythm"]
+            = medianOf(recording, &Tag::wallMs) / std::max(1e-9, medianOf(quietEverySecond, &Tag::wallMs));
         state.counters["tags"] = double(recording.size());
     }
 }
