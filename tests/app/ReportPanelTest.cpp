@@ -347,7 +347,11 @@ TEST_F(ReportPanel, ClicksSelectAndPlayTheHighlightsBehindAResult)
     computedLabel(0);
     computedLabel(2);
     const auto shownChart = std::dynamic_pointer_cast<ReportItemChart>(canvas()->report()->reportItems()[1]);
-    ASSERT_TRUE(waitUntil([&] { return shownChart->orderedResults().has_value(); }));
+    const auto shownStacked = std::dynamic_pointer_cast<ReportItemChart>(canvas()->report()->reportItems()[3]);
+    // Both charts' results: each is computed on its own, and a chart without them has no series yet.
+    ASSERT_TRUE(waitUntil([&] {
+        return shownChart->orderedResults().has_value() && shownStacked->orderedResults().has_value();
+    }));
     canvas()->refreshLiveViews();
 
     // Outside the turned outline but inside the unturned frame: nothing; inside the turned one: the Goal highlights.
@@ -374,9 +378,9 @@ TEST_F(ReportPanel, ClicksSelectAndPlayTheHighlightsBehindAResult)
 
     // A stacked bar's segment by its set; a set or position that holds nothing does nothing.
     document->deselectAll();
-    const auto shownStacked = std::dynamic_pointer_cast<ReportItemChart>(canvas()->report()->reportItems()[3]);
     auto* stack = qobject_cast<ReportChartView*>(shownStacked->view(ReportItemChartType::Bar));
     ASSERT_NE(stack, nullptr);
+    ASSERT_FALSE(stack->chart()->series().isEmpty());
     auto* series = qobject_cast<QAbstractBarSeries*>(stack->chart()->series().front());
     ASSERT_NE(series, nullptr);
     ASSERT_EQ(series->count(), 4) << "Left and Right for each bar";
