@@ -167,14 +167,6 @@ Tag tagOnce(Board& board, Row& row, double at, const ThreadSchedStat& schedstat,
     return tag;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 double medianOf(const std::vector<Tag>& tags, double Tag::*field)
 {
     std::vector<double> values;

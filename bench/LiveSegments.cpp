@@ -238,14 +238,6 @@ std::vector<double> bareLatencies(const std::vector<QImage>& frames)
     return latencies;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void BM_LivePartLatency(benchmark::State& state)
 {
     const auto frames = pictures();

@@ -77,12 +77,6 @@ Packages& packages()
     return made;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // Each package opened and its timeline loaded before the next one starts.
 double openOneAfterTheOther(const std::vector<QString>& paths)
 {

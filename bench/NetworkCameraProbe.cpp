@@ -33,12 +33,6 @@ struct Sender : SrtSender {
     }
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 void BM_NetworkCameraProbe(benchmark::State& state)
 {
     const QString file = encodedStream();

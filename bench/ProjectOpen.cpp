@@ -82,12 +82,6 @@ Package& package(int highlights)
     return made;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // The bare parse of the package's timeline file, in ms.
 double parseOnce(const Package& large)
 {

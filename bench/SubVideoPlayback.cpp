@@ -193,14 +193,6 @@ void installWindows()
     Preferences::set(P::Playback::Sub::subVideoAutoPlay, false);
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The window's first picture against opening both angles' files and decoding their first frames alone, each
 // run after the other in the same iteration. The goal: within 1.5 times.
 void BM_SubVideoOpenFirstFrame(benchmark::State& state)

@@ -220,12 +220,6 @@ HeldRound heldRound(LiveServer& server, int count)
     return round;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void BM_HeldPlaylistRequests(benchmark::State& state)
 {
     LiveServer server;

@@ -1,6 +1,7 @@
 // Zoom lenses: a 1080p frame with two lenses (blur radius 10, darken 0.5, level 2) rendered by the drawing tool,
 // against the bare OpenCV calls doing the same work on the same frame in the same iteration; and a 1280-px overlay
 // paint with one lens against the same paint without it.
+#include "bench/common/BenchmarkReport.h"
 #include "drawing/AnimatedDrawing.h"
 #include "drawing/DrawingObjectLine.h"
 #include "drawing/DrawingObjectZoom.h"
@@ -29,12 +30,6 @@ double millisecondsOf(const auto& work)
     const auto begin = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // A noisy picture, so nothing compresses or repeats.

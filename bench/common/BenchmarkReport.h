@@ -8,6 +8,15 @@
 #include <string>
 #include <vector>
 
+// The middle value (the upper one of an even count); 0 for none.
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The p50, an upper quantile (`upper`, named `upperName`) and the worst of single runs, in milliseconds, as
 // counters of the benchmark (their names after `prefix`).
 inline void reportQuantiles(benchmark::State& state, std::vector<double>& milliseconds, double upper,
