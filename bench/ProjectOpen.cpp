@@ -23,18 +23,19 @@
 #include <optional>
 #include <vector>
 
-// Opening a project whose timeline holds 50,000, 100,000 or 200,000 highlights as the menu command opens it (the package's
-// settings at once; the timeline file read and parsed on a worker, read into a model of its own and merged into the
-// project's timeline in turns of the main loop), against the bare parse of the same file with QJsonDocument, in one
-// run. Counters: the longest turn of the main loop while opening, the median open, its opening call and the parse,
-// and the ratio of open to parse. The parse and the open take turns going first after the last document is freed,
-// so that neither always meets the allocator in the state a freed model leaves it in.
+// Opening a project whose timeline holds 50,000, 100,000 or 200,000 highlights as the menu command opens it (the
+// package's settings at once; the timeline file read on a worker from its text, into a model of its own, and merged
+// into the project's timeline in turns of the main loop), against the bare parse of the same file with QJsonDocument,
+// in one run. Counters: the longest turn of the main loop while opening, the median open, its opening call and the
+// parse, and the ratio of open to parse. The parse and the open take turns going first after the last document is
+// freed, so that neither always meets the allocator in the state a freed model leaves it in.
 namespace {
 
 constexpr int rowCount = 10;
 
 struct Package {
     explicit Package(int highlightsPerRow)
+        : highlights(std::size_t(highlightsPerRow) * rowCount)
     {
         DocumentController::shared().registerDocumentType({ QString::fromLatin1(ProjectDocument::typeName),
             { QString::fromLatin1(ProjectDocument::packageExtension) }, DocumentController::Storage::package,
@@ -64,6 +65,7 @@ struct Package {
     QTemporaryDir folder;
     QString path;
     QByteArray timelineBytes;
+    std::size_t highlights = 0;
 };
 
 // One package per size, each a static of its own, made after the statics it uses so that it goes before them at
@@ -125,13 +127,20 @@ std::optional<Opened> openOnce(const Package& large, LoopWatch& watch)
         return std::nullopt;
     bool loaded = false;
     QObject::connect(opening, &ProjectDocument::timelineLoadFinished, [&](bool) { loaded = true; });
+    // Sleeps between events as the application's main loop does: with a time limit processEvents drops
+    // WaitForMoreEvents and spins, taking a core from the reader on the run's two.
     while (!loaded || !ended)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!document)
         return std::nullopt;
     opened.longestTurnMs = watch.stop();
     opened.ms = millisecondsSince(begin);
-    benchmark::DoNotOptimize(document->timeline()->storedRows().size());
+    // An open that left anything out is no open.
+    std::size_t read = 0;
+    for (const auto& row : document->timeline()->storedRows())
+        read += row->highlights().size();
+    if (read != large.highlights)
+        return std::nullopt;
     return opened;
 }
 
@@ -151,7 +160,7 @@ void BM_ProjectOpen(benchmark::State& state)
         state.ResumeTiming();
         auto opened = openOnce(large, watch);
         if (!opened) {
-            state.SkipWithError("the package did not open");
+            state.SkipWithError("the package did not open whole");
             return;
         }
         opens.push_back(opened->ms);
@@ -196,7 +205,7 @@ void BM_ProjectOpenSizesInTurn(benchmark::State& state)
                 parses[index].push_back(parseOnce(large));
             auto opened = openOnce(large, watch);
             if (!opened) {
-                state.SkipWithError("the package did not open");
+                state.SkipWithError("the package did not open whole");
                 return;
             }
             opens[index].push_back(opened->ms);

@@ -13,10 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Resident memory while a timeline file at one of the reader's count limits is read (file read, parsed, the model
-// built), against the file's size: each read runs in a child process of its own, whose peak resident size (VmHWM,
-// reset before the read) less its size before the read is the reader's. Goal: at most 4× the file's size. The
-// parsed document's own peak and the model left after it show where the memory goes.
+// Resident memory while a timeline file at one of the reader's count limits is read as opening reads it (the file
+// read, and read from its text or parsed, the model built), against the file's size: each read runs in a child
+// process of its own, whose peak resident size (VmHWM, reset before the read) less its size before the read is the
+// reader's. Goal: at most 4× the file's size. The peak of the file's contents alone (the text and what was read
+// from it, or the parsed document) and the model left after it show where the memory goes.
 namespace {
 
 using File = TimelineJsonFile;
@@ -110,11 +111,11 @@ long long statusKilobytes(const char* field)
     return value;
 }
 
-// What the reader holds, in bytes, measured in a child: its peak, the peak of the parsed document alone, and the
-// model left once the document is released. -1 when the read failed.
+// What the reader holds, in bytes, measured in a child: its peak, the peak of the file's contents alone, and the
+// model left once they are released. -1 when the read failed.
 struct ReadersMemory {
     long long peak = -1;
-    long long parsed = -1;
+    long long contents = -1;
     long long model = -1;
 };
 
@@ -134,10 +135,10 @@ ReadersMemory readersMemory(const QString& path)
         ReadersMemory memory;
         auto timeline = Timeline::create(nullptr);
         {
-            auto json = File::readFile(path);
-            if (json) {
-                memory.parsed = (statusKilobytes("VmHWM: %lld kB") - before) * 1024;
-                File::readInto(*timeline, *json, {});
+            auto contents = File::readContents(path);
+            if (contents) {
+                memory.contents = (statusKilobytes("VmHWM: %lld kB") - before) * 1024;
+                File::readInto(*timeline, *contents, {});
                 memory.peak = (statusKilobytes("VmHWM: %lld kB") - before) * 1024;
             }
         }
@@ -176,8 +177,8 @@ void BM_TimelineJsonReadAtLimits(benchmark::State& state)
     state.counters["file_MB"] = double(bytes.size()) / 1e6;
     state.counters["peak_MB"] = double(memory.peak) / 1e6;
     state.counters["ratio"] = double(memory.peak) / double(bytes.size());
-    // Where the peak goes: the parsed document alone, and the model once the document is gone.
-    state.counters["parsed_MB"] = double(memory.parsed) / 1e6;
+    // Where the peak goes: the file's contents alone, and the model once they are gone.
+    state.counters["contents_MB"] = double(memory.contents) / 1e6;
     state.counters["model_MB"] = double(memory.model) / 1e6;
 }
 BENCHMARK(BM_TimelineJsonReadAtLimits)

@@ -1,14 +1,18 @@
+#include "tests/common/TimelineJsonWritten.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
 
 #include <QCoreApplication>
+#include <QJsonObject>
 #include <QStandardPaths>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
-// The timeline JSON reader: the text parsed and read into a timeline of its own, as opening a package does, then
-// written back out.
+// The timeline JSON reader as opening a package reads: the text read into a timeline of its own, then written back
+// out. Text in the writer's plain form is read without a parsed document; it must give the timeline its parsed
+// document gives, or the fuzzer aborts.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
@@ -18,12 +22,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Settings read on the way are a scratch set, never the user's.
     QStandardPaths::setTestModeEnabled(true);
 
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const auto contents = TimelineJsonFile::contents(bytes);
     const auto document = TimelineJsonFile::parse(bytes);
-    if (!document)
+    if (bool(contents) != bool(document))
+        std::abort();
+    if (!contents)
         return 0;
     auto timeline = Timeline::create(nullptr);
-    TimelineJsonFile::readInto(*timeline, *document, {});
-    (void)TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*timeline, false, false));
+    TimelineJsonFile::readInto(*timeline, *contents, {});
+    if (contents->text) {
+        auto parsed = Timeline::create(nullptr);
+        TimelineJsonFile::readInto(*parsed, *document, {});
+        QJsonObject others = *document;
+        others.remove(QLatin1String("rows"));
+        others.remove(QLatin1String("globalMarkers"));
+        if (writtenWithoutMadeUpIds(*timeline, bytes) != writtenWithoutMadeUpIds(*parsed, bytes) || contents->document != others)
+            std::abort();
+    }
     return 0;
 }

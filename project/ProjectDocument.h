@@ -56,6 +56,7 @@ class Angles;
 class PressClock;
 class ProjectAngles;
 struct ProjectPlaylistGenerations;
+struct TimelineJsonContents;
 class QKeyEvent;
 class QTimer;
 class QWidget;
@@ -641,7 +642,8 @@ private:
         qint64 settingsGeneration = 0;
         bool checkVersion = true;
     };
-    std::optional<Error> readCurrentTimeline(const Expected<QJsonObject>& timeline, const TimelineFileCheck& check);
+    std::optional<Error> readCurrentTimeline(
+        const Expected<TimelineJsonContents>& timeline, const TimelineFileCheck& check);
     void closeLater();
     void reportFailedWrite(const Error& error) const;
     void takePendingSnapshot();

@@ -264,7 +264,7 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
         stored.value(QStringLiteral("fileVersion")).toLongLong(),
         !userAgreedToNewerVersion && !m_isLoadingForExternalUse };
     if (!inBackground) {
-        end(readCurrentTimeline(TimelineJsonFile::readFile(timelinePath), check));
+        end(readCurrentTimeline(TimelineJsonFile::readContents(timelinePath), check));
         return;
     }
     // A large file takes longer to read and parse than a frame: a worker does it, with the timeline in its
@@ -273,7 +273,7 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
     m_timelineLoadingState->setTimelineIsLoading();
     QPointer<ProjectDocument> guarded(this);
     startOnThreadPool([timelinePath, guarded, check, completion = std::move(completion)] {
-        auto timeline = std::make_shared<Expected<QJsonObject>>(TimelineJsonFile::readFile(timelinePath));
+        auto timeline = std::make_shared<Expected<TimelineJsonContents>>(TimelineJsonFile::readContents(timelinePath));
         runOnMain([guarded, timeline, check, completion] {
             if (!guarded || guarded->isClosed()) {
                 // Closed while the file was read: nothing to tell the analyst.
@@ -294,7 +294,7 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
 }
 
 std::optional<Error> ProjectDocument::readCurrentTimeline(
-    const Expected<QJsonObject>& timeline, const TimelineFileCheck& check)
+    const Expected<TimelineJsonContents>& timeline, const TimelineFileCheck& check)
 {
     if (!timeline) {
         close();
@@ -302,8 +302,12 @@ std::optional<Error> ProjectDocument::readCurrentTimeline(
             check.packageName, timeline.error().localizedDescription()));
     }
     // A save cut short after its timeline left the settings one generation behind: the next save goes past both.
-    const qint64 timelineGeneration
-        = timeline->value(QLatin1String("file")).toArray().first().toObject().value(QLatin1String("fileVersion")).toInteger(0);
+    const qint64 timelineGeneration = timeline->document.value(QLatin1String("file"))
+                                          .toArray()
+                                          .first()
+                                          .toObject()
+                                          .value(QLatin1String("fileVersion"))
+                                          .toInteger(0);
     const qint64 generation = std::max(timelineGeneration, check.settingsGeneration);
     if (timelineGeneration > check.settingsGeneration) {
         logInternal(QStringLiteral("ProjectDocument"),

@@ -234,7 +234,7 @@ void TimelineFiles::createTimeline(
 // ---------------------------------------------------------------- switch
 
 void TimelineFiles::loadTimeline(ProjectDocument& project, const QString& name, bool checkVersion, bool skipSaving,
-    std::function<void(bool loaded)> completion, std::optional<QJsonObject> parsed)
+    std::function<void(bool loaded)> completion, std::optional<TimelineJsonContents> parsed)
 {
     const bool wasSaving = project.shouldSave();
     QPointer<ProjectDocument> guarded(&project);
@@ -273,7 +273,7 @@ void TimelineFiles::loadTimeline(ProjectDocument& project, const QString& name, 
 }
 
 void TimelineFiles::readTimelineFile(ProjectDocument& project, const QString& name, bool checkVersion,
-    std::function<void(bool loaded)> completion, bool restoreSaving, std::optional<QJsonObject> parsed)
+    std::function<void(bool loaded)> completion, bool restoreSaving, std::optional<TimelineJsonContents> parsed)
 {
     const QString path = timelineFilePath(project.fileUrl(), name);
     if (path.isEmpty()) {
@@ -284,7 +284,7 @@ void TimelineFiles::readTimelineFile(ProjectDocument& project, const QString& na
         return;
     }
     if (parsed) {
-        importTimelineDocument(project, name, checkVersion, *parsed, std::move(completion), restoreSaving);
+        importTimelineDocument(project, name, checkVersion, std::move(*parsed), std::move(completion), restoreSaving);
         return;
     }
     // Reading and parsing a large file takes longer than a frame: it runs on a worker, with the timeline in its
@@ -294,7 +294,7 @@ void TimelineFiles::readTimelineFile(ProjectDocument& project, const QString& na
     project.timelineLoadingState().setTimelineIsLoading();
     QPointer<ProjectDocument> guarded(&project);
     startOnThreadPool([path, guarded, timeline, name, checkVersion, completion, restoreSaving] {
-        auto document = std::make_shared<Expected<QJsonObject>>(TimelineJsonFile::readFile(path));
+        auto document = std::make_shared<Expected<TimelineJsonContents>>(TimelineJsonFile::readContents(path));
         runOnMain([document, guarded, timeline, name, checkVersion, completion, restoreSaving] {
             timeline->setImporting(false);
             if (!guarded || guarded->timeline() != timeline) {
@@ -317,7 +317,7 @@ void TimelineFiles::readTimelineFile(ProjectDocument& project, const QString& na
 }
 
 void TimelineFiles::importTimelineDocument(ProjectDocument& project, const QString& name, bool checkVersion,
-    const QJsonObject& document, std::function<void(bool loaded)> completion, bool restoreSaving)
+    TimelineJsonContents contents, std::function<void(bool loaded)> completion, bool restoreSaving)
 {
     // The timeline is emptied by the import itself, once the file has been read: a declined or failed read
     // leaves the current timeline as it was, still matching `currentTimeline`.
@@ -328,7 +328,7 @@ void TimelineFiles::importTimelineDocument(ProjectDocument& project, const QStri
     options.isImport = true;
     options.checkVersion = checkVersion;
     TimelineJsonFile::importData(
-        project.timeline(), document, options, [guarded, name, completion, restoreSaving](bool finished) {
+        project.timeline(), std::move(contents), options, [guarded, name, completion, restoreSaving](bool finished) {
             if (!guarded) {
                 if (completion)
                     completion(false);

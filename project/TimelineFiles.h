@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timeline/TimelineJsonFile.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -59,16 +61,16 @@ public:
     // saved first. The completion gets true when the file was read; on false the current timeline stays named.
     // `parsed` is the file's document when the caller has just parsed it (opening the package).
     static void loadTimeline(ProjectDocument& project, const QString& name, bool checkVersion, bool skipSaving,
-        std::function<void(bool loaded)> completion = {}, std::optional<QJsonObject> parsed = std::nullopt);
+        std::function<void(bool loaded)> completion = {}, std::optional<TimelineJsonContents> parsed = std::nullopt);
     // Reads the named file into the timeline without saving first; with `restoreSaving` the project saves again
     // after a failure. The file is read and parsed off the main thread (unless `parsed` is given); meanwhile the
     // timeline shows its loading state and is neither drawn nor saved.
     static void readTimelineFile(ProjectDocument& project, const QString& name, bool checkVersion,
         std::function<void(bool loaded)> completion, bool restoreSaving,
-        std::optional<QJsonObject> parsed = std::nullopt);
+        std::optional<TimelineJsonContents> parsed = std::nullopt);
     // The import of a parsed timeline document into the project's timeline, as readTimelineFile ends.
     static void importTimelineDocument(ProjectDocument& project, const QString& name, bool checkVersion,
-        const QJsonObject& document, std::function<void(bool loaded)> completion, bool restoreSaving);
+        TimelineJsonContents contents, std::function<void(bool loaded)> completion, bool restoreSaving);
     // nil (cancelled) or an unchanged name does nothing.
     static void renameTimeline(ProjectDocument& project, const std::optional<QString>& newName, const QString& oldName);
     // Asks before removing; refuses to remove the last timeline.

@@ -17,6 +17,8 @@
 #include "timeline/Timeline.h"
 #include "timeline/TimelineHost.h"
 #include "timeline/TimelineJsonFields.h"
+#include "timeline/TimelineJsonModel.h"
+#include "timeline/TimelineJsonScan.h"
 #include "timeline/TimelineLoadingState.h"
 #include "timeline/TimelineOrderings.h"
 #include "video/AngleLayouts.h"
@@ -42,6 +44,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -144,235 +147,10 @@ QJsonObject highlightObject(const TimelineJsonSnapshot::Highlight& highlight)
     return result;
 }
 
-// --- reading
-
-// The per-layout object of still frames: every value an array of objects, else not readable as a whole.
-bool isStillFrameMap(const QJsonValue& value)
-{
-    if (!value.isObject())
-        return false;
-    const QJsonObject object = value.toObject();
-    return std::all_of(
-        object.begin(), object.end(), [](const QJsonValueConstRef& entry) { return isArrayOfObjects(entry); });
-}
-
-// The per-layout object of drawings: every value an array.
-bool isDrawingMap(const QJsonValue& value)
-{
-    if (!value.isObject())
-        return false;
-    const QJsonObject object = value.toObject();
-    return std::all_of(object.begin(), object.end(), [](const QJsonValueConstRef& entry) { return entry.isArray(); });
-}
-
-std::optional<QUuid> parseUuid(const QString& text)
-{
-    const QUuid uuid = QUuid::fromString(text);
-    if (uuid.isNull())
-        return std::nullopt;
-    return uuid;
-}
-
-StillFrameList readStillFrames(const QJsonArray& records, const QString& packageFolder)
-{
-    StillFrameList frames;
-    frames.reserve(static_cast<std::size_t>(records.size()));
-    for (const QJsonValueConstRef record : records) {
-        if (auto frame = StillFrameTimeRange::fromJson(record.toObject(), packageFolder))
-            frames.push_back(std::move(frame));
-    }
-    sortStillFrames(frames);
-    return frames;
-}
-
-// Elements that are arrays and make an object; the others are left out.
-std::shared_ptr<AnimatedDrawing> readDrawingObjects(const QJsonArray& stored)
-{
-    auto drawing = std::make_shared<AnimatedDrawing>();
-    for (const QJsonValueConstRef element : stored) {
-        if (!element.isArray())
-            continue;
-        if (auto object = AnimatedDrawingObject::fromDictionaries(element.toArray().toVariantList()))
-            drawing->objects.push_back(std::move(object));
-    }
-    return drawing;
-}
-
-// Fills a highlight from its object; the times are already set. Annotations first, the pinned layout decided last,
-// so that a layout pinned in the file survives however its still frames and drawings are spread over layouts.
-void readHighlightContent(const std::shared_ptr<Highlight>& highlight, const QJsonObject& object,
-    const TimelineJsonFile::ReadContext& context)
-{
-    std::shared_ptr<AngleLayout> pinned;
-    bool pinnedRead = false;
-    const QJsonValue layoutValue = object.value(QLatin1String("angleLayout"));
-    if (layoutValue.isString()) {
-        if (const auto uuid = parseUuid(layoutValue.toString())) {
-            pinnedRead = true;
-            for (const auto& layout : context.layouts) {
-                if (layout && layout->uuid == *uuid) {
-                    pinned = layout;
-                    break;
-                }
-            }
-        }
-    }
-    if (pinnedRead)
-        highlight->setPinnedAngleLayout(pinned);
-    const std::shared_ptr<AngleLayout> effective = highlight->pinnedAngleLayout();
-
-    auto& drawings = highlight->mutableAnimatedDrawingInAngle();
-    const QJsonValue drawingMap = object.value(QLatin1String("animatedDrawingInAngle"));
-    if (isDrawingMap(drawingMap)) {
-        const QJsonObject map = drawingMap.toObject();
-        for (auto entry = map.begin(); entry != map.end(); ++entry) {
-            const auto uuid = parseUuid(entry.key());
-            if (!uuid)
-                continue;
-            if (!drawings)
-                drawings = AnimatedDrawingInAngle();
-            auto drawing = readDrawingObjects(entry.value().toArray());
-            if (drawing->objects.empty())
-                drawings->erase(*uuid);
-            else
-                (*drawings)[*uuid] = std::move(drawing);
-        }
-    } else {
-        const QJsonValue legacy = object.value(QLatin1String("animatedDrawing"));
-        if (legacy.isArray() && effective) {
-            drawings = AnimatedDrawingInAngle();
-            if (auto drawing = AnimatedDrawing::fromDictionaries(legacy.toArray().toVariantList()))
-                (*drawings)[effective->uuid] = std::move(drawing);
-        }
-    }
-
-    const QJsonValue comment = object.value(QLatin1String("comment"));
-    if (comment.isString())
-        highlight->storeComment(comment.toString());
-
-    auto& stillFrames = highlight->mutableStillFramesInAngle();
-    const QJsonValue stillFrameMap = object.value(QLatin1String("stillFramesInAngle"));
-    if (isStillFrameMap(stillFrameMap)) {
-        const QJsonObject map = stillFrameMap.toObject();
-        for (auto entry = map.begin(); entry != map.end(); ++entry) {
-            if (const auto uuid = parseUuid(entry.key()))
-                stillFrames[*uuid] = readStillFrames(entry.value().toArray(), context.projectPath);
-        }
-    } else {
-        const QJsonValue legacy = object.value(QLatin1String("stillFrames"));
-        if (isArrayOfObjects(legacy) && effective)
-            stillFrames[effective->uuid] = readStillFrames(legacy.toArray(), context.projectPath);
-    }
-
-    auto& events = highlight->mutableEvents();
-    const std::weak_ptr<Highlight> owner(highlight);
-    for (auto& event : TimelineJsonFields::events(object, context.offset)) {
-        events.push_back(event.time ? std::make_shared<Event>(std::move(event.name), *event.time, owner)
-                                    : std::make_shared<Event>(std::move(event.name), owner));
-    }
-
-    highlight->updateAngleLayout();
-}
-
-// What the background reading produced: rows of their own (no timeline) and plain markers.
-struct ReadModel {
-    std::vector<std::shared_ptr<Row>> rows;
-    std::vector<std::pair<QString, double>> markers;
-};
-
 struct ReadResult {
-    ReadModel model;
+    TimelineJsonModel model;
     std::optional<QString> failure; // set when the reading stopped on an exception (empty text: no reason)
 };
-
-// Runs work(index) for every index below `count`, each once, on this thread and on up to `helpers` threads of the
-// global pool that are idle now; returns when every index is done. A pool thread that is not free is not waited
-// for, so a busy pool only makes it slower. The first exception is thrown again here.
-void shareOut(std::size_t count, std::size_t helpers, const std::function<void(std::size_t index)>& work)
-{
-    std::atomic<std::size_t> next { 0 };
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::size_t running = 0;
-    std::exception_ptr failure;
-    const auto drain = [&] {
-        for (std::size_t index = next.fetch_add(1); index < count; index = next.fetch_add(1)) {
-            try {
-                work(index);
-            } catch (...) {
-                const std::lock_guard lock(mutex);
-                if (!failure)
-                    failure = std::current_exception();
-            }
-        }
-    };
-    for (std::size_t started = 0; started < std::min(helpers, count > 0 ? count - 1 : 0); ++started) {
-        {
-            const std::lock_guard lock(mutex);
-            ++running;
-        }
-        const bool taken = tryStartOnThreadPool([&] {
-            drain();
-            const std::lock_guard lock(mutex);
-            --running;
-            finished.notify_all();
-        });
-        if (!taken) {
-            const std::lock_guard lock(mutex);
-            --running;
-            break;
-        }
-    }
-    drain();
-    std::unique_lock lock(mutex);
-    finished.wait(lock, [&] { return running == 0; });
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-void readModel(ReadModel& model, const QJsonObject& document, const TimelineJsonFile::ReadContext& context)
-{
-    const auto named = TimelineJsonFields::namedRows(document);
-    std::vector<std::shared_ptr<Row>> rows;
-    std::vector<Row::HighlightList> lists(named.size());
-    rows.reserve(named.size());
-    for (const auto& each : named)
-        rows.push_back(Row::create(each.name, each.color));
-
-    // Each named row is built by one thread (its row and highlights are touched by no other), the rows shared
-    // out among this thread and idle ones of the pool: building the model takes about as long as the parse.
-    std::mutex progressMutex;
-    std::size_t done = 0;
-    std::size_t total = 0;
-    for (const auto& each : named)
-        total += each.size;
-    if (context.progress)
-        context.progress(0);
-    const std::size_t helpers = static_cast<std::size_t>(std::max(0, std::min(3, QThread::idealThreadCount() - 1)));
-    shareOut(named.size(), helpers, [&](std::size_t index) {
-        const auto fields = TimelineJsonFields::highlights(named[index], context.offset);
-        Row::HighlightList& list = lists[index];
-        list.reserve(fields.size());
-        // The fields come in timeline order already.
-        for (const auto& each : fields) {
-            auto highlight = std::make_shared<Highlight>(rows[index], each.start, each.end);
-            highlight->remoteDispatchEnabled = false;
-            readHighlightContent(highlight, each.object, context);
-            highlight->remoteDispatchEnabled = true;
-            list.push_back(std::move(highlight));
-        }
-        if (context.progress && total > 0) {
-            const std::lock_guard lock(progressMutex);
-            done += named[index].size;
-            context.progress(static_cast<double>(done) / static_cast<double>(total) * 100.0);
-        }
-    });
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        rows[index]->setHighlights(std::move(lists[index]));
-        model.rows.push_back(std::move(rows[index]));
-    }
-    model.markers = TimelineJsonFields::markers(document, context.offset);
-}
 
 // Gives every field of `from` that the file set to `to`, a highlight of the live row that took the read one in.
 void transferContent(const Highlight& from, const std::shared_ptr<Highlight>& to)
@@ -405,7 +183,7 @@ void transferContent(const Highlight& from, const std::shared_ptr<Highlight>& to
 // read again at each step and stored at its end, so that a row added between two steps is kept.
 class ModelMerge {
 public:
-    ModelMerge(ReadModel model, bool clean, bool isImport)
+    ModelMerge(TimelineJsonModel model, bool clean, bool isImport)
         : m_model(std::move(model))
         , m_clean(clean)
         , m_isImport(isImport)
@@ -526,7 +304,7 @@ private:
         return true;
     }
 
-    ReadModel m_model;
+    TimelineJsonModel m_model;
     bool m_clean = false;
     bool m_isImport = true;
     bool m_started = false;
@@ -795,14 +573,65 @@ Expected<QByteArray> TimelineJsonFile::readBytes(const QString& path)
 
 // ---------------------------------------------------------------- merging
 
+Expected<TimelineJsonContents> TimelineJsonFile::readContents(const QString& path)
+{
+    auto bytes = readBytes(path);
+    if (!bytes)
+        return bytes.error();
+    return contents(*bytes);
+}
+
+Expected<TimelineJsonContents> TimelineJsonFile::contents(const QByteArray& bytes)
+{
+    if (auto text = TimelineJsonText::read(bytes)) {
+        auto read = std::make_shared<const TimelineJsonText>(std::move(*text));
+        return TimelineJsonContents { read->otherMembers(), read };
+    }
+    auto document = parse(bytes);
+    if (!document)
+        return document.error();
+    return TimelineJsonContents { std::move(document).value(), nullptr };
+}
+
 void TimelineJsonFile::readInto(Timeline& target, const QJsonObject& document, const ReadContext& context)
 {
-    ReadModel model;
-    readModel(model, document, context);
+    TimelineJsonModel model;
+    model.read(document, context);
     ModelMerge(std::move(model), false, true).step(target, std::nullopt);
 }
 
+void TimelineJsonFile::readInto(Timeline& target, const TimelineJsonContents& contents, const ReadContext& context)
+{
+    TimelineJsonModel model;
+    readModel(model, contents, context);
+    ModelMerge(std::move(model), false, true).step(target, std::nullopt);
+}
+
+void TimelineJsonFile::readModel(
+    TimelineJsonModel& model, const TimelineJsonContents& contents, const ReadContext& context)
+{
+    if (!contents.text) {
+        model.read(contents.document, context);
+        return;
+    }
+    if (context.offset == 0) {
+        model.read(*contents.text, context);
+        return;
+    }
+    // Moved times are the parsed document's reading's to judge.
+    const auto document = parse(contents.text->text);
+    if (!document)
+        throw std::runtime_error(document.error().localizedDescription().toStdString());
+    model.read(*document, context);
+}
+
 void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, const QJsonObject& document,
+    TimelineJsonReadOptions options, std::function<void(bool finished)> callback)
+{
+    importData(timeline, TimelineJsonContents { document, nullptr }, options, std::move(callback));
+}
+
+void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, TimelineJsonContents contents,
     TimelineJsonReadOptions options, std::function<void(bool finished)> callback)
 {
     auto finish = [callback = std::move(callback)](bool finished) {
@@ -817,7 +646,7 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, con
     }
 
     // The question is asked before anything changes, so "No" leaves timeline, undo stack and loading state alone.
-    if (options.checkVersion && isNewerDocument(document)) {
+    if (options.checkVersion && isNewerDocument(contents.document)) {
         const bool openAnyway = Functions::confirm(localized("This timeline was build in a newer version of Qorl. "
                                                              "Please update your Qorl to make sure that the timeline "
                                                              "will work as expected. Do you want to open it anyway?",
@@ -861,9 +690,12 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, con
 
     auto result = std::make_shared<ReadResult>();
     startOnThreadPool(
-        [timeline, document, options, context, project, result, finish = std::move(finish)]() mutable {
+        [timeline, contents = std::move(contents), options, context, project, result,
+            finish = std::move(finish)]() mutable {
             try {
-                readModel(result->model, document, context);
+                readModel(result->model, contents, context);
+                // The text or document goes here, on the worker, not on the main thread with the closure.
+                contents = {};
             } catch (const std::exception& exception) {
                 result->failure = QString::fromUtf8(exception.what());
             } catch (...) {

@@ -18,6 +18,8 @@
 
 class Highlight;
 class Timeline;
+struct TimelineJsonModel;
+struct TimelineJsonText;
 
 // How a timeline document is merged into a timeline.
 struct TimelineJsonReadOptions {
@@ -73,6 +75,14 @@ struct TimelineJsonSnapshot {
     QJsonObject fileRecord;
 };
 
+// A timeline file read for the timeline. Text in the writer's plain form is read straight from the text (`text`,
+// see TimelineJsonText), which costs a fraction of a JSON document of it, and `document` holds only its other
+// top-level members ("info", "file"); any other text is parsed whole into `document`.
+struct TimelineJsonContents {
+    QJsonObject document;
+    std::shared_ptr<const TimelineJsonText> text;
+};
+
 // The timeline JSON document: one file per timeline in a project package, also exported, imported and uploaded.
 // Top-level keys "rows", "globalMarkers", "info" (one version record) and "file" (one file record).
 //
@@ -126,6 +136,10 @@ public:
     static Expected<QByteArray> readBytes(const QString& path);
     // Reads and parses a timeline file; an error when it is missing, unreadable, too large or malformed.
     static Expected<QJsonObject> readFile(const QString& path);
+    // The same for the timeline's reading (importData), without a parsed document when the text is in the writer's
+    // plain form; the errors of readFile.
+    static Expected<TimelineJsonContents> readContents(const QString& path);
+    static Expected<TimelineJsonContents> contents(const QByteArray& bytes);
 
     // --- merging into a timeline
 
@@ -138,11 +152,17 @@ public:
     // reading finished, false when the newer-version question was declined or the reading failed.
     static void importData(const std::shared_ptr<Timeline>& timeline, const QJsonObject& document,
         TimelineJsonReadOptions options, std::function<void(bool finished)> callback);
+    static void importData(const std::shared_ptr<Timeline>& timeline, TimelineJsonContents contents,
+        TimelineJsonReadOptions options, std::function<void(bool finished)> callback);
 
     // The reading itself, synchronously and without any project: builds the document's rows and markers into
     // `target`, a timeline of its own (no document), as importData's background step does. Counts the rows read.
     struct ReadContext;
     static void readInto(Timeline& target, const QJsonObject& document, const ReadContext& context);
+    static void readInto(Timeline& target, const TimelineJsonContents& contents, const ReadContext& context);
+
+private:
+    static void readModel(TimelineJsonModel& model, const TimelineJsonContents& contents, const ReadContext& context);
 };
 
 // What the background reading knows of the project, taken on the main thread before it starts.

@@ -4,6 +4,7 @@
 #include "timeline/TimelineJsonFile.h"
 
 #include <QHash>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -179,9 +180,12 @@ struct ScannedDrawings {
 // in the form read here.
 class TimelineScanner {
 public:
-    explicit TimelineScanner(const QByteArray& text)
-        : m_at(text.constData())
+    // With `model`, also where the annotated highlights and the members passed over lie (TimelineJsonText).
+    explicit TimelineScanner(const QByteArray& text, TimelineJsonText* model = nullptr)
+        : m_begin(text.constData())
+        , m_at(text.constData())
         , m_end(text.constData() + text.size())
+        , m_model(model)
     {
     }
 
@@ -223,17 +227,26 @@ private:
 
     bool rows(std::vector<ScannedRow>& named);
     bool row(std::vector<ScannedRow>& named, QHash<QString, std::size_t>& byName);
-    bool highlights(std::vector<ScannedHighlight>& part, std::vector<ScannedEvent>& events, bool& allObjects);
-    bool highlight(std::vector<ScannedHighlight>& part, std::vector<ScannedEvent>& events);
+    // `annotated` only when read for the model.
+    using AnnotatedList = std::vector<TimelineJsonText::Annotated>;
+    bool highlights(std::vector<ScannedHighlight>& part, std::vector<ScannedEvent>& events, AnnotatedList& annotated,
+        bool& allObjects);
+    bool highlight(std::vector<ScannedHighlight>& part, std::vector<ScannedEvent>& events, AnnotatedList& annotated);
     bool eventList(std::vector<ScannedEvent>& events);
     bool event(std::vector<ScannedEvent>& events);
     bool drawingMap(ScannedDrawings& drawings);
     bool drawing(ScannedDrawings& drawings);
     bool markers(std::vector<std::pair<QString, double>>& list);
     QString eventName(const ScannedText& text);
+    TimelineJsonText::Range rangeFrom(const char* from) const
+    {
+        return { qsizetype(from - m_begin), qsizetype(m_at - from) };
+    }
 
+    const char* m_begin;
     const char* m_at;
     const char* m_end;
+    TimelineJsonText* m_model;
     qsizetype m_highlights = 0;
     qsizetype m_events = 0;
     qsizetype m_drawingObjects = 0;
@@ -415,7 +428,17 @@ std::optional<TimelineJsonScan> TimelineScanner::document()
                 return false;
             return peek() == '[' ? markers(scan.markers) : skip(1);
         }
-        return skip(1);
+        if (!m_model)
+            return skip(1);
+        // The key with its quotes.
+        const char* keyFrom = key.raw.data() - 1;
+        const TimelineJsonText::Range keyRange { qsizetype(keyFrom - m_begin), qsizetype(key.raw.size() + 2) };
+        peek();
+        const char* valueFrom = m_at;
+        if (!skip(1))
+            return false;
+        m_model->members.emplace_back(keyRange, rangeFrom(valueFrom));
+        return true;
     });
     if (!read)
         return std::nullopt;
@@ -440,8 +463,11 @@ bool TimelineScanner::rows(std::vector<ScannedRow>& named)
         return row(named, byName);
     });
     // A list with anything but rows in it holds no rows at all, but its rows count all the same.
-    if (read && !allObjects)
+    if (read && !allObjects) {
         named.clear();
+        if (m_model)
+            m_model->annotated.clear();
+    }
     return read;
 }
 
@@ -455,6 +481,7 @@ bool TimelineScanner::row(std::vector<ScannedRow>& named, QHash<QString, std::si
     bool partRead = false;
     std::vector<ScannedHighlight> part;
     std::vector<ScannedEvent> events;
+    AnnotatedList annotated;
     const bool read = object([&](const ScannedText& key) {
         if (key.escaped)
             return false;
@@ -468,7 +495,7 @@ bool TimelineScanner::row(std::vector<ScannedRow>& named, QHash<QString, std::si
             if (peek() != '[')
                 return skip(3);
             partRead = true;
-            return highlights(part, events, partRead);
+            return highlights(part, events, annotated, partRead);
         }
         return skip(3);
     });
@@ -483,10 +510,19 @@ bool TimelineScanner::row(std::vector<ScannedRow>& named, QHash<QString, std::si
     if (found == byName.end()) {
         found = byName.insert(cleaned, named.size());
         named.push_back({ cleaned, fromHex(decoded(*color)).value_or(fromRGB(0.6, 0.6, 0.6)), {}, {} });
+        if (m_model)
+            m_model->annotated.emplace_back();
     }
     if (!partRead)
         return true;
     ScannedRow& target = named[*found];
+    if (m_model) {
+        AnnotatedList& list = m_model->annotated[*found];
+        for (TimelineJsonText::Annotated& each : annotated) {
+            each.highlight += target.highlights.size();
+            list.push_back(each);
+        }
+    }
     if (target.highlights.empty() && target.events.empty()) {
         target.highlights = std::move(part);
         target.events = std::move(events);
@@ -502,7 +538,8 @@ bool TimelineScanner::row(std::vector<ScannedRow>& named, QHash<QString, std::si
     return true;
 }
 
-bool TimelineScanner::highlights(std::vector<ScannedHighlight>& part, std::vector<ScannedEvent>& events, bool& allObjects)
+bool TimelineScanner::highlights(
+    std::vector<ScannedHighlight>& part, std::vector<ScannedEvent>& events, AnnotatedList& annotated, bool& allObjects)
 {
     qsizetype count = 0;
     const bool read = array([&] {
@@ -512,18 +549,23 @@ bool TimelineScanner::highlights(std::vector<ScannedHighlight>& part, std::vecto
             allObjects = false;
             return skip(4);
         }
-        return highlight(part, events);
+        return highlight(part, events, annotated);
     });
     if (read && !allObjects) {
         part.clear();
         events.clear();
+        annotated.clear();
     }
     return read;
 }
 
-bool TimelineScanner::highlight(std::vector<ScannedHighlight>& part, std::vector<ScannedEvent>& events)
+bool TimelineScanner::highlight(
+    std::vector<ScannedHighlight>& part, std::vector<ScannedEvent>& events, AnnotatedList& annotated)
 {
+    const char* objectFrom = m_at;
     const std::size_t first = events.size();
+    // A member the model reads beyond times, comment and events: the highlight's object is parsed for it.
+    bool annotations = false;
     std::optional<double> start;
     std::optional<double> end;
     std::optional<ScannedText> comment;
@@ -554,13 +596,17 @@ bool TimelineScanner::highlight(std::vector<ScannedHighlight>& part, std::vector
             if (std::exchange(inAngleSeen, true))
                 return false;
             inAngleIsMap = peek() == '{';
+            annotations = true;
             return inAngleIsMap ? drawingMap(inAngle) : skip(5);
         }
         if (key.raw == "animatedDrawing") {
             if (std::exchange(singleSeen, true))
                 return false;
+            annotations = true;
             return peek() == '[' ? drawing(single) : skip(5);
         }
+        if (key.raw == "angleLayout" || key.raw == "stillFramesInAngle" || key.raw == "stillFrames")
+            annotations = true;
         return skip(5);
     });
     if (!read)
@@ -575,6 +621,8 @@ bool TimelineScanner::highlight(std::vector<ScannedHighlight>& part, std::vector
         events.erase(events.begin() + qsizetype(first), events.end());
         return true;
     }
+    if (m_model && annotations)
+        annotated.push_back({ part.size(), rangeFrom(objectFrom) });
     part.push_back({ std::min(*start, *end), std::max(*start, *end),
         comment ? std::optional<QString>(decoded(*comment)) : std::nullopt, first, events.size() });
     return true;
@@ -702,6 +750,34 @@ bool TimelineScanner::markers(std::vector<std::pair<QString, double>>& list)
 std::optional<TimelineJsonScan> TimelineJsonScan::read(const QByteArray& text)
 {
     return TimelineScanner(text).document();
+}
+
+std::optional<TimelineJsonText> TimelineJsonText::read(const QByteArray& text)
+{
+    TimelineJsonText read;
+    auto fields = TimelineScanner(text, &read).document();
+    if (!fields)
+        return std::nullopt;
+    read.fields = std::move(*fields);
+    read.text = text;
+    return read;
+}
+
+QJsonObject TimelineJsonText::otherMembers() const
+{
+    if (members.empty())
+        return {};
+    QByteArray object("{");
+    for (const auto& [key, value] : members) {
+        if (object.size() > 1)
+            object += ',';
+        object += QByteArrayView(text.constData() + key.from, key.length);
+        object += ':';
+        object += QByteArrayView(text.constData() + value.from, value.length);
+    }
+    object += '}';
+    // Text the scan took in whole: it parses.
+    return QJsonDocument::fromJson(object).object();
 }
 
 TimelineJsonScan TimelineJsonScan::fromDocument(const QJsonObject& document)

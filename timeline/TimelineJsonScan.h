@@ -50,3 +50,33 @@ struct TimelineJsonScan {
     // The same fields of a parsed document.
     static TimelineJsonScan fromDocument(const QJsonObject& document);
 };
+
+// A timeline file in the writer's plain form, read from its text for the model (TimelineJsonModel) without a JSON
+// document: the search's fields, and where in the text lie the highlights that hold more than times, comment and
+// events (a pinned layout, drawings, still frames), which are parsed one at a time, and the top-level members the
+// scan passes over ("info", "file"). Nothing for any other text, as TimelineJsonScan::read. Any thread.
+struct TimelineJsonText {
+    struct Range {
+        qsizetype from = 0;
+        qsizetype length = 0;
+    };
+    struct Annotated {
+        // The highlight's place in its row's `highlights`.
+        std::size_t highlight = 0;
+        Range object;
+    };
+
+    TimelineJsonScan fields;
+    // Per row of `fields`, in the order of its highlights.
+    std::vector<std::vector<Annotated>> annotated;
+    // The top-level members other than "rows" and "globalMarkers", in file order: each one's key and value.
+    std::vector<std::pair<Range, Range>> members;
+    QByteArray text;
+
+    // Keeps a reference to the text (shared, not copied).
+    static std::optional<TimelineJsonText> read(const QByteArray& text);
+    // The bytes of a range of the text.
+    QByteArray bytes(Range range) const { return text.mid(range.from, range.length); }
+    // The top-level members passed over, parsed as the document would have them.
+    QJsonObject otherMembers() const;
+};

@@ -282,7 +282,7 @@ TEST_F(TimelineFilesTest, aSwitchReadsTheFileOffTheMainThreadIntoTheSameModel)
     const auto parsed = TimelineJsonFile::readFile(timelinePath("Training"));
     ASSERT_TRUE(parsed.hasValue());
     TimelineFiles::readTimelineFile(
-        *project, "Training", true, [&](bool ok) { result = ok; }, false, *parsed);
+        *project, "Training", true, [&](bool ok) { result = ok; }, false, TimelineJsonContents { *parsed, nullptr });
     waitUntil([&] { return result.has_value(); });
     ASSERT_EQ(result, true);
     EXPECT_EQ(describe(*project->timeline()), readOnWorker);

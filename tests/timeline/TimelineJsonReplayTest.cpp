@@ -1,21 +1,31 @@
 #include "tests/common/FuzzInputs.h"
+#include "tests/common/TimelineJsonWritten.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineJsonFile.h"
 
 #include <gtest/gtest.h>
 
-// The fuzzer's seeds and every input it failed on, read into a timeline of its own, written out and read again.
+// The fuzzer's seeds and every input it failed on, read as opening reads them into a timeline of its own (text in
+// the writer's form without a parsed document, as its parsed document reads), written out and read again.
 TEST(TimelineJsonReplay, EveryFuzzedInputReadsOrIsRefused)
 {
     replayFuzzInputs("timeline-json", [](const QByteArray& bytes) {
+        const auto contents = TimelineJsonFile::contents(bytes);
         const auto document = TimelineJsonFile::parse(bytes);
-        if (!document)
+        EXPECT_EQ(bool(contents), bool(document));
+        if (!contents || !document)
             return false;
         auto timeline = Timeline::create(nullptr);
-        TimelineJsonFile::readInto(*timeline, *document, {});
-        const auto written
-            = TimelineJsonFile::parse(TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*timeline, false, false)));
+        TimelineJsonFile::readInto(*timeline, *contents, {});
+        const QByteArray text = TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*timeline, false, false));
+        if (contents->text) {
+            auto parsed = Timeline::create(nullptr);
+            TimelineJsonFile::readInto(*parsed, *document, {});
+            EXPECT_EQ(writtenWithoutMadeUpIds(*timeline, bytes).toStdString(),
+                writtenWithoutMadeUpIds(*parsed, bytes).toStdString());
+        }
+        const auto written = TimelineJsonFile::parse(text);
         EXPECT_TRUE(written);
         auto again = Timeline::create(nullptr);
         TimelineJsonFile::readInto(*again, written.valueOr({}), {});

@@ -494,6 +494,60 @@ TEST_F(TimelineJson, readsLegacyAnnotationKeysOnlyWithoutTheirPerLayoutForm)
     EXPECT_TRUE(list[2]->stillFramesInAngle().empty());
 }
 
+// Opening reads a file in the writer's form from its text, without a parsed document: the same model, annotations
+// (parsed highlight by highlight), pinned layouts, moved times and top-level records as the parsed document gives.
+TEST_F(TimelineJson, readsTextInTheWritersFormAsItsParsedDocument)
+{
+    buildModel();
+    const QString a = layoutA->uuid.toString(QUuid::WithoutBraces).toUpper();
+    const QByteArray awkward = QStringLiteral(R"({"info":[{"application":{"name":"Quorlane","version":"1.0"}}],
+      "rows":[{"name":"G","color":"FF0000","highlights":[
+        {"start":9,"end":3,"comment":"a \"b\"\n\u00e9","events":[{"name":"Pass"},{"name":"Pass"},{"name":"Shot","time":4}]},
+        {"start":1,"end":2,"angleLayout":"%1","stillFrames":[{"start":3,"duration":1}],"animatedDrawing":[[1]],
+         "events":[{"name":"Left"},{"name":"Left"}]},
+        {"start":1,"end":1.5,"comment":7,"events":[{"name":"Run\ttab"},3]},
+        {"start":"x","end":2}]},
+      {"name":"Other","color":"00FF00"},
+      {"name":"G","color":"0000FF","highlights":[{"start":0.5,"end":0.75,"stillFramesInAngle":5}]}],
+      "file":[{"fileVersion":7}],"globalMarkers":[{"name":"M","time":3},{"name":"N","time":3}]})")
+                                   .arg(a)
+                                   .toUtf8();
+    const QByteArray written = TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*timeline, false, false));
+    for (const QByteArray& text : { written, awkward }) {
+        const auto document = TimelineJsonFile::parse(text).value();
+        const auto contents = TimelineJsonFile::contents(text);
+        ASSERT_TRUE(contents && contents->text) << text.left(100).toStdString();
+        QJsonObject others = document;
+        others.remove(QStringLiteral("rows"));
+        others.remove(QStringLiteral("globalMarkers"));
+        EXPECT_EQ(contents->document, others);
+        for (const double offset : { 0.0, 10.0 }) {
+            SCOPED_TRACE(offset);
+            auto fromText = readerProject();
+            auto fromDocument = readerProject();
+            std::optional<bool> read;
+            TimelineJsonFile::importData(
+                fromText->timeline(), *contents, { .offset = offset }, [&](bool finished) { read = finished; });
+            waitUntil([&] { return read.has_value(); });
+            EXPECT_EQ(read, true);
+            EXPECT_EQ(import(fromDocument->timeline(), document, { .offset = offset }), true);
+            EXPECT_EQ(describe(*fromText->timeline()), describe(*fromDocument->timeline()));
+        }
+    }
+
+    // Any other text is parsed whole, and refused with the parser's message.
+    const QByteArray escaped
+        = R"({"inf\u006f":[],"rows":[{"name":"A","color":"000000","highlights":[{"start":0,"end":1}]}]})";
+    const auto other = TimelineJsonFile::contents(escaped);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->text);
+    EXPECT_EQ(other->document, TimelineJsonFile::parse(escaped).value());
+    const QByteArray broken = R"({"rows":[)";
+    ASSERT_FALSE(TimelineJsonFile::contents(broken));
+    EXPECT_EQ(TimelineJsonFile::contents(broken).error().localizedDescription(),
+        TimelineJsonFile::parse(broken).error().localizedDescription());
+}
+
 TEST_F(TimelineJson, asksBeforeReadingADocumentOfANewerVersion)
 {
     const VersionNumber running = VersionNumber::fromText(appVersionString());
