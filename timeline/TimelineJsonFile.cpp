@@ -34,16 +34,12 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
-#include <QThread>
 #include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <stdexcept>
 
 namespace {
