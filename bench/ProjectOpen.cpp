@@ -225,7 +225,7 @@ void BM_ProjectOpenSizesInTurn(benchmark::State& state)
     state.counters["doubling_to_200k"] = median(opens[2]) / median(opens[1]);
     state.counters["ratio_200k"] = median(opens[2]) / median(parses[2]);
 }
-BENCHMARK(BM_ProjectOpenSizesInTurn)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_ProjectOpenSizesInTurn)->Unit(benchmark::kMillisecond)->Iterations(18);
 
 void BM_BareJsonParse(benchmark::State& state)
 {
