@@ -531,7 +531,13 @@ void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>
                 = right >= pass.width ? std::numeric_limits<double>::infinity() : (right + 1) / pass.pixelsPerSecond;
             // Narrow bars go straight into the band's pixel spans: no number, no shape of their own.
             const QColor& outline = pass.inColor ? barText : m_rowBorderColor;
-            for (const std::uint32_t position : m_rowIndex.candidates(row, from, to)) {
+            const auto& candidates = m_rowIndex.candidates(row, from, to);
+            // Each bar's highlight is a cache miss of its own: asked for some bars ahead, the misses overlap.
+            constexpr std::size_t lookAhead = 12;
+            for (std::size_t at = 0; at < candidates.size(); ++at) {
+                if (at + lookAhead < candidates.size())
+                    prefetchForPaint(*list[candidates[at + lookAhead]]);
+                const std::uint32_t position = candidates[at];
                 const auto& highlight = list[position];
                 if (!highlight->isVisible)
                     continue;

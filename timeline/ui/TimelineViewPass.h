@@ -3,6 +3,7 @@
 // What the timeline canvas's painting shares between its files (TimelineView.cpp, TimelineViewBars.cpp): the
 // sizes of bars and the state of one drawing pass. Private to the canvas.
 
+#include "timeline/Highlight.h"
 #include "timeline/ui/TimelineView.h"
 
 #include <QApplication>
@@ -54,6 +55,18 @@ inline const QColor& selectedBarColor()
 {
     static const QColor color(Qt::lightGray);
     return color;
+}
+
+// What painting reads of a highlight, asked for ahead of the walk over the bars in view (at a far zoom the misses
+// were most of a paint): its class's table, its visibility and selection, and its times, which lie within the
+// line after its visibility's.
+inline void prefetchForPaint(const Highlight& highlight)
+{
+    const auto* object = reinterpret_cast<const char*>(&highlight);
+    const auto* visibility = reinterpret_cast<const char*>(&highlight.isVisible);
+    __builtin_prefetch(object);
+    __builtin_prefetch(visibility);
+    __builtin_prefetch(visibility + 63);
 }
 
 } // namespace timelineview
