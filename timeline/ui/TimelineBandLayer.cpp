@@ -248,7 +248,7 @@ void TimelineBandLayer::blendOnTop(const Source& image, int x, int y, int from, 
     m_onTopPixels.resize(offset + std::size_t(width) * std::size_t(bottom - top));
     QRgb* copy = m_onTopPixels.data() + offset;
     for (int row = top; row < bottom; ++row, copy += width)
-        std::memcpy(copy, image.row(row - y) + (left - x), std::size_t(width) * sizeof(QRgb));
+        copyRun(image.row(row - y) + (left - x), copy, width);
     m_onTopLeft = std::min(m_onTopLeft, left);
     m_onTopRight = std::max(m_onTopRight, right);
     // Painted with the window, and never taken for transparent by what comes later.

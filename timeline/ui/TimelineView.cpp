@@ -532,6 +532,7 @@ void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>
             // Narrow bars go straight into the band's pixel spans: no number, no shape of their own.
             const QColor& outline = pass.inColor ? barText : m_rowBorderColor;
             const auto& candidates = m_rowIndex.candidates(row, from, to);
+            const auto visibleBefore = m_rowIndex.visibleBefore(*row);
             // Each bar's highlight is a cache miss of its own: asked for some bars ahead, the misses overlap.
             constexpr std::size_t lookAhead = 12;
             for (std::size_t at = 0; at < candidates.size(); ++at) {
@@ -553,7 +554,8 @@ void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>
                     mergeNarrowBar(pass, x1, x2 - x1, barFill, outline, true);
                     continue;
                 }
-                draw(highlight, static_cast<int>(m_rowIndex.visibleBefore(*row, position)) + 1);
+                draw(highlight,
+                    static_cast<int>(position < visibleBefore.size() ? visibleBefore[position] : position) + 1);
             }
         }
         finishBand(pass);
