@@ -547,8 +547,8 @@ void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>
                 if (x1 > right || x2 < left)
                     continue;
                 if (x2 - x1 < roundedBarWidth && !rowSelected && !highlight->selected && std::isfinite(x1 - x2)) {
-                    // Most of a packed run lies within the span gathered so far, which it leaves as it is.
-                    if (pass.span && x1 >= pass.span->left && x1 < pass.span->right && x2 <= pass.span->right)
+                    // Most of a packed run starts within the span gathered so far or right after it.
+                    if (pass.span && pass.span->grow(x1, x2, pass.spanLimitRight))
                         continue;
                     // Every bar of the band that is not selected has the row's colours.
                     mergeNarrowBar(pass, x1, x2 - x1, barFill, outline, true);

@@ -15,6 +15,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -78,6 +79,21 @@ struct TimelineView::Span {
     int top = 0;
     QColor fill;
     QColor outline;
+
+    // A narrow bar of the same band and colours over [x1, x2), all of it left of `limitRight` (the pass's
+    // spanLimitRight), whose first pixel column lies in the span or right after it: the span takes its columns, as
+    // merging it would, without working out its row. False, and nothing changed, for any other bar.
+    bool grow(double x1, double x2, double limitRight)
+    {
+        if (!(x1 >= left && x1 < right + 1 && x2 <= limitRight))
+            return false;
+        int first = static_cast<int>(x1);
+        first -= first > x1 ? 1 : 0;
+        int last = static_cast<int>(x2);
+        last += last < x2 ? 1 : 0;
+        right = std::max({ right, first + 1, last });
+        return true;
+    }
 };
 
 // One drawing pass: what every element of the pass needs, read once.
