@@ -403,7 +403,9 @@ void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
         .textColorOf = QColor(),
         .textColor = QColor(),
         .spanLimitLeft = std::clamp(std::floor(rect.left() - paintMargin - 2 * roundedBarWidth), -1e9, 1e9),
-        .spanLimitRight = std::clamp(std::ceil(rect.right() + paintMargin + 2 * roundedBarWidth), -1e9, 1e9) };
+        .spanLimitRight = std::clamp(std::ceil(rect.right() + paintMargin + 2 * roundedBarWidth), -1e9, 1e9),
+        .layerLeft = static_cast<int>(std::floor(rect.left())),
+        .layerRight = static_cast<int>(std::ceil(rect.right())) + 1 };
 
     // The global-marker row exists only while a marker is visible.
     if (current) {
@@ -531,6 +533,8 @@ void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>
                 = right >= pass.width ? std::numeric_limits<double>::infinity() : (right + 1) / pass.pixelsPerSecond;
             // Narrow bars go straight into the band's pixel spans: no number, no shape of their own.
             const QColor& outline = pass.inColor ? barText : m_rowBorderColor;
+            pass.bandFill = qPremultiply(barFill.rgba());
+            pass.bandOutline = qPremultiply(outline.rgba());
             const auto& candidates = m_rowIndex.candidates(row, from, to);
             const auto visibleBefore = m_rowIndex.visibleBefore(*row);
             // Each bar's highlight is a cache miss of its own: asked for some bars ahead, the misses overlap.

@@ -79,6 +79,8 @@ struct TimelineView::Span {
     int top = 0;
     QColor fill;
     QColor outline;
+    // The colours are the row's bar colours, which the pass holds premultiplied (Pass::bandFill, bandOutline).
+    bool bandColours = false;
 
     // A narrow bar of the same band and colours over [x1, x2), all of it left of `limitRight` (the pass's
     // spanLimitRight), whose first pixel column lies in the span or right after it: the span takes its columns, as
@@ -150,6 +152,12 @@ struct TimelineView::Pass {
     // that no narrow bar drawn there is ever cut. Whole pixel columns.
     double spanLimitLeft = 0;
     double spanLimitRight = 0;
+    // The band layer's columns for this pass: the redrawn area's, in whole pixels.
+    int layerLeft = 0;
+    int layerRight = 0;
+    // The current row band's bar colours, premultiplied, for its spans.
+    QRgb bandFill = 0;
+    QRgb bandOutline = 0;
 
     // TimelineView::xForTime with the factors of this pass.
     double x(double time) const
