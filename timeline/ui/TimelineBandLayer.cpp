@@ -238,17 +238,10 @@ void TimelineBandLayer::blendOnTop(const Source& image, int x, int y, int from, 
     cover(left, right);
     beforeWrite(left, right);
     if (m_onTop.empty()) {
-        m_onTopPixels.clear();
         m_onTopLeft = left;
         m_onTopRight = right;
     }
-    const int width = right - left;
-    const std::size_t offset = m_onTopPixels.size();
-    m_onTop.push_back({ offset, left, top, width, bottom - top });
-    m_onTopPixels.resize(offset + std::size_t(width) * std::size_t(bottom - top));
-    QRgb* copy = m_onTopPixels.data() + offset;
-    for (int row = top; row < bottom; ++row, copy += width)
-        std::memcpy(copy, image.row(row - y) + (left - x), std::size_t(width) * sizeof(QRgb));
+    m_onTop.push_back({ image.pixels.data(), image.width, image.rows(), y, left - x, left, right - left, top, bottom });
     m_onTopLeft = std::min(m_onTopLeft, left);
     m_onTopRight = std::max(m_onTopRight, right);
     // Painted with the window, and never taken for transparent by what comes later.
@@ -261,15 +254,13 @@ void TimelineBandLayer::layOnTop()
         return;
     // What lies under them, every row of it in place.
     endAlike();
-    // What overRun may read after the last row.
-    m_onTopPixels.resize(m_onTopPixels.size() + readPast, 0);
     for (const OnTop& each : m_onTop) {
-        const QRgb* source = m_onTopPixels.data() + each.offset;
-        for (int row = each.top; row < each.top + each.height; ++row, source += each.width)
-            overRun(source, at(each.left, row), each.width);
+        for (int row = each.top; row < each.bottom; ++row) {
+            const QRgb* source = each.pixels + std::ptrdiff_t(each.rows.kept(row - each.y)) * each.stride;
+            overRun(source + each.column, at(each.left, row), each.width);
+        }
     }
     m_onTop.clear();
-    m_onTopPixels.clear();
 }
 
 void TimelineBandLayer::cover(int left, int right)

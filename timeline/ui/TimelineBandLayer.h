@@ -52,13 +52,20 @@ public:
         int repeatTo = 0;
         std::vector<QRgb> pixels;
         // Row `index` of the image, for top <= index < bottom.
-        const QRgb* row(int index) const
-        {
-            const int kept = index < repeatFrom ? index - top
-                : index < repeatTo                ? repeatFrom - top
-                                                  : index - top - (repeatTo - repeatFrom - 1);
-            return pixels.data() + std::ptrdiff_t(kept) * width;
-        }
+        const QRgb* row(int index) const { return pixels.data() + std::ptrdiff_t(rows().kept(index)) * width; }
+        // Where each row is kept, in rows from the first kept.
+        struct Rows {
+            int top = 0;
+            int repeatFrom = 0;
+            int repeatTo = 0;
+            int kept(int index) const
+            {
+                return index < repeatFrom ? index - top
+                    : index < repeatTo    ? repeatFrom - top
+                                          : index - top - (repeatTo - repeatFrom - 1);
+            }
+        };
+        Rows rows() const { return { top, repeatFrom, repeatTo }; }
         static Source of(const QImage& image);
     };
     // Columns [from, from + count) of `image` laid with its column `from` at canvas column `x + from` and its first
@@ -76,7 +83,8 @@ public:
     // The first column of `image` repeated over columns [left, right), its first row at `y`.
     void blendColumn(const Source& image, int left, int right, int y);
     // As blend, for what goes on top of a bar (its cut number): laid after everything laid before it and before
-    // anything laid later over its columns, but perhaps only when the window is painted.
+    // anything laid later over its columns, but perhaps only when the window is painted. The image's pixels are
+    // read then: they must stay where they are until the layer is painted or closed (a moved Source keeps them).
     void blendOnTop(const Source& image, int x, int y, int from, int count);
 
     // Paints what was laid and not painted yet; the band stays open.
@@ -138,17 +146,21 @@ private:
     std::vector<QRgb> m_alikeRow;
     int m_alikeTop = 0;
     int m_alikeBottom = 0;
-    // What waits to go on top: its pixels, copied (the image may be gone by the time the window is painted), from
-    // `offset` in m_onTopPixels, `width` by `height`, to go at canvas column `left` and row `top`.
+    // What waits to go on top: canvas columns [left, left + width) of rows [top, bottom), read from the image's
+    // pixels (`stride` to a row, kept as `rows` says; not copied, as a number is read once either way), its first
+    // row at canvas row `y` and its column `column` at canvas column `left`.
     struct OnTop {
-        std::size_t offset;
+        const QRgb* pixels;
+        int stride;
+        Source::Rows rows;
+        int y;
+        int column;
         int left;
-        int top;
         int width;
-        int height;
+        int top;
+        int bottom;
     };
     std::vector<OnTop> m_onTop;
-    std::vector<QRgb> m_onTopPixels;
     int m_onTopLeft = 0;
     int m_onTopRight = 0;
 };

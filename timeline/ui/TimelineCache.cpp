@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TimelineCache& TimelineCache::shared()
 {
@@ -165,8 +166,7 @@ const TimelineCache::Image& TimelineCache::numberImage(int number, int digits, c
     // Only starts of numbers, a few digits long, in a handful of colours: a flood starts over.
     constexpr qsizetype maximumImages = 4096;
     if (font != m_numberFont) {
-        m_numberImages.clear();
-        m_lastNumberImage = nullptr;
+        dropNumberImages();
         m_numberFont = font;
     }
     int length = 1;
@@ -185,7 +185,7 @@ const TimelineCache::Image& TimelineCache::numberImage(int number, int digits, c
     auto found = m_numberImages.find(key);
     if (found == m_numberImages.end()) {
         if (m_numberImages.size() >= maximumImages)
-            m_numberImages.clear();
+            dropNumberImages();
         QStaticText text(QString::number(number).left(shownLength));
         text.setTextFormat(Qt::PlainText);
         text.prepare(QTransform(), font);
@@ -204,6 +204,12 @@ const TimelineCache::Image& TimelineCache::numberImage(int number, int digits, c
     m_lastNumberKey = key;
     m_lastNumberImage = &*found;
     return *found;
+}
+
+void TimelineCache::dropNumberImages()
+{
+    m_droppedNumberImages = std::exchange(m_numberImages, {});
+    m_lastNumberImage = nullptr;
 }
 
 QColor TimelineCache::eventRowColor(int index, int count)

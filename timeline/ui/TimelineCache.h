@@ -73,7 +73,9 @@ public:
     // the canvas lays them (they share no column), in one. Valid until the next call.
     const TimelineBandLayer::Source& wholeBar(BarPieces& pieces, int gap, int leftStep, int rightStep);
     // The first `digits` digits of the number as drawn with that colour and font at `quarter` quarters of a pixel
-    // into the image's first column, for copying where a bar shows only the start of its number.
+    // into the image's first column, for copying where a bar shows only the start of its number. Its pixels stay
+    // where they are until the kept images were dropped twice (a font changed twice, or thousands of images made
+    // since), long enough for a band layer to lay them on top when its window is painted.
     const Image& numberImage(int number, int digits, const QColor& color, const QFont& font, int quarter);
 
 private:
@@ -82,7 +84,10 @@ private:
     // The pieces asked for last: a band asks for the same ones for each of its bars.
     QPair<QRgb, QRgb> m_lastPiecesKey;
     BarPieces* m_lastPieces = nullptr;
+    // Drops the kept number images, keeping their pixels until the next time.
+    void dropNumberImages();
     QHash<quint64, Image> m_numberImages;
+    QHash<quint64, Image> m_droppedNumberImages;
     // The number image asked for last.
     quint64 m_lastNumberKey = 0;
     const Image* m_lastNumberImage = nullptr;

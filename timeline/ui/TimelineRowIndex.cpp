@@ -142,10 +142,10 @@ const std::vector<std::uint32_t>& TimelineRowIndex::candidates(const std::shared
     return m_result;
 }
 
-std::uint32_t TimelineRowIndex::visibleBefore(const Row& row, std::uint32_t position) const
+std::span<const std::uint32_t> TimelineRowIndex::visibleBefore(const Row& row) const
 {
     const auto found = m_rows.find(&row);
-    if (found == m_rows.end() || position >= found->second.visibleBefore.size())
-        return position;
-    return found->second.visibleBefore[position];
+    if (found == m_rows.end())
+        return {};
+    return found->second.visibleBefore;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -31,8 +32,9 @@ public:
     // seconds): every one that does, and those with times that cannot be placed (not finite). To be called under the
     // row's read lock; the result is valid until the next call.
     const std::vector<std::uint32_t>& candidates(const std::shared_ptr<Row>& row, double from, double to);
-    // The number of visible highlights before `position` in the row's list, as counted when its entry was made.
-    std::uint32_t visibleBefore(const Row& row, std::uint32_t position) const;
+    // The number of visible highlights before each position in the row's list, as counted when its entry was
+    // made (empty for a row without one); valid until the next call of candidates.
+    std::span<const std::uint32_t> visibleBefore(const Row& row) const;
 
 private:
     // Times sorted by start (equal starts in list order), with the list position of each.

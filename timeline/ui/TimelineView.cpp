@@ -403,7 +403,9 @@ void TimelineView::drawTimeline(QPainter& painter, QRectF rect)
         .textColorOf = QColor(),
         .textColor = QColor(),
         .spanLimitLeft = std::clamp(std::floor(rect.left() - paintMargin - 2 * roundedBarWidth), -1e9, 1e9),
-        .spanLimitRight = std::clamp(std::ceil(rect.right() + paintMargin + 2 * roundedBarWidth), -1e9, 1e9) };
+        .spanLimitRight = std::clamp(std::ceil(rect.right() + paintMargin + 2 * roundedBarWidth), -1e9, 1e9),
+        .layerLeft = static_cast<int>(std::floor(rect.left())),
+        .layerRight = static_cast<int>(std::ceil(rect.right())) + 1 };
 
     // The global-marker row exists only while a marker is visible.
     if (current) {
@@ -531,7 +533,16 @@ void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>
                 = right >= pass.width ? std::numeric_limits<double>::infinity() : (right + 1) / pass.pixelsPerSecond;
             // Narrow bars go straight into the band's pixel spans: no number, no shape of their own.
             const QColor& outline = pass.inColor ? barText : m_rowBorderColor;
-            for (const std::uint32_t position : m_rowIndex.candidates(row, from, to)) {
+            pass.bandFill = qPremultiply(barFill.rgba());
+            pass.bandOutline = qPremultiply(outline.rgba());
+            const auto& candidates = m_rowIndex.candidates(row, from, to);
+            const auto visibleBefore = m_rowIndex.visibleBefore(*row);
+            // Each bar's highlight is a cache miss of its own: asked for some bars ahead, the misses overlap.
+            constexpr std::size_t lookAhead = 12;
+            for (std::size_t at = 0; at < candidates.size(); ++at) {
+                if (at + lookAhead < candidates.size())
+                    prefetchForPaint(*list[candidates[at + lookAhead]]);
+                const std::uint32_t position = candidates[at];
                 const auto& highlight = list[position];
                 if (!highlight->isVisible)
                     continue;
@@ -540,14 +551,15 @@ void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>
                 if (x1 > right || x2 < left)
                     continue;
                 if (x2 - x1 < roundedBarWidth && !rowSelected && !highlight->selected && std::isfinite(x1 - x2)) {
-                    // Most of a packed run lies within the span gathered so far, which it leaves as it is.
-                    if (pass.span && x1 >= pass.span->left && x1 < pass.span->right && x2 <= pass.span->right)
+                    // Most of a packed run starts within the span gathered so far or right after it.
+                    if (pass.span && pass.span->grow(x1, x2, pass.spanLimitRight))
                         continue;
                     // Every bar of the band that is not selected has the row's colours.
                     mergeNarrowBar(pass, x1, x2 - x1, barFill, outline, true);
                     continue;
                 }
-                draw(highlight, static_cast<int>(m_rowIndex.visibleBefore(*row, position)) + 1);
+                draw(highlight,
+                    static_cast<int>(position < visibleBefore.size() ? visibleBefore[position] : position) + 1);
             }
         }
         finishBand(pass);

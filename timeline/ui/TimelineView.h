@@ -178,7 +178,8 @@ private:
     void drawHighlightBar(Pass& pass, int number, const QColor& fill, const QColor& textColor, EventContent content,
         double x, double width, bool selected, bool record = true);
     // A narrow unselected bar, gathered into the band's span of touching bars.
-    // `sameColours`: the caller knows that a span held has this fill and outline (one row's band).
+    // `sameColours`: the caller knows that a span held has this fill and outline, the row's bar colours that the
+    // pass holds premultiplied (one row's band).
     void mergeNarrowBar(
         Pass& pass, double x, double width, const QColor& fill, const QColor& outline, bool sameColours = false);
     struct PixelSpan {

@@ -82,7 +82,7 @@ void TimelineView::mergeNarrowBar(
         }
         flushSpan(pass);
     }
-    pass.span = Span { left, right, top, fill, outline };
+    pass.span = Span { left, right, top, fill, outline, sameColours };
 }
 
 void TimelineView::flushSpan(Pass& pass)
@@ -104,7 +104,8 @@ void TimelineView::flushSpan(Pass& pass)
     if (TimelineBandLayer* layer = bandLayer(pass, span.left)) {
         // The pixels appendSpanRects gives its rectangles.
         layer->fillSpan(QRect(span.left, span.top, span.right - span.left, static_cast<int>(barHeight) + 1),
-            qPremultiply(span.outline.rgba()), qPremultiply(span.fill.rgba()));
+            span.bandColours ? pass.bandOutline : qPremultiply(span.outline.rgba()),
+            span.bandColours ? pass.bandFill : qPremultiply(span.fill.rgba()));
         return;
     }
     // Spans of one band follow each other from left to right and never overlap, so they can be painted together;
@@ -171,8 +172,8 @@ TimelineBandLayer* TimelineView::bandLayer(Pass& pass, int fromColumn)
     if (!pass.layered)
         return nullptr;
     const int top = static_cast<int>(std::floor(pass.y));
-    const int left = static_cast<int>(std::floor(pass.rect.left()));
-    const int right = static_cast<int>(std::ceil(pass.rect.right())) + 1;
+    const int left = pass.layerLeft;
+    const int right = pass.layerRight;
     if (!m_bandLayer.isOpen() || m_bandLayer.top() != top || m_bandLayer.left() != left
         || m_bandLayer.right() != right) {
         flushBandLayer(pass);

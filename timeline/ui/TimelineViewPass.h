@@ -3,6 +3,7 @@
 // What the timeline canvas's painting shares between its files (TimelineView.cpp, TimelineViewBars.cpp): the
 // sizes of bars and the state of one drawing pass. Private to the canvas.
 
+#include "timeline/Highlight.h"
 #include "timeline/ui/TimelineView.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -56,6 +58,18 @@ inline const QColor& selectedBarColor()
     return color;
 }
 
+// What painting reads of a highlight, asked for ahead of the walk over the bars in view (at a far zoom the misses
+// were most of a paint): its class's table, its visibility and selection, and its times, which lie within the
+// line after its visibility's.
+inline void prefetchForPaint(const Highlight& highlight)
+{
+    const auto* object = reinterpret_cast<const char*>(&highlight);
+    const auto* visibility = reinterpret_cast<const char*>(&highlight.isVisible);
+    __builtin_prefetch(object);
+    __builtin_prefetch(visibility);
+    __builtin_prefetch(visibility + 63);
+}
+
 } // namespace timelineview
 
 // Narrow bars as whole pixel columns [left, right), the bar height down from pixel row `top`, in one fill and outline.
@@ -65,6 +79,23 @@ struct TimelineView::Span {
     int top = 0;
     QColor fill;
     QColor outline;
+    // The colours are the row's bar colours, which the pass holds premultiplied (Pass::bandFill, bandOutline).
+    bool bandColours = false;
+
+    // A narrow bar of the same band and colours over [x1, x2), all of it left of `limitRight` (the pass's
+    // spanLimitRight), whose first pixel column lies in the span or right after it: the span takes its columns, as
+    // merging it would, without working out its row. False, and nothing changed, for any other bar.
+    bool grow(double x1, double x2, double limitRight)
+    {
+        if (!(x1 >= left && x1 < right + 1 && x2 <= limitRight))
+            return false;
+        int first = static_cast<int>(x1);
+        first -= first > x1 ? 1 : 0;
+        int last = static_cast<int>(x2);
+        last += last < x2 ? 1 : 0;
+        right = std::max({ right, first + 1, last });
+        return true;
+    }
 };
 
 // One drawing pass: what every element of the pass needs, read once.
@@ -121,6 +152,12 @@ struct TimelineView::Pass {
     // that no narrow bar drawn there is ever cut. Whole pixel columns.
     double spanLimitLeft = 0;
     double spanLimitRight = 0;
+    // The band layer's columns for this pass: the redrawn area's, in whole pixels.
+    int layerLeft = 0;
+    int layerRight = 0;
+    // The current row band's bar colours, premultiplied, for its spans.
+    QRgb bandFill = 0;
+    QRgb bandOutline = 0;
 
     // TimelineView::xForTime with the factors of this pass.
     double x(double time) const

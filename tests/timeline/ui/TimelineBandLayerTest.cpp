@@ -2,6 +2,7 @@
 
 #include "timeline/ui/TimelineCache.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 
@@ -290,4 +291,37 @@ TEST(TimelineBandLayer, RowsKeptOnceAndNumbersLaidOnTopPaintWhatThePainterPaints
     const QImage laid = layered(onTopWrites);
     EXPECT_LE(worstDifference(expected, laid), 1);
     EXPECT_EQ(worstDifference(layered(atOnce), laid), 0);
+}
+
+// A number waiting to go on top is read from the cache's picture only when the window is painted: the cache dropping
+// its pictures meanwhile (the canvas's font changed) leaves it to paint what laying it at once paints.
+TEST(TimelineBandLayer, NumberWaitingOnTopOutlivesTheCacheDroppingItsPictures)
+{
+    TimelineCache& cache = TimelineCache::shared();
+    QFont font;
+    font.setPixelSize(13);
+    QFont other = font;
+    other.setPixelSize(15);
+    const QImage bar = piece(30, QColor(200, 60, 20));
+    const TimelineBandLayer::Source barSource = TimelineBandLayer::Source::of(bar);
+    const auto paint = [&](bool dropMeanwhile) {
+        QImage image = background();
+        QPainter painter(&image);
+        TimelineBandLayer layer;
+        layer.begin(painter, 0, width, 0, height);
+        for (int x = 10; x < width - 40; x += 40) {
+            const auto& number = cache.numberImage(100 + x, 2, QColor(Qt::white), font, x % 4);
+            layer.blend(barSource, x, 0, 0, barSource.width);
+            if (dropMeanwhile)
+                layer.blendOnTop(number.source, x + 1, 2, 0, 9);
+            else
+                layer.blend(number.source, x + 1, 2, 0, 9);
+        }
+        if (dropMeanwhile)
+            cache.numberImage(7, 1, QColor(Qt::white), other, 0);
+        layer.close();
+        return image;
+    };
+    const QImage atOnce = paint(false);
+    EXPECT_EQ(worstDifference(paint(true), atOnce), 0);
 }
