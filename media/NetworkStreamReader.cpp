@@ -14,6 +14,7 @@ extern "C" {
 #include <limits>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -297,7 +298,9 @@ std::optional<NetworkStreamFailure> NetworkStreamReader::openDecoders(int videoI
         decoder->pkt_timebase = format->streams[index]->time_base;
         // A peer's announcement cannot make the decoder allocate larger pictures than we show.
         decoder->max_pixels = std::int64_t(maximumPictureSide) * maximumPictureSide;
-        decoder->thread_count = 0;
+        // Each frame thread holds a picture back: with one per core a camera's pictures came as many frames late
+        // as the machine has cores, and a short stream's never came. A few threads keep up with 4K.
+        decoder->thread_count = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
         if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
             return nullptr;
         return decoder;
