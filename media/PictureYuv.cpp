@@ -1,0 +1,105 @@
+#include "media/PictureYuv.h"
+
+#include <cstring>
+
+namespace {
+
+// 16-bit fixed point.
+constexpr int fraction = 16;
+constexpr int fixed(double value)
+{
+    return int(value * (1 << fraction) + (value < 0 ? -0.5 : 0.5));
+}
+constexpr double kr = 0.2126;
+constexpr double kb = 0.0722;
+constexpr double kg = 1 - kr - kb;
+// Limited range: luma 16-235 (219 steps), chroma 16-240 (224 steps) around 128.
+constexpr int yR = fixed(219.0 / 255 * kr);
+constexpr int yG = fixed(219.0 / 255 * kg);
+constexpr int yB = fixed(219.0 / 255 * kb);
+constexpr int uR = fixed(-224.0 / 255 * kr / (2 * (1 - kb)));
+constexpr int uG = fixed(-224.0 / 255 * kg / (2 * (1 - kb)));
+constexpr int uB = fixed(224.0 / 255 / 2);
+constexpr int vR = fixed(224.0 / 255 / 2);
+constexpr int vG = fixed(-224.0 / 255 * kg / (2 * (1 - kr)));
+constexpr int vB = fixed(-224.0 / 255 * kb / (2 * (1 - kr)));
+
+inline std::uint32_t pixelAt(const std::uint8_t* row, int x)
+{
+    std::uint32_t pixel;
+    std::memcpy(&pixel, row + 4 * x, sizeof pixel);
+    return pixel;
+}
+
+inline std::uint8_t luma(std::uint32_t pixel)
+{
+    const int b = int(pixel & 0xFF);
+    const int g = int((pixel >> 8) & 0xFF);
+    const int r = int((pixel >> 16) & 0xFF);
+    return std::uint8_t((yR * r + yG * g + yB * b + (16 << fraction) + (1 << (fraction - 1))) >> fraction);
+}
+
+// Sums of four pixels' channels (each at most 1020).
+inline void chroma(int r, int g, int b, std::uint8_t& u, std::uint8_t& v)
+{
+    constexpr int shift = fraction + 2;
+    constexpr int offset = (128 << shift) + (1 << (shift - 1));
+    u = std::uint8_t((uR * r + uG * g + uB * b + offset) >> shift);
+    v = std::uint8_t((vR * r + vG * g + vB * b + offset) >> shift);
+}
+
+// Written so that the compiler vectorises the loops (the build compiles this file optimised in every
+// configuration); compiled once more for processors with AVX2 below.
+[[gnu::always_inline]] inline void convert(const std::uint8_t* pixels, int bytesPerLine, int width, int height,
+    std::uint8_t* const planes[3], const int strides[3])
+{
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = pixels + std::ptrdiff_t(y) * bytesPerLine;
+        std::uint8_t* out = planes[0] + std::ptrdiff_t(y) * strides[0];
+        for (int x = 0; x < width; ++x)
+            out[x] = luma(pixelAt(row, x));
+    }
+    const int pairs = width / 2;
+    for (int y = 0; y < (height + 1) / 2; ++y) {
+        const std::uint8_t* top = pixels + std::ptrdiff_t(2 * y) * bytesPerLine;
+        const std::uint8_t* bottom = 2 * y + 1 < height ? top + bytesPerLine : top;
+        std::uint8_t* u = planes[1] + std::ptrdiff_t(y) * strides[1];
+        std::uint8_t* v = planes[2] + std::ptrdiff_t(y) * strides[2];
+        for (int x = 0; x < pairs; ++x) {
+            const std::uint32_t a = pixelAt(top, 2 * x);
+            const std::uint32_t b = pixelAt(top, 2 * x + 1);
+            const std::uint32_t c = pixelAt(bottom, 2 * x);
+            const std::uint32_t d = pixelAt(bottom, 2 * x + 1);
+            // Blue and red summed side by side in one word, green alone.
+            const std::uint32_t blueRed = (a & 0xFF00FF) + (b & 0xFF00FF) + (c & 0xFF00FF) + (d & 0xFF00FF);
+            const std::uint32_t green = ((a >> 8) & 0xFF) + ((b >> 8) & 0xFF) + ((c >> 8) & 0xFF) + ((d >> 8) & 0xFF);
+            chroma(int(blueRed >> 16), int(green), int(blueRed & 0xFFFF), u[x], v[x]);
+        }
+        if (width % 2 == 1) {
+            const std::uint32_t a = pixelAt(top, width - 1);
+            const std::uint32_t c = pixelAt(bottom, width - 1);
+            const auto channel = [&](int shift) { return 2 * (int((a >> shift) & 0xFF) + int((c >> shift) & 0xFF)); };
+            chroma(channel(16), channel(8), channel(0), u[pairs], v[pairs]);
+        }
+    }
+}
+
+// Chosen at the call, not by an indirect function that the loader resolves: that runs before a sanitizer's runtime
+// is ready, and the sanitized builds crashed on start.
+[[gnu::target("avx2")]] void convertAvx2(const std::uint8_t* pixels, int bytesPerLine, int width, int height,
+    std::uint8_t* const planes[3], const int strides[3])
+{
+    convert(pixels, bytesPerLine, width, height, planes, strides);
+}
+
+} // namespace
+
+void convertBgraToYuv420Bt709(const std::uint8_t* pixels, int bytesPerLine, int width, int height,
+    std::uint8_t* const planes[3], const int strides[3])
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        convertAvx2(pixels, bytesPerLine, width, height, planes, strides);
+    else
+        convert(pixels, bytesPerLine, width, height, planes, strides);
+}

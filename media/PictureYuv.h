@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// 32-bit pictures in memory order B, G, R, A (QImage's RGB32 and ARGB32 on little-endian machines; alpha is
+// ignored, a premultiplied picture is taken as it is) to planar YUV 4:2:0 of the same size: BT.709 coefficients,
+// full-range RGB to limited-range YUV, each chroma sample the mean of its 2 × 2 pixels (the last row or column of
+// an odd size repeated). What the video writer hands its encoder for every picture, so it must keep up with two
+// cameras on a small machine: several times faster than the general converter of libswscale.
+void convertBgraToYuv420Bt709(const std::uint8_t* pixels, int bytesPerLine, int width, int height,
+    std::uint8_t* const planes[3], const int strides[3]);
