@@ -4,9 +4,10 @@
 // they do not keep real time, the encoder is the limit and the no-drop goal does not apply); then the tag's press
 // and release on the board with nothing recording, back to back, then once a second with nothing recording (the
 // same rhythm as during the recording), then once a second during the recording. Goals: no frame dropped on
-// the way to either file, and a tag at most 1.2x its time without capture. Beside each tag's wall time: the main
-// thread's processor time in it, its wait for a core, and what else the application delivered inside it; beside
-// each phase, how long the main thread waited for a core whenever it woke.
+// the way to either file (the reader's and the writers' own counts of what they let go), and a tag at most 1.2x
+// its time without capture. Beside each tag's wall time: the main thread's processor time in it, its wait for a
+// core, and what else the application delivered inside it; beside each phase, how long the main thread waited for
+// a core whenever it woke.
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/LoopWatch.h"
 #include "bench/common/TaggingBoardFixture.h"
@@ -102,12 +103,27 @@ double fileSeconds(const QString& path)
         .toDouble();
 }
 
+QByteArray recordingLogOf(const QString& path)
+{
+    QFile log(RecordingLog::pathFor(path));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
 // The pictures of the file that the camera delivered: the last one held to the stop is the writer's own.
 int deliveredPacketsIn(const QString& path)
 {
-    QFile log(RecordingLog::pathFor(path));
-    const bool held = log.open(QIODevice::ReadOnly) && log.readAll().contains("Holding the last frame to the stop");
-    return videoPackets(path) - int(held);
+    return videoPackets(path) - int(recordingLogOf(path).contains("Holding the last frame to the stop"));
+}
+
+// The pictures the writer's log says it lost: refused by the busy encoder, or off the constant-rate time line.
+std::int64_t picturesLostPerLog(const QString& path)
+{
+    const QByteArray log = recordingLogOf(path);
+    std::int64_t lost = log.count("Dropped a frame at: ");
+    const QByteArray refused = "Pictures refused by the busy encoder: ";
+    if (const auto at = log.indexOf(refused); at >= 0)
+        lost += log.mid(at + refused.size(), log.indexOf('\n', at) - at - refused.size()).toLongLong();
+    return lost;
 }
 
 // Counts the events the application delivers while a tag is timed, beyond the tag's own two presses: what else
@@ -276,8 +292,10 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
             delegates.push_back(delegate);
         }
         std::vector<Tag> recording;
-        const double recordingWakeWait = tagEverySecond(recording,
-            [&] { return engines[0]->captureDuration().seconds() >= seconds && engines[1]->captureDuration().seconds() >= seconds; });
+        const double recordingWakeWait = tagEverySecond(recording, [&] {
+            return engines[0]->captureDuration().seconds() >= seconds
+                && engines[1]->captureDuration().seconds() >= seconds;
+        });
         std::atomic<int> finished { 0 };
         for (std::size_t i = 0; i < engines.size(); ++i) {
             delegates[i]->stopped = true;
@@ -288,6 +306,7 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
             QThread::msleep(10);
         }
         std::int64_t dropped = 0;
+        std::int64_t lostPerLog = 0;
         std::int64_t droppedBeforeConversion = 0;
         double shortOfClock = 0;
         for (std::size_t i = 0; i < engines.size(); ++i) {
@@ -297,14 +316,18 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
             const std::int64_t delivered = delegates[i]->lastSequence.load() - delegates[i]->firstSequence.load() + 1;
             const QString file = project.filePath(QStringLiteral("videos/capture-%1.mov").arg(i + 1));
             dropped += delivered - deliveredPacketsIn(file);
+            lostPerLog += picturesLostPerLog(file);
             shortOfClock = std::max(shortOfClock, clock - fileSeconds(file));
         }
         engines.clear();
 
+        // The pictures delivered less those in the files. The time line can move this by a picture or two either
+        // way (a source's gap filled, the hold at the stop), so the causes are counted on their own as well.
         state.counters["dropped"] = double(dropped);
-        // Of those, the pictures the camera's reader let go because its converting thread had not taken them;
-        // the others the writer refused, its encoder behind.
+        // The pictures the camera's reader let go because its converting thread had not taken them, and those the
+        // writers' logs say they lost (refused by a busy encoder, or off the time line).
         state.counters["dropped_before_conversion"] = double(droppedBeforeConversion);
+        state.counters["lost_per_log"] = double(lostPerLog);
         // How far the shorter file ends before its engine's clock at the stop.
         state.counters["file_short_of_clock_s"] = shortOfClock;
         // Above the recorded seconds the encoder itself did not keep real time here.
@@ -315,8 +338,7 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
         reportTags(state, recording, "tag_recording_");
         state.counters["main_wake_wait_quiet_ms"] = quietWakeWait;
         state.counters["main_wake_wait_recording_ms"] = recordingWakeWait;
-        state.counters["tag_ratio"]
-            = medianOf(recording, &Tag::wallMs) / std::max(1e-9, medianOf(quiet, &Tag::wallMs));
+        state.counters["tag_ratio"] = medianOf(recording, &Tag::wallMs) / std::max(1e-9, medianOf(quiet, &Tag::wallMs));
         // Against the tag at the same rhythm with nothing recording.
         state.counters["tag_ratio_same_rhythm"]
             = medianOf(recording, &Tag::wallMs) / std::max(1e-9, medianOf(quietEverySecond, &Tag::wallMs));

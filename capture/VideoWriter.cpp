@@ -210,8 +210,10 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     noteReceivedVideo(source, sample.duration);
     if (m_segmentWriter)
         m_segmentWriter->appendVideo(sample.image, source);
-    if (!m_fileWriter->isReadyForMoreMediaData(true))
+    if (!m_fileWriter->isReadyForMoreMediaData(true)) {
+        ++m_refusedPictures;
         return false;
+    }
 
     std::optional<MediaTime> time;
     MediaTime duration = sample.duration.isNumeric() ? sample.duration : MediaTime::zero();
@@ -545,6 +547,8 @@ void VideoWriter::finish(std::function<void()> completion)
         log(QStringLiteral("Video duration: ") + secondsText(written), false);
         if (m_receivedVideoSpan > written)
             log(QStringLiteral("Video received: ") + secondsText(m_receivedVideoSpan), false);
+        if (m_refusedPictures > 0)
+            log(QStringLiteral("Pictures refused by the busy encoder: %1").arg(m_refusedPictures), false);
         if (std::max(written, m_receivedVideoSpan) < MediaTime(1, 1)) {
             logInternal(QStringLiteral("Cancelling capture session, video to short!"), finishOrigin);
             m_fileWriter->cancelWriting();

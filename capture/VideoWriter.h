@@ -160,6 +160,8 @@ private:
     std::optional<MediaTime> m_lastVideoTime;
     // How far the pictures handed over while writing reach past the first, each with its duration.
     MediaTime m_receivedVideoSpan = MediaTime::zero();
+    // Pictures handed over while writing that the encoder's full queue turned away: lost to the file.
+    std::int64_t m_refusedPictures = 0;
     QImage m_lastPicture;
     std::optional<double> m_endTime;
 

@@ -391,6 +391,9 @@ TEST(VideoWriterTest, picturesTheEncoderIsNotReadyForAreRefused)
     EXPECT_GT(refused, 0);
     fixture.finish(*writer);
     EXPECT_EQ(videoPacketTimes(fixture.path).size(), std::size_t(accepted));
+    // The log tells how many the file lost.
+    EXPECT_TRUE(fixture.log().contains(QStringLiteral("Pictures refused by the busy encoder: %1\n").arg(refused)))
+        << fixture.log().toStdString();
 }
 
 TEST(VideoWriterTest, logHeaderLinesInOrder)
