@@ -75,9 +75,12 @@ void applyProfileLevel(AVCodecContext* context, const QString& profileLevel)
     }
 }
 
-// How many appends each input may have waiting in real time: a few frames, so that a slow encoder drops pictures
-// instead of falling behind the source (and holding its memory).
-constexpr int realTimeVideoDepth = 8;
+// How many appends each input may have waiting in real time: half a second of pictures or so, so that an encoder
+// rides out a moment without a core (two cameras on two cores) but drops pictures instead of falling behind the
+// source. Fewer where that many would hold over 128 MB, never fewer than 8.
+constexpr int realTimeVideoDepth = 16;
+constexpr int realTimeVideoMinimumDepth = 8;
+constexpr qsizetype realTimeVideoBytes = qsizetype(128) << 20;
 constexpr int realTimeAudioDepth = 64;
 
 // The encoder's own layout of `channels` channels or, where it has none (7 for AAC), the smallest larger one:
@@ -103,6 +106,7 @@ struct AssetWriter::RealTimeQueue {
     std::condition_variable wake;
     std::deque<std::pair<bool, std::function<void()>>> jobs;
     int pending[2] = { 0, 0 }; // audio, video
+    int videoDepth = realTimeVideoDepth;
     bool stopping = false;
     bool discard = false;
     std::thread thread;
@@ -165,7 +169,7 @@ bool AssetWriter::enqueue(bool video, std::function<void()> work, bool beyondDep
     {
         std::lock_guard lock(m_queue->mutex);
         if (m_queue->stopping
-            || (!beyondDepth && m_queue->pending[video] >= (video ? realTimeVideoDepth : realTimeAudioDepth)))
+            || (!beyondDepth && m_queue->pending[video] >= (video ? m_queue->videoDepth : realTimeAudioDepth)))
             return false;
         ++m_queue->pending[video];
         m_queue->jobs.emplace_back(video, std::move(work));
@@ -195,7 +199,7 @@ bool AssetWriter::isReadyForMoreMediaData(bool video) const
     if (!m_queue)
         return true;
     std::lock_guard lock(m_queue->mutex);
-    return !m_queue->stopping && m_queue->pending[video] < (video ? realTimeVideoDepth : realTimeAudioDepth);
+    return !m_queue->stopping && m_queue->pending[video] < (video ? m_queue->videoDepth : realTimeAudioDepth);
 }
 
 void AssetWriter::setVideoFailureAfterForTesting(int pictures)
@@ -412,6 +416,12 @@ bool AssetWriter::startWriting()
         deliverInitializationSegment();
     if (m_realTime) {
         m_queue = std::make_unique<RealTimeQueue>();
+        if (m_video) {
+            // The pictures wait as 32-bit images of the movie's size.
+            const qsizetype pictureBytes = qsizetype(m_video->frame->width) * m_video->frame->height * 4;
+            m_queue->videoDepth = int(std::clamp<qsizetype>(realTimeVideoBytes / std::max<qsizetype>(1, pictureBytes),
+                realTimeVideoMinimumDepth, realTimeVideoDepth));
+        }
         m_queue->thread = std::thread([queue = m_queue.get()] { queue->run(); });
     }
     m_status = Status::Writing;
