@@ -2,10 +2,11 @@
 // for ten minutes (QUORLANE_BENCH_SECONDS shortens it) while a button of the tagging board is pressed every second.
 // In the same run, first the floor: two ffmpeg encodes of the same sources at the same settings side by side (when
 // they do not keep real time, the encoder is the limit and the no-drop goal does not apply); then the tag's press
-// and release on the board with nothing recording, back to back, then once a second with nothing recording (the
-// same rhythm as during the recording), then once a second during the recording. Goals: no frame dropped on
-// the way to either file (the reader's and the writers' own counts of what they let go), and a tag at most 1.2x
-// its time without capture. Beside each tag's wall time: the main thread's processor time in it, its wait for a
+// and release on the board with nothing recording, back to back (as the board's own benchmark runs), then once a
+// second with nothing recording (the same rhythm as during the recording), then once a second during the
+// recording, and back to back again every 30 seconds of it. Goals: no frame dropped on the way to either file (the
+// reader's and the writers' own counts of what they let go), and the board's figure (back to back) at most 1.2x
+// its figure without capture. Beside each tag's wall time: the main thread's processor time in it, its wait for a
 // core, and what else the application delivered inside it; beside each phase, how long the main thread waited for
 // a core whenever it woke.
 #include "bench/common/BenchmarkReport.h"
@@ -52,6 +53,9 @@ double benchSeconds()
 }
 
 constexpr std::size_t pacedQuietTags = 20;
+// While recording, every this many seconds the board's benchmark runs as it runs alone: tags back to back.
+constexpr std::size_t burstEverySeconds = 30;
+constexpr int burstTags = 20;
 
 const char* const graphs[] = { "testsrc2=size=1920x1080:rate=30", "smptehdbars=size=1920x1080:rate=30" };
 
@@ -115,14 +119,21 @@ int deliveredPacketsIn(const QString& path)
     return videoPackets(path) - int(recordingLogOf(path).contains("Holding the last frame to the stop"));
 }
 
-// The pictures the writer's log says it lost: refused by the busy encoder, or off the constant-rate time line.
-std::int64_t picturesLostPerLog(const QString& path)
+// The pictures the writer's log says it lost: refused by the busy encoder, or off the constant-rate time line (two
+// in one slot of it, the slot before held over).
+struct LostPerLog {
+    std::int64_t refused = 0;
+    std::int64_t offTimeLine = 0;
+};
+
+LostPerLog picturesLostPerLog(const QString& path)
 {
     const QByteArray log = recordingLogOf(path);
-    std::int64_t lost = log.count("Dropped a frame at: ");
+    LostPerLog lost;
+    lost.offTimeLine = log.count("Dropped a frame at: ");
     const QByteArray refused = "Pictures refused by the busy encoder: ";
     if (const auto at = log.indexOf(refused); at >= 0)
-        lost += log.mid(at + refused.size(), log.indexOf('\n', at) - at - refused.size()).toLongLong();
+        lost.refused = log.mid(at + refused.size(), log.indexOf('\n', at) - at - refused.size()).toLongLong();
     return lost;
 }
 
@@ -253,24 +264,31 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
         }
         // A tag a second, the event loop turning between them, until `done`. Returns how long the main thread
         // waited for a core each time it woke, on average: the delay a press meets before its handling starts.
-        const auto tagEverySecond = [&](std::vector<Tag>& tags, const std::function<bool()>& done) {
-            rusage usageBefore {};
-            getrusage(RUSAGE_THREAD, &usageBefore);
-            const double waitBefore = schedstat.now().waitMs;
-            auto nextTag = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-            while (!done()) {
-                if (std::chrono::steady_clock::now() >= nextTag) {
-                    tags.push_back(tagOnce(board, *row, 10.0 + double(tags.size()), schedstat, counter));
-                    nextTag += std::chrono::seconds(1);
-                }
-                QApplication::processEvents(QEventLoop::AllEvents, 10);
-                QThread::msleep(5);
-            }
-            rusage usageAfter {};
-            getrusage(RUSAGE_THREAD, &usageAfter);
-            const long wakeups = usageAfter.ru_nvcsw - usageBefore.ru_nvcsw;
-            return (schedstat.now().waitMs - waitBefore) / double(std::max(1L, wakeups));
-        };
+        const auto tagEverySecond
+            = [&](std::vector<Tag>& tags, const std::function<bool()>& done, std::vector<Tag>* bursts = nullptr) {
+                  rusage usageBefore {};
+                  getrusage(RUSAGE_THREAD, &usageBefore);
+                  const double waitBefore = schedstat.now().waitMs;
+                  auto nextTag = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                  while (!done()) {
+                      if (std::chrono::steady_clock::now() >= nextTag) {
+                          tags.push_back(tagOnce(board, *row, 10.0 + double(tags.size()), schedstat, counter));
+                          nextTag += std::chrono::seconds(1);
+                          if (bursts && tags.size() % burstEverySeconds == 0) {
+                              for (int i = 0; i < burstTags; ++i) {
+                                  bursts->push_back(tagOnce(board, *row, 10.0 + i, schedstat, counter));
+                                  QApplication::processEvents();
+                              }
+                          }
+                      }
+                      QApplication::processEvents(QEventLoop::AllEvents, 10);
+                      QThread::msleep(5);
+                  }
+                  rusage usageAfter {};
+                  getrusage(RUSAGE_THREAD, &usageAfter);
+                  const long wakeups = usageAfter.ru_nvcsw - usageBefore.ru_nvcsw;
+                  return (schedstat.now().waitMs - waitBefore) / double(std::max(1L, wakeups));
+              };
         // The same rhythm with nothing recording: how much of the difference is the second between two tags.
         std::vector<Tag> quietEverySecond;
         const double quietWakeWait
@@ -292,10 +310,14 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
             delegates.push_back(delegate);
         }
         std::vector<Tag> recording;
-        const double recordingWakeWait = tagEverySecond(recording, [&] {
-            return engines[0]->captureDuration().seconds() >= seconds
-                && engines[1]->captureDuration().seconds() >= seconds;
-        });
+        std::vector<Tag> recordingBackToBack;
+        const double recordingWakeWait = tagEverySecond(
+            recording,
+            [&] {
+                return engines[0]->captureDuration().seconds() >= seconds
+                    && engines[1]->captureDuration().seconds() >= seconds;
+            },
+            &recordingBackToBack);
         std::atomic<int> finished { 0 };
         for (std::size_t i = 0; i < engines.size(); ++i) {
             delegates[i]->stopped = true;
@@ -306,7 +328,7 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
             QThread::msleep(10);
         }
         std::int64_t dropped = 0;
-        std::int64_t lostPerLog = 0;
+        LostPerLog lostPerLog;
         std::int64_t droppedBeforeConversion = 0;
         double shortOfClock = 0;
         for (std::size_t i = 0; i < engines.size(); ++i) {
@@ -316,7 +338,9 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
             const std::int64_t delivered = delegates[i]->lastSequence.load() - delegates[i]->firstSequence.load() + 1;
             const QString file = project.filePath(QStringLiteral("videos/capture-%1.mov").arg(i + 1));
             dropped += delivered - deliveredPacketsIn(file);
-            lostPerLog += picturesLostPerLog(file);
+            const LostPerLog lost = picturesLostPerLog(file);
+            lostPerLog.refused += lost.refused;
+            lostPerLog.offTimeLine += lost.offTimeLine;
             shortOfClock = std::max(shortOfClock, clock - fileSeconds(file));
         }
         engines.clear();
@@ -327,7 +351,8 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
         // The pictures the camera's reader let go because its converting thread had not taken them, and those the
         // writers' logs say they lost (refused by a busy encoder, or off the time line).
         state.counters["dropped_before_conversion"] = double(droppedBeforeConversion);
-        state.counters["lost_per_log"] = double(lostPerLog);
+        state.counters["refused_by_encoder"] = double(lostPerLog.refused);
+        state.counters["off_time_line"] = double(lostPerLog.offTimeLine);
         // How far the shorter file ends before its engine's clock at the stop.
         state.counters["file_short_of_clock_s"] = shortOfClock;
         // Above the recorded seconds the encoder itself did not keep real time here.
@@ -336,9 +361,13 @@ void BM_TwoCamerasWhileTagging(benchmark::State& state)
         reportTags(state, quiet, "tag_quiet_");
         reportTags(state, quietEverySecond, "tag_quiet_every_second_");
         reportTags(state, recording, "tag_recording_");
+        reportTags(state, recordingBackToBack, "tag_recording_back_to_back_");
         state.counters["main_wake_wait_quiet_ms"] = quietWakeWait;
         state.counters["main_wake_wait_recording_ms"] = recordingWakeWait;
         state.counters["tag_ratio"] = medianOf(recording, &Tag::wallMs) / std::max(1e-9, medianOf(quiet, &Tag::wallMs));
+        // The board's benchmark as it runs alone, back to back, against the same while recording.
+        state.counters["tag_ratio_back_to_back"]
+            = medianOf(recordingBackToBack, &Tag::wallMs) / std::max(1e-9, medianOf(quiet, &Tag::wallMs));
         // Against the tag at the same rhythm with nothing recording.
         state.counters["tag_ratio_same_rhythm"]
             = medianOf(recording, &Tag::wallMs) / std::max(1e-9, medianOf(quietEverySecond, &Tag::wallMs));
