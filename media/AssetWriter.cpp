@@ -477,29 +477,11 @@ void AssetWriter::encodeVideo(const QImage& picture, const MediaTime& presentati
     const int64_t pts = presentationTime.ticksInTimeBase(1, input.mediaTimescale);
     if (pts <= input.lastPts)
         throw AssetWriterAppendError("Pictures must be appended in presentation order");
-    QImage source = picture;
-    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32
-        && source.format() != QImage::Format_ARGB32_Premultiplied)
-        source = source.convertToFormat(QImage::Format_ARGB32);
     AVFrame* frame = input.frame.get();
     if (av_frame_make_writable(frame) < 0)
         throw AssetWriterAppendError("No memory for the picture");
-    if (source.size() == QSize(frame->width, frame->height) && frame->format == AV_PIX_FMT_YUV420P) {
-        // A picture of the movie's own size, the case of every recorded one: converted without the general scaler.
-        convertBgraToYuv420Bt709(source.constBits(), int(source.bytesPerLine()), source.width(), source.height(),
-            frame->data, frame->linesize);
-    } else {
-        input.scaler.reset(
-            sws_getCachedContext(input.scaler.release(), source.width(), source.height(), AV_PIX_FMT_BGRA, frame->width,
-                frame->height, AVPixelFormat(frame->format), SWS_BILINEAR, nullptr, nullptr, nullptr));
-        if (!input.scaler)
-            throw AssetWriterAppendError("The picture cannot be converted for the encoder");
-        sws_setColorspaceDetails(input.scaler.get(), sws_getCoefficients(SWS_CS_ITU709), 1,
-            sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
-        const uint8_t* planes[] = { source.constBits() };
-        const int strides[] = { int(source.bytesPerLine()) };
-        sws_scale(input.scaler.get(), planes, strides, 0, source.height(), frame->data, frame->linesize);
-    }
+    if (!writePictureToFrame(picture, *frame, input.scaler))
+        throw AssetWriterAppendError("The picture cannot be converted for the encoder");
     frame->pts = pts;
     frame->pict_type = forceKeyFrame || segmentStartsAt(pts) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     std::lock_guard lock(m_muxMutex);

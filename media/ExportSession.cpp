@@ -1,15 +1,16 @@
 #include "media/ExportSession.h"
 
+#include "media/Composition.h"
 #include "media/CompositionAudioMixer.h"
+#include "media/CompositionRequest.h"
 #include "media/CompositionVideoRenderer.h"
 #include "media/ExportOutput.h"
-#include "media/Composition.h"
-#include "media/CompositionRequest.h"
 #include "media/FFmpegPointers.h"
 #include "media/FormatContext.h"
 #include "media/FrameGrabber.h"
 #include "media/MediaAsset.h"
 #include "media/PauseGate.h"
+#include "media/PictureYuv.h"
 #include "media/RenderContext.h"
 #include "media/TransformCompositionInstruction.h"
 #include "media/TransformVideoCompositor.h"
@@ -188,16 +189,10 @@ private:
     int64_t m_lastDts = std::numeric_limits<int64_t>::min();
 };
 
-
 struct ExportCodecContext {
     CodecContextPointer context;
     AVStream* stream = nullptr;
 };
-
-} // namespace
-
-namespace {
-
 
 } // namespace
 
@@ -323,18 +318,6 @@ void ExportSession::run()
         completion();
 }
 
-namespace {
-
-
-} // namespace
-
-namespace {
-
-
-
-
-} // namespace
-
 void ExportSession::passPauseGate()
 {
     if (m_pauseGate)
@@ -435,12 +418,6 @@ std::optional<MediaError> ExportSession::remux()
         return exportFailure(MediaErrorCode::WritingFailed, m_outputPath, ended);
     return std::nullopt;
 }
-
-namespace {
-
-
-
-} // namespace
 
 std::optional<MediaError> ExportSession::transcode()
 {
@@ -637,17 +614,8 @@ std::optional<MediaError> ExportSession::transcode()
             if (!rendered)
                 return rendered.error();
             const QImage composed = std::move(*rendered);
-            scaler.reset(sws_getCachedContext(scaler.release(), composed.width(), composed.height(), AV_PIX_FMT_BGRA,
-                size.width(), size.height(), AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
-            if (!scaler)
+            if (av_frame_make_writable(picture.get()) < 0 || !writePictureToFrame(composed, *picture, scaler))
                 return MediaError(MediaErrorCode::EncodingFailed, m_outputPath);
-            sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(SWS_CS_ITU709), 1,
-                sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
-            if (av_frame_make_writable(picture.get()) < 0)
-                return MediaError(MediaErrorCode::EncodingFailed, m_outputPath);
-            const uint8_t* planes[] = { composed.constBits() };
-            const int strides[] = { int(composed.bytesPerLine()) };
-            sws_scale(scaler.get(), planes, strides, 0, composed.height(), picture->data, picture->linesize);
             picture->pts = index;
             if (auto error = exportSendAndWrite(
                     video.context.get(), picture.get(), output.format, video.stream, packet.get(), m_outputPath))

@@ -1,5 +1,7 @@
 #include "media/PictureYuv.h"
 
+#include <QImage>
+
 #include <cstring>
 
 namespace {
@@ -102,4 +104,28 @@ void convertBgraToYuv420Bt709(const std::uint8_t* pixels, int bytesPerLine, int 
         convertAvx2(pixels, bytesPerLine, width, height, planes, strides);
     else
         convert(pixels, bytesPerLine, width, height, planes, strides);
+}
+
+bool writePictureToFrame(const QImage& picture, AVFrame& frame, ScaleContextPointer& scaler)
+{
+    QImage source = picture;
+    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32
+        && source.format() != QImage::Format_ARGB32_Premultiplied)
+        source = source.convertToFormat(QImage::Format_ARGB32);
+    if (source.size() == QSize(frame.width, frame.height) && frame.format == AV_PIX_FMT_YUV420P) {
+        // A picture of the movie's own size, the case of every recorded one: converted without the general scaler.
+        convertBgraToYuv420Bt709(source.constBits(), int(source.bytesPerLine()), source.width(), source.height(),
+            frame.data, frame.linesize);
+        return true;
+    }
+    scaler.reset(sws_getCachedContext(scaler.release(), source.width(), source.height(), AV_PIX_FMT_BGRA, frame.width,
+        frame.height, AVPixelFormat(frame.format), SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!scaler)
+        return false;
+    sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709), 0,
+        0, 1 << 16, 1 << 16);
+    const uint8_t* planes[] = { source.constBits() };
+    const int strides[] = { int(source.bytesPerLine()) };
+    sws_scale(scaler.get(), planes, strides, 0, source.height(), frame.data, frame.linesize);
+    return true;
 }

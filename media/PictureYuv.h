@@ -1,6 +1,10 @@
 #pragma once
 
+#include "media/FFmpegPointers.h"
+
 #include <cstdint>
+
+class QImage;
 
 // 32-bit pictures in memory order B, G, R, A (QImage's RGB32 and ARGB32 on little-endian machines; alpha is
 // ignored, a premultiplied picture is taken as it is) to planar YUV 4:2:0 of the same size: BT.709 coefficients,
@@ -9,3 +13,8 @@
 // cameras on a small machine: several times faster than the general converter of libswscale.
 void convertBgraToYuv420Bt709(const std::uint8_t* pixels, int bytesPerLine, int width, int height,
     std::uint8_t* const planes[3], const int strides[3]);
+
+// A picture into an encoder's frame (writable, of its own size and format), BT.709 limited range: through the
+// converter above when the frame is 4:2:0 of the picture's size, else scaled by libswscale with `scaler`, kept
+// between calls. A picture that is not 32-bit is converted first. False when no scaler can be made for it.
+bool writePictureToFrame(const QImage& picture, AVFrame& frame, ScaleContextPointer& scaler);

@@ -532,7 +532,8 @@ std::optional<Error> TimelineJsonFile::checkCounts(const QJsonObject& document)
                     if (auto error = countDrawing(entry.value(), objectsOfHighlight))
                         return error;
                 }
-            } else if (auto error = countDrawing(highlight.value(QLatin1String("animatedDrawing")), objectsOfHighlight)) {
+            } else if (auto error
+                = countDrawing(highlight.value(QLatin1String("animatedDrawing")), objectsOfHighlight)) {
                 // The older single drawing, which the writer repeats beside the map, counts only without the map.
                 return error;
             }
@@ -591,9 +592,7 @@ Expected<TimelineJsonContents> TimelineJsonFile::contents(const QByteArray& byte
 
 void TimelineJsonFile::readInto(Timeline& target, const QJsonObject& document, const ReadContext& context)
 {
-    TimelineJsonModel model;
-    model.read(document, context);
-    ModelMerge(std::move(model), false, true).step(target, std::nullopt);
+    readInto(target, TimelineJsonContents { document, nullptr }, context);
 }
 
 void TimelineJsonFile::readInto(Timeline& target, const TimelineJsonContents& contents, const ReadContext& context)
@@ -685,42 +684,41 @@ void TimelineJsonFile::importData(const std::shared_ptr<Timeline>& timeline, Tim
     }
 
     auto result = std::make_shared<ReadResult>();
-    startOnThreadPool(
-        [timeline, contents = std::move(contents), options, context, project, result,
-            finish = std::move(finish)]() mutable {
-            try {
-                readModel(result->model, contents, context);
-                // The text or document goes here, on the worker, not on the main thread with the closure.
-                contents = {};
-            } catch (const std::exception& exception) {
-                result->failure = QString::fromUtf8(exception.what());
-            } catch (...) {
-                result->failure = QString();
-            }
-            runOnMain([timeline, options, project, result, finish] {
-                // A read that failed part-way leaves the timeline as it was: with a clean load, the part read would
-                // otherwise be saved later under the name of the timeline it replaced. The merge is one batch over
-                // as many turns of the main loop as it needs: undo registration is off, the timeline is importing
-                // (neither drawn nor saved), and the observers hear one summary at the end instead of every edit;
-                // it is no edit of the analyst's.
-                timeline->beginChangeBatch();
-                const auto end = [timeline, project, finish](const std::optional<QString>& failure) {
-                    if (failure)
-                        showImportFailure(*failure);
-                    timeline->setImporting(false);
-                    timeline->endChangeBatch(true);
-                    if (project) {
-                        project->timelineLoadingState().timelineLoadingFinished();
-                        project->undoManager()->enableUndoRegistration();
-                    }
-                    finish(!failure);
-                };
-                if (result->failure) {
-                    end(result->failure);
-                    return;
+    startOnThreadPool([timeline, contents = std::move(contents), options, context, project, result,
+                          finish = std::move(finish)]() mutable {
+        try {
+            readModel(result->model, contents, context);
+            // The text or document goes here, on the worker, not on the main thread with the closure.
+            contents = {};
+        } catch (const std::exception& exception) {
+            result->failure = QString::fromUtf8(exception.what());
+        } catch (...) {
+            result->failure = QString();
+        }
+        runOnMain([timeline, options, project, result, finish] {
+            // A read that failed part-way leaves the timeline as it was: with a clean load, the part read would
+            // otherwise be saved later under the name of the timeline it replaced. The merge is one batch over
+            // as many turns of the main loop as it needs: undo registration is off, the timeline is importing
+            // (neither drawn nor saved), and the observers hear one summary at the end instead of every edit;
+            // it is no edit of the analyst's.
+            timeline->beginChangeBatch();
+            const auto end = [timeline, project, finish](const std::optional<QString>& failure) {
+                if (failure)
+                    showImportFailure(*failure);
+                timeline->setImporting(false);
+                timeline->endChangeBatch(true);
+                if (project) {
+                    project->timelineLoadingState().timelineLoadingFinished();
+                    project->undoManager()->enableUndoRegistration();
                 }
-                auto merge = std::make_shared<ModelMerge>(std::move(result->model), options.clean, options.isImport);
-                mergeInTurns(timeline, merge, options.mergeTurnMs, end);
-            });
+                finish(!failure);
+            };
+            if (result->failure) {
+                end(result->failure);
+                return;
+            }
+            auto merge = std::make_shared<ModelMerge>(std::move(result->model), options.clean, options.isImport);
+            mergeInTurns(timeline, merge, options.mergeTurnMs, end);
         });
+    });
 }
