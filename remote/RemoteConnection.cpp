@@ -70,13 +70,8 @@ std::shared_ptr<RemoteConnection> RemoteConnection::initWithSocket(
 {
     auto connection = std::make_shared<RemoteConnection>(Made {}, RemoteConnectionType::server, std::move(clock));
     connection->m_service = std::move(service);
-    connection->adoptSocket(socket);
     connection->updateNamesFromService();
-    // The accepted socket is open already; the owner sets itself as delegate before this runs.
-    runOnMain([weak = connection->weak_from_this(), link = std::weak_ptr<RemoteSocketLink>(connection->m_link)] {
-        if (auto self = weak.lock(); self && self->isLink(link))
-            self->outputOpened();
-    });
+    connection->adoptSocket(socket);
     return connection;
 }
 
@@ -114,6 +109,12 @@ void RemoteConnection::adoptSocket(QTcpSocket* socket)
     }
     socket->moveToThread(network);
     m_link = std::make_shared<RemoteSocketLink>(weak_from_this(), readBufferBytes);
+    // The accepted socket is open already; the owner sets itself as delegate before this runs. Posted before the
+    // network thread takes the socket, so that the status reaches the delegate before anything the peer sent.
+    runOnMain([weak = weak_from_this(), link = std::weak_ptr<RemoteSocketLink>(m_link)] {
+        if (auto self = weak.lock(); self && self->isLink(link))
+            self->outputOpened();
+    });
     RemoteNetworkThread::post([link = m_link, socket] { link->adopt(socket); });
 }
 
