@@ -127,6 +127,9 @@ ReadersMemory readersMemory(const QString& path)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
+        // The free memory the parent left resident (the file's making) would otherwise take the read's first
+        // allocations without the resident size growing.
+        ::malloc_trim(0);
         if (FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
             std::fputs("5", clear); // resets VmHWM to the current resident size
             std::fclose(clear);

@@ -58,12 +58,13 @@ AnimatedDrawingObject::AnimatedDrawingObject(std::vector<std::shared_ptr<Drawing
     if (keyframes.empty())
         return;
     const std::shared_ptr<DrawingObject> first = keyframes.front();
+    // The display copy of other kinds is made at the first lookup between keyframes: most drawings read with a
+    // project are never shown.
     if (isConnector(first)) {
         cloneObject = first;
         objects = { first };
     } else {
         objects = std::move(keyframes);
-        cloneObject = first->clone();
     }
     drawingTool = first->drawingTool();
     renumber();

@@ -35,6 +35,7 @@ public:
     double end = 0;
     bool shouldAnimateOut = false;
     std::vector<std::shared_ptr<DrawingObject>> objects;
+    // The display copy blended between keyframes, from the first lookup that needs it on (a connector: itself).
     std::shared_ptr<DrawingObject> cloneObject;
     // The tool of the keyframe found last (weak: the tool's highlight owns this object).
     std::weak_ptr<DrawingTool> drawingTool;

@@ -207,8 +207,10 @@ std::vector<std::shared_ptr<Layer>> DrawingObject::layers() const
 {
     auto list = ownLayers();
     const double z = orderZPosition();
-    for (const auto& layer : list)
+    for (const auto& layer : list) {
         layer->zPosition = z;
+        layer->speed = drawingTimeScale;
+    }
     placeLayers(list);
     return list;
 }
@@ -344,7 +346,7 @@ void DrawingObject::refreshZoomsIfNeeded(bool propagate)
 
 void DrawingObject::updateLayers(bool propagate)
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     const auto list = layers();
     if (!list.empty())
@@ -499,8 +501,6 @@ double DrawingObject::interpolateAngle(double from, double to, double fraction)
 
 void DrawingObject::finishInitialization()
 {
-    for (const auto& layer : layers())
-        layer->speed = drawingTimeScale;
     isInitializing = false;
     resetLayers();
 }

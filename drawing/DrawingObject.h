@@ -72,6 +72,9 @@ public:
     // Re-places the layers in the tool's upper or lower layer.
     void setSortingOrderPrefered(DrawingObjectSortingOrder order);
     std::shared_ptr<DrawingTool> drawingTool() const { return m_drawingTool.lock(); }
+    // Layers are set up and kept up to date only for an object on a tool: the keyframes of drawings read with a
+    // project but not shown would otherwise hold kilobytes of layers each. Giving the object a tool builds them.
+    bool layersAreDormant() const { return isInitializing || m_drawingTool.expired(); }
     // A different tool (by identity) recomputes the frame.
     void setDrawingTool(const std::shared_ptr<DrawingTool>& tool);
     QRectF rect() const { return m_rect; }
@@ -108,8 +111,8 @@ public:
     virtual QRectF drawingBounds() const { return m_rect; }
     // `point` in view coordinates.
     virtual bool contains(const QPointF& point) const;
-    // The top-level layers with their z-positions set: 99 under, 101 above (also when placed above
-    // automatically), else the kind's default.
+    // The top-level layers, on the drawing time base, with their z-positions set: 99 under, 101 above (also when
+    // placed above automatically), else the kind's default.
     std::vector<std::shared_ptr<Layer>> layers() const;
     virtual void updateFrame();
     void setLayersFrame(const QRectF& frame);
@@ -138,7 +141,7 @@ public:
     virtual void interpolate(const DrawingObject& from, const DrawingObject& to, double fraction);
 
     // Ends construction (by a kind's factory, or the overlay once it gave a new object its tool, box and
-    // defaults): the top-level layers run on the drawing time base, then the layer tree is set up afresh.
+    // defaults): the layer tree is set up afresh.
     void finishInitialization();
 
     static bool isSameObject(const DrawingObject* a, const DrawingObject* b);

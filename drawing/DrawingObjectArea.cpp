@@ -144,7 +144,7 @@ void DrawingObjectArea::move(double dx, double dy, double, double, std::optional
 
 void DrawingObjectArea::setupLayers()
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     if (drawType == DrawingObjectDrawType::crossHatched)
         setupHatching(*internalLayer(), extraLayer());
@@ -158,14 +158,18 @@ void DrawingObjectArea::resetLayers()
     if (isInitializing)
         return;
     didSetupLayers = false;
-    internalLayer()->removeAllSublayers();
-    animationLayer()->removeAllSublayers();
-    animationLayer()->removeAllAnimations();
+    // Only the layers made so far have anything to clear.
+    if (ShapeLayer* container = madeInternalLayer())
+        container->removeAllSublayers();
+    if (m_animationLayer) {
+        m_animationLayer->removeAllSublayers();
+        m_animationLayer->removeAllAnimations();
+    }
 }
 
 void DrawingObjectArea::updateLayers(bool propagate)
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     if (!didSetupLayers)
         setupLayers();

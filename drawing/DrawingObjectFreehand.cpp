@@ -77,7 +77,7 @@ QRectF DrawingObjectFreehand::drawingBounds() const
 
 void DrawingObjectFreehand::updateLayers(bool propagate)
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     if (!didSetupLayers)
         setupLayers();

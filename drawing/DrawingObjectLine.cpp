@@ -52,11 +52,7 @@ QPainterPath turnedArrowHead(const QPainterPath& head, double angle, const QPoin
 
 } // namespace
 
-DrawingObjectLine::DrawingObjectLine()
-    : m_glareStartAnimation(lineGlareAnimation("strokeStart", LayerTimingFunction::Name::easeInEaseOut))
-    , m_glareEndAnimation(lineGlareAnimation("strokeEnd", LayerTimingFunction::Name::easeOut))
-{
-}
+DrawingObjectLine::DrawingObjectLine() = default;
 
 std::shared_ptr<DrawingObjectLine> DrawingObjectLine::make(
     const std::shared_ptr<DrawingTool>& tool, const QPointF& start, const QPointF& end)
@@ -181,9 +177,13 @@ std::vector<std::shared_ptr<Layer>> DrawingObjectLine::allLayers()
 
 void DrawingObjectLine::setupLayers()
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     const auto& container = internalLayer();
+    if (animate && !m_glareStartAnimation) {
+        m_glareStartAnimation = lineGlareAnimation("strokeStart", LayerTimingFunction::Name::easeInEaseOut);
+        m_glareEndAnimation = lineGlareAnimation("strokeEnd", LayerTimingFunction::Name::easeOut);
+    }
     lineLayerDirect()->fillColor = QColor();
     lineLayerDirect()->lineCap = Qt::RoundCap;
     const bool dashed = m_lineType == DrawingObjectLineType::dashed;
@@ -243,10 +243,15 @@ void DrawingObjectLine::resetLayers()
     if (isInitializing)
         return;
     didSetupLayers = false;
-    internalLayer()->removeAllSublayers();
-    shadowLayer()->removeAllSublayers();
-    animationShadowLayer()->removeAllAnimations();
-    animationLayer()->removeAllAnimations();
+    // Only the layers made so far have anything to clear.
+    if (ShapeLayer* container = madeInternalLayer())
+        container->removeAllSublayers();
+    if (m_shadowLayer)
+        m_shadowLayer->removeAllSublayers();
+    if (m_animationShadowLayer)
+        m_animationShadowLayer->removeAllAnimations();
+    if (m_animationLayer)
+        m_animationLayer->removeAllAnimations();
 }
 
 QRectF DrawingObjectLine::pointsRect() const
@@ -261,7 +266,7 @@ QRectF DrawingObjectLine::pointsRect() const
 
 void DrawingObjectLine::updateLayers(bool propagate)
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     if (m_lineType == DrawingObjectLineType::hidden) {
         resetLayers();

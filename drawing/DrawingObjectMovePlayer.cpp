@@ -167,7 +167,7 @@ void DrawingObjectMovePlayer::updateLinePoints()
 
 void DrawingObjectMovePlayer::updateLayers(bool propagate)
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     updateLinePoints();
     if (lineType() != effectiveLineType()) {

@@ -215,7 +215,7 @@ void DrawingObjectPointer::addBounce(Layer& layer, double height) const
 
 void DrawingObjectPointer::setupLayers()
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     transformLayer()->addSublayer(mainLayer());
     internalLayer()->addSublayer(transformLayer());
@@ -308,13 +308,18 @@ void DrawingObjectPointer::resetLayers()
     if (isInitializing)
         return;
     didSetupLayers = false;
-    for (Layer* layer : std::initializer_list<Layer*> { mainLayer().get(), baseLayer().get() }) {
-        layer->removeAllSublayers();
-        layer->removeAllAnimations();
+    // Only the layers made so far have anything to clear.
+    for (Layer* layer : std::initializer_list<Layer*> { m_mainLayer.get(), m_baseLayer.get() }) {
+        if (layer) {
+            layer->removeAllSublayers();
+            layer->removeAllAnimations();
+        }
     }
-    for (Layer* layer : std::initializer_list<Layer*> { hotZoneBorderLayer().get(), hotZoneGradientLayer2().get(),
-             crossAnimateGradientLayer().get(), crossLayer().get() })
-        layer->removeAllAnimations();
+    for (Layer* layer : std::initializer_list<Layer*> { m_hotZoneBorderLayer.get(), m_hotZoneGradientLayer2.get(),
+             m_crossAnimateGradientLayer.get(), m_crossLayer.get() }) {
+        if (layer)
+            layer->removeAllAnimations();
+    }
 }
 
 void DrawingObjectPointer::drawArrow(double w, double h)
@@ -404,7 +409,7 @@ void DrawingObjectPointer::drawHotZone(double w, double h, double lineWidth)
 
 void DrawingObjectPointer::updateLayers(bool propagate)
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     if (!didSetupLayers)
         setupLayers();

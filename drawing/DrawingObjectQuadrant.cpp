@@ -182,7 +182,7 @@ QPainterPath DrawingObjectQuadrant::quarterPath(int k, const QSizeF& size, doubl
 
 void DrawingObjectQuadrant::setupLayers()
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     for (int k = 1; k <= 4; ++k)
         mainLayer()->addSublayer(colorLayer(k));
@@ -199,16 +199,21 @@ void DrawingObjectQuadrant::resetLayers()
     if (isInitializing)
         return;
     didSetupLayers = false;
-    transformLayer()->removeAllSublayers();
-    internalLayer()->removeAllSublayers();
-    mainLayer()->removeAllSublayers();
-    animationLayer()->removeAllSublayers();
-    animationLayer()->removeAllAnimations();
+    // Only the layers made so far have anything to clear.
+    for (Layer* layer :
+        std::initializer_list<Layer*> { m_transformLayer.get(), madeInternalLayer(), m_mainLayer.get() }) {
+        if (layer)
+            layer->removeAllSublayers();
+    }
+    if (m_animationLayer) {
+        m_animationLayer->removeAllSublayers();
+        m_animationLayer->removeAllAnimations();
+    }
 }
 
 void DrawingObjectQuadrant::updateLayers(bool propagate)
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     if (!didSetupLayers)
         setupLayers();

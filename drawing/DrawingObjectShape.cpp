@@ -6,15 +6,20 @@
 
 #include <cmath>
 
-DrawingObjectShape::DrawingObjectShape()
-    : m_internalLayer(ShapeLayer::make())
+DrawingObjectShape::DrawingObjectShape() = default;
+
+const std::shared_ptr<ShapeLayer>& DrawingObjectShape::internalLayer() const
 {
-    m_internalLayer->speed = drawingTimeScale;
+    if (!m_internalLayer) {
+        m_internalLayer = ShapeLayer::make();
+        m_internalLayer->speed = drawingTimeScale;
+    }
+    return m_internalLayer;
 }
 
 std::vector<std::shared_ptr<Layer>> DrawingObjectShape::ownLayers() const
 {
-    return { m_internalLayer };
+    return { internalLayer() };
 }
 
 QTransform DrawingObjectShape::groundTilt(double radians)
@@ -66,16 +71,16 @@ QRectF DrawingObjectShape::drawingBounds() const
 
 void DrawingObjectShape::updateLayers(bool propagate)
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     if (!didSetupLayers)
         setupLayers();
     DrawingObject::updateLayers(false);
-    m_internalLayer->path = path;
-    m_internalLayer->fillColor = fillColor();
-    m_internalLayer->strokeColor = strokeColor();
-    if (drawingTool())
-        m_internalLayer->lineWidth = lineWidthInPoints();
+    const auto& layer = internalLayer();
+    layer->path = path;
+    layer->fillColor = fillColor();
+    layer->strokeColor = strokeColor();
+    layer->lineWidth = lineWidthInPoints();
     refreshZoomsIfNeeded(propagate);
 }
 

@@ -11,7 +11,8 @@ class ShapeLayer;
 // width, the 3D flag and the glare (`animate`) flag.
 class DrawingObjectShape : public DrawingObject {
 public:
-    const std::shared_ptr<ShapeLayer>& internalLayer() const { return m_internalLayer; }
+    // Made on first use, on the drawing time base.
+    const std::shared_ptr<ShapeLayer>& internalLayer() const;
     // Canvas points, in the space of the internal layer.
     QPainterPath path;
     double lineWidth() const { return m_lineWidth; }
@@ -54,8 +55,10 @@ protected:
         const char* animateKey, const char* threeDKey, bool animateWhenMissing = false);
     // A structure change: the layer tree is set up again at the redraw.
     void rebuildLayers();
+    // The internal layer if it was made: a reset has nothing to clear in one never made.
+    ShapeLayer* madeInternalLayer() const { return m_internalLayer.get(); }
 
 private:
-    std::shared_ptr<ShapeLayer> m_internalLayer;
+    mutable std::shared_ptr<ShapeLayer> m_internalLayer;
     double m_lineWidth = 0.005;
 };

@@ -52,7 +52,7 @@ std::vector<std::shared_ptr<Layer>> DrawingObjectShapeFillStrokeOvalRect::allLay
 
 void DrawingObjectShapeFillStrokeOvalRect::setupLayers()
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     const auto& container = transformLayer();
     if (drawType == DrawingObjectDrawType::crossHatched)
@@ -74,17 +74,21 @@ void DrawingObjectShapeFillStrokeOvalRect::resetLayers()
     if (isInitializing)
         return;
     didSetupLayers = false;
-    transformLayer()->removeAllSublayers();
-    internalLayer()->removeAllSublayers();
-    mainLayer()->removeAllSublayers();
-    extraLayer()->removeAllSublayers();
-    animationLayer()->removeAllSublayers();
-    animationLayer()->removeAllAnimations();
+    // Only the layers made so far have anything to clear.
+    for (Layer* layer : std::initializer_list<Layer*> {
+             m_transformLayer.get(), madeInternalLayer(), m_mainLayer.get(), m_extraLayer.get() }) {
+        if (layer)
+            layer->removeAllSublayers();
+    }
+    if (m_animationLayer) {
+        m_animationLayer->removeAllSublayers();
+        m_animationLayer->removeAllAnimations();
+    }
 }
 
 void DrawingObjectShapeFillStrokeOvalRect::updateLayers(bool propagate)
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     if (!didSetupLayers)
         setupLayers();

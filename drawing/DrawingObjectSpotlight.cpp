@@ -383,7 +383,7 @@ double DrawingObjectSpotlight::middleTextSize() const
 
 void DrawingObjectSpotlight::setupLayers()
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     transformLayer()->transform = groundTilt(threeDPerspective());
     extraLayer()->addSublayer(transformLayer());
@@ -651,7 +651,7 @@ void DrawingObjectSpotlight::drawFlag(double w, double h, double lw)
 
 void DrawingObjectSpotlight::updateLayers(bool propagate)
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     if (!didSetupLayers)
         setupLayers();

@@ -248,7 +248,7 @@ void DrawingObjectSpotlightConnector::applyToolDefaults()
 
 void DrawingObjectSpotlightConnector::setupLayers()
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     internalLayer()->removeAllSublayers();
     maskLayer()->fillColor = Qt::black;
@@ -302,7 +302,7 @@ void DrawingObjectSpotlightConnector::layoutDidChange()
 
 void DrawingObjectSpotlightConnector::updateLayers(bool propagate)
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     if (!didSetupLayers)
         setupLayers();

@@ -167,7 +167,7 @@ void DrawingObjectText::move(double dx, double dy, double dw, double dh, std::op
 
 void DrawingObjectText::updateLayers(bool propagate)
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     didSetupLayers = true;
     // A text read without a usable size is fitted as soon as it can be.

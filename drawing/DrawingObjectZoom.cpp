@@ -224,7 +224,7 @@ void DrawingObjectZoom::move(double dx, double dy, double dw, double dh, std::op
 
 void DrawingObjectZoom::setupLayers()
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     layoutDidChange();
     didSetupLayers = true;
@@ -232,7 +232,7 @@ void DrawingObjectZoom::setupLayers()
 
 void DrawingObjectZoom::updateLayers(bool propagate)
 {
-    if (isInitializing)
+    if (layersAreDormant())
         return;
     if (!didSetupLayers)
         setupLayers();

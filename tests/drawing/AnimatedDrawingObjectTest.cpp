@@ -77,12 +77,14 @@ TEST(AnimatedDrawingObject, buildingSortsRenumbersAndKeepsOneDisplayCopy)
     EXPECT_EQ(object.end, 6);
     EXPECT_EQ(early->animatedIndex, 0);
     EXPECT_EQ(late->animatedIndex, 1);
-    ASSERT_TRUE(object.cloneObject);
-    EXPECT_TRUE(object.cloneObject->isClone);
-    EXPECT_EQ(object.cloneObject->uniqueID, identity);
+    EXPECT_FALSE(object.cloneObject) << "no display copy before a lookup between keyframes";
 
     const auto first = object.drawingObject(1);
     const auto second = object.drawingObject(3);
+    ASSERT_TRUE(object.cloneObject);
+    EXPECT_EQ(first.object, object.cloneObject);
+    EXPECT_TRUE(object.cloneObject->isClone);
+    EXPECT_EQ(object.cloneObject->uniqueID, identity);
     EXPECT_EQ(first.object, second.object) << "every in-between lookup reuses the one display copy";
 }
 

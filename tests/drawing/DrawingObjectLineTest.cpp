@@ -162,6 +162,31 @@ TEST(DrawingLine, theArcHeightIsClampedIn3D)
     EXPECT_EQ(arc->lineLayer()->superlayer(), arc->shadowLayer().get());
 }
 
+TEST(DrawingLine, aLineOffEveryToolBuildsItsLayersOnlyOnceShown)
+{
+    // As a project's keyframes are read: from the stored form, on no tool. Thousands of them would otherwise hold
+    // their layer trees and glare animations.
+    auto stored = line(true);
+    stored->animate = true;
+    stored->arrowType = DrawingObjectLineArrowType::end;
+    stored->setLineType(DrawingObjectLineType::dashed);
+    const auto read = std::dynamic_pointer_cast<DrawingObjectLine>(DrawingObject::make(stored->dictionary()));
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->didSetupLayers);
+    EXPECT_TRUE(read->internalLayer()->sublayers().empty());
+
+    auto tool = fullHdTool();
+    showOnTool(*tool, read);
+    EXPECT_TRUE(read->didSetupLayers);
+    EXPECT_EQ(read->shadowLayer()->superlayer(), read->internalLayer().get());
+    EXPECT_EQ(read->arrowEnd()->superlayer(), read->internalLayer().get());
+    EXPECT_EQ(read->animationShadowLayer()->superlayer(), read->shadowLayer().get());
+    EXPECT_TRUE(read->animationLayer()->animation(QStringLiteral("strokeStart")));
+    EXPECT_TRUE(read->animationShadowLayer()->animation(QStringLiteral("strokeEnd")));
+    EXPECT_FALSE(read->lineLayerDirect()->path.isEmpty());
+    EXPECT_DOUBLE_EQ(read->layers().front()->speed, DrawingObject::drawingTimeScale);
+}
+
 TEST(DrawingLine, dashesAreMeasuredInLineWidths)
 {
     auto tool = fullHdTool();
