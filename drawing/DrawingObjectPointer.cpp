@@ -40,10 +40,7 @@ std::shared_ptr<ShapeLayer> pulseMask(const QPainterPath& path, bool filled, dou
 
 } // namespace
 
-DrawingObjectPointer::DrawingObjectPointer()
-    : m_crossAnimate(makeCrossAnimation())
-{
-}
+DrawingObjectPointer::DrawingObjectPointer() = default;
 
 std::shared_ptr<DrawingObjectPointer> DrawingObjectPointer::make()
 {
@@ -73,6 +70,14 @@ std::shared_ptr<DrawingObjectPointer> DrawingObjectPointer::fromDictionary(
         return nullptr;
     return make(*pointerType, common.color, common.threeD, common.animate, common.rect, *lineWidth, common.alpha,
         common.threeDPerspective);
+}
+
+const std::shared_ptr<BasicAnimation>& DrawingObjectPointer::crossAnimation()
+{
+    // Made for the first animated setup: most pointers read with a project are never shown.
+    if (!m_crossAnimate)
+        m_crossAnimate = makeCrossAnimation();
+    return m_crossAnimate;
 }
 
 std::shared_ptr<BasicAnimation> DrawingObjectPointer::makeCrossAnimation()
@@ -237,7 +242,7 @@ void DrawingObjectPointer::setupLayers()
                 addGlow(*border);
                 const auto& ring = hotZoneGradientLayer2();
                 showRadialGradient(*ring, QPointF(0.6, 0.6));
-                ring->addAnimation(m_crossAnimate, QStringLiteral("endPoint"));
+                ring->addAnimation(crossAnimation(), QStringLiteral("endPoint"));
                 main->addSublayer(ring);
             } else {
                 border->shadowOpacity = 0;
@@ -293,7 +298,7 @@ void DrawingObjectPointer::setupLayers()
             if (animate) {
                 const auto& ring = crossAnimateGradientLayer();
                 showRadialGradient(*ring, QPointF(0.6, 0.6));
-                ring->addAnimation(m_crossAnimate, QStringLiteral("endPoint"));
+                ring->addAnimation(crossAnimation(), QStringLiteral("endPoint"));
                 main->addSublayer(ring);
             }
             break;

@@ -68,6 +68,7 @@ private:
 
     void addGlow(Layer& layer) const;
     void addBounce(Layer& layer, double height) const;
+    const std::shared_ptr<BasicAnimation>& crossAnimation();
     void drawArrow(double w, double h);
     void drawCross(double w, double h, double lineWidth);
     void drawHotZone(double w, double h, double lineWidth);

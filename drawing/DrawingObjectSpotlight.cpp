@@ -57,24 +57,28 @@ bool isFiniteNumber(double value)
 } // namespace
 
 DrawingObjectSpotlight::DrawingObjectSpotlight()
-    : m_rotationAnimation(makeDrawingLoopAnimation(
-        "transform.rotation", std::numbers::pi / 2, 5 * std::numbers::pi / 2, 2, LayerTimingFunction::Name::linear))
-    , m_rotationAnimation2(makeDrawingLoopAnimation("transform.rotation", std::numbers::pi / 2,
-          5 * std::numbers::pi / 2, 2, LayerTimingFunction::Name::easeInEaseOut))
-    , m_flagPostAnimation1(
-          makeDrawingLoopAnimation("strokeStart", 0.0, 1.0, 2, LayerTimingFunction::Name::easeInEaseOut))
-    , m_flagPostAnimation2(makeDrawingLoopAnimation("strokeEnd", 0.0, 1.0, 2, LayerTimingFunction::Name::easeOut))
-    , m_pillarAnimation(makeDrawingLoopAnimation("opacity", 1.0, 0.7, 0.5, LayerTimingFunction::Name::easeInEaseOut))
 {
-    m_flagPostAnimation1->timeOffset = drawingTimeScale;
-    m_flagPostAnimation2->timeOffset = drawingTimeScale;
-    m_pillarAnimation->autoreverses = true;
     // Always laid on the ground, and stored so.
     threeD = true;
     setThreeDPerspective(1.3);
-    extraLayer()->speed = drawingTimeScale;
-    extraLayerBeam()->speed = drawingTimeScale;
-    flagLayer()->speed = drawingTimeScale;
+}
+
+void DrawingObjectSpotlight::makeAnimations()
+{
+    // Made for the first animated setup: most spotlights read with a project (a keyframe each) are never shown.
+    if (m_rotationAnimation)
+        return;
+    m_rotationAnimation = makeDrawingLoopAnimation(
+        "transform.rotation", std::numbers::pi / 2, 5 * std::numbers::pi / 2, 2, LayerTimingFunction::Name::linear);
+    m_rotationAnimation2 = makeDrawingLoopAnimation("transform.rotation", std::numbers::pi / 2,
+        5 * std::numbers::pi / 2, 2, LayerTimingFunction::Name::easeInEaseOut);
+    m_flagPostAnimation1
+        = makeDrawingLoopAnimation("strokeStart", 0.0, 1.0, 2, LayerTimingFunction::Name::easeInEaseOut);
+    m_flagPostAnimation2 = makeDrawingLoopAnimation("strokeEnd", 0.0, 1.0, 2, LayerTimingFunction::Name::easeOut);
+    m_pillarAnimation = makeDrawingLoopAnimation("opacity", 1.0, 0.7, 0.5, LayerTimingFunction::Name::easeInEaseOut);
+    m_flagPostAnimation1->timeOffset = drawingTimeScale;
+    m_flagPostAnimation2->timeOffset = drawingTimeScale;
+    m_pillarAnimation->autoreverses = true;
 }
 
 std::shared_ptr<DrawingObjectSpotlight> DrawingObjectSpotlight::make()
@@ -385,6 +389,8 @@ void DrawingObjectSpotlight::setupLayers()
 {
     if (layersAreDormant())
         return;
+    if (animate)
+        makeAnimations();
     transformLayer()->transform = groundTilt(threeDPerspective());
     extraLayer()->addSublayer(transformLayer());
     subLayer()->lineCap = Qt::RoundCap;
@@ -465,12 +471,17 @@ void DrawingObjectSpotlight::resetLayers()
     if (isInitializing)
         return;
     didSetupLayers = false;
-    for (Layer* layer : std::initializer_list<Layer*> { transformLayer().get(), flagLayer().get(), extraLayer().get(),
-             extraLayerBeam().get(), internalLayer().get() })
-        layer->removeAllSublayers();
+    // Only the layers made so far have anything to clear.
+    for (Layer* layer : std::initializer_list<Layer*> { m_transformLayer.get(), m_flagLayer.get(), m_extraLayer.get(),
+             m_extraLayerBeam.get(), madeInternalLayer() }) {
+        if (layer)
+            layer->removeAllSublayers();
+    }
     for (Layer* layer : std::initializer_list<Layer*> {
-             flagPostAnimateLayer().get(), arcLayer1().get(), arcLayer2().get(), pillarLayer().get() })
-        layer->removeAllAnimations();
+             m_flagPostAnimateLayer.get(), m_arcLayer1.get(), m_arcLayer2.get(), m_pillarLayer.get() }) {
+        if (layer)
+            layer->removeAllAnimations();
+    }
 }
 
 void DrawingObjectSpotlight::drawRing(double w, double h, double lw)

@@ -125,6 +125,8 @@ protected:
 private:
     DrawingObjectSpotlight();
 
+    // The glints', the flag post's and the pillar's loops, made for the first animated setup.
+    void makeAnimations();
     void refitFrame();
     void drawRing(double w, double h, double lw);
     void drawBeam(double w, double h);
