@@ -5,12 +5,17 @@
 #include "drawing/DrawingTool.h"
 #include "drawing/ui/DrawingToolMainToolbar.h"
 #include "drawing/ui/DrawingView.h"
+#include "platform/Layer.h"
+#include "platform/ShapeLayer.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/SubVideo.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "subvideo/SubVideoHighlight.h"
+#include "subvideo/ui/SubVideoView.h"
+#include "subvideo/ui/SubVideoViewController.h"
 #include "tests/common/DrawingGestures.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
@@ -19,9 +24,6 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "video/Angles.h"
-#include "subvideo/SubVideoHighlight.h"
-#include "subvideo/ui/SubVideoView.h"
-#include "subvideo/ui/SubVideoViewController.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -140,6 +142,35 @@ TEST(DrawingOverlayEndToEnd, ArrowsDrawnInASubVideoWindowAreKeptInTheTimelineFil
     const auto drawn = std::dynamic_pointer_cast<DrawingObjectLine>(drawing->objects[0]->objects.front());
     ASSERT_TRUE(moved && drawn);
     EXPECT_LT(moved->startPoint.y(), drawn->startPoint.y());
+
+    // Read from the file, the keyframes hold no layers; in the window again both arrows are on its tool with their
+    // layer trees set up.
+    EXPECT_FALSE(drawn->didSetupLayers);
+    reopened.document->makeWindowControllers();
+    reopened.document->showWindows();
+    goal->highlights().front()->selected = true;
+    reopened.document->playSelectedHighlights(false);
+    ASSERT_EQ(reopened.document->subVideos().size(), 1u);
+    auto* windowController
+        = dynamic_cast<SubVideoWindowController*>(reopened.document->subVideos().front()->windowController());
+    ASSERT_TRUE(windowController);
+    SubVideoView* view = windowController->subVideoView();
+    DrawingView* overlay = view->drawingView();
+    ASSERT_TRUE(overlay);
+    ASSERT_TRUE(waitUntil([&] { return overlay->isVisible() && view->currentHighlight(); }));
+    auto tool = overlay->drawingTool();
+    view->setPosition(view->currentHighlight()->start() + 5);
+    ASSERT_TRUE(waitUntil([&] { return std::abs(tool->currentTime - 5) < 0.05 && tool->objects().size() == 2u; }));
+    for (const auto& shown : tool->objects()) {
+        const auto line = std::dynamic_pointer_cast<DrawingObjectLine>(shown);
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(line->didSetupLayers);
+        EXPECT_FALSE(line->lineLayerDirect()->path.isEmpty());
+        const Layer* placed = line->layers().front()->superlayer();
+        EXPECT_TRUE(placed == tool->layerAbove().get() || placed == tool->layerUnder().get());
+    }
+    windowController->close();
+    ASSERT_TRUE(waitUntil([&] { return reopened.document->subVideos().empty(); }));
     reopened.document->close();
     spinEventLoop(50);
 }
