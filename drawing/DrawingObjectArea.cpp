@@ -158,13 +158,8 @@ void DrawingObjectArea::resetLayers()
     if (isInitializing)
         return;
     didSetupLayers = false;
-    // Only the layers made so far have anything to clear.
-    if (ShapeLayer* container = madeInternalLayer())
-        container->removeAllSublayers();
-    if (m_animationLayer) {
-        m_animationLayer->removeAllSublayers();
-        m_animationLayer->removeAllAnimations();
-    }
+    removeSublayersOfMade({ madeInternalLayer(), m_animationLayer.get() });
+    removeAnimationsOfMade({ m_animationLayer.get() });
 }
 
 void DrawingObjectArea::updateLayers(bool propagate)

@@ -243,15 +243,8 @@ void DrawingObjectLine::resetLayers()
     if (isInitializing)
         return;
     didSetupLayers = false;
-    // Only the layers made so far have anything to clear.
-    if (ShapeLayer* container = madeInternalLayer())
-        container->removeAllSublayers();
-    if (m_shadowLayer)
-        m_shadowLayer->removeAllSublayers();
-    if (m_animationShadowLayer)
-        m_animationShadowLayer->removeAllAnimations();
-    if (m_animationLayer)
-        m_animationLayer->removeAllAnimations();
+    removeSublayersOfMade({ madeInternalLayer(), m_shadowLayer.get() });
+    removeAnimationsOfMade({ m_animationShadowLayer.get(), m_animationLayer.get() });
 }
 
 QRectF DrawingObjectLine::pointsRect() const

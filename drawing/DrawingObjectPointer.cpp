@@ -313,18 +313,9 @@ void DrawingObjectPointer::resetLayers()
     if (isInitializing)
         return;
     didSetupLayers = false;
-    // Only the layers made so far have anything to clear.
-    for (Layer* layer : std::initializer_list<Layer*> { m_mainLayer.get(), m_baseLayer.get() }) {
-        if (layer) {
-            layer->removeAllSublayers();
-            layer->removeAllAnimations();
-        }
-    }
-    for (Layer* layer : std::initializer_list<Layer*> { m_hotZoneBorderLayer.get(), m_hotZoneGradientLayer2.get(),
-             m_crossAnimateGradientLayer.get(), m_crossLayer.get() }) {
-        if (layer)
-            layer->removeAllAnimations();
-    }
+    removeSublayersOfMade({ m_mainLayer.get(), m_baseLayer.get() });
+    removeAnimationsOfMade({ m_mainLayer.get(), m_baseLayer.get(), m_hotZoneBorderLayer.get(),
+        m_hotZoneGradientLayer2.get(), m_crossAnimateGradientLayer.get(), m_crossLayer.get() });
 }
 
 void DrawingObjectPointer::drawArrow(double w, double h)

@@ -199,16 +199,8 @@ void DrawingObjectQuadrant::resetLayers()
     if (isInitializing)
         return;
     didSetupLayers = false;
-    // Only the layers made so far have anything to clear.
-    for (Layer* layer :
-        std::initializer_list<Layer*> { m_transformLayer.get(), madeInternalLayer(), m_mainLayer.get() }) {
-        if (layer)
-            layer->removeAllSublayers();
-    }
-    if (m_animationLayer) {
-        m_animationLayer->removeAllSublayers();
-        m_animationLayer->removeAllAnimations();
-    }
+    removeSublayersOfMade({ m_transformLayer.get(), madeInternalLayer(), m_mainLayer.get(), m_animationLayer.get() });
+    removeAnimationsOfMade({ m_animationLayer.get() });
 }
 
 void DrawingObjectQuadrant::updateLayers(bool propagate)

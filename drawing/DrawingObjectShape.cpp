@@ -1,6 +1,7 @@
 #include "drawing/DrawingObjectShape.h"
 
 #include "drawing/DrawingTool.h"
+#include "drawing/LazyLayer.h"
 #include "platform/ShapeLayer.h"
 #include "services/Preferences.h"
 
@@ -10,11 +11,7 @@ DrawingObjectShape::DrawingObjectShape() = default;
 
 const std::shared_ptr<ShapeLayer>& DrawingObjectShape::internalLayer() const
 {
-    if (!m_internalLayer) {
-        m_internalLayer = ShapeLayer::make();
-        m_internalLayer->speed = drawingTimeScale;
-    }
-    return m_internalLayer;
+    return lazyLayer(m_internalLayer);
 }
 
 std::vector<std::shared_ptr<Layer>> DrawingObjectShape::ownLayers() const

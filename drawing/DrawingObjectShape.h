@@ -11,7 +11,7 @@ class ShapeLayer;
 // width, the 3D flag and the glare (`animate`) flag.
 class DrawingObjectShape : public DrawingObject {
 public:
-    // Made on first use, on the drawing time base.
+    // Made on first use.
     const std::shared_ptr<ShapeLayer>& internalLayer() const;
     // Canvas points, in the space of the internal layer.
     QPainterPath path;

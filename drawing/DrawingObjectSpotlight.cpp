@@ -471,17 +471,10 @@ void DrawingObjectSpotlight::resetLayers()
     if (isInitializing)
         return;
     didSetupLayers = false;
-    // Only the layers made so far have anything to clear.
-    for (Layer* layer : std::initializer_list<Layer*> { m_transformLayer.get(), m_flagLayer.get(), m_extraLayer.get(),
-             m_extraLayerBeam.get(), madeInternalLayer() }) {
-        if (layer)
-            layer->removeAllSublayers();
-    }
-    for (Layer* layer : std::initializer_list<Layer*> {
-             m_flagPostAnimateLayer.get(), m_arcLayer1.get(), m_arcLayer2.get(), m_pillarLayer.get() }) {
-        if (layer)
-            layer->removeAllAnimations();
-    }
+    removeSublayersOfMade({ m_transformLayer.get(), m_flagLayer.get(), m_extraLayer.get(), m_extraLayerBeam.get(),
+        madeInternalLayer() });
+    removeAnimationsOfMade(
+        { m_flagPostAnimateLayer.get(), m_arcLayer1.get(), m_arcLayer2.get(), m_pillarLayer.get() });
 }
 
 void DrawingObjectSpotlight::drawRing(double w, double h, double lw)

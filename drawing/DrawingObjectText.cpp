@@ -41,7 +41,6 @@ double sideOr(double side, double fallback)
 DrawingObjectText::DrawingObjectText()
     : m_internalLayer(TextLayer::make())
 {
-    m_internalLayer->speed = drawingTimeScale;
 }
 
 std::shared_ptr<DrawingObjectText> DrawingObjectText::make()
