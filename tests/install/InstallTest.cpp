@@ -120,7 +120,8 @@ TEST_F(Installed, PackageHoldsTheApplicationItsResourcesAndDesktopFiles)
         "share/thumbnailers/quorlane.thumbnailer", "share/icons/hicolor/scalable/apps/com.quorlane.Quorlane.svg" };
     const QStringList types { "project", "standalone-playlist", "report", "highlightscheme", "multiproject-report" };
     for (const QString& type : types)
-        expected.append(QStringLiteral("share/icons/hicolor/scalable/mimetypes/application-x-quorlane-%1.svg").arg(type));
+        expected.append(
+            QStringLiteral("share/icons/hicolor/scalable/mimetypes/application-x-quorlane-%1.svg").arg(type));
     for (int size : { 16, 24, 32, 48, 64, 128, 256, 512 }) {
         const QString folder = QStringLiteral("share/icons/hicolor/%1x%1/").arg(size);
         expected.append(folder + QStringLiteral("apps/com.quorlane.Quorlane.png"));
@@ -130,7 +131,8 @@ TEST_F(Installed, PackageHoldsTheApplicationItsResourcesAndDesktopFiles)
     for (const QString& path : expected)
         EXPECT_TRUE(listed.output.contains(QStringLiteral("./usr/") + path)) << path.toStdString();
 
-    const ProcessRun control = run(QStringLiteral("dpkg-deb"), { QStringLiteral("-f"), deb, QStringLiteral("Depends") });
+    const ProcessRun control
+        = run(QStringLiteral("dpkg-deb"), { QStringLiteral("-f"), deb, QStringLiteral("Depends") });
     EXPECT_TRUE(control.output.contains(QStringLiteral("libavdevice"))) << control.output.toStdString();
 }
 
@@ -175,7 +177,7 @@ TEST_F(Installed, ThumbnailerAnswersEveryRequestWithNoPicture)
     ASSERT_TRUE(writeTestFile(folder.filePath(QStringLiteral("Match.Qorlproject/project.plist")), "x"));
     const QString fifo = folder.filePath(QStringLiteral("Held.Qorlreport"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    struct stat before {};
+    struct stat before { };
     ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &before), 0);
 
     QFile entryFile(installed(QStringLiteral("share/thumbnailers/quorlane.thumbnailer")));
@@ -210,7 +212,7 @@ TEST_F(Installed, ThumbnailerAnswersEveryRequestWithNoPicture)
         EXPECT_EQ(answer.exitCode, *status) << input.toStdString();
         EXPECT_FALSE(QFileInfo::exists(output)) << input.toStdString();
     }
-    struct stat after {};
+    struct stat after { };
     ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &after), 0);
     EXPECT_TRUE(S_ISFIFO(after.st_mode));
     EXPECT_EQ(before.st_atim.tv_sec, after.st_atim.tv_sec);
