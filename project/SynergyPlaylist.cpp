@@ -5,6 +5,7 @@
 #include "platform/Localized.h"
 #include "platform/PropertyList.h"
 #include "playlist/PlaylistPackageSettings.h"
+#include "project/PackagePlacement.h"
 #include "project/PlaylistDocument.h"
 #include "services/FileVersionHeader.h"
 #include "services/Functions.h"
@@ -20,23 +21,6 @@
 #include <QThreadPool>
 
 namespace {
-
-// The complete package takes the target's name; a package there before goes once the new one is in place.
-bool moveIntoPlace(const QString& building, const QString& target)
-{
-    const QString aside = building + QStringLiteral("-replaced");
-    const bool replacing = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
-    if (replacing && !QDir().rename(target, aside))
-        return false;
-    if (!QDir().rename(building, target)) {
-        if (replacing)
-            QDir().rename(aside, target);
-        return false;
-    }
-    if (replacing && !QDir(aside).removeRecursively())
-        QFile::remove(aside);
-    return true;
-}
 
 bool writeAtomically(const QString& path, const QByteArray& bytes)
 {
@@ -101,7 +85,7 @@ SynergyPlaylist::Outcome build(const SynergyImport& import, const QString& targe
     if (!writeAtomically(QDir(building).filePath(QString::fromLatin1(PlaylistDocument::recordFileName)),
             QJsonDocument(record).toJson(QJsonDocument::Compact))
         || PropertyList::writeFile(settingsPath, PlaylistPackageSettings::forSave({}, {}))
-        || !moveIntoPlace(building, target))
+        || !movePackageIntoPlace(building, target))
         return fail(localized("The standalone playlist could not be written to %@.", "synergy import", target));
     outcome.made = true;
     return outcome;
