@@ -32,6 +32,7 @@ class HighlightButtonPushStates;
 class HighlightVariableColor;
 class Highlightscheme;
 class MainThreadTimer;
+class SubVideoPanel;
 class HighlightschemeHost;
 class Timeline;
 
@@ -289,6 +290,13 @@ public:
     void setNeedsDisplay();
     bool needsDisplay() const { return m_needsDisplay; }
     void displayed() { m_needsDisplay = false; }
+    // A redraw the press has queued on the main loop (HighlightButtonPress::dispatchToMain), and the sub-video
+    // panels it goes to as well: further requests before it runs join it.
+    struct QueuedRedraw {
+        bool queued = false;
+        std::vector<std::weak_ptr<SubVideoPanel>> panels;
+    };
+    QueuedRedraw queuedRedraw;
 
 private:
     void observedPropertyChanged();

@@ -6,9 +6,13 @@
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteEndpoint.h"
 #include "scheme/HighlightButton.h"
+#include "scheme/HighlightButtonAlternateState.h"
+#include "scheme/HighlightButtonAlternateStates.h"
+#include "scheme/HighlightButtonPushStates.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeHost.h"
 #include "scheme/PressClock.h"
+#include "scheme/SubVideoPanel.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -184,6 +188,15 @@ template <typename Handler> std::function<void()> weakly(HighlightButton& button
     };
 }
 
+// A press that ends without the deactivation phases (discarded, stopped with the video, a flash that ran out)
+// changes no push state, but what depends on the button being open follows at once.
+void closedWithoutPhases(HighlightButton& button)
+{
+    HighlightButtonPress::tellDependentStates(button, true);
+    if (const std::shared_ptr<HighlightButtonAlternateStates> states = button.alternateStates())
+        states->update(nullptr);
+}
+
 void pushFront(std::vector<QUuid>& list, const QUuid& uuid)
 {
     list.insert(list.begin(), uuid);
@@ -240,6 +253,7 @@ void HighlightButtonPress::press(HighlightButton& button, const std::shared_ptr<
         if (clock && !playing)
             queueEventsForTriggeredButtons(button, time);
         fireTriggers(button, true, HighlightTriggerOrder::before, timeline, std::nullopt, chainList);
+        applyPushStates(button, true);
     }
 
     const double after = button.afterClickTime();
@@ -331,10 +345,15 @@ void HighlightButtonPress::press(HighlightButton& button, const std::shared_ptr<
         }
     }
 
+    // An event button pressed again while it flashes ended its flash above and has opened again.
+    const bool reopened = wasOpen && (type == Type::Event || type == Type::TimedEvent) && button.active();
+    if (!wasOpen || button.enableAfterClickTime() || reopened)
+        tellDependentStates(button, false);
     if (!wasOpen || button.enableAfterClickTime()) {
         fireTriggers(button, true, HighlightTriggerOrder::after, timeline, std::nullopt, chainList);
         runEventTrigger(button, HighlightEventTriggerActionType::onActivate, true);
     }
+    updateOwnStates(button, HighlightButtonAllowChangeStateType::ifActive);
     if (button.sendNotification() && !wasOpen) {
         QTimer::singleShot(1000, QCoreApplication::instance(), [keepAlive] { sendPressNotification(*keepAlive); });
     }
@@ -383,6 +402,7 @@ void HighlightButtonPress::completeNow(HighlightButton& button)
     button.setAnimationTimerStart(std::nullopt);
     stopFinishTimer(button);
     button.setActive(false);
+    closedWithoutPhases(button);
     dispatchToMain(button);
     button.setFinishTimerStart(std::nullopt);
     button.setFinishTimerEnd(std::nullopt);
@@ -393,6 +413,7 @@ void HighlightButtonPress::stopActive(HighlightButton& button)
     removeFromVideo(button);
     button.setActive(false);
     stopFinishTimer(button);
+    closedWithoutPhases(button);
     dispatchToMain(button);
 }
 
@@ -404,6 +425,7 @@ void HighlightButtonPress::discardPress(HighlightButton& button)
     button.setIsDeactivating(false);
     button.setAnimationTimerStart(std::nullopt);
     stopFinishTimer(button);
+    closedWithoutPhases(button);
     dispatchToMain(button);
     button.setFinishTimerStart(std::nullopt);
     button.setFinishTimerEnd(std::nullopt);
@@ -427,6 +449,9 @@ void HighlightButtonPress::beginDeactivation(HighlightButton& button, bool withT
 
 void HighlightButtonPress::endDeactivation(HighlightButton& button, bool withTriggers, double time)
 {
+    applyPushStates(button, false);
+    // Still open here: the dependent states count the button as closed.
+    tellDependentStates(button, true);
     button.setActive(false);
     if (withTriggers) {
         if (const std::shared_ptr<Timeline> timeline = timelineOf(button)) {
@@ -434,6 +459,7 @@ void HighlightButtonPress::endDeactivation(HighlightButton& button, bool withTri
             runEventTrigger(button, HighlightEventTriggerActionType::onDeactivate, true);
         }
     }
+    updateOwnStates(button, HighlightButtonAllowChangeStateType::ifInactive);
     button.setIsDeactivating(false);
 }
 
@@ -692,7 +718,81 @@ void HighlightButtonPress::sendPressNotification(HighlightButton& button)
         project->remoteDispatch()->notification(text);
 }
 
-void HighlightButtonPress::dispatchToMain(HighlightButton& button)
+void HighlightButtonPress::tellDependentStates(
+    HighlightButton& button, bool closing, const std::shared_ptr<SubVideoPanel>& panel)
 {
-    button.setNeedsDisplay();
+    auto& delegates = button.highlightButtonAlternateStatesDelegates();
+    std::erase_if(delegates, [](const auto& state) { return state.expired(); });
+    // A copy: a state may register with this button while it is told.
+    const auto states = delegates;
+    for (const auto& weak : states) {
+        if (const auto state = weak.lock())
+            state->conditionalButtonDidChange(closing ? &button : nullptr, panel);
+    }
+}
+
+void HighlightButtonPress::updateOwnStates(
+    HighlightButton& button, HighlightButtonAllowChangeStateType when, const std::shared_ptr<SubVideoPanel>& panel)
+{
+    if (button.allowChangeState() == when && button.alternateStates())
+        button.alternateStates()->update(nullptr, panel);
+}
+
+void HighlightButtonPress::applyPushStates(
+    HighlightButton& button, bool activation, const std::shared_ptr<SubVideoPanel>& panel)
+{
+    // Held: a push state's redraw must not outlive the list it runs from.
+    if (const std::shared_ptr<HighlightButtonPushStates> states = button.pushStates())
+        states->applyPushStates(activation, panel);
+}
+
+namespace {
+
+// The buttons whose queued redraw has not run yet, in the order they were asked for.
+std::vector<std::weak_ptr<HighlightButton>>& pendingRedraws()
+{
+    static std::vector<std::weak_ptr<HighlightButton>> pending;
+    return pending;
+}
+
+void runPendingRedraws()
+{
+    const std::vector<std::weak_ptr<HighlightButton>> pending = std::exchange(pendingRedraws(), {});
+    for (const auto& weak : pending) {
+        const std::shared_ptr<HighlightButton> button = weak.lock();
+        if (!button)
+            continue;
+        const auto panels = std::exchange(button->queuedRedraw, {}).panels;
+        button->setNeedsDisplay();
+        for (const auto& each : panels) {
+            if (const auto panel = each.lock())
+                panel->redraw(*button);
+        }
+    }
+}
+
+} // namespace
+
+void HighlightButtonPress::dispatchToMain(HighlightButton& button, const std::shared_ptr<SubVideoPanel>& panel)
+{
+    if (!QCoreApplication::instance()) {
+        button.setNeedsDisplay();
+        if (panel)
+            panel->redraw(button);
+        return;
+    }
+    auto& queued = button.queuedRedraw;
+    if (panel) {
+        const bool known = std::any_of(queued.panels.begin(), queued.panels.end(),
+            [&panel](const auto& each) { return each.lock() == panel; });
+        if (!known)
+            queued.panels.push_back(panel);
+    }
+    if (queued.queued)
+        return;
+    queued.queued = true;
+    auto& pending = pendingRedraws();
+    pending.push_back(button.weak_from_this());
+    if (pending.size() == 1)
+        runOnMain(runPendingRedraws);
 }
