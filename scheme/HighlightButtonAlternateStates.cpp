@@ -31,7 +31,8 @@ void show(HighlightButton& owner, const QString& name, const QColor& color)
 
 } // namespace
 
-void HighlightButtonAlternateStates::update(const HighlightButton* excluded, const std::shared_ptr<SubVideoPanel>& panel)
+void HighlightButtonAlternateStates::update(
+    const HighlightButton* excluded, const std::shared_ptr<SubVideoPanel>& panel)
 {
     const std::shared_ptr<HighlightButton> owner = m_button.lock();
     if (!owner || !owner->canChangeState())

@@ -783,8 +783,8 @@ void HighlightButtonPress::dispatchToMain(HighlightButton& button, const std::sh
     }
     auto& queued = button.queuedRedraw;
     if (panel) {
-        const bool known = std::any_of(queued.panels.begin(), queued.panels.end(),
-            [&panel](const auto& each) { return each.lock() == panel; });
+        const bool known = std::any_of(
+            queued.panels.begin(), queued.panels.end(), [&panel](const auto& each) { return each.lock() == panel; });
         if (!known)
             queued.panels.push_back(panel);
     }

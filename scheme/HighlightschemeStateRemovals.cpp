@@ -84,15 +84,16 @@ void Highlightscheme::removeButtonFromAlternateStates(const HighlightButton& but
 
 void Highlightscheme::removePushStates(const HighlightButton& pushing)
 {
-    std::vector<std::pair<std::shared_ptr<HighlightButtonPushStates>, std::vector<std::shared_ptr<HighlightButtonPushState>>>>
+    std::vector<
+        std::pair<std::shared_ptr<HighlightButtonPushStates>, std::vector<std::shared_ptr<HighlightButtonPushState>>>>
         kept;
     for (const auto& owner : m_highlightButtons) {
         const std::shared_ptr<HighlightButtonPushStates> list = owner->pushStates();
         if (!list)
             continue;
         auto before = list->elements();
-        const auto removed = std::erase_if(
-            list->elements(), [&pushing](const auto& state) { return state && state->pushedButton().get() == &pushing; });
+        const auto removed = std::erase_if(list->elements(),
+            [&pushing](const auto& state) { return state && state->pushedButton().get() == &pushing; });
         if (removed > 0)
             kept.emplace_back(list, std::move(before));
     }
