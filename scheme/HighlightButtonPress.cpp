@@ -6,13 +6,10 @@
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteEndpoint.h"
 #include "scheme/HighlightButton.h"
-#include "scheme/HighlightButtonAlternateState.h"
 #include "scheme/HighlightButtonAlternateStates.h"
-#include "scheme/HighlightButtonPushStates.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeHost.h"
 #include "scheme/PressClock.h"
-#include "scheme/SubVideoPanel.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -716,83 +713,4 @@ void HighlightButtonPress::sendPressNotification(HighlightButton& button)
     }
     if (!text.isEmpty() && project->remoteDispatch())
         project->remoteDispatch()->notification(text);
-}
-
-void HighlightButtonPress::tellDependentStates(
-    HighlightButton& button, bool closing, const std::shared_ptr<SubVideoPanel>& panel)
-{
-    auto& delegates = button.highlightButtonAlternateStatesDelegates();
-    std::erase_if(delegates, [](const auto& state) { return state.expired(); });
-    // A copy: a state may register with this button while it is told.
-    const auto states = delegates;
-    for (const auto& weak : states) {
-        if (const auto state = weak.lock())
-            state->conditionalButtonDidChange(closing ? &button : nullptr, panel);
-    }
-}
-
-void HighlightButtonPress::updateOwnStates(
-    HighlightButton& button, HighlightButtonAllowChangeStateType when, const std::shared_ptr<SubVideoPanel>& panel)
-{
-    if (button.allowChangeState() == when && button.alternateStates())
-        button.alternateStates()->update(nullptr, panel);
-}
-
-void HighlightButtonPress::applyPushStates(
-    HighlightButton& button, bool activation, const std::shared_ptr<SubVideoPanel>& panel)
-{
-    // Held: a push state's redraw must not outlive the list it runs from.
-    if (const std::shared_ptr<HighlightButtonPushStates> states = button.pushStates())
-        states->applyPushStates(activation, panel);
-}
-
-namespace {
-
-// The buttons whose queued redraw has not run yet, in the order they were asked for.
-std::vector<std::weak_ptr<HighlightButton>>& pendingRedraws()
-{
-    static std::vector<std::weak_ptr<HighlightButton>> pending;
-    return pending;
-}
-
-void runPendingRedraws()
-{
-    const std::vector<std::weak_ptr<HighlightButton>> pending = std::exchange(pendingRedraws(), {});
-    for (const auto& weak : pending) {
-        const std::shared_ptr<HighlightButton> button = weak.lock();
-        if (!button)
-            continue;
-        const auto panels = std::exchange(button->queuedRedraw, {}).panels;
-        button->setNeedsDisplay();
-        for (const auto& each : panels) {
-            if (const auto panel = each.lock())
-                panel->redraw(*button);
-        }
-    }
-}
-
-} // namespace
-
-void HighlightButtonPress::dispatchToMain(HighlightButton& button, const std::shared_ptr<SubVideoPanel>& panel)
-{
-    if (!QCoreApplication::instance()) {
-        button.setNeedsDisplay();
-        if (panel)
-            panel->redraw(button);
-        return;
-    }
-    auto& queued = button.queuedRedraw;
-    if (panel) {
-        const bool known = std::any_of(
-            queued.panels.begin(), queued.panels.end(), [&panel](const auto& each) { return each.lock() == panel; });
-        if (!known)
-            queued.panels.push_back(panel);
-    }
-    if (queued.queued)
-        return;
-    queued.queued = true;
-    auto& pending = pendingRedraws();
-    pending.push_back(button.weak_from_this());
-    if (pending.size() == 1)
-        runOnMain(runPendingRedraws);
 }
