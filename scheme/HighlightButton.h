@@ -239,6 +239,8 @@ public:
     std::shared_ptr<Timeline> timeline() const { return m_timeline.lock(); }
     void setTimeline(std::weak_ptr<Timeline> timeline) { m_timeline = std::move(timeline); }
     HighlightschemeHost* document() const;
+    // Cheaper than document() when only its presence matters.
+    bool hasDocument() const { return !m_document.isNull(); }
     void setDocument(HighlightschemeHost* document);
     std::vector<TmpEvent>& addEventsAfterTimer() { return m_addEventsAfterTimer; }
     const std::vector<TmpEvent>& addEventsAfterTimer() const { return m_addEventsAfterTimer; }

@@ -34,10 +34,10 @@ void HighlightButtonAlternateState::conditionalButtonDidChange(
     const std::shared_ptr<HighlightButton> owner = states ? states->button() : nullptr;
     if (!owner)
         return;
-    if (!owner->document() && !m_conditionalButtons.empty() && m_conditionalButtons.front()) {
+    if (!owner->hasDocument() && !m_conditionalButtons.empty() && m_conditionalButtons.front()) {
         if (HighlightschemeHost* project = m_conditionalButtons.front()->document())
             owner->setDocument(project);
     }
-    states->update(changed);
+    states->update(*owner, changed, nullptr);
     HighlightButtonPress::dispatchToMain(*owner, panel);
 }

@@ -34,23 +34,29 @@ void show(HighlightButton& owner, const QString& name, const QColor& color)
 void HighlightButtonAlternateStates::update(
     const HighlightButton* excluded, const std::shared_ptr<SubVideoPanel>& panel)
 {
-    const std::shared_ptr<HighlightButton> owner = m_button.lock();
-    if (!owner || !owner->canChangeState())
+    if (const std::shared_ptr<HighlightButton> owner = m_button.lock())
+        update(*owner, excluded, panel);
+}
+
+void HighlightButtonAlternateStates::update(
+    HighlightButton& owner, const HighlightButton* excluded, const std::shared_ptr<SubVideoPanel>& panel)
+{
+    if (!owner.canChangeState())
         return;
     const auto found = std::find_if(m_elements.begin(), m_elements.end(),
         [excluded](const auto& state) { return state && applies(*state, excluded); });
     if (found == m_elements.end()) {
-        show(*owner, owner->originalStateName(), owner->originalStateColor());
+        show(owner, owner.originalStateName(), owner.originalStateColor());
     } else {
         const HighlightButtonAlternateState& state = **found;
-        QColor color = owner->originalStateColor();
+        QColor color = owner.originalStateColor();
         if (state.colorVariable())
             color = state.colorVariable()->effectiveColor();
         else if (state.color())
             color = *state.color();
-        show(*owner, state.name().value_or(owner->originalStateName()), color);
+        show(owner, state.name() ? *state.name() : owner.originalStateName(), color);
     }
-    HighlightButtonPress::dispatchToMain(*owner, panel);
+    HighlightButtonPress::dispatchToMain(owner, panel);
 }
 
 bool HighlightButtonAlternateStates::removeConditionalButton(const HighlightButton& button)

@@ -28,6 +28,8 @@ public:
     // `panel` too). `excluded` counts as closed: a conditional button that is closing. Nothing changes while the
     // owner may not change its appearance (HighlightButton::canChangeState).
     void update(const HighlightButton* excluded, const std::shared_ptr<SubVideoPanel>& panel = nullptr);
+    // The same for an owner the caller already holds (it must be button()).
+    void update(HighlightButton& owner, const HighlightButton* excluded, const std::shared_ptr<SubVideoPanel>& panel);
 
     // Takes `button` out of the conditions of every state; a state whose conditions were all `button` leaves the
     // list, since it would apply at every evaluation. True when a state or a condition was removed.

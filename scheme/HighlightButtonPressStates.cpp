@@ -19,10 +19,9 @@ void HighlightButtonPress::tellDependentStates(
 {
     auto& delegates = button.highlightButtonAlternateStatesDelegates();
     std::erase_if(delegates, [](const auto& state) { return state.expired(); });
-    // A copy: a state may register with this button while it is told.
-    const auto states = delegates;
-    for (const auto& weak : states) {
-        if (const auto state = weak.lock())
+    // By index: a state may register with this button while it is told.
+    for (std::size_t index = 0; index < delegates.size(); ++index) {
+        if (const auto state = delegates[index].lock())
             state->conditionalButtonDidChange(closing ? &button : nullptr, panel);
     }
 }
@@ -53,8 +52,11 @@ std::vector<std::weak_ptr<HighlightButton>>& pendingRedraws()
 
 void runPendingRedraws()
 {
-    const std::vector<std::weak_ptr<HighlightButton>> pending = std::exchange(pendingRedraws(), {});
-    for (const auto& weak : pending) {
+    // Swapped with a list kept for the purpose, so that both keep their room from press to press; a redraw that
+    // asks for another one lands in the emptied queue.
+    static std::vector<std::weak_ptr<HighlightButton>> running;
+    std::swap(running, pendingRedraws());
+    for (const auto& weak : running) {
         const std::shared_ptr<HighlightButton> button = weak.lock();
         if (!button)
             continue;
@@ -65,6 +67,7 @@ void runPendingRedraws()
                 panel->redraw(*button);
         }
     }
+    running.clear();
 }
 
 } // namespace
