@@ -23,6 +23,9 @@ class Timeline;
 // button (created when missing), undoable as one step. Event and Timed Event buttons hand their event to the open
 // Highlight buttons that admit it, or with the video paused to the selected highlights. Every press but a Visual
 // one gets a new press identity, which what it creates carries, so that the board can take the last press back.
+// A first activation applies the button's activation push states, and its close the deactivation ones; opening
+// and every close (also one that takes a press back, stops it with the video or ends a flash) tell the alternate
+// states of other buttons that depend on it, so that they show the state that holds now.
 //
 // Contract (main thread only):
 // - The transport comes from the project's PressClock; a project without one counts as paused.

@@ -27,10 +27,12 @@
 
 #include <map>
 
+// Named: the test programs are built as one unit, where unnamed namespaces of files meet.
+namespace buttonstates {
+namespace {
+
 using Allow = HighlightButtonAllowChangeStateType;
 using Push = HighlightButtonPushActionType;
-
-namespace {
 
 class CountingPanel : public SubVideoPanel {
 public:
@@ -270,3 +272,4 @@ TEST(ButtonStatesBoard, PushStatesInvolvingAButtonListASelfPushTwice)
 }
 
 } // namespace
+} // namespace buttonstates
