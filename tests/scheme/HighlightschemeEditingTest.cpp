@@ -112,15 +112,16 @@ TEST_F(SchemeEditingTest, RemovingAButtonTakesItsTriggersAndStatesAndUndoBringsT
 TEST_F(SchemeEditingTest, StateRemovalsAreTheirOwnUndoStepsAndCountNoChange)
 {
     auto a = addButton(scheme(), QStringLiteral("A"));
+    auto b = addButton(scheme(), QStringLiteral("B"));
     auto o = addButton(scheme(), QStringLiteral("O"));
     auto alternates = std::make_shared<HighlightButtonAlternateStates>(o);
     o->setAlternateStates(alternates);
     const auto first
-        = HighlightButtonAlternateState::create(QStringLiteral("S1"), std::nullopt, nullptr, { o }, alternates);
+        = HighlightButtonAlternateState::create(QStringLiteral("S1"), std::nullopt, nullptr, { b }, alternates);
     const auto second
         = HighlightButtonAlternateState::create(QStringLiteral("S2"), std::nullopt, nullptr, { a }, alternates);
     const auto third
-        = HighlightButtonAlternateState::create(QStringLiteral("S3"), std::nullopt, nullptr, { a, o, a }, alternates);
+        = HighlightButtonAlternateState::create(QStringLiteral("S3"), std::nullopt, nullptr, { a, b, a }, alternates);
     alternates->elements() = { first, second, third };
     auto pushes = std::make_shared<HighlightButtonPushStates>(o);
     o->setPushStates(pushes);
@@ -134,7 +135,7 @@ TEST_F(SchemeEditingTest, StateRemovalsAreTheirOwnUndoStepsAndCountNoChange)
 
     scheme().removeButtonFromAlternateStates(*a);
     EXPECT_EQ(alternates->elements(), (std::vector { first, third }));
-    EXPECT_EQ(third->conditionalButtons(), std::vector { o });
+    EXPECT_EQ(third->conditionalButtons(), std::vector { b });
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("remove alternate state"));
     scheme().removePushStates(*a);
     EXPECT_EQ(pushes->elements(), std::vector { pushO });
@@ -146,7 +147,7 @@ TEST_F(SchemeEditingTest, StateRemovalsAreTheirOwnUndoStepsAndCountNoChange)
     ASSERT_TRUE(undo()->undo());
     EXPECT_EQ(alternates->elements(), (std::vector { first, second, third }));
     EXPECT_EQ(second->conditionalButtons(), std::vector { a });
-    EXPECT_EQ(third->conditionalButtons(), (std::vector { a, o, a }));
+    EXPECT_EQ(third->conditionalButtons(), (std::vector { a, b, a }));
     EXPECT_EQ(undo()->redoActionName(), QStringLiteral("remove alternate state"));
     ASSERT_TRUE(undo()->redo());
     EXPECT_EQ(alternates->elements(), (std::vector { first, third }));
