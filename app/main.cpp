@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/QorlDocumentController.h"
 #include "app/ui/WindowGrabHook.h"
+#include "services/ApplicationIcon.h"
 #include "services/Bundle.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quorlane"));
     QApplication::setApplicationVersion(QStringLiteral(QUORLANE_VERSION));
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationDesktopId));
+    QApplication::setWindowIcon(applicationIcon());
 
     Bundle::registerMainInfo({ { QStringLiteral("CFBundleShortVersionString"), QStringLiteral(QUORLANE_VERSION) },
         { QStringLiteral("CFBundleVersion"), QStringLiteral(QUORLANE_BUILD_NUMBER) } });
