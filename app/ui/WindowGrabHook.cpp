@@ -155,6 +155,16 @@ QString WindowGrabHook::run(const QString& line)
         QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
         return QStringLiteral("ok");
     }
+    if (command == QLatin1String("menu")) {
+        const QString name = argument.section(QLatin1Char(' '), 0, 0);
+        const QString title = argument.section(QLatin1Char(' '), 1);
+        QWidget* window = title.isEmpty() ? activeWindow() : windowTitled(title);
+        QMenu* menu = window ? window->findChild<QMenu*>(name) : nullptr;
+        if (!menu)
+            return QStringLiteral("error no menu ") + name;
+        menu->popup(window->mapToGlobal(QPoint(40, 40)));
+        return QStringLiteral("ok");
+    }
     if (command == QLatin1String("click")) {
         QWidget* window = activeWindow();
         if (window) {

@@ -12,6 +12,7 @@ class QLocalSocket;
 //                           one the open menu or popup, else the active window,
 //                           as the application draws it (no other window, no screen)
 //   trigger NAME [TITLE]    triggers the action of that object name in the window (as grab finds it; menus included)
+//   menu NAME [TITLE]       opens the menu of that object name of the window on its own (a submenu too)
 //   click TEXT              clicks the visible button labelled TEXT (ampersands ignored) in the active window
 //   close TITLE, activate TITLE   closes, or brings to the front, the window whose title holds TITLE
 //   windows                 the visible windows, one a line: title | object name | class, then "ok"

@@ -33,7 +33,7 @@ QString guidetest::buildHelp(const QString& guideFolder, const QString& pdf)
     if (!layout.isEmpty())
         return layout;
     return run(QStringLiteral("/usr/bin/python3"),
-        { sourceDir() + QStringLiteral("/tools/guide-pdf/add-outline"), pdf, outline });
+        { sourceDir() + QStringLiteral("/cmake/tools/add-guide-outline"), pdf, outline });
 }
 
 QString guidetest::plainText(const QString& markdown)

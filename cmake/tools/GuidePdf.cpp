@@ -1,6 +1,6 @@
 // Lays out the user's guide (docs/guide/*.md, in the order of their file names) as one PDF, each page of the
 // guide starting a new sheet, with its pictures fitted to the text width. Qt writes no outline, so the headings'
-// places go to a JSON file for add-outline.
+// places go to a JSON file for add-guide-outline.
 //
 //     quorlane-guide-pdf GUIDE-FOLDER OUT.pdf OUT-OUTLINE.json
 
