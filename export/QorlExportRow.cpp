@@ -6,6 +6,7 @@
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
 #include "services/LocalizedString.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/UserNotifications.h"
 
@@ -37,6 +38,8 @@ std::shared_ptr<QorlExportRow> QorlExportRow::create(const QString& url, std::sh
     row->exportWithOverlay = Preferences::getBool(QStringLiteral("exportWithOverlay"), false);
     row->exportWithDrawings = Preferences::getBool(QStringLiteral("exportWithDrawings"), false);
     row->exportWithAudio = Preferences::getBool(QStringLiteral("exportWithAudio"), false);
+    row->givenPreset = Preferences::getString(
+        QString::fromLatin1(PreferenceIdentifier::Export::exportQuality), QStringLiteral("HD 720"));
     row->url = url;
     row->canPause = true;
     if (ExportRowDisplay* display = ExportRowDisplay::shared())
@@ -67,6 +70,11 @@ QString QorlExportRow::name() const
     if (!url)
         return localizedString("Unknown", "unknown file");
     return QFileInfo(*url).completeBaseName();
+}
+
+QString QorlExportRow::kindTitle() const
+{
+    return ExportRow::kindTitle() + QStringLiteral(" · ") + givenPreset;
 }
 
 QString QorlExportRow::icon() const
@@ -128,7 +136,7 @@ void QorlExportRow::exportOnMain()
     exporter->exportWithAudio = exportWithAudio;
     // Paused before its exporter existed: it starts paused.
     exporter->setPaused(isPaused);
-    exporter->exportTo(*url, true);
+    exporter->exportTo(*url, true, givenPreset);
 }
 
 void QorlExportRow::handleReport(const std::shared_ptr<const Error>& failure, float value)

@@ -190,6 +190,9 @@ void ExportWindowController::showAndAddRow(std::shared_ptr<ExportRow> row)
         const bool created = !sharedController;
         if (created)
             sharedController = new ExportWindowController;
+        // A minimised window comes back: show() alone leaves it in the task bar.
+        if (sharedController->isMinimized())
+            sharedController->setWindowState(sharedController->windowState() & ~Qt::WindowMinimized);
         sharedController->show();
         // Placed by us, in the middle of the screen, at the size it shows with: window managers put a window without
         // a place at its origin, partly off screen under a panel.
@@ -203,7 +206,9 @@ void ExportWindowController::showAndAddRow(std::shared_ptr<ExportRow> row)
         if (row) {
             sharedController->m_model.rows.push_back(row);
             sharedController->m_model.reloadAll();
+            sharedController->m_table->scrollToBottom();
         }
+        sharedController->showLiveRow();
     });
 }
 
@@ -218,7 +223,18 @@ void ExportWindowController::reloadRow(const ExportRow* row, const QString& colu
         if (index < 0 || columnIndex < 0)
             return;
         sharedController->m_model.reloadCell(index, columnIndex);
+        // A row that starts (or pauses) is the one to watch: it stays in sight below the finished ones.
+        if (column == QLatin1String("status"))
+            sharedController->showLiveRow();
     });
+}
+
+void ExportWindowController::showLiveRow()
+{
+    const auto live = std::find_if(m_model.rows.begin(), m_model.rows.end(),
+        [](const auto& row) { return !row->done && !row->error && !row->isCancelled; });
+    if (live != m_model.rows.end())
+        m_table->scrollTo(m_model.index(int(live - m_model.rows.begin()), nameColumn));
 }
 
 void ExportWindowController::reloadTable()
