@@ -108,6 +108,9 @@ void VideoViewController::buildInterface()
     layout->setSpacing(0);
     m_mainVideoPlayer = new PlayerViewCustom(this);
     m_mainVideoPlayer->installEventFilter(this);
+    // Moves over the picture show the controls too: an entry can go unseen, as when a window over this one closes
+    // with the pointer already inside.
+    m_mainVideoPlayer->setMouseTracking(true);
     connect(m_mainVideoPlayer, &PlayerViewCustom::playbackFailed, this, &VideoViewController::showPlaybackFailure);
     layout->addWidget(m_mainVideoPlayer, 1);
 
@@ -669,7 +672,12 @@ void VideoViewController::applyVideoControlsSetting()
 void VideoViewController::enterEvent(QEnterEvent* event)
 {
     QorlViewController::enterEvent(event);
-    if (!m_captureMode
+    revealVideoControls();
+}
+
+void VideoViewController::revealVideoControls()
+{
+    if (!m_captureMode && m_videoControls->isHidden()
         && Preferences::getString(QString::fromLatin1(P::General::showVideoControls), {}) != QLatin1String("Never"))
         m_videoControls->show();
 }
@@ -710,6 +718,8 @@ bool VideoViewController::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_mainVideoPlayer && event->type() == QEvent::MouseMove) {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons() == Qt::NoButton)
+            revealVideoControls();
         if (mouse->buttons().testFlag(Qt::LeftButton) && pictureMouseMoved(mouse->globalPosition().toPoint()))
             return true;
     }
