@@ -58,8 +58,10 @@ struct TimelineImportEndToEnd : SavedProjectWindow {
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(waitUntil([&] { return timelineView() != nullptr; }));
+        // Long enough for the fixtures' times: an import leaves out what lies further past the video's end than
+        // the video is long.
         const QString video = folder.filePath(QStringLiteral("first.mp4"));
-        ASSERT_TRUE(QFile::copy(MediaFixtures::indexedMp4(), video));
+        ASSERT_TRUE(QFile::copy(MediaFixtures::indexedMp4(30, QSize(160, 120)), video));
         bool imported = false;
         ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
             [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));

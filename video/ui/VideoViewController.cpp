@@ -664,9 +664,12 @@ void VideoViewController::leaveFullScreen()
 
 void VideoViewController::applyVideoControlsSetting()
 {
-    m_videoControls->setVisible(
-        Preferences::getString(QString::fromLatin1(P::General::showVideoControls), QStringLiteral("Auto"))
-        == QLatin1String("Always"));
+    const QString setting
+        = Preferences::getString(QString::fromLatin1(P::General::showVideoControls), QStringLiteral("Auto"));
+    // "Auto" shows the bar while the pointer is over the pane: a pane shown again under the pointer (its window
+    // back from behind another) keeps it, as no entry will come to show it.
+    m_videoControls->setVisible(setting == QLatin1String("Always")
+        || (setting != QLatin1String("Never") && !m_captureMode && underMouse()));
 }
 
 void VideoViewController::enterEvent(QEnterEvent* event)
