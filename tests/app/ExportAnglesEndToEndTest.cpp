@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -239,11 +240,28 @@ TEST_F(ExportAnglesEndToEnd, exportsKeepTheirSettingsAndADrawnHighlightSurvivesA
 
     // Two exports queued one after the other with different qualities; the second panel opens where the first went.
     // The queue window, minimised, comes back from Window ▸ "Show video export progress".
+    // A day's finished exports above them in the queue: the new one is still in sight.
+    for (int i = 0; i < 30; ++i) {
+        auto finished = std::make_shared<ExportRow>();
+        finished->done = true;
+        ExportWindowController::showAndAddRow(finished);
+    }
+    // The first export paused at once keeps its turn, so the next two wait behind it as behind a long export.
+    const QString first = folder.filePath(QStringLiteral("first.mov"));
+    auto firstRow = exportVideo(QStringLiteral("Medium"), first);
+    ASSERT_TRUE(firstRow);
+    ExportWindowController* queue = ExportWindowController::shared();
+    queue->click(int(queue->rows().size()) - 1, int(ExportRowTableModel::columnIdentifiers().indexOf("button")));
+    ASSERT_TRUE(firstRow->isPaused);
     const QString hd = folder.filePath(QStringLiteral("hd.mov"));
     const QString low = folder.filePath(QStringLiteral("low.mov"));
     auto hdRow = exportVideo(QStringLiteral("HD 720"), hd);
     ASSERT_TRUE(hdRow);
-    ExportWindowController* queue = ExportWindowController::shared();
+    spinEventLoop(50);
+    QTableView* list = queue->tableView();
+    const int listed = int(queue->rows().size()) - 1;
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->model()->index(listed, 1))))
+        << "the queued row below 30 finished ones is in sight";
     queue->showMinimized();
     QString opened;
     auto lowRow = exportVideo(QStringLiteral("Low"), low, &opened);
@@ -257,7 +275,11 @@ TEST_F(ExportAnglesEndToEnd, exportsKeepTheirSettingsAndADrawnHighlightSurvivesA
     ASSERT_TRUE(window()->findChild<QAction*>(QStringLiteral("showProgressWindow")));
     ExportWindowController::showAndAddRow(nullptr);
     EXPECT_TRUE(waitUntil([&] { return queue->isVisible() && !queue->isMinimized(); }));
+    const auto firstIndex = std::find(queue->rows().begin(), queue->rows().end(), firstRow) - queue->rows().begin();
+    queue->click(int(firstIndex), int(ExportRowTableModel::columnIdentifiers().indexOf("button")));
+    ASSERT_FALSE(firstRow->isPaused);
     ASSERT_TRUE(waitUntil([&] { return (hdRow->done || hdRow->error) && (lowRow->done || lowRow->error); }, 180000));
+    EXPECT_TRUE(firstRow->done) << firstRow->status().toStdString();
     ASSERT_TRUE(hdRow->done && lowRow->done) << hdRow->status().toStdString() << lowRow->status().toStdString();
     EXPECT_EQ(videoSize(hd), QSize(320, 240)) << "HD 720 keeps a smaller source's size";
     EXPECT_EQ(videoSize(low), QSize(170, 128));
