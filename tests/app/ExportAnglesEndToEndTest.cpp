@@ -11,6 +11,7 @@
 #include "project/ProjectAngles.h"
 #include "services/ui/CallbackPopUpButton.h"
 #include "tests/app/SavedProjectWindow.h"
+#include "tests/media/FlashAndBeep.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
@@ -45,78 +46,7 @@
 
 namespace {
 
-constexpr double frameSeconds = 1.0 / 25;
-
-// 8 s at 25 fps with a key frame every 2 s; at 0, 2, 4 and 6 s one white picture and 40 ms of a 1 kHz tone, the
-// rest black and silent.
-QString flashAndBeepVideo()
-{
-    return MediaFixtures::generated(QStringLiteral("flash-beep-8s.mp4"),
-        { "-f", "lavfi", "-i", "color=c=black:s=320x240:r=25:d=8", "-f", "lavfi", "-i",
-            "sine=frequency=1000:sample_rate=48000:duration=8", "-vf",
-            "drawbox=c=white:t=fill:enable='lt(mod(t\\,2)\\,0.04)'", "-af",
-            "volume=volume=0:enable='gte(mod(t\\,2)\\,0.04)'", "-c:v", "libx264", "-preset", "ultrafast", "-g", "50",
-            "-keyint_min", "50", "-sc_threshold", "0", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest" });
-}
-
-QString run(const QString& program, const QStringList& arguments, QByteArray* bytes = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(scaledMs(60000)))
-        return {};
-    const QByteArray output = process.readAllStandardOutput();
-    if (bytes)
-        *bytes = output;
-    return QString::fromUtf8(output).trimmed();
-}
-
-QString probe(const QString& file, const char* stream, const char* entries)
-{
-    return run(QStringLiteral("ffprobe"), { "-v", "error", "-select_streams", stream, "-show_entries", entries, "-of",
-                                              "csv=p=0", file });
-}
-
-QSize videoSize(const QString& file)
-{
-    const QStringList parts = probe(file, "v:0", "stream=width,height").split(',');
-    return parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
-}
-
-// Presentation times of the white pictures, as decoded.
-std::vector<double> flashTimes(const QString& file)
-{
-    const QStringList times = probe(file, "v:0", "frame=best_effort_timestamp_time").split('\n');
-    QByteArray pixels;
-    run(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-i", file, "-map", "0:v:0", "-fps_mode", "passthrough", "-vf", "scale=8:6", "-pix_fmt",
-            "gray", "-f", "rawvideo", "-" },
-        &pixels);
-    std::vector<double> flashes;
-    for (int frame = 0; frame < times.size() && (frame + 1) * 48 <= pixels.size(); ++frame)
-        if (std::uint8_t(pixels[frame * 48 + 27]) > 128)
-            flashes.push_back(times[frame].toDouble());
-    return flashes;
-}
-
-// Start times of the tones, as decoded, on the file's time line.
-std::vector<double> beepTimes(const QString& file)
-{
-    const double start = probe(file, "a:0", "stream=start_time").toDouble();
-    QByteArray samples;
-    run(QStringLiteral("ffmpeg"),
-        { "-v", "error", "-i", file, "-map", "0:a:0", "-ac", "1", "-ar", "8000", "-f", "s16le", "-" }, &samples);
-    std::vector<double> beeps;
-    const auto* values = reinterpret_cast<const std::int16_t*>(samples.constData());
-    const qsizetype count = samples.size() / 2;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (std::abs(values[i]) < 3000)
-            continue;
-        beeps.push_back(start + double(i) / 8000);
-        i += 8000 / 2; // the next tone comes 2 s later
-    }
-    return beeps;
-}
+using namespace flashandbeep;
 
 // The red of the drawn line in the middle of a decoded picture `at` seconds into the file.
 bool showsRedLine(const QString& file, double at)
