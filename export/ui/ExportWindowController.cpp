@@ -169,6 +169,8 @@ ExportWindowController::ExportWindowController()
         header->resizeSection(column, 28);
     }
     header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+    // The type names the quality an export writes with ("Export · HD 1080 (H.265/HEVC)").
+    header->resizeSection(typeColumn, 200);
     header->resizeSection(statusColumn, 180);
     m_table->installEventFilter(this);
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& index) { click(index.row(), index.column()); });
@@ -181,7 +183,7 @@ ExportWindowController::ExportWindowController()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
     layout->addLayout(buttons);
-    resize(640, 320);
+    resize(780, 320);
 }
 
 void ExportWindowController::showAndAddRow(std::shared_ptr<ExportRow> row)

@@ -174,6 +174,8 @@ TEST_F(ExportAnglesEndToEnd, exportsKeepTheirSettingsAndADrawnHighlightSurvivesA
     for (int i = 0; i < 30; ++i) {
         auto finished = std::make_shared<ExportRow>();
         finished->done = true;
+        finished->setStatus(QStringLiteral("Done"));
+        finished->setProgress(1);
         ExportWindowController::showAndAddRow(finished);
     }
     // The first export paused at once keeps its turn, so the next two wait behind it as behind a long export.
@@ -199,6 +201,10 @@ TEST_F(ExportAnglesEndToEnd, exportsKeepTheirSettingsAndADrawnHighlightSurvivesA
     EXPECT_EQ(QDir(opened), QDir(folder.path()));
     EXPECT_EQ(hdRow->kindTitle(), QStringLiteral("Export · HD 720"));
     EXPECT_EQ(lowRow->kindTitle(), QStringLiteral("Export · Low"));
+    if (const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        EXPECT_TRUE(queue->grab().save(QDir(shots).filePath(QStringLiteral("export-queue.png"))));
+    }
     queue->showMinimized();
     ASSERT_TRUE(waitUntil([&] { return queue->isMinimized(); }));
     // What Window ▸ "Show video export progress" runs (the menu needs the application's delegate, absent here).
