@@ -100,6 +100,8 @@ void ApplicationMenus::addNewDocumentItems(QMenu* menu)
 {
     documentItem(menu, QStringLiteral("newStandalonePlaylist"), localized("New Standalone Playlist…", "Menu item"),
         [](DocumentCommands& controller) { controller.newStandalonePlaylist(); });
+    documentItem(menu, QStringLiteral("synergyImport"), localized("Import Synergy Export…", "Menu item"),
+        [](DocumentCommands& controller) { controller.synergyImport(); });
 }
 
 QMenu* ApplicationMenus::startWindowMenu(QWidget* parent)
