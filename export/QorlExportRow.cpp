@@ -122,7 +122,7 @@ void QorlExportRow::exportOnMain()
     }
     error = false;
     reload(QStringLiteral("button"));
-    setStatus(rowStatus("Waiting to export"));
+    setStatus(isPaused ? rowStatus("Paused") : rowStatus("Waiting to export"));
     std::shared_ptr<VideoExporter> exporter = highlights
         ? VideoExporter::initWithPlayerItem(playerItem, *highlights)
         : VideoExporter::initWithVideoComposition(composition, playerItem->videoComposition());
@@ -187,9 +187,11 @@ void QorlExportRow::cleanUp(Media media)
 
 void QorlExportRow::pause()
 {
-    if (!videoExporter)
+    if (done || error)
         return;
-    videoExporter->setPaused(true);
+    // Paused before its exporter exists, the row says so; the exporter starts paused.
+    if (videoExporter)
+        videoExporter->setPaused(true);
     setStatus(rowStatus("Paused"));
     // A paused export keeps nobody's machine awake.
     giveBackSleepHold();
@@ -197,9 +199,13 @@ void QorlExportRow::pause()
 
 void QorlExportRow::resume()
 {
-    if (!videoExporter)
+    if (done || error)
         return;
     takeSleepHold();
+    if (!videoExporter) {
+        setStatus(rowStatus("Waiting to export"));
+        return;
+    }
     videoExporter->setPaused(false);
     setStatus(rowStatus("Exporting"));
 }

@@ -185,6 +185,7 @@ TEST_F(ExportAnglesEndToEnd, exportsKeepTheirSettingsAndADrawnHighlightSurvivesA
     ExportWindowController* queue = ExportWindowController::shared();
     queue->click(int(queue->rows().size()) - 1, int(ExportRowTableModel::columnIdentifiers().indexOf("button")));
     ASSERT_TRUE(firstRow->isPaused);
+    EXPECT_TRUE(waitUntil([&] { return firstRow->status() == QStringLiteral("Paused"); }));
     const QString hd = folder.filePath(QStringLiteral("hd.mov"));
     const QString low = folder.filePath(QStringLiteral("low.mov"));
     auto hdRow = exportVideo(QStringLiteral("HD 720"), hd);
