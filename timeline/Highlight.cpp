@@ -34,33 +34,6 @@ std::shared_ptr<AngleLayouts> projectLayouts(const TimelineHost* project)
     return project->angleLayouts() ? project->angleLayouts() : std::make_shared<AngleLayouts>();
 }
 
-// The project's own layout for a pinned one. The project rebuilds its layouts (and, after the angle editor, its
-// angles) whenever an angle comes or goes, so a pinned layout object may be an orphan that names angles no longer
-// there: the project's layout of the same identity takes its place (the drawings are stored under that identity),
-// else one showing the same angles, else one of the same title and shape. None when the project has no such layout.
-std::shared_ptr<AngleLayout> projectLayoutFor(const AngleLayouts& layouts, const std::shared_ptr<AngleLayout>& pinned)
-{
-    if (std::find(layouts.items.begin(), layouts.items.end(), pinned) != layouts.items.end())
-        return pinned;
-    if (auto same = layouts.layout(pinned->uuid))
-        return same;
-    const auto anglesOf = [](const AngleLayout& layout) {
-        std::vector<const void*> angles;
-        for (const auto& position : layout.positions)
-            angles.push_back(position.angle.lock().get());
-        return angles;
-    };
-    const auto shown = anglesOf(*pinned);
-    const bool anglesKnown = std::none_of(shown.begin(), shown.end(), [](const void* angle) { return !angle; });
-    for (const auto& layout : layouts.items)
-        if (layout && anglesKnown && anglesOf(*layout) == shown)
-            return layout;
-    for (const auto& layout : layouts.items)
-        if (layout && layout->title == pinned->title && layout->positions.size() == pinned->positions.size())
-            return layout;
-    return nullptr;
-}
-
 } // namespace
 
 Highlight::Highlight(const std::shared_ptr<Row>& row, double start, double end, std::optional<QUuid> highlightingUUID)
@@ -390,7 +363,8 @@ std::shared_ptr<AngleLayout> Highlight::angleLayout() const
         const auto layouts = projectLayouts(project);
         if (layouts->items.empty())
             return m_angleLayout;
-        if (auto layout = projectLayoutFor(*layouts, m_angleLayout))
+        // A layout the project has made again gives way to the project's own.
+        if (auto layout = layouts->counterpart(m_angleLayout))
             return layout;
     }
     if (auto layout = project->currentSubVideoAngleLayout())
