@@ -6,6 +6,7 @@
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
 #include "services/LocalizedString.h"
+#include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/UserNotifications.h"
 
@@ -37,6 +38,8 @@ std::shared_ptr<QorlExportRow> QorlExportRow::create(const QString& url, std::sh
     row->exportWithOverlay = Preferences::getBool(QStringLiteral("exportWithOverlay"), false);
     row->exportWithDrawings = Preferences::getBool(QStringLiteral("exportWithDrawings"), false);
     row->exportWithAudio = Preferences::getBool(QStringLiteral("exportWithAudio"), false);
+    row->givenPreset = Preferences::getString(
+        QString::fromLatin1(PreferenceIdentifier::Export::exportQuality), QStringLiteral("HD 720"));
     row->url = url;
     row->canPause = true;
     if (ExportRowDisplay* display = ExportRowDisplay::shared())
@@ -67,6 +70,11 @@ QString QorlExportRow::name() const
     if (!url)
         return localizedString("Unknown", "unknown file");
     return QFileInfo(*url).completeBaseName();
+}
+
+QString QorlExportRow::kindTitle() const
+{
+    return ExportRow::kindTitle() + QStringLiteral(" · ") + givenPreset;
 }
 
 QString QorlExportRow::icon() const
@@ -114,7 +122,7 @@ void QorlExportRow::exportOnMain()
     }
     error = false;
     reload(QStringLiteral("button"));
-    setStatus(rowStatus("Waiting to export"));
+    setStatus(isPaused ? rowStatus("Paused") : rowStatus("Waiting to export"));
     std::shared_ptr<VideoExporter> exporter = highlights
         ? VideoExporter::initWithPlayerItem(playerItem, *highlights)
         : VideoExporter::initWithVideoComposition(composition, playerItem->videoComposition());
@@ -128,7 +136,7 @@ void QorlExportRow::exportOnMain()
     exporter->exportWithAudio = exportWithAudio;
     // Paused before its exporter existed: it starts paused.
     exporter->setPaused(isPaused);
-    exporter->exportTo(*url, true);
+    exporter->exportTo(*url, true, givenPreset);
 }
 
 void QorlExportRow::handleReport(const std::shared_ptr<const Error>& failure, float value)
@@ -179,9 +187,11 @@ void QorlExportRow::cleanUp(Media media)
 
 void QorlExportRow::pause()
 {
-    if (!videoExporter)
+    if (done || error)
         return;
-    videoExporter->setPaused(true);
+    // Paused before its exporter exists, the row says so; the exporter starts paused.
+    if (videoExporter)
+        videoExporter->setPaused(true);
     setStatus(rowStatus("Paused"));
     // A paused export keeps nobody's machine awake.
     giveBackSleepHold();
@@ -189,9 +199,13 @@ void QorlExportRow::pause()
 
 void QorlExportRow::resume()
 {
-    if (!videoExporter)
+    if (done || error)
         return;
     takeSleepHold();
+    if (!videoExporter) {
+        setStatus(rowStatus("Waiting to export"));
+        return;
+    }
     videoExporter->setPaused(false);
     setStatus(rowStatus("Exporting"));
 }

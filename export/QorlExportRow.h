@@ -34,6 +34,8 @@ public:
         std::shared_ptr<PlayerItem> playerItem, std::shared_ptr<Composition> composition, const QString& url);
 
     QString name() const override;
+    // "Export · <quality>": the queue shows the quality each row writes with.
+    QString kindTitle() const override;
     QString icon() const override;
     void releaseExporter() override;
     // A running export waits where it is; resumed, it goes on. A failed one runs again from the media it kept.
@@ -47,6 +49,9 @@ public:
     bool exportWithOverlay = true;
     bool exportWithDrawings = true;
     bool exportWithAudio = true;
+    // The quality chosen when the row was queued (the title of the export panel's pop-up); a row queued later
+    // with another quality leaves it alone.
+    QString givenPreset;
     // Told once on the main thread when the export ends: completed, or the reason it did not (cancelled, failed).
     std::function<void(const std::optional<QString>& failure)> onEnd;
 

@@ -189,6 +189,92 @@ private:
     int64_t m_lastDts = std::numeric_limits<int64_t>::min();
 };
 
+// Where a copied video segment really starts: the key frame at or before its start (the first packet the packet
+// source reads there), in asset time. The segment's own start when the file cannot tell.
+MediaTime exportKeyFrameStart(const CompositionSegment& segment)
+{
+    const MediaTime start = segment.sourceRange.start();
+    auto opened = openFormatContext(segment.asset->path());
+    if (!opened || segment.sourceTrackID < 0 || segment.sourceTrackID >= int((*opened)->nb_streams))
+        return start;
+    AVFormatContext* format = opened->get();
+    const AVStream* stream = format->streams[segment.sourceTrackID];
+    if (av_seek_frame(format, segment.sourceTrackID, exportFileTicks(format, stream, start), AVSEEK_FLAG_BACKWARD) < 0)
+        return start;
+    PacketPointer packet { av_packet_alloc() };
+    while (av_read_frame(format, packet.get()) >= 0) {
+        const bool ours = packet->stream_index == segment.sourceTrackID;
+        const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        av_packet_unref(packet.get());
+        if (!ours || pts == AV_NOPTS_VALUE)
+            continue;
+        const int64_t origin = exportFileTicks(format, stream, MediaTime::zero());
+        return MediaTime::minimum(
+            start, MediaTime::fromTimeBase(pts - origin, stream->time_base.num, stream->time_base.den));
+    }
+    return start;
+}
+
+// A copy cannot start a video segment between key frames: it starts at the key frame before, so that segment
+// runs longer by its lead-in. Every other track's segments get the same lead-in and all later segments move on
+// by the lead-ins before them, so that sound keeps to its picture. Only one video track can lead.
+std::vector<ExportSession::Track> withKeyFrameLeadIns(std::vector<ExportSession::Track> tracks, MediaTime& added)
+{
+    added = MediaTime::zero();
+    const auto isVideo = [](const ExportSession::Track& track) {
+        return track.kind == MediaTrack::Kind::Video && track.hasMedia();
+    };
+    if (std::count_if(tracks.begin(), tracks.end(), isVideo) != 1)
+        return tracks;
+    const ExportSession::Track& video = *std::find_if(tracks.begin(), tracks.end(), isVideo);
+    struct LeadIn {
+        TimeRange target; // the video segment's place before the move
+        MediaTime lead;
+        MediaTime before; // the lead-ins of earlier segments
+    };
+    std::vector<LeadIn> leadIns;
+    for (const CompositionSegment& segment : video.segments) {
+        MediaTime lead = MediaTime::zero();
+        if (!segment.isEmpty())
+            lead = MediaTime::maximum(MediaTime::zero(), segment.sourceRange.start() - exportKeyFrameStart(segment));
+        leadIns.push_back({ segment.targetRange, lead, added });
+        added += lead;
+    }
+    if (added == MediaTime::zero())
+        return tracks;
+    const MediaTime sameStart = MediaTime::fromSeconds(0.001, 600000);
+    for (ExportSession::Track& track : tracks) {
+        for (CompositionSegment& segment : track.segments) {
+            const MediaTime start = segment.targetRange.start();
+            MediaTime shift = added; // after the last video segment
+            MediaTime reach = MediaTime::zero();
+            for (const LeadIn& leadIn : leadIns) {
+                const MediaTime distance = start - leadIn.target.start();
+                if (MediaTime::maximum(distance, -distance) < sameStart) {
+                    // Starts with the picture: reaches back as far as the picture does, where its source allows.
+                    if (!segment.isEmpty())
+                        reach = MediaTime::minimum(leadIn.lead, segment.sourceRange.start());
+                    shift = leadIn.before + leadIn.lead - reach;
+                    break;
+                }
+                if (start < leadIn.target.start()) {
+                    shift = leadIn.before;
+                    break;
+                }
+                if (start < leadIn.target.end()) {
+                    shift = leadIn.before + leadIn.lead;
+                    break;
+                }
+            }
+            if (!segment.isEmpty())
+                segment.sourceRange
+                    = TimeRange::fromStartEnd(segment.sourceRange.start() - reach, segment.sourceRange.end());
+            segment.targetRange = TimeRange(start + shift, segment.targetRange.duration() + reach);
+        }
+    }
+    return tracks;
+}
+
 struct ExportCodecContext {
     CodecContextPointer context;
     AVStream* stream = nullptr;
@@ -331,7 +417,9 @@ std::optional<MediaError> ExportSession::remux()
         return error;
     std::vector<std::unique_ptr<ExportPacketSource>> sources;
     bool hasTimecode = false;
-    for (const Track& track : m_tracks) {
+    MediaTime leadIns;
+    const std::vector<Track> tracks = withKeyFrameLeadIns(m_tracks, leadIns);
+    for (const Track& track : tracks) {
         if (track.kind == MediaTrack::Kind::Timecode) {
             hasTimecode = true;
             continue;
@@ -376,7 +464,7 @@ std::optional<MediaError> ExportSession::remux()
     std::vector<Pending> pending;
     for (auto& source : sources)
         pending.push_back({ source.get() });
-    const double total = std::max(0.001, m_duration.seconds());
+    const double total = std::max(0.001, (m_duration + leadIns).seconds());
     while (!isCancelled()) {
         passPauseGate();
         // The packet that comes first in time goes next, so the muxer never holds much.

@@ -16,6 +16,13 @@ std::atomic<Alerts*> sharedAlerts { nullptr };
 
 Alerts::~Alerts() = default;
 
+int Alerts::runModalAlertWithDefault(
+    const QString& message, const QStringList& buttonTitles, AlertStyle style, int defaultButton)
+{
+    (void)defaultButton;
+    return runModalAlert(message, buttonTitles, style, std::nullopt);
+}
+
 Alerts* Alerts::shared()
 {
     return sharedAlerts.load(std::memory_order_acquire);

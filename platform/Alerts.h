@@ -26,6 +26,10 @@ public:
     virtual int runModalAlert(
         const QString& message, const QStringList& buttonTitles, AlertStyle style, std::optional<int> width)
         = 0;
+    // The same with `defaultButton` (0 is the first) answering Return in place of the first button, for questions
+    // whose first answer destroys something. Implementations without a keyboard answer as runModalAlert.
+    virtual int runModalAlertWithDefault(
+        const QString& message, const QStringList& buttonTitles, AlertStyle style, int defaultButton);
     virtual void showMessage(
         const QString& message, AlertStyle style, QWidget* window, std::function<void()> completion)
         = 0;

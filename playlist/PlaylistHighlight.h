@@ -156,7 +156,8 @@ public:
     void setAnimatedDrawingInAngle(std::optional<AnimatedDrawingInAngle> drawings) override;
     void modifyAnimatedDrawingInAngle(
         const std::function<void(std::optional<AnimatedDrawingInAngle>&)>& change) override;
-    std::shared_ptr<AngleLayout> angleLayout() const override { return m_angleLayout; }
+    // The item's layout, or the listed layout that took its place once the angles were made again.
+    std::shared_ptr<AngleLayout> angleLayout() const override;
     void storeAngleLayout(std::shared_ptr<AngleLayout> layout) { m_angleLayout = std::move(layout); }
     // Stores the layout; a stand-alone item carries the layout's stored preset into its package (once per preset);
     // asks the playlist to save.

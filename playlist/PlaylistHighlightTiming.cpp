@@ -58,6 +58,15 @@ std::shared_ptr<AngleLayouts> PlaylistHighlight::angleLayouts() const
     return std::make_shared<AngleLayouts>();
 }
 
+std::shared_ptr<AngleLayout> PlaylistHighlight::angleLayout() const
+{
+    if (!m_angleLayout)
+        return nullptr;
+    const auto layouts = angleLayouts();
+    const auto listed = layouts->items.empty() ? nullptr : layouts->counterpart(m_angleLayout);
+    return listed ? listed : m_angleLayout;
+}
+
 void PlaylistHighlight::setAngleLayout(const std::shared_ptr<AngleLayout>& layout)
 {
     if (standaloneAngles && playlistDocument() && layout) {

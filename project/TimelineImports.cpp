@@ -57,11 +57,20 @@ struct ImportAnswers {
     double offset = 0;
 };
 
-std::optional<ImportAnswers> askImportQuestions(ProjectDocument& project, const ImportTexts& texts)
+// `partialRecords`: the reader stopped at an error after that many records.
+std::optional<ImportAnswers> askImportQuestions(
+    ProjectDocument& project, const ImportTexts& texts, std::optional<qsizetype> partialRecords = std::nullopt)
 {
     ImportAnswers answers;
-    const auto choice = TimelineImports::askImportChoice(project, localized(texts.choice, texts.choiceComment),
-        texts.choiceComment, true, TimelineImports::Choice::replace);
+    QString message = localized(texts.choice, texts.choiceComment);
+    if (partialRecords)
+        message += QStringLiteral("\n\n")
+            + localized("Only the %@ records before the error in the file were read.",
+                "import XML: the question after a parse failure; param = number of rows and instances read",
+                QString::number(*partialRecords));
+    const auto choice = TimelineImports::askImportChoice(project, message, texts.choiceComment, true,
+        TimelineImports::Choice::replace,
+        partialRecords ? TimelineImports::Choice::cancel : TimelineImports::Choice::replace);
     if (!choice)
         return std::nullopt;
     answers.choice = *choice;
@@ -187,22 +196,27 @@ void TimelineImports::importVideo(ProjectDocument& project)
 void TimelineImports::importXMLFile(ProjectDocument& project, const QString& path)
 {
     TimelineXMLParser parser(path);
-    importXMLTimeline(project, parser.parse());
+    const XMLTimelineResult result = parser.parse();
+    importXMLTimeline(project, result, parser.outcome().error ? Reading::stoppedByError : Reading::complete);
 }
 
 void TimelineImports::importIStatVBallFile(ProjectDocument& project, const QString& path)
 {
     iStatVBallXMLParser parser(path);
-    importXMLTimeline(project, parser.parse());
+    const XMLTimelineResult result = parser.parse();
+    importXMLTimeline(project, result, parser.outcome().error ? Reading::stoppedByError : Reading::complete);
 }
 
-void TimelineImports::importXMLTimeline(ProjectDocument& project, const XMLTimelineResult& result)
+void TimelineImports::importXMLTimeline(ProjectDocument& project, const XMLTimelineResult& result, Reading reading)
 {
     if (!result.rows || !result.highlights) {
         showImportCritical(localized("There are no rows and/or highlights found in the XML file.", "import XML"));
         return;
     }
-    const auto answers = askImportQuestions(project, xmlImportTexts);
+    std::optional<qsizetype> partialRecords;
+    if (reading == Reading::stoppedByError)
+        partialRecords = qsizetype(result.rows->size() + result.highlights->size() + (result.global ? result.global->size() : 0));
+    const auto answers = askImportQuestions(project, xmlImportTexts, partialRecords);
     if (!answers)
         return;
     switch (answers->choice) {
@@ -250,8 +264,8 @@ void TimelineImports::importJSONTimeline(ProjectDocument& project, const QString
     runJSONReader(project, *document, clean, answers->offset);
 }
 
-std::optional<TimelineImports::Choice> TimelineImports::askImportChoice(
-    ProjectDocument& project, const QString& message, const char* comment, bool offerNewTimeline, Choice whenEmpty)
+std::optional<TimelineImports::Choice> TimelineImports::askImportChoice(ProjectDocument& project,
+    const QString& message, const char* comment, bool offerNewTimeline, Choice whenEmpty, Choice defaultChoice)
 {
     Timeline& timeline = *project.timeline();
     if (timeline.storedRows().empty() && timeline.storedGlobalMarkers().empty())
@@ -260,8 +274,15 @@ std::optional<TimelineImports::Choice> TimelineImports::askImportChoice(
     if (offerNewTimeline)
         titles << localized("New timeline", comment);
     titles << localized("Cancel", comment);
-    const int answer
-        = Functions::runModalAlert(message, titles, AlertStyle::informational) - ModalResponse::firstButton;
+    int defaultButton = 0;
+    if (defaultChoice == Choice::append)
+        defaultButton = 1;
+    else if (defaultChoice == Choice::newTimeline && offerNewTimeline)
+        defaultButton = 2;
+    else if (defaultChoice == Choice::cancel)
+        defaultButton = int(titles.size()) - 1;
+    const int answer = Functions::runModalAlertWithDefault(message, titles, AlertStyle::informational, defaultButton)
+        - ModalResponse::firstButton;
     if (answer == 0)
         return Choice::replace;
     if (answer == 1)

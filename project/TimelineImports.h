@@ -31,14 +31,18 @@ public:
     static void importIStatVBallFile(ProjectDocument& project, const QString& path);
     // Reads the file and opens the column-mapping window; an unreadable file or one without data lines is named.
     static void openCSVImportWindow(ProjectDocument& project, const QString& path);
-    // Refuses a result without rows or highlights; then the questions and the merge.
-    static void importXMLTimeline(ProjectDocument& project, const XMLTimelineResult& result);
+    // How far a reader got: to the end, or to an error after some records.
+    enum class Reading { complete, stoppedByError };
+    // Refuses a result without rows or highlights; then the questions and the merge. After a reading error the
+    // question says how many records were read and Return answers Cancel: the part read replaces nothing unasked.
+    static void importXMLTimeline(
+        ProjectDocument& project, const XMLTimelineResult& result, Reading reading = Reading::complete);
     // Refuses a file that is unreadable, not JSON or not an object; then the questions and the JSON reader.
     static void importJSONTimeline(ProjectDocument& project, const QString& path);
 
     // Where imported data goes: asked with "Replace", "Append", ("New timeline",) "Cancel" (titles localised with
     // `comment`) when the current timeline has rows or global markers; `whenEmpty` without a question. Cancel gives
-    // none.
-    static std::optional<Choice> askImportChoice(
-        ProjectDocument& project, const QString& message, const char* comment, bool offerNewTimeline, Choice whenEmpty);
+    // none. `defaultChoice` is the answer of Return.
+    static std::optional<Choice> askImportChoice(ProjectDocument& project, const QString& message, const char* comment,
+        bool offerNewTimeline, Choice whenEmpty, Choice defaultChoice = Choice::replace);
 };

@@ -173,6 +173,15 @@ int Functions::runModalAlert(
     return ModalResponse::stop;
 }
 
+int Functions::runModalAlertWithDefault(
+    const QString& message, const QStringList& buttonTitles, AlertStyle style, int defaultButton)
+{
+    if (Alerts* alerts = Alerts::shared())
+        return alerts->runModalAlertWithDefault(message, buttonTitles, style, defaultButton);
+    logUnshown(message);
+    return ModalResponse::stop;
+}
+
 void Functions::showMessage(const QString& message, AlertStyle style, QWidget* window, std::function<void()> completion)
 {
     if (Alerts* alerts = Alerts::shared())

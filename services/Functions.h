@@ -29,6 +29,9 @@ public:
     // `width` widens the alert to at least that many pixels.
     static int runModalAlert(const QString& message, const QStringList& buttonTitles, AlertStyle style,
         std::optional<int> width = std::nullopt);
+    // Return answers `defaultButton` (0 is the first button) in place of the first.
+    static int runModalAlertWithDefault(
+        const QString& message, const QStringList& buttonTitles, AlertStyle style, int defaultButton);
     static void showMessage(
         const QString& message, AlertStyle style, QWidget* window = nullptr, std::function<void()> completion = {});
     // True when "Yes" was chosen.

@@ -205,6 +205,8 @@ struct PreferenceIdentifier {
         static constexpr const char* exportWithOverlay = "exportWithOverlay";
         static constexpr const char* exportWithDrawings = "exportWithDrawings";
         static constexpr const char* exportWithAudio = "exportWithAudio";
+        // The folder the last export panel wrote into; the next panel opens there.
+        static constexpr const char* lastExportFolder = "lastExportFolder";
         struct Video {
             static constexpr const char* videoExportCodec = "videoExportCodec";
             static constexpr const char* videoExportSize = "videoExportSize";

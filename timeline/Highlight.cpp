@@ -353,11 +353,20 @@ std::shared_ptr<const PlayerTrackingSettings> Highlight::playerTrackingSettings(
 
 std::shared_ptr<AngleLayout> Highlight::angleLayout() const
 {
-    if (m_angleLayout)
-        return m_angleLayout;
     TimelineHost* project = document();
+    if (m_angleLayout && !project)
+        return m_angleLayout;
     if (!project)
         return nullptr;
+    if (m_angleLayout) {
+        // A project still without layouts (while it loads) keeps the pinned one.
+        const auto layouts = projectLayouts(project);
+        if (layouts->items.empty())
+            return m_angleLayout;
+        // A layout the project has made again gives way to the project's own.
+        if (auto layout = layouts->counterpart(m_angleLayout))
+            return layout;
+    }
     if (auto layout = project->currentSubVideoAngleLayout())
         return layout;
     if (auto layout = project->currentAngleLayout())

@@ -12,6 +12,8 @@
 #include "timeline/Timeline.h"
 #include "timeline/TimelineHost.h"
 #include "timeline/XMLTimelineRecords.h"
+#include "video/Angles.h"
+#include "video/MainVideo.h"
 
 #include <QLocale>
 
@@ -100,6 +102,27 @@ private:
     QString m_text;
     std::vector<QString> m_open;
 };
+
+// The length of the project's video, for telling possible instance times from impossible ones. Without a video
+// (a timeline imported before its video) a day stands in: no match video is that long.
+double videoLengthForChecks(TimelineHost* document)
+{
+    constexpr double withoutVideo = 24 * 60 * 60;
+    double length = 0;
+    if (document) {
+        if (const auto& angles = document->angles())
+            length = angles->duration();
+        if (const MainVideo* mainVideo = document->mainVideo())
+            length = std::max(length, mainVideo->maxVideoTime());
+    }
+    return std::isfinite(length) && length > 0 ? length : withoutVideo;
+}
+
+// Times the ruler and the rows can show: finite, and no further before 0 or after the video's end than its length.
+bool possibleInstanceTime(double seconds, double videoLength)
+{
+    return std::isfinite(seconds) && seconds >= -videoLength && seconds <= 2 * videoLength;
+}
 
 } // namespace
 
@@ -201,11 +224,18 @@ void TimelineXMLInstances::importXML(
         return *groupInName ? *label.group + QStringLiteral(": ") + *label.text : *label.text;
     };
 
+    int impossibleTimes = 0;
     if (result.highlights) {
         const QColor midGrey = QColor::fromRgbF(0.5f, 0.5f, 0.5f);
+        const double videoLength = videoLengthForChecks(document);
         for (const XMLInstance& instance : *result.highlights) {
             if (!instance.code || !instance.start || !instance.end)
                 continue;
+            if (!possibleInstanceTime(*instance.start + offset, videoLength)
+                || !possibleInstanceTime(*instance.end + offset, videoLength)) {
+                ++impossibleTimes;
+                continue;
+            }
             auto row = timeline.rowNamed(*instance.code);
             if (!row)
                 row = timeline.addRow(*instance.code, midGrey, false);
@@ -243,4 +273,9 @@ void TimelineXMLInstances::importXML(
     timeline.endChangeBatch(true);
     if (undoManager)
         undoManager->enableUndoRegistration();
+    if (impossibleTimes > 0)
+        Functions::runModalAlert(localized("%@ instances with impossible times were skipped.",
+                                     "XML timeline import: instances whose start or end lies far outside the video",
+                                     QString::number(impossibleTimes)),
+            { localized("Ok", "default ok button") }, AlertStyle::informational);
 }

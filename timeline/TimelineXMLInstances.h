@@ -15,6 +15,7 @@ public:
     // Merges a reader's result, synchronously: the undo stack is emptied and nothing of it can be undone, `clean`
     // empties the timeline first, `isImport` puts each highlight in as it is (else the row folds it in), `offset`
     // moves instance times (not label or marker times). One change batch, told to the companion apps. Asks once
-    // whether label groups go in front of event names.
+    // whether label groups go in front of event names. Instances whose (moved) start or end is not finite, or lies
+    // further before 0 or after the video's end than the video is long, are left out, and an alert says how many.
     static void importXML(Timeline& timeline, const XMLTimelineResult& result, bool clean, bool isImport, double offset);
 };

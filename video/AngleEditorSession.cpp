@@ -265,7 +265,20 @@ void AngleEditorSession::nudgeVideo(const std::shared_ptr<AngleVideo>& video, do
     if (!owner)
         return;
     remember();
-    video->start += seconds;
+    // Only the edge that moves is tested: a neighbour it would run into stops it flush against that neighbour.
+    const double length = video->usedDuration();
+    const double start = video->start + seconds;
+    const double edge = seconds < 0 ? start : start + length;
+    std::shared_ptr<AngleVideo> neighbour;
+    for (const auto& other : owner->videos())
+        if (other != video && other->start <= edge && edge <= other->end()) {
+            neighbour = other;
+            break;
+        }
+    if (!neighbour)
+        video->start = start;
+    else
+        video->start = seconds < 0 ? neighbour->end() : neighbour->start - length;
     owner->sortVideos();
     owner->dropComposition();
 }

@@ -69,7 +69,7 @@ public:
     // A video dragged from its row onto another angle's row, placed at `start` (after the last video when it
     // would overlap one).
     void moveVideoToAngle(const std::shared_ptr<AngleVideo>& video, int row, double start);
-    // The keyboard's nudge of a video's start.
+    // The keyboard's nudge of a video's start by `seconds`; a neighbour in its way stops it flush against it.
     void nudgeVideo(const std::shared_ptr<AngleVideo>& video, double seconds);
 
     // A mouse drag on a row: `handle` none moves the bar, left trims its start, right its end. `dragBy` takes

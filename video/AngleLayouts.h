@@ -34,4 +34,10 @@ public:
         }
         return nullptr;
     }
+    // The list's own layout for one kept elsewhere (pinned to a highlight or an item). The list is made again
+    // whenever an angle comes or goes (and the angle editor makes the angles again), so a kept layout may be an
+    // orphan that names angles no longer there: the listed layout of the same identity takes its place (drawings
+    // are stored under that identity), else one showing the same angles, else one of the same title and shape.
+    // Nothing when the list has no such layout.
+    std::shared_ptr<AngleLayout> counterpart(const std::shared_ptr<AngleLayout>& kept) const;
 };

@@ -85,6 +85,12 @@ QPushButton* SkinnedAlert::addButtonWithTitle(const QString& title)
     return button;
 }
 
+void SkinnedAlert::setDefaultButtonIndex(int index)
+{
+    if (index >= 0 && index < m_buttons.size())
+        setDefaultButton(m_buttons[index]);
+}
+
 void SkinnedAlert::pressButton(int index)
 {
     if (index >= 0 && index < m_buttons.size())

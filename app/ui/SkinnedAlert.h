@@ -26,6 +26,8 @@ public:
 
     QPushButton* addButtonWithTitle(const QString& title);
     QList<QPushButton*> alertButtons() const { return m_buttons; }
+    // The button Return presses (the first one unless set); index 0 is the first button.
+    void setDefaultButtonIndex(int index);
     // Presses the button as a click would; index 0 is the first button.
     void pressButton(int index);
     // The button calls `action` instead of ending the alert.

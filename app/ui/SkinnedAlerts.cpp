@@ -166,6 +166,18 @@ int SkinnedAlerts::runModalAlert(
     return answer;
 }
 
+int SkinnedAlerts::runModalAlertWithDefault(
+    const QString& message, const QStringList& buttonTitles, AlertStyle style, int defaultButton)
+{
+    int answer = ModalResponse::stop;
+    runOnMainSync([&] {
+        std::unique_ptr<SkinnedAlert> alert(newAlert(message, buttonTitles, style));
+        alert->setDefaultButtonIndex(defaultButton);
+        answer = alert->runModal();
+    });
+    return answer;
+}
+
 void SkinnedAlerts::showMessage(
     const QString& message, AlertStyle style, QWidget* window, std::function<void()> completion)
 {

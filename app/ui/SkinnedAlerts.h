@@ -21,6 +21,8 @@ class SkinnedAlerts : public Alerts {
 public:
     int runModalAlert(
         const QString& message, const QStringList& buttonTitles, AlertStyle style, std::optional<int> width) override;
+    int runModalAlertWithDefault(
+        const QString& message, const QStringList& buttonTitles, AlertStyle style, int defaultButton) override;
     void showMessage(
         const QString& message, AlertStyle style, QWidget* window, std::function<void()> completion) override;
     void showAlertWithButtons(const QString& message, const QStringList& buttonTitles, AlertStyle style,

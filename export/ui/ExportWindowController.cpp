@@ -169,6 +169,8 @@ ExportWindowController::ExportWindowController()
         header->resizeSection(column, 28);
     }
     header->setSectionResizeMode(nameColumn, QHeaderView::Stretch);
+    // The type names the quality an export writes with ("Export · HD 1080 (H.265/HEVC)").
+    header->resizeSection(typeColumn, 200);
     header->resizeSection(statusColumn, 180);
     m_table->installEventFilter(this);
     connect(m_table, &QTableView::clicked, this, [this](const QModelIndex& index) { click(index.row(), index.column()); });
@@ -181,7 +183,7 @@ ExportWindowController::ExportWindowController()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_table);
     layout->addLayout(buttons);
-    resize(640, 320);
+    resize(780, 320);
 }
 
 void ExportWindowController::showAndAddRow(std::shared_ptr<ExportRow> row)
@@ -190,6 +192,9 @@ void ExportWindowController::showAndAddRow(std::shared_ptr<ExportRow> row)
         const bool created = !sharedController;
         if (created)
             sharedController = new ExportWindowController;
+        // A minimised window comes back: show() alone leaves it in the task bar.
+        if (sharedController->isMinimized())
+            sharedController->setWindowState(sharedController->windowState() & ~Qt::WindowMinimized);
         sharedController->show();
         // Placed by us, in the middle of the screen, at the size it shows with: window managers put a window without
         // a place at its origin, partly off screen under a panel.
@@ -203,7 +208,9 @@ void ExportWindowController::showAndAddRow(std::shared_ptr<ExportRow> row)
         if (row) {
             sharedController->m_model.rows.push_back(row);
             sharedController->m_model.reloadAll();
+            sharedController->m_table->scrollToBottom();
         }
+        sharedController->showLiveRow();
     });
 }
 
@@ -218,7 +225,18 @@ void ExportWindowController::reloadRow(const ExportRow* row, const QString& colu
         if (index < 0 || columnIndex < 0)
             return;
         sharedController->m_model.reloadCell(index, columnIndex);
+        // A row that starts (or pauses) is the one to watch: it stays in sight below the finished ones.
+        if (column == QLatin1String("status"))
+            sharedController->showLiveRow();
     });
+}
+
+void ExportWindowController::showLiveRow()
+{
+    const auto live = std::find_if(m_model.rows.begin(), m_model.rows.end(),
+        [](const auto& row) { return !row->done && !row->error && !row->isCancelled; });
+    if (live != m_model.rows.end())
+        m_table->scrollTo(m_model.index(int(live - m_model.rows.begin()), nameColumn));
 }
 
 void ExportWindowController::reloadTable()

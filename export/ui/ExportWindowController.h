@@ -60,6 +60,8 @@ protected:
 private:
     ExportWindowController();
     int indexOf(const ExportRow* row) const;
+    // Scrolls the first row that has not ended into sight.
+    void showLiveRow();
 
     ExportRowTableModel m_model;
     QTableView* m_table = nullptr;

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString run(const QString& program, const QStringList& arguments)
+QString runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -28,11 +28,11 @@ QString run(const QString& program, const QStringList& arguments)
 QString guidetest::buildHelp(const QString& guideFolder, const QString& pdf)
 {
     const QString outline = pdf + QStringLiteral(".json");
-    const QString layout = run(QCoreApplication::applicationDirPath() + QStringLiteral("/../quorlane-guide-pdf"),
+    const QString layout = runTool(QCoreApplication::applicationDirPath() + QStringLiteral("/../quorlane-guide-pdf"),
         { guideFolder, pdf, outline });
     if (!layout.isEmpty())
         return layout;
-    return run(QStringLiteral("/usr/bin/python3"),
+    return runTool(QStringLiteral("/usr/bin/python3"),
         { sourceDir() + QStringLiteral("/cmake/tools/add-guide-outline"), pdf, outline });
 }
 

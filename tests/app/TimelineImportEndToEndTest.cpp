@@ -12,6 +12,7 @@
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/project/ProjectPackageSupport.h"
+#include "timeline/Highlight.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/ui/TimelineView.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -58,8 +60,10 @@ struct TimelineImportEndToEnd : SavedProjectWindow {
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(waitUntil([&] { return timelineView() != nullptr; }));
+        // Long enough for the fixtures' times: an import leaves out what lies further past the video's end than
+        // the video is long.
         const QString video = folder.filePath(QStringLiteral("first.mp4"));
-        ASSERT_TRUE(QFile::copy(MediaFixtures::indexedMp4(), video));
+        ASSERT_TRUE(QFile::copy(MediaFixtures::indexedMp4(30, QSize(160, 120)), video));
         bool imported = false;
         ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
             [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
@@ -186,4 +190,100 @@ TEST_F(TimelineImportEndToEnd, importVideoAddsASecondAngleThatTheProjectReopensW
     document = opened.document;
     EXPECT_EQ(angleCount(), 2u);
     EXPECT_GT(document->angleLayouts()->items.size(), layoutsBefore);
+}
+
+namespace {
+
+// An XML file chosen with File ▸ Import ▸ XML timeline… and its open panel.
+void importXMLThroughTheMenu(QMainWindow* window, const QString& file)
+{
+    window->findChild<QAction*>(QStringLiteral("importXML"))->trigger();
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (panel = visibleOpenPanel()) != nullptr; }));
+    panel->selectFile(file);
+    QMetaObject::invokeMethod(panel, "accept");
+}
+
+QStringList timelineState(const Timeline& timeline)
+{
+    QStringList state;
+    for (const auto& row : timeline.storedRows())
+        for (const auto& highlight : row->highlights())
+            state << QStringLiteral("%1 %2-%3").arg(row->name()).arg(highlight->start()).arg(highlight->end());
+    return state;
+}
+
+} // namespace
+
+// Outside tools' files that would break the project: a damaged file answered with Return leaves the timeline as it
+// was (the question says what was read and Cancel is its default), and impossible times are left out and counted.
+TEST_F(TimelineImportEndToEnd, damagedFilesAndImpossibleTimesLeaveTheTimelineWhole)
+{
+    Timeline& timeline = *document->timeline();
+    auto attack = timeline.addRow(QStringLiteral("Attack"), QColor(220, 60, 60), false);
+    attack->addHighlight(std::make_shared<Highlight>(attack, 5, 8));
+    attack->addHighlight(std::make_shared<Highlight>(attack, 12, 15));
+    const QStringList before = timelineState(timeline);
+
+    // Two instances and a row read, then the file breaks off. Every alert is answered with Return, as a hurried
+    // analyst does.
+    const QString damaged = folder.filePath(QStringLiteral("damaged.xml"));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<file><ALL_INSTANCES><instance><code>Corner</code><start>1.0</start><end>3.0</end></instance>"
+                   "<instance><code>Corner</code><start>6.0</start><end>9.0</end></instance>"
+                   "<instance><code>Corner</code><start>10.0</end></instance></ALL_INSTANCES>"
+                   "<ROWS><row><code>Corner</code></row></ROWS></file>");
+    }
+    SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
+        alerts << alert.text();
+        buttons << alertButtonTitles(alert);
+        failIfLeftOpen(alert);
+        QTimer::singleShot(0, &alert, [&alert] { QTest::keyClick(&alert, Qt::Key_Return); });
+    });
+    importXMLThroughTheMenu(window(), damaged);
+    ASSERT_TRUE(waitUntil([&] { return alerts.size() == 2; }));
+    spinEventLoop(200);
+    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("XML parsing failed."))) << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[1].startsWith(QStringLiteral("Do you want to keep the current timeline and append")));
+    EXPECT_TRUE(alerts[1].contains(QStringLiteral("Only the 2 records before the error in the file were read.")))
+        << alerts[1].toStdString();
+    EXPECT_EQ(buttons[1], (QStringList { "Replace", "Append", "New timeline", "Cancel" }));
+    EXPECT_EQ(timelineState(timeline), before) << "Return cancels";
+    EXPECT_FALSE(timeline.rowNamed(QStringLiteral("Corner")));
+
+    // A file of another tool with times no video has: they are left out, the others come in, one alert counts them.
+    alerts.clear();
+    buttons.clear();
+    answer = 1; // Append
+    SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
+        alerts << alert.text();
+        failIfLeftOpen(alert);
+        // Append to the question, Ok to the one-button alerts.
+        const int index = std::min(answer, int(alert.alertButtons().size()) - 1);
+        QTimer::singleShot(0, &alert, [&alert, index] { alert.pressButton(index); });
+    });
+    const QString wild = folder.filePath(QStringLiteral("wild.xml"));
+    {
+        QFile file(wild);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<file><ALL_INSTANCES>"
+                   "<instance><code>Corner</code><start>20.0</start><end>23.0</end></instance>"
+                   "<instance><code>Corner</code><start>1e308</start><end>1e308</end></instance>"
+                   "<instance><code>Corner</code><start>-1e11</start><end>4.0</end></instance>"
+                   "<instance><code>Corner</code><start>-10.0</start><end>-2.0</end></instance>"
+                   "</ALL_INSTANCES><ROWS><row><code>Corner</code></row></ROWS></file>");
+    }
+    importXMLThroughTheMenu(window(), wild);
+    ASSERT_TRUE(waitUntil([&] { return alerts.contains(QStringLiteral("2 instances with impossible times were skipped.")); }))
+        << alerts.join('\n').toStdString();
+    auto corner = timeline.rowNamed(QStringLiteral("Corner"));
+    ASSERT_TRUE(corner);
+    QStringList times;
+    for (const auto& highlight : corner->highlights())
+        times << QStringLiteral("%1-%2").arg(highlight->start()).arg(highlight->end());
+    EXPECT_EQ(times, (QStringList { "-10--2", "20-23" }))
+        << "a little before 0 is possible, a day before it or 1e308 is not";
+    EXPECT_EQ(timelineState(timeline).mid(0, 2), before);
 }

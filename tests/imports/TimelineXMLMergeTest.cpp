@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -189,4 +190,62 @@ TEST(TimelineXMLMerge, exportThenImportKeepsRowsTimesCommentsAndEvents)
     ASSERT_EQ(one.result.highlights->size(), 1u);
     EXPECT_EQ(one.result.highlights->front().start, 40.0);
     EXPECT_EQ(one.result.rows->size(), 1u);
+}
+
+// Without a video a day stands for its length: times up to a day before 0 or after the end come in, the others are
+// left out (the offset counts), and one alert says how many.
+TEST(TimelineXMLMerge, impossibleTimesAreLeftOutAndCounted)
+{
+    constexpr double day = 24 * 60 * 60;
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        double start, end;
+        bool kept;
+    };
+    const Case cases[] = {
+        { 10, 12, true },
+        { -day, -day + 1, true },
+        { 2 * day - 1, 2 * day, true },
+        { -day - 1, 5, false },
+        { 5, 2 * day + 1, false },
+        { 1e308, 1e308, false },
+        { -1e11, 4, false },
+        { 3, infinity, false },
+        { std::nan(""), 4, false },
+    };
+    XMLTimelineResult result;
+    result.rows.emplace();
+    result.highlights.emplace();
+    int expectedKept = 0;
+    for (const Case& entry : cases) {
+        XMLInstance record;
+        record.code = QStringLiteral("Attack");
+        record.start = entry.start;
+        record.end = entry.end;
+        result.highlights->push_back(record);
+        expectedKept += entry.kept ? 1 : 0;
+    }
+    auto timeline = Timeline::create(nullptr);
+    AnsweredAlerts alerts(0);
+    TimelineXMLInstances::importXML(*timeline, result, true, true, 0);
+    ASSERT_TRUE(timeline->rowNamed(QStringLiteral("Attack")));
+    EXPECT_EQ(int(timeline->rowNamed(QStringLiteral("Attack"))->highlights().size()), expectedKept);
+    EXPECT_EQ(alerts.texts, QStringList { QStringLiteral("6 instances with impossible times were skipped.") });
+
+    // The offset moves an instance out of what is possible; a file of possible times asks nothing.
+    auto moved = Timeline::create(nullptr);
+    AnsweredAlerts none(0);
+    XMLTimelineResult one;
+    one.rows.emplace();
+    one.highlights.emplace();
+    XMLInstance record;
+    record.code = QStringLiteral("Attack");
+    record.start = 2 * day - 10;
+    record.end = 2 * day - 5;
+    one.highlights->push_back(record);
+    TimelineXMLInstances::importXML(*moved, one, true, true, 0);
+    EXPECT_TRUE(none.texts.isEmpty());
+    TimelineXMLInstances::importXML(*moved, one, false, false, 20);
+    EXPECT_EQ(none.texts, QStringList { QStringLiteral("1 instances with impossible times were skipped.") });
+    EXPECT_EQ(moved->rowNamed(QStringLiteral("Attack"))->highlights().size(), 1u);
 }

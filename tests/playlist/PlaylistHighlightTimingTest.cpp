@@ -144,3 +144,24 @@ TEST_F(PlaylistHighlightTiming, AStoredPresetTravelsIntoThePackageOnce)
 }
 
 } // namespace
+
+namespace {
+
+// An item keeps showing in its angles' layout when the layouts are made again (a new angle, the angle editor): the
+// listed layout of its layout's identity stands in for the orphan; a layout the list never knew stays the item's.
+TEST_F(PlaylistHighlightTiming, AnOrphanedLayoutGivesWayToTheListedOneOfItsIdentity)
+{
+    const auto item = standaloneItem();
+    ASSERT_TRUE(item);
+    const auto listed = item->angleLayout();
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(item->angleLayouts()->layout(listed->uuid), listed);
+    const auto orphan = std::make_shared<AngleLayout>(listed->title, listed->positions, listed->uuid);
+    item->storeAngleLayout(orphan);
+    EXPECT_EQ(item->angleLayout(), listed);
+    const auto unknown = std::make_shared<AngleLayout>();
+    item->storeAngleLayout(unknown);
+    EXPECT_EQ(item->angleLayout(), unknown);
+}
+
+} // namespace

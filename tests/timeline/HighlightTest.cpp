@@ -198,7 +198,7 @@ TEST_F(HighlightModelTest, EffectiveLayoutFallsBackThroughTheProject)
     auto current = std::make_shared<AngleLayout>();
     auto subVideo = std::make_shared<AngleLayout>();
     auto pinned = std::make_shared<AngleLayout>();
-    document->angleLayouts()->items = { first, current, subVideo };
+    document->angleLayouts()->items = { first, current, subVideo, pinned };
     EXPECT_EQ(clip->angleLayout(), first);
     EXPECT_EQ(clip->angleLayouts(), document->angleLayouts());
     document->setCurrentAngleLayout(current);
@@ -207,6 +207,11 @@ TEST_F(HighlightModelTest, EffectiveLayoutFallsBackThroughTheProject)
     EXPECT_EQ(clip->angleLayout(), subVideo);
     clip->setPinnedAngleLayout(pinned);
     EXPECT_EQ(clip->angleLayout(), pinned);
+    // A pinned layout the project made again (its angles changed) gives way to the project's one of its identity.
+    auto orphan = std::make_shared<AngleLayout>(QStringLiteral("Angle 1"), std::vector<AnglePosition> {}, current->uuid);
+    clip->setPinnedAngleLayout(orphan);
+    EXPECT_EQ(clip->angleLayout(), current);
+    clip->setPinnedAngleLayout(pinned);
     // The transfer form names the project's layout first.
     EXPECT_EQ(
         clip->toDictionary().value("angleLayout").toString(), subVideo->uuid.toString(QUuid::WithoutBraces).toUpper());

@@ -77,6 +77,8 @@ AngleEditorView::AngleEditorView(std::shared_ptr<AngleEditorSession> session, QW
     auto* scroll = new QScrollArea(this);
     m_rowsArea = scroll;
     scroll->setWidgetResizable(true);
+    // The arrow keys nudge and move the time: the list must not take them for scrolling.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(rowsHolder);
     layout->addWidget(scroll, 2);
 
@@ -165,6 +167,8 @@ void AngleEditorView::reloadPlayers()
             m_undoButton->setEnabled(m_session->canUndo());
         };
         connect(row, &AngleEditorVideoRow::videoPressed, this, &AngleEditorView::refreshRows);
+        // A click on a video leaves the keys with the editor, whatever had the focus.
+        connect(row, &AngleEditorVideoRow::videoPressed, this, [this] { setFocus(Qt::MouseFocusReason); });
         connect(row, &AngleEditorVideoRow::videoChanged, this, [this] {
             refreshRows();
             seekPlayers();
@@ -506,9 +510,10 @@ void AngleEditorView::keyPressEvent(QKeyEvent* event)
             break;
         }
     }
+    // A hundredth of a second: offsets between cameras are finer than their frames.
     const double step = event->modifiers() & Qt::ShiftModifier
         ? Preferences::getDouble(QString::fromLatin1(PreferenceIdentifier::Playback::videoFastForwardSeconds), 5.0)
-        : frameStep();
+        : 0.01;
     switch (event->key()) {
     case Qt::Key_Space:
         isPlaying() ? pause() : play();
@@ -522,7 +527,7 @@ void AngleEditorView::keyPressEvent(QKeyEvent* event)
             seekPlayers();
         } else {
             pause();
-            setCurrentTime(std::min(m_currentTime + delta, m_session->duration()));
+            setCurrentTime(std::clamp(m_currentTime + delta, 0.0, std::max(0.0, m_session->duration())));
         }
         return;
     }

@@ -108,6 +108,9 @@ void VideoViewController::buildInterface()
     layout->setSpacing(0);
     m_mainVideoPlayer = new PlayerViewCustom(this);
     m_mainVideoPlayer->installEventFilter(this);
+    // Moves over the picture show the controls too: an entry can go unseen, as when a window over this one closes
+    // with the pointer already inside.
+    m_mainVideoPlayer->setMouseTracking(true);
     connect(m_mainVideoPlayer, &PlayerViewCustom::playbackFailed, this, &VideoViewController::showPlaybackFailure);
     layout->addWidget(m_mainVideoPlayer, 1);
 
@@ -661,15 +664,23 @@ void VideoViewController::leaveFullScreen()
 
 void VideoViewController::applyVideoControlsSetting()
 {
-    m_videoControls->setVisible(
-        Preferences::getString(QString::fromLatin1(P::General::showVideoControls), QStringLiteral("Auto"))
-        == QLatin1String("Always"));
+    const QString setting
+        = Preferences::getString(QString::fromLatin1(P::General::showVideoControls), QStringLiteral("Auto"));
+    // "Auto" shows the bar while the pointer is over the pane: a pane shown again under the pointer (its window
+    // back from behind another) keeps it, as no entry will come to show it.
+    m_videoControls->setVisible(setting == QLatin1String("Always")
+        || (setting != QLatin1String("Never") && !m_captureMode && underMouse()));
 }
 
 void VideoViewController::enterEvent(QEnterEvent* event)
 {
     QorlViewController::enterEvent(event);
-    if (!m_captureMode
+    revealVideoControls();
+}
+
+void VideoViewController::revealVideoControls()
+{
+    if (!m_captureMode && m_videoControls->isHidden()
         && Preferences::getString(QString::fromLatin1(P::General::showVideoControls), {}) != QLatin1String("Never"))
         m_videoControls->show();
 }
@@ -710,6 +721,8 @@ bool VideoViewController::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_mainVideoPlayer && event->type() == QEvent::MouseMove) {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons() == Qt::NoButton)
+            revealVideoControls();
         if (mouse->buttons().testFlag(Qt::LeftButton) && pictureMouseMoved(mouse->globalPosition().toPoint()))
             return true;
     }

@@ -144,6 +144,8 @@ public:
     void toggleFullscreen() override;
     bool isInFullScreenMode() const { return m_fullScreenWindow != nullptr; }
     void applyVideoControlsSetting();
+    // Shows the control bar under the pointer, unless the setting says "Never" (or the pane captures).
+    void revealVideoControls();
     // When the project window closes.
     void tearDown();
 

@@ -14,6 +14,7 @@
 #include "video/ui/AnglePlayer.h"
 #include "video/ui/PlayerViewCustom.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
@@ -322,21 +323,28 @@ TEST_F(AngleEditorViewTest, AFileDroppedBetweenRowsBecomesANewAngleThereAndANonM
 
 TEST_F(AngleEditorViewTest, TheArrowKeysNudgeTheSelectedVideoOrElseMoveTheTime)
 {
-    const double frame = 1.0 / MediaFixtures::frameRate;
+    const double step = 0.01;
     view->setCurrentTime(1.25);
     QTest::keyClick(view.get(), Qt::Key_Right);
-    EXPECT_NEAR(view->currentTime(), 1.25 + frame, 1e-9);
+    EXPECT_NEAR(view->currentTime(), 1.25 + step, 1e-9);
     QTest::keyClick(view.get(), Qt::Key_Left);
     QTest::keyClick(view.get(), Qt::Key_Left);
-    EXPECT_NEAR(view->currentTime(), 1.25 - frame, 1e-9);
+    EXPECT_NEAR(view->currentTime(), 1.25 - step, 1e-9);
+    QTest::keyClick(view.get(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_DOUBLE_EQ(view->currentTime(), 0) << "five seconds back stop at the start";
 
+    // The keys reach the editor after a click on a video, wherever the focus was (the rows' list scrolls with them).
     AngleEditorVideoRow* row = view->rows()[1];
     auto video = row->angle()->videos()[0];
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(int(row->xForTime(video->start + 1)), row->height() / 2));
     ASSERT_TRUE(video->selected);
-    QTest::keyClick(view.get(), Qt::Key_Right);
-    EXPECT_NEAR(video->start, 0.5 + frame, 1e-9);
-    EXPECT_NEAR(view->currentTime(), 1.25 - frame, 1e-9);
+    QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : view.get();
+    QTest::keyClick(focused, Qt::Key_Right);
+    EXPECT_NEAR(video->start, 0.5 + step, 1e-9);
+    EXPECT_DOUBLE_EQ(view->currentTime(), 0);
+    QTest::keyClick(focused, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_NEAR(video->start, 5.51, 1e-9);
+    view->undo();
     view->undo();
     EXPECT_DOUBLE_EQ(view->session().angle(1)->videos()[0]->start, 0.5);
 
@@ -344,6 +352,26 @@ TEST_F(AngleEditorViewTest, TheArrowKeysNudgeTheSelectedVideoOrElseMoveTheTime)
     EXPECT_TRUE(view->isPlaying());
     QTest::keyClick(view.get(), Qt::Key_Space);
     EXPECT_FALSE(view->isPlaying());
+}
+
+// A nudge stops flush against the neighbour its moving edge would run into; only that edge is tested.
+TEST_F(AngleEditorViewTest, ANudgeStopsFlushAgainstTheNextVideoOfItsAngle)
+{
+    auto& session = view->session();
+    auto angle = session.angle(0);
+    auto first = angle->videos()[0];
+    const double length = first->usedDuration();
+    auto added = session.addVideoFile(QDir(videos).filePath(QStringLiteral("angle1.mp4")), 0, first->end() + 0.005);
+    ASSERT_TRUE(added);
+    ASSERT_EQ(angle->videos().size(), 2u);
+    auto second = *added;
+    const double secondStart = second->start;
+    session.nudgeVideo(first, 0.01);
+    EXPECT_DOUBLE_EQ(first->start, secondStart - length) << "later: ends where the next one starts";
+    session.nudgeVideo(second, -0.01);
+    EXPECT_DOUBLE_EQ(second->start, first->end()) << "earlier: starts where the one before ends";
+    session.nudgeVideo(second, 1.0);
+    EXPECT_DOUBLE_EQ(second->start, first->end() + 1.0) << "no neighbour in the way: the whole step";
 }
 
 TEST_F(AngleEditorViewTest, PlayingMovesEveryPreviewOnTheSharedClock)

@@ -1,0 +1,63 @@
+#include "export/VideoExporter.h"
+#include "media/Composition.h"
+#include "media/ExportSession.h"
+#include "media/MediaAsset.h"
+#include "tests/common/TestSupport.h"
+#include "tests/media/FlashAndBeep.h"
+#include "tests/media/MediaFixtures.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace flashandbeep;
+
+namespace {
+
+MediaTime seconds(double value)
+{
+    return MediaTime::fromSeconds(value, 600000);
+}
+
+} // namespace
+
+// A reel of two highlights copied without encoding, each starting a second after a key frame: each starts at its
+// key frame, the second after the whole first, and every tone sounds with its flash through both.
+TEST(PassThroughSync, soundKeepsToItsPictureThroughEveryHighlightOfAReel)
+{
+    SKIP_WITHOUT_FFMPEG();
+    const QString source = flashAndBeepVideo();
+    ASSERT_FALSE(source.isEmpty());
+    auto asset = MediaAsset::load(source);
+    ASSERT_TRUE(asset);
+    auto composition = std::make_shared<Composition>();
+    ASSERT_FALSE(composition->insertTimeRange(TimeRange::fromStartEnd(seconds(3), seconds(4.5)), *asset, seconds(0)));
+    ASSERT_FALSE(
+        composition->insertTimeRange(TimeRange::fromStartEnd(seconds(5), seconds(6.5)), *asset, seconds(1.5)));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("reel.mov"));
+    auto exporter = VideoExporter::initWithComposition(composition);
+    std::optional<bool> completed;
+    exporter->progressHandler = [&](const VideoExporter::ErrorPointer& error, float progress) {
+        if (error)
+            completed = false;
+        else if (progress == 1.0f)
+            completed = true;
+    };
+    exporter->exportTo(path, false, QString::fromLatin1(ExportSession::presetPassthrough));
+    ASSERT_TRUE(waitUntil([&] { return completed.has_value(); }, 60000));
+    ASSERT_TRUE(*completed);
+
+    // From 2.0 s to 4.5 s, then from 4.0 s to 6.5 s of the source.
+    const auto flashes = flashTimes(path);
+    const auto beeps = beepTimes(path);
+    ASSERT_EQ(flashes.size(), 4u);
+    const double expected[] = { 0, 2, 2.5, 4.5 };
+    ASSERT_EQ(beeps.size(), flashes.size());
+    for (size_t i = 0; i < flashes.size(); ++i) {
+        EXPECT_NEAR(flashes[i], expected[i], frameSeconds) << "flash " << i;
+        EXPECT_NEAR(beeps[i], flashes[i], frameSeconds) << "tone " << i;
+    }
+    EXPECT_NEAR(probe(path, "a:0", "stream=duration").toDouble(), 5, 2 * frameSeconds);
+}
