@@ -4,8 +4,11 @@
 
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace WindowHelpers {
 
@@ -25,6 +28,35 @@ QPropertyAnimation* shake(QWidget* window)
     animation->setKeyValueAt(1, origin);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
     return animation;
+}
+
+void keepFrameOnScreen(QWidget* window)
+{
+    if (!window || !window->isVisible() || window->isFullScreen() || !window->screen())
+        return;
+    const QRect area = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    const int extraWidth = frame.width() - client.width();
+    const int extraHeight = frame.height() - client.height();
+    if (area.contains(frame))
+        return;
+    if (window->isMaximized())
+        return;
+    const QSize size(std::max(window->minimumWidth(), std::min(client.width(), area.width() - extraWidth)),
+        std::max(window->minimumHeight(), std::min(client.height(), area.height() - extraHeight)));
+    QRect placed(frame.topLeft(), size + QSize(extraWidth, extraHeight));
+    // The title bar first: the top left corner stays reachable when nothing else does.
+    if (placed.right() > area.right())
+        placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom())
+        placed.moveBottom(area.bottom());
+    if (placed.left() < area.left())
+        placed.moveLeft(area.left());
+    if (placed.top() < area.top())
+        placed.moveTop(area.top());
+    window->resize(size);
+    window->move(placed.topLeft());
 }
 
 namespace {

@@ -20,5 +20,8 @@ void showOnMain(QWidget* window);
 // Gives the window the palette of the current skin (nothing before a skin was applied).
 void applySkinAppearance(QWidget* window);
 bool isFullScreen(const QWidget* window);
+// Once the window manager has framed a shown window: smaller where its frame is larger than the available area
+// of its screen (never below its minimum size), then moved so that the whole frame lies inside that area.
+void keepFrameOnScreen(QWidget* window);
 
 } // namespace WindowHelpers

@@ -2,6 +2,7 @@
 
 #include "app/ui/HelpWindowController.h"
 #include "platform/Localized.h"
+#include "subvideo/ui/SubVideoView.h"
 #include "video/ui/PresentationMode.h"
 #include "widgets/ApplicationCommands.h"
 #include "widgets/DocumentCommands.h"
@@ -38,6 +39,30 @@ QAction* documentItem(
             command(*controller);
     });
     return action;
+}
+
+// The review window in front (or else any shown one) goes to the second screen, as its own button does; without
+// one the screen starts blank.
+void togglePresentationMode()
+{
+    PresentationMode& presentation = PresentationMode::shared();
+    if (presentation.isVisible()) {
+        presentation.exit();
+        return;
+    }
+    SubVideoView* shown = nullptr;
+    if (QWidget* front = QApplication::activeWindow())
+        shown = front->findChild<SubVideoView*>();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (shown)
+            break;
+        if (window->isVisible())
+            shown = window->findChild<SubVideoView*>();
+    }
+    if (shown)
+        shown->setPresentationMode(true);
+    else
+        presentation.enter();
 }
 
 } // namespace
@@ -91,7 +116,7 @@ void ApplicationMenus::addWindowItems(QMenu* menu)
     presentation->setObjectName(QStringLiteral("togglePresentationMode"));
     presentation->setCheckable(true);
     presentation->setChecked(PresentationMode::shared().isVisible());
-    QObject::connect(presentation, &QAction::triggered, presentation, [] { PresentationMode::shared().toggle(); });
+    QObject::connect(presentation, &QAction::triggered, presentation, [] { togglePresentationMode(); });
     QObject::connect(&PresentationMode::shared(), &PresentationMode::visibilityChanged, presentation,
         &QAction::setChecked);
 }

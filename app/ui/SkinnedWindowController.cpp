@@ -7,12 +7,14 @@
 #include "services/Appearance.h"
 #include "services/Logging.h"
 #include "services/VisualTesting.h"
+#include "widgets/WindowHelpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -76,6 +78,12 @@ void SkinnedWindowController::setWindow(QWidget* window)
     windowDidLoad();
 }
 
+namespace {
+
+constexpr int frameSettleMilliseconds = 150;
+
+} // namespace
+
 void SkinnedWindowController::placeOnScreen()
 {
     QScreen* screen = m_window->screen();
@@ -128,6 +136,10 @@ void SkinnedWindowController::showWindow()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    // The frame is known only once the window manager has framed the window.
+    QTimer::singleShot(frameSettleMilliseconds, m_window, [window = QPointer<QWidget>(m_window)] {
+        WindowHelpers::keepFrameOnScreen(window);
+    });
 }
 
 void SkinnedWindowController::showWindowOnMain()

@@ -397,7 +397,7 @@ bool DrawingView::cancelOperation()
     }
     const auto selected = firstSelectedObject();
     if (const auto text = std::dynamic_pointer_cast<DrawingObjectText>(selected);
-        text && text->text() == localized("Text", "An empty text for a drawing tool item")) {
+        text && text->text() == DrawingObjectText::placeholder()) {
         // A new text never written: nothing to keep.
         text->deleteObject();
         m_tmpDrawingObject.reset();

@@ -635,13 +635,16 @@ bool SubVideoView::regionShowsField(const QRectF& region, bool acceptBlack)
 
 void SubVideoView::updateDrawingUnderAvailability()
 {
-    // The warning says drawings cannot go under the players: only where the view keys the picture itself.
-    if (isCapturing() || !enabledOverlay()) {
-        emit fieldColourWarningChanged(false);
-        return;
-    }
+    // The warning says drawings cannot go under the players: only where the view keys the picture itself, and
+    // only over video (title slides and pictures have no players).
     const bool toolEnabled = m_drawingView && m_drawingView->drawingTool()->isEnabled();
-    emit fieldColourWarningChanged(m_drawingUnderAvailable == false && toolEnabled);
+    const bool shown = !isCapturing() && enabledOverlay() && currentEntryShowsVideo() && toolEnabled
+        && m_drawingUnderAvailable == false;
+    // Told when it changes: each entry and layout asks again.
+    if (shown == m_fieldColourWarningShown)
+        return;
+    m_fieldColourWarningShown = shown;
+    emit fieldColourWarningChanged(shown);
 }
 
 void SubVideoView::renderCurrentFrame(const MediaTime& itemTime, bool displayImmediately)

@@ -156,8 +156,12 @@ TEST_F(LaptopScreen, EveryWindowOfTheReviewRoadFitsTheScreenAndTheReviewWindowsO
     preferences.showWindow();
     AboutWindowController about;
     about.showWindow();
-    HelpWindowController::show(HelpType::Quorlane);
+    HelpWindowController* help = HelpWindowController::show(HelpType::Quorlane);
+    help->showWindow();
     settle();
+    for (SkinnedWindowController* shown : std::initializer_list<SkinnedWindowController*> {
+             &preferences, &about, help, SkinnedHighlightschemeWindows::windowController(*scheme) })
+        EXPECT_TRUE(shown && shown->window()->isVisible());
     EXPECT_TRUE(outside().isEmpty()) << outside().join(QStringLiteral("; ")).toStdString();
     scheme->close();
     for (QWidget* window : QApplication::topLevelWidgets())
