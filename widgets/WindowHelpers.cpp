@@ -30,6 +30,20 @@ QPropertyAnimation* shake(QWidget* window)
     return animation;
 }
 
+QRect movedInside(QRect rect, const QRect& area)
+{
+    // The top left corner last, so that a title bar stays reachable when the rest cannot.
+    if (rect.right() > area.right())
+        rect.moveRight(area.right());
+    if (rect.bottom() > area.bottom())
+        rect.moveBottom(area.bottom());
+    if (rect.left() < area.left())
+        rect.moveLeft(area.left());
+    if (rect.top() < area.top())
+        rect.moveTop(area.top());
+    return rect;
+}
+
 void keepFrameOnScreen(QWidget* window)
 {
     if (!window || !window->isVisible() || window->isFullScreen() || !window->screen())
@@ -45,16 +59,7 @@ void keepFrameOnScreen(QWidget* window)
         return;
     const QSize size(std::max(window->minimumWidth(), std::min(client.width(), area.width() - extraWidth)),
         std::max(window->minimumHeight(), std::min(client.height(), area.height() - extraHeight)));
-    QRect placed(frame.topLeft(), size + QSize(extraWidth, extraHeight));
-    // The title bar first: the top left corner stays reachable when nothing else does.
-    if (placed.right() > area.right())
-        placed.moveRight(area.right());
-    if (placed.bottom() > area.bottom())
-        placed.moveBottom(area.bottom());
-    if (placed.left() < area.left())
-        placed.moveLeft(area.left());
-    if (placed.top() < area.top())
-        placed.moveTop(area.top());
+    const QRect placed = movedInside(QRect(frame.topLeft(), size + QSize(extraWidth, extraHeight)), area);
     window->resize(size);
     window->move(placed.topLeft());
 }
