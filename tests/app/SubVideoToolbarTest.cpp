@@ -1,6 +1,7 @@
 #include "app/ui/AngleVideoFieldColorsWindowController.h"
 #include "app/ui/SubVideoWindowController.h"
 #include "platform/KeyCodes.h"
+#include "platform/UndoManager.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "project/SubVideo.h"
