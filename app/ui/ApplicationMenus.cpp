@@ -1,6 +1,7 @@
 #include "app/ui/ApplicationMenus.h"
 
 #include "app/ui/HelpWindowController.h"
+#include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "video/ui/PresentationMode.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -125,6 +127,41 @@ void ApplicationMenus::addNewDocumentItems(QMenu* menu)
 {
     documentItem(menu, QStringLiteral("newStandalonePlaylist"), localized("New Standalone Playlist…", "Menu item"),
         [](DocumentCommands& controller) { controller.newStandalonePlaylist(); });
+}
+
+void ApplicationMenus::addFileItems(QMenu* menu)
+{
+    documentItem(menu, QStringLiteral("newDocument"), localized("&New Project…", "Menu item"),
+        [](DocumentCommands& controller) { controller.newDocument(); })
+        ->setShortcut(QKeySequence::New);
+    documentItem(menu, QStringLiteral("openHighlightschemeBuilderWindow"),
+        localized("New Highlight Scheme", "Menu item"),
+        [](DocumentCommands& controller) { controller.openHighlightschemeBuilder(); });
+    addNewDocumentItems(menu);
+    documentItem(menu, QStringLiteral("openDocument"), localized("&Open…", "Menu item"),
+        [](DocumentCommands& controller) { controller.openDocument(); })
+        ->setShortcut(QKeySequence::Open);
+    QMenu* recent = menu->addMenu(localized("Open Recent", "Menu item"));
+    recent->setObjectName(QStringLiteral("openRecentMenu"));
+    QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] {
+        recent->clear();
+        const QStringList urls = DocumentController::shared().recentDocumentUrls();
+        for (const QString& url : urls) {
+            QAction* item = recent->addAction(QFileInfo(url).fileName().replace(QLatin1Char('&'), QStringLiteral("&&")));
+            item->setObjectName(QStringLiteral("recentDocument"));
+            item->setToolTip(url);
+            QObject::connect(item, &QAction::triggered, recent, [url] {
+                if (DocumentCommands* controller = DocumentCommands::shared())
+                    controller->openDocumentsAndShow({ url });
+            });
+        }
+        if (!urls.isEmpty())
+            recent->addSeparator();
+        QAction* clear = recent->addAction(localized("Clear Menu", "Menu item"));
+        clear->setObjectName(QStringLiteral("clearRecentDocuments"));
+        clear->setEnabled(!urls.isEmpty());
+        QObject::connect(clear, &QAction::triggered, recent, [] { DocumentController::shared().clearRecentDocuments(); });
+    });
 }
 
 QMenu* ApplicationMenus::startWindowMenu(QWidget* parent)
