@@ -666,17 +666,12 @@ void SubVideoView::renderCurrentFrame(const MediaTime& itemTime, bool displayImm
         updateDrawingUnderAvailability();
     }
     const bool tracking = m_drawingView && m_drawingView->isTracking();
-    // Zoom lenses enlarge, blur and darken the picture itself; the drawings' layers take the same blur.
+    // Zoom lenses enlarge, blur and darken the picture itself; the other drawings stay sharp.
     QImage shown = image;
     if (m_drawingView && !tracking) {
-        const bool hadEffects = m_drawingView->drawingTool()->layerUnder()->blurRadius != 0
-            || m_drawingView->drawingTool()->layerUnder()->exposure != 0;
-        const DrawingTool::FrameEffects effects = m_drawingView->drawingTool()->updateBackgroundFilters(image, true);
-        shown = effects.image;
-        if (hadEffects || shown.cacheKey() != image.cacheKey())
+        shown = m_drawingView->drawingTool()->updateBackgroundFilters(image, true);
+        if (shown.cacheKey() != image.cacheKey())
             m_drawingView->update();
-        if (m_presented)
-            PresentationMode::shared().applyFilters(effects.blurRadius, effects.exposure);
     }
     if (m_customVideoLayer->isReadyForMoreMediaData() && shown.size().isValid()) {
         m_customVideoLayer->enqueue(shown);
