@@ -192,3 +192,37 @@ TEST_F(ReviewWindowDrawing, CtrlZUndoesAndRedoesTheDrawingEditsOfTheWindow)
     ASSERT_EQ(rects().size(), 1u);
     EXPECT_NEAR(rects().front().x(), drawn.x() + 0.2, 0.01) << "both redone";
 }
+
+// An oval is selected by a click on its outline (the stroke reaches outside its frame) and reshaped by its corner
+// handles, each corner keeping the opposite one where it is.
+TEST_F(ReviewWindowDrawing, AnOvalsOutlineSelectsItAndItsCornersReshapeIt)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    window.useTool(DrawingObjectType::oval);
+    dragAcross(overlay, window.at(0.3, 0.3), window.at(0.6, 0.6));
+    window.useTool(DrawingObjectType::none);
+    ASSERT_EQ(tool->objects().size(), 1u);
+    const auto oval = [&] { return tool->objects().front(); };
+    for (int corner = 0; corner < 4; ++corner) {
+        SCOPED_TRACE(corner);
+        tool->deselectAll();
+        spinEventLoop(5);
+        const QRectF frame = oval()->rect();
+        // On the outline's outer half, left of the frame's middle.
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, window.at(frame.left(), frame.center().y()) - QPoint(2, 0));
+        ASSERT_TRUE(oval()->isSelected);
+        spinEventLoop(5);
+        const double x = corner % 2 ? frame.right() : frame.left();
+        const double y = corner / 2 ? frame.bottom() : frame.top();
+        // Outwards, so the oval grows.
+        const double dx = corner % 2 ? 0.04 : -0.04;
+        const double dy = corner / 2 ? 0.04 : -0.04;
+        dragAcross(overlay, window.at(x, y), window.at(x + dx, y + dy));
+        const QRectF reshaped = oval()->rect();
+        EXPECT_NEAR(reshaped.width(), frame.width() + 0.04, 0.01);
+        EXPECT_NEAR(reshaped.height(), frame.height() + 0.04, 0.01);
+        // The opposite corner stays.
+        EXPECT_NEAR(corner % 2 ? reshaped.left() : reshaped.right(), corner % 2 ? frame.left() : frame.right(), 0.005);
+        EXPECT_NEAR(corner / 2 ? reshaped.top() : reshaped.bottom(), corner / 2 ? frame.top() : frame.bottom(), 0.005);
+    }
+}
