@@ -1,5 +1,6 @@
 #include "app/QorlDocumentController.h"
 
+#include "app/SynergyImportCommand.h"
 #include "app/ui/ReportWindowController.h"
 #include "capture/ui/CaptureDeviceSelectionWindow.h"
 #include "platform/AlertStyle.h"
@@ -285,6 +286,11 @@ void QorlDocumentController::startNewCapturingProject()
     if (auto* controller = CaptureDeviceSelectionWindow::windowController())
         setCaptureSetupWindow(controller->setupWindow());
     updateSplashVisibility();
+}
+
+void QorlDocumentController::synergyImport()
+{
+    runSynergyImport(*this);
 }
 
 void QorlDocumentController::newStandalonePlaylist()

@@ -50,6 +50,8 @@ public:
     void startNewCapturingProject() override;
     // The save dialog for a new stand-alone playlist's package, not blocking; the playlist opens in its window.
     void newStandalonePlaylist() override;
+    // The Synergy export folder made into a new stand-alone playlist (app/SynergyImportCommand).
+    void synergyImport() override;
     // The new, empty stand-alone playlist at `path`, saved and shown. Something already at `path` goes to the
     // Trash first; an open document's package is refused.
     Expected<std::shared_ptr<Document>> createStandalonePlaylist(const QString& path);

@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/QorlDocumentController.h"
+#include "services/ApplicationIcon.h"
 #include "services/Bundle.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quorlane"));
     QApplication::setApplicationVersion(QStringLiteral(QUORLANE_VERSION));
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(applicationDesktopId));
+    QApplication::setWindowIcon(applicationIcon());
 
     Bundle::registerMainInfo({ { QStringLiteral("CFBundleShortVersionString"), QStringLiteral(QUORLANE_VERSION) },
         { QStringLiteral("CFBundleVersion"), QStringLiteral(QUORLANE_BUILD_NUMBER) } });

@@ -1,3 +1,4 @@
+#include "bench/common/PlayingPressClock.h"
 #include "platform/UndoManager.h"
 #include "project/ProjectDocument.h"
 #include "scheme/HighlightButton.h"
@@ -19,16 +20,6 @@ namespace {
 
 constexpr int rowSize = 10000;
 constexpr double spacing = 10.0;
-
-class RunningClock : public PressClock {
-public:
-    double time = 0;
-    double currentTime() const override { return time; }
-    bool playing() const override { return true; }
-    bool recording() const override { return false; }
-    void pausePlayback() override { }
-    void resumePlayback() override { }
-};
 
 struct Project {
     Project()
@@ -71,7 +62,7 @@ struct Project {
     }
 
     ProjectDocument document;
-    RunningClock clock;
+    PlayingPressClock clock;
     std::shared_ptr<Highlightscheme> scheme;
     std::shared_ptr<HighlightButton> shot;
     std::vector<std::shared_ptr<HighlightButton>> events;

@@ -1,5 +1,5 @@
 # The sources of one layer (main.cpp excepted): a source folder without its ui/ subfolder, or for "ui" every
-# folder's ui/ and thumbnails/. Globbing keeps folder lists out of the build files; CONFIGURE_DEPENDS picks up new
+# folder's ui/. Globbing keeps folder lists out of the build files; CONFIGURE_DEPENDS picks up new
 # files.
 function(quorlane_layer_sources layer result)
   if(layer STREQUAL "ui")
@@ -9,8 +9,6 @@ function(quorlane_layer_sources layer result)
         ${CMAKE_SOURCE_DIR}/${folder}/ui/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/ui/*.h)
       list(APPEND sources ${found})
     endforeach()
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/thumbnails/*.cpp ${CMAKE_SOURCE_DIR}/thumbnails/*.h)
-    list(APPEND sources ${found})
   else()
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
       ${CMAKE_SOURCE_DIR}/${layer}/*.cpp ${CMAKE_SOURCE_DIR}/${layer}/*.h)

@@ -1,6 +1,7 @@
 #include "imports/SciSportsEvents.h"
 
 #include "imports/ProviderJson.h"
+#include "imports/ProviderRows.h"
 #include "platform/Localized.h"
 #include "services/StringExtensions.h"
 #include "timeline/TimelineJsonFile.h"
@@ -11,39 +12,6 @@
 #include <cmath>
 
 namespace {
-
-struct SciSportsRow {
-    QString name;
-    QColor color;
-    QJsonArray highlights;
-};
-
-// File order: the first event that names a row places it.
-class SciSportsRows {
-public:
-    void add(const QString& name, const QColor& color, QJsonObject highlight)
-    {
-        auto found = m_index.constFind(name);
-        if (found == m_index.constEnd()) {
-            found = m_index.insert(name, m_rows.size());
-            m_rows.push_back({ name, color, {} });
-        }
-        m_rows[*found].highlights.append(std::move(highlight));
-    }
-    QJsonArray json() const
-    {
-        QJsonArray rows;
-        for (const SciSportsRow& row : m_rows)
-            rows.append(QJsonObject { { QStringLiteral("name"), row.name },
-                { QStringLiteral("color"), TimelineJsonFile::colorText(row.color) },
-                { QStringLiteral("highlights"), row.highlights } });
-        return rows;
-    }
-
-private:
-    std::vector<SciSportsRow> m_rows;
-    QHash<QString, qsizetype> m_index;
-};
 
 QString sciSportsDisplayName(const QString& text)
 {
@@ -112,7 +80,7 @@ QJsonObject SciSportsEvents::buildTimeline(const std::function<void(double value
     };
     const QString firstHalf = localized("1st Half", "SciSports import half");
     const QString secondHalf = localized("2nd Half", "SciSports import half");
-    SciSportsRows rows;
+    ProviderRows rows;
     const QJsonValue teams = jsonData.value(QStringLiteral("teams"));
     if (!teams.isArray()) {
         error = invalidFormatMessage();

@@ -106,13 +106,12 @@ public:
         double firstHalfStart = 0;
         double secondHalfStart = 0;
     };
-    // An open panel for one file with the settings view, its colours from `initial` and its times at 0. The completion
-    // gets whether the panel ended with OK, the chosen file (none when there is none) and the settings as they were
-    // left.
-    virtual void runProviderImportPanel(const QString& message, const QStringList& mimeTypes,
+    // An open panel for one file (or, `multiple`, several) with the settings view, its colours from `initial` and its
+    // times at 0. The completion gets whether the panel ended with OK, the chosen files (none when there is none) and
+    // the settings as they were left.
+    virtual void runProviderImportPanel(const QString& message, const QStringList& mimeTypes, bool multiple,
         const ProviderImportSettings& initial,
-        std::function<void(bool accepted, std::optional<QString> path, const ProviderImportSettings& settings)>
-            completion)
+        std::function<void(bool accepted, const QStringList& paths, const ProviderImportSettings& settings)> completion)
         = 0;
 
     // A progress window with a message and a bar from 0 to 100, visible until `close`.

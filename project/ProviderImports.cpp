@@ -1,6 +1,7 @@
 #include "project/ProviderImports.h"
 
 #include "imports/HawkEyeImport.h"
+#include "imports/OptaXMLParser.h"
 #include "imports/SciSportsEvents.h"
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
@@ -26,6 +27,20 @@
 namespace {
 
 using SciSportsKeys = PreferenceIdentifier::Timeline::Import::SciSports;
+using OptaKeys = PreferenceIdentifier::Timeline::Import::Opta;
+
+// The four colour settings of one provider's panel.
+struct ColorKeys {
+    const char* homeTeam;
+    const char* awayTeam;
+    const char* homePlayer;
+    const char* awayPlayer;
+};
+constexpr ColorKeys sciSportsColorKeys { SciSportsKeys::SciSportsImportHomeTeamColor,
+    SciSportsKeys::SciSportsImportAwayTeamColor, SciSportsKeys::SciSportsImportHomePlayerColor,
+    SciSportsKeys::SciSportsImportAwayPlayerColor };
+constexpr ColorKeys optaColorKeys { OptaKeys::optaImportHomeTeamColor, OptaKeys::optaImportAwayTeamColor,
+    OptaKeys::optaImportHomePlayerColor, OptaKeys::optaImportAwayPlayerColor };
 
 void providerAlert(const QString& message, AlertStyle style)
 {
@@ -42,12 +57,64 @@ QColor opaqueColor(const QColor& color, const QColor& fallback)
     return rgb;
 }
 
+// The panel's colours as stored, green for the home sides and red for the away sides when none can be read.
+ProjectWindows::ProviderImportSettings storedColors(const ColorKeys& keys)
+{
+    ProjectWindows::ProviderImportSettings initial;
+    initial.homeTeamColor = Preferences::getColor(QString::fromLatin1(keys.homeTeam), Qt::green);
+    initial.awayTeamColor = Preferences::getColor(QString::fromLatin1(keys.awayTeam), Qt::red);
+    initial.homePlayerColor = Preferences::getColor(QString::fromLatin1(keys.homePlayer), Qt::green);
+    initial.awayPlayerColor = Preferences::getColor(QString::fromLatin1(keys.awayPlayer), Qt::red);
+    return initial;
+}
+
+// Stores the colours opaque in sRGB and gives back the settings with them.
+ProjectWindows::ProviderImportSettings storeColors(
+    const ColorKeys& keys, const ProjectWindows::ProviderImportSettings& settings)
+{
+    ProjectWindows::ProviderImportSettings stored = settings;
+    stored.homeTeamColor = opaqueColor(settings.homeTeamColor, Qt::green);
+    stored.awayTeamColor = opaqueColor(settings.awayTeamColor, Qt::red);
+    stored.homePlayerColor = opaqueColor(settings.homePlayerColor, Qt::green);
+    stored.awayPlayerColor = opaqueColor(settings.awayPlayerColor, Qt::red);
+    Preferences::set(QString::fromLatin1(keys.homeTeam), QVariant::fromValue(stored.homeTeamColor));
+    Preferences::set(QString::fromLatin1(keys.awayTeam), QVariant::fromValue(stored.awayTeamColor));
+    Preferences::set(QString::fromLatin1(keys.homePlayer), QVariant::fromValue(stored.homePlayerColor));
+    Preferences::set(QString::fromLatin1(keys.awayPlayer), QVariant::fromValue(stored.awayPlayerColor));
+    return stored;
+}
+
 using ProgressHandle = std::shared_ptr<ProjectWindows::ProgressWindow>;
 
 void closeProviderProgress(const ProgressHandle& progress)
 {
     if (progress)
         progress->close();
+}
+
+// The reader's record merged into the current timeline, whose rows then sort by colour; the progress window closes
+// when the merge ends.
+void mergeSortedByColour(
+    ProjectDocument& project, const ProgressHandle& progress, const QJsonObject& timeline, bool save)
+{
+    TimelineJsonReadOptions options;
+    options.clean = false;
+    options.isImport = true;
+    options.checkVersion = false;
+    QPointer<ProjectDocument> guarded(&project);
+    TimelineJsonFile::importData(project.timeline(), timeline, options, [guarded, progress, save](bool finished) {
+        if (progress)
+            progress->setProgress(100);
+        closeProviderProgress(progress);
+        if (!guarded || !finished)
+            return;
+        guarded->setSorting(TimelineSorting::colorAsc);
+        guarded->refreshOnMainQueue();
+        guarded->timeline()->sortRows(QStringLiteral("colour"), true);
+        guarded->refreshTimeline(false);
+        if (save)
+            guarded->saveDocument();
+    });
 }
 
 // On the main thread, with what the background reading built.
@@ -71,20 +138,7 @@ void finishSciSportsImport(ProjectDocument* project, const ProgressHandle& progr
         closeProviderProgress(progress);
         return;
     }
-    TimelineJsonReadOptions options;
-    options.clean = false;
-    options.isImport = true;
-    options.checkVersion = false;
-    QPointer<ProjectDocument> guarded(project);
-    TimelineJsonFile::importData(project->timeline(), timeline, options, [guarded, progress](bool finished) {
-        closeProviderProgress(progress);
-        if (!guarded || !finished)
-            return;
-        guarded->setSorting(TimelineSorting::colorAsc);
-        guarded->refreshOnMainQueue();
-        guarded->timeline()->sortRows(QStringLiteral("colour"), true);
-        guarded->refreshTimeline(false);
-    });
+    mergeSortedByColour(*project, progress, timeline, false);
 }
 
 void runSciSportsImport(
@@ -115,6 +169,70 @@ void runSciSportsImport(
     });
 }
 
+// The import choice, then `run` on the timeline it leaves: a new one, the current one emptied, or as it is.
+void afterImportChoice(ProjectDocument& project, const QString& message, const char* comment,
+    const std::function<void(ProjectDocument&)>& run)
+{
+    const auto choice
+        = TimelineImports::askImportChoice(project, message, comment, true, TimelineImports::Choice::append);
+    if (!choice)
+        return;
+    switch (*choice) {
+    case TimelineImports::Choice::newTimeline: {
+        QPointer<ProjectDocument> guarded(&project);
+        TimelineFiles::createTimeline(project, [guarded, run](bool created) {
+            if (guarded && created)
+                run(*guarded);
+        });
+        return;
+    }
+    case TimelineImports::Choice::replace:
+        project.timeline()->removeAll();
+        [[fallthrough]];
+    default:
+        run(project);
+    }
+}
+
+// On the main thread, with what the background reading built: the reader's alert, or the merge, the sort by colour
+// and the save.
+void finishOptaImport(ProjectDocument* project, const ProgressHandle& progress, const OptaXMLParser::Result& result)
+{
+    if (!project) {
+        closeProviderProgress(progress);
+        return;
+    }
+    if (result.error) {
+        closeProviderProgress(progress);
+        providerAlert(*result.error, AlertStyle::informational);
+        return;
+    }
+    mergeSortedByColour(*project, progress, result.timeline, true);
+}
+
+void runOptaImport(
+    ProjectDocument& project, const QStringList& paths, const ProjectWindows::ProviderImportSettings& settings)
+{
+    ProgressHandle progress;
+    if (ProjectWindows* windows = ProjectWindows::shared())
+        progress = windows->showProgressWindow(localized("Importing OPTA data. Please wait...", "import OPTA"));
+    std::weak_ptr<ProjectWindows::ProgressWindow> weakProgress = progress;
+    OptaXMLParser::Settings chosen { settings.homeTeamColor, settings.awayTeamColor, settings.homePlayerColor,
+        settings.awayPlayerColor, settings.firstHalfStart, settings.secondHalfStart };
+    QPointer<ProjectDocument> guarded(&project);
+    QThreadPool::globalInstance()->start([paths, chosen, guarded, progress, weakProgress]() mutable {
+        OptaXMLParser reader(paths);
+        const OptaXMLParser::Result result = reader.parse(chosen, [weakProgress](double value) {
+            runOnMain([weakProgress, value] {
+                if (auto window = weakProgress.lock())
+                    window->setProgress(value);
+            });
+        });
+        runOnMain(
+            [guarded, progress = std::move(progress), result] { finishOptaImport(guarded.data(), progress, result); });
+    });
+}
+
 } // namespace
 
 void ProviderImports::importSciSportsEvents(ProjectDocument& project)
@@ -122,21 +240,14 @@ void ProviderImports::importSciSportsEvents(ProjectDocument& project)
     ProjectWindows* windows = ProjectWindows::shared();
     if (!windows)
         return;
-    ProjectWindows::ProviderImportSettings initial;
-    initial.homeTeamColor
-        = Preferences::getColor(QString::fromLatin1(SciSportsKeys::SciSportsImportHomeTeamColor), Qt::green);
-    initial.awayTeamColor
-        = Preferences::getColor(QString::fromLatin1(SciSportsKeys::SciSportsImportAwayTeamColor), Qt::red);
-    initial.homePlayerColor
-        = Preferences::getColor(QString::fromLatin1(SciSportsKeys::SciSportsImportHomePlayerColor), Qt::green);
-    initial.awayPlayerColor
-        = Preferences::getColor(QString::fromLatin1(SciSportsKeys::SciSportsImportAwayPlayerColor), Qt::red);
+    const ProjectWindows::ProviderImportSettings initial = storedColors(sciSportsColorKeys);
     QPointer<ProjectDocument> guarded(&project);
     windows->runProviderImportPanel(localized("Choose a SciSports Event Timeline JSON.", "import SciSports Event data"),
-        { QStringLiteral("application/json") }, initial,
-        [guarded](bool accepted, std::optional<QString> path, const ProjectWindows::ProviderImportSettings& settings) {
+        { QStringLiteral("application/json") }, false, initial,
+        [guarded](bool accepted, const QStringList& paths, const ProjectWindows::ProviderImportSettings& settings) {
             if (guarded && accepted)
-                importSciSportsPanelAnswer(*guarded, path, settings);
+                importSciSportsPanelAnswer(
+                    *guarded, paths.isEmpty() ? std::nullopt : std::optional<QString>(paths.front()), settings);
         });
 }
 
@@ -144,19 +255,7 @@ void ProviderImports::importSciSportsPanelAnswer(ProjectDocument& project, const
     const ProjectWindows::ProviderImportSettings& settings)
 {
     // The colours are kept before the file is looked at.
-    ProjectWindows::ProviderImportSettings stored = settings;
-    stored.homeTeamColor = opaqueColor(settings.homeTeamColor, Qt::green);
-    stored.awayTeamColor = opaqueColor(settings.awayTeamColor, Qt::red);
-    stored.homePlayerColor = opaqueColor(settings.homePlayerColor, Qt::green);
-    stored.awayPlayerColor = opaqueColor(settings.awayPlayerColor, Qt::red);
-    Preferences::set(
-        QString::fromLatin1(SciSportsKeys::SciSportsImportHomeTeamColor), QVariant::fromValue(stored.homeTeamColor));
-    Preferences::set(
-        QString::fromLatin1(SciSportsKeys::SciSportsImportAwayTeamColor), QVariant::fromValue(stored.awayTeamColor));
-    Preferences::set(QString::fromLatin1(SciSportsKeys::SciSportsImportHomePlayerColor),
-        QVariant::fromValue(stored.homePlayerColor));
-    Preferences::set(QString::fromLatin1(SciSportsKeys::SciSportsImportAwayPlayerColor),
-        QVariant::fromValue(stored.awayPlayerColor));
+    const ProjectWindows::ProviderImportSettings stored = storeColors(sciSportsColorKeys, settings);
     if (!path || path->isEmpty()) {
         providerAlert(localized("You need to select a SciSports Events file in JSON format", "import SciSports"),
             AlertStyle::warning);
@@ -168,28 +267,50 @@ void ProviderImports::importSciSportsPanelAnswer(ProjectDocument& project, const
 void ProviderImports::importSciSportsFile(
     ProjectDocument& project, const QString& path, const ProjectWindows::ProviderImportSettings& settings)
 {
-    const auto choice = TimelineImports::askImportChoice(project,
+    afterImportChoice(project,
         localized("Do you want to keep the current timeline and append, override the timeline with the data or create "
                   "a new timeline for the SciSports Events.",
             "import SciSports"),
-        "import SciSports", true, TimelineImports::Choice::append);
-    if (!choice)
+        "import SciSports", [path, settings](ProjectDocument& chosen) { runSciSportsImport(chosen, path, settings); });
+}
+
+void ProviderImports::importOptaSoccer(ProjectDocument& project)
+{
+    ProjectWindows* windows = ProjectWindows::shared();
+    if (!windows)
         return;
-    switch (*choice) {
-    case TimelineImports::Choice::newTimeline: {
-        QPointer<ProjectDocument> guarded(&project);
-        TimelineFiles::createTimeline(project, [guarded, path, settings](bool created) {
-            if (guarded && created)
-                runSciSportsImport(*guarded, path, settings);
+    QPointer<ProjectDocument> guarded(&project);
+    windows->runProviderImportPanel(
+        localized("Choose the Opta Soccer XML files (match and events) to import as the timeline.", "import OPTA"),
+        { QStringLiteral("application/xml"), QStringLiteral("text/xml") }, true, storedColors(optaColorKeys),
+        [guarded](bool accepted, const QStringList& paths, const ProjectWindows::ProviderImportSettings& settings) {
+            if (guarded && accepted)
+                importOptaSoccerPanelAnswer(*guarded, paths, settings);
         });
+}
+
+void ProviderImports::importOptaSoccerPanelAnswer(
+    ProjectDocument& project, const QStringList& paths, const ProjectWindows::ProviderImportSettings& settings)
+{
+    const ProjectWindows::ProviderImportSettings stored = storeColors(optaColorKeys, settings);
+    if (paths.size() != 2) {
+        providerAlert(localized("You need to select the 2 Opta XML files containing the match and events information "
+                                "for this game",
+                          "import OPTA"),
+            AlertStyle::warning);
         return;
     }
-    case TimelineImports::Choice::replace:
-        project.timeline()->removeAll();
-        [[fallthrough]];
-    default:
-        runSciSportsImport(project, path, settings);
-    }
+    importOptaSoccerFiles(project, paths, stored);
+}
+
+void ProviderImports::importOptaSoccerFiles(
+    ProjectDocument& project, const QStringList& paths, const ProjectWindows::ProviderImportSettings& settings)
+{
+    afterImportChoice(project,
+        localized("Do you want to keep the current timeline and append, override the timeline with the data or create "
+                  "a new timeline in the Opta XML file.",
+            "import OPTA"),
+        "import OPTA", [paths, settings](ProjectDocument& chosen) { runOptaImport(chosen, paths, settings); });
 }
 
 void ProviderImports::hawkEyeImportVAR(ProjectDocument& project)

@@ -13,10 +13,18 @@ class ProjectDocument;
 class ProviderImports {
 public:
     // --- the menu commands: a panel, then the file
+    static void importOptaSoccer(ProjectDocument& project);
     static void importSciSportsEvents(ProjectDocument& project);
     static void hawkEyeImportVAR(ProjectDocument& project);
 
-    // --- a chosen file
+    // --- chosen files
+    // Stores the panel's colours first; anything but two files gets only the warning.
+    static void importOptaSoccerPanelAnswer(
+        ProjectDocument& project, const QStringList& paths, const ProjectWindows::ProviderImportSettings& settings);
+    // The import choice, then the two feeds read in the background and merged; the rows end sorted by colour and
+    // the project is saved.
+    static void importOptaSoccerFiles(
+        ProjectDocument& project, const QStringList& paths, const ProjectWindows::ProviderImportSettings& settings);
     // Stores the panel's colours (opaque sRGB) first; without a file only the warning.
     static void importSciSportsPanelAnswer(ProjectDocument& project, const std::optional<QString>& path,
         const ProjectWindows::ProviderImportSettings& settings);

@@ -12,6 +12,7 @@
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistItemTree.h"
 #include "playlist/PlaylistPackageSettings.h"
+#include "project/PackagePlacement.h"
 #include "project/PlaylistDocument.h"
 #include "project/ProjectWindows.h"
 #include "services/AngleLayoutPreset.h"
@@ -111,21 +112,7 @@ struct StandaloneExport {
     }
 
     // The complete package takes the target's name; a package there before goes once the new one is in place.
-    bool moveIntoPlace() const
-    {
-        const QString aside = building + QStringLiteral("-replaced");
-        const bool replacing = QFileInfo::exists(target);
-        if (replacing && !QDir().rename(target, aside))
-            return false;
-        if (!QDir().rename(building, target)) {
-            if (replacing)
-                QDir().rename(aside, target);
-            return false;
-        }
-        if (replacing)
-            QDir(aside).removeRecursively();
-        return true;
-    }
+    bool moveIntoPlace() const { return movePackageIntoPlace(building, target); }
 
     // A report of the part exports of `item`.
     void partReported(const std::shared_ptr<PlaylistHighlight>& item, const std::shared_ptr<Angles>& angles,

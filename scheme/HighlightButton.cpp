@@ -261,7 +261,9 @@ QString HighlightButton::name() const
 
 void HighlightButton::setName(const QString& name)
 {
-    m_name = removingLineBreaksAndTabs(name);
+    const bool clean = !name.contains(u'\n') && !name.contains(u'\r') && !name.contains(u'\t');
+    // A clean name is shared rather than copied: alternate states rename buttons at every press.
+    m_name = clean ? name : removingLineBreaksAndTabs(name);
     storedNameWithVariables.reset();
     observedPropertyChanged();
 }

@@ -32,6 +32,7 @@ class HighlightButtonPushStates;
 class HighlightVariableColor;
 class Highlightscheme;
 class MainThreadTimer;
+class SubVideoPanel;
 class HighlightschemeHost;
 class Timeline;
 
@@ -238,6 +239,8 @@ public:
     std::shared_ptr<Timeline> timeline() const { return m_timeline.lock(); }
     void setTimeline(std::weak_ptr<Timeline> timeline) { m_timeline = std::move(timeline); }
     HighlightschemeHost* document() const;
+    // Cheaper than document() when only its presence matters.
+    bool hasDocument() const { return !m_document.isNull(); }
     void setDocument(HighlightschemeHost* document);
     std::vector<TmpEvent>& addEventsAfterTimer() { return m_addEventsAfterTimer; }
     const std::vector<TmpEvent>& addEventsAfterTimer() const { return m_addEventsAfterTimer; }
@@ -289,6 +292,13 @@ public:
     void setNeedsDisplay();
     bool needsDisplay() const { return m_needsDisplay; }
     void displayed() { m_needsDisplay = false; }
+    // A redraw the press has queued on the main loop (HighlightButtonPress::dispatchToMain), and the sub-video
+    // panels it goes to as well: further requests before it runs join it.
+    struct QueuedRedraw {
+        bool queued = false;
+        std::vector<std::weak_ptr<SubVideoPanel>> panels;
+    };
+    QueuedRedraw queuedRedraw;
 
 private:
     void observedPropertyChanged();

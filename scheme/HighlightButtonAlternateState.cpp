@@ -1,6 +1,8 @@
 #include "scheme/HighlightButtonAlternateState.h"
 
 #include "scheme/HighlightButton.h"
+#include "scheme/HighlightButtonAlternateStates.h"
+#include "scheme/HighlightButtonPress.h"
 
 std::shared_ptr<HighlightButtonAlternateState> HighlightButtonAlternateState::create(std::optional<QString> name,
     std::optional<QColor> color, std::shared_ptr<HighlightVariableColor> colorVariable,
@@ -23,4 +25,19 @@ void HighlightButtonAlternateState::registerWithConditionalButtons()
         if (button)
             button->highlightButtonAlternateStatesDelegates().push_back(weak_from_this());
     }
+}
+
+void HighlightButtonAlternateState::conditionalButtonDidChange(
+    const HighlightButton* changed, const std::shared_ptr<SubVideoPanel>& panel)
+{
+    const std::shared_ptr<HighlightButtonAlternateStates> states = m_states.lock();
+    const std::shared_ptr<HighlightButton> owner = states ? states->button() : nullptr;
+    if (!owner)
+        return;
+    if (!owner->hasDocument() && !m_conditionalButtons.empty() && m_conditionalButtons.front()) {
+        if (HighlightschemeHost* project = m_conditionalButtons.front()->document())
+            owner->setDocument(project);
+    }
+    states->update(*owner, changed, nullptr);
+    HighlightButtonPress::dispatchToMain(*owner, panel);
 }

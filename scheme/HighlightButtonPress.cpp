@@ -6,6 +6,7 @@
 #include "remote/RemoteDispatch.h"
 #include "remote/RemoteEndpoint.h"
 #include "scheme/HighlightButton.h"
+#include "scheme/HighlightButtonAlternateStates.h"
 #include "scheme/Highlightscheme.h"
 #include "scheme/HighlightschemeHost.h"
 #include "scheme/PressClock.h"
@@ -184,6 +185,15 @@ template <typename Handler> std::function<void()> weakly(HighlightButton& button
     };
 }
 
+// A press that ends without the deactivation phases (discarded, stopped with the video, a flash that ran out)
+// changes no push state, but what depends on the button being open follows at once.
+void closedWithoutPhases(HighlightButton& button)
+{
+    HighlightButtonPress::tellDependentStates(button, true);
+    if (const std::shared_ptr<HighlightButtonAlternateStates> states = button.alternateStates())
+        states->update(nullptr);
+}
+
 void pushFront(std::vector<QUuid>& list, const QUuid& uuid)
 {
     list.insert(list.begin(), uuid);
@@ -240,6 +250,7 @@ void HighlightButtonPress::press(HighlightButton& button, const std::shared_ptr<
         if (clock && !playing)
             queueEventsForTriggeredButtons(button, time);
         fireTriggers(button, true, HighlightTriggerOrder::before, timeline, std::nullopt, chainList);
+        applyPushStates(button, true);
     }
 
     const double after = button.afterClickTime();
@@ -331,10 +342,15 @@ void HighlightButtonPress::press(HighlightButton& button, const std::shared_ptr<
         }
     }
 
+    // An event button pressed again while it flashes ended its flash above and has opened again.
+    const bool reopened = wasOpen && (type == Type::Event || type == Type::TimedEvent) && button.active();
+    if (!wasOpen || button.enableAfterClickTime() || reopened)
+        tellDependentStates(button, false);
     if (!wasOpen || button.enableAfterClickTime()) {
         fireTriggers(button, true, HighlightTriggerOrder::after, timeline, std::nullopt, chainList);
         runEventTrigger(button, HighlightEventTriggerActionType::onActivate, true);
     }
+    updateOwnStates(button, HighlightButtonAllowChangeStateType::ifActive);
     if (button.sendNotification() && !wasOpen) {
         QTimer::singleShot(1000, QCoreApplication::instance(), [keepAlive] { sendPressNotification(*keepAlive); });
     }
@@ -383,6 +399,7 @@ void HighlightButtonPress::completeNow(HighlightButton& button)
     button.setAnimationTimerStart(std::nullopt);
     stopFinishTimer(button);
     button.setActive(false);
+    closedWithoutPhases(button);
     dispatchToMain(button);
     button.setFinishTimerStart(std::nullopt);
     button.setFinishTimerEnd(std::nullopt);
@@ -393,6 +410,7 @@ void HighlightButtonPress::stopActive(HighlightButton& button)
     removeFromVideo(button);
     button.setActive(false);
     stopFinishTimer(button);
+    closedWithoutPhases(button);
     dispatchToMain(button);
 }
 
@@ -404,6 +422,7 @@ void HighlightButtonPress::discardPress(HighlightButton& button)
     button.setIsDeactivating(false);
     button.setAnimationTimerStart(std::nullopt);
     stopFinishTimer(button);
+    closedWithoutPhases(button);
     dispatchToMain(button);
     button.setFinishTimerStart(std::nullopt);
     button.setFinishTimerEnd(std::nullopt);
@@ -427,6 +446,9 @@ void HighlightButtonPress::beginDeactivation(HighlightButton& button, bool withT
 
 void HighlightButtonPress::endDeactivation(HighlightButton& button, bool withTriggers, double time)
 {
+    applyPushStates(button, false);
+    // Still open here: the dependent states count the button as closed.
+    tellDependentStates(button, true);
     button.setActive(false);
     if (withTriggers) {
         if (const std::shared_ptr<Timeline> timeline = timelineOf(button)) {
@@ -434,6 +456,7 @@ void HighlightButtonPress::endDeactivation(HighlightButton& button, bool withTri
             runEventTrigger(button, HighlightEventTriggerActionType::onDeactivate, true);
         }
     }
+    updateOwnStates(button, HighlightButtonAllowChangeStateType::ifInactive);
     button.setIsDeactivating(false);
 }
 
@@ -690,9 +713,4 @@ void HighlightButtonPress::sendPressNotification(HighlightButton& button)
     }
     if (!text.isEmpty() && project->remoteDispatch())
         project->remoteDispatch()->notification(text);
-}
-
-void HighlightButtonPress::dispatchToMain(HighlightButton& button)
-{
-    button.setNeedsDisplay();
 }

@@ -13,6 +13,7 @@
 class HighlightButton;
 class Highlightscheme;
 class PressClock;
+class SubVideoPanel;
 class HighlightschemeHost;
 class Timeline;
 
@@ -22,6 +23,9 @@ class Timeline;
 // button (created when missing), undoable as one step. Event and Timed Event buttons hand their event to the open
 // Highlight buttons that admit it, or with the video paused to the selected highlights. Every press but a Visual
 // one gets a new press identity, which what it creates carries, so that the board can take the last press back.
+// A first activation applies the button's activation push states, and its close the deactivation ones; opening
+// and every close (also one that takes a press back, stops it with the video or ends a flash) tell the alternate
+// states of other buttons that depend on it, so that they show the state that holds now.
 //
 // Contract (main thread only):
 // - The transport comes from the project's PressClock; a project without one counts as paused.
@@ -118,8 +122,20 @@ public:
     // when the project records in capture mode and a remote server runs.
     static void sendPressNotification(HighlightButton& button);
 
-    // Queues the button's redraw.
-    static void dispatchToMain(HighlightButton& button);
+    // --- alternate and push states
+    // Tells the alternate states that depend on the button (its delegates) that it was pressed, or that it is
+    // closing (it then counts as closed); states that have gone are dropped.
+    static void tellDependentStates(
+        HighlightButton& button, bool closing, const std::shared_ptr<SubVideoPanel>& panel = nullptr);
+    // Evaluates the button's own alternate states when its allowChangeState is `when`.
+    static void updateOwnStates(HighlightButton& button, HighlightButtonAllowChangeStateType when,
+        const std::shared_ptr<SubVideoPanel>& panel = nullptr);
+    static void applyPushStates(
+        HighlightButton& button, bool activation, const std::shared_ptr<SubVideoPanel>& panel = nullptr);
+
+    // Queues the button's redraw on the main loop (HighlightButton::setNeedsDisplay), and in `panel` too when one
+    // is given; requests made before it runs join it, so that a press redraws each button once.
+    static void dispatchToMain(HighlightButton& button, const std::shared_ptr<SubVideoPanel>& panel = nullptr);
     // The button's triggers for a change, sorted by order (before first), then order index; stable.
     static TriggerList sortedTriggers(const HighlightButton& button, bool onActivate);
     // The label of a running button over the video of the button's project, while the video is full screen.

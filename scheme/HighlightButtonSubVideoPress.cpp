@@ -71,9 +71,12 @@ void beginDeactivation(HighlightButton& button, const std::shared_ptr<SubVideoHi
 void endDeactivation(HighlightButton& button, const std::shared_ptr<SubVideoHighlight>& item,
     const std::shared_ptr<SubVideoPanel>& panel, bool withTriggers, double time)
 {
+    HighlightButtonPress::applyPushStates(button, false, panel);
+    HighlightButtonPress::tellDependentStates(button, true, panel);
     if (withTriggers)
         fireInPanel(button, false, HighlightTriggerOrder::after, item, panel, time);
     button.setActive(false);
+    HighlightButtonPress::updateOwnStates(button, HighlightButtonAllowChangeStateType::ifInactive, panel);
     button.setIsDeactivating(false);
 }
 
@@ -127,6 +130,7 @@ void HighlightButtonSubVideoPress::press(HighlightButton& button, const std::sha
     const HighlightButtonPress::PressInProgress inProgress(button);
     const bool firstActivation = !hasOpenPanelPress(button);
     if (firstActivation) {
+        HighlightButtonPress::applyPushStates(button, true, panel);
         fireInPanel(button, true, HighlightTriggerOrder::before, item, panel, time);
         if (type == Type::Event || type == Type::TimedEvent)
             addEventOfButton(button, *item, time);
@@ -162,8 +166,11 @@ void HighlightButtonSubVideoPress::press(HighlightButton& button, const std::sha
             HighlightButtonPress::flashSeconds);
     }
 
-    if (firstActivation || button.enableAfterClickTime())
+    if (firstActivation || button.enableAfterClickTime()) {
+        HighlightButtonPress::tellDependentStates(button, false, panel);
         fireInPanel(button, true, HighlightTriggerOrder::after, item, panel, time);
+    }
+    HighlightButtonPress::updateOwnStates(button, HighlightButtonAllowChangeStateType::ifActive, panel);
     redrawIn(panel, button);
 }
 

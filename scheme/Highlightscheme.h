@@ -171,8 +171,16 @@ public:
     }
     // Every push state of the board: buttons in list order, each button's states in order.
     std::vector<std::shared_ptr<HighlightButtonPushState>> allPushStates() const;
-    // The button's own push states, then those of other buttons that push it.
+    // For each button in list order: all of its push states when it is `button`, then those of its push states
+    // that push `button` (a state of `button` that pushes `button` itself comes twice).
     std::vector<std::shared_ptr<HighlightButtonPushState>> pushStatesInvolving(const HighlightButton& button) const;
+    // Before a button leaves the board (HighlightschemeStateRemovals.cpp): takes it out of the conditions of every
+    // alternate state; a state whose conditions were all the button goes. Undo ("remove alternate state") puts
+    // each list back as it was, states in their places with their conditions. The change counter is left alone.
+    void removeButtonFromAlternateStates(const HighlightButton& button);
+    // Removes every push state that pushes the button; undo ("remove push state") gives each list its states
+    // back. The change counter is left alone.
+    void removePushStates(const HighlightButton& pushing);
     // Takes the state out of its owner's list; undoable and counted.
     void removePushState(const std::shared_ptr<HighlightButtonPushState>& state);
     // Replaces the button's push states (a list is made when it has none) as one step named `actionName` (a

@@ -147,27 +147,8 @@ void Highlightscheme::removeButton(const std::shared_ptr<HighlightButton>& butto
         if (!scheme.indexOfButton(button.get()))
             return;
         scheme.removeTriggersInvolving(*button);
-        for (const auto& state : scheme.allPushStates()) {
-            if (state->pushedButton() == button)
-                scheme.removePushState(state);
-        }
-        UndoManager* undo = scheme.undoManager();
-        for (const auto& other : scheme.m_highlightButtons) {
-            const auto& states = other->alternateStates();
-            if (other == button || !states)
-                continue;
-            for (const auto& state : states->elements()) {
-                auto conditions = state->conditionalButtons();
-                if (std::find(conditions.begin(), conditions.end(), button) == conditions.end())
-                    continue;
-                if (undo) {
-                    undo->registerUndo(&scheme, [state, conditions] { state->setConditionalButtons(conditions); });
-                    undo->setActionName(localized("remove alternate state", "Remove alternate state"));
-                }
-                conditions.erase(std::remove(conditions.begin(), conditions.end(), button), conditions.end());
-                state->setConditionalButtons(conditions);
-            }
-        }
+        scheme.removePushStates(*button);
+        scheme.removeButtonFromAlternateStates(*button);
         removeButtonFromList(scheme.highlightButtonsForModification(), button.get());
     });
 }
@@ -455,12 +436,12 @@ std::vector<std::shared_ptr<HighlightButtonPushState>> Highlightscheme::pushStat
     const HighlightButton& button) const
 {
     std::vector<std::shared_ptr<HighlightButtonPushState>> states;
-    if (const auto& own = button.pushStates())
-        states.insert(states.end(), own->elements().begin(), own->elements().end());
     for (const auto& other : m_highlightButtons) {
         const auto& list = other->pushStates();
-        if (other.get() == &button || !list)
+        if (!list)
             continue;
+        if (other.get() == &button)
+            states.insert(states.end(), list->elements().begin(), list->elements().end());
         for (const auto& state : list->elements()) {
             if (state->pushedButton().get() == &button)
                 states.push_back(state);

@@ -86,6 +86,8 @@ std::optional<QString> Bundle::pathForResource(const QString& name, const QStrin
         const QDir executable(QCoreApplication::applicationDirPath());
         folders.append(executable.filePath(QStringLiteral("resources")));
         folders.append(executable.filePath(QStringLiteral("../resources")));
+        // An installed tree: bin/ beside share/quorlane.
+        folders.append(executable.filePath(QStringLiteral("../share/quorlane")));
     }
     for (const QString& folder : folders) {
         const QFileInfo file(QDir(folder).filePath(fileName));

@@ -23,8 +23,8 @@ public:
     QString displayName() const;
 
     // The path of the application's resource `name`.`extension`, looked up in the "resources" folder next to
-    // the executable (or one folder up, where the build puts the test and benchmark programs); nothing when
-    // it is in neither place.
+    // the executable (or one folder up, where the build puts the test and benchmark programs), then in an
+    // installed tree's "../share/quorlane"; nothing when it is in none of them.
     static std::optional<QString> pathForResource(const QString& name, const QString& extension);
     // Looks in `folder` first (an installed layout that keeps its resources elsewhere).
     static void registerResourceFolder(const QString& folder);

@@ -23,6 +23,8 @@ public:
     virtual void startNewCapturingProject() = 0;
     // A new stand-alone playlist at a place the user chooses.
     virtual void newStandalonePlaylist() = 0;
+    // A new stand-alone playlist made of a Synergy export folder.
+    virtual void synergyImport() = 0;
     // Opens and shows each document.
     virtual void openDocumentsAndShow(const QStringList& paths) = 0;
 

@@ -127,6 +127,8 @@ void ApplicationMenus::addNewDocumentItems(QMenu* menu)
 {
     documentItem(menu, QStringLiteral("newStandalonePlaylist"), localized("New Standalone Playlist…", "Menu item"),
         [](DocumentCommands& controller) { controller.newStandalonePlaylist(); });
+    documentItem(menu, QStringLiteral("synergyImport"), localized("Import Synergy Export…", "Menu item"),
+        [](DocumentCommands& controller) { controller.synergyImport(); });
 }
 
 void ApplicationMenus::addFileItems(QMenu* menu)

@@ -411,6 +411,8 @@ void MainWindowController::buildMainMenu()
         &TimelineImports::importIStatVBall);
     addImportItem(QStringLiteral("importJSON"), localized("JSON timeline…", "Menu item"), &TimelineImports::importJSON);
     addImportItem(QStringLiteral("importCSV"), localized("CSV timeline…", "Menu item"), &TimelineImports::importCSV);
+    addImportItem(QStringLiteral("importOptaSoccer"), localized("Opta soccer…", "Menu item"),
+        &ProviderImports::importOptaSoccer);
     addImportItem(QStringLiteral("importSciSportsEvents"), localized("SciSports events…", "Menu item"),
         &ProviderImports::importSciSportsEvents);
     addImportItem(

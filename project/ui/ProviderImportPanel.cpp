@@ -150,9 +150,9 @@ ProjectWindows::ProviderImportSettings ProviderImportSettingsView::settings() co
     return settings;
 }
 
-void runProviderImportPanel(const QString& message, const QStringList& nameFilters,
+void runProviderImportPanel(const QString& message, const QStringList& nameFilters, bool multiple,
     const ProjectWindows::ProviderImportSettings& initial,
-    std::function<void(bool accepted, std::optional<QString> path, const ProjectWindows::ProviderImportSettings&)>
+    std::function<void(bool accepted, const QStringList& paths, const ProjectWindows::ProviderImportSettings&)>
         completion)
 {
     auto* panel = new QFileDialog(nullptr, message);
@@ -160,7 +160,7 @@ void runProviderImportPanel(const QString& message, const QStringList& nameFilte
     panel->setAttribute(Qt::WA_DeleteOnClose);
     // The settings view goes into the panel's own layout, which only the non-native panel has.
     panel->setOption(QFileDialog::DontUseNativeDialog);
-    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setNameFilters(nameFilters);
     panel->selectNameFilter(nameFilters.constFirst());
@@ -168,12 +168,10 @@ void runProviderImportPanel(const QString& message, const QStringList& nameFilte
     if (auto* grid = qobject_cast<QGridLayout*>(panel->layout()))
         grid->addWidget(view, grid->rowCount(), 0, 1, grid->columnCount());
     QObject::connect(panel, &QFileDialog::finished, panel, [panel, view, completion](int result) {
-        const QStringList files = panel->selectedFiles();
-        std::optional<QString> path;
-        if (!files.isEmpty() && !files.front().isEmpty())
-            path = files.front();
+        QStringList files = panel->selectedFiles();
+        files.removeAll(QString());
         if (completion)
-            completion(result == QDialog::Accepted, path, view->settings());
+            completion(result == QDialog::Accepted, files, view->settings());
     });
     panel->open();
 }

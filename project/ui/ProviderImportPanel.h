@@ -37,9 +37,9 @@ private:
 };
 
 // The open panel with that view below its file list; `completion` as ProjectWindows::runProviderImportPanel.
-void runProviderImportPanel(const QString& message, const QStringList& nameFilters,
+void runProviderImportPanel(const QString& message, const QStringList& nameFilters, bool multiple,
     const ProjectWindows::ProviderImportSettings& initial,
-    std::function<void(bool accepted, std::optional<QString> path, const ProjectWindows::ProviderImportSettings&)>
+    std::function<void(bool accepted, const QStringList& paths, const ProjectWindows::ProviderImportSettings&)>
         completion);
 
 // A determinate progress window (0-100) with the message.

@@ -376,10 +376,10 @@ std::optional<QString> SkinnedProjectWindows::runSavePanel(const QString& sugges
 }
 
 void SkinnedProjectWindows::runProviderImportPanel(const QString& message, const QStringList& mimeTypes,
-    const ProviderImportSettings& initial,
-    std::function<void(bool accepted, std::optional<QString> path, const ProviderImportSettings& settings)> completion)
+    bool multiple, const ProviderImportSettings& initial,
+    std::function<void(bool accepted, const QStringList& paths, const ProviderImportSettings& settings)> completion)
 {
-    ::runProviderImportPanel(message, openPanelNameFilters(mimeTypes), initial, std::move(completion));
+    ::runProviderImportPanel(message, openPanelNameFilters(mimeTypes), multiple, initial, std::move(completion));
 }
 
 std::shared_ptr<ProjectWindows::ProgressWindow> SkinnedProjectWindows::showProgressWindow(const QString& message)

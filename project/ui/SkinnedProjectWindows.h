@@ -37,10 +37,10 @@ public:
     void runOpenPanel(const QString& message, const QStringList& mimeTypes,
         std::function<void(std::optional<QString> path)> completion) override;
     std::optional<QString> runSavePanel(const QString& suggestedPath) override;
-    void runProviderImportPanel(const QString& message, const QStringList& mimeTypes,
+    void runProviderImportPanel(const QString& message, const QStringList& mimeTypes, bool multiple,
         const ProviderImportSettings& initial,
-        std::function<void(bool accepted, std::optional<QString> path, const ProviderImportSettings& settings)>
-            completion) override;
+        std::function<void(bool accepted, const QStringList& paths, const ProviderImportSettings& settings)> completion)
+        override;
     std::shared_ptr<ProgressWindow> showProgressWindow(const QString& message) override;
     std::shared_ptr<ProgressWindow> showBusyWindow(const QString& message) override;
     void showCSVImportWindow(ProjectDocument& project, std::shared_ptr<CSV> csv) override;

@@ -178,4 +178,64 @@ TEST_F(SubVideoTaggingPanel, AZoomedWindowWithTheBoardBesideIt)
     }
 }
 
+TEST_F(SubVideoTaggingPanel, PressesInThePanelPushNamesAndColoursAndSwitchAlternateStates)
+{
+    const auto played = tag(goal, 2, 8);
+    SubVideoWindowController* window = openWindow();
+    ASSERT_TRUE(window);
+    window->showWindow();
+    window->window()->activateWindow();
+    QTest::keyClick(window->window(), Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
+    SubVideoHighlightschemeViewController* panel = window->highlightschemePanel();
+    ASSERT_TRUE(panel->isVisible()) << "Ctrl+Alt+H shows the tagging panel";
+    const QString states = folder.filePath(QStringLiteral("states.Qorlhighlightscheme"));
+    ASSERT_TRUE(QFile::copy(fixturesDir() + QStringLiteral("/schemes/states.Qorlhighlightscheme"), states));
+    panel->loadHighlightscheme(states);
+    SubVideoHighlightschemeView* board = panel->highlightschemeView();
+    ASSERT_TRUE(waitUntil([&] { return board->highlightscheme() != nullptr; })) << "the scheme did not load";
+    const auto buttons = board->highlightscheme()->highlightButtons();
+    ASSERT_EQ(buttons.size(), 5u);
+    const auto& possession = buttons[1];
+    const auto& lastAction = buttons[3];
+    const auto drawn = [&](const HighlightButton& button) {
+        const QRectF rect = const_cast<HighlightButton&>(button).rect();
+        return board->grab().toImage().pixelColor(QPoint(int(rect.left()) + 6, int(rect.center().y())));
+    };
+    const auto near = [](const QColor& color, const QColor& wanted) {
+        return std::abs(color.red() - wanted.red()) < 40 && std::abs(color.green() - wanted.green()) < 40
+            && std::abs(color.blue() - wanted.blue()) < 40;
+    };
+    ASSERT_TRUE(seekIntoEntry(window->subVideoView(), 0, 1.5));
+
+    // The Shot key tags the played highlight and pushes "Shot taken" in blue onto the Visual button.
+    QTest::keyClick(window->subVideoViewController(), Qt::Key_S);
+    EXPECT_EQ(eventsOf(*played), QStringList { "Shot" });
+    EXPECT_EQ(lastAction->name(), QStringLiteral("Shot taken"));
+    EXPECT_TRUE(waitUntil([&] { return near(drawn(*lastAction), Qt::blue); }))
+        << "drawn " << drawn(*lastAction).name().toStdString();
+
+    ASSERT_TRUE(waitUntil([&] { return !buttons[2]->active(); })) << "the flash ends";
+    EXPECT_EQ(lastAction->name(), QStringLiteral("Shot taken"));
+
+    // The Pressing toggle, by a click, switches Possession to "High press" in orange, and back when it ends.
+    QCoreApplication::processEvents();
+    QTest::mouseClick(board, Qt::LeftButton, Qt::NoModifier, centreOf(*board->highlightscheme(), "Pressing"));
+    EXPECT_EQ(possession->name(), QStringLiteral("High press"));
+    EXPECT_TRUE(waitUntil([&] { return near(drawn(*possession), QColor(0xFF, 0xA5, 0x00)); }))
+        << "drawn " << drawn(*possession).name().toStdString();
+    if (const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        window->window()->resize(1100, 520);
+        spinEventLoop(500);
+        QDir().mkpath(shots);
+        EXPECT_TRUE(
+            window->window()->grab().save(QDir(shots).filePath(QStringLiteral("subvideo-panel-push-state.png"))));
+    }
+    QCoreApplication::processEvents();
+    QTest::keyClick(window->subVideoViewController(), Qt::Key_R);
+    EXPECT_EQ(possession->name(), QStringLiteral("Possession"));
+    EXPECT_TRUE(waitUntil([&] { return near(drawn(*possession), Qt::white); }));
+    EXPECT_EQ(lastAction->name(), QStringLiteral("Shot taken")) << "a push lasts";
+    EXPECT_EQ(goal->highlights().size(), 1u) << "the panel makes no highlight";
+}
+
 } // namespace

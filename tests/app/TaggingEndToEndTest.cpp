@@ -27,6 +27,7 @@
 #include "video/ui/VideoViewController.h"
 #include "widgets/ToolViewController.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -104,6 +105,35 @@ struct TaggingEndToEnd : ::testing::Test {
     ToolView* tools() const { return qobject_cast<ToolView*>(content()->toolPane()->toolView()); }
     MainVideo& mainVideo() const { return *document->mainVideo(); }
 
+    // The generated video comes into the project, and its first picture shows.
+    void importVideo()
+    {
+        const QString video = folder.filePath(QStringLiteral("match.mp4"));
+        ASSERT_TRUE(QFile::copy(MediaFixtures::indexedMp4(), video));
+        bool imported = false;
+        ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
+            [&](bool success, const std::optional<DocumentFailure>& error) {
+                EXPECT_TRUE(success);
+                EXPECT_FALSE(error);
+                imported = true;
+            }));
+        ASSERT_TRUE(waitUntil([&] { return imported; }));
+        ASSERT_TRUE(waitUntil([&] { return !videoPane()->mainVideoPlayer()->currentImage().isNull(); }));
+        ASSERT_TRUE(waitUntil([&] { return mainVideo().maxVideoTime() > 1.9; }));
+    }
+
+    // The colour drawn just inside the button's left edge, half-way down, on the board as it shows now.
+    static QColor drawnColor(QWidget* board, const HighlightButton& button)
+    {
+        const QRectF rect = button.rect();
+        return board->grab().toImage().pixelColor(QPoint(int(rect.left()) + 6, int(rect.center().y())));
+    }
+    static bool near(const QColor& drawn, const QColor& wanted)
+    {
+        return std::abs(drawn.red() - wanted.red()) < 40 && std::abs(drawn.green() - wanted.green()) < 40
+            && std::abs(drawn.blue() - wanted.blue()) < 40;
+    }
+
     static std::vector<std::pair<double, double>> spans(Timeline& timeline, const QString& rowName)
     {
         std::vector<std::pair<double, double>> found;
@@ -118,18 +148,9 @@ struct TaggingEndToEnd : ::testing::Test {
 TEST_F(TaggingEndToEnd, aClickAndAHotKeyTagAtThePlayersTimesAndTheHighlightsAreSaved)
 {
     // A video comes into the project.
-    const QString video = folder.filePath(QStringLiteral("match.mp4"));
-    ASSERT_TRUE(QFile::copy(MediaFixtures::indexedMp4(), video));
-    bool imported = false;
-    ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, video, AddVideoFiles::Mode::newAngle,
-        [&](bool success, const std::optional<DocumentFailure>& error) {
-            EXPECT_TRUE(success);
-            EXPECT_FALSE(error);
-            imported = true;
-        }));
-    ASSERT_TRUE(waitUntil([&] { return imported; }));
-    ASSERT_TRUE(waitUntil([&] { return !videoPane()->mainVideoPlayer()->currentImage().isNull(); }));
-    ASSERT_TRUE(waitUntil([&] { return mainVideo().maxVideoTime() > 1.9; }));
+    importVideo();
+    if (HasFatalFailure())
+        return;
 
     // The scheme opens as a tab; the sheet asks for its variable.
     const QString scheme = folder.filePath(QStringLiteral("Tagging.Qorlhighlightscheme"));
@@ -241,6 +262,65 @@ TEST_F(TaggingEndToEnd, keysReachTheBoardUnlessATextFieldHasTheFocus)
     QTest::keyClick(board, Qt::Key_Tab);
     EXPECT_FALSE(shot->active()) << "the stop key ends it";
     delete field;
+}
+
+TEST_F(TaggingEndToEnd, pressedButtonsChangeTheNamesAndColoursOfOthersOnTheBoard)
+{
+    importVideo();
+    if (HasFatalFailure())
+        return;
+    const QString scheme = folder.filePath(QStringLiteral("States.Qorlhighlightscheme"));
+    ASSERT_TRUE(QFile::copy(fixturesDir() + QStringLiteral("/schemes/states.Qorlhighlightscheme"), scheme));
+    tools()->addHighlightschemeTab(scheme, false);
+    ToolViewHighlightscheme* tab = tools()->highlightschemeTab(1);
+    ASSERT_NE(tab, nullptr);
+    bool settled = false;
+    QObject::connect(tab, &ToolViewHighlightscheme::highlightschemeLoaded, [&](bool loaded) { settled = loaded; });
+    ASSERT_TRUE(waitUntil([&] { return settled; }));
+    ToolViewHighlightschemeView* board = tab->highlightschemeView();
+    ASSERT_TRUE(waitUntil([&] { return board->isVisible(); }));
+    const auto buttons = board->highlightscheme()->highlightButtons();
+    ASSERT_EQ(buttons.size(), 5u);
+    const auto& home = buttons[0];
+    const auto& possession = buttons[1];
+    const auto& shot = buttons[2];
+    const auto& lastAction = buttons[3];
+    EXPECT_TRUE(near(drawnColor(board, *possession), Qt::white));
+
+    // A click on Shot pushes "Shot taken" in blue onto the Visual button; it stays after the flash.
+    QTest::mouseClick(board, Qt::LeftButton, Qt::NoModifier, shot->rect().center().toPoint());
+    EXPECT_EQ(lastAction->name(), QStringLiteral("Shot taken"));
+    ASSERT_TRUE(waitUntil([&] { return !shot->active(); }));
+    EXPECT_TRUE(waitUntil([&] { return near(drawnColor(board, *lastAction), Qt::blue); }));
+    EXPECT_EQ(lastAction->name(), QStringLiteral("Shot taken"));
+
+    // Home by its hot key while the video plays: Possession turns into "Home attack", drawn red.
+    videoPane()->togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] { return mainVideo().currentTime() > 0.2; }));
+    const double keyTime = mainVideo().currentTime();
+    QTest::keyClick(board, Qt::Key_H);
+    ASSERT_TRUE(home->active());
+    EXPECT_EQ(possession->name(), QStringLiteral("Home attack"));
+    EXPECT_TRUE(waitUntil([&] { return near(drawnColor(board, *possession), Qt::red); }))
+        << "drawn " << drawnColor(board, *possession).name().toStdString();
+    if (const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        EXPECT_TRUE(window()->grab().save(QDir(shots).filePath(QStringLiteral("tagging-alternate-state.png"))));
+    }
+
+    // A click closes Home: its highlight is on the timeline and Possession is itself again at once.
+    ASSERT_TRUE(waitUntil([&] { return mainVideo().currentTime() > keyTime + 0.3; }));
+    QTest::mouseClick(board, Qt::LeftButton, Qt::NoModifier, home->rect().center().toPoint());
+    EXPECT_FALSE(home->active());
+    EXPECT_EQ(possession->name(), QStringLiteral("Possession"));
+    EXPECT_TRUE(waitUntil([&] { return near(drawnColor(board, *possession), Qt::white); }));
+    videoPane()->togglePlayPause();
+    const auto made = spans(*document->timeline(), QStringLiteral("Home"));
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(made[0].first, keyTime, 1.0 / MediaFixtures::frameRate);
+    EXPECT_GT(made[0].second, made[0].first + 0.25);
+    EXPECT_TRUE(spans(*document->timeline(), QStringLiteral("Possession")).empty());
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('\n').toStdString();
 }
 
 } // namespace

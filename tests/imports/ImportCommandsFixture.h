@@ -7,7 +7,9 @@
 #include "services/Bundle.h"
 #include "tests/common/AlertWatchdog.h"
 
+#include <QApplication>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,6 +28,20 @@ inline void writeFileBytes(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+// The provider import panel once it shows; null when none shows.
+inline QFileDialog* shownProviderImportPanel()
+{
+    QFileDialog* panel = nullptr;
+    waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QStringLiteral("providerImportPanel") && widget->isVisible())
+                panel = qobject_cast<QFileDialog*>(widget);
+        }
+        return panel != nullptr;
+    });
+    return panel;
 }
 
 inline QStringList rowNames(Timeline& timeline)

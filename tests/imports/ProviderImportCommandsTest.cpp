@@ -161,14 +161,8 @@ TEST_F(ProviderImportCommandsTest, thePanelsSettingsViewFeedsTheImport)
     const QString path = writeImport(QStringLiteral("events.json"), sciSportsMatch);
     project->timeline()->removeAll();
     ProviderImports::importSciSportsEvents(*project);
-    QFileDialog* panel = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == QStringLiteral("providerImportPanel") && widget->isVisible())
-                panel = qobject_cast<QFileDialog*>(widget);
-        }
-        return panel != nullptr;
-    }));
+    QFileDialog* panel = shownProviderImportPanel();
+    ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->windowTitle(), "Choose a SciSports Event Timeline JSON.");
     auto* view = panel->findChild<ProviderImportSettingsView*>();
     ASSERT_NE(view, nullptr);

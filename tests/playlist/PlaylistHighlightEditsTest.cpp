@@ -1,5 +1,7 @@
 #include "PlaylistTestSupport.h"
 
+#include "platform/NotificationCenter.h"
+#include "platform/NotificationName.h"
 #include "playlist/PlaylistItemTree.h"
 
 namespace {
@@ -43,12 +45,19 @@ TEST_F(PlaylistHighlightEdits, EachEditIsUndoneAndRedoneUnderItsName)
 TEST_F(PlaylistHighlightEdits, TaggedEventsAreOneUndoStepEachAndNeverTwice)
 {
     const auto item = clip("Attack", 1, 5);
+    // What the playlist's outline redraws and saves on: a tag from a sub-video panel needs no reload of its own.
+    int posts = 0;
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(NotificationName::updateAndSavePlaylist), item.get(),
+        NotificationCenter::Delivery::PostingThread, [&](const Notification&) { ++posts; });
     HighlightProtocol& asClip = *item;
     asClip.addClipEvent("Pass");
     EXPECT_EQ(undo().undoActionName(), "Add event");
     asClip.addClipTimedEvent("Shot", 2.5); // 2.5 s into the clip, stored on the item's time base
+    EXPECT_EQ(posts, 2);
     asClip.addClipEvent("Pass");
     asClip.addClipTimedEvent("Shot", 2.5);
+    NotificationCenter::defaultCenter().removeObserver(token);
     ASSERT_EQ(item->events().size(), 2u);
     EXPECT_EQ(item->events().back()->time, std::optional<double>(item->start() + 2.5));
     ASSERT_TRUE(undo().undo());

@@ -78,6 +78,10 @@ TEST_F(SchemeEditingTest, RemovingAButtonTakesItsTriggersAndStatesAndUndoBringsT
     c->setAlternateStates(alternates);
     alternates->elements().push_back(
         HighlightButtonAlternateState::create(QStringLiteral("S"), std::nullopt, nullptr, { a, b }, alternates));
+    // Only B conditions it: left without conditions it would apply at every evaluation.
+    const auto onlyB
+        = HighlightButtonAlternateState::create(QStringLiteral("Only B"), std::nullopt, nullptr, { b, b }, alternates);
+    alternates->elements().push_back(onlyB);
     undo()->removeAllActions();
 
     undo()->beginUndoGrouping();
@@ -86,6 +90,7 @@ TEST_F(SchemeEditingTest, RemovingAButtonTakesItsTriggersAndStatesAndUndoBringsT
     EXPECT_EQ(buttons(), (Highlightscheme::ButtonList { a, c }));
     EXPECT_TRUE(scheme().triggers().empty());
     EXPECT_TRUE(pushes->elements().empty());
+    ASSERT_EQ(alternates->elements().size(), 1u);
     EXPECT_EQ(alternates->elements().front()->conditionalButtons(), std::vector { a });
     EXPECT_EQ(undo()->undoActionName(), QStringLiteral("remove button"));
 
@@ -93,10 +98,67 @@ TEST_F(SchemeEditingTest, RemovingAButtonTakesItsTriggersAndStatesAndUndoBringsT
     EXPECT_EQ(buttons(), (Highlightscheme::ButtonList { a, b, c }));
     EXPECT_EQ(scheme().triggers(), Highlightscheme::TriggerList { trigger });
     EXPECT_EQ(pushes->elements().size(), 1u);
+    ASSERT_EQ(alternates->elements().size(), 2u);
     EXPECT_EQ(alternates->elements().front()->conditionalButtons(), (std::vector { a, b }));
+    EXPECT_EQ(alternates->elements().back(), onlyB);
+    EXPECT_EQ(onlyB->conditionalButtons(), (std::vector { b, b }));
     undo()->redo();
     EXPECT_EQ(buttons(), (Highlightscheme::ButtonList { a, c }));
     EXPECT_TRUE(scheme().triggers().empty());
+    EXPECT_EQ(alternates->elements().size(), 1u);
+    EXPECT_TRUE(pushes->elements().empty());
+}
+
+TEST_F(SchemeEditingTest, StateRemovalsAreTheirOwnUndoStepsAndCountNoChange)
+{
+    auto a = addButton(scheme(), QStringLiteral("A"));
+    auto b = addButton(scheme(), QStringLiteral("B"));
+    auto o = addButton(scheme(), QStringLiteral("O"));
+    auto alternates = std::make_shared<HighlightButtonAlternateStates>(o);
+    o->setAlternateStates(alternates);
+    const auto first
+        = HighlightButtonAlternateState::create(QStringLiteral("S1"), std::nullopt, nullptr, { b }, alternates);
+    const auto second
+        = HighlightButtonAlternateState::create(QStringLiteral("S2"), std::nullopt, nullptr, { a }, alternates);
+    const auto third
+        = HighlightButtonAlternateState::create(QStringLiteral("S3"), std::nullopt, nullptr, { a, b, a }, alternates);
+    alternates->elements() = { first, second, third };
+    auto pushes = std::make_shared<HighlightButtonPushStates>(o);
+    o->setPushStates(pushes);
+    const auto pushA = std::make_shared<HighlightButtonPushState>(
+        QStringLiteral("P"), std::nullopt, nullptr, a, HighlightButtonPushActionType::activate, pushes);
+    const auto pushO = std::make_shared<HighlightButtonPushState>(
+        QStringLiteral("Q"), std::nullopt, nullptr, o, HighlightButtonPushActionType::deactivate, pushes);
+    pushes->elements() = { pushA, pushO, pushA };
+    undo()->removeAllActions();
+    const auto counter = scheme().changeCounter();
+
+    scheme().removeButtonFromAlternateStates(*a);
+    EXPECT_EQ(alternates->elements(), (std::vector { first, third }));
+    EXPECT_EQ(third->conditionalButtons(), std::vector { b });
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("remove alternate state"));
+    scheme().removePushStates(*a);
+    EXPECT_EQ(pushes->elements(), std::vector { pushO });
+    EXPECT_EQ(undo()->undoActionName(), QStringLiteral("remove push state"));
+    EXPECT_EQ(scheme().changeCounter(), counter);
+
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(pushes->elements(), (std::vector { pushA, pushO, pushA }));
+    ASSERT_TRUE(undo()->undo());
+    EXPECT_EQ(alternates->elements(), (std::vector { first, second, third }));
+    EXPECT_EQ(second->conditionalButtons(), std::vector { a });
+    EXPECT_EQ(third->conditionalButtons(), (std::vector { a, b, a }));
+    EXPECT_EQ(undo()->redoActionName(), QStringLiteral("remove alternate state"));
+    ASSERT_TRUE(undo()->redo());
+    EXPECT_EQ(alternates->elements(), (std::vector { first, third }));
+    ASSERT_TRUE(undo()->redo());
+    EXPECT_EQ(pushes->elements(), std::vector { pushO });
+
+    // Nothing to remove: no step.
+    undo()->removeAllActions();
+    scheme().removeButtonFromAlternateStates(*a);
+    scheme().removePushStates(*a);
+    EXPECT_FALSE(undo()->canUndo());
 }
 
 TEST_F(SchemeEditingTest, DuplicatesMapStatesAndOutgoingTriggersOntoTheCopies)

@@ -1,0 +1,82 @@
+# The Linux desktop's parts of the application: its icons (rendered at build time from dist/linux/icons), the
+# thumbnailer, `cmake --install` rules and the Debian package (`cpack -G DEB`).
+include(GNUInstallDirs)
+set(QUORLANE_DIST ${CMAKE_SOURCE_DIR}/dist/linux)
+set(QUORLANE_APP_ID com.quorlane.Quorlane)
+set(QUORLANE_RELEASE_DATE 2026-12-28 CACHE STRING "Release date of the project's version, for the AppStream entry")
+
+# Icons: one SVG for the application and one per document type, as hicolor PNGs of every size and as scalable.
+add_executable(quorlane-render-icons cmake/tools/RenderIcons.cpp)
+target_link_libraries(quorlane-render-icons PRIVATE Qt6::Gui Qt6::Svg)
+set(QUORLANE_ICON_SIZES 16 24 32 48 64 128 256 512)
+set(QUORLANE_ICON_NAMES ${QUORLANE_APP_ID} application-x-quorlane-project application-x-quorlane-standalone-playlist
+  application-x-quorlane-report application-x-quorlane-highlightscheme application-x-quorlane-multiproject-report)
+set(rendered "")
+foreach(name IN LISTS QUORLANE_ICON_NAMES)
+  if(name STREQUAL QUORLANE_APP_ID)
+    set(context apps)
+  else()
+    set(context mimetypes)
+  endif()
+  set(arguments "")
+  set(outputs "")
+  foreach(size IN LISTS QUORLANE_ICON_SIZES)
+    set(png ${CMAKE_BINARY_DIR}/icons/hicolor/${size}x${size}/${context}/${name}.png)
+    list(APPEND arguments ${size} ${png})
+    list(APPEND outputs ${png})
+  endforeach()
+  set(svg ${QUORLANE_DIST}/icons/${name}.svg)
+  # A sanitized build's tool must not fail the build over Qt's allocations at exit.
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:quorlane-render-icons> ${svg} ${arguments}
+    DEPENDS quorlane-render-icons ${svg} VERBATIM)
+  list(APPEND rendered ${outputs})
+  install(FILES ${svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/${context})
+endforeach()
+add_custom_target(quorlane-icons ALL DEPENDS ${rendered})
+install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+# The window icon comes from the same picture, found among the resources.
+configure_file(${QUORLANE_DIST}/icons/${QUORLANE_APP_ID}.svg ${CMAKE_BINARY_DIR}/resources/${QUORLANE_APP_ID}.svg COPYONLY)
+
+# The thumbnailer links none of the application's layers.
+add_executable(quorlane-thumbnailer thumbnails/main.cpp)
+
+configure_file(${QUORLANE_DIST}/${QUORLANE_APP_ID}.metainfo.xml ${CMAKE_BINARY_DIR}/dist/${QUORLANE_APP_ID}.metainfo.xml
+  @ONLY)
+
+install(TARGETS Quorlane quorlane-thumbnailer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Images, sound and the manuals, which Bundle finds in ../share/quorlane beside the executable.
+install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quorlane)
+install(FILES ${QUORLANE_DIST}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorlane)
+install(FILES ${QUORLANE_DIST}/${QUORLANE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_BINARY_DIR}/dist/${QUORLANE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${QUORLANE_DIST}/quorlane-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${QUORLANE_DIST}/quorlane.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
+
+# The Debian package: dependencies from dpkg-shlibdeps (cmake/DebianDependencies.cmake.in, at packaging time), and
+# the package of the libavdevice the application opens at run time, so that it is there whether the executable
+# links it or opens it.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorlane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Analyse the video of team sports matches")
+set(CPACK_PACKAGE_CONTACT "The Quorlane developers <developers@quorlane.invalid>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(QUORLANE_AVDEVICE_PACKAGE "")
+find_library(QUORLANE_AVDEVICE_LIBRARY avdevice)
+find_program(QUORLANE_DPKG_QUERY dpkg-query)
+if(QUORLANE_AVDEVICE_LIBRARY AND QUORLANE_DPKG_QUERY)
+  file(REAL_PATH ${QUORLANE_AVDEVICE_LIBRARY} avdevice_file)
+  execute_process(COMMAND ${QUORLANE_DPKG_QUERY} -S ${avdevice_file} OUTPUT_VARIABLE owner
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  string(REGEX MATCH "^[^:,]+" QUORLANE_AVDEVICE_PACKAGE "${owner}")
+endif()
+set(QUORLANE_PACKAGE_BINARIES $<TARGET_FILE:Quorlane> $<TARGET_FILE:quorlane-thumbnailer>)
+configure_file(cmake/DebianDependencies.cmake.in ${CMAKE_BINARY_DIR}/dist/DebianDependencies.cmake.in @ONLY)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/dist/DebianDependencies.cmake
+  INPUT ${CMAKE_BINARY_DIR}/dist/DebianDependencies.cmake.in)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/dist/DebianDependencies.cmake)
+include(CPack)

@@ -1,0 +1,321 @@
+#include "imports/OptaXMLParser.h"
+
+#include "imports/OptaSoccerNames.h"
+#include "imports/ProviderRows.h"
+#include "imports/XMLReading.h"
+#include "platform/Localized.h"
+#include "timeline/TimelineJsonFile.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace {
+
+// Decimal integer of the whole text, after every `kind` letter is taken out ("t43" is team 43).
+std::optional<long long> identifier(const QString& text, QChar kind = {})
+{
+    QString digits = text;
+    if (!kind.isNull())
+        digits.remove(kind);
+    return XMLReading::strictInteger(digits);
+}
+
+// The leading number of the text, 0 when it starts with none ("12abc" is 12).
+double leadingNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?)"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return 0;
+    return QLocale::c().toDouble(match.captured(0).trimmed());
+}
+
+void append(std::optional<QString>& field, const QString& text)
+{
+    if (field)
+        field->append(text);
+    else
+        field = text;
+}
+
+QString decodedText(const QByteArray& bytes)
+{
+    const auto encoding = QStringConverter::encodingForData(bytes);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    return decoder(bytes);
+}
+
+QColor sideColor(const std::shared_ptr<OptaTeam>& team, const QColor& home, const QColor& away)
+{
+    if (team && team->type == OptaTeamType::home)
+        return home;
+    if (team && team->type == OptaTeamType::away)
+        return away;
+    return QColor(Qt::yellow);
+}
+
+} // namespace
+
+std::optional<QString> OptaPlayer::fullName() const
+{
+    if (!firstName || !lastName)
+        return std::nullopt;
+    return *firstName + QLatin1Char(' ') + *lastName;
+}
+
+QString OptaXMLParser::matchFeedFailure()
+{
+    return localized("Opta XML parsing failed on match XML. The timeline was not completely imported. Please check "
+                     "and fix your XML!",
+        "Error in OPTA XML");
+}
+
+QString OptaXMLParser::matchIDFailure()
+{
+    return localized(
+        "Opta XML parsing failed on getting match ID. Please check and fix your XML!", "Error in OPTA XML");
+}
+
+QString OptaXMLParser::eventsFeedFailure()
+{
+    return localized("Opta XML parsing failed on events XML. The timeline was not completely imported. Please check "
+                     "and fix your XML!",
+        "Error in OPTA XML");
+}
+
+OptaXMLParser::OptaXMLParser(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        const XMLReading::FileBytes file = XMLReading::readFile(path, maximumFileBytes);
+        if (file.opened && !file.error)
+            take(QFileInfo(path).absoluteFilePath(), file.bytes);
+    }
+}
+
+OptaXMLParser OptaXMLParser::fromFiles(const std::vector<std::pair<QString, QByteArray>>& files)
+{
+    OptaXMLParser parser;
+    for (const auto& [name, bytes] : files)
+        parser.take(name, bytes.left(maximumFileBytes));
+    return parser;
+}
+
+void OptaXMLParser::take(const QString& name, const QByteArray& bytes)
+{
+    const QString text = decodedText(bytes);
+    if (text.contains(QLatin1String("<SoccerFeed")))
+        m_matchFeed = std::make_pair(name, bytes);
+    else if (text.contains(QLatin1String("<Games")))
+        m_eventsFeed = std::make_pair(name, bytes);
+}
+
+bool OptaXMLParser::parseMatch()
+{
+    QXmlStreamReader reader(m_matchFeed->second);
+    const auto started = [&](const QString& element) {
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (element == QLatin1String("SoccerDocument")) {
+            if (attributes.hasAttribute(QLatin1String("uID")))
+                m_matchID = identifier(attributes.value(QLatin1String("uID")).toString(), u'f');
+        } else if (element == QLatin1String("Player")) {
+            if (!attributes.hasAttribute(QLatin1String("uID")) || !attributes.hasAttribute(QLatin1String("Position")))
+                return;
+            m_newPlayer = std::make_shared<OptaPlayer>();
+            m_newPlayer->id = identifier(attributes.value(QLatin1String("uID")).toString(), u'p');
+            m_newPlayer->position = attributes.value(QLatin1String("Position")).toString();
+            m_state = State::Player;
+        } else if (element == QLatin1String("Team")) {
+            if (!attributes.hasAttribute(QLatin1String("uID")))
+                return;
+            m_newTeam = std::make_shared<OptaTeam>();
+            m_newTeam->id = identifier(attributes.value(QLatin1String("uID")).toString(), u't');
+            m_state = State::Team;
+        } else if (element == QLatin1String("Person")) {
+            m_state = State::PersonName;
+        } else if (element == QLatin1String("First")) {
+            m_state = State::First;
+        } else if (element == QLatin1String("Last")) {
+            m_state = State::Last;
+        } else if (element == QLatin1String("Country")) {
+            m_state = State::Country;
+        } else if (element == QLatin1String("Name")) {
+            m_state = State::Name;
+        }
+    };
+    const auto characters = [&](const QString& text) {
+        if (m_state == State::none || !m_newTeam)
+            return;
+        if (m_state == State::Name)
+            append(m_newTeam->name, text);
+        else if (m_state == State::Country)
+            append(m_newTeam->country, text);
+        if (m_newPlayer) {
+            if (m_state == State::Last)
+                append(m_newPlayer->lastName, text);
+            else if (m_state == State::First)
+                append(m_newPlayer->firstName, text);
+        }
+    };
+    const auto ended = [&](const QString& element) {
+        if (element == QLatin1String("Player")) {
+            if (m_newPlayer && m_newPlayer->id && m_newTeam) {
+                m_newPlayer->team = m_newTeam;
+                m_players[*m_newPlayer->id] = m_newPlayer;
+                m_newPlayer.reset();
+            }
+        } else if (element == QLatin1String("Team")) {
+            if (m_newTeam && m_newTeam->id) {
+                m_teams[*m_newTeam->id] = m_newTeam;
+                m_newTeam.reset();
+            }
+        }
+        m_state = State::none;
+    };
+    return !XMLReading::run(reader, maximumDepth, { started, characters, ended });
+}
+
+bool OptaXMLParser::parseEvents()
+{
+    QXmlStreamReader reader(m_eventsFeed->second);
+    const auto started = [&](const QString& element) {
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const auto number
+            = [&](const char* key) { return identifier(attributes.value(QLatin1String(key)).toString()).value_or(0); };
+        if (element == QLatin1String("Game")) {
+            const auto game = identifier(attributes.value(QLatin1String("id")).toString());
+            if (game && (!m_matchID || *m_matchID != *game)) {
+                reader.raiseError(QStringLiteral("the events are of game %1, not of the match").arg(*game));
+                return;
+            }
+            const auto away = identifier(attributes.value(QLatin1String("away_team_id")).toString());
+            const auto home = identifier(attributes.value(QLatin1String("home_team_id")).toString());
+            if (away && home) {
+                if (const auto team = m_teams.find(*away); team != m_teams.end())
+                    team->second->type = OptaTeamType::away;
+                if (const auto team = m_teams.find(*home); team != m_teams.end())
+                    team->second->type = OptaTeamType::home;
+            }
+            m_state = State::Game;
+        } else if (element == QLatin1String("Event")) {
+            if (!attributes.hasAttribute(QLatin1String("type_id")))
+                return;
+            const auto name = optaSoccerEventName(static_cast<int>(number("type_id")));
+            if (!name || !attributes.hasAttribute(QLatin1String("min"))
+                || !attributes.hasAttribute(QLatin1String("sec")))
+                return;
+            const double time = leadingNumber(attributes.value(QLatin1String("min")).toString()) * 60
+                + leadingNumber(attributes.value(QLatin1String("sec")).toString());
+            if (!std::isfinite(time) || !attributes.hasAttribute(QLatin1String("player_id")))
+                return;
+            const auto player = m_players.find(number("player_id"));
+            if (player == m_players.end())
+                return;
+            OptaEvent event;
+            event.player = player->second;
+            event.name = name;
+            event.time = time;
+            const auto period = attributes.value(QLatin1String("period_id"));
+            if (period == QLatin1String("1")) {
+                event.half = OptaHalfType::first;
+                event.qualifiers.push_back({ QStringLiteral("1st Half") });
+            } else if (period == QLatin1String("2")) {
+                event.half = OptaHalfType::second;
+                event.qualifiers.push_back({ QStringLiteral("2nd Half") });
+            }
+            m_newEvent = std::move(event);
+            m_state = State::Event;
+        } else if (element == QLatin1String("Q")) {
+            if (attributes.hasAttribute(QLatin1String("qualifier_id"))) {
+                const auto name = optaSoccerQualifierName(static_cast<int>(number("qualifier_id")));
+                if (name && m_newEvent)
+                    m_newEvent->qualifiers.push_back({ name });
+            }
+            m_state = State::Q;
+        }
+    };
+    const auto ended = [&](const QString& element) {
+        if (element == QLatin1String("Event") && m_newEvent) {
+            m_events.push_back(std::move(*m_newEvent));
+            m_newEvent.reset();
+        }
+        m_state = State::none;
+    };
+    return !XMLReading::run(reader, maximumDepth, { started, [](const QString&) {}, ended });
+}
+
+OptaXMLParser::Result OptaXMLParser::parse(
+    const Settings& settings, const std::function<void(double percent)>& progress)
+{
+    m_currentlyParsing = ParsingType::match;
+    if (hasFeeds() && !parseMatch())
+        return { matchFeedFailure(), {} };
+    if (!m_matchID)
+        return { matchIDFailure(), {} };
+    m_currentlyParsing = ParsingType::events;
+    if (!parseEvents())
+        return { eventsFeedFailure(), {} };
+    return { std::nullopt, buildTimeline(settings, progress) };
+}
+
+QJsonObject OptaXMLParser::buildTimeline(const Settings& settings, const std::function<void(double percent)>& progress)
+{
+    const double firstHalfStart = settings.firstHalfStart;
+    const double secondHalfStart = settings.secondHalfStart == 0 ? 2700.0 : settings.secondHalfStart;
+    const QJsonArray markers {
+        QJsonObject {
+            { QStringLiteral("name"), localized("1st Half Start", "OPTA import global marker name for 1st half") },
+            { QStringLiteral("time"), firstHalfStart } },
+        QJsonObject {
+            { QStringLiteral("name"), localized("2nd Half Start", "OPTA import global marker name for 2nd half") },
+            { QStringLiteral("time"), secondHalfStart } },
+    };
+    ProviderRows rows;
+    const auto total = static_cast<double>(m_events.size());
+    std::size_t handled = 0;
+    double reported = -1;
+    for (OptaEvent& event : m_events) {
+        if (event.half == OptaHalfType::second)
+            event.time += secondHalfStart - 2700.0;
+        else if (event.half == OptaHalfType::first)
+            event.time += firstHalfStart;
+        const double time = event.time;
+        const std::shared_ptr<OptaTeam> team = event.player ? event.player->team : nullptr;
+        QJsonArray qualifiers;
+        for (const OptaQualifier& qualifier : event.qualifiers) {
+            if (qualifier.name)
+                qualifiers.append(QJsonObject { { QStringLiteral("name"), *qualifier.name } });
+        }
+        const auto addHighlight = [&](const QString& row, const QColor& color, const std::optional<QString>& last) {
+            QJsonArray events = qualifiers;
+            if (last)
+                events.append(QJsonObject { { QStringLiteral("name"), *last } });
+            rows.highlightsOf(row, color)
+                .append(QJsonObject { { QStringLiteral("start"), time - 10 }, { QStringLiteral("end"), time + 10 },
+                    { QStringLiteral("events"), events } });
+        };
+        if (std::isfinite(time)) {
+            if (team && team->name && event.name)
+                addHighlight(*team->name + QLatin1Char(' ') + *event.name,
+                    sideColor(team, settings.homeTeamColor, settings.awayTeamColor), event.player->fullName());
+            if (event.player && event.player->fullName())
+                addHighlight(*event.player->fullName(),
+                    sideColor(team, settings.homePlayerColor, settings.awayPlayerColor),
+                    team ? team->name : std::nullopt);
+        }
+        ++handled;
+        // A step per whole percent: a bar shows no finer.
+        const double percent = static_cast<double>(handled) / total * 100;
+        if (progress && std::floor(percent) > reported) {
+            reported = std::floor(percent);
+            progress(percent);
+        }
+    }
+    return { { QStringLiteral("globalMarkers"), markers }, { QStringLiteral("rows"), rows.json() } };
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+enum class OptaHalfType { unknown, first, second };
+enum class OptaTeamType { unknown, home, away };
+
+struct OptaTeam {
+    std::optional<long long> id;
+    std::optional<QString> name;
+    std::optional<QString> country;
+    OptaTeamType type = OptaTeamType::unknown;
+};
+
+struct OptaPlayer {
+    std::optional<long long> id;
+    std::optional<QString> firstName;
+    std::optional<QString> lastName;
+    std::optional<QString> position;
+    // Shared by every player of the team.
+    std::shared_ptr<OptaTeam> team;
+
+    // "<first> <last>"; nothing when either is missing.
+    std::optional<QString> fullName() const;
+};
+
+struct OptaQualifier {
+    std::optional<QString> name;
+};
+
+struct OptaEvent {
+    OptaHalfType half = OptaHalfType::unknown;
+    std::shared_ptr<OptaPlayer> player;
+    std::optional<QString> name;
+    // Match clock seconds; after the build, seconds on the project's video.
+    double time = 0;
+    std::vector<OptaQualifier> qualifiers;
+};
+
+// Reads a football match feed (the match, its teams and players) and its events feed (minute, second, player and
+// qualifiers of each event) into a timeline record: the two half-start markers, a row per team and event type
+// ("Rovers Pass") and one per player, each event a 20-second highlight on both with its qualifiers as events.
+//
+// Outside input: each file is read only up to `maximumFileBytes`, nesting is bounded and entity declarations are
+// refused (XMLReading); parts that cannot be used (a player outside a team, an event of an unknown type or player,
+// a time that is not finite) are skipped. The record is merged into the project by the timeline's JSON reader on
+// the main thread: nothing here touches a model. One thread at a time; the import runs it on a background thread.
+class OptaXMLParser {
+public:
+    enum class State { none, SoccerDocument, Team, Country, Name, Player, PersonName, First, Last, Game, Event, Q };
+    enum class ParsingType { match, events };
+
+    static constexpr std::int64_t maximumFileBytes = 64 * 1024 * 1024;
+    static constexpr int maximumDepth = 64;
+
+    // Tells the match feed ("<SoccerFeed") from the events feed ("<Games") among the files, in their order; a later
+    // file of a kind replaces an earlier one, an unreadable or other file is passed over. Without both feeds (two
+    // distinct files) the reader has nothing to parse.
+    explicit OptaXMLParser(const QStringList& paths);
+    // The same over files' bytes, each with its name (for tests and fuzzing).
+    static OptaXMLParser fromFiles(const std::vector<std::pair<QString, QByteArray>>& files);
+
+    bool hasFeeds() const { return m_matchFeed && m_eventsFeed && m_matchFeed->first != m_eventsFeed->first; }
+
+    struct Settings {
+        QColor homeTeamColor;
+        QColor awayTeamColor;
+        QColor homePlayerColor;
+        QColor awayPlayerColor;
+        // Video seconds at which each half starts; a second half at 0 starts at 45 minutes.
+        double firstHalfStart = 0;
+        double secondHalfStart = 0;
+    };
+    struct Result {
+        // The alert of the stage that failed; then `timeline` is empty.
+        std::optional<QString> error;
+        QJsonObject timeline;
+    };
+    // Parses the match feed, then the events feed, then builds the record. `progress` (may be empty) gets 0-100 as
+    // the events are placed.
+    Result parse(const Settings& settings, const std::function<void(double percent)>& progress = {});
+
+    // What the feeds held, for tests.
+    const std::map<long long, std::shared_ptr<OptaPlayer>>& players() const { return m_players; }
+    const std::map<long long, std::shared_ptr<OptaTeam>>& teams() const { return m_teams; }
+    const std::vector<OptaEvent>& events() const { return m_events; }
+    std::optional<long long> matchID() const { return m_matchID; }
+
+    static QString matchFeedFailure();
+    static QString matchIDFailure();
+    static QString eventsFeedFailure();
+
+private:
+    OptaXMLParser() = default;
+    void take(const QString& name, const QByteArray& bytes);
+    bool parseMatch();
+    bool parseEvents();
+    QJsonObject buildTimeline(const Settings& settings, const std::function<void(double percent)>& progress);
+
+    std::optional<std::pair<QString, QByteArray>> m_matchFeed;
+    std::optional<std::pair<QString, QByteArray>> m_eventsFeed;
+    std::optional<long long> m_matchID;
+    std::shared_ptr<OptaPlayer> m_newPlayer;
+    std::shared_ptr<OptaTeam> m_newTeam;
+    std::optional<OptaEvent> m_newEvent;
+    State m_state = State::none;
+    std::map<long long, std::shared_ptr<OptaPlayer>> m_players;
+    std::map<long long, std::shared_ptr<OptaTeam>> m_teams;
+    std::vector<OptaEvent> m_events;
+    ParsingType m_currentlyParsing = ParsingType::match;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/Expected.h"
+#include "services/CSV.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+#include <vector>
+
+enum class SynergyImportError { InvalidCSV, InvalidVideoCount, InvalidFolder, MissingVideo };
+
+// A basketball video provider's export folder: "Export.csv", one line per clip, and the clip videos "1.mp4", "2.mp4",
+// … named by the line's place, directly in the folder, in its "video" folder or anywhere below it.
+//
+// Outside input: only regular files are taken as videos and the walk below the folder follows no links, so nothing
+// outside the chosen folder is read; the CSV reader bounds the table. Any thread.
+class SynergyImport {
+public:
+    static QString description(SynergyImportError error);
+
+    // The folder checked: its table read and a video found for every data line.
+    static Expected<SynergyImport, SynergyImportError> validateFolder(const QString& folder);
+
+    // The line's text in the first column of that header; nothing without the column or the field.
+    std::optional<QString> column(const QString& name, const QVariantList& line) const;
+
+    // One clip of the playlist to be made.
+    struct Clip {
+        QString title;
+        QString comment;
+        // The Synergy string's parts, in order.
+        QStringList events;
+        double start = 0;
+        QString video;
+    };
+    // The clips of the lines that have a title, a Synergy string and a clock, in line order; the titles (or line
+    // numbers) of the others in `skipped`.
+    std::vector<Clip> clips(QStringList* skipped = nullptr) const;
+
+    // "12:34" is 754 s; anything but two whole numbers around one ":" is 0.
+    static double clockSeconds(const QString& clock);
+
+    QString url;
+    QString importFileUrl;
+    CSV importCSV;
+    QStringList videoURLs;
+
+private:
+    SynergyImport() = default;
+};

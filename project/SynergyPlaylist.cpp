@@ -1,0 +1,178 @@
+#include "project/SynergyPlaylist.h"
+
+#include "media/MediaAsset.h"
+#include "platform/Dispatch.h"
+#include "platform/Localized.h"
+#include "platform/PropertyList.h"
+#include "playlist/PlaylistPackageSettings.h"
+#include "project/PackagePlacement.h"
+#include "project/PlaylistDocument.h"
+#include "services/FileVersionHeader.h"
+#include "services/Functions.h"
+#include "timeline/TimelineJsonFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QThreadPool>
+
+#include <cerrno>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The clip's bytes into a new file, copied by the kernel as `cp` does (a plain read and write where it cannot); the
+// target must not exist and is never a link.
+bool copyFile(const QString& from, const QString& to)
+{
+    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (source < 0)
+        return false;
+    const int target
+        = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (target < 0) {
+        ::close(source);
+        return false;
+    }
+    bool copied = true;
+    bool inKernel = true;
+    while (true) {
+        ssize_t moved = inKernel ? ::copy_file_range(source, nullptr, target, nullptr, 1 << 30, 0) : -1;
+        if (moved < 0 && inKernel && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+            inKernel = false;
+            continue;
+        }
+        if (!inKernel) {
+            static constexpr std::size_t chunk = 1 << 20;
+            std::vector<char> buffer(chunk);
+            moved = ::read(source, buffer.data(), chunk);
+            for (ssize_t written = 0; moved > 0 && written < moved;) {
+                const ssize_t step = ::write(target, buffer.data() + written, std::size_t(moved - written));
+                if (step < 0) {
+                    moved = -1;
+                    break;
+                }
+                written += step;
+            }
+        }
+        if (moved == 0)
+            break;
+        if (moved < 0 && errno != EINTR) {
+            copied = false;
+            break;
+        }
+    }
+    copied = ::close(target) == 0 && copied;
+    ::close(source);
+    if (!copied)
+        QFile::remove(to);
+    return copied;
+}
+
+bool writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+SynergyPlaylist::Outcome build(const SynergyImport& import, const QString& target, const std::atomic<bool>& cancel,
+    const std::function<void(double percent)>& progress)
+{
+    SynergyPlaylist::Outcome outcome;
+    const std::vector<SynergyImport::Clip> clips = import.clips(&outcome.skipped);
+    const QFileInfo targetInfo(target);
+    const QString building = QDir(targetInfo.absolutePath())
+                                 .filePath(QStringLiteral(".") + targetInfo.fileName() + QStringLiteral(".partial-")
+                                     + Functions::randomString(8));
+    const QString videos = QDir(building).filePath(QString::fromLatin1(PlaylistDocument::videosFolderName));
+    const auto fail = [&](const QString& error) {
+        QDir(building).removeRecursively();
+        outcome.error = error;
+        return outcome;
+    };
+    if (!QDir().mkpath(videos))
+        return fail(localized(
+            "The standalone playlist could not be created in %@.", "synergy import", targetInfo.absolutePath()));
+    QJsonArray items;
+    for (std::size_t index = 0; index < clips.size(); ++index) {
+        if (cancel) {
+            QDir(building).removeRecursively();
+            outcome.cancelled = true;
+            return outcome;
+        }
+        const SynergyImport::Clip& clip = clips[index];
+        const QString name = QStringLiteral("synergy-%1.mp4")
+                                 .arg(QString::number(QDateTime::currentMSecsSinceEpoch() / 1000.0, 'f', 6));
+        const QString copy = Functions::uniqueFileURL(videos, name, 99);
+        if (copy.isEmpty() || !copyFile(clip.video, copy))
+            return fail(localized("The video %@ could not be copied into the standalone playlist.", "synergy import",
+                QDir(import.url).relativeFilePath(clip.video)));
+        // A copy that gives no angle is not kept.
+        const auto asset = MediaAsset::load(copy);
+        if (!asset || !(*asset)->hasVideo()) {
+            QFile::remove(copy);
+            outcome.skipped.append(clip.title);
+            continue;
+        }
+        QJsonArray events;
+        for (const QString& part : clip.events)
+            events.append(QJsonObject { { QStringLiteral("name"), part } });
+        items.append(QJsonObject { { QStringLiteral("name"), clip.title }, { QStringLiteral("type"), 0 },
+            { QStringLiteral("color"), TimelineJsonFile::colorText(QColor(Qt::lightGray)) },
+            { QStringLiteral("start"), clip.start },
+            { QStringLiteral("end"), clip.start + (*asset)->duration().seconds() },
+            { QStringLiteral("comment"), clip.comment }, { QStringLiteral("events"), events },
+            { QStringLiteral("standaloneFile"), QFileInfo(copy).fileName() } });
+        if (progress)
+            progress(100.0 * double(index + 1) / double(clips.size()));
+    }
+    const QJsonObject record { { QStringLiteral("name"), targetInfo.completeBaseName() },
+        { QStringLiteral("highlights"), items }, { QStringLiteral("version"), fileVersionHeader() } };
+    const QString settingsPath = QDir(building).filePath(QString::fromLatin1(PlaylistPackageSettings::fileName));
+    if (!writeAtomically(QDir(building).filePath(QString::fromLatin1(PlaylistDocument::recordFileName)),
+            QJsonDocument(record).toJson(QJsonDocument::Compact))
+        || PropertyList::writeFile(settingsPath, PlaylistPackageSettings::forSave({}, {}))
+        || !movePackageIntoPlace(building, target))
+        return fail(localized("The standalone playlist could not be written to %@.", "synergy import", target));
+    outcome.made = true;
+    return outcome;
+}
+
+} // namespace
+
+void SynergyPlaylist::make(const SynergyImport& import, const QString& target,
+    std::shared_ptr<std::atomic<bool>> cancel, std::function<void(double percent)> progress,
+    std::function<void(const Outcome&)> finished)
+{
+    QThreadPool::globalInstance()->start([import, target, cancel, progress, finished] {
+        const Outcome outcome = build(import, target, *cancel, [progress](double percent) {
+            runOnMain([progress, percent] {
+                if (progress)
+                    progress(percent);
+            });
+        });
+        runOnMain([finished, outcome] {
+            if (finished)
+                finished(outcome);
+        });
+    });
+}
+
+QString SynergyPlaylist::suggestedName(const SynergyImport& import)
+{
+    QString name;
+    if (!import.importCSV.data.isEmpty())
+        name = import.column(QStringLiteral("Game"), import.importCSV.data.front()).value_or(QString());
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    name = name.trimmed();
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    return name.isEmpty() ? localized("Synergy import", "synergy import") : name;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QIcon>
+
+// The application's icon for its windows, from the same picture the desktop entry's icons are rendered from
+// (a resource); a null icon when the resource is missing.
+QIcon applicationIcon();
+
+// The desktop entry's id, which the windows carry so that the desktop matches them to the entry.
+inline constexpr const char* applicationDesktopId = "com.quorlane.Quorlane";
