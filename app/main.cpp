@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/QorlDocumentController.h"
+#include "app/ui/WindowGrabHook.h"
 #include "services/ApplicationIcon.h"
 #include "services/Bundle.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char* argv[])
         { QStringLiteral("CFBundleVersion"), QStringLiteral(QUORLANE_BUILD_NUMBER) } });
 
     AppDelegate delegate;
+    // Before the first question, which the guide's pictures script answers through it.
+    WindowGrabHook::installFromEnvironment();
     if (!delegate.applicationWillFinishLaunching())
         return 0;
     delegate.applicationDidFinishLaunching();

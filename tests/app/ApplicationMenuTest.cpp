@@ -17,6 +17,7 @@
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/VersionCheck.h"
+#include "tests/app/ApplicationDefaults.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAction>
@@ -66,12 +67,7 @@ struct ApplicationMenu : ::testing::Test {
 
     void SetUp() override
     {
-        endSharedDocumentController();
-        UserDefaults::setStandardForTesting(defaults);
-        Preferences::registerDefaults();
-        Preferences::set(PreferenceIdentifier::General::acceptedGeneralConditionsVersion,
-            qint64(GeneralConditionsViewController::currentVersion));
-        Preferences::set(PreferenceIdentifier::General::autoUpdates, false);
+        useApplicationDefaults(defaults);
         AvailableVersion::shared() = AvailableVersion();
         SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
             alerts.append(alert.text());

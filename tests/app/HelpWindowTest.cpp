@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "services/Bundle.h"
 #include "services/Preferences.h"
+#include "tests/app/GuideSupport.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QListWidget>
 #include <QPdfBookmarkModel>
 #include <QPdfDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -25,7 +25,7 @@
 
 namespace {
 
-// A manual made now by the tool that makes the application's own: three pages, topics and sub-topics, and a
+// A manual made now by the tools that make the application's own: three pages, topics and sub-topics, and a
 // word ("offside") on several pages.
 const char* manualSource = R"(# Introduction
 Welcome to the test manual. The offside rule is explained later.
@@ -76,18 +76,18 @@ struct HelpWindow : ::testing::Test {
         UserDefaults::setStandardForTesting(nullptr);
     }
 
+    // The manual source as a guide of one page per top topic, built as the build builds the help.
     void makeManual(const QString& name)
     {
-        const QString source = temporary.filePath("manual.txt");
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(manualSource);
-        file.close();
-        QProcess tool;
-        tool.start("python3",
-            { sourceDir() + QStringLiteral("/resources/make-manual"), source, QDir(resources).filePath(name) });
-        ASSERT_TRUE(tool.waitForFinished(scaledMs(60000)));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        const QDir guide(temporary.filePath(QStringLiteral("guide")));
+        ASSERT_TRUE(QDir().mkpath(guide.path()));
+        const QStringList pages = QString::fromUtf8(manualSource).split(QStringLiteral("\n# "));
+        for (int index = 0; index < pages.size(); ++index) {
+            QFile file(guide.filePath(QStringLiteral("%1-page.md").arg(index + 1, 2, 10, QLatin1Char('0'))));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(((index == 0 ? QString() : QStringLiteral("# ")) + pages[index]).toUtf8());
+        }
+        ASSERT_EQ(guidetest::buildHelp(guide.path(), QDir(resources).filePath(name)), QString());
     }
 
     static QStringList titles(const QAbstractItemModel& model, const QModelIndex& parent = {})

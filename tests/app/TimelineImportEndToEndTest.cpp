@@ -121,8 +121,8 @@ TEST_F(TimelineImportEndToEnd, anXmlFileDroppedOnTheCanvasLandsInTheTimeline)
     for (const QAction* action : importMenu->actions())
         commands << action->objectName();
     EXPECT_EQ(commands,
-        (QStringList { "importXML", "importIStatVBall", "importJSON", "importCSV", "importSciSportsEvents",
-            "hawkEyeImportVAR", "importVideo" }));
+        (QStringList { "importXML", "importIStatVBall", "importJSON", "importCSV", "importOptaSoccer",
+            "importSciSportsEvents", "hawkEyeImportVAR", "importVideo" }));
 
     if (const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
         document->refreshTimelineNow(true);

@@ -1,0 +1,162 @@
+// Lays out the user's guide (docs/guide/*.md, in the order of their file names) as one PDF, each page of the
+// guide starting a new sheet, with its pictures fitted to the text width. Qt writes no outline, so the headings'
+// places go to a JSON file for add-guide-outline.
+//
+//     quorlane-guide-pdf GUIDE-FOLDER OUT.pdf OUT-OUTLINE.json
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Layout in CSS pixels: image widths, margins and the page size all in the same unit.
+constexpr int resolution = 96;
+constexpr qreal marginPx = 60;
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "quorlane-guide-pdf: %s\n", qPrintable(message));
+    return 1;
+}
+
+// Pictures wider than the text shrink to it, keeping their shape.
+void fitImages(QTextDocument& document, const QDir& guide, qreal textWidth)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            QTextImageFormat image = format.toImageFormat();
+            const QSize size = QImageReader(guide.filePath(image.name())).size();
+            if (!size.isValid() || size.width() <= 0)
+                continue;
+            const qreal width = std::min<qreal>(size.width(), textWidth);
+            image.setWidth(width);
+            image.setHeight(width * size.height() / size.width());
+            QTextCursor cursor(&document);
+            cursor.setPosition(fragment.fragment().position());
+            cursor.setPosition(fragment.fragment().position() + fragment.fragment().length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(image);
+        }
+    }
+}
+
+// The pages as one Markdown text, or an empty text after telling why. Each page opens with its one top heading.
+QString readGuide(const QDir& guide)
+{
+    const QStringList pages = guide.entryList({ QStringLiteral("*.md") }, QDir::Files, QDir::Name);
+    if (pages.isEmpty()) {
+        fail(QStringLiteral("no pages in ") + guide.path());
+        return {};
+    }
+    QString markdown;
+    for (const QString& page : pages) {
+        QFile file(guide.filePath(page));
+        if (!file.open(QIODevice::ReadOnly)) {
+            fail(QStringLiteral("cannot read ") + file.fileName() + QStringLiteral(": ") + file.errorString());
+            return {};
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        if (!text.startsWith(QLatin1String("# "))) {
+            fail(file.fileName() + QStringLiteral(" does not start with its title (\"# Title\")"));
+            return {};
+        }
+        markdown += text + QStringLiteral("\n\n");
+    }
+    return markdown;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // A build step: no display, no window.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() != 4)
+        return fail(QStringLiteral("usage: quorlane-guide-pdf GUIDE-FOLDER OUT.pdf OUT-OUTLINE.json"));
+    const QDir guide(arguments[1]);
+    const QString markdown = readGuide(guide);
+    if (markdown.isEmpty())
+        return 1;
+
+    QPdfWriter writer(arguments[2]);
+    writer.setResolution(resolution);
+    writer.setTitle(QStringLiteral("Quorlane Help"));
+    writer.setCreator(QStringLiteral("Quorlane"));
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    const QSizeF pageSize = writer.pageLayout().fullRectPixels(resolution).size();
+
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&writer);
+    document.setPageSize(pageSize);
+    document.setBaseUrl(QUrl::fromLocalFile(guide.absolutePath() + QLatin1Char('/')));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(10);
+    document.setDefaultFont(font);
+    document.setMarkdown(markdown);
+    QTextFrameFormat root = document.rootFrame()->frameFormat();
+    root.setMargin(marginPx);
+    document.rootFrame()->setFrameFormat(root);
+    // Each page of the guide on a new sheet.
+    bool first = true;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().headingLevel() != 1)
+            continue;
+        if (!first) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).setBlockFormat(format);
+        }
+        first = false;
+    }
+    fitImages(document, guide, pageSize.width() - 2 * marginPx);
+
+    // Where each heading landed, in PDF points from the top of its sheet.
+    QJsonArray outline;
+    const qreal points = 72.0 / resolution;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level < 1 || level > 3 || block.text().trimmed().isEmpty())
+            continue;
+        const qreal top = document.documentLayout()->blockBoundingRect(block).top();
+        const int sheet = int(top / pageSize.height());
+        QJsonObject entry;
+        entry.insert(QStringLiteral("level"), level);
+        entry.insert(QStringLiteral("title"), block.text().trimmed());
+        entry.insert(QStringLiteral("page"), sheet);
+        entry.insert(QStringLiteral("top"), (top - sheet * pageSize.height()) * points);
+        outline.append(entry);
+    }
+    document.print(&writer);
+
+    QJsonObject layout;
+    layout.insert(QStringLiteral("pageHeight"), pageSize.height() * points);
+    layout.insert(QStringLiteral("entries"), outline);
+    QSaveFile json(arguments[3]);
+    if (!json.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("cannot write ") + json.fileName());
+    json.write(QJsonDocument(layout).toJson());
+    if (!json.commit())
+        return fail(QStringLiteral("cannot write ") + json.fileName());
+    return 0;
+}

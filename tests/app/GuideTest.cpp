@@ -1,0 +1,257 @@
+// The user's documentation: the README and the guide in docs/guide/ (which is also the help), checked against the
+// files they name and the application they describe.
+
+#include "app/AppDelegate.h"
+#include "app/ui/GeneralConditionsViewController.h"
+#include "app/ui/HelpMainViewController.h"
+#include "app/ui/HelpWindowController.h"
+#include "app/ui/MainWindowController.h"
+#include "app/ui/ShortcutTable.h"
+#include "app/ui/SkinnedAlert.h"
+#include "platform/UserDefaults.h"
+#include "project/ProjectDocument.h"
+#include "project/ui/SkinnedProjectWindows.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "tests/app/ApplicationDefaults.h"
+#include "tests/app/GuideSupport.h"
+#include "tests/common/TestSupport.h"
+#include "tests/project/ProjectPackageSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPdfBookmarkModel>
+#include <QPdfDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QStringList guidePages()
+{
+    QStringList pages;
+    const QDir guide(sourceDir() + QStringLiteral("/docs/guide"));
+    for (const QString& name : guide.entryList({ QStringLiteral("*.md") }, QDir::Files, QDir::Name))
+        pages << guide.filePath(name);
+    return pages;
+}
+
+// The user's documents: the README, the development notes and every guide page.
+QStringList documents()
+{
+    return QStringList { sourceDir() + QStringLiteral("/README.md"),
+        sourceDir() + QStringLiteral("/docs/development.md") }
+    + guidePages();
+}
+
+// Menu titles as the guide writes them: without the mnemonic's ampersand.
+QString shown(const QString& text)
+{
+    QString plain = text;
+    plain.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return plain.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+bool menuHasPath(const QList<QAction*>& actions, QStringList path)
+{
+    const QString first = path.takeFirst();
+    for (QAction* action : actions) {
+        if (action->isSeparator() || shown(action->text()) != first)
+            continue;
+        if (path.isEmpty())
+            return true;
+        if (action->menu() && menuHasPath(action->menu()->actions(), path))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(Guide, ReadmeIsShortAndEveryLinkAndPictureResolves)
+{
+    EXPECT_LE(QFileInfo(sourceDir() + QStringLiteral("/README.md")).size(), 10240);
+    const QStringList pages = guidePages();
+    ASSERT_GE(pages.size(), 15);
+    const QString script = readText(sourceDir() + QStringLiteral("/scripts/guide-screenshots"));
+    ASSERT_FALSE(script.isEmpty());
+
+    const QRegularExpression link(QStringLiteral(R"((!?)\[[^\]]*\]\(([^)\s]+)\))"));
+    for (const QString& document : documents()) {
+        const QString text = readText(document);
+        ASSERT_FALSE(text.isEmpty()) << document.toStdString();
+        const QDir folder = QFileInfo(document).dir();
+        int pictures = 0;
+        for (const QRegularExpressionMatch& match : link.globalMatch(text)) {
+            const QString target = match.captured(2).section(QLatin1Char('#'), 0, 0);
+            if (target.isEmpty() || target.contains(QStringLiteral("://")) || target.startsWith("mailto:"))
+                continue;
+            const QString path = QDir::cleanPath(folder.filePath(target));
+            EXPECT_TRUE(QFileInfo::exists(path)) << document.toStdString() << " names " << target.toStdString();
+            // The docs link nothing outside the checkout.
+            EXPECT_TRUE(path.startsWith(sourceDir() + QLatin1Char('/'))) << target.toStdString();
+            if (match.captured(1) == QLatin1String("!")) {
+                ++pictures;
+                // Every picture of the guide comes from the script, so that one command refreshes them all.
+                if (pages.contains(document)) {
+                    EXPECT_TRUE(script.contains(QFileInfo(target).fileName()))
+                        << target.toStdString() << " is not made by scripts/guide-screenshots";
+                }
+            }
+        }
+        if (pages.contains(document)) {
+            EXPECT_GE(pictures, 1) << document.toStdString() << " shows no picture";
+        }
+    }
+}
+
+TEST(Guide, TheHelpBuiltFromTheGuideHasAnOutlineEntryPerPageAndTheirText)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("help.pdf"));
+    ASSERT_EQ(guidetest::buildHelp(sourceDir() + QStringLiteral("/docs/guide"), pdf), QString());
+    QPdfDocument document;
+    ASSERT_EQ(document.load(pdf), QPdfDocument::Error::None);
+    QPdfBookmarkModel outline;
+    outline.setDocument(&document);
+
+    QString text;
+    for (int page = 0; page < document.pageCount(); ++page)
+        text += document.getAllText(page).text() + QLatin1Char(' ');
+    text = text.simplified();
+
+    const QStringList pages = guidePages();
+    ASSERT_EQ(outline.rowCount(), pages.size());
+    for (int index = 0; index < pages.size(); ++index) {
+        const QString page = readText(pages[index]);
+        const QString title = page.section(QLatin1Char('\n'), 0, 0).mid(2).trimmed();
+        const QModelIndex entry = outline.index(index, 0);
+        EXPECT_EQ(entry.data(int(QPdfBookmarkModel::Role::Title)).toString(), title);
+        // Each heading of the page below its entry.
+        const int headings = int(page.count(QRegularExpression(QStringLiteral("(?m)^##{1,2} "))));
+        int below = outline.rowCount(entry);
+        for (int child = 0; child < outline.rowCount(entry); ++child)
+            below += outline.rowCount(outline.index(child, 0, entry));
+        EXPECT_EQ(below, headings) << title.toStdString();
+        // Its opening sentence, as the reader sees it.
+        const QString sentence = guidetest::plainText(page.section(QStringLiteral("\n\n"), 1, 1)).section(". ", 0, 0);
+        EXPECT_TRUE(text.contains(sentence.simplified())) << sentence.toStdString();
+    }
+}
+
+namespace {
+
+// The application with a saved project in its window, as a user has it.
+struct GuideProject : ::testing::Test {
+    QTemporaryDir temporary;
+    std::shared_ptr<UserDefaults> defaults = std::make_shared<UserDefaults>(temporary.filePath("defaults.plist"));
+    std::unique_ptr<AppDelegate> delegate;
+    std::shared_ptr<ProjectDocument> document;
+    QStringList alerts;
+
+    void SetUp() override
+    {
+        useApplicationDefaults(defaults);
+        SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
+            alerts.append(alert.text());
+            alert.pressButton(0);
+        });
+        delegate = std::make_unique<AppDelegate>();
+        document = std::make_shared<ProjectDocument>();
+        ASSERT_FALSE(projecttest::saveAs(*document, temporary.filePath(QStringLiteral("Match.Qorlproject"))));
+        document->makeWindowControllers();
+        document->showWindows();
+        ASSERT_TRUE(waitUntil([&] { return window() && window()->isVisible(); }));
+    }
+    void TearDown() override
+    {
+        if (HelpWindowController* help = HelpWindowController::openWindow(HelpType::Quorlane))
+            delete help;
+        if (document) {
+            document->close();
+            spinEventLoop(20);
+            document.reset();
+        }
+        delegate.reset();
+        SkinnedAlert::setTestResponder({});
+        UserDefaults::setStandardForTesting(nullptr);
+    }
+
+    QMainWindow* window() const
+    {
+        MainWindowController* controller = document ? SkinnedProjectWindows::mainWindowController(*document) : nullptr;
+        return controller ? controller->mainWindow() : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(GuideProject, EveryMenuPathTheDocsQuoteIsInTheProjectWindowsMenus)
+{
+    // Menu paths are written in bold with " > " between the items: **File > Import > Video…**.
+    const QRegularExpression quoted(QStringLiteral(R"(\*\*([^*\n]+? > [^*\n]+?)\*\*)"));
+    int paths = 0;
+    for (const QString& document : documents()) {
+        for (const QRegularExpressionMatch& match : quoted.globalMatch(readText(document))) {
+            ++paths;
+            const QStringList path = match.captured(1).split(QStringLiteral(" > "));
+            EXPECT_TRUE(menuHasPath(window()->menuBar()->actions(), path))
+                << QFileInfo(document).fileName().toStdString() << ": " << match.captured(1).toStdString();
+        }
+    }
+    EXPECT_GE(paths, 30);
+    // The check itself finds a renamed item.
+    EXPECT_FALSE(menuHasPath(window()->menuBar()->actions(), { "File", "Export movie…" }));
+}
+
+TEST_F(GuideProject, TheKeyboardPageIsTheApplicationsOwnTable)
+{
+    // Close and Redo, among others, take the platform's standard keys: offscreen has none of a desktop's.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "the desktop's keys: tests_app_desktop runs this under an X server";
+    const QString page = readText(sourceDir() + QStringLiteral("/docs/guide/15-keyboard-shortcuts.md"));
+    const QString begin = QStringLiteral("<!-- generated by scripts/guide-screenshots -->\n");
+    const QString end = QStringLiteral("<!-- end of generated table -->\n");
+    ASSERT_TRUE(page.contains(begin) && page.contains(end));
+    const int from = int(page.indexOf(begin) + begin.size());
+    const QString table = page.mid(from, page.indexOf(end) - from);
+    EXPECT_EQ(table.toStdString(), ShortcutTable::markdown(*window()).toStdString()) << "run scripts/guide-screenshots";
+    EXPECT_TRUE(table.contains(QStringLiteral("| File > Save | Ctrl+S |")));
+}
+
+TEST_F(GuideProject, TheHelpMenuOpensTheGuide)
+{
+    QAction* item = nullptr;
+    for (QAction* top : window()->menuBar()->actions()) {
+        if (top->menu() && top->menu()->objectName() == QLatin1String("helpMenu"))
+            item = top->menu()->findChild<QAction*>(QStringLiteral("Quorlane"));
+    }
+    ASSERT_NE(item, nullptr) << "the build made no help";
+    EXPECT_EQ(item->text(), QStringLiteral("Quorlane Help"));
+    item->trigger();
+    HelpWindowController* help = HelpWindowController::openWindow(HelpType::Quorlane);
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->window()->isVisible());
+    QPdfDocument* manual = help->mainViewController()->pdfDocument();
+    ASSERT_NE(manual, nullptr);
+    EXPECT_EQ(manual->getAllText(0).text().section(QLatin1Char('\n'), 0, 0).trimmed(),
+        readText(guidePages().front()).section(QLatin1Char('\n'), 0, 0).mid(2).trimmed());
+    // Searching the help finds the guide's words.
+    help->mainViewController()->search(QStringLiteral("tagging board"));
+    EXPECT_FALSE(help->mainViewController()->instances().empty());
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(" | ").toStdString();
+}
