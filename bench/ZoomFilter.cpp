@@ -142,7 +142,7 @@ std::shared_ptr<DrawingTool> overlayTool(bool withLens)
     tool->holdInAnimation = true;
     tool->currentTime = 1;
     tool->refreshBackground();
-    // The frame's blur and darkening reach the drawing layers as they would on screen.
+    // The lenses cut the drawing layers open as they would on screen.
     tool->updateBackgroundFilters(noisyFrame(1280, 720), true);
     return tool;
 }

@@ -5,6 +5,7 @@
 #include "platform/ShapeLayer.h"
 #include "services/Preferences.h"
 
+#include <algorithm>
 #include <cmath>
 
 DrawingObjectShape::DrawingObjectShape() = default;
@@ -175,4 +176,22 @@ void DrawingObjectShape::applyShapeToolDefaults(const char* lineWidthKey, const 
             rebuildLayers();
         }
     }
+}
+
+bool DrawingObjectShape::contains(const QPointF& point) const
+{
+    if (DrawingObject::contains(point))
+        return true;
+    const auto tool = drawingTool();
+    if (!tool || tool->canvasWidth() <= 0 || tool->canvasHeight() <= 0)
+        return false;
+    // The line width is a share of the canvas width.
+    constexpr double slack = 3;
+    const double reach = (std::isfinite(m_lineWidth) ? std::max(0.0, m_lineWidth) : 0) * tool->canvasWidth() / 2 + slack;
+    const QRectF frame = (boundingBoxOverride ? *boundingBoxOverride : rect()).normalized();
+    if (frame.isEmpty())
+        return false;
+    const QRectF reached(frame.left() * tool->canvasWidth() - reach, frame.top() * tool->canvasHeight() - reach,
+        frame.width() * tool->canvasWidth() + 2 * reach, frame.height() * tool->canvasHeight() + 2 * reach);
+    return reached.contains(point);
 }

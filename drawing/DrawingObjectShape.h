@@ -16,6 +16,8 @@ public:
     // Canvas points, in the space of the internal layer.
     QPainterPath path;
     double lineWidth() const { return m_lineWidth; }
+    // Inside its frame or on its outline: the stroke's outer half and a few points around it count too.
+    bool contains(const QPointF& point) const override;
     // A step of the line-width menu, stored as step × 0.0005; the frame is recomputed.
     void setLineWidthStep(long long step);
     // The stored fraction as it is, without a redraw.

@@ -3,12 +3,18 @@
 #include "drawing/DrawingObjectDictionary.h"
 #include "drawing/DrawingTool.h"
 #include "platform/KeyframeAnimation.h"
+#include "platform/Localized.h"
 #include "platform/TextLayer.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/RectExtensions.h"
 
 #include <cmath>
+
+QString DrawingObjectText::placeholder()
+{
+    return localized("Text", "An empty text for a drawing tool item");
+}
 
 namespace {
 

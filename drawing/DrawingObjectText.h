@@ -12,6 +12,8 @@ class TextLayer;
 // every change of the frame, the text or the font fits it anew. Its one layer draws the text.
 class DrawingObjectText : public DrawingObject {
 public:
+    // What a new text says until it is written.
+    static QString placeholder();
     // The size a new text is given on its canvas, when it was only clicked.
     static constexpr double creationWidth = 150;
     static constexpr double creationHeight = 40;

@@ -704,18 +704,13 @@ QImage DrawingTool::renderProcessPlayers(const QImage& frame)
     return result;
 }
 
-DrawingTool::FrameEffects DrawingTool::updateBackgroundFilters(const QImage& frame, bool live)
+QImage DrawingTool::updateBackgroundFilters(const QImage& frame, bool live)
 {
     const auto zooms = visibleZooms();
     // The players are moved and lit first, so that the lenses show them where they were put.
     const QImage players = renderProcessPlayers(frame);
-    if (zooms.empty() || frame.isNull()) {
-        if (live) {
-            m_layerAbove->setEffects(0, 0);
-            m_layerUnder->setEffects(0, 0);
-        }
-        return { players, 0, 0 };
-    }
+    if (zooms.empty() || frame.isNull())
+        return players;
     // The first lens decides for all: they share one blur and darkening.
     const auto& first = zooms.front();
     const double radius = first->blur() > 0 ? first->blur() * 100 : 0;
@@ -726,13 +721,6 @@ DrawingTool::FrameEffects DrawingTool::updateBackgroundFilters(const QImage& fra
     QImage result(source.size(), source.format());
     cv::Mat pixels = imageMat(result);
     DrawingToolBackgroundFilter::blurAndDarken(constImageMat(source), pixels, radius, exposure);
-    if (live) {
-        // An empty drawing layer is not painted through its effects.
-        for (const auto& drawingLayer : { m_layerAbove, m_layerUnder }) {
-            const bool drawn = !drawingLayer->sublayers().empty();
-            drawingLayer->setEffects(drawn ? radius : 0, drawn ? exposure : 0);
-        }
-    }
     for (const auto& zoom : zooms) {
         ZoomFilter lens;
         lens.inputOriginalRect = zoom->rect();
@@ -743,7 +731,5 @@ DrawingTool::FrameEffects DrawingTool::updateBackgroundFilters(const QImage& fra
         lens.inputLineWidth = zoom->lineWidth();
         lens.drawLens(source, result);
     }
-    if (!live)
-        return { result, 0, 0 };
-    return { result, radius, exposure };
+    return result;
 }

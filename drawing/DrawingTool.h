@@ -124,15 +124,10 @@ public:
     void refreshBackground();
 
     // The zoom lenses rendered into a video frame (the canvas's picture): outside them blurred and darkened as the
-    // first zoom shown asks, inside the enlarged picture. `live` (the frame on screen) gives the drawing layers the
-    // same blur and darkening and leaves the oval borders out; without a zoom shown it clears them. The frame is
-    // returned as it is when no zoom is shown.
-    struct FrameEffects {
-        QImage image;
-        double blurRadius = 0;
-        double exposure = 0;
-    };
-    FrameEffects updateBackgroundFilters(const QImage& frame, bool live);
+    // first zoom shown asks, inside the enlarged picture. Only the picture: the other drawings stay as sharp as they
+    // are. `live` (the frame on screen) leaves the oval borders out. The frame is returned as it is when no zoom is
+    // shown.
+    QImage updateBackgroundFilters(const QImage& frame, bool live);
     // The call-outs and move-player arrows shown at the current time (their states then).
     std::vector<std::shared_ptr<DrawingObject>> visibleProcessPlayers();
     // The frame with those players lit and moved; the frame itself when none is shown.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QWidget>
 
 ApplicationShortcuts::ApplicationShortcuts(std::function<void()> open, std::function<void()> quit)
     : m_open(std::move(open))
@@ -40,6 +41,16 @@ bool ApplicationShortcuts::eventFilter(QObject* watched, QEvent* event)
     if (combination == QKeyCombination(Qt::ControlModifier, Qt::Key_O)) {
         m_open();
         return true;
+    }
+    // The window in front closes, through its own close checks (a document asks to save first).
+    if (combination == QKeyCombination(Qt::ControlModifier, Qt::Key_W)) {
+        QWidget* front = QApplication::activeModalWidget();
+        if (!front)
+            front = QApplication::activeWindow();
+        if (front) {
+            front->close();
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -4,10 +4,11 @@
 
 #include <functional>
 
-// Quit and Open from every window of the application. On Linux each window has its own menu bar, or none (the
-// scheme editor's has no File ▸ Open or Quit, the preferences and the export queue have none): a Ctrl+Q or Ctrl+O
-// that no shortcut of the window took reaches the application's command here. A window whose own menu holds the
-// command keeps it, since its shortcut takes the key first.
+// Quit, Open and Close from every window of the application. On Linux each window has its own menu bar, or none
+// (the scheme editor's has no File ▸ Open or Quit, the preferences and the export queue have none): a Ctrl+Q,
+// Ctrl+O or Ctrl+W that no shortcut of the window took reaches the application's command here; Ctrl+W closes the
+// window in front, through its own close checks. A window whose own menu holds the command keeps it, since its
+// shortcut takes the key first.
 //
 // The application delegate makes one at start-up and keeps it for the life of the process. Main thread only.
 class ApplicationShortcuts : public QObject {

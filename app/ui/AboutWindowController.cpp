@@ -8,6 +8,7 @@
 AboutWindowController::AboutWindowController(QObject* parent)
     : SkinnedWindowController(QStringLiteral("AboutWindow"), parent)
 {
+    setClosesOnEscape(true);
     auto* aboutWindow = new QWidget(nullptr, Qt::Dialog);
     aboutWindow->setObjectName(QStringLiteral("AboutWindow"));
     aboutWindow->setWindowTitle(localized("About Quorlane", "about window title"));

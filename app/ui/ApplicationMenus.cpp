@@ -1,13 +1,16 @@
 #include "app/ui/ApplicationMenus.h"
 
 #include "app/ui/HelpWindowController.h"
+#include "platform/DocumentController.h"
 #include "platform/Localized.h"
+#include "subvideo/ui/SubVideoView.h"
 #include "video/ui/PresentationMode.h"
 #include "widgets/ApplicationCommands.h"
 #include "widgets/DocumentCommands.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -38,6 +41,30 @@ QAction* documentItem(
             command(*controller);
     });
     return action;
+}
+
+// The review window in front (or else any shown one) goes to the second screen, as its own button does; without
+// one the screen starts blank.
+void togglePresentationMode()
+{
+    PresentationMode& presentation = PresentationMode::shared();
+    if (presentation.isVisible()) {
+        presentation.exit();
+        return;
+    }
+    SubVideoView* shown = nullptr;
+    if (QWidget* front = QApplication::activeWindow())
+        shown = front->findChild<SubVideoView*>();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (shown)
+            break;
+        if (window->isVisible())
+            shown = window->findChild<SubVideoView*>();
+    }
+    if (shown)
+        shown->setPresentationMode(true);
+    else
+        presentation.enter();
 }
 
 } // namespace
@@ -91,7 +118,7 @@ void ApplicationMenus::addWindowItems(QMenu* menu)
     presentation->setObjectName(QStringLiteral("togglePresentationMode"));
     presentation->setCheckable(true);
     presentation->setChecked(PresentationMode::shared().isVisible());
-    QObject::connect(presentation, &QAction::triggered, presentation, [] { PresentationMode::shared().toggle(); });
+    QObject::connect(presentation, &QAction::triggered, presentation, [] { togglePresentationMode(); });
     QObject::connect(&PresentationMode::shared(), &PresentationMode::visibilityChanged, presentation,
         &QAction::setChecked);
 }
@@ -102,6 +129,41 @@ void ApplicationMenus::addNewDocumentItems(QMenu* menu)
         [](DocumentCommands& controller) { controller.newStandalonePlaylist(); });
     documentItem(menu, QStringLiteral("synergyImport"), localized("Import Synergy Export…", "Menu item"),
         [](DocumentCommands& controller) { controller.synergyImport(); });
+}
+
+void ApplicationMenus::addFileItems(QMenu* menu)
+{
+    documentItem(menu, QStringLiteral("newDocument"), localized("&New Project…", "Menu item"),
+        [](DocumentCommands& controller) { controller.newDocument(); })
+        ->setShortcut(QKeySequence::New);
+    documentItem(menu, QStringLiteral("openHighlightschemeBuilderWindow"),
+        localized("New Highlight Scheme", "Menu item"),
+        [](DocumentCommands& controller) { controller.openHighlightschemeBuilder(); });
+    addNewDocumentItems(menu);
+    documentItem(menu, QStringLiteral("openDocument"), localized("&Open…", "Menu item"),
+        [](DocumentCommands& controller) { controller.openDocument(); })
+        ->setShortcut(QKeySequence::Open);
+    QMenu* recent = menu->addMenu(localized("Open Recent", "Menu item"));
+    recent->setObjectName(QStringLiteral("openRecentMenu"));
+    QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] {
+        recent->clear();
+        const QStringList urls = DocumentController::shared().recentDocumentUrls();
+        for (const QString& url : urls) {
+            QAction* item = recent->addAction(QFileInfo(url).fileName().replace(QLatin1Char('&'), QStringLiteral("&&")));
+            item->setObjectName(QStringLiteral("recentDocument"));
+            item->setToolTip(url);
+            QObject::connect(item, &QAction::triggered, recent, [url] {
+                if (DocumentCommands* controller = DocumentCommands::shared())
+                    controller->openDocumentsAndShow({ url });
+            });
+        }
+        if (!urls.isEmpty())
+            recent->addSeparator();
+        QAction* clear = recent->addAction(localized("Clear Menu", "Menu item"));
+        clear->setObjectName(QStringLiteral("clearRecentDocuments"));
+        clear->setEnabled(!urls.isEmpty());
+        QObject::connect(clear, &QAction::triggered, recent, [] { DocumentController::shared().clearRecentDocuments(); });
+    });
 }
 
 QMenu* ApplicationMenus::startWindowMenu(QWidget* parent)

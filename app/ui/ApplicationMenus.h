@@ -20,6 +20,9 @@ public:
     static void addWindowItems(QMenu* menu);
     // "New Standalone Playlist…".
     static void addNewDocumentItems(QMenu* menu);
+    // The File items every document window carries: New Project…, New Highlight Scheme, the new-document items
+    // above, Open… and Open Recent (filled as it opens: the recent documents, then Clear Menu).
+    static void addFileItems(QMenu* menu);
     // The whole application menu of the start window: new documents, open, the windows, help, preferences and quit.
     static QMenu* startWindowMenu(QWidget* parent);
 

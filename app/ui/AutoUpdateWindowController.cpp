@@ -8,6 +8,7 @@
 AutoUpdateWindowController::AutoUpdateWindowController(QWidget* content, QObject* parent)
     : SkinnedWindowController(QStringLiteral("AutoUpdateWindow"), parent)
 {
+    setClosesOnEscape(true);
     auto* updateWindow = new QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
     updateWindow->setObjectName(QLatin1String(InterfaceIdentifier::Scene::autoUpdateWindow));
     updateWindow->setWindowTitle(localized("Software Update", "auto update window title"));

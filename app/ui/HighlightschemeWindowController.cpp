@@ -171,6 +171,8 @@ void HighlightschemeWindowController::buildMenus(QMainWindow& window)
     QMenuBar* bar = window.menuBar();
     QMenu* file = bar->addMenu(localized("&File", "Menu title"));
     file->setObjectName(QStringLiteral("fileMenu"));
+    ApplicationMenus::addFileItems(file);
+    file->addSeparator();
     QAction* save = file->addAction(localized("&Save", "Menu item"));
     save->setObjectName(QStringLiteral("saveDocument"));
     save->setShortcut(QKeySequence::Save);

@@ -365,13 +365,7 @@ void MainWindowController::buildMainMenu()
     };
 
     QMenu* file = addMenu(MainMenu::file, QStringLiteral("fileMenu"), localized("&File", "Menu title"));
-    QAction* newProject = file->addAction(localized("&New Project…", "Menu item"));
-    newProject->setObjectName(QStringLiteral("newDocument"));
-    newProject->setShortcut(QKeySequence::New);
-    connect(newProject, &QAction::triggered, this, [] {
-        if (DocumentCommands* controller = DocumentCommands::shared())
-            controller->newDocument();
-    });
+    ApplicationMenus::addFileItems(file);
     QAction* newReport = file->addAction(localized("New Report", "Menu item"));
     newReport->setObjectName(QStringLiteral("openReportBuilder"));
     connect(newReport, &QAction::triggered, this, [] {
@@ -383,14 +377,6 @@ void MainWindowController::buildMainMenu()
     connect(newCapture, &QAction::triggered, this, [] {
         if (DocumentCommands* controller = DocumentCommands::shared())
             controller->startNewCapturingProject();
-    });
-    ApplicationMenus::addNewDocumentItems(file);
-    QAction* open = file->addAction(localized("&Open…", "Menu item"));
-    open->setObjectName(QStringLiteral("openDocument"));
-    open->setShortcut(QKeySequence::Open);
-    connect(open, &QAction::triggered, this, [] {
-        if (DocumentCommands* controller = DocumentCommands::shared())
-            controller->openDocument();
     });
     file->addSeparator();
     QAction* save = file->addAction(localized("&Save", "Menu item"));

@@ -38,6 +38,7 @@ void addPreferencesPane(QStackedWidget* panes, QWidget* pane, const char* image)
 PreferencesWindowController::PreferencesWindowController(QObject* parent)
     : SkinnedWindowController(QStringLiteral("Preferences"), parent)
 {
+    setClosesOnEscape(true);
     auto* window = new PreferencesWindow;
     window->setObjectName(QStringLiteral("preferencesWindow"));
     auto* layout = new QHBoxLayout(window);

@@ -57,14 +57,11 @@ void ReportWindowController::buildMenus(QMainWindow& window)
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
+    ApplicationMenus::addFileItems(file);
     add(localized("New Report", "Menu item"), "openReportBuilder", [] {
         if (DocumentCommands* commands = DocumentCommands::shared())
             commands->openReportBuilder();
     });
-    add(localized("&Open…", "Menu item"), "openDocument", [] {
-        if (DocumentCommands* commands = DocumentCommands::shared())
-            commands->openDocument();
-    })->setShortcut(QKeySequence::Open);
     file->addSeparator();
     add(localized("&Save", "Menu item"), "saveDocument", [this] { saveDocument(); })->setShortcut(QKeySequence::Save);
     add(localized("Save &As…", "Menu item"), "saveDocumentAs", [this] {

@@ -7,12 +7,15 @@
 #include "services/Appearance.h"
 #include "services/Logging.h"
 #include "services/VisualTesting.h"
+#include "widgets/WindowHelpers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -76,6 +79,12 @@ void SkinnedWindowController::setWindow(QWidget* window)
     windowDidLoad();
 }
 
+namespace {
+
+constexpr int frameSettleMilliseconds = 150;
+
+} // namespace
+
 void SkinnedWindowController::placeOnScreen()
 {
     QScreen* screen = m_window->screen();
@@ -105,16 +114,7 @@ void SkinnedWindowController::placeOnScreen()
     for (int step = 0; step < 20 && coversAnother(at); ++step)
         at += QPoint(cascade, cascade);
     frame.moveTopLeft(at);
-    // Inside the available area, the top edge first so that the title bar can always be reached.
-    if (frame.right() > area.right())
-        frame.moveRight(area.right());
-    if (frame.bottom() > area.bottom())
-        frame.moveBottom(area.bottom());
-    if (frame.left() < area.left())
-        frame.moveLeft(area.left());
-    if (frame.top() < area.top() + decoration / 2)
-        frame.moveTop(area.top() + decoration / 2);
-    m_window->setGeometry(frame);
+    m_window->setGeometry(WindowHelpers::movedInside(frame, area.adjusted(0, decoration / 2, 0, 0)));
 }
 
 void SkinnedWindowController::showWindow()
@@ -128,6 +128,10 @@ void SkinnedWindowController::showWindow()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    // The frame is known only once the window manager has framed the window.
+    QTimer::singleShot(frameSettleMilliseconds, m_window, [window = QPointer<QWidget>(m_window)] {
+        WindowHelpers::keepFrameOnScreen(window);
+    });
 }
 
 void SkinnedWindowController::showWindowOnMain()
@@ -223,6 +227,14 @@ bool SkinnedWindowController::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Resize:
         if (m_window->isVisible())
             saveFrame();
+        break;
+    case QEvent::KeyPress:
+        // Reaches the window only when none of its controls took the key.
+        if (const auto* key = static_cast<QKeyEvent*>(event);
+            key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && (m_isSheet || m_closesOnEscape)) {
+            closeWindow();
+            return true;
+        }
         break;
     case QEvent::Close:
         if (m_isSheet) {

@@ -51,6 +51,9 @@ public:
     void beginSheet(QWidget* parentWindow, std::function<void(int response)> completion = {});
     void endSheet(int response);
     bool isSheet() const;
+    // Escape that no control of the window took cancels a sheet always, and closes the window when this is
+    // set (panels such as About and the preferences; never a document window).
+    void setClosesOnEscape(bool closes) { m_closesOnEscape = closes; }
 
     // The class name used in log lines and visual-test presets.
     QString className() const;
@@ -75,6 +78,7 @@ private:
     ObserverToken m_skinObserver;
     std::function<void(int)> m_sheetCompletion;
     bool m_isSheet = false;
+    bool m_closesOnEscape = false;
     bool m_restoring = false;
     bool m_placed = false;
     bool m_frameRestored = false;

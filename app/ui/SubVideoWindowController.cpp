@@ -3,10 +3,12 @@
 #include "app/ui/AngleVideoFieldColorsWindowController.h"
 #include "drawing/DrawingToolObjectTracking.h"
 #include "drawing/ui/DrawingView.h"
+#include "drawing/ui/DrawingViewHost.h"
 #include "export/ui/ExportPanels.h"
 #include "media/Player.h"
 #include "platform/Dispatch.h"
 #include "platform/ModalResponse.h"
+#include "platform/UndoManager.h"
 #include "playlist/PlaylistHighlight.h"
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
@@ -129,6 +131,21 @@ SubVideoWindowController::SubVideoWindowController(QObject* parent)
             std::tuple { localized("Actual Size", "Menu item"), "actualSize", QKeySequence(Qt::CTRL | Qt::Key_0), 0 } })
         connect(addAction(title, name, keys), &QAction::triggered, view,
             [view, tag = tag] { view->subVideoPlayerScrollView()->zoomVideoMenuItemClicked(tag); });
+    // Undo and redo of the drawings and edits made here: the playing entry's document keeps the steps.
+    const auto undoManager = [view]() -> UndoManager* {
+        DrawingView* drawings = view->drawingView();
+        return drawings && drawings->subVideoView() ? drawings->subVideoView()->undoManager() : nullptr;
+    };
+    connect(addAction(localized("Undo", "Menu item"), "undo", QKeySequence::Undo), &QAction::triggered, view,
+        [undoManager] {
+            if (UndoManager* manager = undoManager(); manager && manager->canUndo())
+                manager->undo();
+        });
+    connect(addAction(localized("Redo", "Menu item"), "redo", QKeySequence::Redo), &QAction::triggered, view,
+        [undoManager] {
+            if (UndoManager* manager = undoManager(); manager && manager->canRedo())
+                manager->redo();
+        });
     m_toolbar = makeToolbar(window);
     layout->insertWidget(0, m_toolbar);
     setWindow(window);

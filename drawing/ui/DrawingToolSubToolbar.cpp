@@ -10,6 +10,7 @@
 #include "platform/Localized.h"
 #include "platform/NotificationName.h"
 
+#include "widgets/FlowLayout.h"
 #include "widgets/SegmentedControl.h"
 
 #include <QCheckBox>
@@ -20,7 +21,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 #include <cmath>
@@ -32,9 +33,8 @@ DrawingToolSubToolbarView::DrawingToolSubToolbarView(DrawingObjectType kind, QWi
     , m_kind(kind)
 {
     setObjectName(DrawingToolSubToolbar::kindName(kind));
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new FlowLayout(this, 8, 4);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
 }
 
 QCheckBox* DrawingToolSubToolbarView::addCheckBox(const QString& name, const QString& label)
@@ -56,12 +56,17 @@ SegmentedControl* DrawingToolSubToolbarView::addSegments(const QString& name, co
 
 QSlider* DrawingToolSubToolbarView::addSlider(const QString& name, const QString& label, double minimum, double maximum)
 {
-    layout()->addWidget(new QLabel(label, this));
-    auto* slider = new QSlider(Qt::Horizontal, this);
+    // The label and its slider stay on one row.
+    auto* pair = new QWidget(this);
+    auto* row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(label, pair));
+    auto* slider = new QSlider(Qt::Horizontal, pair);
     slider->setObjectName(name);
     slider->setRange(static_cast<int>(std::lround(minimum * 100)), static_cast<int>(std::lround(maximum * 100)));
     slider->setFixedWidth(100);
-    layout()->addWidget(slider);
+    row->addWidget(slider);
+    layout()->addWidget(pair);
     return slider;
 }
 
@@ -187,6 +192,7 @@ void DrawingToolSubToolbarView::finishChange(bool edited, Rerender rerender)
         m_drawingView->frameRerender();
     m_drawingView->presentationRefresh();
     if (edited) {
+        m_drawingView->registerEditUndo();
         m_drawingView->drawingsEdited();
         m_drawingView->update();
     }
@@ -198,12 +204,15 @@ DrawingToolSubToolbar::DrawingToolSubToolbar(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("DrawingToolSubToolbar"));
-    auto* layout = new QHBoxLayout(this);
+    // Rows wrap where the window is narrower than the options.
+    auto* layout = new FlowLayout(this, 10, 4);
     layout->setContentsMargins(6, 2, 6, 2);
-    layout->setSpacing(10);
 
-    m_tabView = new QStackedWidget(this);
+    // One page shown at a time; the hidden ones take no room, so a narrow page leaves room for the rest.
+    m_tabView = new QWidget(this);
     m_tabView->setObjectName(QStringLiteral("tabView"));
+    auto* pages = new QVBoxLayout(m_tabView);
+    pages->setContentsMargins(0, 0, 0, 0);
     using T = DrawingObjectType;
     auto* none = new QWidget(m_tabView);
     none->setObjectName(kindName(T::none));
@@ -223,14 +232,17 @@ DrawingToolSubToolbar::DrawingToolSubToolbar(QWidget* parent)
     }
     layout->addWidget(m_tabView);
 
-    auto* widthLabel = new QLabel(localized("Width", "drawing options label"), this);
-    layout->addWidget(widthLabel);
-    m_lineWidth = new QComboBox(this);
+    auto* width = new QWidget(this);
+    auto* widthRow = new QHBoxLayout(width);
+    widthRow->setContentsMargins(0, 0, 0, 0);
+    widthRow->addWidget(new QLabel(localized("Width", "drawing options label"), width));
+    m_lineWidth = new QComboBox(width);
     m_lineWidth->setObjectName(QStringLiteral("lineWidth"));
     m_lineWidth->setToolTip(localized("Line width", "drawing options tool tip"));
     for (int step = 1; step <= lineWidthSteps; ++step)
         m_lineWidth->addItem(QString::number(step));
-    layout->addWidget(m_lineWidth);
+    widthRow->addWidget(m_lineWidth);
+    layout->addWidget(width);
     connect(m_lineWidth, &QComboBox::activated, this, [this](int index) {
         if (m_drawingView)
             m_drawingView->lineWidthChanged(index);
@@ -238,8 +250,7 @@ DrawingToolSubToolbar::DrawingToolSubToolbar(QWidget* parent)
 
     m_colorPickerView = new ColorPickerView(this);
     layout->addWidget(m_colorPickerView);
-    layout->addStretch(1);
-    m_tabView->setCurrentIndex(0);
+    showPage(0);
 
     // The text editor's formatting shows in the text bar and the picker.
     QPointer<DrawingToolSubToolbar> self(this);
@@ -258,7 +269,23 @@ DrawingToolSubToolbar::~DrawingToolSubToolbar()
 
 void DrawingToolSubToolbar::addPage(QWidget* page, DrawingObjectType)
 {
-    m_tabView->addWidget(page);
+    page->hide();
+    m_tabView->layout()->addWidget(page);
+    m_pages.push_back(page);
+}
+
+void DrawingToolSubToolbar::showPage(size_t index)
+{
+    if (index >= m_pages.size())
+        return;
+    m_current = index;
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        m_pages[i]->setVisible(i == index);
+}
+
+QWidget* DrawingToolSubToolbar::currentPage() const
+{
+    return m_current < m_pages.size() ? m_pages[m_current] : nullptr;
 }
 
 void DrawingToolSubToolbar::setDrawingView(DrawingView* view)
@@ -315,15 +342,15 @@ DrawingToolSubToolbarView* DrawingToolSubToolbar::bar(DrawingObjectType kind) co
 
 DrawingToolSubToolbarView* DrawingToolSubToolbar::shownBar() const
 {
-    return qobject_cast<DrawingToolSubToolbarView*>(m_tabView->currentWidget());
+    return qobject_cast<DrawingToolSubToolbarView*>(currentPage());
 }
 
 void DrawingToolSubToolbar::showTool(DrawingObjectType kind)
 {
     const QString name = kindName(kind);
-    for (int i = 0; i < m_tabView->count(); ++i) {
-        if (m_tabView->widget(i)->objectName() == name) {
-            m_tabView->setCurrentIndex(i);
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        if (m_pages[i]->objectName() == name) {
+            showPage(i);
             break;
         }
     }

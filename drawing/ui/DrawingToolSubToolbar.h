@@ -20,7 +20,6 @@ class DrawingView;
 class QCheckBox;
 class QComboBox;
 class QSlider;
-class QStackedWidget;
 class SegmentedControl;
 
 // The base of the option bars, one per drawing kind: a bar shows the selected drawing of its kind, or the tool's
@@ -113,7 +112,7 @@ private:
     QPointer<DrawingView> m_drawingView;
 };
 
-// The options strip under the drawing toolbar: the bar of the active tool (in a stack, one page per kind; the
+// The options strip under the drawing toolbar: the bar of the active tool (one page per kind, one shown; the
 // cursor and freehand pages show nothing), the line width of the selected shape and the colour picker.
 class DrawingToolSubToolbar : public QWidget {
     Q_OBJECT
@@ -122,7 +121,8 @@ public:
     ~DrawingToolSubToolbar() override;
 
     ColorPickerView* colorPickerView() const { return m_colorPickerView; }
-    QStackedWidget* tabView() const { return m_tabView; }
+    QWidget* tabView() const { return m_tabView; }
+    QWidget* currentPage() const;
     QComboBox* lineWidth() const { return m_lineWidth; }
     DrawingView* drawingView() const { return m_drawingView; }
     void setDrawingView(DrawingView* view);
@@ -141,10 +141,13 @@ public:
 
 private:
     void addPage(QWidget* page, DrawingObjectType kind);
+    void showPage(size_t index);
     void formattingChanged(const void* object);
 
     QPointer<DrawingView> m_drawingView;
-    QStackedWidget* m_tabView = nullptr;
+    QWidget* m_tabView = nullptr;
+    std::vector<QWidget*> m_pages;
+    size_t m_current = 0;
     QComboBox* m_lineWidth = nullptr;
     ColorPickerView* m_colorPickerView = nullptr;
     std::vector<DrawingToolSubToolbarView*> m_bars;

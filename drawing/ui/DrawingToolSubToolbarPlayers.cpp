@@ -32,7 +32,6 @@ DrawingToolSubToolbarMovePlayer::DrawingToolSubToolbarMovePlayer(QWidget* parent
     m_animate = addCheckBox(QStringLiteral("animate"), localized("Glare", "drawing options check box"));
     m_ghostIntensity = addSlider(QStringLiteral("ghostIntensity"), localized("Ghost", "drawing options label"), 0, strongest);
     m_glowIntensity = addSlider(QStringLiteral("glowIntensity"), localized("Glow", "drawing options label"), 0, strongest);
-    static_cast<QBoxLayout*>(layout())->addStretch(1);
 
     connect(m_lineType, &SegmentedControl::segmentClicked, this, [this] {
         const int segment = m_lineType->selectedSegment();
@@ -105,7 +104,6 @@ DrawingToolSubToolbarCalloutPlayer::DrawingToolSubToolbarCalloutPlayer(QWidget* 
     : DrawingToolSubToolbarView(DrawingObjectType::calloutPlayer, parent)
 {
     m_glowIntensity = addSlider(QStringLiteral("glowIntensity"), localized("Glow", "drawing options label"), 0, strongest);
-    static_cast<QBoxLayout*>(layout())->addStretch(1);
     connect(m_glowIntensity, &QSlider::valueChanged, this, [this] {
         const double value = sliderValue(*m_glowIntensity);
         change<DrawingObjectCalloutPlayer>([value](DrawingObjectCalloutPlayer& player) { player.setGlowIntensity(value); },

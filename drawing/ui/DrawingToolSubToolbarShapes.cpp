@@ -78,7 +78,6 @@ DrawingToolSubToolbarLine::DrawingToolSubToolbarLine(QWidget* parent)
         { localized("◀ Start", "drawing options segment"), localized("End ▶", "drawing options segment") }, true);
     m_threeD = addCheckBox(QStringLiteral("threeD"), threeDLabel());
     m_animate = addCheckBox(QStringLiteral("animate"), animateLabel());
-    static_cast<QBoxLayout*>(layout())->addStretch(1);
 
     connect(m_lineType, &SegmentedControl::segmentClicked, this, [this] {
         const auto type = m_lineType->selectedSegment() == 1 ? DrawingObjectLineType::dashed : DrawingObjectLineType::solid;
@@ -138,7 +137,6 @@ DrawingToolSubToolbarArea::DrawingToolSubToolbarArea(QWidget* parent)
 {
     m_drawType = addSegments(QStringLiteral("drawType"), drawTypeLabels());
     m_animate = addCheckBox(QStringLiteral("animate"), animateLabel());
-    static_cast<QBoxLayout*>(layout())->addStretch(1);
     connect(m_drawType, &SegmentedControl::segmentClicked, this, [this] {
         const auto type = drawTypeShown(*m_drawType);
         change<DrawingObjectArea>(
@@ -182,7 +180,6 @@ DrawingToolSubToolbarOvalRect::DrawingToolSubToolbarOvalRect(
     m_drawType = addSegments(QStringLiteral("drawType"), drawTypeLabels());
     m_threeD = addCheckBox(QStringLiteral("threeD"), threeDLabel());
     m_animate = addCheckBox(QStringLiteral("animate"), animateLabel());
-    static_cast<QBoxLayout*>(layout())->addStretch(1);
     connect(m_drawType, &SegmentedControl::segmentClicked, this, [this] {
         const auto type = drawTypeShown(*m_drawType);
         change<Framed>(
@@ -240,7 +237,6 @@ DrawingToolSubToolbarPointer::DrawingToolSubToolbarPointer(QWidget* parent)
             localized("Cross", "drawing options segment") });
     m_threeD = addCheckBox(QStringLiteral("threeD"), threeDLabel());
     m_animate = addCheckBox(QStringLiteral("animate"), animateLabel());
-    static_cast<QBoxLayout*>(layout())->addStretch(1);
     connect(m_pointerType, &SegmentedControl::segmentClicked, this, [this] {
         const int segment = m_pointerType->selectedSegment();
         const auto type = segment == 0 ? DrawingObjectPointerType::hotzone
@@ -344,7 +340,6 @@ DrawingToolSubToolbarQuadrant::DrawingToolSubToolbarQuadrant(QWidget* parent)
             colorChanged(k);
         });
     }
-    static_cast<QBoxLayout*>(layout())->addStretch(1);
     // The slider shows 360 − angle, so that it turns the way the drawing does.
     connect(m_angle, &QSlider::valueChanged, this, [this] {
         const double angle = 360 - sliderValue(*m_angle);

@@ -23,11 +23,6 @@ constexpr double defaultTextSize = 1.0;
 constexpr double defaultLeftSide = -70.0;
 constexpr double defaultRightSide = 250.0;
 
-void addStretch(QWidget& bar)
-{
-    static_cast<QBoxLayout*>(bar.layout())->addStretch(1);
-}
-
 } // namespace
 
 // --- spotlights
@@ -46,7 +41,6 @@ DrawingToolSubToolbarSpotlight::DrawingToolSubToolbarSpotlight(QWidget* parent)
     m_leftSide = addSlider(QStringLiteral("leftSide"), localized("Left", "drawing options slider"), -180, 180);
     m_rightSide = addSlider(QStringLiteral("rightSide"), localized("Right", "drawing options slider"), 0, 360);
     addTrackButton();
-    addStretch(*this);
     selectFont(*m_font, Prefs::spotlight().fontFamilyName());
 
     // The four switches: the layers are rebuilt when the value changed.
@@ -153,7 +147,6 @@ DrawingToolSubToolbarSpotlightConnector::DrawingToolSubToolbarSpotlightConnector
         { localized("Solid", "drawing options segment"), localized("Dashed", "drawing options segment") });
     m_animate = addCheckBox(QStringLiteral("animate"), localized("Glare", "drawing options check box"));
     addTrackButton();
-    addStretch(*this);
     connect(m_lineType, &SegmentedControl::segmentClicked, this, [this] {
         const auto type = m_lineType->selectedSegment() == 1 ? DrawingObjectLineType::dashed : DrawingObjectLineType::solid;
         change<C>(
@@ -204,7 +197,6 @@ DrawingToolSubToolbarText::DrawingToolSubToolbarText(QWidget* parent)
     m_alignment = addSegments(QStringLiteral("alignment"),
         { localized("Left", "drawing options segment"), localized("Centre", "drawing options segment"),
             localized("Right", "drawing options segment") });
-    addStretch(*this);
     selectFont(*m_font, Prefs::text().fontFamilyName());
     connect(m_font, &QComboBox::activated, this, [this](int index) {
         if (index < 0)
@@ -253,7 +245,6 @@ DrawingToolSubToolbarZoom::DrawingToolSubToolbarZoom(QWidget* parent)
     m_zoomLevel = addSlider(QStringLiteral("zoomLevel"), localized("Zoom", "drawing options slider"), 1, 5);
     m_darken = addSlider(QStringLiteral("darken"), localized("Darken", "drawing options slider"), 0, 1);
     m_blur = addSlider(QStringLiteral("blur"), localized("Blur", "drawing options slider"), 0, 1);
-    addStretch(*this);
     connect(m_zoomShape, &SegmentedControl::segmentClicked, this, [this] {
         const auto shape = m_zoomShape->selectedSegment() == 1 ? DrawingObjectZoomShape::rect : DrawingObjectZoomShape::oval;
         change<Z>([shape](Z& zoom) { zoom.setZoomShape(shape); }, [shape] { Prefs::zoom().setZoomShape(shape); },

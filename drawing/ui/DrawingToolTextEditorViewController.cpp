@@ -38,6 +38,11 @@ void DrawingToolTextEditorViewController::reloadText()
     if (const auto object = drawingObject()) {
         m_loading = true;
         m_textField->setPlainText(object->text());
+        // A new text's placeholder is selected, so that typing replaces it.
+        if (object->text() == DrawingObjectText::placeholder())
+            m_textField->selectAll();
+        else
+            m_textField->moveCursor(QTextCursor::End);
         m_loading = false;
         showColor();
     } else {

@@ -19,6 +19,7 @@ class DrawingObjectSpotlight;
 class DrawingObjectText;
 class DrawingToolTextEditorWindowController;
 class DrawingTool;
+class DrawingToolHighlight;
 class DrawingToolMainToolbar;
 class ColorPickerView;
 class DrawingToolSubToolbar;
@@ -106,6 +107,9 @@ public:
     void syncConnectorSortingOrder();
     // The owner counts an edit and the second screen follows.
     void drawingsEdited();
+    // An edit made with the mouse, the arrows or the options (drawing, moving, reshaping, restyling) becomes one
+    // undo step back to the state before it.
+    void registerEditUndo();
 
     // The caption prompt's answer for an oval or rectangle; none (cancelled) keeps the caption.
     void applyShapeText(
@@ -195,11 +199,18 @@ private:
     std::optional<QVariantList> drawingSnapshot();
     // One undo step named `name` back to `before`, when the drawings changed since.
     void registerDrawingUndo(const QString& name, const std::optional<QVariantList>& before);
+    // The drawings as they are now, the state the next edit is undone to: taken at each press of the mouse or a
+    // key and after each edit.
+    void keepUndoBase();
+
     // The double click on a spotlight: its flag when it shows one, else its middle text.
     void editSpotlight(const std::shared_ptr<DrawingObjectSpotlight>& spotlight);
 
     std::shared_ptr<DrawingTool> m_drawingTool;
     std::shared_ptr<DrawingViewHost> m_subVideoView;
+    // The next edit is one undo step back to this state (see drawingsEdited).
+    std::optional<QVariantList> m_undoBase;
+    std::weak_ptr<DrawingToolHighlight> m_undoBaseHighlight;
     QPointer<DrawingToolMainToolbar> m_drawingToolMainToolbar;
     QSizeF m_videoSize;
     QSizeF m_angleSize;

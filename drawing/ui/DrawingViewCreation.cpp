@@ -128,7 +128,7 @@ void DrawingView::createObject(const QPointF& p)
         return;
     case DrawingObjectType::text: {
         const auto text = framedAtClick<DrawingObjectText>(m_drawingTool, atClick);
-        text->setText(localized("Text", "An empty text for a drawing tool item"));
+        text->setText(DrawingObjectText::placeholder());
         text->updateFrame();
         created = text;
         break;

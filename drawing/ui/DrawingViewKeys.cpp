@@ -93,12 +93,24 @@ void DrawingView::registerDrawingUndo(const QString& name, const std::optional<Q
     if (after && *after == *before)
         return;
     registerRestore(manager, m_drawingTool, highlight, *before, name, this);
+    keepUndoBase();
+}
+
+void DrawingView::keepUndoBase()
+{
+    const auto highlight = m_drawingTool->currentHighlight();
+    m_undoBase = drawingSnapshot();
+    // A highlight without drawings yet: its first drawing is undone to none.
+    if (!m_undoBase && highlight)
+        m_undoBase = QVariantList {};
+    m_undoBaseHighlight = highlight;
 }
 
 bool DrawingView::handleKeyDown(QKeyEvent* event)
 {
     if (!m_drawingTool->isEnabled())
         return false;
+    keepUndoBase();
     switch (event->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
@@ -397,7 +409,7 @@ bool DrawingView::cancelOperation()
     }
     const auto selected = firstSelectedObject();
     if (const auto text = std::dynamic_pointer_cast<DrawingObjectText>(selected);
-        text && text->text() == localized("Text", "An empty text for a drawing tool item")) {
+        text && text->text() == DrawingObjectText::placeholder()) {
         // A new text never written: nothing to keep.
         text->deleteObject();
         m_tmpDrawingObject.reset();
@@ -438,6 +450,7 @@ bool DrawingView::nudge(double dx, double dy)
     if (editable->usesVideoFilter())
         frameRerender();
     presentationRefresh();
+    registerEditUndo();
     drawingsEdited();
     update();
     return true;

@@ -1,5 +1,7 @@
 #include "playlist/ui/PlaylistOutlineView.h"
 
+#include <QKeyEvent>
+
 #include "platform/AlertStyle.h"
 #include "platform/DragType.h"
 #include "platform/Localized.h"
@@ -417,6 +419,16 @@ void PlaylistOutlineView::mousePressEvent(QMouseEvent* event)
     QTreeView::mousePressEvent(event);
     if (!indexAt(event->position().toPoint()).isValid())
         clearSelection();
+}
+
+bool PlaylistOutlineView::event(QEvent* event)
+{
+    // Select All of the outline's own rows, not the window's command (which selects the timeline's).
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::SelectAll)) {
+        event->accept();
+        return true;
+    }
+    return QTreeView::event(event);
 }
 
 void PlaylistOutlineView::keyPressEvent(QKeyEvent* event)

@@ -214,6 +214,9 @@ void StandalonePlaylistWindowController::buildToolbar(QMainWindow& window)
 
 void StandalonePlaylistWindowController::buildMenus(QMainWindow& window)
 {
+    QMenu* file = window.menuBar()->addMenu(localized("&File", "Menu title"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    ApplicationMenus::addFileItems(file);
     QMenu* playlist = window.menuBar()->addMenu(localized("Playlist", "stand-alone playlist menu"));
     m_importLayoutMenu = playlist->addMenu(localized("Import Layout", "stand-alone playlist menu"));
     m_importLayoutMenu->setObjectName(QStringLiteral("importLayoutMenu"));

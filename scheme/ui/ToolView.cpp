@@ -67,6 +67,10 @@ ToolView::ToolView(ProjectDocument* document, QWidget* parent)
     m_splash->setObjectName(QStringLiteral("ToolViewSplash"));
     auto* splashLayout = new QVBoxLayout(m_splash);
     splashLayout->addStretch();
+    auto* make = new QPushButton(localized("New highlight scheme", "start tab of the tool pane"), m_splash);
+    make->setObjectName(QStringLiteral("splashNewHighlightscheme"));
+    connect(make, &QPushButton::clicked, this, &ToolView::newHighlightscheme);
+    splashLayout->addWidget(make, 0, Qt::AlignHCenter);
     auto* open = new QPushButton(localized("Open highlight scheme", "start tab of the tool pane"), m_splash);
     open->setObjectName(QStringLiteral("splashOpenHighlightscheme"));
     connect(open, &QPushButton::clicked, this, &ToolView::splashOpenHighlightscheme);

@@ -85,11 +85,10 @@ void ToolView::rebuildMenu()
     };
 
     QMenu* schemeMenu = m_highlightschemesMenu;
-    if (schemes.empty()) {
-        command(schemeMenu, "Open...", "openHighlightTabViewItem", &ToolView::openHighlightTabViewItem);
-    } else {
-        command(schemeMenu, "New", "newHighlightscheme", &ToolView::newHighlightscheme);
-        command(schemeMenu, "Open...", "openHighlightTabViewItem", &ToolView::openHighlightTabViewItem);
+    // A new board can always be made, also before the project has one.
+    command(schemeMenu, "New", "newHighlightscheme", &ToolView::newHighlightscheme);
+    command(schemeMenu, "Open...", "openHighlightTabViewItem", &ToolView::openHighlightTabViewItem);
+    if (!schemes.empty()) {
         command(schemeMenu, "Edit", "editHighlightTabViewItem", &ToolView::editHighlightTabViewItem);
         command(schemeMenu, "Remove", "removeHighlightTabViewItem", &ToolView::removeHighlightTabViewItem);
         command(schemeMenu, "Remove all", "removeAllHighlightTabViewItem", &ToolView::removeAllHighlightTabViewItem);

@@ -257,11 +257,13 @@ void SubVideoVideoControlsViewController::updateLayoutMenu(
                 bar.m_angleLayoutHotKeys.emplace_back(item, *layout->hotkey);
             const QUuid uuid = layout->uuid;
             QPointer<SubVideoVideoControlsViewController> self(&bar);
-            QObject::connect(item, &QAction::triggered, &bar, [self, item, uuid] {
+            QObject::connect(item, &QAction::triggered, &bar, [self, item, uuid, title = layout->title] {
                 if (!self)
                     return;
                 for (QAction* other : self->m_angleLayoutMenu->actions())
                     other->setChecked(other == item);
+                // The button names the layout shown.
+                self->m_angleLayoutSelectorButton->setText(title);
                 emit self->angleLayoutChosen(uuid);
             });
         }

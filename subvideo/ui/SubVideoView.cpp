@@ -635,13 +635,16 @@ bool SubVideoView::regionShowsField(const QRectF& region, bool acceptBlack)
 
 void SubVideoView::updateDrawingUnderAvailability()
 {
-    // The warning says drawings cannot go under the players: only where the view keys the picture itself.
-    if (isCapturing() || !enabledOverlay()) {
-        emit fieldColourWarningChanged(false);
-        return;
-    }
+    // The warning says drawings cannot go under the players: only where the view keys the picture itself, and
+    // only over video (title slides and pictures have no players).
     const bool toolEnabled = m_drawingView && m_drawingView->drawingTool()->isEnabled();
-    emit fieldColourWarningChanged(m_drawingUnderAvailable == false && toolEnabled);
+    const bool shown = !isCapturing() && enabledOverlay() && currentEntryShowsVideo() && toolEnabled
+        && m_drawingUnderAvailable == false;
+    // Told when it changes: each entry and layout asks again.
+    if (shown == m_fieldColourWarningShown)
+        return;
+    m_fieldColourWarningShown = shown;
+    emit fieldColourWarningChanged(shown);
 }
 
 void SubVideoView::renderCurrentFrame(const MediaTime& itemTime, bool displayImmediately)
@@ -663,17 +666,12 @@ void SubVideoView::renderCurrentFrame(const MediaTime& itemTime, bool displayImm
         updateDrawingUnderAvailability();
     }
     const bool tracking = m_drawingView && m_drawingView->isTracking();
-    // Zoom lenses enlarge, blur and darken the picture itself; the drawings' layers take the same blur.
+    // Zoom lenses enlarge, blur and darken the picture itself; the other drawings stay sharp.
     QImage shown = image;
     if (m_drawingView && !tracking) {
-        const bool hadEffects = m_drawingView->drawingTool()->layerUnder()->blurRadius != 0
-            || m_drawingView->drawingTool()->layerUnder()->exposure != 0;
-        const DrawingTool::FrameEffects effects = m_drawingView->drawingTool()->updateBackgroundFilters(image, true);
-        shown = effects.image;
-        if (hadEffects || shown.cacheKey() != image.cacheKey())
+        shown = m_drawingView->drawingTool()->updateBackgroundFilters(image, true);
+        if (shown.cacheKey() != image.cacheKey())
             m_drawingView->update();
-        if (m_presented)
-            PresentationMode::shared().applyFilters(effects.blurRadius, effects.exposure);
     }
     if (m_customVideoLayer->isReadyForMoreMediaData() && shown.size().isValid()) {
         m_customVideoLayer->enqueue(shown);

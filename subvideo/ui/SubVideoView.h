@@ -133,6 +133,8 @@ public:
     // `region` in fractions of the frame, origin bottom left.
     bool regionShowsField(const QRectF& region, bool acceptBlack);
     void updateDrawingUnderAvailability();
+    // False while the current entry is a title slide or a picture.
+    bool currentEntryShowsVideo() const;
     void showLoading();
     void hideLoading();
     void updateStillFrameMarks();
@@ -356,6 +358,7 @@ private:
     mutable std::optional<bool> m_isCapturing;
     std::weak_ptr<SubVideo> m_subvideo;
     std::shared_ptr<SubVideoHighlight> m_currentHighlight;
+    bool m_fieldColourWarningShown = false;
     Entries m_highlights;
     std::shared_ptr<DrawingToolObjectTracking> m_drawingToolObjectTracking;
     double m_duration = 0;

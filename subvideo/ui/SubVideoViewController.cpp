@@ -178,17 +178,28 @@ void SubVideoViewController::resizeEvent(QResizeEvent* event)
     placeWarning();
 }
 
+namespace {
+
+// Half the width the angle dots take at the bottom edge, and a margin.
+constexpr int angleDotsRoom = 70;
+
+} // namespace
+
 void SubVideoViewController::placeWarning()
 {
-    const int width = std::min(this->width() - 16, 420);
-    m_fieldColourWarningView->setFixedWidth(std::max(width, 100));
-    m_fieldColourWarningView->adjustSize();
     // Below the drawing toolbar and its options when they show.
     QWidget* above = m_drawingToolSubToolbar && m_drawingToolSubToolbar->isVisible()
         ? static_cast<QWidget*>(m_drawingToolSubToolbar)
         : m_drawingToolMainToolbar;
     const int top = above && above->isVisible() ? above->geometry().bottom() + 1 : 0;
-    m_fieldColourWarningView->move(8, top + 8);
+    // In the picture's bottom left corner: the overlay boxes stack from the top left and the angle dots sit in
+    // the middle of the bottom edge, so the notice covers neither.
+    const QRect picture = m_subVideoView->geometry();
+    const int width = std::min(picture.width() / 2 - angleDotsRoom, 420);
+    m_fieldColourWarningView->setFixedWidth(std::max(width, 100));
+    m_fieldColourWarningView->adjustSize();
+    m_fieldColourWarningView->move(
+        picture.left() + 8, std::max(top + 8, picture.bottom() - 8 - m_fieldColourWarningView->height()));
     m_fieldColourWarningView->raise();
     m_markForRemovalView->adjustSize();
     m_markForRemovalView->move(std::max(0, (this->width() - m_markForRemovalView->width()) / 2), top + 8);

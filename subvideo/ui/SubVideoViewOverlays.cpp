@@ -113,6 +113,7 @@ void SubVideoView::refreshOverlays(const std::shared_ptr<SubVideoHighlight>& ent
     updateAngleDots(entry);
     const PlaylistHighlight* item = playlistItemOf(*entry);
     updateAngleNames(entry);
+    updateDrawingUnderAvailability();
     if (item && item->type == PlaylistHighlightItemType::TitleSlide) {
         showTitleSlide(*item);
         return;
@@ -127,6 +128,14 @@ void SubVideoView::refreshOverlays(const std::shared_ptr<SubVideoHighlight>& ent
             names.append(event->eventName());
     const QString events = OverlaySettings::read().shownEventNames(names).join(QStringLiteral(", "));
     layoutOverlayTexts(displayTitle(*entry), entry->comment(), events, item && item->important);
+}
+
+bool SubVideoView::currentEntryShowsVideo() const
+{
+    const PlaylistHighlight* item = m_currentHighlight ? playlistItemOf(*m_currentHighlight) : nullptr;
+    return !item
+        || !(item->type == PlaylistHighlightItemType::TitleSlide
+            || (item->type == PlaylistHighlightItemType::Image && item->image));
 }
 
 void SubVideoView::showVideoAgain()

@@ -221,6 +221,9 @@ TEST(DrawingKeysEndToEnd, keysDeleteAndEndDrawingsAfterTheirQuestionsAndUndoBrin
         goTo(test.time);
         if (test.prepare)
             test.prepare();
+        // A click that selects an animated drawing may add its keyframe, an undo step of its own that ends with
+        // its event.
+        spinEventLoop(5);
         const auto before = drawing()->dictionaries();
         QTest::keyClick(controller, test.key);
         if (test.answer)

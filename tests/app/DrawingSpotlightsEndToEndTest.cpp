@@ -103,7 +103,6 @@ TEST(DrawingSpotlightsEndToEnd, SpotlightsAFlagAConnectorAndATextAreDrawnAndKept
         DrawingToolTextEditorWindowController* editor = overlay->textEditor();
         ASSERT_TRUE(waitUntil([&] { return editor->isVisible(); }));
         QTextEdit* field = editor->contentViewController()->textField();
-        field->selectAll();
         QTest::keyClicks(field, QStringLiteral("High press"));
         editor->alignment()->button(1)->click();
         QTest::keyClick(editor, Qt::Key_Escape);

@@ -304,7 +304,7 @@ struct ToolPaneMenus : ::testing::Test {
 // tab's entry on, none while the start tab is shown; a renamed playlist moves to its new place.
 TEST_F(ToolPaneMenus, theMenusListTheirCommandsAndTheTabsInOrderWithTheSelectedOneOn)
 {
-    EXPECT_EQ(titles(*tools()->highlightschemesMenu()), QStringList { "Open..." });
+    EXPECT_EQ(titles(*tools()->highlightschemesMenu()), (QStringList { "New", "Open..." }));
     EXPECT_EQ(titles(*tools()->playlistsMenu()), (QStringList { "New", "Import" }));
 
     // The schemes' variable question answered as they open.

@@ -113,10 +113,17 @@ TEST(DrawingObjectBase, containsFollowsTheRectangleWithoutItsMaximumEdges)
     auto patch = TestPatch::make(QRectF(0.25, 0.25, 0.25, 0.25));
     EXPECT_FALSE(patch->contains(QPointF(300, 300)));
     showOnTool(*tool, patch);
-    EXPECT_TRUE(patch->contains(QPointF(250, 250)));
-    EXPECT_TRUE(patch->contains(QPointF(499, 300)));
-    EXPECT_FALSE(patch->contains(QPointF(500, 300)));
-    EXPECT_FALSE(patch->contains(QPointF(300, 500)));
+    const DrawingObject& frame = *patch;
+    EXPECT_TRUE(frame.DrawingObject::contains(QPointF(250, 250)));
+    EXPECT_TRUE(frame.DrawingObject::contains(QPointF(499, 300)));
+    EXPECT_FALSE(frame.DrawingObject::contains(QPointF(500, 300)));
+    EXPECT_FALSE(frame.DrawingObject::contains(QPointF(300, 500)));
+    // A shape also takes clicks on its outline: half its stroke and three points around the frame.
+    patch->setLineWidthFraction(0.004);
+    EXPECT_TRUE(patch->contains(QPointF(504, 300)));
+    EXPECT_TRUE(patch->contains(QPointF(300, 245)));
+    EXPECT_FALSE(patch->contains(QPointF(506, 300)));
+    EXPECT_FALSE(patch->contains(QPointF(300, 243)));
 }
 
 TEST(DrawingObjectBase, aCloneKeepsTheIdentityAndACloneOfACloneIsItself)

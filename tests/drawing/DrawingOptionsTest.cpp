@@ -243,7 +243,7 @@ TEST_F(DrawingOptionsTest, withNothingSelectedAControlOnlyStoresTheDefaultAndThe
     Preferences::set(QString::fromLatin1(Keys::Line::DrawingToolLineArrowTypeV2), 2);
     options->lineWidth()->setCurrentIndex(6);
     QTest::mouseClick(toolbar->buttonForType(DrawingObjectType::line), Qt::LeftButton);
-    ASSERT_EQ(options->tabView()->currentWidget()->objectName(), QStringLiteral("Line"));
+    ASSERT_EQ(options->currentPage()->objectName(), QStringLiteral("Line"));
     EXPECT_EQ(control<SegmentedControl>(DrawingObjectType::line, "lineType")->selectedSegment(), 1);
     const auto* arrows = control<SegmentedControl>(DrawingObjectType::line, "arrows");
     EXPECT_FALSE(arrows->isSelected(0));

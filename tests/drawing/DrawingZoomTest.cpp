@@ -342,14 +342,13 @@ TEST(DrawingZoomToolTest, LensesShownTogetherShareDarkenAndBlur)
     tool->currentTime = 6;
     tool->refreshBackground();
     const QImage picture = checkerboard();
-    const auto effects = tool->updateBackgroundFilters(picture, true);
-    EXPECT_DOUBLE_EQ(effects.blurRadius, first->blur() * 100);
-    EXPECT_DOUBLE_EQ(effects.exposure, -0.6);
-    // The drawings take the same blur and darkening; an empty layer is left as it is.
-    EXPECT_DOUBLE_EQ(tool->layerUnder()->blurRadius, effects.blurRadius);
-    EXPECT_DOUBLE_EQ(tool->layerUnder()->exposure, -0.6);
-    EXPECT_FALSE(tool->layerUnder()->filters.empty());
-    EXPECT_TRUE(tool->layerAbove()->filters.empty());
+    const QImage lensed = tool->updateBackgroundFilters(picture, true);
+    // Only the picture is blurred and darkened: the drawings keep their sharpness, cut open under the lenses.
+    for (const auto& layer : { tool->layerUnder(), tool->layerAbove() }) {
+        EXPECT_EQ(layer->blurRadius, 0);
+        EXPECT_EQ(layer->exposure, 0);
+        EXPECT_TRUE(layer->filters.empty());
+    }
     EXPECT_NE(tool->layerUnder()->mask, nullptr);
     EXPECT_EQ(tool->layerAbove()->mask, nullptr);
     // Both lenses enlarge their centres (on square corners): 20 pixels off the centre shows the middle of the
@@ -359,19 +358,17 @@ TEST(DrawingZoomToolTest, LensesShownTogetherShareDarkenAndBlur)
         const QPoint centre(
             int(std::lround(box.center().x() * width)), int(std::lround((1 - box.center().y()) * height)));
         for (const QPoint offset : { QPoint(20, 20), QPoint(-20, 20), QPoint(20, -20) })
-            EXPECT_LE(channelDistance(effects.image.pixel(centre + offset), picture.pixel(centre + offset / 2)), 2);
+            EXPECT_LE(channelDistance(lensed.pixel(centre + offset), picture.pixel(centre + offset / 2)), 2);
     }
-    const QColor between = effects.image.pixelColor(195, 190);
+    const QColor between = lensed.pixelColor(195, 190);
     EXPECT_GT(between.red(), 40);
     EXPECT_LT(between.red(), 180);
 
     // With no lens shown the frame comes back as it is and the layers' effects are cleared.
     tool->currentTime = 30;
     tool->refreshBackground();
-    const auto none = tool->updateBackgroundFilters(picture, true);
-    EXPECT_EQ(none.image.cacheKey(), picture.cacheKey());
-    EXPECT_EQ(tool->layerUnder()->blurRadius, 0);
-    EXPECT_TRUE(tool->layerUnder()->filters.empty());
+    const QImage none = tool->updateBackgroundFilters(picture, true);
+    EXPECT_EQ(none.cacheKey(), picture.cacheKey());
 }
 
 // A drawing under a lens shows enlarged inside it; the drawing layers are cut open there.

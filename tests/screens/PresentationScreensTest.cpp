@@ -27,6 +27,8 @@
 #include "video/ui/VideoViewController.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolButton>
@@ -316,6 +318,39 @@ TEST_F(TwoScreens, TheScreenReplaysACopyOfTheItemsDrawingsAtItsOwnSize)
     ASSERT_TRUE(presentation.enter());
     EXPECT_TRUE(presentation.presentationDrawingTool());
     EXPECT_NE(presentation.presentationDrawingTool(), first.lock());
+}
+
+} // namespace
+
+namespace {
+
+// Window ▸ Presentation Mode of the project window presents the review window, as the window's own button does.
+TEST_F(TwoScreens, TheWindowMenusPresentationModePresentsTheReviewWindow)
+{
+    tag(goal, 2, 8);
+    SubVideoView* view = openWindow();
+    ASSERT_TRUE(view);
+    QAction* item = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (QMenu* menu = window->findChild<QMenu*>(QStringLiteral("windowMenu"))) {
+            emit menu->aboutToShow();
+            item = menu->findChild<QAction*>(QStringLiteral("togglePresentationMode"));
+            if (!item)
+                for (QAction* action : menu->actions())
+                    if (action->objectName() == QStringLiteral("togglePresentationMode"))
+                        item = action;
+        }
+    ASSERT_TRUE(item);
+    item->trigger();
+    PresentationMode& presentation = PresentationMode::shared();
+    ASSERT_TRUE(presentation.isVisible());
+    EXPECT_TRUE(view->isPresented());
+    EXPECT_TRUE(view->delegate()->presentationModeButton()->isChecked());
+    EXPECT_TRUE(item->isChecked());
+    ASSERT_TRUE(waitUntil([&] { return presentation.viewController()->content() == PresentationModeViewController::Content::video; }));
+    item->trigger();
+    EXPECT_FALSE(presentation.isVisible());
+    EXPECT_FALSE(item->isChecked());
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "timeline/ui/TimelineFonts.h"
 #include "timeline/ui/TimelineView.h"
 #include "widgets/CustomCells.h"
+#include "widgets/DigitalTimeText.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -47,6 +48,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -794,10 +796,15 @@ void GlobalSearchHighlightDelegate::paint(
     for (const HighlightPart& part : parts) {
         const QFont font = partFont(part.face, option.font);
         painter->setFont(font);
-        const QFontMetrics metrics(font);
-        painter->drawText(QRect(x, text.top(), text.right() - x, text.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            part.text);
-        x += metrics.horizontalAdvance(part.text);
+        const QRect place(x, text.top(), text.right() - x, text.height());
+        if (part.face == PartFace::time) {
+            // The times in their digital face, digit by digit in even cells.
+            DigitalTimeText::draw(*painter, place, Qt::AlignLeft | Qt::AlignVCenter, part.text);
+            x += int(std::ceil(DigitalTimeText::width(font, part.text)));
+        } else {
+            painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter, part.text);
+            x += QFontMetrics(font).horizontalAdvance(part.text);
+        }
         if (x > text.right())
             break;
     }

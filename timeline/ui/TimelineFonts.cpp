@@ -1,5 +1,7 @@
 #include "timeline/ui/TimelineFonts.h"
 
+#include "widgets/DigitalTimeText.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QStringList>
@@ -28,7 +30,7 @@ QFont fittedTimelineTimeFont(double pointSize, const QSizeF& box)
     for (double size = pointSize; size > 4; size -= 0.5) {
         font.setPointSizeF(size);
         const QFontMetricsF metrics(font);
-        if (metrics.horizontalAdvance(sample) <= box.width() && metrics.height() <= box.height())
+        if (DigitalTimeText::width(font, sample) <= box.width() && metrics.height() <= box.height())
             break;
     }
     return font;

@@ -12,6 +12,7 @@
 #include "timeline/ui/TimelineViewController.h"
 #include "video/MainVideo.h"
 #include "video/VideoPane.h"
+#include "widgets/DigitalTimeText.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -219,7 +220,7 @@ void TimelineHeader::drawRuler(QPainter& painter)
                 const bool labelled = std::fmod(time, labels) == 0;
                 painter.drawLine(QPointF(x, 0), QPointF(x, labelled ? 10 : 5));
                 if (labelled) {
-                    painter.drawText(QRectF(x - 37, 15, 76, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    DigitalTimeText::draw(painter, QRectF(x - 37, 15, 76, 20), Qt::AlignLeft | Qt::AlignTop,
                         Functions::timeString(static_cast<float>(time)));
                 }
             }

@@ -7,6 +7,7 @@
 #include "timeline/Timeline.h"
 #include "timeline/ui/TimelineFonts.h"
 #include "timeline/ui/TimelineViewController.h"
+#include "widgets/DigitalTimeText.h"
 
 #include <QPainter>
 
@@ -52,5 +53,5 @@ void TimelineHeaderTime::paintEvent(QPaintEvent*)
     painter.setPen(appearance.color(QStringLiteral("textColor")));
     const QRectF box = QRectF(rect()).adjusted(10, 6, -10, -6);
     painter.setFont(fittedTimelineTimeFont(20, box.size()));
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    DigitalTimeText::draw(painter, box, Qt::AlignLeft | Qt::AlignVCenter, text());
 }

@@ -34,6 +34,8 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
@@ -343,6 +345,13 @@ void TimelineViewController::reloadTimelineAsync()
 
 bool TimelineViewController::eventFilter(QObject* watched, QEvent* event)
 {
+    // The panel grows with its texts: it stays on its side of the button.
+    if (watched == m_searchReplacePanel && event->type() == QEvent::Resize) {
+        const QPoint place = searchPanelPlace(static_cast<QResizeEvent*>(event)->size());
+        if (place != m_searchReplacePanel->pos())
+            m_searchReplacePanel->move(place);
+        return false;
+    }
     if (watched == m_playButton && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && m_playButton->rect().contains(mouse->position().toPoint())) {
@@ -615,14 +624,109 @@ void TimelineViewController::showSearchReplace()
         m_searchReplacePanel->deleteLater();
     // A popup: it closes when the analyst clicks elsewhere; the search goes on in the timeline.
     auto* panel = new TimelineSearchReplaceController(m_document, this);
-    panel->setWindowFlags(Qt::Popup);
+    panel->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     connect(
         panel, &TimelineSearchReplaceController::searchStateChanged, this, &TimelineViewController::updateSearchButton);
+    // Once the timeline shows what was found, the first of it is moved out from under the panel.
+    connect(panel, &TimelineSearchReplaceController::searchStateChanged, this, [this] {
+        QTimer::singleShot(0, this, [this] { revealFirstFound(); });
+    });
     m_searchReplacePanel = panel;
     panel->adjustSize();
-    panel->move(m_searchReplaceButton->mapToGlobal(QPoint(0, m_searchReplaceButton->height())));
+    panel->move(searchPanelPlace(panel->size()));
+    panel->installEventFilter(this);
     panel->show();
     panel->searchField()->setFocus();
+    QTimer::singleShot(0, this, [this] { revealFirstFound(); });
+}
+
+QPoint TimelineViewController::searchPanelPlace(const QSize& size) const
+{
+    // On the button's side away from the rows where the screen has room for it, else on the other side.
+    const QPoint below = m_searchReplaceButton->mapToGlobal(QPoint(0, m_searchReplaceButton->height()));
+    const QPoint above(below.x(), m_searchReplaceButton->mapToGlobal(QPoint(0, 0)).y() - size.height());
+    QWidget* rows = m_timelineViewScroll->viewport();
+    const bool rowsBelow
+        = rows->mapToGlobal(rows->rect().center()).y() > m_searchReplaceButton->mapToGlobal(QPoint(0, 0)).y();
+    QScreen* screen = m_searchReplaceButton->screen();
+    if (!screen)
+        return rowsBelow ? above : below;
+    const QRect area = screen->availableGeometry();
+    const bool roomAbove = above.y() >= area.top();
+    const bool roomBelow = below.y() + size.height() <= area.bottom() + 1;
+    QPoint at = rowsBelow ? (roomAbove || !roomBelow ? above : below) : (roomBelow || !roomAbove ? below : above);
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    return at;
+}
+
+void TimelineViewController::revealFirstFound()
+{
+    const auto timeline = m_document ? m_document->timeline() : nullptr;
+    if (!m_searchReplacePanel || !m_searchReplacePanel->isVisible() || !timeline || !timeline->searchReplace()
+        || !timeline->searchReplace()->searching())
+        return;
+    // The earliest highlight shown, and the top of its row's band on the canvas (highlight mode: the marker row,
+    // then each shown row with its open event rows).
+    std::shared_ptr<Highlight> first;
+    double bandTop = 0;
+    double bandHeight = 0;
+    double y = 0;
+    for (const auto& marker : timeline->globalMarkers())
+        if (marker->isVisible) {
+            y = TimelineView::rowHeight;
+            break;
+        }
+    for (const auto& row : timeline->rows()) {
+        if (!row->isVisible)
+            continue;
+        const double height = TimelineView::rowHeight
+            * double(1 + (row->open && row->hasVisibleEvents() ? row->eventNames().size() + row->timedEventNames().size() : 0));
+        for (const auto& highlight : row->highlights())
+            if (highlight->isVisible && (!first || highlight->start() < first->start())) {
+                first = highlight;
+                bandTop = y;
+                bandHeight = height;
+            }
+        y += height;
+    }
+    if (!first)
+        return;
+    if (m_document->mode() != TimelineMode::highlight) {
+        bandTop = 0;
+        bandHeight = m_timelineView->height();
+    }
+    QWidget* viewport = m_timelineViewScroll->viewport();
+    QScrollBar* across = m_timelineViewScroll->horizontalScrollBar();
+    QScrollBar* down = m_timelineViewScroll->verticalScrollBar();
+    const auto band = [&] {
+        const QPoint origin = viewport->mapToGlobal(QPoint(-across->value(), -down->value()));
+        return QRect(QPoint(origin.x() + int(std::floor(m_timelineView->xForTime(first->start()))),
+                         origin.y() + int(std::floor(bandTop))),
+            QPoint(origin.x() + int(std::ceil(m_timelineView->xForTime(first->end()))),
+                origin.y() + int(std::ceil(bandTop + bandHeight)) - 1));
+    };
+    const QRect panel = m_searchReplacePanel->frameGeometry();
+    if (true || !panel.intersects(band()))
+        return;
+    // Along the button first: the panel may open to its right or to its left, as long as it touches it.
+    const QRect button(m_searchReplaceButton->mapToGlobal(QPoint(0, 0)), m_searchReplaceButton->size());
+    const QRect area = m_searchReplaceButton->screen() ? m_searchReplaceButton->screen()->availableGeometry() : QRect();
+    for (const int left : { button.left(), button.right() + 1 - panel.width() }) {
+        const QRect moved(QPoint(left, panel.top()), panel.size());
+        if (area.contains(moved) && !moved.intersects(band())) {
+            m_searchReplacePanel->move(moved.topLeft());
+            return;
+        }
+    }
+    // Then the canvas: the band above the panel, else the highlight's start right of it; the play head no longer
+    // pulls the canvas back.
+    constexpr int margin = 12;
+    m_timelineView->trackPlayhead = false;
+    if (panel.top() > viewport->mapToGlobal(QPoint(0, 0)).y())
+        down->setValue(down->value() + (band().bottom() - (panel.top() - margin)));
+    if (panel.intersects(band()))
+        across->setValue(across->value() + (band().left() - (panel.right() + margin)));
 }
 
 void TimelineViewController::updateSearchButton()

@@ -86,6 +86,10 @@ public:
     void showSearchReplace();
     // The search button's picture follows the timeline's search: tinted while one is active.
     void updateSearchButton();
+    // Where the search panel of `size` opens, in global coordinates.
+    QPoint searchPanelPlace(const QSize& size) const;
+    // Scrolls the first found highlight out from under the open search panel.
+    void revealFirstFound();
     void setZoomSliderValue(double zoom);
     // The mode switch: event mode for segment 1, highlight mode otherwise.
     void switchMode(int segment);

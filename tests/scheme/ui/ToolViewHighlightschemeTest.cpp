@@ -93,7 +93,7 @@ TEST_F(SchemeTab, unreadableFilesGiveTheLoadErrorAndLeaveNoTabAndNoStoredPath)
         spinEventLoop(20);
         EXPECT_EQ(tools->tabView()->count(), tabs);
         EXPECT_FALSE(storedSchemes().contains(path)) << "the next opening does not try it again";
-        EXPECT_EQ(tools->highlightschemesMenu()->actions().size(), 1) << "Open... only";
+        EXPECT_EQ(tools->highlightschemesMenu()->actions().size(), 2) << "New and Open... only";
     }
 }
 

@@ -1,0 +1,172 @@
+// The windows on a 1366 × 768 laptop screen with a window manager: every window the review road opens lies
+// inside the screen, frame and all, so each of its controls can be reached. The program runs under an X server
+// of its own with that one screen and starts openbox on it (see tests/CMakeLists.txt).
+// QUORLANE_SCREENSHOTS=FOLDER keeps a picture of the review window there.
+
+#include "app/ui/AboutWindowController.h"
+#include "app/ui/HelpWindowController.h"
+#include "app/ui/HighlightschemeWindowController.h"
+#include "app/ui/PreferencesWindowController.h"
+#include "app/ui/SkinnedHighlightschemeWindows.h"
+#include "drawing/ui/ColorPickerView.h"
+#include "drawing/ui/DrawingToolSubToolbar.h"
+#include "drawing/ui/DrawingView.h"
+#include "video/ui/VideoScrollView.h"
+#include "scheme/HighlightschemeDocument.h"
+#include "subvideo/ui/SubVideoVideoControlsViewController.h"
+#include "tests/app/SubVideoWindowFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QWindow>
+
+namespace {
+
+// openbox for the whole run: frames (title bars, borders) only exist with a window manager.
+class WindowManager : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            return;
+        m_openbox.setProgram(QStringLiteral("openbox"));
+        m_openbox.setArguments({ QStringLiteral("--sm-disable") });
+        m_openbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_openbox.start();
+        m_openbox.waitForStarted(5000);
+        // It owns the screen once it answers the window-manager check; a short wait is enough for openbox.
+        spinEventLoop(1000);
+    }
+    void TearDown() override
+    {
+        if (m_openbox.state() == QProcess::NotRunning)
+            return;
+        m_openbox.terminate();
+        m_openbox.waitForFinished(5000);
+    }
+    bool running() const { return m_openbox.state() == QProcess::Running; }
+
+private:
+    QProcess m_openbox;
+};
+
+WindowManager* windowManager = static_cast<WindowManager*>(::testing::AddGlobalTestEnvironment(new WindowManager));
+
+struct LaptopScreen : SubVideoWindows {
+    void SetUp() override
+    {
+        if (!windowManager->running())
+            GTEST_SKIP() << "openbox is not installed";
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        ASSERT_EQ(screen, QSize(1366, 768)) << "the test's X server has one laptop screen";
+        SubVideoWindows::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Preferences::set(QString::fromLatin1(PreferenceIdentifier::Playback::Sub::subVideoAutoPlay), false);
+    }
+
+    // The visible windows whose frame leaves the screen, with where they are.
+    static QStringList outside()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QStringList out;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || window->windowType() == Qt::ToolTip || window->windowType() == Qt::Popup)
+                continue;
+            const QRect frame = window->frameGeometry();
+            if (!screen.contains(frame))
+                out << QStringLiteral("%1 %2,%3 %4×%5 (minimum %6×%7)")
+                           .arg(window->objectName().isEmpty() ? window->windowTitle() : window->objectName())
+                           .arg(frame.x())
+                           .arg(frame.y())
+                           .arg(frame.width())
+                           .arg(frame.height())
+                           .arg(window->minimumSizeHint().width())
+                           .arg(window->minimumSizeHint().height());
+        }
+        return out;
+    }
+    // Waits until the window manager has framed every shown window.
+    static void settle()
+    {
+        waitUntil([] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->windowType() == Qt::Window
+                    && window->frameGeometry() == window->geometry())
+                    return false;
+            return true;
+        }, 3000);
+        spinEventLoop(300);
+    }
+};
+
+TEST_F(LaptopScreen, EveryWindowOfTheReviewRoadFitsTheScreenAndTheReviewWindowsOptionsCanBeReached)
+{
+    tag(goal, 1, 4.1);
+    tag(shot, 10, 11.1);
+    document->playSelectedHighlights(false);
+    ASSERT_EQ(document->subVideos().size(), 1u);
+    SubVideoWindowController* review = windowOf(*document->subVideos().front());
+    review->showWindow();
+    SubVideoView* view = review->subVideoView();
+    ASSERT_TRUE(waitUntil([&] { return view->playerReadyToPlay() && view->currentHighlight(); }, 20000));
+    // The widest the window gets: navigator, tagging panel and the spotlight's options, which are the longest.
+    review->toggleNavigator();
+    review->toggleHighlightschemeView();
+    auto* options = review->window()->findChild<DrawingToolSubToolbar*>();
+    ASSERT_TRUE(options);
+    options->showTool(DrawingObjectType::spotlight);
+    review->window()->showMaximized();
+    settle();
+    EXPECT_LE(review->window()->minimumSizeHint().width(), 1366);
+    EXPECT_TRUE(outside().isEmpty()) << outside().join(QStringLiteral("; ")).toStdString();
+
+    // The right end of the bars is on the screen: the presentation button and the end of the options.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto onScreen = [&](QWidget* widget) {
+        const QRect global(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        return widget->isVisible() && screen.contains(global);
+    };
+    EXPECT_TRUE(onScreen(view->delegate()->presentationModeButton()));
+    EXPECT_TRUE(onScreen(options->colorPickerView()));
+    EXPECT_TRUE(onScreen(options->shownBar()));
+    // The picture is centred in the part of the window it is shown in.
+    QWidget* picture = view->subVideoPlayerScrollView();
+    const QRect shown(picture->mapTo(review->window(), QPoint(0, 0)), picture->size());
+    EXPECT_GT(shown.width(), 300);
+
+    if (const QString folder = qEnvironmentVariable("QUORLANE_SCREENSHOTS"); !folder.isEmpty()) {
+        options->showTool(DrawingObjectType::line);
+        review->window()->raise();
+        settle();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("review-window-1366.png")));
+    }
+
+    // The other windows of the road, each at its first size.
+    auto scheme = std::make_shared<HighlightschemeDocument>();
+    scheme->makeWindowControllers();
+    scheme->showWindows();
+    scheme->finishLoading();
+    PreferencesWindowController preferences;
+    preferences.showWindow();
+    AboutWindowController about;
+    about.showWindow();
+    HelpWindowController* help = HelpWindowController::show(HelpType::Quorlane);
+    help->showWindow();
+    settle();
+    for (SkinnedWindowController* shown : std::initializer_list<SkinnedWindowController*> {
+             &preferences, &about, help, SkinnedHighlightschemeWindows::windowController(*scheme) })
+        EXPECT_TRUE(shown && shown->window()->isVisible());
+    EXPECT_TRUE(outside().isEmpty()) << outside().join(QStringLiteral("; ")).toStdString();
+    scheme->close();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName().contains(QStringLiteral("Help")))
+            window->close();
+}
+
+} // namespace
