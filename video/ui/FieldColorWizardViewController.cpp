@@ -424,7 +424,21 @@ void FieldColorWizardViewController::showImage(const QImage& image)
         m_imageView->clear();
         return;
     }
-    m_imageView->setPixmap(QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    const QImage scaled = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!image.hasAlphaChannel()) {
+        m_imageView->setPixmap(QPixmap::fromImage(scaled));
+        return;
+    }
+    // Keyed parts over a checkerboard, so that they read as taken out rather than as dark field.
+    QPixmap shown(size);
+    QPainter painter(&shown);
+    const int square = 8;
+    for (int y = 0; y < size.height(); y += square)
+        for (int x = 0; x < size.width(); x += square)
+            painter.fillRect(x, y, square, square, ((x + y) / square) % 2 ? QColor(190, 190, 190) : QColor(240, 240, 240));
+    painter.drawImage(0, 0, scaled);
+    painter.end();
+    m_imageView->setPixmap(shown);
 }
 
 void FieldColorWizardViewController::reloadColorTable()
