@@ -43,15 +43,9 @@ bool near(const QColor& a, const QColor& b, int tolerance)
 
 // The field-colour window of a saved project with its wizard.
 struct FieldColorWizardWindow : SavedProjectWindow {
-    std::vector<std::shared_ptr<AngleVideo>> videos() const { return document->projectAngles().angles()->allVideos(); }
     void addAngle(const QString& source, const QString& name)
     {
-        const QString copy = folder.filePath(name);
-        ASSERT_TRUE(QFile::copy(source, copy)) << source.toStdString();
-        bool imported = false;
-        ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, copy, AddVideoFiles::Mode::newAngle,
-            [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
-        ASSERT_TRUE(waitUntil([&] { return imported; }));
+        SavedProjectWindow::addAngle(source, name);
         // A detection of the new video ends (and hands its result over) before the test sets colours of its own.
         for (int round = 0; round < 2; ++round) {
             FieldColorDetection::fieldColorsQueue().sync([] {});
@@ -76,15 +70,6 @@ struct FieldColorWizardWindow : SavedProjectWindow {
         const QRectF drawn = wizard->drawnImageRect();
         QTest::mouseClick(wizard->imageView(), Qt::LeftButton, {},
             QPointF(drawn.left() + x * drawn.width(), drawn.top() + y * drawn.height()).toPoint());
-    }
-    void screenshot(QWidget* shown, const char* name) const
-    {
-        const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
-        if (shots.isEmpty())
-            return;
-        spinEventLoop(400);
-        QDir().mkpath(shots);
-        EXPECT_TRUE(shown->grab().save(QDir(shots).filePath(QString::fromLatin1(name))));
     }
     // Whether the angle's cube at `time` keys the pixel of `frame` at `at` out.
     static bool keys(const Angle& angle, double time, const QImage& frame, const QPoint& at)
