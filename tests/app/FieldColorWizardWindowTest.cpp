@@ -123,6 +123,7 @@ TEST_F(FieldColorWizardWindow, ThreeClicksOnTheFieldReachTheAnglesCube)
         EXPECT_FALSE(wizard->skipButton()->isHidden() || !wizard->skipButton()->isEnabled());
         click(wizard, 0.15, 0.2);
         ASSERT_EQ(wizard->wizard().currentColors().size(), 1u);
+        ASSERT_TRUE(waitUntil([&] { return !wizard->isPreviewPending(); }));
         EXPECT_TRUE(near(wizard->wizard().currentColors().front(), field, 14));
         EXPECT_EQ(wizard->colorTableView()->count(), 1);
         // The preview keys the grass at once and keeps the square; a second click on keyed grass adds nothing.

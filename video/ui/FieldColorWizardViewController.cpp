@@ -3,8 +3,10 @@
 #include "media/Composition.h"
 #include "media/MediaAsset.h"
 #include "platform/AlertStyle.h"
+#include "platform/Dispatch.h"
 #include "platform/Document.h"
 #include "platform/Localized.h"
+#include "platform/SerialQueue.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistAngleVideos.h"
 #include "project/PlaylistDocument.h"
@@ -105,6 +107,7 @@ FieldColorWizardViewController::FieldColorWizardViewController(QWidget* parent)
     , m_btnSkip(new QPushButton(localized("Skip", "Skip button"), this))
     , m_btnCancel(new QPushButton(this))
 {
+    m_previewQueue = std::make_unique<SerialQueue>("field colour wizard preview");
     setObjectName(QStringLiteral("FieldColorWizardViewController"));
     setFocusPolicy(Qt::StrongFocus);
     m_mainTitle->setObjectName(QStringLiteral("mainTitle"));
@@ -198,6 +201,8 @@ void FieldColorWizardViewController::resetWizard()
     m_currentAngleVideo.reset();
     m_document.clear();
     m_currentImage.reset();
+    ++m_previewGeneration;
+    m_previewPending = false;
     showLook();
 }
 
@@ -339,6 +344,14 @@ void FieldColorWizardViewController::takeScreenshot(double time)
     if (!tracks.empty())
         if (const CompositionSegment* segment = tracks.front()->segmentAt(at); segment && segment->asset)
             image = AssetImages::previewImage(*segment->asset, segment->sourceTime(at));
+    showScreenshot(image);
+}
+
+void FieldColorWizardViewController::showScreenshot(const QImage& image)
+{
+    // A preview of the screenshot before must not land on this one.
+    ++m_previewGeneration;
+    m_previewPending = false;
     m_currentImage = image;
     showImage(image);
 }
@@ -403,17 +416,32 @@ void FieldColorWizardViewController::pickColor(const QPointF& point)
 
 void FieldColorWizardViewController::showPreview(const QImage& image, const std::vector<QColor>& colors)
 {
+    const quint64 generation = ++m_previewGeneration;
     if (colors.empty()) {
+        m_previewPending = false;
         showImage(image);
+        emit previewShown();
         return;
     }
-    const auto cube = AngleVideoFieldColorCube::make(colors, 0, 0);
-    std::optional<ColorCubeFilter> filter = cube ? cube->filter() : std::nullopt;
-    if (!filter)
-        return;
-    filter->setInputImage(image);
-    if (std::optional<QImage> keyed = filter->outputImage())
-        showImage(*keyed);
+    m_previewPending = true;
+    QPointer<FieldColorWizardViewController> self(this);
+    m_previewQueue->async([self, generation, image, colors] {
+        std::optional<QImage> keyed;
+        if (const auto cube = AngleVideoFieldColorCube::make(colors, 0, 0)) {
+            if (std::optional<ColorCubeFilter> filter = cube->filter()) {
+                filter->setInputImage(image);
+                keyed = filter->outputImage();
+            }
+        }
+        runOnMain([self, generation, keyed = std::move(keyed)] {
+            if (!self || generation != self->m_previewGeneration)
+                return;
+            self->m_previewPending = false;
+            if (keyed)
+                self->showImage(*keyed);
+            emit self->previewShown();
+        });
+    });
 }
 
 void FieldColorWizardViewController::showImage(const QImage& image)

@@ -19,6 +19,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
+class SerialQueue;
 
 // The field-colour wizard's content: seven steps in which the analyst chooses an angle video, clicks the field on
 // a screenshot near its start, in its middle and near its end (each click keys that colour out of the preview at
@@ -47,8 +48,13 @@ public:
     // screenshot's list and keys the preview with the list. Outside the drawn picture, on a keyed pixel or with no
     // picture nothing is added.
     void pickColor(const QPointF& point);
-    // `image` keyed by `colors` (itself for no colours) in the image view; unchanged when the keying fails.
+    // `image` as the unkeyed screenshot of the current step, shown as it is.
+    void showScreenshot(const QImage& image);
+    // `image` keyed by `colors` (itself for no colours) in the image view; unchanged when the keying fails. The
+    // keying runs off the main thread (a 1080p picture takes longer than a click should hold it); the newest
+    // request wins and `previewShown` follows.
     void showPreview(const QImage& image, const std::vector<QColor>& colors);
+    bool isPreviewPending() const { return m_previewPending; }
     // Delete and Forward Delete: the selected colour leaves the list and the preview is keyed again without it.
     bool deleteSelectedColor();
 
@@ -73,6 +79,9 @@ public:
     QLabel* imageView() const { return m_imageView; }
     QWidget* visibleStepView() const;
 
+signals:
+    void previewShown();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -95,6 +104,9 @@ private:
     std::shared_ptr<AngleVideo> m_preferredAngleVideo;
     std::optional<QImage> m_currentImage;
     QImage m_shownImage;
+    std::unique_ptr<SerialQueue> m_previewQueue;
+    quint64 m_previewGeneration = 0;
+    bool m_previewPending = false;
 
     QLabel* m_mainTitle;
     std::vector<QLabel*> m_steps;
