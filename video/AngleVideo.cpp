@@ -344,10 +344,10 @@ QString AngleVideo::fieldColorPath() const
         QStringLiteral("fieldColors/") + QFileInfo(url).completeBaseName() + QStringLiteral(".fieldColor"));
 }
 
-void AngleVideo::writeFieldColor() const
+Expected<bool, Error> AngleVideo::writeFieldColor() const
 {
     if (!fieldColor)
-        return;
+        return true;
     const QString path = fieldColorPath();
     auto saved = path.isEmpty() ? Expected<bool, Error>(Error(QStringLiteral("A placeholder has no file.")))
                                 : fieldColor->save(path);
@@ -355,16 +355,17 @@ void AngleVideo::writeFieldColor() const
         logInternalParts({ QStringLiteral("AngleVideoFieldColor"), QStringLiteral("Issue saving Field Color"),
                              saved.error().localizedDescription() },
             QStringLiteral("save(url:)"));
+    return saved;
 }
 
-void AngleVideo::saveFieldColor()
+Expected<bool, Error> AngleVideo::saveFieldColor()
 {
     if (auto owner = angle.lock())
         owner->detectFieldColorsAsync();
     if (!fieldColor)
-        return;
+        return true;
     fieldColor->customColors = true;
-    writeFieldColor();
+    return writeFieldColor();
 }
 
 void AngleVideo::storeDetectedFieldColor(std::shared_ptr<AngleVideoFieldColor> record)
@@ -374,7 +375,7 @@ void AngleVideo::storeDetectedFieldColor(std::shared_ptr<AngleVideoFieldColor> r
     record->colorDetectionVersion = AngleVideoFieldColor::currentDetectionVersion;
     record->customColors = false;
     fieldColor = std::move(record);
-    writeFieldColor();
+    (void)writeFieldColor();
     if (auto owner = angle.lock())
         owner->detectFieldColorsAsync();
 }

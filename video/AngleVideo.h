@@ -3,6 +3,8 @@
 #include "media/MediaAsset.h"
 #include "media/MediaTime.h"
 #include "media/TimeRange.h"
+#include "platform/Error.h"
+#include "platform/Expected.h"
 #include "video/AssetError.h"
 
 #include <QString>
@@ -105,8 +107,9 @@ public:
     // is made when missing. Empty for a placeholder.
     QString fieldColorPath() const;
     // The analyst's colours: marks the record custom (never detected again, the file check skipped), writes
-    // it and has the angle rebuild its keying cubes. A write failure is logged; the record stays in use.
-    void saveFieldColor();
+    // it and has the angle rebuild its keying cubes. A write failure is logged and returned; the record stays in
+    // use.
+    Expected<bool, Error> saveFieldColor();
     // A detection's result: stored as detected by the current version, written, and the angle's cubes rebuilt.
     void storeDetectedFieldColor(std::shared_ptr<AngleVideoFieldColor> record);
     // Detects the colours in the background unless the video is a placeholder or empty, or its record is the
@@ -119,7 +122,7 @@ private:
     AngleVideo() = default;
     void openAsset();
     void finishCheck(const std::vector<AssetError>& issues);
-    void writeFieldColor() const;
+    Expected<bool, Error> writeFieldColor() const;
 
     mutable std::optional<MediaTime> m_nominalFrameDuration;
 };

@@ -1,5 +1,6 @@
 #include "app/ui/AngleVideoFieldColorsWindowController.h"
 
+#include "app/ui/FieldColorWizardWindowController.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
 #include "project/ProjectAngles.h"
@@ -10,6 +11,7 @@
 #include "video/FieldColorRescan.h"
 #include "video/MainVideo.h"
 #include "video/ui/AngleVideoFieldColorsViewController.h"
+#include "video/ui/FieldColorWizardViewController.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -32,6 +34,9 @@ AngleVideoFieldColorsWindowController::AngleVideoFieldColorsWindowController(Pro
     m_selectColor = toolbar->addAction(QStringLiteral("Select color"));
     m_selectColor->setObjectName(QStringLiteral("selectColor"));
     connect(m_selectColor, &QAction::triggered, this, [this] { toggleSelectColor(); });
+    QAction* wizard = toolbar->addAction(localized("Field color wizard", "field color toolbar item"));
+    wizard->setObjectName(QStringLiteral("openFieldColorWizard"));
+    connect(wizard, &QAction::triggered, this, [this] { openFieldColorWizard(); });
     QAction* rescan = toolbar->addAction(localized("Rescan colors", "field color toolbar item"));
     rescan->setObjectName(QStringLiteral("rescanColors"));
     connect(rescan, &QAction::triggered, this, [this] { rescanAllColors(); });
@@ -72,6 +77,37 @@ AngleVideoFieldColorsWindowController* AngleVideoFieldColorsWindowController::sh
         controller = new AngleVideoFieldColorsWindowController(document);
     controller->showWindow();
     return controller;
+}
+
+FieldColorWizardWindowController* AngleVideoFieldColorsWindowController::fieldColorWizardWindowController() const
+{
+    return m_fieldColorWizardWindowController;
+}
+
+void AngleVideoFieldColorsWindowController::openFieldColorWizard()
+{
+    if (isRecording()) {
+        Functions::runModalAlert(QStringLiteral("Unable to start field color wizard during capture."),
+            { localized("Ok", "default ok button") }, AlertStyle::informational);
+        return;
+    }
+    if (!m_fieldColorWizardWindowController)
+        m_fieldColorWizardWindowController = new FieldColorWizardWindowController(m_document, this);
+    m_fieldColorWizardWindowController->showWindow();
+}
+
+void AngleVideoFieldColorsWindowController::openFieldColorWizard(const std::shared_ptr<AngleVideo>& video)
+{
+    if (isRecording()) {
+        Functions::showMessage(
+            QStringLiteral("Unable to start field color wizard during capture."), AlertStyle::informational, m_window);
+        return;
+    }
+    // Set before the window shows, so that the first showing already selects it.
+    if (!m_fieldColorWizardWindowController)
+        m_fieldColorWizardWindowController = new FieldColorWizardWindowController(m_document, this);
+    m_fieldColorWizardWindowController->contentViewController()->setPreferredAngleVideo(video);
+    openFieldColorWizard();
 }
 
 bool AngleVideoFieldColorsWindowController::selectVideo(const AngleVideo& video)

@@ -5,8 +5,11 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+
 class AngleVideo;
 class AngleVideoFieldColorsViewController;
+class FieldColorWizardWindowController;
 class ProjectDocument;
 class QAction;
 class QListWidget;
@@ -27,6 +30,12 @@ public:
     QListWidget* sidebar() const { return m_sidebar; }
     QAction* selectColorItem() const { return m_selectColor; }
     QString subtitle() const { return m_subtitle; }
+
+    // The field-colour wizard, made on first use and then reused; refused while the project records.
+    void openFieldColorWizard();
+    // The wizard with `video` preselected.
+    void openFieldColorWizard(const std::shared_ptr<AngleVideo>& video);
+    FieldColorWizardWindowController* fieldColorWizardWindowController() const;
 
     // Chooses `video` in the side bar; false when the project has no such video.
     bool selectVideo(const AngleVideo& video);
@@ -51,5 +60,6 @@ private:
     QListWidget* m_sidebar;
     AngleVideoFieldColorsViewController* m_editor;
     QAction* m_selectColor;
+    QPointer<FieldColorWizardWindowController> m_fieldColorWizardWindowController;
     QString m_subtitle;
 };

@@ -252,8 +252,10 @@ void SubVideoWindowController::showFieldColours(const std::shared_ptr<AngleVideo
             AlertStyle::critical, window());
         return;
     }
-    if (auto* colours = AngleVideoFieldColorsWindowController::show(project, window()))
+    if (auto* colours = AngleVideoFieldColorsWindowController::show(project, window())) {
         colours->selectVideo(*video);
+        colours->openFieldColorWizard(video);
+    }
 }
 
 void SubVideoWindowController::exportVideo()

@@ -41,7 +41,8 @@ public:
     // After the question, the still frames and drawings of the entries go: of their current layout, or of all.
     void removeAllDrawings(bool allAngles);
     void exportVideo();
-    // The project's field-colour window with `video` chosen; a message when the video is not the project's.
+    // The project's field-colour window with `video` chosen and its wizard open for it; a message when the video is
+    // not the project's.
     void showFieldColours(const std::shared_ptr<AngleVideo>& video);
     // Before the window closes: what becomes of the entries marked for removal; the window then closes without
     // asking again.

@@ -2,6 +2,8 @@
 
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
+#include "project/AddVideoFiles.h"
+#include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/ui/SkinnedProjectWindows.h"
 #include "services/PreferenceIdentifier.h"
@@ -10,7 +12,10 @@
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 #include "tests/project/ProjectPackageSupport.h"
+#include "video/Angles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 // A saved project in its real window; alerts are answered with the button `answer` and recorded with their
 // buttons. Added videos are copied into the package.
@@ -63,6 +69,27 @@ struct SavedProjectWindow : ::testing::Test {
         document->showWindows();
         ASSERT_TRUE(waitUntil([&] { return window() != nullptr; }));
         window()->resize(1280, 800);
+    }
+    std::vector<std::shared_ptr<AngleVideo>> videos() const { return document->projectAngles().angles()->allVideos(); }
+    // `source` copied into the test's folder as `name`, then imported as a new angle.
+    void addAngle(const QString& source, const QString& name)
+    {
+        const QString copy = folder.filePath(name);
+        ASSERT_TRUE(QFile::copy(source, copy)) << source.toStdString();
+        bool imported = false;
+        ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, copy, AddVideoFiles::Mode::newAngle,
+            [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
+        ASSERT_TRUE(waitUntil([&] { return imported; }));
+    }
+    // Saved as `name` into $QUORLANE_SCREENSHOT_DIR when that is set.
+    void screenshot(QWidget* shown, const char* name) const
+    {
+        const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
+        if (shots.isEmpty())
+            return;
+        spinEventLoop(400);
+        QDir().mkpath(shots);
+        EXPECT_TRUE(shown->grab().save(QDir(shots).filePath(QString::fromLatin1(name))));
     }
     MainWindowController* controller() const { return SkinnedProjectWindows::mainWindowController(*document); }
     QMainWindow* window() const { return controller() ? controller()->mainWindow() : nullptr; }

@@ -1,4 +1,5 @@
 #include "app/ui/AngleVideoFieldColorsWindowController.h"
+#include "app/ui/FieldColorWizardWindowController.h"
 #include "app/ui/SubVideoWindowController.h"
 #include "platform/KeyCodes.h"
 #include "platform/UndoManager.h"
@@ -10,8 +11,11 @@
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "subvideo/ui/SubVideoView.h"
 #include "subvideo/ui/SubVideoViewController.h"
+#include "video/AngleVideo.h"
+#include "video/ui/FieldColorWizardViewController.h"
 #include "tests/app/SubVideoWindowFixture.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -165,9 +169,9 @@ TEST_F(SubVideoToolbar, AnAngleLayoutsHotKeyChoosesItsLayout)
     EXPECT_EQ(chosen->text(), side->title);
 }
 
-// The field-colour warning's link opens the project's field colours with the first video of the playing entry's
-// angles chosen.
-TEST_F(SubVideoToolbar, TheFieldColourWarningOpensTheProjectsFieldColours)
+// The field-colour warning's link opens the project's field colours and their wizard with the first video of the
+// playing entry's angles chosen.
+TEST_F(SubVideoToolbar, TheFieldColourWarningOpensTheFieldColourWizardForTheVideo)
 {
     SubVideoWindowController* window = openTwo();
     ASSERT_NE(window, nullptr);
@@ -180,4 +184,11 @@ TEST_F(SubVideoToolbar, TheFieldColourWarningOpensTheProjectsFieldColours)
     ASSERT_EQ(colours->sidebar()->count(), 2);
     EXPECT_EQ(colours->sidebar()->currentRow(), 0);
     EXPECT_EQ(colours->sidebar()->currentItem()->text(), QStringLiteral("wide.mp4"));
+    FieldColorWizardWindowController* wizard = colours->fieldColorWizardWindowController();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->window()->isVisible());
+    FieldColorWizardViewController* content = wizard->contentViewController();
+    ASSERT_NE(content->preferredAngleVideo(), nullptr);
+    EXPECT_EQ(content->preferredAngleVideo()->fileName(), QStringLiteral("wide.mp4"));
+    EXPECT_EQ(content->assetPopUpButton()->currentText(), QStringLiteral("wide.mp4"));
 }

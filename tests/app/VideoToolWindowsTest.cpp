@@ -63,29 +63,7 @@ QString plainClip(const QString& name, const QString& color, int seconds)
 
 // A saved project in its real window.
 struct VideoToolWindows : SavedProjectWindow {
-    std::vector<std::shared_ptr<AngleVideo>> videos() const
-    {
-        return document->projectAngles().angles()->allVideos();
-    }
-    void addAngle(const QString& source, const QString& name)
-    {
-        const QString copy = folder.filePath(name);
-        ASSERT_TRUE(QFile::copy(source, copy)) << source.toStdString();
-        bool imported = false;
-        ASSERT_FALSE(AddVideoFiles::importVideoFile(*document, copy, AddVideoFiles::Mode::newAngle,
-            [&](bool success, const std::optional<DocumentFailure>&) { imported = success; }));
-        ASSERT_TRUE(waitUntil([&] { return imported; }));
-    }
     QAction* menuItem(const char* name) const { return window()->findChild<QAction*>(QString::fromLatin1(name)); }
-    void screenshot(QWidget* shown, const char* name) const
-    {
-        const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
-        if (shots.isEmpty())
-            return;
-        spinEventLoop(400);
-        QDir().mkpath(shots);
-        EXPECT_TRUE(shown->grab().save(QDir(shots).filePath(QString::fromLatin1(name))));
-    }
 };
 
 } // namespace

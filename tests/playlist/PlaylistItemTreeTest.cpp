@@ -1,8 +1,14 @@
 #include "PlaylistTestSupport.h"
 
+#include "playlist/PlaylistAngleVideos.h"
 #include "playlist/PlaylistItemTree.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "video/Angle.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
+
+#include <QUuid>
 
 namespace {
 
@@ -39,6 +45,29 @@ TEST_F(PlaylistItemTree, FlatteningKeepsTreeOrder)
     out.clear();
     flattenPlaylistItems(playlist->highlights(), true, out);
     EXPECT_EQ(names(out).join(""), "AGBHCD");
+}
+
+// The field-colour wizard offers the videos of the highlights, grouped ones too, in tree order; an image's angles
+// and items without angles add none.
+TEST_F(PlaylistItemTree, AngleVideosOfTheHighlightsInTreeOrder)
+{
+    const auto give = [](const std::shared_ptr<PlaylistHighlight>& item, int count) {
+        std::vector<std::shared_ptr<AngleVideo>> videos;
+        for (int index = 0; index < count; ++index)
+            videos.push_back(AngleVideo::placeholder(index * 10, 10, 0, 0));
+        item->standaloneAngles = Angles::create(false);
+        item->standaloneAngles->append(Angle::create(QString(), QStringLiteral("Wide"), QUuid::createUuid(), videos));
+        return videos;
+    };
+    const auto first = give(a, 2);
+    const auto grouped = give(c, 1);
+    give(d, 1);
+    d->type = PlaylistHighlightItemType::Image;
+    give(g, 1); // a header's own angles are not the videos of a highlight
+
+    std::vector<std::shared_ptr<AngleVideo>> expected = first;
+    expected.insert(expected.end(), grouped.begin(), grouped.end());
+    EXPECT_EQ(playlistAngleVideos(playlist->highlights()), expected);
 }
 
 TEST_F(PlaylistItemTree, CollectingAddsEachItemOnce)

@@ -189,7 +189,7 @@ TEST_F(FieldColorsOfAngleVideos, TheAnalystsColoursAreKeptAndTheirVideoIsNotChec
     // Saving marks the record the analyst's and writes it.
     video->fieldColor->items[4] = { QColor(0, 0, 200) };
     video->fieldColor->customColors = false;
-    video->saveFieldColor();
+    ASSERT_TRUE(video->saveFieldColor());
     auto stored = AngleVideoFieldColor::load(colors);
     ASSERT_NE(stored, nullptr);
     EXPECT_TRUE(stored->customColors);

@@ -126,7 +126,8 @@ void AngleVideoFieldColorsViewController::endEditing()
 {
     if (m_video && m_changed && m_edited) {
         m_video->fieldColor = m_edited;
-        m_video->saveFieldColor();
+        // A write failure is logged; the colours stay in use.
+        (void)m_video->saveFieldColor();
     }
     m_video.reset();
     m_edited.reset();
