@@ -522,6 +522,28 @@ void AssetWriter::encodeVideo(const QImage& picture, const MediaTime& presentati
     ++input.pictures;
 }
 
+bool AssetWriter::appendLastAudio(const MediaTime& end)
+{
+    if (!isWriting() || !m_audio || m_audio->finished || !m_soundByTime)
+        return false;
+    if (!m_queue) {
+        encodeAudio({}, end, MediaTime::zero(), 0);
+        return true;
+    }
+    return enqueue(
+        false,
+        [this, end] {
+            if (!isWriting())
+                return;
+            try {
+                encodeAudio({}, end, MediaTime::zero(), 0);
+            } catch (const AssetWriterAppendError& error) {
+                fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
+            }
+        },
+        true);
+}
+
 bool AssetWriter::appendAudio(
     const std::vector<float>& samples, const MediaTime& presentationTime, const MediaTime& trimAtStart, int sampleRate)
 {
@@ -553,6 +575,26 @@ void AssetWriter::encodeAudio(
     if (trimAtStart > MediaTime::zero())
         skip = size_t(std::max<int64_t>(0, trimAtStart.ticksInTimeBase(1, sourceRate))) * channels;
     skip = std::min(skip / channels * channels, samples.size() / channels * channels);
+    if (m_soundByTime && !input.timed) {
+        // The sound starts with the pictures, at zero.
+        input.nextSample = 0;
+        input.timed = true;
+    }
+    if (m_soundByTime) {
+        // Where the kept sound starts against where the sound in hand ends, in frames of the output rate; the
+        // resampler's few frames of delay are no gap.
+        constexpr int64_t resamplerSlack = 32;
+        const int64_t start
+            = (presentationTime + MediaTime(int64_t(skip / channels), sourceRate)).ticksInTimeBase(1, rate);
+        const int64_t end = input.nextSample + int64_t(input.pending.size() / channels);
+        if (start > end + resamplerSlack) {
+            input.pending.resize(input.pending.size() + size_t(start - end) * channels, 0.0f);
+        } else if (start < end - resamplerSlack) {
+            const int64_t cut
+                = MediaTime(end - start, rate).ticksInTimeBase(1, sourceRate, MediaTime::Rounding::AwayFromZero);
+            skip = std::min(skip + size_t(cut) * channels, samples.size() / channels * channels);
+        }
+    }
     if (!input.timed) {
         // The sound starts where the first kept sample lies.
         input.nextSample

@@ -88,6 +88,12 @@ public:
     // `sampleRate` other than the input's (0: the input's) the sound is resampled to the input's rate.
     bool appendAudio(const std::vector<float>& samples, const MediaTime& presentationTime,
         const MediaTime& trimAtStart = MediaTime::zero(), int sampleRate = 0);
+    // Silence from the end of the sound so far up to `end`, the sound that ends a real-time recording: taken even
+    // when the queue is full. Only where sound is placed by its time.
+    bool appendLastAudio(const MediaTime& end);
+    // Sound goes where its presentation time says: a gap after what was appended becomes silence, an overlap is
+    // cut from the new sound's start. Otherwise only the first time counts and the rest is laid end to end.
+    void setPlacesSoundByTime(bool byTime) { m_soundByTime = byTime; }
     void markVideoFinished();
     void markAudioFinished();
 
@@ -143,6 +149,7 @@ private:
     int m_movieTimescale = 0;
     bool m_optimizeForNetworkUse = false;
     bool m_realTime = false;
+    bool m_soundByTime = false;
     MediaTime m_fragmentInterval;
     std::vector<ExportSession::MetadataItem> m_metadata;
     std::unique_ptr<ExportOutput> m_output;
