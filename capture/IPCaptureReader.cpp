@@ -320,6 +320,7 @@ void IPCaptureReader::decodeVideo()
     const double rate = videoAvgFrameRate();
     CaptureVideoSample sample;
     sample.image = picture.image;
+    sample.decoded = picture.decoded;
     sample.time
         = m_sourceClock.place(picture.time, std::chrono::duration<double>(m_clock->now().time_since_epoch()).count());
     sample.duration = IPCaptureTiming::pictureDuration(rate);

@@ -1,6 +1,7 @@
 #include "capture/VideoWriter.h"
 
 #include "capture/CameraEngineError.h"
+#include "media/PictureYuv.h"
 #include "platform/Dispatch.h"
 #include "services/Logging.h"
 #include "services/SoftwareMetadata.h"
@@ -242,7 +243,12 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     const auto picture = m_timeline->placePicture(seconds);
     if (!picture)
         return false;
-    if (!m_fileWriter->appendVideo(sample.image, picture->time, picture->keyFrame)) {
+    // The decoder's own picture where there is one: no second conversion of the display's copy. Colours of
+    // another matrix than the movie's go through the display's copy, which converted them.
+    const bool taken = sample.decoded && decodedIsBt709(*sample.decoded)
+        ? m_fileWriter->appendVideo(sample.decoded, picture->time, picture->keyFrame)
+        : m_fileWriter->appendVideo(sample.image, picture->time, picture->keyFrame);
+    if (!taken) {
         // A full queue: the picture before stays on screen until the next one the encoder takes.
         if (m_fileWriter->status() == AssetWriter::Status::Writing)
             ++m_refusedPictures;

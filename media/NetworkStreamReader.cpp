@@ -379,6 +379,11 @@ NetworkStreamReader::Picture NetworkStreamReader::decodeVideo(const std::functio
     int strides[4] = { int(image.bytesPerLine()), 0, 0, 0 };
     const int rows = sws_scale(context.scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
     const int height = frame->height;
+    if (AVFrame* reference = av_frame_clone(frame))
+        picture.decoded = std::shared_ptr<const AVFrame>(reference, [](const AVFrame* held) {
+            auto* owned = const_cast<AVFrame*>(held);
+            av_frame_free(&owned);
+        });
     av_frame_unref(frame);
     if (rows != height)
         return picture;

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+struct AVFrame;
+
 // One video stream of a network source as its container announces it.
 struct NetworkVideoStream {
     int index = 0; // FFmpeg stream number
@@ -95,6 +97,8 @@ public:
         QImage image;
         // The picture's time on the stream's clock (`keep`'s, in seconds): invalid when it has none.
         MediaTime time;
+        // The decoder's own picture, shared with it (no copy).
+        std::shared_ptr<const AVFrame> decoded;
     };
     // Decodes the video packet just read; `keep` sees the picture's time (its PTS, else its packet's DTS, in the
     // stream's time base) before it is converted.

@@ -2,6 +2,7 @@
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/NetworkCameraConnection.h"
+#include "media/FFmpegPointers.h"
 #include "platform/Alerts.h"
 #include "platform/Dispatch.h"
 #include "platform/ModalResponse.h"
@@ -76,6 +77,7 @@ struct ReaderDelegate final : IPCaptureDelegate {
         MediaTime time;
         MediaTime duration;
         QSize size;
+        QSize decodedSize; // of the decoder's own picture, empty without one
     };
     mutable std::mutex mutex;
     std::vector<Picture> pictures;
@@ -89,7 +91,8 @@ struct ReaderDelegate final : IPCaptureDelegate {
     void ipCaptureVideo(const CaptureVideoSample& sample) override
     {
         std::lock_guard lock(mutex);
-        pictures.push_back({ sample.time, sample.duration, sample.image.size() });
+        pictures.push_back({ sample.time, sample.duration, sample.image.size(),
+            sample.decoded ? QSize(sample.decoded->width, sample.decoded->height) : QSize() });
     }
     void ipCaptureAudio(const CaptureAudioSample& sample) override
     {
@@ -277,6 +280,7 @@ TEST(IPCaptureReaderTest, picturesAndSoundArriveTimedByTheStreamsClock)
     for (std::size_t index = 0; index < delegate->pictures.size(); ++index) {
         const auto& picture = delegate->pictures[index];
         EXPECT_EQ(picture.size, QSize(320, 240));
+        EXPECT_EQ(picture.decodedSize, QSize(320, 240));
         EXPECT_EQ(picture.duration, MediaTime(1, 25));
         if (index > 0) {
             EXPECT_EQ(picture.time - delegate->pictures[index - 1].time, MediaTime(1, 25)) << index;

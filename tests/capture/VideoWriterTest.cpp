@@ -1,9 +1,11 @@
 #include "capture/VideoWriter.h"
 #include "capture/RecordingLog.h"
+#include "media/FFmpegPointers.h"
 #include "services/SystemInformation.h"
 #include "tests/capture/RecordingProbe.h"
 #include "tests/common/TestSupport.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -631,4 +634,89 @@ TEST(VideoWriterTest, soundStaysWithItsPicturesAcrossADropOutAndABusyEncoder)
     ASSERT_TRUE(silence.hasMatch()) << log.toStdString();
     // The drop-out's 3 s and the refused sound.
     EXPECT_GT(silence.captured(1).toDouble(), 3.5);
+}
+
+namespace {
+
+// A decoder's picture of one colour (Y, Cb, Cr), BT.709, in plain 4:2:0 or, full range, in the JPEG kind.
+std::shared_ptr<const AVFrame> decodedPicture(
+    int width, int height, bool fullRange, const std::array<int, 3>& yuv, AVColorSpace colorspace)
+{
+    AVFrame* frame = av_frame_alloc();
+    frame->format = fullRange ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
+    frame->width = width;
+    frame->height = height;
+    frame->colorspace = colorspace;
+    frame->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    av_frame_get_buffer(frame, 0);
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane ? height / 2 : height;
+        for (int row = 0; row < rows; ++row)
+            std::memset(
+                frame->data[plane] + row * frame->linesize[plane], yuv[std::size_t(plane)], plane ? width / 2 : width);
+    }
+    return std::shared_ptr<const AVFrame>(frame, [](const AVFrame* held) {
+        auto* owned = const_cast<AVFrame*>(held);
+        av_frame_free(&owned);
+    });
+}
+
+// The middle pixel of the file's first picture, as RGB.
+QColor firstPictureMiddle(const QString& path, int width, int height)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-i", path, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-" });
+    if (!process.waitForFinished(scaledMs(60000)))
+        return {};
+    const QByteArray bytes = process.readAllStandardOutput();
+    const qsizetype at = (qsizetype(height / 2) * width + width / 2) * 3;
+    if (bytes.size() < at + 3)
+        return {};
+    return QColor(quint8(bytes[at]), quint8(bytes[at + 1]), quint8(bytes[at + 2]));
+}
+
+} // namespace
+
+// A decoder's picture goes to the encoder as it is, without the display's 32-bit copy: of the movie's size and
+// range copied, full range or another size converted, each colour kept.
+TEST(VideoWriterTest, decodedPicturesAreEncodedWithoutTheDisplaysCopy)
+{
+    const struct {
+        const char* what;
+        int width;
+        int height;
+        bool fullRange;
+        std::array<int, 3> yuv;
+        AVColorSpace colorspace;
+        QColor expected;
+    } cases[] = {
+        { "red of the movie's size, limited range", 160, 120, false, { 63, 102, 240 }, AVCOL_SPC_BT709,
+            QColor(255, 0, 0) },
+        { "grey in full range", 160, 120, true, { 200, 128, 128 }, AVCOL_SPC_UNSPECIFIED, QColor(200, 200, 200) },
+        { "grey at twice the size", 320, 240, false, { 188, 128, 128 }, AVCOL_SPC_BT709, QColor(200, 200, 200) },
+        // Another matrix: the display's copy (dark cyan here), which the reader converted, is encoded instead.
+        { "BT.601", 160, 120, false, { 63, 102, 240 }, AVCOL_SPC_SMPTE170M, QColor(0, 128, 128) },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        WriterFixture fixture;
+        auto writer = fixture.make(25.0);
+        const auto decoded = decodedPicture(row.width, row.height, row.fullRange, row.yuv, row.colorspace);
+        for (int frame = 0; frame < 30; ++frame) {
+            fixture.clock = 100.0 + frame / 25.0;
+            ASSERT_TRUE(waitUntil([&] {
+                return writer->isReadyForMoreMediaData(true)
+                    || writer->fileWriterStatus() == AssetWriter::Status::Unknown;
+            }));
+            CaptureVideoSample sample { fixture.picture, MediaTime::fromSeconds(frame / 25.0, 90000) };
+            sample.decoded = decoded;
+            ASSERT_TRUE(writer->appendVideoSample(sample));
+        }
+        fixture.finish(*writer);
+        const QColor middle = firstPictureMiddle(fixture.path, 160, 120);
+        EXPECT_NEAR(middle.red(), row.expected.red(), 5);
+        EXPECT_NEAR(middle.green(), row.expected.green(), 5);
+        EXPECT_NEAR(middle.blue(), row.expected.blue(), 5);
+    }
 }
