@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-// How a network camera's pictures are timed: by their number at the stream's whole frame rate, not by the
-// stream's own clock, guarded against pictures that come back in time.
+// The frame rate a network camera is timed at, and the guard against pictures that come back in time; the times
+// themselves are the stream's own (`IPCaptureSourceClock`).
 class IPCaptureTiming {
 public:
     static constexpr double fallbackFrameRate = 25.0;
