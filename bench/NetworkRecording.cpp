@@ -3,6 +3,7 @@
 // the "HD 1080" preset for 30 s (after 2 s of preview), against the ffmpeg program reading the same stream and encoding
 // it with the same encoder settings into a movie, in the same run: pictures missing from each file (goal: none where
 // ffmpeg keeps up) and CPU seconds of each (goal ours <= 1.0x theirs). Run it under `taskset -c 2-3` for the two cores.
+#include "bench/common/BenchmarkProcess.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/SrtSender.h"
 #include "capture/IPCaptureReader.h"
@@ -21,29 +22,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <sys/resource.h>
-
 #include <atomic>
 
 namespace {
 
 constexpr int benchSeconds = 30;
 constexpr int benchFrames = benchSeconds * 30;
-
-double cpuSeconds(int who)
-{
-    rusage usage {};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-QString encodedStream()
-{
-    return encodedBenchStream(QStringLiteral("quorlane-bench-1080p30.ts"),
-        { "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-t", "65", "-c:v", "libx264", "-preset", "veryfast",
-            "-g", "30", "-b:v", "8M" });
-}
 
 int videoPackets(const QString& path)
 {
@@ -100,7 +84,7 @@ struct RecordingDelegate final : IPCaptureDelegate {
 
 void BM_RecordNetworkCamera1080p30(benchmark::State& state)
 {
-    const QString file = encodedStream();
+    const QString file = encoded1080p30BenchStream();
     if (file.isEmpty()) {
         state.SkipWithError("ffmpeg could not encode the stream");
         return;
