@@ -96,10 +96,11 @@ void applyProfileLevel(AVCodecContext* context, const QString& profileLevel)
 // How many appends each input may have waiting in real time: half a second of pictures or so, so that an encoder
 // rides out a moment without a core (two cameras on two cores) but drops pictures instead of falling behind the
 // source. Fewer where that many would hold over 128 MB, never fewer than 8. The video queue holds as many bytes as
-// that many 32-bit pictures of the movie's size: decoded pictures (4:2:0, 12 bits a pixel) fit in more than twice
-// as many, a longer moment.
+// that many 32-bit pictures of the movie's size, or two seconds of decoded pictures (4:2:0, 12 bits a pixel) if
+// that is more: a decoded picture weighs what it holds.
 constexpr int realTimeVideoDepth = 16;
 constexpr int realTimeVideoMinimumDepth = 8;
+constexpr double realTimeDecodedSeconds = 2.0;
 constexpr qsizetype realTimeVideoBytes = qsizetype(128) << 20;
 constexpr int realTimeAudioDepth = 64;
 
@@ -357,6 +358,9 @@ bool AssetWriter::startWriting()
         video->gop_size = *settings.maxKeyFrameInterval;
     if (settings.allowFrameReordering == false)
         video->max_b_frames = 0;
+    // The encoder's own threads, one per core as the ffmpeg program has them: a single one leaves a 1080p camera
+    // on two cores to a busy encoder that refuses pictures.
+    video->thread_count = 0;
     video->colorspace = AVCOL_SPC_BT709;
     video->color_primaries = AVCOL_PRI_BT709;
     video->color_trc = AVCOL_TRC_BT709;
@@ -465,7 +469,12 @@ bool AssetWriter::startWriting()
             const qsizetype depth = std::clamp<qsizetype>(realTimeVideoBytes / std::max<qsizetype>(1, pictureBytes),
                 realTimeVideoMinimumDepth, realTimeVideoDepth);
             m_queue->pictureBytes = pictureBytes;
-            m_queue->videoBudget = depth * pictureBytes;
+            // At least two seconds of decoded pictures of the movie's size: what a busy encoder on two cores
+            // falls behind by before it catches up.
+            const double rate = 1 / std::max(m_video->frameDuration.seconds(), 1e-3);
+            const auto decodedSeconds = qsizetype(std::ceil(realTimeDecodedSeconds * rate))
+                * (qsizetype(m_video->frame->width) * m_video->frame->height * 3 / 2);
+            m_queue->videoBudget = std::max(depth * pictureBytes, decodedSeconds);
         }
         m_queue->thread = std::thread([queue = m_queue.get()] { queue->run(); });
     }
