@@ -91,13 +91,17 @@ void BM_RecordNetworkCamera1080p30(benchmark::State& state)
     }
     const VideoWriterSettings settings
         = OutputFormats::find(QStringLiteral("HD 1080"))->videoSettings(*OutputCodecs::all()[0]);
+    // Ours, then ffmpeg's (argument 0), or the other way round (1), since the machine's load may change between.
+    const bool ffmpegFirst = state.range(0) == 1;
     for (auto _ : state) {
         QTemporaryDir folder;
         auto delegate = std::make_shared<RecordingDelegate>();
         auto events = std::make_shared<NoEvents>();
         const QString ourFile = folder.filePath(QStringLiteral("ours.mov"));
-        double ours = 0;
-        {
+        const QString theirFile = folder.filePath(QStringLiteral("theirs.mov"));
+        double ours = -1;
+        double theirs = -1;
+        const auto recordOurs = [&] {
             SrtSender sender(file);
             std::shared_ptr<IPCaptureReader> reader;
             for (int attempt = 0; attempt < 50 && !reader; ++attempt) {
@@ -108,10 +112,8 @@ void BM_RecordNetworkCamera1080p30(benchmark::State& state)
                 else
                     QThread::msleep(100);
             }
-            if (!reader) {
-                state.SkipWithError("the stream could not be opened");
+            if (!reader)
                 return;
-            }
             VideoWriter::Options options;
             options.frameCheckTimer = false;
             delegate->writer = VideoWriter::create(ourFile, 30.0, settings, std::nullopt, events, options);
@@ -133,23 +135,31 @@ void BM_RecordNetworkCamera1080p30(benchmark::State& state)
             while (!finished.load())
                 QThread::msleep(5);
             ours = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+        };
+        const auto recordTheirs = [&] {
+            SrtSender sender(file);
+            QThread::msleep(500);
+            const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
+            QProcess process;
+            // The recording's encoder settings: H.264 high profile at 8 Mbit/s, no B-frames, a key frame a second.
+            process.start(QStringLiteral("ffmpeg"),
+                { "-v", "error", "-i", sender.url, "-frames:v", QString::number(benchFrames), "-an", "-c:v", "libx264",
+                    "-profile:v", "high", "-b:v", "8000k", "-bf", "0", "-g", "30", "-pix_fmt", "yuv420p", "-colorspace",
+                    "bt709", "-f", "mov", theirFile });
+            if (process.waitForFinished(-1) && process.exitCode() == 0)
+                theirs = cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
+        };
+        if (ffmpegFirst) {
+            recordTheirs();
+            recordOurs();
+        } else {
+            recordOurs();
+            recordTheirs();
         }
-
-        const QString theirFile = folder.filePath(QStringLiteral("theirs.mov"));
-        SrtSender sender(file);
-        QThread::msleep(500);
-        const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
-        QProcess process;
-        // The recording's encoder settings: H.264 high profile at 8 Mbit/s, no B-frames, a key frame a second.
-        process.start(QStringLiteral("ffmpeg"),
-            { "-v", "error", "-i", sender.url, "-frames:v", QString::number(benchFrames), "-an", "-c:v", "libx264",
-                "-profile:v", "high", "-b:v", "8000k", "-bf", "0", "-g", "30", "-pix_fmt", "yuv420p", "-colorspace",
-                "bt709", "-f", "mov", theirFile });
-        if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-            state.SkipWithError("ffmpeg failed");
+        if (ours < 0 || theirs < 0) {
+            state.SkipWithError(ours < 0 ? "the stream could not be opened" : "ffmpeg failed");
             return;
         }
-        const double theirs = cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
         const int ourPictures = videoPackets(ourFile);
         const int theirPictures = videoPackets(theirFile);
         state.counters["handed"] = double(delegate->handed.load());
@@ -165,6 +175,6 @@ void BM_RecordNetworkCamera1080p30(benchmark::State& state)
         state.counters["ratio"] = ours / theirs;
     }
 }
-BENCHMARK(BM_RecordNetworkCamera1080p30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_RecordNetworkCamera1080p30)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
