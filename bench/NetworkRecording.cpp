@@ -139,15 +139,10 @@ void BM_RecordNetworkCamera1080p30(benchmark::State& state)
         const auto recordTheirs = [&] {
             SrtSender sender(file);
             QThread::msleep(500);
-            const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
-            QProcess process;
             // The recording's encoder settings: H.264 high profile at 8 Mbit/s, no B-frames, a key frame a second.
-            process.start(QStringLiteral("ffmpeg"),
-                { "-v", "error", "-i", sender.url, "-frames:v", QString::number(benchFrames), "-an", "-c:v", "libx264",
-                    "-profile:v", "high", "-b:v", "8000k", "-bf", "0", "-g", "30", "-pix_fmt", "yuv420p", "-colorspace",
-                    "bt709", "-f", "mov", theirFile });
-            if (process.waitForFinished(-1) && process.exitCode() == 0)
-                theirs = cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
+            theirs = ffmpegCpuSeconds({ "-i", sender.url, "-frames:v", QString::number(benchFrames), "-an", "-c:v",
+                "libx264", "-profile:v", "high", "-b:v", "8000k", "-bf", "0", "-g", "30", "-pix_fmt", "yuv420p",
+                "-colorspace", "bt709", "-f", "mov", theirFile });
         };
         if (ffmpegFirst) {
             recordTheirs();
