@@ -81,6 +81,9 @@ public:
 
     // Throw AssetWriterAppendError when the data is refused; false when the writer is not writing.
     bool appendVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame);
+    // The same for a decoded picture (a decoder's frame, shared: it is read, never changed), converted to the
+    // encoder's form without a detour through 32-bit pixels.
+    bool appendVideo(std::shared_ptr<const AVFrame> decoded, const MediaTime& presentationTime, bool forceKeyFrame);
     // The picture that ends a real-time recording: taken even when the queue is full (one beyond its depth), since
     // the file is finished behind it anyway. Refused only when not writing.
     bool appendLastVideo(const QImage& picture, const MediaTime& presentationTime);
@@ -88,6 +91,12 @@ public:
     // `sampleRate` other than the input's (0: the input's) the sound is resampled to the input's rate.
     bool appendAudio(const std::vector<float>& samples, const MediaTime& presentationTime,
         const MediaTime& trimAtStart = MediaTime::zero(), int sampleRate = 0);
+    // Silence from the end of the sound so far up to `end`, the sound that ends a real-time recording: taken even
+    // when the queue is full. Only where sound is placed by its time.
+    bool appendLastAudio(const MediaTime& end);
+    // Sound goes where its presentation time says: a gap after what was appended becomes silence, an overlap is
+    // cut from the new sound's start. Otherwise only the first time counts and the rest is laid end to end.
+    void setPlacesSoundByTime(bool byTime) { m_soundByTime = byTime; }
     void markVideoFinished();
     void markAudioFinished();
 
@@ -104,17 +113,24 @@ public:
     // While held, every writer's video encoder waits before each picture: a busy machine's encoder, whose
     // real-time queue fills and refuses pictures.
     static void holdVideoEncodingForTesting(bool hold);
+    // While set, the real-time video input of every writer that writes a file refuses the pictures for which it
+    // answers true, as a busy encoder's full queue does: `appendVideo` returns false. Pictures are numbered from 0
+    // in the order they are offered to that writer; an empty function turns it off.
+    static void setRefusalPatternForTesting(std::function<bool(std::int64_t pictureIndex)> refuse);
 
 private:
     struct Input;
     struct RealTimeQueue;
-    void encodeVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame);
+    // Either the picture or, when it is set, the decoded one.
+    void encodeVideo(const QImage& picture, const std::shared_ptr<const AVFrame>& decoded,
+        const MediaTime& presentationTime, bool forceKeyFrame);
     void encodeAudio(const std::vector<float>& samples, const MediaTime& presentationTime, const MediaTime& trimAtStart,
         int sampleRate);
-    // Runs `work` on the real-time thread; false when the input's queue is full.
-    bool enqueue(bool video, std::function<void()> work, bool beyondDepth = false);
-    bool appendVideoQueued(
-        const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame, bool beyondDepth);
+    // Runs `work` on the real-time thread; false when the input's queue is full. A picture holds `bytes` while it
+    // waits (0: a 32-bit picture of the movie's size).
+    bool enqueue(bool video, std::function<void()> work, bool beyondDepth = false, qsizetype bytes = 0);
+    bool appendVideoQueued(const QImage& picture, std::shared_ptr<const AVFrame> decoded,
+        const MediaTime& presentationTime, bool forceKeyFrame, bool beyondDepth);
     // Lets the real-time thread run (or, `discard`, drop) what is queued, and joins it.
     void stopRealTimeQueue(bool discard);
     void fail(MediaError error);
@@ -139,6 +155,7 @@ private:
     int m_movieTimescale = 0;
     bool m_optimizeForNetworkUse = false;
     bool m_realTime = false;
+    bool m_soundByTime = false;
     MediaTime m_fragmentInterval;
     std::vector<ExportSession::MetadataItem> m_metadata;
     std::unique_ptr<ExportOutput> m_output;
@@ -146,6 +163,7 @@ private:
     std::unique_ptr<Input> m_audio;
     std::unique_ptr<RealTimeQueue> m_queue;
     std::unique_ptr<SegmentSink> m_segments;
+    std::atomic<std::int64_t> m_offeredPictures { 0 };
     std::mutex m_muxMutex;
     std::atomic<Status> m_status { Status::Unknown };
     mutable std::mutex m_errorMutex;

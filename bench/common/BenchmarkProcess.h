@@ -34,6 +34,17 @@ inline double ffmpegSeconds(const QStringList& arguments)
     return timer.elapsed() / 1000.0;
 }
 
+// CPU seconds of the ffmpeg program run with `arguments` (quiet, overwriting), reaped alone; -1 when it fails.
+inline double ffmpegCpuSeconds(const QStringList& arguments)
+{
+    const double before = cpuSeconds(RUSAGE_CHILDREN);
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"), QStringList { "-v", "error", "-y" } + arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        return -1;
+    return cpuSeconds(RUSAGE_CHILDREN) - before;
+}
+
 // A socket connected to `port` on 127.0.0.1; -1 when the connection fails.
 inline int connectToLoopback(std::uint16_t port)
 {

@@ -2,15 +2,24 @@
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/NetworkCameraConnection.h"
+#include "capture/VideoWriter.h"
+#include "media/FFmpegPointers.h"
 #include "platform/Alerts.h"
 #include "platform/Dispatch.h"
 #include "platform/ModalResponse.h"
+#include "tests/capture/RecordingProbe.h"
 #include "tests/capture/StreamServer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -75,8 +84,8 @@ struct ReaderDelegate final : IPCaptureDelegate {
     struct Picture {
         MediaTime time;
         MediaTime duration;
-        bool key;
         QSize size;
+        QSize decodedSize; // of the decoder's own picture, empty without one
     };
     mutable std::mutex mutex;
     std::vector<Picture> pictures;
@@ -90,7 +99,8 @@ struct ReaderDelegate final : IPCaptureDelegate {
     void ipCaptureVideo(const CaptureVideoSample& sample) override
     {
         std::lock_guard lock(mutex);
-        pictures.push_back({ sample.time, sample.duration, sample.forceKeyFrame, sample.image.size() });
+        pictures.push_back({ sample.time, sample.duration, sample.image.size(),
+            sample.decoded ? QSize(sample.decoded->width, sample.decoded->height) : QSize() });
     }
     void ipCaptureAudio(const CaptureAudioSample& sample) override
     {
@@ -248,7 +258,8 @@ StreamServer::Stream withSound(const QString& sampleRate, int channels)
 
 } // namespace
 
-TEST(IPCaptureReaderTest, picturesAndSoundArriveTimedByFrameNumber)
+// Pictures and sound keep the stream's own times, on one clock that starts at zero.
+TEST(IPCaptureReaderTest, picturesAndSoundArriveTimedByTheStreamsClock)
 {
     SKIP_WITHOUT_FFMPEG();
     StreamServer server(StreamServer::Transport::http, withSound(QStringLiteral("48000"), 2));
@@ -272,37 +283,43 @@ TEST(IPCaptureReaderTest, picturesAndSoundArriveTimedByFrameNumber)
     std::lock_guard lock(delegate->mutex);
     EXPECT_TRUE(delegate->logs.contains(QStringLiteral("Starting capture")));
     EXPECT_EQ(delegate->losses, 0);
+    const MediaTime first = std::min(delegate->pictures.front().time, delegate->sounds.front().time);
+    EXPECT_EQ(first, MediaTime::zero());
     for (std::size_t index = 0; index < delegate->pictures.size(); ++index) {
         const auto& picture = delegate->pictures[index];
         EXPECT_EQ(picture.size, QSize(320, 240));
+        EXPECT_EQ(picture.decodedSize, QSize(320, 240));
         EXPECT_EQ(picture.duration, MediaTime(1, 25));
-        EXPECT_EQ(picture.time.timescale(), 25);
-        EXPECT_EQ(picture.key, index % 25 == 0) << index;
         if (index > 0) {
             EXPECT_EQ(picture.time - delegate->pictures[index - 1].time, MediaTime(1, 25)) << index;
         }
     }
+    // The sound starts with the pictures (the source makes both from zero).
+    EXPECT_NEAR(delegate->sounds.front().time.seconds(), delegate->pictures.front().time.seconds(), 0.05);
     for (std::size_t index = 0; index < delegate->sounds.size(); ++index) {
         const auto& sound = delegate->sounds[index];
         EXPECT_EQ(sound.sampleRate, 44100);
         EXPECT_EQ(sound.channels, 2);
         EXPECT_EQ(sound.format, CaptureAudioSample::SampleFormat::int16);
         EXPECT_EQ(sound.frameCount(), 1024);
-        EXPECT_EQ(sound.time, MediaTime(std::int64_t(index) * 1024, 44100));
+        if (index > 0) {
+            EXPECT_EQ(sound.time - delegate->sounds[index - 1].time, MediaTime(1024, 44100)) << index;
+        }
     }
 }
 
-TEST(IPCaptureReaderTest, soundKeepsItsChannelsAndOddRatesTimeAtTheirWholePart)
+// 29.97 is timed exactly (1001/30000 s a picture), not at its whole part.
+TEST(IPCaptureReaderTest, soundKeepsItsChannelsAndOddRatesKeepTheirOwnTimes)
 {
     SKIP_WITHOUT_FFMPEG();
     const struct {
         StreamServer::Transport transport;
         const char* video;
         int channels;
-        std::int32_t timescale;
+        MediaTime spacing;
     } cases[] = {
-        { StreamServer::Transport::srt, "testsrc2=size=320x240:rate=30000/1001", 1, 29 },
-        { StreamServer::Transport::http, "testsrc2=size=320x240:rate=25", 6, 25 },
+        { StreamServer::Transport::srt, "testsrc2=size=320x240:rate=30000/1001", 1, MediaTime(1001, 30000) },
+        { StreamServer::Transport::http, "testsrc2=size=320x240:rate=25", 6, MediaTime(1, 25) },
     };
     for (const auto& row : cases) {
         auto stream = withSound(QStringLiteral("48000"), row.channels);
@@ -320,10 +337,10 @@ TEST(IPCaptureReaderTest, soundKeepsItsChannelsAndOddRatesTimeAtTheirWholePart)
         stopAndWait(*reader, *delegate);
         std::lock_guard lock(delegate->mutex);
         EXPECT_EQ(delegate->sounds.front().channels, row.channels);
-        EXPECT_EQ(delegate->pictures.front().time.timescale(), row.timescale);
-        // Only the first picture of each whole second of pictures asks for a key frame.
-        for (std::size_t index = 0; index < delegate->pictures.size(); ++index)
-            EXPECT_EQ(delegate->pictures[index].key, index % std::size_t(row.timescale) == 0) << index;
+        for (std::size_t index = 1; index < delegate->pictures.size(); ++index) {
+            const MediaTime step = delegate->pictures[index].time - delegate->pictures[index - 1].time;
+            EXPECT_NEAR(step.seconds(), row.spacing.seconds(), 1e-4) << row.video << " " << index;
+        }
     }
 }
 
@@ -483,6 +500,12 @@ TEST(IPCaptureReaderTest, aSilentCameraIsLostAndReconnectedEveryFiveSeconds)
     ASSERT_TRUE(waitUntil([&] { return delegate->pictureCount() >= before + 5; }));
     stopAndWait(*reader, *delegate);
     EXPECT_EQ(delegate->count(&ReaderDelegate::losses), 1);
+    // The new connection's pictures go after the time the camera was away (the reader's clock moved 15 s and
+    // more), though its stream starts its times at zero again.
+    std::lock_guard lock(delegate->mutex);
+    const double away = (delegate->pictures[before].time - delegate->pictures[before - 1].time).seconds();
+    EXPECT_GE(away, 15.0);
+    EXPECT_LT(away, 60.0);
 }
 
 TEST(IPCaptureReaderTest, stopsEndBlockedReadsAtOnceAndWaitsAtTheNextTick)
@@ -575,4 +598,145 @@ TEST(IPCaptureReaderTest, manyOpenReadStopCyclesLeaveNothingBehind)
             return stopped;
         })) << cycle;
     }
+}
+
+namespace {
+
+// The camera's own engine, as far as a recording goes: every picture and sound to the writer, one at a time.
+struct RecordingDelegate final : IPCaptureDelegate {
+    std::mutex mutex;
+    std::shared_ptr<VideoWriter> writer;
+    std::atomic<int> pictures { 0 };
+    std::atomic<int> reconnects { 0 };
+    void ipCaptureVideo(const CaptureVideoSample& sample) override
+    {
+        std::lock_guard lock(mutex);
+        pictures += writer->appendVideoSample(sample);
+    }
+    void ipCaptureAudio(const CaptureAudioSample& sample) override
+    {
+        std::lock_guard lock(mutex);
+        writer->appendAudioSample(sample);
+    }
+    void logMessage(const QString&) override { }
+    void networkFrameDropped() override { }
+    void networkConnectionLost(bool) override { }
+    void networkReconnected() override { ++reconnects; }
+    void networkCaptureStopped() override { }
+};
+
+struct NoWriterEvents final : VideoWriterDelegate {
+    void writerStarted(const QString&) override { }
+    void writerFailed(const QString& error) override { ADD_FAILURE() << error.toStdString(); }
+    void frameRateChanged(std::int32_t) override { }
+};
+
+// The times of the file's pictures that are white (the camera's flash at each of its whole seconds).
+std::vector<double> flashes(const QString& path)
+{
+    const auto video = recordingprobe::packets(path, QStringLiteral("v:0"));
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-vf", "scale=8:6,format=gray", "-f",
+            "rawvideo", "-" });
+    process.waitForFinished(scaledMs(60000));
+    const QByteArray bytes = process.readAllStandardOutput();
+    std::vector<double> times;
+    for (std::size_t index = 0; index < video.size() && qsizetype(index + 1) * 48 <= bytes.size(); ++index) {
+        if (quint8(bytes[qsizetype(index) * 48 + 20]) > 128)
+            times.push_back(video[index].time);
+    }
+    return times;
+}
+
+} // namespace
+
+// A network camera recorded through a drop-out: it is gone for a while and comes back with its clock at zero.
+// Its pictures after the drop-out go after the time it was away, each second's flash keeps its click within
+// 40 ms before and after, and a key frame opens every second of the recording.
+TEST(IPCaptureReaderTest, aRecordingKeepsPictureAndSoundTogetherThroughADropOut)
+{
+    SKIP_WITHOUT_FFMPEG();
+    StreamServer::Stream stream;
+    stream.video = QStringLiteral(
+        "color=c=black:size=160x120:rate=25,drawbox=x=0:y=0:w=160:h=120:color=white:t=fill:enable='lt(mod(t,1),0.02)'");
+    stream.audio = QStringLiteral("aevalsrc='0.8*sin(2*PI*1000*t)*lt(mod(t,1),0.005)':s=48000");
+    stream.channels = 2;
+    StreamServer server(StreamServer::Transport::http, stream);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("capture-1.mov"));
+    VideoWriterSettings video { 160, 120, QStringLiteral("avc1") };
+    video.allowFrameReordering = false;
+    AudioWriterSettings sound;
+    sound.formatID = 0x61616320; // 'aac '
+    VideoWriter::Options options;
+    options.frameCheckTimer = false;
+    auto events = std::make_shared<NoWriterEvents>();
+    auto delegate = std::make_shared<RecordingDelegate>();
+    delegate->writer = VideoWriter::create(path, 25.0, video, sound, events, options);
+    auto reader = openedReader(camera(server.url()));
+    ASSERT_TRUE(reader);
+    reader->setAudioStreamIndex(0);
+    reader->setDelegate(delegate);
+    reader->startCapture();
+    ASSERT_TRUE(waitUntil([&] { return delegate->pictures.load() >= 75; }));
+    server.stop();
+    spinEventLoop(1000);
+    server.start();
+    ASSERT_TRUE(waitUntil([&] { return delegate->reconnects.load() == 1; }, 30000));
+    const int before = delegate->pictures.load();
+    ASSERT_TRUE(waitUntil([&] { return delegate->pictures.load() >= before + 75; }));
+    bool stopped = false;
+    reader->setStopCallback([&] { stopped = true; });
+    reader->requestStop();
+    ASSERT_TRUE(waitUntil([&] { return stopped; }));
+    std::atomic<bool> finished { false };
+    {
+        std::lock_guard lock(delegate->mutex);
+        delegate->writer->finish([&] { finished = true; });
+    }
+    ASSERT_TRUE(waitUntil([&] { return finished.load(); }, 60000));
+    ASSERT_TRUE(delegate->writer->didComplete());
+
+    const auto pictures = recordingprobe::packets(path, QStringLiteral("v:0"));
+    ASSERT_GT(pictures.size(), 150u);
+    // The drop-out: seconds without a picture (the reader tries again after five), not the one picture's time a
+    // stream clock that took no note of it would leave.
+    double longest = 0;
+    double second = -1;
+    for (std::size_t index = 0; index < pictures.size(); ++index) {
+        if (index > 0)
+            longest = std::max(longest, pictures[index].time - pictures[index - 1].time);
+        if (std::floor(pictures[index].time + 1e-6) > second) {
+            EXPECT_TRUE(pictures[index].key) << pictures[index].time;
+            second = std::floor(pictures[index].time + 1e-6);
+        }
+    }
+    EXPECT_GT(longest, 4.0);
+    const auto white = flashes(path);
+    const double start = recordingprobe::stream(recordingprobe::probe(path), QStringLiteral("audio"))
+                             .value(QStringLiteral("start_time"))
+                             .toString()
+                             .toDouble();
+    const auto samples = recordingprobe::decodedSound(path, 44100);
+    std::vector<double> clicks;
+    for (std::size_t index = 0; index < samples.size(); ++index) {
+        if (std::abs(int(samples[index])) > 8000) {
+            clicks.push_back(start + double(index) / 44100);
+            index += 44100 / 2;
+        }
+    }
+    ASSERT_GE(white.size(), 5u);
+    ASSERT_GE(clicks.size(), 5u);
+    int matched = 0;
+    bool afterTheDropOut = false;
+    for (const double click : clicks) {
+        const auto nearest = std::min_element(
+            white.begin(), white.end(), [&](double a, double b) { return std::abs(a - click) < std::abs(b - click); });
+        EXPECT_LE(std::abs(*nearest - click), 0.04) << "click at " << click << ", flash at " << *nearest;
+        ++matched;
+        afterTheDropOut = afterTheDropOut || click > pictures.back().time - 2.5;
+    }
+    EXPECT_TRUE(afterTheDropOut);
+    EXPECT_GE(matched, 5);
 }
