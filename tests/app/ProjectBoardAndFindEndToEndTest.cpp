@@ -20,6 +20,7 @@
 #include "widgets/ToolViewController.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
