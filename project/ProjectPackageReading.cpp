@@ -16,6 +16,7 @@
 #include "scheme/HighlightVariable.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
+#include "services/PackageFiles.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/SystemInformation.h"
@@ -181,11 +182,12 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
         userAgreedToNewerVersion = true;
     }
 
-    // A package without a timeline file gets an empty one, so that it opens the next time as well.
-    if (placeholderTimeline) {
-        const QString placeholder = TimelineFiles::timelineFilePath(package, QString::fromLatin1(defaultTimelineName));
+    // A package without a timeline file gets an empty one, so that it opens the next time as well; only where
+    // nothing at all is in its place (a link or a folder there is refused by the read below).
+    const QString placeholder = TimelineFiles::timelineFilePath(package, QString::fromLatin1(defaultTimelineName));
+    if (placeholderTimeline && PackageFiles::isAbsent(placeholder)) {
         const QByteArray empty = TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*m_timeline, false, false));
-        if (auto error = ProjectPackageWriter::writeFileAtomically(placeholder, empty))
+        if (auto error = PackageFiles::write(placeholder, package, empty))
             logInternal(QStringLiteral("ProjectDocument"), error->localizedDescription());
     }
 
@@ -258,13 +260,13 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
 
     // A timeline that does not parse fails the opening itself with the reader's message, before anything of
     // the package is used or written (its full reading into the model runs later, in the background).
-    const QString timelinePath = TimelineFiles::timelineFilePath(package, *m_currentTimeline);
+    const QString timelineName = *m_currentTimeline;
     m_firstTimelineLoading = true;
     const TimelineFileCheck check { QFileInfo(package).completeBaseName(),
         stored.value(QStringLiteral("fileVersion")).toLongLong(),
         !userAgreedToNewerVersion && !m_isLoadingForExternalUse };
     if (!inBackground) {
-        end(readCurrentTimeline(TimelineJsonFile::readContents(timelinePath), check));
+        end(readCurrentTimeline(TimelineFiles::readContents(package, timelineName), check));
         return;
     }
     // A large file takes longer to read and parse than a frame: a worker does it, with the timeline in its
@@ -272,8 +274,9 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
     m_timeline->setImporting(true);
     m_timelineLoadingState->setTimelineIsLoading();
     QPointer<ProjectDocument> guarded(this);
-    startOnThreadPool([timelinePath, guarded, check, completion = std::move(completion)] {
-        auto timeline = std::make_shared<Expected<TimelineJsonContents>>(TimelineJsonFile::readContents(timelinePath));
+    startOnThreadPool([package, timelineName, guarded, check, completion = std::move(completion)] {
+        auto timeline
+            = std::make_shared<Expected<TimelineJsonContents>>(TimelineFiles::readContents(package, timelineName));
         runOnMain([guarded, timeline, check, completion] {
             if (!guarded || guarded->isClosed()) {
                 // Closed while the file was read: nothing to tell the analyst.

@@ -6,6 +6,7 @@
 
 #include "export/AnglesExporter.h"
 #include "platform/AlertStyle.h"
+#include "platform/AtomicFile.h"
 #include "platform/Localized.h"
 #include "platform/PropertyList.h"
 #include "playlist/Playlist.h"
@@ -24,7 +25,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <set>
 
@@ -87,8 +87,7 @@ struct StandaloneExport {
             return;
         setText(exportText("Finalizing playlist"));
         const QByteArray record = QJsonDocument(copy->jsonRecord(false)).toJson(QJsonDocument::Compact);
-        QSaveFile file(QDir(building).filePath(QString::fromLatin1(PlaylistDocument::recordFileName)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() || !file.commit()) {
+        if (AtomicFile::write(QDir(building).filePath(QString::fromLatin1(PlaylistDocument::recordFileName)), record)) {
             discard(true);
             return;
         }

@@ -1,5 +1,6 @@
 #include "scheme/HighlightschemeFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
@@ -30,7 +31,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QtDebug>
 
@@ -748,8 +748,7 @@ DocumentFailure notASchemeError()
 
 std::optional<Error> saveAtomically(const QString& path, const QByteArray& data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (AtomicFile::write(path, data))
         return DocumentFailure(DocumentError::CanNotCreateFile);
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "platform/NotificationName.h"
 #include "services/Bundle.h"
 #include "services/Logging.h"
+#include "services/PackageFiles.h"
 #include "video/Angle.h"
 #include "video/AngleVideoFieldColor.h"
 #include "video/AssetChecks.h"
@@ -141,8 +142,10 @@ std::shared_ptr<AngleVideo> AngleVideo::fromDictionary(const QVariantMap& entry,
         video->videoSuccessfullyChecked = int(*checked);
     // Field colours are kept in a file of their own beside the package's videos.
     const QString colors = video->fieldColorPath();
-    if (QFileInfo::exists(colors))
+    if (!colors.isEmpty() && !PackageFiles::isAbsent(colors)) {
         video->fieldColor = AngleVideoFieldColor::load(colors);
+        video->fieldColorFileUnread = !video->fieldColor;
+    }
     if (checks == Checks::run) {
         video->startVideoCheck();
         video->detectFieldColorsIfNeeded();
@@ -338,8 +341,6 @@ QString AngleVideo::fieldColorPath() const
     // The file lies in the package's "videos" folder; the colours go beside that folder.
     QDir package = QFileInfo(url).dir();
     package.cdUp();
-    if (!package.exists(QStringLiteral("fieldColors")))
-        (void)package.mkdir(QStringLiteral("fieldColors"));
     return package.filePath(
         QStringLiteral("fieldColors/") + QFileInfo(url).completeBaseName() + QStringLiteral(".fieldColor"));
 }
@@ -349,8 +350,11 @@ void AngleVideo::writeFieldColor() const
     if (!fieldColor)
         return;
     const QString path = fieldColorPath();
+    const QString folder = QFileInfo(path).absolutePath();
     auto saved = path.isEmpty() ? Expected<bool, Error>(Error(QStringLiteral("A placeholder has no file.")))
-                                : fieldColor->save(path);
+        : !PackageFiles::makeFolder(folder, PackageFiles::packageOfEntry(path)) ? Expected<bool, Error>(
+              Error(QStringLiteral("The folder %1 could not be made inside the package.").arg(folder)))
+                                                                                : fieldColor->save(path);
     if (!saved)
         logInternalParts({ QStringLiteral("AngleVideoFieldColor"), QStringLiteral("Issue saving Field Color"),
                              saved.error().localizedDescription() },
@@ -364,6 +368,7 @@ void AngleVideo::saveFieldColor()
     if (!fieldColor)
         return;
     fieldColor->customColors = true;
+    fieldColorFileUnread = false;
     writeFieldColor();
 }
 
@@ -374,7 +379,12 @@ void AngleVideo::storeDetectedFieldColor(std::shared_ptr<AngleVideoFieldColor> r
     record->colorDetectionVersion = AngleVideoFieldColor::currentDetectionVersion;
     record->customColors = false;
     fieldColor = std::move(record);
-    writeFieldColor();
+    if (fieldColorFileUnread)
+        logInternal(QStringLiteral("AngleVideoFieldColor"),
+            QStringLiteral("Detected colours kept in memory: the file %1 could not be read and stays")
+                .arg(fieldColorPath()));
+    else
+        writeFieldColor();
     if (auto owner = angle.lock())
         owner->detectFieldColorsAsync();
 }

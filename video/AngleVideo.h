@@ -67,6 +67,8 @@ public:
     std::optional<int> videoSuccessfullyChecked;
     // The playing-field colours of the file, when detected or picked.
     std::shared_ptr<AngleVideoFieldColor> fieldColor;
+    // A field-colour file is there but could not be read: no detection replaces it, only the analyst's own save.
+    bool fieldColorFileUnread = false;
     // A repair of the file runs (video export).
     bool tryingToFix = false;
     float fixProgress = 0;
@@ -101,8 +103,8 @@ public:
     // Checks the file in the background unless a verdict is known; posts "angleVideoHasFoundIssue" or
     // "angleVideoFoundNoIssues" with the video as object on the main thread.
     void startVideoCheck();
-    // The file of the video's field colours: "<name>.fieldColor" in the package's "fieldColors" folder, which
-    // is made when missing. Empty for a placeholder.
+    // The file of the video's field colours: "<name>.fieldColor" in the package's "fieldColors" folder (made by
+    // the first write). Empty for a placeholder.
     QString fieldColorPath() const;
     // The analyst's colours: marks the record custom (never detected again, the file check skipped), writes
     // it and has the angle rebuild its keying cubes. A write failure is logged; the record stays in use.

@@ -156,8 +156,8 @@ TEST_F(AnglesStoredForm, EntryFieldsAndTheirFallbacks)
     EXPECT_EQ(written.value("start").toDouble(), 7.0);
     EXPECT_EQ(placeholder->filesize, 0);
 
-    // Reading a real file's entry makes the package's folder of field colours.
-    EXPECT_TRUE(QFileInfo(package + "/fieldColors").isDir());
+    // Reading writes nothing: the folder of field colours comes with the first colours written.
+    EXPECT_FALSE(QFileInfo::exists(package + "/fieldColors"));
     EXPECT_EQ(real->fieldColorPath(), package + "/fieldColors/first.fieldColor");
 }
 
