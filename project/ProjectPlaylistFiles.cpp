@@ -248,9 +248,11 @@ void ProjectDocument::readPlaylists(qint64 generation)
                 QString::fromLatin1(playlistsFolderName)));
         return;
     }
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    // Links are listed whatever they name, so that reading one refuses it by name.
+    const QFileInfoList files
+        = QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& file : files) {
-        if (file.suffix() != QLatin1String(playlistExtension))
+        if (file.suffix() != QLatin1String(playlistExtension) || (file.isDir() && !file.isSymLink()))
             continue;
         // Read, parsed and built off the main thread; a file that does not read is left out.
         auto playlist = Playlist::initWithDocument(file.fileName(), QStringLiteral("playlist"), this);
