@@ -68,7 +68,10 @@ std::optional<Error> copyTree(const QString& source, const QString& target, cons
             logInternal(QStringLiteral("ProjectPackageWriter"),
                 QStringLiteral("Left out %1: it is a link out of the package").arg(entry.filePath()));
         } else if (entry.isSymLink()) {
-            if (!QFile::link(entry.symLinkTarget(), destination))
+            // Relative to its own folder, so that in the copy it names the copy's file, not the source package's.
+            const QString relative
+                = QDir(canonicalPath(entry.absolutePath())).relativeFilePath(canonicalPath(entry.filePath()));
+            if (!QFile::link(relative, destination))
                 return writeFailure(destination, localized("the link could not be copied.", "reason of a copy error"));
         } else if (entry.isDir()) {
             if (auto error = copyTree(entry.filePath(), destination, package))

@@ -2,7 +2,9 @@
 
 #include "media/Composition.h"
 #include "media/FrameStepping.h"
+#include "platform/CanonicalPath.h"
 #include "platform/Dispatch.h"
+#include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "services/Bundle.h"
@@ -17,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,7 +67,8 @@ std::shared_ptr<AngleVideo> AngleVideo::open(
     const QFileInfo file(path);
     if (!file.exists()) {
         const QString deleted = file.dir().filePath(QStringLiteral("deleted/") + file.fileName());
-        if (!QFileInfo::exists(deleted))
+        // Moved back only within its package: a folder that leads out of it is not the package's to change.
+        if (!QFileInfo::exists(deleted) || !resolvesInside(deleted, PackageFiles::packageOfEntry(path)))
             return nullptr;
         QFile restored(deleted);
         if (!restored.rename(path)) {
@@ -95,6 +100,28 @@ std::shared_ptr<AngleVideo> AngleVideo::open(
     return video;
 }
 
+bool AngleVideo::isUsableInPackage(const QString& path)
+{
+    if (PackageFiles::isAbsent(path))
+        return true;
+    const QString package = PackageFiles::packageOfEntry(path);
+    const QString name = PackageFiles::nameInPackage(path, package);
+    if (!resolvesInside(path, package)) {
+        logInternal(QStringLiteral("AngleVideo"),
+            localized("“%@” is a link out of the package and was not read.", "a file of a package is a link", name));
+        return false;
+    }
+    // Judged without opening it: a FIFO would hold the opening for ever, a device read without end.
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        logInternal(QStringLiteral("AngleVideo"),
+            localized(
+                "“%@” is not a regular file and was not read.", "a file of a package is a folder or device", name));
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<AngleVideo> AngleVideo::placeholder(double start, double duration, double trimStart, double trimEnd)
 {
     std::shared_ptr<AngleVideo> video(new AngleVideo);
@@ -122,7 +149,8 @@ std::shared_ptr<AngleVideo> AngleVideo::fromDictionary(const QVariantMap& entry,
 
     // A stored name is only ever a name in the folder: "../x" or "/etc/x" must not lead elsewhere.
     const QString name = QFileInfo(filename.toString()).fileName();
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || !isUsableInPackage(QDir(folder).filePath(name)))
         return nullptr;
     auto video = open(QDir(folder).filePath(name), *start, trimStart, trimEnd, true);
     if (!video)

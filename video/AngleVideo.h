@@ -40,6 +40,9 @@ public:
     // Nothing when the entry lacks "filename" or "start", or when the file is missing.
     static std::shared_ptr<AngleVideo> fromDictionary(
         const QVariantMap& entry, const QString& folder, Checks checks = Checks::run);
+    // A video file a package names is used only where it resolves inside the package to a regular file (or is
+    // not there at all, to be missed or moved back): a link out of it, a FIFO or a device is refused and logged.
+    static bool isUsableInPackage(const QString& path);
     QVariantMap dictionaryRepresentation() const;
 
     std::weak_ptr<Angle> angle;

@@ -435,3 +435,27 @@ TEST_F(PackageLinks, ReportFiles)
         check(folder, QStringLiteral("Weekly.Qorlreport"), which, expected.at(which), run);
     }
 }
+
+// A copy saved under a new name takes no link out of its package along, and a link inside names the copy's file.
+TEST_F(PackageLinks, ASaveAsLeavesLinksOutBehind)
+{
+    const QString package = freshRow(QStringLiteral("Sample.Qorlproject"), [](const QString& package) {
+        const QString fixture = fixturesDir() + QStringLiteral("/packages/Sample.Qorlproject");
+        for (const QString& name : QDir(fixture).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(fixture + '/' + name, package + '/' + name));
+    });
+    ASSERT_TRUE(writeTestFile(outside + QStringLiteral("/notes.txt"), "outside"));
+    ASSERT_TRUE(QDir().mkpath(package + QStringLiteral("/images")));
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/notes.txt"), package + QStringLiteral("/images/notes.txt")));
+    ASSERT_TRUE(QFile::link(package + QStringLiteral("/Training.json"), package + QStringLiteral("/images/training")));
+    Opened opened = open(package);
+    ASSERT_TRUE(opened.document);
+    ASSERT_TRUE(opened.timelineLoaded);
+    const QString copy = QFileInfo(package).absolutePath() + QStringLiteral("/Copy.Qorlproject");
+    ASSERT_FALSE(saveAs(*opened.document, copy));
+    opened.document->close();
+    EXPECT_FALSE(QFileInfo(copy + QStringLiteral("/images/notes.txt")).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("/images/notes.txt")));
+    EXPECT_EQ(QFileInfo(copy + QStringLiteral("/images/training")).canonicalFilePath(),
+        QFileInfo(copy + QStringLiteral("/Training.json")).canonicalFilePath());
+}
