@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSysInfo>
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,6 +121,21 @@ std::optional<qint64> bootTime()
         if (line.startsWith("btime "))
             return line.mid(6).trimmed().toLongLong();
     return std::nullopt;
+}
+
+// A folder written into again and again (pictures, a playlist's saves) is looked through for leftovers once a minute
+// at most, not at every write.
+bool sweepIsDue(const QString& folder)
+{
+    static std::mutex lock;
+    static QHash<QString, qint64> lastSweeps;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    std::lock_guard guard(lock);
+    auto last = lastSweeps.find(folder);
+    if (last != lastSweeps.end() && now - *last < 60)
+        return false;
+    lastSweeps.insert(folder, now);
+    return true;
 }
 
 } // namespace
@@ -237,7 +254,8 @@ std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& 
     if (exists && S_ISDIR(existing.st_mode))
         return QStringLiteral("a folder of that name is in the way");
 
-    removeStale(folderPath, Purpose::save, name);
+    if (sweepIsDue(folderPath))
+        removeStale(folderPath, Purpose::save, name);
     const QByteArray temporary = QFile::encodeName(QFileInfo(temporaryPathFor(path, Purpose::save)).fileName());
     Descriptor file { ::openat(
         folder.value, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666) };

@@ -11,8 +11,9 @@
 // outside the folder. A crash leaves the old file or the new one, never a part.
 //
 // Temporaries are named ".<name>.<host>-<pid>-<n>.<suffix>": a later save or export into the same folder removes
-// those of this host whose process is gone. Names of earlier versions, which carry no host, go only once they are
-// a day old; names of another host, another pattern or a running process are never touched.
+// those of this host whose process is gone (a folder saved into often is looked through once a minute at most). Names
+// of earlier versions, which carry no host, go only once they are a day old; names of another host, another pattern or
+// a running process are never touched.
 namespace AtomicFile {
 
 enum class Purpose { save, exportFile };

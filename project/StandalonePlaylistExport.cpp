@@ -13,6 +13,7 @@
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistItemTree.h"
 #include "playlist/PlaylistPackageSettings.h"
+#include "playlist/PlaylistPictureWrites.h"
 #include "project/PlaylistDocument.h"
 #include "project/ProjectWindows.h"
 #include "services/AngleLayoutPreset.h"
@@ -97,6 +98,8 @@ struct StandaloneExport {
             discard(true);
             return;
         }
+        // Pictures still being written land in the package before it takes the target's name.
+        PlaylistPictureWrites::shared().waitForPending(building);
         if (!moveIntoPlace()) {
             discard(true);
             return;

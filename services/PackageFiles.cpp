@@ -67,9 +67,9 @@ Expected<QByteArray, PackageFiles::Failure> PackageFiles::read(
     using Kind = Failure::Kind;
     if (!entryExists(path))
         return failure(Kind::missing, path, package);
-    // A link that leads nowhere is no file of the package either.
+    // The file itself or a folder on its way is a link that leads out.
     if (!resolvesInside(path, package))
-        return failure(QFileInfo(path).isSymLink() ? Kind::outsidePackage : Kind::missing, path, package);
+        return failure(Kind::outsidePackage, path, package);
     auto bytes = RegularFile::read(path, maximumBytes);
     if (bytes)
         return std::move(*bytes);
@@ -96,7 +96,8 @@ std::optional<Error> PackageFiles::write(const QString& path, const QString& pac
 
 bool PackageFiles::makeFolder(const QString& path, const QString& package)
 {
-    if (!entryExists(path) && !QDir().mkpath(path))
+    // One level only: a package that has gone (moved, or renamed into place) is never made again around it.
+    if (!entryExists(path) && !QDir().mkdir(path))
         return false;
     return QFileInfo(path).isDir() && resolvesInside(path, package);
 }

@@ -28,7 +28,8 @@ struct Failure {
 Expected<QByteArray, Failure> read(const QString& path, const QString& package, qint64 maximumBytes);
 // Replaces the file at `path` inside `package` with `bytes` (see AtomicFile); the error names the file.
 std::optional<Error> write(const QString& path, const QString& package, const QByteArray& bytes);
-// The folder at `path` inside `package`, made when missing; false when it cannot be, or leads outside.
+// The folder at `path` inside `package`, made when missing (its parent must be there); false when it cannot be, or
+// leads outside.
 bool makeFolder(const QString& path, const QString& package);
 // True when nothing at all is at `path`, not even a broken link: only there may opening a package write.
 bool isAbsent(const QString& path);
