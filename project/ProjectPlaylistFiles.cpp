@@ -166,12 +166,15 @@ std::vector<std::pair<QString, QString>> ProjectDocument::trashPlaylistFiles(con
     // Written saves of it land first, so none recreates the file afterwards.
     waitForPendingWrites();
     const QString playlists = packageEntryPath(QString::fromLatin1(playlistsFolderName));
-    QFile::remove(Playlist::keptCopyPath(QDir(playlists).filePath(name)));
+    if (resolvesInside(playlists, fileUrl()))
+        QFile::remove(Playlist::keptCopyPath(QDir(playlists).filePath(name)));
     for (const char* entry : { playlistsFolderName, imagesFolderName }) {
         const QString folder = packageEntryPath(QString::fromLatin1(entry));
         const QString path = QDir(folder).filePath(name);
         QString inTrash;
-        if (moveToTrashInside(path, folder, playlistFilesCategory, &inTrash) && !inTrash.isEmpty())
+        // A folder that leads out of the package is not the package's: nothing in it goes.
+        if (resolvesInside(folder, fileUrl()) && moveToTrashInside(path, folder, playlistFilesCategory, &inTrash)
+            && !inTrash.isEmpty())
             trashed.emplace_back(path, inTrash);
     }
     return trashed;
@@ -333,7 +336,7 @@ bool ProjectDocument::stillFrameIsShared(const StillFrameTimeRange& frame) const
 void ProjectDocument::trashUnusedStillFrames()
 {
     const QString folder = stillFramesFolder();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !resolvesInside(folder, fileUrl()))
         return;
     std::set<QString> referenced;
     const auto take = [&](const StillFramesInAngle& frames) {
