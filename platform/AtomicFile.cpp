@@ -144,11 +144,17 @@ QString AtomicFile::temporaryPathFor(const QString& target, Purpose purpose)
 {
     static std::atomic<int> counter { 0 };
     const QFileInfo info(target);
-    return info.dir().filePath(QStringLiteral(".%1.%2-%3-%4.%5")
-                                   .arg(info.fileName(), hostPart())
-                                   .arg(QCoreApplication::applicationPid())
-                                   .arg(++counter)
-                                   .arg(suffix(purpose)));
+    const QString tail = QStringLiteral(".%1-%2-%3.%4")
+                             .arg(hostPart())
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(++counter)
+                             .arg(suffix(purpose));
+    // A name part is at most 255 bytes: a long target name is cut in the temporary's name, never refused for it.
+    constexpr qsizetype maximumNameBytes = 255;
+    QString name = info.fileName();
+    while (!name.isEmpty() && QFile::encodeName(QLatin1Char('.') + name + tail).size() > maximumNameBytes)
+        name.chop(1);
+    return info.dir().filePath(QLatin1Char('.') + name + tail);
 }
 
 bool AtomicFile::isTemporaryName(const QString& fileName, Purpose purpose)

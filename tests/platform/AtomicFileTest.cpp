@@ -89,6 +89,12 @@ TEST(AtomicFile, ReplacesTheNameInItsFolderAndNeverWritesThroughALink)
     ASSERT_TRUE(QDir(root.path()).mkpath("folder/in-the-way"));
     EXPECT_NE(AtomicFile::write(root.filePath("folder/in-the-way"), "x"), std::nullopt);
 
+    // A name as long as a file name may be is written all the same (its temporary's name is cut).
+    const QString longName = root.filePath("folder/" + QString(250, QLatin1Char('n')) + ".txt");
+    EXPECT_EQ(AtomicFile::write(longName, "long"), std::nullopt);
+    EXPECT_EQ(contentsOf(longName), "long");
+    ASSERT_TRUE(QFile::remove(longName));
+
     // A folder that leads outside the one given takes nothing; no temporary is left anywhere.
     ASSERT_TRUE(QDir(root.path()).mkdir("elsewhere"));
     ASSERT_TRUE(QFile::link(root.filePath("elsewhere"), root.filePath("folder/sub")));
