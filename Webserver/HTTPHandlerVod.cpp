@@ -7,6 +7,7 @@
 #include "Webserver/HighlightCompilation.h"
 #include "Webserver/StreamStores.h"
 #include "export/VideoExporter.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dispatch.h"
 #include "platform/Error.h"
 #include "services/AnalyticsManager.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -141,9 +141,9 @@ void HTTPHandler::handleSessionUpload(const QByteArray& body, ServerResponse& re
         return;
     }
     // The name is ours: nothing of the request reaches the path.
-    QSaveFile file(QDir(*folder).filePath(
-        QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') + QLatin1String(AnalyticsManager::sessionExtension)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+    if (AtomicFile::write(QDir(*folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.')
+                              + QLatin1String(AnalyticsManager::sessionExtension)),
+            body)) {
         response.sendStatus(500);
         return;
     }

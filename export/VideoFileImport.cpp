@@ -1,9 +1,11 @@
 #include "export/VideoFileImport.h"
 
+#include "platform/CanonicalPath.h"
 #include "platform/Dispatch.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "services/Logging.h"
+#include "services/PackageFiles.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 
@@ -63,8 +65,15 @@ void VideoFileImport::moveOrCopyVideoIntoProject(
 {
     const bool move = movesIntoProject();
     QThreadPool::globalInstance()->start([source, destination, move, completion = std::move(completion)] {
-        auto error = std::make_shared<std::optional<DocumentFailure>>(
-            move ? moveInto(source, destination) : copyInto(source, destination));
+        // "<package>/videos/<file>": a videos folder that leads out of the package takes nothing.
+        const bool inside
+            = resolvesInside(QFileInfo(destination).absolutePath(), PackageFiles::packageOfEntry(destination));
+        auto error = std::make_shared<std::optional<DocumentFailure>>(!inside
+                ? DocumentFailure(DocumentError::GenericError,
+                    localized("The video could not be copied into the project: %@", "copy or move video",
+                        localized("its folder is a link out of the package.", "reason a video was not copied")))
+                : move ? moveInto(source, destination)
+                       : copyInto(source, destination));
         if (!QCoreApplication::instance())
             return;
         runOnMain([error, completion] {

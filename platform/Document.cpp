@@ -1,5 +1,6 @@
 #include "platform/Document.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
@@ -7,14 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QtDebug>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Document::Document(QObject* parent)
@@ -217,23 +218,6 @@ bool Document::isPackageType(const QString& typeName) const
     return DocumentController::storageOfType(typeName) == DocumentController::Storage::package;
 }
 
-namespace {
-
-// The temporaries writeFile makes for `target` (".<name>.XXXXXX") that a killed save left: only this user's plain
-// files, never a link or someone else's file.
-void removeStaleTemporaries(const QFileInfo& target)
-{
-    const QRegularExpression pattern(
-        QStringLiteral("^\\.") + QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    const QFileInfoList entries = QDir(target.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries) {
-        if (pattern.match(entry.fileName()).hasMatch() && !entry.isSymLink() && entry.ownerId() == ::geteuid())
-            QFile::remove(entry.absoluteFilePath());
-    }
-}
-
-} // namespace
-
 std::optional<Error> Document::writeFile(const QString& path, const QString& typeName)
 {
     const QFileInfo target(path);
@@ -241,34 +225,41 @@ std::optional<Error> Document::writeFile(const QString& path, const QString& typ
         return Error(localized("The document “%@” could not be saved: %@", "Error when writing a document failed",
             target.fileName(), reason));
     };
-    if (target.isDir())
+    const auto systemReason = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+    // Judged on the name itself: a link there is replaced by the saved file, never written through.
+    struct stat existing {};
+    const bool exists = ::lstat(QFile::encodeName(path).constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
         return failure(localized("a folder of that name is in the way.", "Reason a document could not be saved"));
 
     // A unique name beside the destination, so that the final rename stays on one file system. A save killed
-    // before its rename left its temporary behind: those of this file go first.
-    removeStaleTemporaries(target);
-    QTemporaryFile temporary(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
-    temporary.setAutoRemove(false);
-    if (!temporary.open())
-        return failure(temporary.errorString());
-    const QString temporaryPath = temporary.fileName();
-    temporary.close();
+    // before its rename left its temporary behind: those of this folder whose process is gone go first.
+    AtomicFile::removeStale(target.absolutePath(), AtomicFile::Purpose::save, target.fileName());
+    const QString temporaryPath = AtomicFile::temporaryPathFor(path, AtomicFile::Purpose::save);
+    const QByteArray temporaryName = QFile::encodeName(temporaryPath);
+    const int created = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (created < 0)
+        return failure(systemReason());
+    ::close(created);
 
     std::optional<Error> error = writeToUrl(temporaryPath, typeName);
     if (!error) {
-        // QTemporaryFile makes the file private; a saved document keeps the permissions of the one it replaces.
+        // The temporary is private; a saved document keeps the permissions of the file it replaces.
         QFile::setPermissions(temporaryPath,
-            target.exists() ? target.permissions()
-                            : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            exists && S_ISREG(existing.st_mode)
+                ? target.permissions()
+                : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         QFile written(temporaryPath);
         if (!written.open(QIODevice::ReadWrite))
             error = failure(written.errorString());
         else if (::fsync(written.handle()) != 0)
-            error = failure(QString::fromLocal8Bit(std::strerror(errno)));
+            error = failure(systemReason());
         written.close();
     }
-    if (!error && std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) != 0)
-        error = failure(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!error) {
+        if (auto reason = AtomicFile::commit(temporaryPath, path))
+            error = failure(*reason);
+    }
     if (error)
         QFile::remove(temporaryPath);
     return error;

@@ -75,7 +75,7 @@ public:
     // Writing contract: for a file type `path` is a new temporary file beside the destination, which
     // saveTo renames over the destination only when this returns no error, so a failed write leaves
     // the old file as it was. For a package type (a folder) `path` is the package itself, created
-    // empty when new: the subclass updates it in place and writes each file atomically (QSaveFile),
+    // empty when new: the subclass updates it in place and writes each file atomically (AtomicFile),
     // because packages hold videos far too large to copy on every save.
     virtual std::optional<Error> writeToUrl(const QString& path, const QString& typeName);
 

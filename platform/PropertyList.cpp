@@ -1,11 +1,11 @@
 #include "platform/PropertyList.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Localized.h"
 #include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTimeZone>
 #include <QXmlStreamReader>
@@ -489,10 +489,9 @@ std::optional<Error> PropertyList::writeFile(const QString& path, const QVariant
     auto data = toData(value, format);
     if (!data)
         return data.error();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !file.commit())
-        return Error(localized(
-            "The file “%@” could not be written: %@", "error writing a settings file", path, file.errorString()));
+    if (auto reason = AtomicFile::write(path, *data))
+        return Error(
+            localized("The file “%@” could not be written: %@", "error writing a settings file", path, *reason));
     return std::nullopt;
 }
 

@@ -17,7 +17,13 @@ Expected<QByteArray, RegularFile::Failure> RegularFile::read(const QString& path
     };
     if (path.isEmpty())
         return Failure { Failure::Kind::missing, {} };
-    // Without O_NONBLOCK opening a FIFO waits for a writer; the type is then judged on what was opened.
+    // Judged before the open as well, so that a FIFO or device is never opened at all; without O_NONBLOCK opening
+    // a FIFO would wait for a writer, and the type is judged again on what was opened.
+    struct stat named {};
+    if (::stat(QFile::encodeName(path).constData(), &named) != 0)
+        return systemFailure();
+    if (!S_ISREG(named.st_mode))
+        return Failure { Failure::Kind::notRegular, {} };
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0)
         return systemFailure();

@@ -50,7 +50,7 @@ std::optional<QImage> copyDigestPicture(const QString& sourceFolder, const QStri
     const QImage& picture = *read;
     const QString target = QDir(targetFolder).filePath(digest + ".png");
     if (!QFileInfo::exists(target))
-        PlaylistPictureWrites::shared().writePNG(picture, target);
+        PlaylistPictureWrites::shared().writePNG(picture, target, QFileInfo(targetFolder).absolutePath());
     return picture;
 }
 
@@ -80,18 +80,22 @@ void PlaylistHighlight::writeImageFile() const
     if (!imageUUID)
         return;
     QString folder;
+    QString package;
     auto list = playlist();
-    if (auto* project = list ? list->document() : nullptr; project && !project->fileUrl().isEmpty())
-        folder = QDir(project->fileUrl()).filePath("images/" + QFileInfo(list->filename).fileName());
-    else if (auto* standalone = playlistDocument(); standalone && !standalone->fileUrl().isEmpty())
-        folder = QDir(standalone->fileUrl()).filePath("images");
-    else
+    if (auto* project = list ? list->document() : nullptr; project && !project->fileUrl().isEmpty()) {
+        package = project->fileUrl();
+        folder = QDir(package).filePath("images/" + QFileInfo(list->filename).fileName());
+    } else if (auto* standalone = playlistDocument(); standalone && !standalone->fileUrl().isEmpty()) {
+        package = standalone->fileUrl();
+        folder = QDir(package).filePath("images");
+    } else {
         return;
+    }
     if (!QFileInfo(folder).isDir())
         QDir().mkpath(folder);
     const QString file = QDir(folder).filePath(uuidFileText(*imageUUID) + ".png");
     if (image) {
-        PlaylistPictureWrites::shared().writePNG(*image, file);
+        PlaylistPictureWrites::shared().writePNG(*image, file, package);
         return;
     }
     // A write still queued for the file would bring it back after the move.
@@ -111,7 +115,7 @@ void PlaylistHighlight::copyImagesFolder(const QString& package) const
     if (!ensureFolder(package, "images", false))
         return;
     PlaylistPictureWrites::shared().writePNG(
-        *image, QDir(package).filePath("images/" + uuidFileText(*imageUUID) + ".png"));
+        *image, QDir(package).filePath("images/" + uuidFileText(*imageUUID) + ".png"), package);
 }
 
 void PlaylistHighlight::copyTitleSlideImages(const QString& source, const QString& target)
@@ -154,7 +158,7 @@ void PlaylistHighlight::storeTitleSlideImage() const
     if (QFileInfo::exists(file) || PlaylistPictureWrites::shared().isPending(file))
         return;
     ensureFolder(package, "titleSlides", true);
-    PlaylistPictureWrites::shared().writePNG(*titleSlideData->image, file);
+    PlaylistPictureWrites::shared().writePNG(*titleSlideData->image, file, package);
 }
 
 void PlaylistHighlight::storeTitleSlideFiles() const
@@ -177,7 +181,7 @@ void PlaylistHighlight::storeTitleSlideFiles() const
             if (!picture)
                 continue;
             ensureFolder(package, "titleSlides", true);
-            PlaylistPictureWrites::shared().writePNG(*picture, file);
+            PlaylistPictureWrites::shared().writePNG(*picture, file, package);
         }
     }
     storeTitleSlideImage();

@@ -5,11 +5,11 @@
 #include "platform/AlertStyle.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
-#include "platform/RegularFile.h"
 #include "platform/UndoManager.h"
 #include "playlist/PlaylistHighlight.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
+#include "services/PackageFiles.h"
 #include "services/SystemInformation.h"
 #include "services/VersionNumber.h"
 #include "video/MainVideo.h"
@@ -109,9 +109,12 @@ bool countPlaylistEntries(const QJsonArray& list, int depth, qsizetype& items, b
 // A project's playlist file as a record: none when it does not read, is no object or has no text "name".
 std::optional<QJsonObject> readPlaylistRecordFile(const QString& path)
 {
-    const auto bytes = RegularFile::read(path, Playlist::maximumFileSize);
-    if (!bytes)
+    const auto bytes = PackageFiles::read(path, PackageFiles::packageOfEntry(path), Playlist::maximumFileSize);
+    if (!bytes) {
+        if (bytes.error().kind != PackageFiles::Failure::Kind::missing)
+            logInternal(QStringLiteral("Playlist"), bytes.error().message);
         return std::nullopt;
+    }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()

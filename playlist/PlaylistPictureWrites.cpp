@@ -2,6 +2,7 @@
 
 #include "services/ImageExtensions.h"
 #include "services/Logging.h"
+#include "services/PackageFiles.h"
 
 #include <QDir>
 #include <QThreadPool>
@@ -14,11 +15,12 @@ PlaylistPictureWrites& PlaylistPictureWrites::shared()
     return writes;
 }
 
-void PlaylistPictureWrites::writePNG(const QImage& image, const QString& path)
+void PlaylistPictureWrites::writePNG(const QImage& image, const QString& path, const QString& package)
 {
     std::lock_guard lock(m_mutex);
     const bool running = m_files.count(path) != 0;
     m_files[path].pictures.push_back(image);
+    m_files[path].package = package;
     if (running)
         return; // the task already writing this file takes it next
     QThreadPool::globalInstance()->start([this, path] { drain(path); });
@@ -28,8 +30,10 @@ void PlaylistPictureWrites::drain(const QString& path)
 {
     for (;;) {
         QImage picture;
+        QString package;
         {
             std::lock_guard lock(m_mutex);
+            package = m_files[path].package;
             auto& pictures = m_files[path].pictures;
             if (pictures.empty()) {
                 m_files.erase(path);
@@ -39,7 +43,11 @@ void PlaylistPictureWrites::drain(const QString& path)
             picture = std::move(pictures.front());
             pictures.pop_front();
         }
-        if (!::writePNG(picture, path))
+        const auto data = pngData(picture);
+        const auto error = data ? PackageFiles::write(path, package, *data) : std::nullopt;
+        if (error)
+            logInternal(QStringLiteral("PlaylistHighlight"), error->localizedDescription());
+        else if (!data)
             logInternal(QStringLiteral("PlaylistHighlight"), QStringLiteral("Could not write the picture ") + path);
     }
 }

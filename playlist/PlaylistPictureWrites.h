@@ -15,8 +15,9 @@ class PlaylistPictureWrites {
 public:
     static PlaylistPictureWrites& shared();
 
-    // Returns at once; the task holds its own copy of the picture. Failures write nothing and are logged.
-    void writePNG(const QImage& image, const QString& path);
+    // Returns at once; the task holds its own copy of the picture. The file is written only inside `package`
+    // (PackageFiles). Failures write nothing and are logged.
+    void writePNG(const QImage& image, const QString& path, const QString& package);
     // Waits until no write under `folder` (every write with an empty folder) is pending, at most `timeoutMs`;
     // false when some still are.
     bool waitForPending(const QString& folder = {}, int timeoutMs = 10000);
@@ -25,6 +26,7 @@ public:
 private:
     struct File {
         std::deque<QImage> pictures;
+        QString package;
     };
     void drain(const QString& path);
     bool anyPendingUnder(const QString& folder) const;

@@ -4,6 +4,7 @@
 #include "platform/PropertyList.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineFiles.h"
+#include "services/PackageFiles.h"
 #include "services/StringExtensions.h"
 #include "timeline/GlobalSearch.h"
 #include "timeline/TimelineJsonFields.h"
@@ -88,9 +89,10 @@ Expected<QStringList> GlobalSearchEngine::readPackage(const QString& path)
     if (!QFileInfo(path).isDir())
         return Error(localized("“%@” is not a project package.", "global search reading error", name));
     const QString settings = QDir(path).filePath(QString::fromLatin1(ProjectDocument::settingsFileName));
-    if (!QFileInfo(settings).isFile())
+    if (PackageFiles::isAbsent(settings))
         return Error(localized("“%@” has no project settings.", "global search reading error", name));
-    const auto read = PropertyList::readFile(settings);
+    const auto bytes = PackageFiles::read(settings, path, PropertyList::maximumDataSize);
+    const auto read = bytes ? PropertyList::fromData(*bytes) : Expected<QVariant>(Error(bytes.error().message));
     if (!read)
         return Error(localized("The settings of “%@” could not be read: %@", "global search reading error", name,
             read.error().localizedDescription()));
@@ -183,7 +185,7 @@ Expected<std::vector<GlobalSearchTimeline>> GlobalSearchEngine::searchPackage(
     for (const QString& name : *names) {
         if (cancelled)
             break;
-        const auto text = TimelineJsonFile::readBytes(TimelineFiles::timelineFilePath(path, name));
+        const auto text = TimelineFiles::readBytes(path, name);
         auto searched = text ? searchTimelineText(name, *text, query) : Expected<GlobalSearchTimeline>(text.error());
         if (searched) {
             found.push_back(std::move(searched).value());

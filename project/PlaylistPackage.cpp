@@ -6,20 +6,19 @@
 #include "platform/DocumentError.h"
 #include "platform/PackageMoveWatcher.h"
 #include "platform/PropertyList.h"
-#include "platform/RegularFile.h"
 #include "platform/SerialQueue.h"
 #include "platform/UndoManager.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistItemTree.h"
 #include "playlist/PlaylistPackageSettings.h"
 #include "project/PlaylistDocumentState.h"
+#include "services/PackageFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QSaveFile>
 #include <QThreadPool>
 
 namespace {
@@ -38,14 +37,6 @@ bool removeEntry(const QString& path)
     return QFile::remove(path);
 }
 
-std::optional<Error> writeAtomically(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Error(file.errorString());
-    return std::nullopt;
-}
-
 } // namespace
 
 Expected<PlaylistDocument::ReadResult> PlaylistDocument::readPackageFiles(const QString& path)
@@ -53,23 +44,32 @@ Expected<PlaylistDocument::ReadResult> PlaylistDocument::readPackageFiles(const 
     if (!QFileInfo(path).isDir())
         return packageError(DocumentError::FileIsNotADirectory);
     const QDir package(path);
-    const QFileInfo record(package.filePath(QString::fromLatin1(recordFileName)));
-    if (!package.isReadable() || !record.isFile())
+    if (!package.isReadable())
         return packageError(DocumentError::PlaylistFileNotFound);
+    // A file that is there but refused (a link out, a folder, a FIFO) says so, naming it; a missing one is the
+    // package's own error.
+    const auto refusal = [](const PackageFiles::Failure& failure) {
+        return failure.kind == PackageFiles::Failure::Kind::missing ? packageError(DocumentError::PlaylistFileNotFound)
+                                                                    : Error(failure.message);
+    };
 
     ReadResult result;
     const QString settingsPath = package.filePath(QString::fromLatin1(PlaylistPackageSettings::fileName));
-    if (QFileInfo::exists(settingsPath)) {
-        auto settings = PlaylistPackageSettings::readFile(settingsPath);
+    if (!PackageFiles::isAbsent(settingsPath)) {
+        const auto bytes = PackageFiles::read(settingsPath, path, PlaylistPackageSettings::maximumFileSize);
+        if (!bytes)
+            return refusal(bytes.error());
+        auto settings = PlaylistPackageSettings::fromData(*bytes);
         if (!settings)
             return settings.error();
         result.settings = std::move(settings->settings);
         result.storedAngleLayouts = std::move(settings->storedAngleLayouts);
     }
 
-    const auto read = RegularFile::read(record.filePath(), Playlist::maximumFileSize);
+    const auto read
+        = PackageFiles::read(package.filePath(QString::fromLatin1(recordFileName)), path, Playlist::maximumFileSize);
     if (!read)
-        return packageError(DocumentError::PlaylistFileNotFound);
+        return refusal(read.error());
     const QByteArray& bytes = *read;
     if (bytes.isEmpty())
         return packageError(DocumentError::PlaylistFileNotFound);
@@ -254,25 +254,29 @@ std::optional<Error> PlaylistDocument::writePackage(Shared& shared, const Snapsh
     std::optional<Error> settingsError;
     {
         std::lock_guard lock(shared.settingsLock);
-        settingsError = PropertyList::writeFile(
-            package.filePath(QString::fromLatin1(PlaylistPackageSettings::fileName)), settings);
+        auto data = PropertyList::toData(settings, PropertyList::Format::Xml);
+        settingsError = data
+            ? PackageFiles::write(
+                package.filePath(QString::fromLatin1(PlaylistPackageSettings::fileName)), destination, *data)
+            : std::optional<Error>(data.error());
     }
 
     const QString recordPath = package.filePath(QString::fromLatin1(recordFileName));
     if (!snapshot.record || shared.playlistTornDown) {
         // A torn-down playlist no longer knows its items: the record on disk stays as it is.
-        if (!QFileInfo::exists(recordPath)) {
+        if (PackageFiles::isAbsent(recordPath)) {
             const QJsonObject placeholder { { QStringLiteral("name"), target.fileName() } };
-            if (auto error = writeAtomically(recordPath, QJsonDocument(placeholder).toJson(QJsonDocument::Compact)))
+            if (auto error = PackageFiles::write(
+                    recordPath, destination, QJsonDocument(placeholder).toJson(QJsonDocument::Compact)))
                 return error;
         }
-    } else if (auto error
-        = writeAtomically(recordPath, QJsonDocument(*snapshot.record).toJson(QJsonDocument::Compact))) {
+    } else if (auto error = PackageFiles::write(
+                   recordPath, destination, QJsonDocument(*snapshot.record).toJson(QJsonDocument::Compact))) {
         return error;
     }
 
     for (const char* folder : { videosFolderName, imagesFolderName }) {
-        if (!package.mkpath(QString::fromLatin1(folder)))
+        if (!PackageFiles::makeFolder(package.filePath(QString::fromLatin1(folder)), destination))
             return packageError(DocumentError::CanNotCreateFile);
     }
     // Reported last: the record and the folders are written even when the settings could not be.

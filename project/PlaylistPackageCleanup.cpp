@@ -2,6 +2,7 @@
 // "images", to the Trash when the user removed their items, else into the folder's "deleted".
 #include "project/PlaylistDocument.h"
 
+#include "platform/CanonicalPath.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistItemTree.h"
@@ -135,6 +136,9 @@ void PlaylistDocument::cleanup(
             return;
         const QString folder = root.filePath(folderName);
         const QString path = QDir(folder).filePath(name);
+        // A folder that leads out of the package is not the package's: nothing in it is moved or removed.
+        if (!resolvesInside(folder, package))
+            return;
         if (m_shared->confirmedDeletedFiles.contains(name)) {
             if (!moveToTrashInside(path, folder, cleanupClassName)) {
                 cleanupLog(QStringLiteral("Issue moving %1 to trash").arg(kind), cleanupRemovalPlace,
@@ -162,7 +166,8 @@ void PlaylistDocument::cleanup(
     };
     for (const QString& name : unusedVideos) {
         handle(QString::fromLatin1(videosFolderName), name, QStringLiteral("video"));
-        if (!name.contains(QLatin1Char('/')))
+        if (!name.contains(QLatin1Char('/'))
+            && resolvesInside(root.filePath(QString::fromLatin1(fieldColorsFolderName)), package))
             QFile::remove(root.filePath(QString::fromLatin1(fieldColorsFolderName) + QLatin1Char('/')
                 + QFileInfo(name).completeBaseName() + QStringLiteral(".fieldColor")));
     }

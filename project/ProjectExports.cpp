@@ -3,6 +3,7 @@
 #include "media/PlayerItem.h"
 #include "media/VideoComposition.h"
 #include "platform/AlertStyle.h"
+#include "platform/AtomicFile.h"
 #include "platform/Localized.h"
 #include "project/ProjectDocument.h"
 #include "project/ProjectWindows.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -74,8 +74,7 @@ bool ProjectExports::writeTimelineJSON(ProjectDocument& project, const QString& 
         return false;
     const QByteArray data
         = QJsonDocument(TimelineJsonFile::exportJSON(*timeline, selectedOnly, false)).toJson(QJsonDocument::Compact);
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    return !AtomicFile::write(path, data);
 }
 
 void ProjectExports::exportJSON(ProjectDocument& project, bool selectedOnly)

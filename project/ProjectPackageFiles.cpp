@@ -4,6 +4,7 @@
 #include "project/ProjectAngles.h"
 #include "project/ProjectDocument.h"
 #include "project/TimelineFiles.h"
+#include "services/PackageFiles.h"
 
 #include <QFileInfo>
 
@@ -12,18 +13,24 @@ ProjectPackageFiles ProjectPackageFiles::read(const QString& package)
     ProjectPackageFiles files;
     if (!QFileInfo(package).isDir())
         return files;
-    const QFileInfo settings(package + QLatin1Char('/') + QString::fromLatin1(ProjectDocument::settingsFileName));
-    if (!settings.isFile()) {
+    const QString settings = package + QLatin1Char('/') + QString::fromLatin1(ProjectDocument::settingsFileName);
+    if (PackageFiles::isAbsent(settings)) {
         files.layout = Layout::noSettingsFile;
         return files;
     }
     files.timelineFiles = TimelineFiles::listTimelineFiles(package);
-    if (settings.size() == 0) {
+    // A link out of the package, a folder or a FIFO in its place is refused by name, never opened.
+    auto bytes = PackageFiles::read(settings, package, PropertyList::maximumDataSize);
+    if (!bytes && bytes.error().kind == PackageFiles::Failure::Kind::missing) {
+        files.layout = Layout::noSettingsFile;
+        return files;
+    }
+    if (bytes && bytes->isEmpty()) {
         files.layout = Layout::emptySettingsFile;
         return files;
     }
     files.layout = Layout::read;
-    files.settings = PropertyList::readFile(settings.filePath());
+    files.settings = bytes ? PropertyList::fromData(*bytes) : Expected<QVariant>(Error(bytes.error().message));
     return files;
 }
 

@@ -16,6 +16,7 @@
 #include "scheme/HighlightVariable.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
+#include "services/PackageFiles.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "services/SystemInformation.h"
@@ -181,14 +182,6 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
         userAgreedToNewerVersion = true;
     }
 
-    // A package without a timeline file gets an empty one, so that it opens the next time as well.
-    if (placeholderTimeline) {
-        const QString placeholder = TimelineFiles::timelineFilePath(package, QString::fromLatin1(defaultTimelineName));
-        const QByteArray empty = TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*m_timeline, false, false));
-        if (auto error = ProjectPackageWriter::writeFileAtomically(placeholder, empty))
-            logInternal(QStringLiteral("ProjectDocument"), error->localizedDescription());
-    }
-
     changeSettings([&](QVariantMap& settings) { settings = stored; });
 
     // A project read for a report counts its highlights without its videos: missing ones are not asked about.
@@ -258,13 +251,23 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
 
     // A timeline that does not parse fails the opening itself with the reader's message, before anything of
     // the package is used or written (its full reading into the model runs later, in the background).
-    const QString timelinePath = TimelineFiles::timelineFilePath(package, *m_currentTimeline);
+    const QString timelineName = *m_currentTimeline;
+    // A package without a timeline file opens with an empty one, which only its first save writes; a link or a
+    // folder in its place is refused by the read.
+    std::optional<QByteArray> emptyTimeline;
+    if (placeholderTimeline
+        && PackageFiles::isAbsent(TimelineFiles::timelineFilePath(package, QString::fromLatin1(defaultTimelineName))))
+        emptyTimeline = TimelineJsonFile::encode(TimelineJsonFile::exportJSON(*m_timeline, false, false));
+    const auto readTimeline = [package, timelineName, emptyTimeline] {
+        return emptyTimeline ? TimelineJsonFile::contents(*emptyTimeline)
+                             : TimelineFiles::readContents(package, timelineName);
+    };
     m_firstTimelineLoading = true;
     const TimelineFileCheck check { QFileInfo(package).completeBaseName(),
         stored.value(QStringLiteral("fileVersion")).toLongLong(),
         !userAgreedToNewerVersion && !m_isLoadingForExternalUse };
     if (!inBackground) {
-        end(readCurrentTimeline(TimelineJsonFile::readContents(timelinePath), check));
+        end(readCurrentTimeline(readTimeline(), check));
         return;
     }
     // A large file takes longer to read and parse than a frame: a worker does it, with the timeline in its
@@ -272,8 +275,8 @@ void ProjectDocument::readPackage(const QString& package, const QString& typeNam
     m_timeline->setImporting(true);
     m_timelineLoadingState->setTimelineIsLoading();
     QPointer<ProjectDocument> guarded(this);
-    startOnThreadPool([timelinePath, guarded, check, completion = std::move(completion)] {
-        auto timeline = std::make_shared<Expected<TimelineJsonContents>>(TimelineJsonFile::readContents(timelinePath));
+    startOnThreadPool([readTimeline, guarded, check, completion = std::move(completion)] {
+        auto timeline = std::make_shared<Expected<TimelineJsonContents>>(readTimeline());
         runOnMain([guarded, timeline, check, completion] {
             if (!guarded || guarded->isClosed()) {
                 // Closed while the file was read: nothing to tell the analyst.

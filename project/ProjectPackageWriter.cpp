@@ -5,13 +5,13 @@
 #include "platform/PropertyList.h"
 #include "playlist/Playlist.h"
 #include "services/Logging.h"
+#include "services/PackageFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <algorithm>
@@ -54,8 +54,8 @@ std::optional<Error> makePackageFolders(const QString& packagePath)
 }
 
 // Files, folders and symbolic links of `source` reproduced under `target`; links are copied as links so that a
-// package never gains files from outside it.
-std::optional<Error> copyTree(const QString& source, const QString& target)
+// package never gains files from outside it, and a link out of `package` is left behind.
+std::optional<Error> copyTree(const QString& source, const QString& target, const QString& package)
 {
     if (auto error = makeFolder(target))
         return error;
@@ -64,11 +64,17 @@ std::optional<Error> copyTree(const QString& source, const QString& target)
         entries.next();
         const QFileInfo entry = entries.fileInfo();
         const QString destination = target + '/' + entry.fileName();
-        if (entry.isSymLink()) {
-            if (!QFile::link(entry.symLinkTarget(), destination))
+        if (entry.isSymLink() && !resolvesInside(entry.filePath(), package)) {
+            logInternal(QStringLiteral("ProjectPackageWriter"),
+                QStringLiteral("Left out %1: it is a link out of the package").arg(entry.filePath()));
+        } else if (entry.isSymLink()) {
+            // Relative to its own folder, so that in the copy it names the copy's file, not the source package's.
+            const QString relative
+                = QDir(canonicalPath(entry.absolutePath())).relativeFilePath(canonicalPath(entry.filePath()));
+            if (!QFile::link(relative, destination))
                 return writeFailure(destination, localized("the link could not be copied.", "reason of a copy error"));
         } else if (entry.isDir()) {
-            if (auto error = copyTree(entry.filePath(), destination))
+            if (auto error = copyTree(entry.filePath(), destination, package))
                 return error;
         } else {
             QFile file(entry.filePath());
@@ -102,18 +108,21 @@ std::optional<Error> writePlaylists(const QString& packagePath, const ProjectPac
         return std::nullopt;
     auto& generations = *contents.playlistGenerations;
     const QString folder = packagePath + QStringLiteral("/playlists");
+    if (!resolvesInside(folder, packagePath))
+        return writeFailure(folder,
+            localized("it is a link out of the package.", "reason a file of a project package was not written"));
     for (const auto& [name, record] : contents.playlists) {
         const QString path = folder + '/' + name;
         // The kept copy is the file as a committed save left it: while the file holds a save not yet committed (one
-        // whose timeline failed), the copy from before stays.
-        if (QFileInfo(path).isFile() && generations.written.value(name, 0) <= generations.committed) {
+        // whose timeline failed), the copy from before stays. A link is no such file.
+        if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink()
+            && generations.written.value(name, 0) <= generations.committed) {
             if (auto error = keepPlaylistCopy(path, Playlist::keptCopyPath(path)))
                 return error;
         }
         QJsonObject stamped = record;
         stamped.insert(QLatin1String(Playlist::generationKey), contents.generation);
-        if (auto error = ProjectPackageWriter::writeFileAtomically(
-                path, QJsonDocument(stamped).toJson(QJsonDocument::Compact)))
+        if (auto error = PackageFiles::write(path, packagePath, QJsonDocument(stamped).toJson(QJsonDocument::Compact)))
             return error;
         generations.written.insert(name, contents.generation);
     }
@@ -134,11 +143,11 @@ std::optional<Error> writeContents(const QString& packagePath, const ProjectPack
         return error;
     // The timeline first and the settings last: both carry the save's generation, so a save cut short between
     // the two leaves a timeline one generation ahead, which the reader takes as the package's generation.
-    if (auto error = ProjectPackageWriter::writeFileAtomically(packagePath + '/' + contents.timelineFileName, timelineData))
+    if (auto error = PackageFiles::write(packagePath + '/' + contents.timelineFileName, packagePath, timelineData))
         return error;
     if (contents.playlistGenerations)
         contents.playlistGenerations->committed = std::max(contents.playlistGenerations->committed, contents.generation);
-    return ProjectPackageWriter::writeFileAtomically(packagePath + '/' + settingsFileName, *settingsData);
+    return PackageFiles::write(packagePath + '/' + settingsFileName, packagePath, *settingsData);
 }
 
 
@@ -166,29 +175,6 @@ bool ProjectPackageWriter::syncFolder(const QString& path)
     const bool synced = ::fsync(descriptor) == 0;
     ::close(descriptor);
     return synced;
-}
-
-std::optional<Error> ProjectPackageWriter::writeFileAtomically(const QString& path, const QByteArray& data)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return writeFailure(path, file.errorString());
-    if (file.write(data) != data.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return writeFailure(path, reason);
-    }
-    if (::fsync(file.handle()) != 0) {
-        const QString reason = systemReason();
-        file.cancelWriting();
-        return writeFailure(path, reason);
-    }
-    if (!file.commit())
-        return writeFailure(path, file.errorString());
-    // The rename is durable only once the folder's entry is.
-    if (!syncFolder(QFileInfo(path).absolutePath()))
-        return writeFailure(path, systemReason());
-    return std::nullopt;
 }
 
 std::optional<Error> ProjectPackageWriter::writeInPlace(const QString& packagePath, const Contents& contents)
@@ -222,7 +208,7 @@ std::optional<Error> ProjectPackageWriter::writeCopy(
         return std::optional<Error>(std::move(error));
     };
     if (!sourcePackage.isEmpty() && QFileInfo(sourcePackage).isDir()) {
-        if (auto error = copyTree(sourcePackage, building))
+        if (auto error = copyTree(sourcePackage, building, sourcePackage))
             return abandon(*error);
     }
     if (auto error = makePackageFolders(building))

@@ -61,8 +61,6 @@ public:
     static std::optional<Error> writeCopy(
         const QString& sourcePackage, const QString& targetPath, const Contents& contents);
 
-    // Atomic replacement of one file, then the folder is flushed.
-    static std::optional<Error> writeFileAtomically(const QString& path, const QByteArray& data);
     // Flushes a folder's entries (renames, new files) to disk; false when it could not.
     static bool syncFolder(const QString& path);
 };

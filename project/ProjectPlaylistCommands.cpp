@@ -3,6 +3,7 @@
 #include "project/ProjectDocument.h"
 
 #include "platform/AlertStyle.h"
+#include "platform/AtomicFile.h"
 #include "platform/Localized.h"
 #include "platform/UndoManager.h"
 #include "playlist/Playlist.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -92,11 +92,11 @@ void ProjectDocument::removePlaylist(const std::shared_ptr<Playlist>& playlist)
 std::optional<QString> ProjectDocument::writePlaylistExport(const Playlist& playlist, const QString& path)
 {
     const QByteArray data = QJsonDocument(playlist.jsonRecord(true)).toJson(QJsonDocument::Compact);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    const std::optional<QString> reason = AtomicFile::write(path, data);
+    if (!reason)
         return std::nullopt;
     return localized("There was an error exporting the playlist file.", "export playlist") + QStringLiteral("\n")
-        + file.errorString();
+        + *reason;
 }
 
 void ProjectDocument::exportPlaylist(const std::shared_ptr<Playlist>& playlist)

@@ -3,19 +3,21 @@
 #include "project/ProjectDocument.h"
 
 #include "platform/AlertStyle.h"
+#include "platform/CanonicalPath.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/RegularFile.h"
 #include "platform/SerialQueue.h"
-#include "project/ProjectPackageWriter.h"
-#include "project/ProjectWindows.h"
-#include "project/ToolPane.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistItemTree.h"
+#include "project/ProjectPackageWriter.h"
+#include "project/ProjectWindows.h"
+#include "project/ToolPane.h"
 #include "remote/RemoteDispatch.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
+#include "services/PackageFiles.h"
 #include "services/TrashFiles.h"
 #include "timeline/Highlight.h"
 #include "timeline/Timeline.h"
@@ -27,7 +29,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <set>
@@ -43,10 +44,13 @@ QString newPlaylistFileName()
         + QStringLiteral(".") + QLatin1String(ProjectDocument::playlistExtension);
 }
 
-bool writePlaylistFile(const QString& path, const QByteArray& data)
+bool writePlaylistFile(const QString& path, const QString& package, const QByteArray& data)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    if (auto error = PackageFiles::write(path, package, data)) {
+        logInternal(playlistFilesCategory, error->localizedDescription());
+        return false;
+    }
+    return true;
 }
 
 // The whole file as JSON, bounded by the size the project takes; none when it does not read or parse.
@@ -79,14 +83,14 @@ std::optional<QString> ProjectDocument::createPlaylistFile(
     if (fileUrl().isEmpty())
         return std::nullopt;
     const QString folder = packageEntryPath(QString::fromLatin1(playlistsFolderName));
-    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder))
+    if (!PackageFiles::makeFolder(folder, fileUrl()))
         return std::nullopt;
     const QString target
         = Functions::uniqueFileURL(folder, preferredFileName.value_or(newPlaylistFileName()), 99);
     if (QFileInfo::exists(target))
         return std::nullopt;
     const QByteArray data = QJsonDocument(QJsonObject { { "name", name } }).toJson(QJsonDocument::Compact);
-    if (!writePlaylistFile(target, data))
+    if (!writePlaylistFile(target, fileUrl(), data))
         return std::nullopt;
     return QFileInfo(target).fileName();
 }
@@ -162,12 +166,15 @@ std::vector<std::pair<QString, QString>> ProjectDocument::trashPlaylistFiles(con
     // Written saves of it land first, so none recreates the file afterwards.
     waitForPendingWrites();
     const QString playlists = packageEntryPath(QString::fromLatin1(playlistsFolderName));
-    QFile::remove(Playlist::keptCopyPath(QDir(playlists).filePath(name)));
+    if (resolvesInside(playlists, fileUrl()))
+        QFile::remove(Playlist::keptCopyPath(QDir(playlists).filePath(name)));
     for (const char* entry : { playlistsFolderName, imagesFolderName }) {
         const QString folder = packageEntryPath(QString::fromLatin1(entry));
         const QString path = QDir(folder).filePath(name);
         QString inTrash;
-        if (moveToTrashInside(path, folder, playlistFilesCategory, &inTrash) && !inTrash.isEmpty())
+        // A folder that leads out of the package is not the package's: nothing in it goes.
+        if (resolvesInside(folder, fileUrl()) && moveToTrashInside(path, folder, playlistFilesCategory, &inTrash)
+            && !inTrash.isEmpty())
             trashed.emplace_back(path, inTrash);
     }
     return trashed;
@@ -237,9 +244,18 @@ void ProjectDocument::readPlaylists(qint64 generation)
     const QString folder = packageEntryPath(QString::fromLatin1(playlistsFolderName));
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    // A folder that leads out of the package is no playlist folder: the project opens without its playlists.
+    if (!resolvesInside(folder, fileUrl())) {
+        logInternal(playlistFilesCategory,
+            localized("“%@” is a link out of the package and was not read.", "a file of a package is a link",
+                QString::fromLatin1(playlistsFolderName)));
+        return;
+    }
+    // Links are listed whatever they name, so that reading one refuses it by name.
+    const QFileInfoList files
+        = QDir(folder).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& file : files) {
-        if (file.suffix() != QLatin1String(playlistExtension))
+        if (file.suffix() != QLatin1String(playlistExtension) || (file.isDir() && !file.isSymLink()))
             continue;
         // Read, parsed and built off the main thread; a file that does not read is left out.
         auto playlist = Playlist::initWithDocument(file.fileName(), QStringLiteral("playlist"), this);
@@ -320,7 +336,7 @@ bool ProjectDocument::stillFrameIsShared(const StillFrameTimeRange& frame) const
 void ProjectDocument::trashUnusedStillFrames()
 {
     const QString folder = stillFramesFolder();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !resolvesInside(folder, fileUrl()))
         return;
     std::set<QString> referenced;
     const auto take = [&](const StillFramesInAngle& frames) {
@@ -340,15 +356,25 @@ void ProjectDocument::trashUnusedStillFrames()
             take(item->stillFramesInAngle());
     }
     // The timelines not loaded and the playlist files may name a frame too: a file named in any of them stays.
+    // A file that cannot be read may name one: then nothing is trashed.
     QByteArray named;
     const auto readAll = [&](const QFileInfoList& files) {
         for (const QFileInfo& file : files) {
-            if (const auto bytes = RegularFile::read(file.absoluteFilePath(), Playlist::maximumFileSize))
+            auto bytes = PackageFiles::read(file.absoluteFilePath(), fileUrl(), Playlist::maximumFileSize);
+            if (!bytes && bytes.error().kind != PackageFiles::Failure::Kind::missing) {
+                logInternal(playlistFilesCategory, QStringLiteral("Still frames kept: ") + bytes.error().message);
+                return false;
+            }
+            if (bytes)
                 named += *bytes;
         }
+        return true;
     };
-    readAll(QDir(fileUrl()).entryInfoList({ QStringLiteral("*.json") }, QDir::Files));
-    readAll(QDir(packageEntryPath(QString::fromLatin1(playlistsFolderName))).entryInfoList(QDir::Files));
+    const QString playlists = packageEntryPath(QString::fromLatin1(playlistsFolderName));
+    if (!readAll(QDir(fileUrl()).entryInfoList({ QStringLiteral("*.json") }, QDir::Files))
+        || (QFileInfo(playlists).isDir() && !resolvesInside(playlists, fileUrl()))
+        || !readAll(QDir(playlists).entryInfoList(QDir::Files)))
+        return;
     named = named.toUpper();
 
     for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {

@@ -6,12 +6,14 @@
 
 #include "export/AnglesExporter.h"
 #include "platform/AlertStyle.h"
+#include "platform/AtomicFile.h"
 #include "platform/Localized.h"
 #include "platform/PropertyList.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistItemTree.h"
 #include "playlist/PlaylistPackageSettings.h"
+#include "playlist/PlaylistPictureWrites.h"
 #include "project/PackagePlacement.h"
 #include "project/PlaylistDocument.h"
 #include "project/ProjectWindows.h"
@@ -25,7 +27,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QSaveFile>
 
 #include <set>
 
@@ -88,8 +89,7 @@ struct StandaloneExport {
             return;
         setText(exportText("Finalizing playlist"));
         const QByteArray record = QJsonDocument(copy->jsonRecord(false)).toJson(QJsonDocument::Compact);
-        QSaveFile file(QDir(building).filePath(QString::fromLatin1(PlaylistDocument::recordFileName)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() || !file.commit()) {
+        if (AtomicFile::write(QDir(building).filePath(QString::fromLatin1(PlaylistDocument::recordFileName)), record)) {
             discard(true);
             return;
         }
@@ -99,6 +99,8 @@ struct StandaloneExport {
             discard(true);
             return;
         }
+        // Pictures still being written land in the package before it takes the target's name.
+        PlaylistPictureWrites::shared().waitForPending(building);
         if (!moveIntoPlace()) {
             discard(true);
             return;

@@ -48,6 +48,7 @@ StoredProjectAngles StoredProjectAngles::read(const QVariantMap& settings, const
             const QString fileName = QFileInfo(name.toString()).fileName();
             const double start = angle->videos().empty() ? 0 : angle->videos().back()->end();
             auto video = fileName.isEmpty() || fileName == QLatin1String("..")
+                    || !AngleVideo::isUsableInPackage(QDir(folder).filePath(fileName))
                 ? nullptr
                 : AngleVideo::open(QDir(folder).filePath(fileName), start, 0, 0, checks == AngleVideo::Checks::skip);
             if (video)

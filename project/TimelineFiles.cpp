@@ -10,6 +10,7 @@
 #include "services/EasterEgg.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
+#include "services/PackageFiles.h"
 #include "timeline/GlobalMarker.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -134,12 +135,11 @@ QStringList TimelineFiles::listTimelineFiles(const QString& packagePath)
     if (packagePath.isEmpty())
         return names;
     const QString suffix = QLatin1Char('.') + QLatin1String(fileExtension);
-    const QFileInfoList entries
-        = QDir(packagePath)
-              .entryInfoList({ QStringLiteral("*") + suffix }, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries = QDir(packagePath)
+                                      .entryInfoList({ QStringLiteral("*") + suffix },
+                                          QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
-        // A link could lead out of the package.
-        if (entry.isSymLink())
+        if (entry.isDir() && !entry.isSymLink())
             continue;
         const QString name = entry.fileName().chopped(suffix.size());
         if (isSafeName(name))
@@ -147,6 +147,26 @@ QStringList TimelineFiles::listTimelineFiles(const QString& packagePath)
     }
     sortNames(names);
     return names;
+}
+
+Expected<QByteArray> TimelineFiles::readBytes(const QString& packagePath, const QString& name)
+{
+    const QString path = timelineFilePath(packagePath, name);
+    auto bytes = PackageFiles::read(path, packagePath, TimelineJsonFile::maximumFileSize);
+    if (bytes)
+        return std::move(*bytes);
+    if (bytes.error().kind == PackageFiles::Failure::Kind::missing)
+        return Error(
+            localized("The timeline file %@ does not exist.", "timeline file error", QFileInfo(path).fileName()));
+    return Error(bytes.error().message);
+}
+
+Expected<TimelineJsonContents> TimelineFiles::readContents(const QString& packagePath, const QString& name)
+{
+    auto bytes = readBytes(packagePath, name);
+    if (!bytes)
+        return bytes.error();
+    return TimelineJsonFile::contents(*bytes);
 }
 
 void TimelineFiles::sortNames(QStringList& names)
@@ -275,7 +295,8 @@ void TimelineFiles::loadTimeline(ProjectDocument& project, const QString& name, 
 void TimelineFiles::readTimelineFile(ProjectDocument& project, const QString& name, bool checkVersion,
     std::function<void(bool loaded)> completion, bool restoreSaving, std::optional<TimelineJsonContents> parsed)
 {
-    const QString path = timelineFilePath(project.fileUrl(), name);
+    const QString package = project.fileUrl();
+    const QString path = timelineFilePath(package, name);
     if (path.isEmpty()) {
         if (restoreSaving)
             project.setShouldSave(true);
@@ -293,8 +314,8 @@ void TimelineFiles::readTimelineFile(ProjectDocument& project, const QString& na
     timeline->setImporting(true);
     project.timelineLoadingState().setTimelineIsLoading();
     QPointer<ProjectDocument> guarded(&project);
-    startOnThreadPool([path, guarded, timeline, name, checkVersion, completion, restoreSaving] {
-        auto document = std::make_shared<Expected<TimelineJsonContents>>(TimelineJsonFile::readContents(path));
+    startOnThreadPool([package, guarded, timeline, name, checkVersion, completion, restoreSaving] {
+        auto document = std::make_shared<Expected<TimelineJsonContents>>(readContents(package, name));
         runOnMain([document, guarded, timeline, name, checkVersion, completion, restoreSaving] {
             timeline->setImporting(false);
             if (!guarded || guarded->timeline() != timeline) {

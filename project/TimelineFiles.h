@@ -41,9 +41,12 @@ public:
     static bool isSafeName(const QString& name) { return !name.isEmpty() && safeName(name) == name; }
     // "<package>/<name>.json"; empty for an empty package path or a name that is not safe.
     static QString timelineFilePath(const QString& packagePath, const QString& name);
-    // The names of the package's timeline files (regular files "*.json" in its root whose base name is safe),
-    // sorted.
+    // The names of the package's timeline files (entries "*.json" in its root whose base name is safe, other than
+    // folders; links are listed so that reading one refuses it by name), sorted.
     static QStringList listTimelineFiles(const QString& packagePath);
+    // The named timeline file of the package, read only where it resolves inside the package; and parsed.
+    static Expected<QByteArray> readBytes(const QString& packagePath, const QString& name);
+    static Expected<TimelineJsonContents> readContents(const QString& packagePath, const QString& name);
     // Sorted by plain, case-sensitive comparison, as the project keeps the list.
     static void sortNames(QStringList& names);
     // True when `name` equals an entry ignoring case (entries equal to `except` ignoring case do not count).

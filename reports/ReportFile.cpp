@@ -1,5 +1,6 @@
 #include "reports/ReportFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/DocumentError.h"
 #include "platform/Localized.h"
 #include "platform/RegularFile.h"
@@ -9,7 +10,26 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+// UTF-8 text whose first character other than white space opens a JSON object or array.
+bool looksLikeJsonText(const QByteArray& data)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(data);
+    if (decoder.hasError())
+        return false;
+    for (const QChar character : text) {
+        if (character.isSpace() || character == QChar(0xfeff))
+            continue;
+        return character == QLatin1Char('{') || character == QLatin1Char('[');
+    }
+    return false;
+}
+
+} // namespace
 
 Expected<ReportFile::Contents> ReportFile::parse(const QByteArray& data)
 {
@@ -29,8 +49,13 @@ Expected<ReportFile::Contents> ReportFile::parse(const QByteArray& data)
     if (!cipher)
         return Error(AESFailure(cipherError));
     const std::optional<QString> text = cipher->decrypt(data, &cipherError);
-    if (!text)
+    if (!text) {
+        // Plain JSON that is merely malformed says what is wrong with it, not that it would not decipher.
+        if (looksLikeJsonText(data))
+            return Error(localized("The report is not valid JSON: %@ (at byte %@).", "report file", error.errorString(),
+                QString::number(error.offset)));
         return Error(AESFailure(cipherError));
+    }
     // Bytes that decipher by chance but hold no JSON are no read-only report.
     const QJsonDocument deciphered = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
@@ -71,9 +96,8 @@ Expected<QByteArray> ReportFile::readOnlyData(const QByteArray& jsonData)
 
 std::optional<Error> ReportFile::write(const QString& path, const QByteArray& data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        return Error(localized(
-            "The report “%@” could not be written: %@", "report file", QFileInfo(path).fileName(), file.errorString()));
+    if (auto reason = AtomicFile::write(path, data))
+        return Error(
+            localized("The report “%@” could not be written: %@", "report file", QFileInfo(path).fileName(), *reason));
     return std::nullopt;
 }

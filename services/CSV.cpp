@@ -1,14 +1,14 @@
 #include "services/CSV.h"
 
 #include "platform/AlertStyle.h"
+#include "platform/AtomicFile.h"
 #include "platform/Localized.h"
 #include "platform/RegularFile.h"
 #include "services/Functions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <charconv>
@@ -389,12 +389,11 @@ bool CSV::write(const QString& path)
         return false;
     }
     const QByteArray bytes = text().toUtf8();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    const std::optional<QString> failure = AtomicFile::write(path, bytes);
+    if (!failure)
         return true;
     // Which file and why, so that the analyst can choose another place.
-    const QString reason = file.errorString();
-    file.cancelWriting();
+    const QString reason = *failure;
     Functions::runModalAlert(localized("Error creating the CSV file.", "CSV write error") + QStringLiteral("\n\n")
             + QDir::toNativeSeparators(path) + QStringLiteral("\n") + reason,
         { localized("Ok", "default ok button") }, AlertStyle::critical);

@@ -1,5 +1,6 @@
 #include "services/ImageExtensions.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/RegularFile.h"
 #include "services/Bundle.h"
 #include "services/LocalizedString.h"
@@ -10,7 +11,6 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgRenderer>
 #include <QTransform>
 #include <QUrl>
@@ -43,14 +43,7 @@ bool writeData(const std::optional<QByteArray>& data, const QString& path)
 {
     if (!data)
         return true;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(*data) != data->size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return !AtomicFile::write(path, *data);
 }
 
 QImage argbCopy(const QImage& image)

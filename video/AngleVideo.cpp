@@ -2,11 +2,14 @@
 
 #include "media/Composition.h"
 #include "media/FrameStepping.h"
+#include "platform/CanonicalPath.h"
 #include "platform/Dispatch.h"
+#include "platform/Localized.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "services/Bundle.h"
 #include "services/Logging.h"
+#include "services/PackageFiles.h"
 #include "video/Angle.h"
 #include "video/AngleVideoFieldColor.h"
 #include "video/AssetChecks.h"
@@ -16,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,7 +67,8 @@ std::shared_ptr<AngleVideo> AngleVideo::open(
     const QFileInfo file(path);
     if (!file.exists()) {
         const QString deleted = file.dir().filePath(QStringLiteral("deleted/") + file.fileName());
-        if (!QFileInfo::exists(deleted))
+        // Moved back only within its package: a folder that leads out of it is not the package's to change.
+        if (!QFileInfo::exists(deleted) || !resolvesInside(deleted, PackageFiles::packageOfEntry(path)))
             return nullptr;
         QFile restored(deleted);
         if (!restored.rename(path)) {
@@ -94,6 +100,28 @@ std::shared_ptr<AngleVideo> AngleVideo::open(
     return video;
 }
 
+bool AngleVideo::isUsableInPackage(const QString& path)
+{
+    if (PackageFiles::isAbsent(path))
+        return true;
+    const QString package = PackageFiles::packageOfEntry(path);
+    const QString name = PackageFiles::nameInPackage(path, package);
+    if (!resolvesInside(path, package)) {
+        logInternal(QStringLiteral("AngleVideo"),
+            localized("“%@” is a link out of the package and was not read.", "a file of a package is a link", name));
+        return false;
+    }
+    // Judged without opening it: a FIFO would hold the opening for ever, a device read without end.
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        logInternal(QStringLiteral("AngleVideo"),
+            localized(
+                "“%@” is not a regular file and was not read.", "a file of a package is a folder or device", name));
+        return false;
+    }
+    return true;
+}
+
 std::shared_ptr<AngleVideo> AngleVideo::placeholder(double start, double duration, double trimStart, double trimEnd)
 {
     std::shared_ptr<AngleVideo> video(new AngleVideo);
@@ -121,7 +149,8 @@ std::shared_ptr<AngleVideo> AngleVideo::fromDictionary(const QVariantMap& entry,
 
     // A stored name is only ever a name in the folder: "../x" or "/etc/x" must not lead elsewhere.
     const QString name = QFileInfo(filename.toString()).fileName();
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || !isUsableInPackage(QDir(folder).filePath(name)))
         return nullptr;
     auto video = open(QDir(folder).filePath(name), *start, trimStart, trimEnd, true);
     if (!video)
@@ -141,8 +170,10 @@ std::shared_ptr<AngleVideo> AngleVideo::fromDictionary(const QVariantMap& entry,
         video->videoSuccessfullyChecked = int(*checked);
     // Field colours are kept in a file of their own beside the package's videos.
     const QString colors = video->fieldColorPath();
-    if (QFileInfo::exists(colors))
+    if (!colors.isEmpty() && !PackageFiles::isAbsent(colors)) {
         video->fieldColor = AngleVideoFieldColor::load(colors);
+        video->fieldColorFileUnread = !video->fieldColor;
+    }
     if (checks == Checks::run) {
         video->startVideoCheck();
         video->detectFieldColorsIfNeeded();
@@ -338,8 +369,6 @@ QString AngleVideo::fieldColorPath() const
     // The file lies in the package's "videos" folder; the colours go beside that folder.
     QDir package = QFileInfo(url).dir();
     package.cdUp();
-    if (!package.exists(QStringLiteral("fieldColors")))
-        (void)package.mkdir(QStringLiteral("fieldColors"));
     return package.filePath(
         QStringLiteral("fieldColors/") + QFileInfo(url).completeBaseName() + QStringLiteral(".fieldColor"));
 }
@@ -349,8 +378,11 @@ Expected<bool, Error> AngleVideo::writeFieldColor() const
     if (!fieldColor)
         return true;
     const QString path = fieldColorPath();
+    const QString folder = QFileInfo(path).absolutePath();
     auto saved = path.isEmpty() ? Expected<bool, Error>(Error(QStringLiteral("A placeholder has no file.")))
-                                : fieldColor->save(path);
+        : !PackageFiles::makeFolder(folder, PackageFiles::packageOfEntry(path)) ? Expected<bool, Error>(
+              Error(QStringLiteral("The folder %1 could not be made inside the package.").arg(folder)))
+                                                                                : fieldColor->save(path);
     if (!saved)
         logInternalParts({ QStringLiteral("AngleVideoFieldColor"), QStringLiteral("Issue saving Field Color"),
                              saved.error().localizedDescription() },
@@ -365,6 +397,7 @@ Expected<bool, Error> AngleVideo::saveFieldColor()
     if (!fieldColor)
         return true;
     fieldColor->customColors = true;
+    fieldColorFileUnread = false;
     return writeFieldColor();
 }
 
@@ -375,7 +408,12 @@ void AngleVideo::storeDetectedFieldColor(std::shared_ptr<AngleVideoFieldColor> r
     record->colorDetectionVersion = AngleVideoFieldColor::currentDetectionVersion;
     record->customColors = false;
     fieldColor = std::move(record);
-    (void)writeFieldColor();
+    if (fieldColorFileUnread)
+        logInternal(QStringLiteral("AngleVideoFieldColor"),
+            QStringLiteral("Detected colours kept in memory: the file %1 could not be read and stays")
+                .arg(fieldColorPath()));
+    else
+        (void)writeFieldColor();
     if (auto owner = angle.lock())
         owner->detectFieldColorsAsync();
 }

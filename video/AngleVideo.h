@@ -42,6 +42,9 @@ public:
     // Nothing when the entry lacks "filename" or "start", or when the file is missing.
     static std::shared_ptr<AngleVideo> fromDictionary(
         const QVariantMap& entry, const QString& folder, Checks checks = Checks::run);
+    // A video file a package names is used only where it resolves inside the package to a regular file (or is
+    // not there at all, to be missed or moved back): a link out of it, a FIFO or a device is refused and logged.
+    static bool isUsableInPackage(const QString& path);
     QVariantMap dictionaryRepresentation() const;
 
     std::weak_ptr<Angle> angle;
@@ -69,6 +72,8 @@ public:
     std::optional<int> videoSuccessfullyChecked;
     // The playing-field colours of the file, when detected or picked.
     std::shared_ptr<AngleVideoFieldColor> fieldColor;
+    // A field-colour file is there but could not be read: no detection replaces it, only the analyst's own save.
+    bool fieldColorFileUnread = false;
     // A repair of the file runs (video export).
     bool tryingToFix = false;
     float fixProgress = 0;
@@ -103,8 +108,8 @@ public:
     // Checks the file in the background unless a verdict is known; posts "angleVideoHasFoundIssue" or
     // "angleVideoFoundNoIssues" with the video as object on the main thread.
     void startVideoCheck();
-    // The file of the video's field colours: "<name>.fieldColor" in the package's "fieldColors" folder, which
-    // is made when missing. Empty for a placeholder.
+    // The file of the video's field colours: "<name>.fieldColor" in the package's "fieldColors" folder (made by
+    // the first write). Empty for a placeholder.
     QString fieldColorPath() const;
     // The analyst's colours: marks the record custom (never detected again, the file check skipped), writes
     // it and has the angle rebuild its keying cubes. A write failure is logged and returned; the record stays in

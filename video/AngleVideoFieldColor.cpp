@@ -4,13 +4,12 @@
 #include "platform/KeyedClassRegistry.h"
 #include "platform/KeyedDictionary.h"
 #include "platform/KeyedUnarchiver.h"
-#include "platform/RegularFile.h"
 #include "services/ColorExtensions.h"
 #include "services/Logging.h"
+#include "services/PackageFiles.h"
 #include "services/VariantExtensions.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -176,9 +175,8 @@ Expected<bool, Error> AngleVideoFieldColor::save(const QString& path) const
     auto data = archivedData();
     if (!data)
         return data.error();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*data) != data->size() || !file.commit())
-        return Error(file.errorString());
+    if (auto error = PackageFiles::write(path, PackageFiles::packageOfEntry(path), *data))
+        return *error;
     return true;
 }
 
@@ -190,9 +188,9 @@ std::shared_ptr<AngleVideoFieldColor> AngleVideoFieldColor::load(const QString& 
             QStringLiteral("load(url:)"));
         return nullptr;
     };
-    const auto read = RegularFile::read(path, KeyedUnarchiver::maximumArchiveSize);
+    const auto read = PackageFiles::read(path, PackageFiles::packageOfEntry(path), KeyedUnarchiver::maximumArchiveSize);
     if (!read)
-        return fail(RegularFile::describe(read.error(), KeyedUnarchiver::maximumArchiveSize));
+        return fail(read.error().message);
     const QByteArray& data = *read;
     const KeyedUnarchiver::ClassNames allowed { QString::fromLatin1(archivedClassName), QStringLiteral("NSDictionary"),
         QStringLiteral("NSArray"), QStringLiteral("NSColor") };

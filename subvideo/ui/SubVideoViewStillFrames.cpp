@@ -9,6 +9,8 @@
 #include "media/PlayerItem.h"
 #include "playlist/PlaylistHighlight.h"
 #include "project/ProjectDocument.h"
+#include "services/Logging.h"
+#include "services/PackageFiles.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
 #include "subvideo/SubVideoHighlight.h"
@@ -19,7 +21,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QPointer>
-#include <QSaveFile>
 
 std::optional<QString> SubVideoView::stillFrameURL(const QUuid& uuid, bool createFolder) const
 {
@@ -63,15 +64,15 @@ std::optional<QUuid> SubVideoView::frameImagePNG()
     const std::optional<QString> path = stillFrameURL(uuid, true);
     if (!path)
         return std::nullopt;
-    QSaveFile file(*path);
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG"))
         return std::nullopt;
-    if (!picture.convertToFormat(QImage::Format_ARGB32).save(&file, "PNG")) {
-        file.cancelWriting();
+    // Inside the package only: a still-frame folder that is a link out of it takes nothing.
+    if (auto error = PackageFiles::write(*path, PackageFiles::packageOfEntry(*path), png)) {
+        logInternal(QStringLiteral("SubVideoView"), error->localizedDescription());
         return std::nullopt;
     }
-    if (!file.commit())
-        return std::nullopt;
     return uuid;
 }
 

@@ -12,6 +12,7 @@
 #include "tests/media/MediaFixtures.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <random>
 #include <signal.h>
+#include <utime.h>
 
 namespace {
 
@@ -162,8 +164,9 @@ TEST_F(ExportTargetFileTest, ChildExportsItsSource)
     std::fflush(stdout);
 }
 
-// A process killed at any moment of its export leaves the target name free or holding a whole file; its unfinished
-// file is taken away when the next export into that folder starts.
+// A process killed at any moment of its export leaves the earlier file under the target name or a whole new one;
+// its unfinished file is taken away when the next export into that folder starts, and so is one whose process ID a
+// newer process holds now.
 TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
 {
     if (!qEnvironmentVariableIsEmpty(childTargetVariable))
@@ -175,9 +178,12 @@ TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
     std::mt19937 random(std::random_device {}());
     std::uniform_int_distribution<int> moment(0, 1500);
     int killedMidway = 0;
+    const QByteArray earlier = contentsOf(noisyVideo(1));
+    ASSERT_FALSE(earlier.isEmpty());
     for (int run = 0; run < 10; ++run) {
         SCOPED_TRACE(run);
         const QString target = QDir(folder).filePath(QStringLiteral("export-%1.mov").arg(run));
+        ASSERT_TRUE(writeTestFile(target, earlier));
         QProcess child;
         QProcessEnvironment environment = childTestEnvironment();
         environment.insert(QString::fromLatin1(childTargetVariable), target);
@@ -201,7 +207,7 @@ TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
             ::kill(pid_t(pid), SIGKILL);
         ASSERT_TRUE(child.state() == QProcess::NotRunning || child.waitForFinished(scaledMs(30000)));
         said += child.readAllStandardOutput();
-        if (!QFileInfo::exists(target)) {
+        if (contentsOf(target) == earlier) {
             ++killedMidway;
             continue;
         }
@@ -214,6 +220,14 @@ TEST_F(ExportTargetFileTest, KilledExportsLeaveNoFileUnderTheTargetName)
     for (const QString& name : everyFileIn(folder))
         EXPECT_TRUE(name.startsWith(QStringLiteral("export-")) || ExportTemporaryFile::isTemporaryName(name))
             << name.toStdString();
+
+    // A leftover whose process ID is this process's now, written long before this process started: another
+    // process of that ID wrote it.
+    const QString reused = ExportTemporaryFile::pathFor(QDir(folder).filePath(QStringLiteral("old.mov")));
+    ASSERT_TRUE(writeTestFile(reused, "partial"));
+    const qint64 longAgo = QDateTime::currentSecsSinceEpoch() - 2 * 24 * 3600;
+    const struct utimbuf times { longAgo, longAgo };
+    ASSERT_EQ(::utime(QFile::encodeName(reused).constData(), &times), 0);
 
     // The next export into the folder clears what the killed ones left.
     auto exporter = VideoExporter::initWithComposition(compositionOfMovie(noisyVideo(3)));

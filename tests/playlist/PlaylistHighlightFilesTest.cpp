@@ -63,11 +63,43 @@ TEST_F(PlaylistHighlightFiles, AnImageWithoutPictureMovesItsFileToTheTrash)
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+// A picture is written only inside its package: a link at its name is replaced, never written through, and a
+// folder that leads out of the package takes nothing.
+TEST_F(PlaylistHighlightFiles, PicturesAreWrittenOnlyInsideThePackage)
+{
+    QTemporaryDir outside;
+    const QString secret = QDir(outside.path()).filePath("secret.png");
+    ASSERT_TRUE(writePNG(picture(Qt::darkCyan), secret));
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytesOf(secret);
+    const auto item = imageItem(playlist, Qt::red);
+    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending({}, scaledMs(60000)));
+    const QString folder = QDir(package).filePath("images/Match.Qorlplaylist");
+    const QString file = QDir(folder).filePath(uuidText(*item->imageUUID) + ".png");
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::link(secret, file));
+    item->writeImageFile();
+    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending({}, scaledMs(60000)));
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    EXPECT_EQ(colorOf(file), QColor(Qt::red));
+    EXPECT_EQ(bytesOf(secret), before);
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside.path(), folder));
+    item->writeImageFile();
+    ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending({}, scaledMs(60000)));
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "secret.png" });
+    EXPECT_EQ(bytesOf(secret), before);
+}
+
 TEST_F(PlaylistHighlightFiles, WritesToOneFileRunInOrder)
 {
     const QString file = QDir(package).filePath("order.png");
     for (int round = 0; round < 10; ++round)
-        PlaylistPictureWrites::shared().writePNG(picture(round % 2 ? Qt::blue : Qt::red, 256), file);
+        PlaylistPictureWrites::shared().writePNG(picture(round % 2 ? Qt::blue : Qt::red, 256), file, package);
     ASSERT_TRUE(PlaylistPictureWrites::shared().waitForPending(package, scaledMs(60000)));
     EXPECT_EQ(colorOf(file), QColor(Qt::blue));
 }

@@ -249,6 +249,20 @@ TEST_F(ProjectAnglesTest, AddingVideosCopiesThemIntoThePackageAndBuildsTheAngles
     EXPECT_EQ(angles().layouts()->items.size(), 4u);
 }
 
+TEST_F(ProjectAnglesTest, AVideosFolderThatLeadsOutOfThePackageTakesNoCopy)
+{
+    const QString outside = root.filePath("outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir(videos).removeRecursively());
+    ASSERT_TRUE(QFile::link(outside, videos));
+    const auto refused = import(source, AddVideoFiles::Mode::newAngle);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->localizedDescription().contains("link out of the package"))
+        << refused->localizedDescription().toStdString();
+    EXPECT_TRUE(QDir(outside).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(angles().items.empty());
+}
+
 TEST_F(ProjectAnglesTest, WithOneAngleTheUserChoosesHowTheVideoIsAdded)
 {
     ASSERT_EQ(import(source, AddVideoFiles::Mode::newAngle), std::nullopt);

@@ -579,7 +579,7 @@ TEST_F(ProjectPackage, APackageWithoutTimelineFileOpensEmptyAndReopens)
         EXPECT_EQ(opened.document->timelineFiles(), QStringList { "timeline" });
         EXPECT_TRUE(opened.document->timeline()->storedRows().empty());
         EXPECT_EQ(opened.document->sorting(), TimelineSorting::nameAsc);
-        EXPECT_TRUE(QFileInfo(package + QStringLiteral("/timeline.json")).isFile()) << "the placeholder is written";
+        EXPECT_FALSE(QFileInfo::exists(package + QStringLiteral("/timeline.json"))) << "opening writes nothing";
         opened.document->close();
     }
 }

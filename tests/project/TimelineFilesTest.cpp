@@ -170,7 +170,11 @@ TEST(TimelineFileNames, listsOnlyTheTimelineFilesOfThePackage)
     ASSERT_TRUE(writeTestFile(folder.filePath("outside.json"), "{}"));
     QFile::link(folder.filePath("outside.json"), package + "/link.json");
 
-    EXPECT_EQ(TimelineFiles::listTimelineFiles(package), (QStringList { "Match", "a" }));
+    // A link is listed, so that reading it refuses it by name; it is never read through.
+    EXPECT_EQ(TimelineFiles::listTimelineFiles(package), (QStringList { "Match", "a", "link" }));
+    const auto refused = TimelineFiles::readContents(package, "link");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().localizedDescription(), "“link.json” is a link out of the package and was not read.");
     EXPECT_TRUE(TimelineFiles::listTimelineFiles(folder.filePath("missing")).isEmpty());
 }
 

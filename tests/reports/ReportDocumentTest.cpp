@@ -76,32 +76,55 @@ TEST(ReportDocument, RefusesWhatIsNoEditableReport)
     const auto cipher = AES::withKeyString(DocumentCipherKeys::report());
     ASSERT_TRUE(cipher);
     const QByteArray noJson = *cipher->encrypt(QStringLiteral("{not json"));
-    const struct {
-        const char* name;
+    const auto otherKey = AES::withKeyString(QStringLiteral("0123456789abcdef0123456789abcdef"));
+    ASSERT_TRUE(otherKey);
+    const QByteArray wrongKey = *otherKey->encrypt(QStringLiteral("{\"items\": {}}"));
+    // An initialisation vector that began like JSON text would be taken for a plain file: one that does not.
+    QByteArray enciphered;
+    do
+        enciphered = *cipher->encrypt(QStringLiteral("{\"items\": {}}"));
+    while (QByteArray(" \t\r\n{[\xef").contains(enciphered.at(0)));
+    const QString cipherError = localizedDescription(AESError::decryptionFailed);
+    // Qt's own words and offset for the bytes, as the reader is to pass them on.
+    const auto jsonError = [](const QByteArray& bytes) {
+        QJsonParseError error;
+        QJsonDocument::fromJson(bytes, &error);
+        return QStringLiteral("The report is not valid JSON: %1 (at byte %2).")
+            .arg(error.errorString())
+            .arg(error.offset);
+    };
+    const QByteArray malformed("{\"items\": [1,, 2]}");
+    const QByteArray truncated("  {\"items\": {\"0\": ");
+    struct Case {
+        QString name;
         QByteArray data;
         QString type;
         QString error;
-    } cases[] = {
+    };
+    std::vector<Case> cases {
         { "empty", QByteArray(), reportType(), localizedDescription(DocumentError::FileIsEmpty) },
         { "another type", QByteArray("{}"), QStringLiteral("Qorl Highlight scheme"),
             localizedDescription(DocumentError::UnknownFileType) },
-        { "fifteen bytes", QByteArray(15, 'x'), reportType(), QString() },
-        { "neither JSON nor enciphered", QByteArray(64, 'x'), reportType(), QString() },
-        { "enciphered text that is no JSON", noJson, reportType(), QString() },
+        { "fifteen bytes", QByteArray(15, 'x'), reportType(), cipherError },
+        { "neither JSON nor enciphered", QByteArray(64, 'x'), reportType(), cipherError },
+        { "enciphered text that is no JSON", noJson, reportType(), cipherError },
+        { "enciphered under another key", wrongKey, reportType(), cipherError },
+        { "malformed plain JSON", malformed, reportType(), jsonError(malformed) },
+        { "truncated plain file", truncated, reportType(), jsonError(truncated) },
     };
+    for (int size = 1; size < AES::ivSize; ++size)
+        cases.push_back({ QStringLiteral("enciphered cut to %1 bytes").arg(size), enciphered.left(size), reportType(),
+            cipherError });
     QTemporaryDir folder;
     for (const auto& item : cases) {
-        SCOPED_TRACE(item.name);
+        SCOPED_TRACE(item.name.toStdString());
         const QString path = folder.filePath(QStringLiteral("%1.Qorlreport").arg(item.name));
         writeBytes(path, item.data);
         AlertAnswerer alerts([](const QString&, const QStringList&) { return 0; });
         ReportDocument document;
         const auto error = document.readFromUrl(path, item.type);
         ASSERT_TRUE(error);
-        if (item.error.isEmpty())
-            EXPECT_EQ(error->localizedDescription(), localizedDescription(AESError::decryptionFailed));
-        else
-            EXPECT_EQ(error->localizedDescription(), item.error);
+        EXPECT_EQ(error->localizedDescription(), item.error);
         EXPECT_EQ(alerts.shown, 0);
     }
 }

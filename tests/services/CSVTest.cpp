@@ -172,22 +172,23 @@ TEST(CSVTest, quotesDelimitersAndFormulasAreWrittenSafely)
     EXPECT_EQ(formulas.text(), QStringLiteral("=cmd\n=SUM(A1:A9)\n+1+2\n@x\n-5\n+2.5e3\n-5\na=b"));
 }
 
-TEST(CSVTest, aFailedWriteKeepsTheOldFileAndSaysSo)
+TEST(CSVTest, aFailedWriteSaysWhichFileAndWhyAndTheLongestNameStillWrites)
 {
     QTemporaryDir folder;
-    // The longest name a file may have: the temporary file beside it cannot be made, so the atomic write fails.
-    const QString path = folder.filePath(QString(250, QLatin1Char('a')) + QStringLiteral(".csv"));
-    writeCsvBytes(path, "old");
-    ASSERT_EQ(csvFileBytes(path), QByteArray("old"));
+    // The longest name a file may have: its temporary's name is cut, so the file is replaced all the same.
+    const QString longest = folder.filePath(QString(250, QLatin1Char('a')) + QStringLiteral(".csv"));
+    writeCsvBytes(longest, "old");
     AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
     CSV csv({ "A" }, { { "new" } });
+    EXPECT_TRUE(csv.write(longest));
+    EXPECT_TRUE(csvFileBytes(longest).contains("new"));
+    EXPECT_EQ(answerer.shown, 0);
+
+    const QString path = folder.filePath(QStringLiteral("missing/out.csv"));
     EXPECT_FALSE(csv.write(path));
     ASSERT_EQ(answerer.texts.size(), 1);
     // The message names the file and the reason.
     EXPECT_TRUE(answerer.texts[0].startsWith("Error creating the CSV file.\n\n" + QDir::toNativeSeparators(path)));
     EXPECT_GT(answerer.texts[0].size(), QString("Error creating the CSV file.\n\n" + path + "\n").size());
-    EXPECT_EQ(csvFileBytes(path), QByteArray("old"));
-
-    EXPECT_FALSE(csv.write(folder.filePath(QStringLiteral("missing/out.csv"))));
-    EXPECT_EQ(answerer.shown, 2);
+    EXPECT_FALSE(QFileInfo::exists(path));
 }

@@ -114,6 +114,28 @@ TEST_F(AnglesStoredForm, MissingFilesAreNamedInTheQuestion)
     EXPECT_TRUE(asked.isEmpty());
 }
 
+// A video the settings name is read only inside the package: a link out of it (to a movie, a FIFO, a folder of
+// deleted videos) is missed like a missing file, never opened, and nothing outside is moved.
+TEST_F(AnglesStoredForm, VideosThatLeadOutOfThePackageAreMissed)
+{
+    const QString outside = root.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside + "/deleted"));
+    ASSERT_TRUE(QFile::copy(QDir(videos).filePath("first.mp4"), outside + "/movie.mp4"));
+    ASSERT_TRUE(QFile::copy(QDir(videos).filePath("first.mp4"), outside + "/deleted/kept.mp4"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(outside + "/fifo").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(outside + "/movie.mp4", QDir(videos).filePath("linked.mp4")));
+    ASSERT_TRUE(QFile::link(outside + "/fifo", QDir(videos).filePath("fifo.mp4")));
+    ASSERT_TRUE(QFile::link(outside + "/deleted", QDir(videos).filePath("deleted")));
+    EXPECT_EQ(AngleVideo::fromDictionary(videoEntry("linked.mp4", 0), videos), nullptr);
+    EXPECT_EQ(AngleVideo::fromDictionary(videoEntry("fifo.mp4", 0), videos), nullptr);
+    EXPECT_EQ(AngleVideo::fromDictionary(videoEntry("kept.mp4", 0), videos), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(outside + "/deleted/kept.mp4"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(videos).filePath("kept.mp4")));
+    // A link to another file of the package is the package's own.
+    ASSERT_TRUE(QFile::link("first.mp4", QDir(videos).filePath("inside.mp4")));
+    EXPECT_NE(AngleVideo::fromDictionary(videoEntry("inside.mp4", 0), videos), nullptr);
+}
+
 TEST_F(AnglesStoredForm, FileNamesFromSettingsAreReducedToTheirLastComponent)
 {
     // A file of the same name outside the videos folder must never be the one opened.
@@ -156,8 +178,8 @@ TEST_F(AnglesStoredForm, EntryFieldsAndTheirFallbacks)
     EXPECT_EQ(written.value("start").toDouble(), 7.0);
     EXPECT_EQ(placeholder->filesize, 0);
 
-    // Reading a real file's entry makes the package's folder of field colours.
-    EXPECT_TRUE(QFileInfo(package + "/fieldColors").isDir());
+    // Reading writes nothing: the folder of field colours comes with the first colours written.
+    EXPECT_FALSE(QFileInfo::exists(package + "/fieldColors"));
     EXPECT_EQ(real->fieldColorPath(), package + "/fieldColors/first.fieldColor");
 }
 

@@ -12,6 +12,8 @@
 #include "video/AssetImages.h"
 #include "video/FieldColorDetection.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
@@ -199,3 +201,51 @@ TEST_F(FieldColorsOfAngleVideos, TheAnalystsColoursAreKeptAndTheirVideoIsNotChec
 }
 
 } // namespace
+
+// A field-colour file that is there but cannot be read (a link out of the package, damaged) is never replaced by a
+// detection, and a folder of field colours that leads out of the package takes nothing.
+TEST_F(FieldColorsOfAngleVideos, AFileThatCannotBeReadIsNeverReplacedByADetection)
+{
+    const auto readAll = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString outside = root.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    AngleVideoFieldColor picked;
+    picked.items[2] = { QColor(200, 0, 0) };
+    ASSERT_TRUE(picked.save(outside + QStringLiteral("/valid.fieldColor")));
+    const QByteArray valid = readAll(outside + QStringLiteral("/valid.fieldColor"));
+    const QByteArray damage("not an archive");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        { "a link to a valid file outside",
+            [&] {
+                ASSERT_TRUE(QDir().mkpath(package + "/fieldColors"));
+                ASSERT_TRUE(QFile::link(outside + QStringLiteral("/valid.fieldColor"), colors));
+            } },
+        { "damaged", [&] { ASSERT_TRUE(writeTestFile(colors, damage)); } },
+        { "a folder that is a link out", [&] { ASSERT_TRUE(QFile::link(outside, package + "/fieldColors")); } },
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        QFile::remove(package + "/fieldColors");
+        QDir(package + "/fieldColors").removeRecursively();
+        each.make();
+        const QStringList outsideBefore = QDir(outside).entryList(QDir::Files | QDir::Hidden);
+        auto angle = restore();
+        ASSERT_NE(angle, nullptr);
+        auto video = angle->videos().front();
+        // Detected all the same, and used: only the file stays as it was.
+        ASSERT_TRUE(waitUntil([&] { return video->fieldColor != nullptr; }));
+        FieldColorDetection::fieldColorsQueue().sync([] {});
+        spinEventLoop(50);
+        EXPECT_EQ(readAll(outside + QStringLiteral("/valid.fieldColor")), valid);
+        EXPECT_EQ(QDir(outside).entryList(QDir::Files | QDir::Hidden), outsideBefore);
+        if (QString(each.name) == "damaged") {
+            EXPECT_EQ(readAll(colors), damage);
+        }
+    }
+}

@@ -1,0 +1,286 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/CanonicalPath.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 secondsPerDay = 24 * 60 * 60;
+
+QString systemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString suffix(AtomicFile::Purpose purpose)
+{
+    return purpose == AtomicFile::Purpose::save ? QStringLiteral("quorlane-save") : QStringLiteral("quorlane-export");
+}
+
+// The host name as one name part: no dots or dashes, so that the parts of a temporary's name stay apart.
+const QString& hostPart()
+{
+    static const QString host = [] {
+        QString name = QSysInfo::machineHostName();
+        for (QChar& character : name)
+            if (!(character.isLetterOrNumber() && character.unicode() < 128) && character != QLatin1Char('_'))
+                character = QLatin1Char('_');
+        return name.isEmpty() ? QStringLiteral("localhost") : name;
+    }();
+    return host;
+}
+
+QRegularExpression currentPattern(AtomicFile::Purpose purpose)
+{
+    return QRegularExpression(
+        QStringLiteral("^\\..+\\.([A-Za-z0-9_]+)-(\\d+)-\\d+\\.") + QRegularExpression::escape(suffix(purpose)) + '$');
+}
+
+// Names of earlier versions: ".<name>.<pid>-<n>.quorlane-export" of exports, ".<name>.XXXXXX" of saves.
+QRegularExpression earlierPattern(AtomicFile::Purpose purpose, const QString& targetName)
+{
+    if (purpose == AtomicFile::Purpose::exportFile)
+        return QRegularExpression(QStringLiteral("^\\..+\\.\\d+-\\d+\\.quorlane-export$"));
+    if (targetName.isEmpty())
+        return {};
+    return QRegularExpression(
+        QStringLiteral("^\\.") + QRegularExpression::escape(targetName) + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+}
+
+struct Descriptor {
+    int value = -1;
+    ~Descriptor()
+    {
+        if (value >= 0)
+            ::close(value);
+    }
+};
+
+// Where an open folder really is (links resolved when it was opened), so that a check cannot be outrun by a
+// folder swapped for a link after it.
+QString openedFolderPath(int descriptor, const QString& fallback)
+{
+    const QString link = QStringLiteral("/proc/self/fd/%1").arg(descriptor);
+    const QString target = QFileInfo(link).symLinkTarget();
+    return target.isEmpty() ? canonicalPath(fallback) : target;
+}
+
+bool writeAll(int descriptor, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t done = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        written += done;
+    }
+    return true;
+}
+
+// When the file was made: its birth where the file system records one, else its last change.
+std::optional<double> madeAt(const QString& path)
+{
+    struct statx status {};
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &status)
+        != 0)
+        return std::nullopt;
+    const auto seconds = [](const statx_timestamp& time) { return double(time.tv_sec) + time.tv_nsec / 1e9; };
+    const double modified = seconds(status.stx_mtime);
+    if (status.stx_mask & STATX_BTIME)
+        return std::min(modified, seconds(status.stx_btime));
+    return modified;
+}
+
+std::optional<qint64> bootTime()
+{
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : stat.readAll().split('\n'))
+        if (line.startsWith("btime "))
+            return line.mid(6).trimmed().toLongLong();
+    return std::nullopt;
+}
+
+// A folder written into again and again (pictures, a playlist's saves) is looked through for leftovers once a minute
+// at most, not at every write.
+bool sweepIsDue(const QString& folder)
+{
+    static std::mutex lock;
+    static QHash<QString, qint64> lastSweeps;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    std::lock_guard guard(lock);
+    auto last = lastSweeps.find(folder);
+    if (last != lastSweeps.end() && now - *last < 60)
+        return false;
+    lastSweeps.insert(folder, now);
+    return true;
+}
+
+} // namespace
+
+QString AtomicFile::temporaryPathFor(const QString& target, Purpose purpose)
+{
+    static std::atomic<int> counter { 0 };
+    const QFileInfo info(target);
+    const QString tail = QStringLiteral(".%1-%2-%3.%4")
+                             .arg(hostPart())
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(++counter)
+                             .arg(suffix(purpose));
+    // A name part is at most 255 bytes: a long target name is cut in the temporary's name, never refused for it.
+    constexpr qsizetype maximumNameBytes = 255;
+    QString name = info.fileName();
+    while (!name.isEmpty() && QFile::encodeName(QLatin1Char('.') + name + tail).size() > maximumNameBytes)
+        name.chop(1);
+    return info.dir().filePath(QLatin1Char('.') + name + tail);
+}
+
+bool AtomicFile::isTemporaryName(const QString& fileName, Purpose purpose)
+{
+    return currentPattern(purpose).match(fileName).hasMatch()
+        || (purpose == Purpose::exportFile && earlierPattern(purpose, {}).match(fileName).hasMatch());
+}
+
+bool AtomicFile::writerStillRuns(qint64 pid, qint64 writtenSecondsSinceEpoch)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/stat")))
+        return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; // no /proc: all we can know
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (name) state ppid … starttime …": the name may hold spaces and parentheses, so count after the last ')'.
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    if (close < 0)
+        return true;
+    const QList<QByteArray> fields = line.mid(close + 1).simplified().split(' ');
+    if (fields.isEmpty() || fields[0] == "Z" || fields[0] == "X")
+        return false; // killed; only its parent has not reaped it yet
+    constexpr int startTimeField = 19; // field 22 of proc_pid_stat(5), counted from the state
+    const auto boot = bootTime();
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    if (fields.size() <= startTimeField || !boot || ticks <= 0)
+        return true;
+    const qint64 started = *boot + fields[startTimeField].toLongLong() / ticks;
+    // Boot time is whole seconds: one second of slack keeps the writer itself from looking newer than its file.
+    return started <= writtenSecondsSinceEpoch + 1;
+}
+
+int AtomicFile::removeStale(const QString& folder, Purpose purpose, const QString& targetName)
+{
+    const QRegularExpression current = currentPattern(purpose);
+    const QRegularExpression earlier = earlierPattern(purpose, targetName);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    int removed = 0;
+    const QStringList names
+        = QDir(folder).entryList({ QStringLiteral(".*") }, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString path = QDir(folder).filePath(name);
+        const auto currentMatch = current.match(name);
+        const bool earlierMatch = !currentMatch.hasMatch() && earlier.isValid() && !earlier.pattern().isEmpty()
+            && earlier.match(name).hasMatch();
+        if (!currentMatch.hasMatch() && !earlierMatch)
+            continue;
+        struct stat status {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+            || status.st_uid != ::geteuid())
+            continue;
+        const auto made = madeAt(path);
+        if (!made)
+            continue;
+        bool stale = false;
+        if (currentMatch.hasMatch())
+            stale = currentMatch.captured(1) == hostPart()
+                && !writerStillRuns(currentMatch.captured(2).toLongLong(), qint64(*made));
+        else
+            stale = now - qint64(*made) > secondsPerDay; // a writer that named no host may be another machine's
+        if (stale && QFile::remove(path))
+            ++removed;
+    }
+    return removed;
+}
+
+std::optional<QString> AtomicFile::commit(const QString& temporary, const QString& target)
+{
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString reason = systemReason();
+        QFile::remove(temporary);
+        return reason;
+    }
+    Descriptor folder { ::open(
+        QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) };
+    if (folder.value >= 0)
+        (void)::fsync(folder.value);
+    return std::nullopt;
+}
+
+std::optional<QString> AtomicFile::write(const QString& path, const QByteArray& bytes, const QString& within)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("no file name");
+    const QString folderPath = info.absolutePath();
+    Descriptor folder { ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) };
+    if (folder.value < 0)
+        return systemReason();
+    if (!within.isEmpty()) {
+        const QString opened = openedFolderPath(folder.value, folderPath);
+        const QString root = canonicalPath(within);
+        if (opened != root && !opened.startsWith(root + QLatin1Char('/')))
+            return QStringLiteral("its folder lies outside %1").arg(QFileInfo(within).fileName());
+    }
+    const QByteArray encodedName = QFile::encodeName(name);
+    struct stat existing {};
+    const bool exists = ::fstatat(folder.value, encodedName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return QStringLiteral("a folder of that name is in the way");
+
+    if (sweepIsDue(folderPath))
+        removeStale(folderPath, Purpose::save, name);
+    const QByteArray temporary = QFile::encodeName(QFileInfo(temporaryPathFor(path, Purpose::save)).fileName());
+    Descriptor file { ::openat(
+        folder.value, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666) };
+    if (file.value < 0)
+        return systemReason();
+    const auto fail = [&] {
+        const QString reason = systemReason();
+        ::unlinkat(folder.value, temporary.constData(), 0);
+        return reason;
+    };
+    // A replaced file keeps its permissions; a new one gets the user's default.
+    if (exists && S_ISREG(existing.st_mode))
+        (void)::fchmod(file.value, existing.st_mode & 07777);
+    if (!writeAll(file.value, bytes) || ::fsync(file.value) != 0)
+        return fail();
+    ::close(file.value);
+    file.value = -1;
+    if (::renameat(folder.value, temporary.constData(), folder.value, encodedName.constData()) != 0)
+        return fail();
+    (void)::fsync(folder.value);
+    return std::nullopt;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Files replaced whole, the one way the application writes a file in place: the bytes go to a hidden temporary in
+// the target's own folder, are flushed, and the temporary is renamed over the target's name in that folder, which
+// is then flushed. A link at the target is replaced as a link, its target never written; nothing is written
+// outside the folder. A crash leaves the old file or the new one, never a part.
+//
+// Temporaries are named ".<name>.<host>-<pid>-<n>.<suffix>": a later save or export into the same folder removes
+// those of this host whose process is gone (a folder saved into often is looked through once a minute at most). Names
+// of earlier versions, which carry no host, go only once they are a day old; names of another host, another pattern or
+// a running process are never touched.
+namespace AtomicFile {
+
+enum class Purpose { save, exportFile };
+
+// A new temporary name for `target`, in the target's folder.
+QString temporaryPathFor(const QString& target, Purpose purpose);
+// True for a name temporaryPathFor makes (any host) or an earlier version made.
+bool isTemporaryName(const QString& fileName, Purpose purpose);
+
+// Replaces `path` with `bytes`. With `within` set, the folder of `path` must resolve to `within` or a folder
+// below it. A folder at `path` is left alone. The error is a short reason ("…: Permission denied").
+std::optional<QString> write(const QString& path, const QByteArray& bytes, const QString& within = {});
+// Renames a complete `temporary` over `target` (same folder), then flushes the folder; the temporary is removed
+// on failure.
+std::optional<QString> commit(const QString& temporary, const QString& target);
+// Removes in `folder` the stale temporaries of `purpose` (see above); how many went. `target`, when given, names
+// the file whose earlier save temporaries (".<name>.XXXXXX") may go too.
+int removeStale(const QString& folder, Purpose purpose, const QString& targetName = {});
+
+// True when the process `pid` runs and started no later than `writtenSecondsSinceEpoch`: a zombie, a pid taken
+// by a newer process, or a pid with no process are not the writer.
+bool writerStillRuns(qint64 pid, qint64 writtenSecondsSinceEpoch);
+
+} // namespace AtomicFile
