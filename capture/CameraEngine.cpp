@@ -16,6 +16,20 @@
 
 namespace {
 
+// The capture interface libavdevice reads a device through, as the recording log names it.
+QString captureInterfaceName(const QString& inputFormat)
+{
+    if (inputFormat == QLatin1String("video4linux2") || inputFormat == QLatin1String("v4l2"))
+        return QStringLiteral("V4L2");
+    if (inputFormat == QLatin1String("alsa"))
+        return QStringLiteral("ALSA");
+    if (inputFormat == QLatin1String("pulse"))
+        return QStringLiteral("PulseAudio");
+    if (inputFormat == QLatin1String("lavfi"))
+        return QStringLiteral("an FFmpeg filter graph");
+    return inputFormat;
+}
+
 QString shortestDoubleText(double value)
 {
     char buffer[32];
@@ -268,7 +282,8 @@ void CameraEngine::setupSession()
             report(CameraEngineError::unableToAddVideoOutput, std::nullopt, true);
             return;
         }
-        logInternalLine(QStringLiteral("Using AVFoundation for video capture"));
+        logInternalLine(QStringLiteral("Using %1 for video capture")
+                            .arg(captureInterfaceName(video->deviceAV->description().inputFormat)));
     }
 
     if (audio && audio->type == CaptureDeviceType::AVFoundation && audio->deviceAV && audio->isConnected.load()
@@ -357,7 +372,8 @@ void CameraEngine::setupSessionAudio()
     });
     if (!added)
         report(CameraEngineError::unableToAddAudioOutput, std::nullopt, false);
-    logInternalLine(QStringLiteral("Using AVFoundation for audio capture"));
+    logInternalLine(QStringLiteral("Using %1 for audio capture")
+                        .arg(captureInterfaceName(audio->deviceAV->description().inputFormat)));
 }
 
 void CameraEngine::startSession()
