@@ -218,8 +218,12 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     std::optional<MediaTime> time;
     MediaTime duration = sample.duration.isNumeric() ? sample.duration : MediaTime::zero();
     bool startTimer = false;
+    MediaTime nextPTSBefore;
+    MediaTime offsetBefore;
     {
         std::lock_guard lock(m_timingMutex);
+        nextPTSBefore = m_nextPTS;
+        offsetBefore = m_actualVideoOffset;
         if (m_timeScale) {
             time = retimeVideo(source);
             duration = MediaTime(1, *m_timeScale);
@@ -241,8 +245,16 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     }
     if (startTimer)
         startFrameCheckTimer();
-    if (!m_fileWriter->appendVideo(sample.image, *time, false))
+    if (!m_fileWriter->appendVideo(sample.image, *time, false)) {
+        // Refused as by a full queue: the picture leaves the time line as it was.
+        if (m_fileWriter->status() == AssetWriter::Status::Writing) {
+            ++m_refusedPictures;
+            std::lock_guard lock(m_timingMutex);
+            m_nextPTS = nextPTSBefore;
+            m_actualVideoOffset = offsetBefore;
+        }
         return false;
+    }
     m_lastVideoTime = *time;
     m_videoSourceTime = *time + duration;
     m_lastPicture = sample.image;

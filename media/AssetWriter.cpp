@@ -36,6 +36,24 @@ VideoEncodingHold& videoEncodingHold()
     return hold;
 }
 
+struct RefusalPattern {
+    std::mutex mutex;
+    std::function<bool(std::int64_t)> refuse;
+};
+
+RefusalPattern& refusalPattern()
+{
+    static RefusalPattern pattern;
+    return pattern;
+}
+
+bool refusedForTesting(std::int64_t pictureIndex)
+{
+    auto& pattern = refusalPattern();
+    std::lock_guard lock(pattern.mutex);
+    return pattern.refuse && pattern.refuse(pictureIndex);
+}
+
 constexpr std::uint32_t writerFourCC(char a, char b, char c, char d)
 {
     return (std::uint32_t(std::uint8_t(a)) << 24) | (std::uint32_t(std::uint8_t(b)) << 16)
@@ -215,6 +233,13 @@ void AssetWriter::holdVideoEncodingForTesting(bool hold)
         state.held = hold;
     }
     state.released.notify_all();
+}
+
+void AssetWriter::setRefusalPatternForTesting(std::function<bool(std::int64_t pictureIndex)> refuse)
+{
+    auto& pattern = refusalPattern();
+    std::lock_guard lock(pattern.mutex);
+    pattern.refuse = std::move(refuse);
 }
 
 std::optional<MediaError> AssetWriter::error() const
@@ -447,6 +472,8 @@ bool AssetWriter::appendVideoQueued(
         encodeVideo(picture, presentationTime, forceKeyFrame);
         return true;
     }
+    if (!beyondDepth && !m_segments && refusedForTesting(m_offeredPictures++))
+        return false;
     return enqueue(
         true,
         [this, picture, presentationTime, forceKeyFrame] {

@@ -104,6 +104,10 @@ public:
     // While held, every writer's video encoder waits before each picture: a busy machine's encoder, whose
     // real-time queue fills and refuses pictures.
     static void holdVideoEncodingForTesting(bool hold);
+    // While set, the real-time video input of every writer that writes a file refuses the pictures for which it
+    // answers true, as a busy encoder's full queue does: `appendVideo` returns false. Pictures are numbered from 0
+    // in the order they are offered to that writer; an empty function turns it off.
+    static void setRefusalPatternForTesting(std::function<bool(std::int64_t pictureIndex)> refuse);
 
 private:
     struct Input;
@@ -146,6 +150,7 @@ private:
     std::unique_ptr<Input> m_audio;
     std::unique_ptr<RealTimeQueue> m_queue;
     std::unique_ptr<SegmentSink> m_segments;
+    std::atomic<std::int64_t> m_offeredPictures { 0 };
     std::mutex m_muxMutex;
     std::atomic<Status> m_status { Status::Unknown };
     mutable std::mutex m_errorMutex;

@@ -436,3 +436,25 @@ TEST(VideoWriterTest, logHeaderLinesInOrder)
     EXPECT_EQ(refused.events->failures, std::vector<QString> { QStringLiteral("Unable to create video input") });
     EXPECT_EQ(refused.log(), QString());
 }
+
+// The refusal pattern of the writer's real-time input turns pictures away as a full queue does: they are counted
+// as refused and are not in the file.
+TEST(VideoWriterTest, theRefusalPatternRefusesPicturesAsABusyEncoderDoes)
+{
+    WriterFixture fixture;
+    auto writer = fixture.make(25.0);
+    AssetWriter::setRefusalPatternForTesting([](std::int64_t index) { return index % 5 == 2; });
+    const std::unique_ptr<void, void (*)(void*)> off(
+        writer.get(), [](void*) { AssetWriter::setRefusalPatternForTesting({}); });
+    int refused = 0;
+    for (int frame = 0; frame < 50; ++frame) {
+        fixture.clock = 100.0 + frame / 25.0;
+        refused += !fixture.append(*writer, frame / 25.0);
+    }
+    AssetWriter::setRefusalPatternForTesting({});
+    EXPECT_EQ(refused, 10);
+    fixture.finish(*writer);
+    EXPECT_TRUE(fixture.log().contains(QStringLiteral("Pictures refused by the busy encoder: 10")))
+        << fixture.log().toStdString();
+    EXPECT_EQ(videoPacketTimes(fixture.path).size(), 40u);
+}
