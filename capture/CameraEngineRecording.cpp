@@ -150,7 +150,9 @@ void CameraEngine::processVideo(const CaptureVideoSample& sample)
     // The recording clock counts from the arrival of the first written frame, not from when the lock queue or the
     // main thread get to it: frames that wait behind the writer's creation are in the file all the same.
     const double arrived = mediaTime();
-    m_lockQueue.async([this, sample, arrived] { recordVideoSample(sample, arrived); });
+    CaptureVideoSample arrivedSample = sample;
+    arrivedSample.arrival = arrived;
+    m_lockQueue.async([this, arrivedSample, arrived] { recordVideoSample(arrivedSample, arrived); });
 }
 
 void CameraEngine::recordVideoSample(const CaptureVideoSample& sample, double arrived)

@@ -293,8 +293,11 @@ void IPCaptureReader::decodeVideo()
 {
     const auto picture = m_stream->decodeVideo([this](std::int64_t pts) {
         const auto verdict = m_timing.check(pts);
-        if (verdict == IPCaptureTiming::Verdict::acceptAsNewStart)
+        if (verdict == IPCaptureTiming::Verdict::acceptAsNewStart) {
             log(QStringLiteral("PTS is 100 behind, assume something went wrong and reset the PTS"));
+            m_sourceClock.startAnew();
+            m_audioStart.reset();
+        }
         return verdict != IPCaptureTiming::Verdict::drop;
     });
     using Kind = NetworkStreamReader::Picture::Kind;
@@ -317,10 +320,11 @@ void IPCaptureReader::decodeVideo()
     const double rate = videoAvgFrameRate();
     CaptureVideoSample sample;
     sample.image = picture.image;
-    sample.time = IPCaptureTiming::pictureTime(number, rate);
+    sample.decoded = picture.decoded;
+    sample.time
+        = m_sourceClock.place(picture.time, std::chrono::duration<double>(m_clock->now().time_since_epoch()).count());
     sample.duration = IPCaptureTiming::pictureDuration(rate);
     sample.sequence = number;
-    sample.forceKeyFrame = IPCaptureTiming::forcesKeyFrame(m_keyFrameCounter++, rate);
     ++m_pendingPictures;
     m_videoQueue.async([this, target = std::weak_ptr<IPCaptureDelegate>(delegate), sample = std::move(sample)] {
         if (auto receiver = target.lock()) {
@@ -340,9 +344,23 @@ void IPCaptureReader::decodeAudio()
         m_previousAudioPts = *sound.pts;
     }
     const auto delegate = currentDelegate();
+    if (!sound.blocks.empty()) {
+        constexpr int rate = NetworkStreamReader::soundSampleRate;
+        const MediaTime placed
+            = m_sourceClock.place(sound.time, std::chrono::duration<double>(m_clock->now().time_since_epoch()).count())
+                  .convertScale(rate);
+        // Laid end to end, unless the stream's own times have left that by more than a block (sound the
+        // stream lost, a new start).
+        if (!m_audioStart
+            || std::abs((placed - (*m_audioStart + MediaTime(m_audioCount, rate))).seconds())
+                > double(NetworkStreamReader::soundBlockFrames) / rate) {
+            m_audioStart = placed;
+            m_audioCount = 0;
+        }
+    }
     for (auto& block : sound.blocks) {
         CaptureAudioSample sample;
-        sample.time = MediaTime(m_audioCount, NetworkStreamReader::soundSampleRate);
+        sample.time = *m_audioStart + MediaTime(m_audioCount, NetworkStreamReader::soundSampleRate);
         m_audioCount += NetworkStreamReader::soundBlockFrames;
         if (!delegate || m_pendingSoundBlocks.load() >= maximumPendingSoundBlocks)
             continue;
@@ -426,9 +444,12 @@ void IPCaptureReader::reconnect()
 void IPCaptureReader::attemptReconnect()
 {
     closeStream(false);
-    // The loop that starts reads these: reset before it runs. Picture and sound counts go on.
+    // The loop that starts reads these: reset before it runs. The picture count goes on, and the new connection's
+    // times go on the camera's clock after the time it was away.
     m_timing.resetPts();
     m_previousAudioPts = 0;
+    m_sourceClock.startAnew();
+    m_audioStart.reset();
     try {
         open();
         startCapture();

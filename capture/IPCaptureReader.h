@@ -105,8 +105,10 @@ private:
     // Only the thread that reads (or the one reconnecting, while nothing reads) touches these.
     std::unique_ptr<NetworkStreamReader> m_stream;
     IPCaptureTiming m_timing;
+    IPCaptureSourceClock m_sourceClock;
     std::int64_t m_frameCount = 0;
-    std::int64_t m_keyFrameCounter = 0;
+    // The sound of a connection is laid end to end from its first block's time, counted in frames.
+    std::optional<MediaTime> m_audioStart;
     std::int64_t m_audioCount = 0;
     std::int64_t m_previousAudioPts = 0;
 

@@ -1,14 +1,10 @@
 #include "capture/IPCaptureTiming.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
-
-std::int32_t wholeRate(double rate)
-{
-    return std::int32_t(rate);
-}
 
 bool canTime(double rate)
 {
@@ -44,17 +40,28 @@ IPCaptureTiming::Verdict IPCaptureTiming::check(std::int64_t pts)
     return Verdict::accept;
 }
 
-MediaTime IPCaptureTiming::pictureTime(std::int64_t frameNumber, double rate)
-{
-    return MediaTime(frameNumber, wholeRate(rate));
-}
-
 MediaTime IPCaptureTiming::pictureDuration(double rate)
 {
-    return MediaTime(1, wholeRate(rate));
+    return MediaTime::fromSeconds(1 / rate, 90000);
 }
 
-bool IPCaptureTiming::forcesKeyFrame(std::int64_t pictureIndex, double rate)
+MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host)
 {
-    return pictureIndex % wholeRate(rate) == 0;
+    const MediaTime given = streamTime.isNumeric() ? streamTime : MediaTime::fromSeconds(host, 90000);
+    const double passed = m_last ? host - m_lastHost : 0;
+    if (m_offset) {
+        const double step = (given + *m_offset - *m_last).seconds();
+        if (step < -maximumStepBack || step > passed + maximumLead)
+            m_offset.reset();
+    }
+    if (!m_offset) {
+        const MediaTime start
+            = m_last ? *m_last + MediaTime::fromSeconds(std::max(passed, 0.0), 1000000) : MediaTime::zero();
+        m_offset = start - given;
+    }
+    const MediaTime placed = (given + *m_offset).convertScale(given.timescale());
+    if (!m_last || placed > *m_last)
+        m_last = placed;
+    m_lastHost = host;
+    return placed;
 }

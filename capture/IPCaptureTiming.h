@@ -26,12 +26,32 @@ public:
     Verdict check(std::int64_t pts);
     void resetPts() { m_previousPts = 0; }
 
-    // A picture's time and duration at the whole part of `rate` (29.97 gives 1/29).
-    static MediaTime pictureTime(std::int64_t frameNumber, double rate);
+    // A picture's duration at `rate`, exact to a 90 kHz tick (29.97 is 1/29.97 s, not 1/29).
     static MediaTime pictureDuration(double rate);
-    // Every whole second of pictures made, from the first, asks the encoder for a key frame.
-    static bool forcesKeyFrame(std::int64_t pictureIndex, double rate);
 
 private:
     std::int64_t m_previousPts = 0;
+};
+
+// One clock for a camera's pictures and sound across its connections: each connection's stream times, moved so
+// that the connection goes on where the one before ended plus the time the camera was away. A stream whose clock
+// jumps back, or far beyond the time that passed, goes on the same way; a camera without times is timed by the
+// host clock. The recording writer places what it is handed by these times.
+class IPCaptureSourceClock {
+public:
+    // A forward jump this far beyond the host time that passed is no real gap.
+    static constexpr double maximumLead = 10.0;
+    // A step back this large starts the stream's clock anew.
+    static constexpr double maximumStepBack = 1.0;
+
+    // The next time starts a new run (a new connection, a stream that started its clock again).
+    void startAnew() { m_offset.reset(); }
+    // `streamTime` on the stream's clock (invalid: none), `host` seconds of the host clock at its arrival; the
+    // answer keeps the stream time's scale.
+    MediaTime place(const MediaTime& streamTime, double host);
+
+private:
+    std::optional<MediaTime> m_offset;
+    std::optional<MediaTime> m_last;
+    double m_lastHost = 0;
 };

@@ -1,6 +1,7 @@
 #include "capture/VideoWriter.h"
 
 #include "capture/CameraEngineError.h"
+#include "media/PictureYuv.h"
 #include "platform/Dispatch.h"
 #include "services/Logging.h"
 #include "services/SoftwareMetadata.h"
@@ -66,24 +67,47 @@ std::shared_ptr<VideoWriter> VideoWriter::create(const QString& path, std::optio
     file.setExpectsMediaDataInRealTime(true);
     writer->m_log = RecordingLog::create(path);
 
+    // The track's slots: one tick of the rate for a whole rate, 1001 ticks of a thousand times the rate for the
+    // rates of 30000/1001 and its kin, 90 kHz ticks otherwise.
     int mediaTimescale = 90000;
     MediaTime frameDuration(1, 30);
-    if (expectedFrameRate && *expectedFrameRate > 0 && std::floor(*expectedFrameRate) == *expectedFrameRate
-        && *expectedFrameRate <= std::numeric_limits<std::int32_t>::max()) {
-        const auto rate = std::int32_t(*expectedFrameRate);
-        file.setMovieTimescale(rate);
-        mediaTimescale = rate;
-        frameDuration = MediaTime(1, rate);
-        writer->m_timeScale = rate;
-        writer->m_originalTimeScaleRequested = rate;
-        writer->m_expectedFrameRate = *expectedFrameRate;
+    MediaTime slot(1, mediaTimescale);
+    bool fixedRate = false;
+    const std::optional<double> rate = expectedFrameRate && std::isfinite(*expectedFrameRate) && *expectedFrameRate > 0
+        ? expectedFrameRate
+        : std::nullopt;
+    if (rate && std::floor(*rate) == *rate && *rate <= std::numeric_limits<std::int32_t>::max()) {
+        const auto whole = std::int32_t(*rate);
+        file.setMovieTimescale(whole);
+        mediaTimescale = whole;
+        frameDuration = MediaTime(1, whole);
+        slot = frameDuration;
+        fixedRate = true;
+        writer->m_timeScale = whole;
+        writer->m_originalTimeScaleRequested = whole;
+        writer->m_expectedFrameRate = *rate;
     } else {
         writer->m_didSetUpTimer = true;
-        if (expectedFrameRate && *expectedFrameRate > 0)
-            frameDuration = MediaTime::fromSeconds(1 / *expectedFrameRate, 90000);
+        if (rate) {
+            const double thousands = std::round(*rate * 1001.0 / 1000.0);
+            if (thousands >= 1 && thousands <= 1000 && std::abs(thousands * 1000.0 / 1001.0 - *rate) < 0.001) {
+                mediaTimescale = int(thousands) * 1000;
+                frameDuration = MediaTime(1001, mediaTimescale);
+            } else {
+                frameDuration = MediaTime::fromSeconds(1 / *rate, mediaTimescale);
+            }
+            fixedRate = frameDuration.value() > 0;
+            if (fixedRate)
+                slot = frameDuration;
+        }
     }
+    // A key frame a second at the most, besides the one asked for at each second of the clock.
+    VideoWriterSettings encoding = videoSettings;
+    if (fixedRate && !encoding.maxKeyFrameInterval)
+        encoding.maxKeyFrameInterval = std::max(1, int(std::lround(1 / frameDuration.seconds())));
+    file.setPlacesSoundByTime(true);
 
-    if (!file.addVideoInput(videoSettings, mediaTimescale, frameDuration)) {
+    if (!file.addVideoInput(encoding, mediaTimescale, frameDuration)) {
         if (const auto target = writer->m_delegate.lock())
             target->writerFailed(localizedDescription(CameraEngineError::unableToAddVideoInput));
         return writer;
@@ -93,9 +117,12 @@ std::shared_ptr<VideoWriter> VideoWriter::create(const QString& path, std::optio
         writer->m_audioInputAdded = file.addAudioInput(*audioSettings);
     if (!writer->m_audioInputAdded)
         writer->m_audioSettings.reset();
+    const int soundRate = writer->m_audioSettings ? int(std::lround(writer->m_audioSettings->sampleRate)) : 0;
+    writer->m_timeline = std::make_unique<RecordingTimeline>(
+        slot, fixedRate, soundRate, [raw = writer.get()](const QString& line) { raw->log(line); });
     writer->m_hasTimer = writer->m_timeScale && writer->m_options.frameCheckTimer;
     if (writer->m_log)
-        writer->m_log->writeHeader(videoSettings, writer->m_expectedFrameRate, writer->m_audioSettings);
+        writer->m_log->writeHeader(encoding, writer->m_expectedFrameRate, writer->m_audioSettings);
     writer->m_startSegmentWriter = writer->m_options.startSegmentWriter;
     if (writer->m_startSegmentWriter)
         writer->configureSegmentWriterNow(writer->m_options.liveOutput);
@@ -176,12 +203,6 @@ std::vector<std::int32_t> VideoWriter::receivedFrames() const
     return m_receivedFrames;
 }
 
-MediaTime VideoWriter::actualVideoOffset() const
-{
-    std::lock_guard lock(m_timingMutex);
-    return m_actualVideoOffset;
-}
-
 bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
 {
     if (sample.image.isNull() || !sample.time.isNumeric())
@@ -207,91 +228,60 @@ bool VideoWriter::appendVideoSample(const CaptureVideoSample& sample)
     }
     if (m_fileWriter->status() != AssetWriter::Status::Writing)
         return false;
-    noteReceivedVideo(source, sample.duration);
     if (m_segmentWriter)
         m_segmentWriter->appendVideo(sample.image, source);
-    if (!m_fileWriter->isReadyForMoreMediaData(true)) {
-        ++m_refusedPictures;
-        return false;
-    }
 
-    std::optional<MediaTime> time;
-    MediaTime duration = sample.duration.isNumeric() ? sample.duration : MediaTime::zero();
-    bool startTimer = false;
-    MediaTime nextPTSBefore;
-    MediaTime offsetBefore;
+    const double seconds = clockTime(RecordingClock::Kind::video, source, sample.arrival.value_or(now()));
+    const MediaTime frame = m_timeline->frameDuration();
+    const MediaTime reach = MediaTime::fromSeconds(seconds, frame.timescale()) + frame;
+    if (reach > m_receivedVideoSpan)
+        m_receivedVideoSpan = reach;
     {
         std::lock_guard lock(m_timingMutex);
-        nextPTSBefore = m_nextPTS;
-        offsetBefore = m_actualVideoOffset;
-        if (m_timeScale) {
-            time = retimeVideo(source);
-            duration = MediaTime(1, *m_timeScale);
-        } else {
-            time = source - *m_firstVideoSourceTime;
-            // The muxer takes pictures only in order: a repeated time is no new picture.
-            if (m_lastVideoTime && *time <= *m_lastVideoTime)
-                time.reset();
-        }
-        if (time && !m_didSetUpTimer) {
-            m_didSetUpTimer = true;
-            m_realStartTime = now();
-            startTimer = m_hasTimer;
-        }
+        ++m_picturesSinceCheck;
     }
-    if (!time) {
-        log(QStringLiteral("Dropped a frame at: ") + secondsText(source - *m_firstVideoSourceTime));
+    const auto picture = m_timeline->placePicture(seconds);
+    if (!picture)
         return false;
-    }
-    if (startTimer)
-        startFrameCheckTimer();
-    if (!m_fileWriter->appendVideo(sample.image, *time, false)) {
-        // Refused as by a full queue: the picture leaves the time line as it was.
-        if (m_fileWriter->status() == AssetWriter::Status::Writing) {
+    // The decoder's own picture where there is one: no second conversion of the display's copy. Colours of
+    // another matrix than the movie's go through the display's copy, which converted them.
+    const bool taken = sample.decoded && decodedIsBt709(*sample.decoded)
+        ? m_fileWriter->appendVideo(sample.decoded, picture->time, picture->keyFrame)
+        : m_fileWriter->appendVideo(sample.image, picture->time, picture->keyFrame);
+    if (!taken) {
+        // A full queue: the picture before stays on screen until the next one the encoder takes.
+        if (m_fileWriter->status() == AssetWriter::Status::Writing)
             ++m_refusedPictures;
-            std::lock_guard lock(m_timingMutex);
-            m_nextPTS = nextPTSBefore;
-            m_actualVideoOffset = offsetBefore;
-        }
         return false;
     }
-    m_lastVideoTime = *time;
-    m_videoSourceTime = *time + duration;
+    m_timeline->pictureWritten(*picture);
+    m_lastVideoTime = picture->time;
+    m_videoSourceTime = picture->time + frame;
     m_lastPicture = sample.image;
     return true;
 }
 
-void VideoWriter::noteReceivedVideo(const MediaTime& source, const MediaTime& sourceDuration)
+double VideoWriter::clockTime(RecordingClock::Kind kind, const MediaTime& source, double arrival)
 {
-    MediaTime duration = sourceDuration.isNumeric() ? sourceDuration : MediaTime::zero();
-    {
-        std::lock_guard lock(m_timingMutex);
-        if (m_timeScale)
-            duration = MediaTime(1, *m_timeScale);
+    const double placed = m_clock.place(kind, source.seconds(), arrival);
+    if (!m_clockStart) {
+        m_clockStart = placed;
+        bool startTimer = false;
+        {
+            std::lock_guard lock(m_timingMutex);
+            m_realStartTime = placed;
+            startTimer = !m_didSetUpTimer && m_hasTimer;
+            m_didSetUpTimer = true;
+        }
+        if (startTimer)
+            startFrameCheckTimer();
     }
-    // A source whose clock starts again (a reconnected camera) does not shorten what was already received.
-    const MediaTime reach = source - *m_firstVideoSourceTime + duration;
-    if (reach > m_receivedVideoSpan)
-        m_receivedVideoSpan = reach;
+    return placed - *m_clockStart;
 }
 
 void VideoWriter::endAt(double clockTime)
 {
     m_endTime = clockTime;
-}
-
-std::optional<MediaTime> VideoWriter::retimeVideo(const MediaTime&)
-{
-    const MediaTime presentation = m_nextPTS + m_actualVideoOffset;
-    m_actualVideoOffset = MediaTime::zero();
-    const MediaTime duration(1, *m_timeScale);
-    const double elapsed = now() - m_realStartTime;
-    if (presentation.seconds() > maximumLeadFrames * duration.seconds() + elapsed) {
-        log(QStringLiteral("Dropping frame due to offset: ") + QString::number(presentation.seconds() - elapsed));
-        return std::nullopt;
-    }
-    m_nextPTS = presentation + duration;
-    return presentation;
 }
 
 std::vector<float> VideoWriter::audioSamples(const CaptureAudioSample& sample) const
@@ -345,15 +335,24 @@ bool VideoWriter::appendAudioSample(const CaptureAudioSample& sample)
     const std::vector<float> samples = audioSamples(sample);
     if (m_segmentWriter)
         m_segmentWriter->appendAudio(samples, source, sample.sampleRate);
-    if (!m_fileWriter->isReadyForMoreMediaData(false))
+    if (!m_clockStart)
         return false;
-    const MediaTime end = source + MediaTime(sample.frameCount(), sample.sampleRate);
-    // Overlapping or repeated sound is dropped.
-    if (m_audioSourceTime && end <= *m_audioSourceTime)
+    const int frames = sample.frameCount();
+    const double seconds = clockTime(RecordingClock::Kind::audio, source, now());
+    // Sound the busy encoder cannot take is not closed up: it becomes silence at its own time.
+    if (!m_fileWriter->isReadyForMoreMediaData(false)) {
+        m_timeline->soundRefused(seconds, frames, sample.sampleRate);
         return false;
-    if (!m_fileWriter->appendAudio(samples, source - *m_firstAudioSourceTime, MediaTime::zero(), sample.sampleRate))
+    }
+    const auto placed = m_timeline->placeSound(seconds, frames, sample.sampleRate);
+    if (placed.dropped)
         return false;
-    m_audioSourceTime = end;
+    if (!m_fileWriter->appendAudio(samples, placed.time, placed.trim, sample.sampleRate)) {
+        if (m_fileWriter->status() == AssetWriter::Status::Writing)
+            m_timeline->soundRefused(seconds, frames, sample.sampleRate);
+        return false;
+    }
+    m_timeline->soundWritten(placed, frames, sample.sampleRate);
     return true;
 }
 
@@ -362,21 +361,15 @@ void VideoWriter::checkFrameRate()
     std::optional<std::int32_t> changed;
     {
         std::lock_guard lock(m_timingMutex);
-        const double elapsed = now() - m_realStartTime;
-        if (!m_timeScale)
+        if (!m_timeScale || *m_timeScale < 1)
             return;
-        const MediaTime expected = m_nextPTS + MediaTime(1, *m_timeScale);
-        const MediaTime lag = MediaTime::fromSeconds(elapsed - expected.seconds(), 100000);
-        if (lag > MediaTime::zero()) {
-            m_actualVideoOffset = m_actualVideoOffset + lag;
-            log(QStringLiteral("Adding offset to the video: ") + secondsText(lag) + QStringLiteral(" s"));
-        }
-        if (*m_timeScale < 1)
+        // Pictures handed over per second since the last check; the first check only starts the count.
+        const double at = now();
+        const auto last = std::exchange(m_lastCheck, at);
+        const std::int32_t pictures = std::exchange(m_picturesSinceCheck, 0);
+        if (!last || at - *last < 0.5)
             return;
-        // A whole product may come out a hair above itself, which must not round up to the next number.
-        const double received = std::ceil((1 - lag.seconds()) * *m_timeScale - 1e-9);
-        if (received < 1)
-            return;
+        const double received = std::round(pictures / (at - *last));
         m_receivedFrames.push_back(std::int32_t(std::min<double>(received, std::numeric_limits<std::int32_t>::max())));
         changed = evaluateReceivedFrames();
     }
@@ -513,19 +506,13 @@ void VideoWriter::stopFrameCheckTimer()
 
 void VideoWriter::holdLastPictureToTheEnd()
 {
-    std::optional<std::int32_t> scale;
-    double start = 0;
-    {
-        std::lock_guard lock(m_timingMutex);
-        scale = m_timeScale;
-        start = m_realStartTime;
-    }
-    if (!m_endTime || !scale || *scale < 1 || !m_lastVideoTime || m_lastPicture.isNull())
+    if (!m_endTime || !m_clockStart || !m_timeline->hasFixedRate() || !m_lastVideoTime || m_lastPicture.isNull())
         return;
-    const MediaTime frame(1, *scale);
+    const MediaTime frame = m_timeline->frameDuration();
     // The last frame starts one frame before the end. More than a second past the pictures the camera delivered is
     // a loss (a camera gone before the stop), not a tail; pictures delivered but refused by a busy encoder are not.
-    const MediaTime last = MediaTime(std::int64_t(std::floor((*m_endTime - start) * *scale)), *scale) - frame;
+    const std::int64_t lastSlot = m_timeline->slotEndingAt(*m_endTime - *m_clockStart);
+    const MediaTime last = m_timeline->slotTime(lastSlot);
     const MediaTime shortBy = last - *m_lastVideoTime;
     const MediaTime pastDelivered = last - std::max(*m_lastVideoTime, m_receivedVideoSpan - frame);
     if (shortBy <= MediaTime::zero() || pastDelivered.seconds() > 1.0)
@@ -534,6 +521,7 @@ void VideoWriter::holdLastPictureToTheEnd()
     // the file is finished behind it anyway.
     if (!m_fileWriter->appendLastVideo(m_lastPicture, last))
         return;
+    m_timeline->pictureWritten({ lastSlot, last, false });
     log(QStringLiteral("Holding the last frame to the stop: ") + secondsText(shortBy) + QStringLiteral(" s"));
     m_lastVideoTime = last;
     m_videoSourceTime = last + frame;
@@ -559,8 +547,6 @@ void VideoWriter::finish(std::function<void()> completion)
         log(QStringLiteral("Video duration: ") + secondsText(written), false);
         if (m_receivedVideoSpan > written)
             log(QStringLiteral("Video received: ") + secondsText(m_receivedVideoSpan), false);
-        if (m_refusedPictures > 0)
-            log(QStringLiteral("Pictures refused by the busy encoder: %1").arg(m_refusedPictures), false);
         if (std::max(written, m_receivedVideoSpan) < MediaTime(1, 1)) {
             logInternal(QStringLiteral("Cancelling capture session, video to short!"), finishOrigin);
             m_fileWriter->cancelWriting();
@@ -571,8 +557,18 @@ void VideoWriter::finish(std::function<void()> completion)
         }
     }
     const auto status = m_fileWriter->status();
-    if (status == AssetWriter::Status::Writing)
+    if (status == AssetWriter::Status::Writing) {
         holdLastPictureToTheEnd();
+        if (!m_audioEnded && m_audioInputAdded) {
+            if (const auto tail = m_timeline->soundTail())
+                m_fileWriter->appendLastAudio(*tail);
+        }
+    }
+    m_timeline->finish();
+    if (m_refusedPictures > 0)
+        log(QStringLiteral("Pictures refused by the busy encoder: %1").arg(m_refusedPictures), false);
+    for (const QString& line : m_timeline->totals())
+        log(line, false);
     if (status == AssetWriter::Status::Writing) {
         logInternal(QStringLiteral("Finish writing"), finishOrigin);
         m_fileWriter->finishWriting(std::move(completion));

@@ -2,7 +2,9 @@
 
 #include "capture/CameraEngineDelegate.h"
 #include "capture/OutputFormat.h"
+#include "capture/RecordingClock.h"
 #include "capture/RecordingLog.h"
+#include "capture/RecordingTimeline.h"
 #include "capture/SegmentAssetWriter.h"
 #include "capture/VideoWriterDelegate.h"
 #include "media/AssetWriter.h"
@@ -36,11 +38,14 @@ struct VideoWriterOptions {
     LiveOutputPreset liveOutput;
 };
 
-// The recorder of one angle: a fragmented QuickTime movie (5 s fragments) and its recording log. With a whole-number
-// expected frame rate r the pictures lie on a constant-rate time line (track time scale r, each frame 1/r after the
-// last), pulled back to the wall clock by a frame check once a second, which also lowers the rate to what the
-// source really delivers and restores it; other rates keep the sources' times relative to their first sample.
-// Samples come from the engine's lock queue; a sample the encoder is not ready for is dropped, never waited for.
+// The recorder of one angle: a fragmented QuickTime movie (5 s fragments) and its recording log. Every picture
+// and every sound goes where its own time puts it on the recording clock, which starts with the first picture
+// (`RecordingClock` maps the source's clock onto it, `RecordingTimeline` lays the file's pictures on the frame
+// rate's slots and the sound end to end with silence for gaps). A key frame opens every second of the clock. With
+// a whole-number expected frame rate a frame check once a second also watches what the source really delivers
+// and tells the engine of a lower rate and of its return. Samples come from the engine's lock queue; a sample
+// the encoder is not ready for is refused, never waited for: a picture leaves the one before it on screen, a
+// sound becomes silence.
 //
 // With the live feed on, a `SegmentAssetWriter` encodes the same samples again into one-second segments
 // (VideoWriterLiveFeed.cpp): the first initialization segment creates the angle's part store, each media segment
@@ -50,8 +55,6 @@ class VideoWriter final : public CameraEngineRecordingWriter,
                           public std::enable_shared_from_this<VideoWriter> {
 public:
     static constexpr int fragmentSeconds = 5;
-    // A frame placed further ahead of the wall clock than this many frame durations is dropped.
-    static constexpr int maximumLeadFrames = 25;
     // Frame checks evaluated together before the rate changes.
     static constexpr std::size_t frameCheckWindow = 5;
 
@@ -71,10 +74,10 @@ public:
     // once. The pictures handed over count, not only those the encoder took: a busy encoder refuses some, and
     // the file's time line then ends short of what the camera delivered.
     void finish(std::function<void()> completion) override;
-    // On the constant-rate time line, the file is made to reach the stop: frames the source still had on their
-    // way, did not deliver after the last check, or a busy encoder refused, would leave it short of the recording
-    // clock. The last picture is held to the stop, as a check's offset holds it over a gap; not when the camera
-    // delivered nothing in the last second (a loss, not a tail).
+    // At a known frame rate the file is made to reach the stop: frames the source still had on their way, or a
+    // busy encoder refused, would leave it short of the recording clock. The last picture is held to the stop,
+    // and the sound runs on to the end of what was handed over; not when the camera delivered nothing in the last
+    // second (a loss, not a tail).
     void endAt(double clockTime) override;
     bool didComplete() const override;
 
@@ -108,7 +111,6 @@ public:
     std::optional<std::int32_t> timeScale() const;
     std::optional<double> expectedFrameRate() const;
     std::vector<std::int32_t> receivedFrames() const;
-    MediaTime actualVideoOffset() const;
 
 private:
     VideoWriter(const QString& path, const VideoWriterSettings& videoSettings,
@@ -118,10 +120,8 @@ private:
     void log(const QString& text, bool dated = true);
     void postStarted();
     void postFailed(const QString& error);
-    // Counts a picture handed over while writing into `m_receivedVideoSpan`, whether the encoder takes it or not.
-    void noteReceivedVideo(const MediaTime& source, const MediaTime& sourceDuration);
-    // The new times of a frame: nothing when it is dropped.
-    std::optional<MediaTime> retimeVideo(const MediaTime& sourceTime);
+    // Seconds of the recording clock of a sample that arrived at `arrival`; the first picture starts the clock.
+    double clockTime(RecordingClock::Kind kind, const MediaTime& source, double arrival);
     void startFrameCheckTimer();
     void stopFrameCheckTimer();
     // With the timing lock held; the rate to tell the delegate of, when it changed.
@@ -154,11 +154,14 @@ private:
     bool m_finished = false;
     bool m_audioEnded = false;
     std::optional<MediaTime> m_videoSourceTime;
-    std::optional<MediaTime> m_audioSourceTime;
     std::optional<MediaTime> m_firstVideoSourceTime;
     std::optional<MediaTime> m_firstAudioSourceTime;
     std::optional<MediaTime> m_lastVideoTime;
-    // How far the pictures handed over while writing reach past the first, each with its duration.
+    RecordingClock m_clock;
+    std::unique_ptr<RecordingTimeline> m_timeline;
+    // Seconds of the host clock where the recording clock starts: the first picture's.
+    std::optional<double> m_clockStart;
+    // How far the pictures handed over while writing reach on the recording clock, each with its duration.
     MediaTime m_receivedVideoSpan = MediaTime::zero();
     // Pictures handed over while writing that the encoder's full queue turned away: lost to the file.
     std::int64_t m_refusedPictures = 0;
@@ -179,8 +182,9 @@ private:
     std::optional<std::int32_t> m_timeScale;
     std::optional<double> m_expectedFrameRate;
     std::vector<std::int32_t> m_receivedFrames;
-    MediaTime m_actualVideoOffset = MediaTime::zero();
-    MediaTime m_nextPTS = MediaTime::zero();
+    // Pictures handed over since the last frame check, and when that was.
+    std::int32_t m_picturesSinceCheck = 0;
+    std::optional<double> m_lastCheck;
     bool m_didSetUpTimer = false;
 
     // The frame check's timer: a thread ticking once a second from its start until stopped. Its state outlives

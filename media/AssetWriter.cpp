@@ -455,32 +455,40 @@ bool AssetWriter::startWriting()
 
 bool AssetWriter::appendVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame)
 {
-    return appendVideoQueued(picture, presentationTime, forceKeyFrame, false);
+    return appendVideoQueued(picture, nullptr, presentationTime, forceKeyFrame, false);
+}
+
+bool AssetWriter::appendVideo(
+    std::shared_ptr<const AVFrame> decoded, const MediaTime& presentationTime, bool forceKeyFrame)
+{
+    if (!decoded)
+        throw AssetWriterAppendError("An empty picture cannot be encoded");
+    return appendVideoQueued(QImage(), std::move(decoded), presentationTime, forceKeyFrame, false);
 }
 
 bool AssetWriter::appendLastVideo(const QImage& picture, const MediaTime& presentationTime)
 {
-    return appendVideoQueued(picture, presentationTime, false, true);
+    return appendVideoQueued(picture, nullptr, presentationTime, false, true);
 }
 
-bool AssetWriter::appendVideoQueued(
-    const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame, bool beyondDepth)
+bool AssetWriter::appendVideoQueued(const QImage& picture, std::shared_ptr<const AVFrame> decoded,
+    const MediaTime& presentationTime, bool forceKeyFrame, bool beyondDepth)
 {
     if (!isWriting() || !m_video || m_video->finished)
         return false;
     if (!m_queue) {
-        encodeVideo(picture, presentationTime, forceKeyFrame);
+        encodeVideo(picture, decoded, presentationTime, forceKeyFrame);
         return true;
     }
     if (!beyondDepth && !m_segments && refusedForTesting(m_offeredPictures++))
         return false;
     return enqueue(
         true,
-        [this, picture, presentationTime, forceKeyFrame] {
+        [this, picture, decoded = std::move(decoded), presentationTime, forceKeyFrame] {
             if (!isWriting())
                 return;
             try {
-                encodeVideo(picture, presentationTime, forceKeyFrame);
+                encodeVideo(picture, decoded, presentationTime, forceKeyFrame);
             } catch (const AssetWriterAppendError& error) {
                 fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
             }
@@ -488,7 +496,8 @@ bool AssetWriter::appendVideoQueued(
         beyondDepth);
 }
 
-void AssetWriter::encodeVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame)
+void AssetWriter::encodeVideo(const QImage& picture, const std::shared_ptr<const AVFrame>& decoded,
+    const MediaTime& presentationTime, bool forceKeyFrame)
 {
     Input& input = *m_video;
     {
@@ -499,7 +508,7 @@ void AssetWriter::encodeVideo(const QImage& picture, const MediaTime& presentati
     const int failAfter = writerVideoFailureAfter.load();
     if (failAfter >= 0 && input.pictures >= failAfter)
         throw AssetWriterAppendError("The video encoder refused a picture");
-    if (picture.isNull())
+    if (picture.isNull() && !decoded)
         throw AssetWriterAppendError("An empty picture cannot be encoded");
     const int64_t pts = presentationTime.ticksInTimeBase(1, input.mediaTimescale);
     if (pts <= input.lastPts)
@@ -507,7 +516,8 @@ void AssetWriter::encodeVideo(const QImage& picture, const MediaTime& presentati
     AVFrame* frame = input.frame.get();
     if (av_frame_make_writable(frame) < 0)
         throw AssetWriterAppendError("No memory for the picture");
-    if (!writePictureToFrame(picture, *frame, input.scaler))
+    if (!(decoded ? writeDecodedToFrame(*decoded, *frame, input.scaler)
+                  : writePictureToFrame(picture, *frame, input.scaler)))
         throw AssetWriterAppendError("The picture cannot be converted for the encoder");
     frame->pts = pts;
     frame->pict_type = forceKeyFrame || segmentStartsAt(pts) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
@@ -520,6 +530,28 @@ void AssetWriter::encodeVideo(const QImage& picture, const MediaTime& presentati
     }
     input.lastPts = pts;
     ++input.pictures;
+}
+
+bool AssetWriter::appendLastAudio(const MediaTime& end)
+{
+    if (!isWriting() || !m_audio || m_audio->finished || !m_soundByTime)
+        return false;
+    if (!m_queue) {
+        encodeAudio({}, end, MediaTime::zero(), 0);
+        return true;
+    }
+    return enqueue(
+        false,
+        [this, end] {
+            if (!isWriting())
+                return;
+            try {
+                encodeAudio({}, end, MediaTime::zero(), 0);
+            } catch (const AssetWriterAppendError& error) {
+                fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
+            }
+        },
+        true);
 }
 
 bool AssetWriter::appendAudio(
@@ -553,6 +585,26 @@ void AssetWriter::encodeAudio(
     if (trimAtStart > MediaTime::zero())
         skip = size_t(std::max<int64_t>(0, trimAtStart.ticksInTimeBase(1, sourceRate))) * channels;
     skip = std::min(skip / channels * channels, samples.size() / channels * channels);
+    if (m_soundByTime && !input.timed) {
+        // The sound starts with the pictures, at zero.
+        input.nextSample = 0;
+        input.timed = true;
+    }
+    if (m_soundByTime) {
+        // Where the kept sound starts against where the sound in hand ends, in frames of the output rate; the
+        // resampler's few frames of delay are no gap.
+        constexpr int64_t resamplerSlack = 32;
+        const int64_t start
+            = (presentationTime + MediaTime(int64_t(skip / channels), sourceRate)).ticksInTimeBase(1, rate);
+        const int64_t end = input.nextSample + int64_t(input.pending.size() / channels);
+        if (start > end + resamplerSlack) {
+            input.pending.resize(input.pending.size() + size_t(start - end) * channels, 0.0f);
+        } else if (start < end - resamplerSlack) {
+            const int64_t cut
+                = MediaTime(end - start, rate).ticksInTimeBase(1, sourceRate, MediaTime::Rounding::AwayFromZero);
+            skip = std::min(skip + size_t(cut) * channels, samples.size() / channels * channels);
+        }
+    }
     if (!input.timed) {
         // The sound starts where the first kept sample lies.
         input.nextSample

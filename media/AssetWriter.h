@@ -81,6 +81,9 @@ public:
 
     // Throw AssetWriterAppendError when the data is refused; false when the writer is not writing.
     bool appendVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame);
+    // The same for a decoded picture (a decoder's frame, shared: it is read, never changed), converted to the
+    // encoder's form without a detour through 32-bit pixels.
+    bool appendVideo(std::shared_ptr<const AVFrame> decoded, const MediaTime& presentationTime, bool forceKeyFrame);
     // The picture that ends a real-time recording: taken even when the queue is full (one beyond its depth), since
     // the file is finished behind it anyway. Refused only when not writing.
     bool appendLastVideo(const QImage& picture, const MediaTime& presentationTime);
@@ -88,6 +91,12 @@ public:
     // `sampleRate` other than the input's (0: the input's) the sound is resampled to the input's rate.
     bool appendAudio(const std::vector<float>& samples, const MediaTime& presentationTime,
         const MediaTime& trimAtStart = MediaTime::zero(), int sampleRate = 0);
+    // Silence from the end of the sound so far up to `end`, the sound that ends a real-time recording: taken even
+    // when the queue is full. Only where sound is placed by its time.
+    bool appendLastAudio(const MediaTime& end);
+    // Sound goes where its presentation time says: a gap after what was appended becomes silence, an overlap is
+    // cut from the new sound's start. Otherwise only the first time counts and the rest is laid end to end.
+    void setPlacesSoundByTime(bool byTime) { m_soundByTime = byTime; }
     void markVideoFinished();
     void markAudioFinished();
 
@@ -112,13 +121,15 @@ public:
 private:
     struct Input;
     struct RealTimeQueue;
-    void encodeVideo(const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame);
+    // Either the picture or, when it is set, the decoded one.
+    void encodeVideo(const QImage& picture, const std::shared_ptr<const AVFrame>& decoded,
+        const MediaTime& presentationTime, bool forceKeyFrame);
     void encodeAudio(const std::vector<float>& samples, const MediaTime& presentationTime, const MediaTime& trimAtStart,
         int sampleRate);
     // Runs `work` on the real-time thread; false when the input's queue is full.
     bool enqueue(bool video, std::function<void()> work, bool beyondDepth = false);
-    bool appendVideoQueued(
-        const QImage& picture, const MediaTime& presentationTime, bool forceKeyFrame, bool beyondDepth);
+    bool appendVideoQueued(const QImage& picture, std::shared_ptr<const AVFrame> decoded,
+        const MediaTime& presentationTime, bool forceKeyFrame, bool beyondDepth);
     // Lets the real-time thread run (or, `discard`, drop) what is queued, and joins it.
     void stopRealTimeQueue(bool discard);
     void fail(MediaError error);
@@ -143,6 +154,7 @@ private:
     int m_movieTimescale = 0;
     bool m_optimizeForNetworkUse = false;
     bool m_realTime = false;
+    bool m_soundByTime = false;
     MediaTime m_fragmentInterval;
     std::vector<ExportSession::MetadataItem> m_metadata;
     std::unique_ptr<ExportOutput> m_output;

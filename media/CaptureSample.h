@@ -5,13 +5,22 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <memory>
+#include <optional>
+
+struct AVFrame;
+
 // One captured picture, converted for display and recording, stamped with the steady clock at its arrival.
 struct CaptureVideoSample {
     QImage image; // QImage::Format_ARGB32
-    MediaTime time; // seconds of the steady clock (see currentMediaTime); a network camera's frame number instead
+    MediaTime time; // seconds of the steady clock (see currentMediaTime); a network camera's stream clock instead
     MediaTime duration; // the source's frame duration, invalid when unknown
     std::int64_t sequence = 0; // counts the frames the source delivered, dropped ones included
-    bool forceKeyFrame = false; // the recording should start a group of pictures here
+    // Seconds of the steady clock when the capture engine received it; unset: when the recording writer does.
+    std::optional<double> arrival;
+    // The picture as its decoder made it (planar YUV of the stream's size), where the source decodes one: what the
+    // recording encodes, so that `image` is only the display's copy.
+    std::shared_ptr<const AVFrame> decoded;
 };
 
 // One block of captured sound as the device delivered it: interleaved samples of every channel.

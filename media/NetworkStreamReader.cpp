@@ -358,6 +358,10 @@ NetworkStreamReader::Picture NetworkStreamReader::decodeVideo(const std::functio
     if (avcodec_receive_frame(context.video.get(), frame) < 0)
         return picture;
     const std::int64_t pts = frame->pts >= 0 ? frame->pts : frame->pkt_dts;
+    if (pts != AV_NOPTS_VALUE) {
+        const AVRational base = context.format->streams[context.videoIndex]->time_base;
+        picture.time = MediaTime::fromTimeBase(pts, base.num, base.den);
+    }
     if (!keep(pts)) {
         av_frame_unref(frame);
         picture.kind = Picture::Kind::dropped;
@@ -387,6 +391,11 @@ NetworkStreamReader::Picture NetworkStreamReader::decodeVideo(const std::functio
     int strides[4] = { int(image.bytesPerLine()), 0, 0, 0 };
     const int rows = sws_scale(context.scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
     const int height = frame->height;
+    if (AVFrame* reference = av_frame_clone(frame))
+        picture.decoded = std::shared_ptr<const AVFrame>(reference, [](const AVFrame* held) {
+            auto* owned = const_cast<AVFrame*>(held);
+            av_frame_free(&owned);
+        });
     av_frame_unref(frame);
     if (rows != height)
         return picture;
@@ -408,6 +417,13 @@ NetworkStreamReader::Sound NetworkStreamReader::decodeAudio()
         const bool usable = frame->nb_samples > 0 && frame->ch_layout.nb_channels > 0 && frame->sample_rate > 0;
         if (usable && !sound.pts)
             sound.pts = frame->pts;
+        if (usable && !sound.time.isValid() && frame->pts != AV_NOPTS_VALUE) {
+            // The first block starts with the sound still in hand from before this frame.
+            const AVRational base = context.format->streams[*context.audioIndex]->time_base;
+            const auto held
+                = context.pendingSound.size() / (frame->ch_layout.nb_channels * qsizetype(sizeof(std::int16_t)));
+            sound.time = MediaTime::fromTimeBase(frame->pts, base.num, base.den) - MediaTime(held, soundSampleRate);
+        }
         if (!usable || (!context.resamplerFits(*frame) && !context.makeResampler(*frame))) {
             av_frame_unref(frame);
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/MediaTime.h"
 #include "platform/Expected.h"
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+struct AVFrame;
 
 // One video stream of a network source as its container announces it.
 struct NetworkVideoStream {
@@ -94,6 +97,10 @@ public:
         } kind
             = Kind::refused;
         QImage image;
+        // The picture's time on the stream's clock (`keep`'s, in seconds): invalid when it has none.
+        MediaTime time;
+        // The decoder's own picture, shared with it (no copy).
+        std::shared_ptr<const AVFrame> decoded;
     };
     // Decodes the video packet just read; `keep` sees the picture's time (its PTS, else its packet's DTS, in the
     // stream's time base) before it is converted.
@@ -101,6 +108,8 @@ public:
 
     struct Sound {
         std::optional<std::int64_t> pts; // of the decoded frame, when one came out
+        // On the stream's clock, where the first block starts: invalid without a block or a time.
+        MediaTime time;
         int channels = 0;
         std::vector<QByteArray> blocks;
     };

@@ -2,7 +2,12 @@
 
 #include <QImage>
 
+extern "C" {
+#include <libavutil/imgutils.h>
+}
+
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -127,5 +132,57 @@ bool writePictureToFrame(const QImage& picture, AVFrame& frame, ScaleContextPoin
     const uint8_t* planes[] = { source.constBits() };
     const int strides[] = { int(source.bytesPerLine()) };
     sws_scale(scaler.get(), planes, strides, 0, source.height(), frame.data, frame.linesize);
+    return true;
+}
+
+bool decodedIsBt709(const AVFrame& decoded)
+{
+    return decoded.colorspace != AVCOL_SPC_BT470BG && decoded.colorspace != AVCOL_SPC_SMPTE170M;
+}
+
+bool writeDecodedToFrame(const AVFrame& decoded, AVFrame& frame, ScaleContextPointer& scaler)
+{
+    auto format = AVPixelFormat(decoded.format);
+    bool fullRange = decoded.color_range == AVCOL_RANGE_JPEG;
+    // The JPEG formats are their plain kin in full range.
+    const std::pair<AVPixelFormat, AVPixelFormat> jpeg[] = { { AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUV420P },
+        { AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUV422P }, { AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_YUV444P } };
+    for (const auto& [full, plain] : jpeg) {
+        if (format == full) {
+            format = plain;
+            fullRange = true;
+        }
+    }
+    if (format == frame.format && decoded.width == frame.width && decoded.height == frame.height) {
+        av_image_copy(frame.data, frame.linesize, const_cast<const std::uint8_t**>(decoded.data), decoded.linesize,
+            format, frame.width, frame.height);
+    } else {
+        // libswscale scales and changes the layout; the range is brought down below, since it leaves YUV's as
+        // it is on some of its paths.
+        scaler.reset(sws_getCachedContext(scaler.release(), decoded.width, decoded.height, format, frame.width,
+            frame.height, AVPixelFormat(frame.format), SWS_BILINEAR, nullptr, nullptr, nullptr));
+        if (!scaler)
+            return false;
+        sws_scale(scaler.get(), decoded.data, decoded.linesize, 0, decoded.height, frame.data, frame.linesize);
+    }
+    if (fullRange && frame.format == AV_PIX_FMT_YUV420P) {
+        // Luma 0-255 to 16-235, chroma 0-255 to 16-240 around 128.
+        std::uint8_t luma[256];
+        std::uint8_t chroma[256];
+        for (int value = 0; value < 256; ++value) {
+            luma[value] = std::uint8_t(16 + (value * 219 + 127) / 255);
+            chroma[value] = std::uint8_t(128 + ((value - 128) * 224 + (value >= 128 ? 127 : -127)) / 255);
+        }
+        for (int plane = 0; plane < 3; ++plane) {
+            const std::uint8_t* table = plane ? chroma : luma;
+            const int width = plane ? (frame.width + 1) / 2 : frame.width;
+            const int height = plane ? (frame.height + 1) / 2 : frame.height;
+            for (int row = 0; row < height; ++row) {
+                std::uint8_t* line = frame.data[plane] + qsizetype(row) * frame.linesize[plane];
+                for (int x = 0; x < width; ++x)
+                    line[x] = table[line[x]];
+            }
+        }
+    }
     return true;
 }

@@ -18,3 +18,11 @@ void convertBgraToYuv420Bt709(const std::uint8_t* pixels, int bytesPerLine, int 
 // converter above when the frame is 4:2:0 of the picture's size, else scaled by libswscale with `scaler`, kept
 // between calls. A picture that is not 32-bit is converted first. False when no scaler can be made for it.
 bool writePictureToFrame(const QImage& picture, AVFrame& frame, ScaleContextPointer& scaler);
+
+// A decoded picture (any format FFmpeg decodes to, either range) into an encoder's frame, limited range: copied
+// plane by plane when it is the frame's format and size, else scaled and converted by libswscale with `scaler`,
+// kept between calls. Its colours are taken as BT.709, the encoder's: see `decodedIsBt709`. False when no scaler
+// can be made for it.
+bool writeDecodedToFrame(const AVFrame& decoded, AVFrame& frame, ScaleContextPointer& scaler);
+// Whether a decoded picture's colours are BT.709 (or untagged, taken as such).
+bool decodedIsBt709(const AVFrame& decoded);

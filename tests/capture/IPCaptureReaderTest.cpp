@@ -2,6 +2,7 @@
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/NetworkCameraConnection.h"
+#include "media/FFmpegPointers.h"
 #include "platform/Alerts.h"
 #include "platform/Dispatch.h"
 #include "platform/ModalResponse.h"
@@ -75,8 +76,8 @@ struct ReaderDelegate final : IPCaptureDelegate {
     struct Picture {
         MediaTime time;
         MediaTime duration;
-        bool key;
         QSize size;
+        QSize decodedSize; // of the decoder's own picture, empty without one
     };
     mutable std::mutex mutex;
     std::vector<Picture> pictures;
@@ -90,7 +91,8 @@ struct ReaderDelegate final : IPCaptureDelegate {
     void ipCaptureVideo(const CaptureVideoSample& sample) override
     {
         std::lock_guard lock(mutex);
-        pictures.push_back({ sample.time, sample.duration, sample.forceKeyFrame, sample.image.size() });
+        pictures.push_back({ sample.time, sample.duration, sample.image.size(),
+            sample.decoded ? QSize(sample.decoded->width, sample.decoded->height) : QSize() });
     }
     void ipCaptureAudio(const CaptureAudioSample& sample) override
     {
@@ -248,7 +250,8 @@ StreamServer::Stream withSound(const QString& sampleRate, int channels)
 
 } // namespace
 
-TEST(IPCaptureReaderTest, picturesAndSoundArriveTimedByFrameNumber)
+// Pictures and sound keep the stream's own times, on one clock that starts at zero.
+TEST(IPCaptureReaderTest, picturesAndSoundArriveTimedByTheStreamsClock)
 {
     SKIP_WITHOUT_FFMPEG();
     StreamServer server(StreamServer::Transport::http, withSound(QStringLiteral("48000"), 2));
@@ -272,37 +275,43 @@ TEST(IPCaptureReaderTest, picturesAndSoundArriveTimedByFrameNumber)
     std::lock_guard lock(delegate->mutex);
     EXPECT_TRUE(delegate->logs.contains(QStringLiteral("Starting capture")));
     EXPECT_EQ(delegate->losses, 0);
+    const MediaTime first = std::min(delegate->pictures.front().time, delegate->sounds.front().time);
+    EXPECT_EQ(first, MediaTime::zero());
     for (std::size_t index = 0; index < delegate->pictures.size(); ++index) {
         const auto& picture = delegate->pictures[index];
         EXPECT_EQ(picture.size, QSize(320, 240));
+        EXPECT_EQ(picture.decodedSize, QSize(320, 240));
         EXPECT_EQ(picture.duration, MediaTime(1, 25));
-        EXPECT_EQ(picture.time.timescale(), 25);
-        EXPECT_EQ(picture.key, index % 25 == 0) << index;
         if (index > 0) {
             EXPECT_EQ(picture.time - delegate->pictures[index - 1].time, MediaTime(1, 25)) << index;
         }
     }
+    // The sound starts with the pictures (the source makes both from zero).
+    EXPECT_NEAR(delegate->sounds.front().time.seconds(), delegate->pictures.front().time.seconds(), 0.05);
     for (std::size_t index = 0; index < delegate->sounds.size(); ++index) {
         const auto& sound = delegate->sounds[index];
         EXPECT_EQ(sound.sampleRate, 44100);
         EXPECT_EQ(sound.channels, 2);
         EXPECT_EQ(sound.format, CaptureAudioSample::SampleFormat::int16);
         EXPECT_EQ(sound.frameCount(), 1024);
-        EXPECT_EQ(sound.time, MediaTime(std::int64_t(index) * 1024, 44100));
+        if (index > 0) {
+            EXPECT_EQ(sound.time - delegate->sounds[index - 1].time, MediaTime(1024, 44100)) << index;
+        }
     }
 }
 
-TEST(IPCaptureReaderTest, soundKeepsItsChannelsAndOddRatesTimeAtTheirWholePart)
+// 29.97 is timed exactly (1001/30000 s a picture), not at its whole part.
+TEST(IPCaptureReaderTest, soundKeepsItsChannelsAndOddRatesKeepTheirOwnTimes)
 {
     SKIP_WITHOUT_FFMPEG();
     const struct {
         StreamServer::Transport transport;
         const char* video;
         int channels;
-        std::int32_t timescale;
+        MediaTime spacing;
     } cases[] = {
-        { StreamServer::Transport::srt, "testsrc2=size=320x240:rate=30000/1001", 1, 29 },
-        { StreamServer::Transport::http, "testsrc2=size=320x240:rate=25", 6, 25 },
+        { StreamServer::Transport::srt, "testsrc2=size=320x240:rate=30000/1001", 1, MediaTime(1001, 30000) },
+        { StreamServer::Transport::http, "testsrc2=size=320x240:rate=25", 6, MediaTime(1, 25) },
     };
     for (const auto& row : cases) {
         auto stream = withSound(QStringLiteral("48000"), row.channels);
@@ -320,10 +329,10 @@ TEST(IPCaptureReaderTest, soundKeepsItsChannelsAndOddRatesTimeAtTheirWholePart)
         stopAndWait(*reader, *delegate);
         std::lock_guard lock(delegate->mutex);
         EXPECT_EQ(delegate->sounds.front().channels, row.channels);
-        EXPECT_EQ(delegate->pictures.front().time.timescale(), row.timescale);
-        // Only the first picture of each whole second of pictures asks for a key frame.
-        for (std::size_t index = 0; index < delegate->pictures.size(); ++index)
-            EXPECT_EQ(delegate->pictures[index].key, index % std::size_t(row.timescale) == 0) << index;
+        for (std::size_t index = 1; index < delegate->pictures.size(); ++index) {
+            const MediaTime step = delegate->pictures[index].time - delegate->pictures[index - 1].time;
+            EXPECT_NEAR(step.seconds(), row.spacing.seconds(), 1e-4) << row.video << " " << index;
+        }
     }
 }
 
@@ -483,6 +492,12 @@ TEST(IPCaptureReaderTest, aSilentCameraIsLostAndReconnectedEveryFiveSeconds)
     ASSERT_TRUE(waitUntil([&] { return delegate->pictureCount() >= before + 5; }));
     stopAndWait(*reader, *delegate);
     EXPECT_EQ(delegate->count(&ReaderDelegate::losses), 1);
+    // The new connection's pictures go after the time the camera was away (the reader's clock moved 15 s and
+    // more), though its stream starts its times at zero again.
+    std::lock_guard lock(delegate->mutex);
+    const double away = (delegate->pictures[before].time - delegate->pictures[before - 1].time).seconds();
+    EXPECT_GE(away, 15.0);
+    EXPECT_LT(away, 60.0);
 }
 
 TEST(IPCaptureReaderTest, stopsEndBlockedReadsAtOnceAndWaitsAtTheNextTick)

@@ -56,10 +56,36 @@ TEST(IPCaptureTimingTest, theRateUsedAlwaysTimesPictures)
         EXPECT_EQ(choice.rate, row.rate) << row.detected;
         EXPECT_EQ(choice.askUser, row.ask) << row.detected;
     }
-    EXPECT_EQ(IPCaptureTiming::pictureTime(58, 29.97), MediaTime(2, 1));
-    EXPECT_EQ(IPCaptureTiming::pictureDuration(29.97), MediaTime(1, 29));
-    EXPECT_TRUE(IPCaptureTiming::forcesKeyFrame(29, 29.97));
-    EXPECT_FALSE(IPCaptureTiming::forcesKeyFrame(30, 29.97));
+    EXPECT_NEAR(IPCaptureTiming::pictureDuration(29.97).seconds(), 1 / 29.97, 1e-5);
+}
+
+// A camera's clock over its connections: each goes on after the time the camera was away, whatever its stream's
+// times; a jump back or far ahead within one goes on the same way, and a stream without times keeps the host's.
+TEST(IPCaptureTimingTest, theSourceClockGoesOnAcrossConnectionsAndJumps)
+{
+    const struct {
+        const char* what;
+        bool newConnection;
+        double stream; // NaN: none
+        double host;
+        double expected;
+    } steps[] = {
+        { "first", false, 50.0, 1000.0, 0.0 },
+        { "next picture", false, 50.04, 1000.04, 0.04 },
+        { "a stall keeps the stream's times", false, 50.08, 1002.0, 0.08 },
+        { "21 s away, the stream at zero again", true, 0.0, 1023.0, 21.08 },
+        { "on", false, 0.5, 1023.5, 21.58 },
+        { "a step back of 5 s", false, -4.5, 1023.54, 21.62 },
+        { "a jump an hour ahead", false, 3595.5, 1023.58, 21.66 },
+        { "no time: the host's", true, std::nan(""), 1024.58, 22.66 },
+    };
+    IPCaptureSourceClock clock;
+    for (const auto& step : steps) {
+        if (step.newConnection)
+            clock.startAnew();
+        const MediaTime stream = std::isnan(step.stream) ? MediaTime() : MediaTime::fromSeconds(step.stream, 90000);
+        EXPECT_NEAR(clock.place(stream, step.host).seconds(), step.expected, 1e-4) << step.what;
+    }
 }
 
 TEST(IPCaptureTimingTest, errorsKeepTheirCodesAndTexts)

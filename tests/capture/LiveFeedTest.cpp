@@ -52,11 +52,14 @@ struct LiveFixture {
     QString path = project.filePath(QStringLiteral("videos/capture-1.mov"));
     QImage picture { 160, 120, QImage::Format_ARGB32 };
     std::shared_ptr<VideoWriter> writer;
+    // The recording clock, moved with the frames: they arrive as a camera delivers them.
+    std::atomic<double> clock { 100.0 };
 
     LiveFixture(std::optional<AudioWriterSettings> audio, bool liveFeed = true)
     {
         QDir().mkpath(project.filePath(QStringLiteral("videos")));
         VideoWriter::Options options;
+        options.clock = [this] { return clock.load(); };
         options.frameCheckTimer = false;
         options.lockQueue = [this](std::function<void()> work) { lockQueue.async(std::move(work)); };
         options.startSegmentWriter = liveFeed;
@@ -96,6 +99,7 @@ struct LiveFixture {
             }));
             picture.fill(QColor::fromHsv(frame * 7 % 360, 200, 200));
             const MediaTime time = MediaTime::fromSeconds(7.0 + frame / 25.0, 1000000);
+            clock = clock.load() + 1 / 25.0;
             lockQueue.sync([&] {
                 writer->appendVideoSample({ picture, time, MediaTime(1, 25), 0 });
                 if (sound) {

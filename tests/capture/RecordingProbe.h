@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 // What ffprobe reads of a recording: its format and streams, and the packets of one stream.
@@ -42,6 +43,37 @@ inline std::vector<qint64> videoPacketTimes(const QString& path)
     for (const auto& packet : probed.value(QStringLiteral("packets")).toArray())
         times.push_back(packet.toObject().value(QStringLiteral("pts")).toInteger());
     return times;
+}
+
+// The packets of a stream ("v:0", "a:0"): times in seconds, and whether each is a key frame.
+struct Packet {
+    double time = 0;
+    bool key = false;
+};
+inline std::vector<Packet> packets(const QString& path, const QString& stream)
+{
+    const auto probed = probe(path, { "-select_streams", stream, "-show_entries", "packet=pts_time,flags" });
+    std::vector<Packet> list;
+    for (const auto& value : probed.value(QStringLiteral("packets")).toArray()) {
+        const QJsonObject packet = value.toObject();
+        list.push_back({ packet.value(QStringLiteral("pts_time")).toString().toDouble(),
+            packet.value(QStringLiteral("flags")).toString().startsWith(QLatin1Char('K')) });
+    }
+    return list;
+}
+
+// The sound decoded to one channel of 16-bit samples at `rate`.
+inline std::vector<qint16> decodedSound(const QString& path, int rate)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-ar", QString::number(rate), "-f", "s16le", "-" });
+    if (!process.waitForFinished(scaledMs(60000)) || process.exitCode() != 0)
+        return {};
+    const QByteArray bytes = process.readAllStandardOutput();
+    std::vector<qint16> samples(std::size_t(bytes.size() / 2));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    return samples;
 }
 
 // Where the video's last picture ends (its time plus its duration), in ticks of the stream's time base: a

@@ -1,9 +1,11 @@
 #include "capture/VideoWriter.h"
 #include "capture/RecordingLog.h"
+#include "media/FFmpegPointers.h"
 #include "services/SystemInformation.h"
 #include "tests/capture/RecordingProbe.h"
 #include "tests/common/TestSupport.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -144,71 +147,122 @@ TEST(VideoWriterTest, wholeRateLaysFramesOnAConstantRateTimeLineInFiveSecondFrag
     EXPECT_TRUE(fixture.events->failures.empty());
 }
 
-// 29.97 is no whole rate: the times are the source's, from its first frame, and there is no frame check.
-TEST(VideoWriterTest, otherRatesKeepTheSourceTimesRelativeToTheFirstFrame)
+// Pictures at real timings: each written picture lies within half a frame of its time on the recording clock,
+// whatever the source delivered, and a key frame opens every second of the clock.
+TEST(VideoWriterTest, picturesKeepTheClockThroughDipsGapsRefusalsAndOddRates)
+{
+    // (source time, arrival), both seconds from the first picture; the source's clock is the host's.
+    using Timings = std::vector<std::pair<double, double>>;
+    const auto steady = [](double from, double to, double rate, Timings& timings) {
+        for (double at = from; at < to - 1e-9; at += 1 / rate)
+            timings.emplace_back(at, at);
+    };
+    struct Case {
+        const char* name;
+        double rate;
+        Timings timings;
+        std::function<bool(std::int64_t)> refuse;
+        bool repeats;
+        bool drops;
+    };
+    std::vector<Case> cases;
+    {
+        Case dip { "a dip to 27 fps for 5 s", 30, {}, {}, true, false };
+        steady(0, 3, 30, dip.timings);
+        steady(3, 8, 27, dip.timings);
+        steady(8, 12, 30, dip.timings);
+        cases.push_back(std::move(dip));
+    }
+    {
+        Case gap { "a gap of 0.3 s", 30, {}, {}, true, false };
+        steady(0, 2, 30, gap.timings);
+        steady(2.3, 4, 30, gap.timings);
+        cases.push_back(std::move(gap));
+    }
+    {
+        Case refused { "every third picture refused by the busy encoder", 30, {}, {}, true, false };
+        steady(0, 4, 30, refused.timings);
+        refused.refuse = [](std::int64_t index) { return index % 3 == 1 || (index >= 40 && index < 75); };
+        cases.push_back(std::move(refused));
+    }
+    {
+        Case ntsc { "29.97 fps exactly", 30000.0 / 1001, {}, {}, false, false };
+        steady(0, 10, 30000.0 / 1001, ntsc.timings);
+        cases.push_back(std::move(ntsc));
+    }
+    {
+        Case fast { "a source faster than its rate", 30, {}, {}, false, true };
+        steady(0, 3, 33, fast.timings);
+        cases.push_back(std::move(fast));
+    }
+    {
+        Case late { "pictures that arrive late by up to 20 ms", 30, {}, {}, false, false };
+        steady(0, 3, 30, late.timings);
+        for (std::size_t index = 0; index < late.timings.size(); ++index)
+            late.timings[index].second += double((index * 7) % 5) * 0.005;
+        cases.push_back(std::move(late));
+    }
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        WriterFixture fixture;
+        auto writer = fixture.make(test.rate);
+        AssetWriter::setRefusalPatternForTesting(test.refuse);
+        const std::unique_ptr<void, void (*)(void*)> off(
+            writer.get(), [](void*) { AssetWriter::setRefusalPatternForTesting({}); });
+        std::vector<double> written;
+        for (const auto& [source, arrival] : test.timings) {
+            fixture.clock = 100.0 + arrival;
+            if (fixture.append(*writer, 40.0 + source))
+                written.push_back(source);
+        }
+        AssetWriter::setRefusalPatternForTesting({});
+        fixture.finish(*writer);
+        const double frame = 1 / test.rate;
+        const auto video = packets(fixture.path, QStringLiteral("v:0"));
+        ASSERT_EQ(video.size(), written.size()) << fixture.log().toStdString();
+        // The first picture at or after each whole second is a key frame, whatever was refused before it.
+        double second = -1;
+        for (std::size_t index = 0; index < video.size(); ++index) {
+            EXPECT_NEAR(video[index].time, written[index], frame / 2 + 1e-3) << index;
+            const bool opensASecond = std::floor(video[index].time + 1e-6) > second;
+            if (opensASecond) {
+                EXPECT_TRUE(video[index].key) << index << " at " << video[index].time;
+                second = std::floor(video[index].time + 1e-6);
+            }
+        }
+        const QString log = fixture.log();
+        EXPECT_EQ(!log.contains(QStringLiteral("\nPictures repeated: 0\n")), test.repeats) << log.toStdString();
+        EXPECT_EQ(!log.contains(QStringLiteral("\nPictures dropped: 0\n")), test.drops) << log.toStdString();
+        if (test.repeats) {
+            EXPECT_TRUE(log.contains(QStringLiteral(": Repeated pictures to keep the clock: "))) << log.toStdString();
+        }
+        if (test.refuse) {
+            EXPECT_TRUE(log.contains(QStringLiteral("\nPictures refused by the busy encoder: "))) << log.toStdString();
+        }
+    }
+}
+
+// 29.97 is timed exactly on a track of 30000 ticks a second; the encoder is asked for a key frame a second.
+TEST(VideoWriterTest, ntscRatesGetATrackOfTheirOwnTicks)
 {
     WriterFixture fixture;
     EXPECT_FALSE(VideoWriter::create(
         fixture.path + QStringLiteral(".probe.mov"), 29.97, { 160, 120, "avc1" }, std::nullopt, fixture.events)
                      ->hasFrameCheckTimer());
-    EXPECT_TRUE(VideoWriter::create(
-        fixture.path + QStringLiteral(".probe2.mov"), 25.0, { 160, 120, "avc1" }, std::nullopt, fixture.events)
-                    ->hasFrameCheckTimer());
-
     auto writer = fixture.make(29.97);
     EXPECT_FALSE(writer->timeScale());
-    const std::vector<double> offsets { 0, 0.0334, 0.0667, 0.1201, 0.1335, 1.5 };
-    for (double offset : offsets)
-        ASSERT_TRUE(fixture.append(*writer, 40.0 + offset));
-    // A repeated time is no new picture.
-    EXPECT_FALSE(fixture.append(*writer, 41.5));
-    fixture.finish(*writer);
-
-    const auto video = stream(probe(fixture.path), QStringLiteral("video"));
-    EXPECT_EQ(video.value(QStringLiteral("time_base")).toString(), QStringLiteral("1/90000"));
-    const auto times = videoPacketTimes(fixture.path);
-    ASSERT_EQ(times.size(), offsets.size());
-    for (std::size_t index = 0; index < offsets.size(); ++index)
-        EXPECT_NEAR(double(times[index]), offsets[index] * 90000, 1) << index;
-    EXPECT_FALSE(fixture.log().contains(QStringLiteral("Expected frame rate")));
-}
-
-// A source that stalls for a quarter second at 25: the check adds the lost time once, before the next frame,
-// and counts 19 frames received.
-TEST(VideoWriterTest, stallAddsItsOffsetBeforeTheNextFrame)
-{
-    WriterFixture fixture;
-    auto writer = fixture.make(25.0);
-    for (int frame = 0; frame < 19; ++frame) {
-        fixture.clock = 100.0 + frame / 25.0;
-        ASSERT_TRUE(fixture.append(*writer, frame / 25.0));
+    for (int frame = 0; frame < 45; ++frame) {
+        fixture.clock = 100.0 + frame * 1001 / 30000.0;
+        ASSERT_TRUE(fixture.append(*writer, 40.0 + frame * 1001 / 30000.0));
     }
-    // The wall clock origin is the first frame, at 100.
-    fixture.clock = 100.0 + 0.8 + 0.25;
-    writer->checkFrameRate();
-    EXPECT_EQ(writer->actualVideoOffset(), MediaTime(1, 4));
-    EXPECT_EQ(writer->receivedFrames(), std::vector<std::int32_t> { 19 });
-    ASSERT_TRUE(fixture.append(*writer, 1.05));
-    EXPECT_EQ(writer->actualVideoOffset(), MediaTime::zero());
-    ASSERT_TRUE(fixture.append(*writer, 1.09));
-
-    // A frame further ahead of the wall clock than 25 frames is dropped.
-    for (int frame = 0; frame < 30; ++frame)
-        fixture.append(*writer, 2.0 + frame / 25.0);
     fixture.finish(*writer);
-
+    const auto video = stream(probe(fixture.path), QStringLiteral("video"));
+    EXPECT_EQ(video.value(QStringLiteral("time_base")).toString(), QStringLiteral("1/30000"));
     const auto times = videoPacketTimes(fixture.path);
-    ASSERT_GE(times.size(), 21u);
-    EXPECT_EQ(times[18], 18);
-    // 0.76 s + 0.25 s, rounded to the track's ticks of 1/25 s.
-    EXPECT_EQ(times[19], 25);
-    EXPECT_EQ(times[20], 26);
-    const QString log = fixture.log();
-    EXPECT_TRUE(log.contains(QStringLiteral(": Adding offset to the video: 0.25 s\n")));
-    EXPECT_TRUE(log.contains(QStringLiteral(": Dropping frame due to offset: ")));
-    EXPECT_TRUE(log.contains(QStringLiteral(": Dropped a frame at: ")));
-    // Nothing beyond 25 frames ahead of the clock at 1.05 s past the first frame.
-    EXPECT_LE(times.back(), 26 + 25 + 2);
+    ASSERT_EQ(times.size(), 45u);
+    for (std::size_t index = 0; index < times.size(); ++index)
+        EXPECT_EQ(times[index], qint64(index) * 1001) << index;
+    EXPECT_TRUE(fixture.log().contains(QStringLiteral("maxKeyFrameInterval: 30")));
 }
 
 TEST(VideoWriterTest, windowsOfFiveChecksChangeTheRate)
@@ -257,8 +311,10 @@ TEST(VideoWriterTest, shortAndEmptyRecordingsLeaveNoFile)
     {
         WriterFixture fixture;
         auto writer = fixture.make(25.0);
-        for (int frame = 0; frame < 20; ++frame)
+        for (int frame = 0; frame < 20; ++frame) {
+            fixture.clock = 100.0 + frame / 25.0;
             ASSERT_TRUE(fixture.append(*writer, frame / 25.0));
+        }
         fixture.finish(*writer);
         EXPECT_FALSE(QFile::exists(fixture.path));
         EXPECT_FALSE(writer->didComplete());
@@ -384,6 +440,7 @@ TEST(VideoWriterTest, picturesTheEncoderIsNotReadyForAreRefused)
     fixture.picture.fill(Qt::darkMagenta);
     // Appending takes microseconds, converting and encoding a picture this size milliseconds.
     for (int frame = 0; frame < 60; ++frame) {
+        fixture.clock = 100.0 + frame * 0.2;
         const bool written = writer->appendVideoSample(
             { fixture.picture, MediaTime::fromSeconds(frame * 0.2, 1000000), MediaTime(1, 5), 0 });
         (written ? accepted : refused)++;
@@ -414,7 +471,8 @@ TEST(VideoWriterTest, logHeaderLinesInOrder)
     EXPECT_TRUE(lines[at].startsWith(QLatin1String("Free system disk space: ")));
     EXPECT_EQ(lines[at + 1], QString());
     EXPECT_EQ(lines[at + 2], QStringLiteral("Video output settings: "));
-    EXPECT_EQ(lines[at + 3], QStringLiteral("[codec: avc1, width: 160, height: 120, allowFrameReordering: false]"));
+    EXPECT_EQ(lines[at + 3],
+        QStringLiteral("[codec: avc1, width: 160, height: 120, maxKeyFrameInterval: 50, allowFrameReordering: false]"));
     EXPECT_EQ(lines[at + 4], QStringLiteral("Expected frame rate: 50.0"));
     EXPECT_EQ(lines[at + 5], QStringLiteral("Audio output settings: "));
     EXPECT_EQ(lines[at + 6], QStringLiteral("[formatID: aac, sampleRate: 44100, channels: 2]"));
@@ -457,4 +515,208 @@ TEST(VideoWriterTest, theRefusalPatternRefusesPicturesAsABusyEncoderDoes)
     EXPECT_TRUE(fixture.log().contains(QStringLiteral("Pictures refused by the busy encoder: 10")))
         << fixture.log().toStdString();
     EXPECT_EQ(videoPacketTimes(fixture.path).size(), 40u);
+}
+
+namespace {
+
+// Stereo sound of 1,024 frames at 44.1 kHz from `seconds` of the source's clock: silent but for a click (5 ms of a
+// loud square wave) at each whole second.
+CaptureAudioSample clickBlock(double seconds)
+{
+    constexpr int frames = 1024;
+    CaptureAudioSample block;
+    block.time = MediaTime::fromSeconds(seconds, 44100);
+    block.sampleRate = 44100;
+    block.channels = 2;
+    block.data = QByteArray(frames * 2 * 2, '\0');
+    auto* samples = reinterpret_cast<std::int16_t*>(block.data.data());
+    for (int i = 0; i < frames; ++i) {
+        const double at = seconds + i / 44100.0;
+        const double intoSecond = at - std::floor(at);
+        if (intoSecond < 0.005)
+            samples[2 * i] = samples[2 * i + 1] = std::int16_t((i / 11) % 2 ? 26000 : -26000);
+    }
+    return block;
+}
+
+// Where the decoded sound is loud first after `from` seconds; -1 nowhere.
+double clickAfter(const std::vector<qint16>& sound, int rate, double from)
+{
+    for (auto index = std::size_t(std::max(0.0, from * rate)); index < sound.size(); ++index)
+        if (std::abs(int(sound[index])) > 8000)
+            return double(index) / rate;
+    return -1;
+}
+
+} // namespace
+
+// Pictures and sound at real timings through a drop-out of the camera (its clock jumps by the time away, as the
+// network reader's does) and a busy encoder that refuses sound: the sound becomes silence at its own time, and
+// every click stays within 40 ms of its picture's second.
+TEST(VideoWriterTest, soundStaysWithItsPicturesAcrossADropOutAndABusyEncoder)
+{
+    WriterFixture fixture;
+    AudioWriterSettings audio;
+    audio.formatID = 0x61616320; // 'aac '
+    auto writer = fixture.make(30.0, audio);
+    const std::unique_ptr<void, void (*)(void*)> release(
+        writer.get(), [](void*) { AssetWriter::holdVideoEncodingForTesting(false); });
+    // Sound arrives a block after its start, pictures as they are taken; the camera is away from 2 s to 5 s, and
+    // the encoder is held from 5.5 s to 8 s.
+    struct Event {
+        double arrival;
+        bool video;
+        double source;
+    };
+    std::vector<Event> events;
+    const auto add = [&](double from, double to) {
+        for (int frame = int(std::ceil(from * 30 - 1e-9)); frame < int(to * 30 - 1e-9); ++frame)
+            events.push_back({ frame / 30.0, true, frame / 30.0 });
+        for (double block = from; block < to; block += 1024 / 44100.0)
+            events.push_back({ block + 1024 / 44100.0, false, block });
+    };
+    add(0, 2);
+    add(5, 9);
+    std::stable_sort(
+        events.begin(), events.end(), [](const Event& a, const Event& b) { return a.arrival < b.arrival; });
+    bool held = false;
+    int soundRefused = 0;
+    for (const auto& event : events) {
+        fixture.clock = 100.0 + event.arrival;
+        if (!held && event.arrival >= 5.5 && event.arrival < 8.0) {
+            held = true;
+            AssetWriter::holdVideoEncodingForTesting(true);
+        } else if (held && event.arrival >= 8.0) {
+            held = false;
+            AssetWriter::holdVideoEncodingForTesting(false);
+        }
+        if (event.video) {
+            if (held)
+                writer->appendVideoSample({ fixture.picture, MediaTime::fromSeconds(50 + event.source, 90000) });
+            else
+                fixture.append(*writer, 50 + event.source);
+        } else {
+            if (!held) {
+                ASSERT_TRUE(waitUntil([&] { return writer->isReadyForMoreMediaData(false); }));
+            }
+            soundRefused += !writer->appendAudioSample(clickBlock(50 + event.source));
+        }
+    }
+    EXPECT_GT(soundRefused, 0);
+    writer->endAt(109.0);
+    fixture.finish(*writer);
+    ASSERT_TRUE(writer->didComplete()) << fixture.log().toStdString();
+
+    const auto video = packets(fixture.path, QStringLiteral("v:0"));
+    ASSERT_FALSE(video.empty());
+    const auto afterGap = std::find_if(video.begin(), video.end(), [](const Packet& p) { return p.time > 2.5; });
+    ASSERT_NE(afterGap, video.end());
+    EXPECT_NEAR(afterGap->time, 5.0, 1 / 30.0);
+    EXPECT_TRUE(afterGap->key);
+    // The decoded sound starts with the encoder's priming, before zero.
+    const double start = stream(probe(fixture.path), QStringLiteral("audio"))
+                             .value(QStringLiteral("start_time"))
+                             .toString()
+                             .toDouble();
+    EXPECT_LE(start, 0.0);
+    const auto sound = decodedSound(fixture.path, 44100);
+    EXPECT_NEAR(start + double(sound.size()) / 44100, 9.0, 0.05);
+    // The click at 7 s was refused with the sound around it: silence there.
+    for (const double second : { 1.0, 5.0, 6.0, 8.0 }) {
+        EXPECT_NEAR(start + clickAfter(sound, 44100, second - 0.3 - start), second, 0.01) << second;
+    }
+    EXPECT_GT(start + clickAfter(sound, 44100, 6.5 - start), 7.5);
+    const QString log = fixture.log();
+    EXPECT_TRUE(log.contains(QStringLiteral(": Wrote silence to keep the clock: "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\nSound refused by the busy encoder, written as silence: ")))
+        << log.toStdString();
+    const auto silence = QRegularExpression(QStringLiteral("\nSilence written: ([0-9.]+) s\n")).match(log);
+    ASSERT_TRUE(silence.hasMatch()) << log.toStdString();
+    // The drop-out's 3 s and the refused sound.
+    EXPECT_GT(silence.captured(1).toDouble(), 3.5);
+}
+
+namespace {
+
+// A decoder's picture of one colour (Y, Cb, Cr), BT.709, in plain 4:2:0 or, full range, in the JPEG kind.
+std::shared_ptr<const AVFrame> decodedPicture(
+    int width, int height, bool fullRange, const std::array<int, 3>& yuv, AVColorSpace colorspace)
+{
+    AVFrame* frame = av_frame_alloc();
+    frame->format = fullRange ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
+    frame->width = width;
+    frame->height = height;
+    frame->colorspace = colorspace;
+    frame->color_range = fullRange ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    av_frame_get_buffer(frame, 0);
+    for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane ? height / 2 : height;
+        for (int row = 0; row < rows; ++row)
+            std::memset(
+                frame->data[plane] + row * frame->linesize[plane], yuv[std::size_t(plane)], plane ? width / 2 : width);
+    }
+    return std::shared_ptr<const AVFrame>(frame, [](const AVFrame* held) {
+        auto* owned = const_cast<AVFrame*>(held);
+        av_frame_free(&owned);
+    });
+}
+
+// The middle pixel of the file's first picture, as RGB.
+QColor firstPictureMiddle(const QString& path, int width, int height)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-i", path, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-" });
+    if (!process.waitForFinished(scaledMs(60000)))
+        return {};
+    const QByteArray bytes = process.readAllStandardOutput();
+    const qsizetype at = (qsizetype(height / 2) * width + width / 2) * 3;
+    if (bytes.size() < at + 3)
+        return {};
+    return QColor(quint8(bytes[at]), quint8(bytes[at + 1]), quint8(bytes[at + 2]));
+}
+
+} // namespace
+
+// A decoder's picture goes to the encoder as it is, without the display's 32-bit copy: of the movie's size and
+// range copied, full range or another size converted, each colour kept.
+TEST(VideoWriterTest, decodedPicturesAreEncodedWithoutTheDisplaysCopy)
+{
+    const struct {
+        const char* what;
+        int width;
+        int height;
+        bool fullRange;
+        std::array<int, 3> yuv;
+        AVColorSpace colorspace;
+        QColor expected;
+    } cases[] = {
+        { "red of the movie's size, limited range", 160, 120, false, { 63, 102, 240 }, AVCOL_SPC_BT709,
+            QColor(255, 0, 0) },
+        { "grey in full range", 160, 120, true, { 200, 128, 128 }, AVCOL_SPC_UNSPECIFIED, QColor(200, 200, 200) },
+        { "grey at twice the size", 320, 240, false, { 188, 128, 128 }, AVCOL_SPC_BT709, QColor(200, 200, 200) },
+        // Another matrix: the display's copy (dark cyan here), which the reader converted, is encoded instead.
+        { "BT.601", 160, 120, false, { 63, 102, 240 }, AVCOL_SPC_SMPTE170M, QColor(0, 128, 128) },
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        WriterFixture fixture;
+        auto writer = fixture.make(25.0);
+        const auto decoded = decodedPicture(row.width, row.height, row.fullRange, row.yuv, row.colorspace);
+        for (int frame = 0; frame < 30; ++frame) {
+            fixture.clock = 100.0 + frame / 25.0;
+            ASSERT_TRUE(waitUntil([&] {
+                return writer->isReadyForMoreMediaData(true)
+                    || writer->fileWriterStatus() == AssetWriter::Status::Unknown;
+            }));
+            CaptureVideoSample sample { fixture.picture, MediaTime::fromSeconds(frame / 25.0, 90000) };
+            sample.decoded = decoded;
+            ASSERT_TRUE(writer->appendVideoSample(sample));
+        }
+        fixture.finish(*writer);
+        const QColor middle = firstPictureMiddle(fixture.path, 160, 120);
+        EXPECT_NEAR(middle.red(), row.expected.red(), 5);
+        EXPECT_NEAR(middle.green(), row.expected.green(), 5);
+        EXPECT_NEAR(middle.blue(), row.expected.blue(), 5);
+    }
 }
