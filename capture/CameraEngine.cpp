@@ -13,8 +13,38 @@
 #include <QTimer>
 
 #include <charconv>
+#include <map>
+#include <mutex>
 
 namespace {
+
+// Which engine reads each network reader: the connection of the camera hands a running reader to a new engine
+// (one connection per camera), and only the engine that reads it may stop it.
+std::mutex& readerOwnersMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<const IPCapture*, const CameraEngine*>& readerOwners()
+{
+    static std::map<const IPCapture*, const CameraEngine*> owners;
+    return owners;
+}
+void claimReader(const IPCapture* reader, const CameraEngine* engine)
+{
+    std::lock_guard lock(readerOwnersMutex());
+    readerOwners()[reader] = engine;
+}
+// Whether `engine` reads `reader` (a reader nobody claimed counts as its own); with `release`, it no longer does.
+bool readsReader(const IPCapture* reader, const CameraEngine* engine, bool release)
+{
+    std::lock_guard lock(readerOwnersMutex());
+    const auto found = readerOwners().find(reader);
+    const bool owner = found == readerOwners().end() || found->second == engine;
+    if (release && found != readerOwners().end() && found->second == engine)
+        readerOwners().erase(found);
+    return owner;
+}
 
 // The capture interface libavdevice reads a device through, as the recording log names it.
 QString captureInterfaceName(const QString& inputFormat)
@@ -113,7 +143,7 @@ CameraEngine::~CameraEngine()
         video->deviceDeckLink->disableVideoInput();
         video->deviceDeckLink->disableAudioInput();
     }
-    if (video && video->deviceIP)
+    if (video && video->deviceIP && readsReader(video->deviceIP.get(), this, true))
         video->deviceIP->requestStop();
     if (m_deckLinkBrowser) {
         m_deckLinkBrowser->stop();
@@ -238,6 +268,7 @@ void CameraEngine::setupSession()
 
     if (video && video->type == CaptureDeviceType::IP && video->deviceIP) {
         IPCapture& reader = *video->deviceIP;
+        claimReader(&reader, this);
         reader.setDelegate(std::static_pointer_cast<IPCaptureDelegate>(shared_from_this()));
         if (const auto settings = audioOutputSettings())
             enabledAudioChannels.store(settings->channels);
@@ -421,6 +452,13 @@ void CameraEngine::startSession()
     }
 }
 
+void CameraEngine::releaseDevices()
+{
+    std::lock_guard lock(m_mutex);
+    m_videoDevice.reset();
+    m_audioDevice.reset();
+}
+
 void CameraEngine::stopSession(std::function<void()> completion)
 {
     sessionStopped.store(true);
@@ -444,6 +482,13 @@ void CameraEngine::stopSession(std::function<void()> completion)
     if (video && video->deviceDeckLink) {
         video->deviceDeckLink->disableVideoInput();
         video->deviceDeckLink->disableAudioInput();
+    }
+    if (video && video->deviceIP && !readsReader(video->deviceIP.get(), this, false)) {
+        // Another engine reads this camera now: this one only lets go of it.
+        releaseDevices();
+        if (completion)
+            completion();
+        return;
     }
     if (video && video->deviceIP) {
         {

@@ -407,8 +407,12 @@ void NetworkCameraConnection::buildEngine(std::shared_ptr<NetworkCameraConnectio
         // Asked for again as it runs (the camera or its preset selected again): the engine goes on as it is.
         running->setDelegate(delegate);
     } else {
-        if (auto old = exchangeCameraEngine(nullptr))
-            old->setDelegate(nullptr); // a reused reader is not stopped: the new engine takes it over
+        if (auto old = exchangeCameraEngine(nullptr)) {
+            old->setDelegate(nullptr);
+            // A reused reader is not stopped: the new engine takes it over.
+            if (device == old->videoDevice())
+                old->releaseDevices();
+        }
         if (audioSettings)
             reader->setAudioStreamIndex(int(settings->selectedAudio - 1));
         auto engine = CameraEngine::create(settings->name, device, audioSettings ? device : nullptr, videoSettings,
@@ -429,7 +433,8 @@ std::shared_ptr<IPCaptureReader> NetworkCameraConnection::reusableReader(const N
 {
     const auto device = captureDevice();
     const auto reader = device ? std::dynamic_pointer_cast<IPCaptureReader>(device->deviceIP) : nullptr;
-    const auto read = reader && reader->isRunning() ? reader->connection() : nullptr;
+    // A stopped reader has let go of its connection; one that reconnects keeps it and is kept.
+    const auto read = reader ? reader->connection() : nullptr;
     // The rate and the streams are fixed when a reader starts; the name and the output are the engine's.
     if (!read || read->url != settings.url || read->selectedVideo != settings.selectedVideo
         || read->selectedAudio != settings.selectedAudio || read->fps != settings.fps)
