@@ -322,7 +322,7 @@ void BM_LiveEncoderCpu(benchmark::State& state)
         process.start(QStringLiteral("ffmpeg"),
             { "-v", "error", "-y", "-re", "-stream_loop", "-1", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", "1280x720",
                 "-r", QString::number(rate), "-i", pictures().raw, "-t", QString::number(seconds), "-c:v", "libx264",
-                "-profile:v", "main", "-tune", "zerolatency", "-preset", "veryfast", "-b:v",
+                "-pix_fmt", "yuv420p", "-profile:v", "main", "-tune", "zerolatency", "-preset", "veryfast", "-b:v",
                 QStringLiteral("%1").arg(*settings.averageBitRate), "-bf", "0", "-g", QString::number(rate),
                 "-force_key_frames", "expr:gte(t,n_forced*1)", "-movflags",
                 "empty_moov+default_base_moof+frag_keyframe", "-f", "mp4", folder.filePath(QStringLiteral("live.mp4")) });

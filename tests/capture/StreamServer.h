@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTcpServer>
-#include <QTimer>
 #include <QUdpSocket>
 
 #include <csignal>
@@ -80,27 +79,8 @@ public:
         return {};
     }
 
-    // A camera that takes a new caller once the last one left: the one-client ffmpeg is started again whenever it
-    // ends on its own (while the test's event loop runs).
-    void acceptCallersInTurn()
-    {
-        m_inTurn = true;
-        QObject::connect(&m_process, &QProcess::finished, &m_process, [this] {
-            if (m_inTurn && m_running)
-                QTimer::singleShot(100, &m_process, [this] {
-                    if (m_inTurn && m_running && m_process.state() == QProcess::NotRunning)
-                        start();
-                });
-        });
-    }
-
-    // How often the sender was started.
-    int starts() const { return m_starts; }
-
     void start()
     {
-        m_running = true;
-        ++m_starts;
         if (m_transport == Transport::rtsp && m_rtsp.state() == QProcess::NotRunning) {
             m_rtsp.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             m_rtsp.start(QStringLiteral("/usr/bin/python3"),
@@ -172,7 +152,6 @@ public:
     // Ends the sender (the RTSP server stays, as a camera whose encoder stopped).
     void stop()
     {
-        m_running = false;
         if (m_process.state() == QProcess::NotRunning)
             return;
         resume();
@@ -205,7 +184,4 @@ private:
     quint16 m_udpPort = freePort(Transport::srt);
     QProcess m_process;
     QProcess m_rtsp;
-    bool m_inTurn = false;
-    bool m_running = false;
-    int m_starts = 0;
 };
