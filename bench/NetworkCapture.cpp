@@ -31,14 +31,6 @@ double cpuSeconds(int who)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Encoded once, a little longer than the measured minute.
-QString encodedStream()
-{
-    return encodedBenchStream(QStringLiteral("quorlane-bench-1080p30.ts"),
-        { "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-t", QString::number(benchSeconds + 5), "-c:v",
-            "libx264", "-preset", "veryfast", "-g", "30", "-b:v", "8M" });
-}
-
 using Sender = SrtSender;
 
 struct CountingDelegate final : IPCaptureDelegate {
@@ -64,7 +56,7 @@ struct CountingDelegate final : IPCaptureDelegate {
 
 void BM_NetworkCapture1080p30(benchmark::State& state)
 {
-    const QString file = encodedStream();
+    const QString file = encoded1080p30BenchStream();
     if (file.isEmpty()) {
         state.SkipWithError("ffmpeg could not encode the stream");
         return;

@@ -448,7 +448,7 @@ void IPCaptureReader::attemptReconnect()
     // times go on the camera's clock after the time it was away.
     m_timing.resetPts();
     m_previousAudioPts = 0;
-    m_sourceClock.startAnew();
+    m_sourceClock.startAnew(std::chrono::duration<double>(m_clock->now().time_since_epoch()).count());
     m_audioStart.reset();
     try {
         open();

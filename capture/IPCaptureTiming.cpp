@@ -55,8 +55,10 @@ MediaTime IPCaptureSourceClock::place(const MediaTime& streamTime, double host)
             m_offset.reset();
     }
     if (!m_offset) {
+        const double away = m_last ? std::min(host, m_connectedAt.value_or(host)) - m_lastHost : 0;
+        m_connectedAt.reset();
         const MediaTime start
-            = m_last ? *m_last + MediaTime::fromSeconds(std::max(passed, 0.0), 1000000) : MediaTime::zero();
+            = m_last ? *m_last + MediaTime::fromSeconds(std::max(away, 0.0), 1000000) : MediaTime::zero();
         m_offset = start - given;
     }
     const MediaTime placed = (given + *m_offset).convertScale(given.timescale());

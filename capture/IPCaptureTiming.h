@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-// How a network camera's pictures are timed: by their number at the stream's whole frame rate, not by the
-// stream's own clock, guarded against pictures that come back in time.
+// The frame rate a network camera is timed at, and the guard against pictures that come back in time; the times
+// themselves are the stream's own (`IPCaptureSourceClock`).
 class IPCaptureTiming {
 public:
     static constexpr double fallbackFrameRate = 25.0;
@@ -44,8 +44,14 @@ public:
     // A step back this large starts the stream's clock anew.
     static constexpr double maximumStepBack = 1.0;
 
-    // The next time starts a new run (a new connection, a stream that started its clock again).
-    void startAnew() { m_offset.reset(); }
+    // The next time starts a new run (a new connection, a stream that started its clock again). `connectedAt`, the
+    // host seconds when a new connection was asked for, is when its first pictures were taken: they are read
+    // (and buffered) while it opens, and arrive late in one burst.
+    void startAnew(std::optional<double> connectedAt = std::nullopt)
+    {
+        m_offset.reset();
+        m_connectedAt = connectedAt;
+    }
     // `streamTime` on the stream's clock (invalid: none), `host` seconds of the host clock at its arrival; the
     // answer keeps the stream time's scale.
     MediaTime place(const MediaTime& streamTime, double host);
@@ -54,4 +60,5 @@ private:
     std::optional<MediaTime> m_offset;
     std::optional<MediaTime> m_last;
     double m_lastHost = 0;
+    std::optional<double> m_connectedAt;
 };

@@ -81,13 +81,14 @@ public:
     void endAt(double clockTime) override;
     bool didComplete() const override;
 
+    // Counts the pictures handed over per second since the last check (the first check only starts the count).
     void checkFrameRate();
     // Before the file is finished: `endAt`'s hold of the last picture.
     void holdLastPictureToTheEnd();
     // Evaluates the frame counts five at a time and switches the rate where they say so.
     void setReceivedFrames(std::vector<std::int32_t> frames);
     void switchFrameRate(std::int32_t rate);
-    // The lost video device is back: the time line returns to the rate first asked for.
+    // The lost video device is back: the rate watched returns to the one first asked for.
     void deviceReconnected() override;
     // Through the lock queue: no sound is taken after it.
     void markAudioFinished() override;

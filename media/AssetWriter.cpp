@@ -95,9 +95,12 @@ void applyProfileLevel(AVCodecContext* context, const QString& profileLevel)
 
 // How many appends each input may have waiting in real time: half a second of pictures or so, so that an encoder
 // rides out a moment without a core (two cameras on two cores) but drops pictures instead of falling behind the
-// source. Fewer where that many would hold over 128 MB, never fewer than 8.
+// source. Fewer where that many would hold over 128 MB, never fewer than 8. The video queue holds as many bytes as
+// that many 32-bit pictures of the movie's size, or two seconds of decoded pictures (4:2:0, 12 bits a pixel) if
+// that is more: a decoded picture weighs what it holds.
 constexpr int realTimeVideoDepth = 16;
 constexpr int realTimeVideoMinimumDepth = 8;
+constexpr double realTimeDecodedSeconds = 2.0;
 constexpr qsizetype realTimeVideoBytes = qsizetype(128) << 20;
 constexpr int realTimeAudioDepth = 64;
 
@@ -122,9 +125,17 @@ AVChannelLayout writerChannelLayout(const AVCodec* encoder, int channels)
 struct AssetWriter::RealTimeQueue {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<std::pair<bool, std::function<void()>>> jobs;
+    struct Job {
+        bool video = false;
+        qsizetype bytes = 0; // what a picture holds while it waits
+        std::function<void()> work;
+    };
+    std::deque<Job> jobs;
     int pending[2] = { 0, 0 }; // audio, video
-    int videoDepth = realTimeVideoDepth;
+    qsizetype videoBytes = 0;
+    // The bytes the waiting pictures may hold, and a 32-bit picture of the movie's size.
+    qsizetype videoBudget = 0;
+    qsizetype pictureBytes = 0;
     bool stopping = false;
     bool discard = false;
     std::thread thread;
@@ -136,12 +147,13 @@ struct AssetWriter::RealTimeQueue {
             wake.wait(lock, [&] { return stopping || !jobs.empty(); });
             if (jobs.empty() || discard)
                 return;
-            auto [video, work] = std::move(jobs.front());
+            Job job = std::move(jobs.front());
             jobs.pop_front();
             lock.unlock();
-            work();
+            job.work();
             lock.lock();
-            --pending[video];
+            --pending[job.video];
+            videoBytes -= job.bytes;
         }
     }
 };
@@ -182,15 +194,21 @@ AssetWriter::~AssetWriter()
     stopRealTimeQueue(true);
 }
 
-bool AssetWriter::enqueue(bool video, std::function<void()> work, bool beyondDepth)
+bool AssetWriter::enqueue(bool video, std::function<void()> work, bool beyondDepth, qsizetype bytes)
 {
     {
         std::lock_guard lock(m_queue->mutex);
-        if (m_queue->stopping
-            || (!beyondDepth && m_queue->pending[video] >= (video ? m_queue->videoDepth : realTimeAudioDepth)))
+        if (!video)
+            bytes = 0;
+        else if (bytes <= 0)
+            bytes = m_queue->pictureBytes;
+        const bool full = video ? m_queue->videoBytes + bytes > m_queue->videoBudget
+                                : m_queue->pending[video] >= realTimeAudioDepth;
+        if (m_queue->stopping || (!beyondDepth && full))
             return false;
         ++m_queue->pending[video];
-        m_queue->jobs.emplace_back(video, std::move(work));
+        m_queue->videoBytes += bytes;
+        m_queue->jobs.push_back({ video, bytes, std::move(work) });
     }
     m_queue->wake.notify_one();
     return true;
@@ -217,7 +235,9 @@ bool AssetWriter::isReadyForMoreMediaData(bool video) const
     if (!m_queue)
         return true;
     std::lock_guard lock(m_queue->mutex);
-    return !m_queue->stopping && m_queue->pending[video] < (video ? m_queue->videoDepth : realTimeAudioDepth);
+    return !m_queue->stopping
+        && (video ? m_queue->videoBytes + m_queue->pictureBytes <= m_queue->videoBudget
+                  : m_queue->pending[video] < realTimeAudioDepth);
 }
 
 void AssetWriter::setVideoFailureAfterForTesting(int pictures)
@@ -338,6 +358,9 @@ bool AssetWriter::startWriting()
         video->gop_size = *settings.maxKeyFrameInterval;
     if (settings.allowFrameReordering == false)
         video->max_b_frames = 0;
+    // The encoder's own threads, one per core as the ffmpeg program has them: a single one leaves a 1080p camera
+    // on two cores to a busy encoder that refuses pictures.
+    video->thread_count = 0;
     video->colorspace = AVCOL_SPC_BT709;
     video->color_primaries = AVCOL_PRI_BT709;
     video->color_trc = AVCOL_TRC_BT709;
@@ -445,10 +468,16 @@ bool AssetWriter::startWriting()
     if (m_realTime) {
         m_queue = std::make_unique<RealTimeQueue>();
         if (m_video) {
-            // The pictures wait as 32-bit images of the movie's size.
             const qsizetype pictureBytes = qsizetype(m_video->frame->width) * m_video->frame->height * 4;
-            m_queue->videoDepth = int(std::clamp<qsizetype>(realTimeVideoBytes / std::max<qsizetype>(1, pictureBytes),
-                realTimeVideoMinimumDepth, realTimeVideoDepth));
+            const qsizetype depth = std::clamp<qsizetype>(realTimeVideoBytes / std::max<qsizetype>(1, pictureBytes),
+                realTimeVideoMinimumDepth, realTimeVideoDepth);
+            m_queue->pictureBytes = pictureBytes;
+            // At least two seconds of decoded pictures of the movie's size: what a busy encoder on two cores
+            // falls behind by before it catches up.
+            const double rate = 1 / std::max(m_video->frameDuration.seconds(), 1e-3);
+            const auto decodedSeconds = qsizetype(std::ceil(realTimeDecodedSeconds * rate))
+                * (qsizetype(m_video->frame->width) * m_video->frame->height * 3 / 2);
+            m_queue->videoBudget = std::max(depth * pictureBytes, decodedSeconds);
         }
         m_queue->thread = std::thread([queue = m_queue.get()] { queue->run(); });
     }
@@ -485,6 +514,8 @@ bool AssetWriter::appendVideoQueued(const QImage& picture, std::shared_ptr<const
     }
     if (!beyondDepth && !m_segments && refusedForTesting(m_offeredPictures++))
         return false;
+    // A decoded picture waits as its decoder's 4:2:0 planes, a 32-bit one at the movie's size.
+    const qsizetype bytes = decoded ? qsizetype(decoded->width) * decoded->height * 3 / 2 : 0;
     return enqueue(
         true,
         [this, picture, decoded = std::move(decoded), presentationTime, forceKeyFrame] {
@@ -496,7 +527,7 @@ bool AssetWriter::appendVideoQueued(const QImage& picture, std::shared_ptr<const
                 fail(MediaError(MediaErrorCode::EncodingFailed, m_path, QString::fromStdString(error.what())));
             }
         },
-        beyondDepth);
+        beyondDepth, bytes);
 }
 
 void AssetWriter::encodeVideo(const QImage& picture, const std::shared_ptr<const AVFrame>& decoded,

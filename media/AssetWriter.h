@@ -126,8 +126,9 @@ private:
         const MediaTime& presentationTime, bool forceKeyFrame);
     void encodeAudio(const std::vector<float>& samples, const MediaTime& presentationTime, const MediaTime& trimAtStart,
         int sampleRate);
-    // Runs `work` on the real-time thread; false when the input's queue is full.
-    bool enqueue(bool video, std::function<void()> work, bool beyondDepth = false);
+    // Runs `work` on the real-time thread; false when the input's queue is full. A picture holds `bytes` while it
+    // waits (0: a 32-bit picture of the movie's size).
+    bool enqueue(bool video, std::function<void()> work, bool beyondDepth = false, qsizetype bytes = 0);
     bool appendVideoQueued(const QImage& picture, std::shared_ptr<const AVFrame> decoded,
         const MediaTime& presentationTime, bool forceKeyFrame, bool beyondDepth);
     // Lets the real-time thread run (or, `discard`, drop) what is queued, and joins it.

@@ -2,16 +2,24 @@
 #include "capture/CameraEngine.h"
 #include "capture/CaptureDevice.h"
 #include "capture/NetworkCameraConnection.h"
+#include "capture/VideoWriter.h"
 #include "media/FFmpegPointers.h"
 #include "platform/Alerts.h"
 #include "platform/Dispatch.h"
 #include "platform/ModalResponse.h"
+#include "tests/capture/RecordingProbe.h"
 #include "tests/capture/StreamServer.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -590,4 +598,145 @@ TEST(IPCaptureReaderTest, manyOpenReadStopCyclesLeaveNothingBehind)
             return stopped;
         })) << cycle;
     }
+}
+
+namespace {
+
+// The camera's own engine, as far as a recording goes: every picture and sound to the writer, one at a time.
+struct RecordingDelegate final : IPCaptureDelegate {
+    std::mutex mutex;
+    std::shared_ptr<VideoWriter> writer;
+    std::atomic<int> pictures { 0 };
+    std::atomic<int> reconnects { 0 };
+    void ipCaptureVideo(const CaptureVideoSample& sample) override
+    {
+        std::lock_guard lock(mutex);
+        pictures += writer->appendVideoSample(sample);
+    }
+    void ipCaptureAudio(const CaptureAudioSample& sample) override
+    {
+        std::lock_guard lock(mutex);
+        writer->appendAudioSample(sample);
+    }
+    void logMessage(const QString&) override { }
+    void networkFrameDropped() override { }
+    void networkConnectionLost(bool) override { }
+    void networkReconnected() override { ++reconnects; }
+    void networkCaptureStopped() override { }
+};
+
+struct NoWriterEvents final : VideoWriterDelegate {
+    void writerStarted(const QString&) override { }
+    void writerFailed(const QString& error) override { ADD_FAILURE() << error.toStdString(); }
+    void frameRateChanged(std::int32_t) override { }
+};
+
+// The times of the file's pictures that are white (the camera's flash at each of its whole seconds).
+std::vector<double> flashes(const QString& path)
+{
+    const auto video = recordingprobe::packets(path, QStringLiteral("v:0"));
+    QProcess process;
+    process.start(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-vf", "scale=8:6,format=gray", "-f",
+            "rawvideo", "-" });
+    process.waitForFinished(scaledMs(60000));
+    const QByteArray bytes = process.readAllStandardOutput();
+    std::vector<double> times;
+    for (std::size_t index = 0; index < video.size() && qsizetype(index + 1) * 48 <= bytes.size(); ++index) {
+        if (quint8(bytes[qsizetype(index) * 48 + 20]) > 128)
+            times.push_back(video[index].time);
+    }
+    return times;
+}
+
+} // namespace
+
+// A network camera recorded through a drop-out: it is gone for a while and comes back with its clock at zero.
+// Its pictures after the drop-out go after the time it was away, each second's flash keeps its click within
+// 40 ms before and after, and a key frame opens every second of the recording.
+TEST(IPCaptureReaderTest, aRecordingKeepsPictureAndSoundTogetherThroughADropOut)
+{
+    SKIP_WITHOUT_FFMPEG();
+    StreamServer::Stream stream;
+    stream.video = QStringLiteral(
+        "color=c=black:size=160x120:rate=25,drawbox=x=0:y=0:w=160:h=120:color=white:t=fill:enable='lt(mod(t,1),0.02)'");
+    stream.audio = QStringLiteral("aevalsrc='0.8*sin(2*PI*1000*t)*lt(mod(t,1),0.005)':s=48000");
+    stream.channels = 2;
+    StreamServer server(StreamServer::Transport::http, stream);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("capture-1.mov"));
+    VideoWriterSettings video { 160, 120, QStringLiteral("avc1") };
+    video.allowFrameReordering = false;
+    AudioWriterSettings sound;
+    sound.formatID = 0x61616320; // 'aac '
+    VideoWriter::Options options;
+    options.frameCheckTimer = false;
+    auto events = std::make_shared<NoWriterEvents>();
+    auto delegate = std::make_shared<RecordingDelegate>();
+    delegate->writer = VideoWriter::create(path, 25.0, video, sound, events, options);
+    auto reader = openedReader(camera(server.url()));
+    ASSERT_TRUE(reader);
+    reader->setAudioStreamIndex(0);
+    reader->setDelegate(delegate);
+    reader->startCapture();
+    ASSERT_TRUE(waitUntil([&] { return delegate->pictures.load() >= 75; }));
+    server.stop();
+    spinEventLoop(1000);
+    server.start();
+    ASSERT_TRUE(waitUntil([&] { return delegate->reconnects.load() == 1; }, 30000));
+    const int before = delegate->pictures.load();
+    ASSERT_TRUE(waitUntil([&] { return delegate->pictures.load() >= before + 75; }));
+    bool stopped = false;
+    reader->setStopCallback([&] { stopped = true; });
+    reader->requestStop();
+    ASSERT_TRUE(waitUntil([&] { return stopped; }));
+    std::atomic<bool> finished { false };
+    {
+        std::lock_guard lock(delegate->mutex);
+        delegate->writer->finish([&] { finished = true; });
+    }
+    ASSERT_TRUE(waitUntil([&] { return finished.load(); }, 60000));
+    ASSERT_TRUE(delegate->writer->didComplete());
+
+    const auto pictures = recordingprobe::packets(path, QStringLiteral("v:0"));
+    ASSERT_GT(pictures.size(), 150u);
+    // The drop-out: seconds without a picture (the reader tries again after five), not the one picture's time a
+    // stream clock that took no note of it would leave.
+    double longest = 0;
+    double second = -1;
+    for (std::size_t index = 0; index < pictures.size(); ++index) {
+        if (index > 0)
+            longest = std::max(longest, pictures[index].time - pictures[index - 1].time);
+        if (std::floor(pictures[index].time + 1e-6) > second) {
+            EXPECT_TRUE(pictures[index].key) << pictures[index].time;
+            second = std::floor(pictures[index].time + 1e-6);
+        }
+    }
+    EXPECT_GT(longest, 4.0);
+    const auto white = flashes(path);
+    const double start = recordingprobe::stream(recordingprobe::probe(path), QStringLiteral("audio"))
+                             .value(QStringLiteral("start_time"))
+                             .toString()
+                             .toDouble();
+    const auto samples = recordingprobe::decodedSound(path, 44100);
+    std::vector<double> clicks;
+    for (std::size_t index = 0; index < samples.size(); ++index) {
+        if (std::abs(int(samples[index])) > 8000) {
+            clicks.push_back(start + double(index) / 44100);
+            index += 44100 / 2;
+        }
+    }
+    ASSERT_GE(white.size(), 5u);
+    ASSERT_GE(clicks.size(), 5u);
+    int matched = 0;
+    bool afterTheDropOut = false;
+    for (const double click : clicks) {
+        const auto nearest = std::min_element(
+            white.begin(), white.end(), [&](double a, double b) { return std::abs(a - click) < std::abs(b - click); });
+        EXPECT_LE(std::abs(*nearest - click), 0.04) << "click at " << click << ", flash at " << *nearest;
+        ++matched;
+        afterTheDropOut = afterTheDropOut || click > pictures.back().time - 2.5;
+    }
+    EXPECT_TRUE(afterTheDropOut);
+    EXPECT_GE(matched, 5);
 }

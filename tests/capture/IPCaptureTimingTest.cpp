@@ -63,26 +63,31 @@ TEST(IPCaptureTimingTest, theRateUsedAlwaysTimesPictures)
 // times; a jump back or far ahead within one goes on the same way, and a stream without times keeps the host's.
 TEST(IPCaptureTimingTest, theSourceClockGoesOnAcrossConnectionsAndJumps)
 {
+    const double none = std::nan("");
     const struct {
         const char* what;
         bool newConnection;
+        double connectedAt; // NaN: not told
         double stream; // NaN: none
         double host;
         double expected;
     } steps[] = {
-        { "first", false, 50.0, 1000.0, 0.0 },
-        { "next picture", false, 50.04, 1000.04, 0.04 },
-        { "a stall keeps the stream's times", false, 50.08, 1002.0, 0.08 },
-        { "21 s away, the stream at zero again", true, 0.0, 1023.0, 21.08 },
-        { "on", false, 0.5, 1023.5, 21.58 },
-        { "a step back of 5 s", false, -4.5, 1023.54, 21.62 },
-        { "a jump an hour ahead", false, 3595.5, 1023.58, 21.66 },
-        { "no time: the host's", true, std::nan(""), 1024.58, 22.66 },
+        { "first", false, none, 50.0, 1000.0, 0.0 },
+        { "next picture", false, none, 50.04, 1000.04, 0.04 },
+        { "a stall keeps the stream's times", false, none, 50.08, 1002.0, 0.08 },
+        { "21 s away, the stream at zero again", true, none, 0.0, 1023.0, 21.08 },
+        { "on", false, none, 0.5, 1023.5, 21.58 },
+        { "a step back of 5 s", false, none, -4.5, 1023.54, 21.62 },
+        { "a jump an hour ahead", false, none, 3595.5, 1023.58, 21.66 },
+        { "no time: the host's", true, none, none, 1024.58, 22.66 },
+        // Connected at 1030 (5.42 s away), the first pictures read while the connection opened arrive a second late.
+        { "a connection's first pictures, late", true, 1030.0, 7.0, 1031.0, 28.08 },
+        { "the next, in time", false, none, 8.0, 1031.01, 29.08 },
     };
     IPCaptureSourceClock clock;
     for (const auto& step : steps) {
         if (step.newConnection)
-            clock.startAnew();
+            clock.startAnew(std::isnan(step.connectedAt) ? std::nullopt : std::optional(step.connectedAt));
         const MediaTime stream = std::isnan(step.stream) ? MediaTime() : MediaTime::fromSeconds(step.stream, 90000);
         EXPECT_NEAR(clock.place(stream, step.host).seconds(), step.expected, 1e-4) << step.what;
     }

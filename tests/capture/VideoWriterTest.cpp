@@ -694,7 +694,7 @@ TEST(VideoWriterTest, decodedPicturesAreEncodedWithoutTheDisplaysCopy)
         { "red of the movie's size, limited range", 160, 120, false, { 63, 102, 240 }, AVCOL_SPC_BT709,
             QColor(255, 0, 0) },
         { "grey in full range", 160, 120, true, { 200, 128, 128 }, AVCOL_SPC_UNSPECIFIED, QColor(200, 200, 200) },
-        { "grey at twice the size", 320, 240, false, { 188, 128, 128 }, AVCOL_SPC_BT709, QColor(200, 200, 200) },
+        { "grey of another size, scaled", 200, 150, false, { 188, 128, 128 }, AVCOL_SPC_BT709, QColor(200, 200, 200) },
         // Another matrix: the display's copy (dark cyan here), which the reader converted, is encoded instead.
         { "BT.601", 160, 120, false, { 63, 102, 240 }, AVCOL_SPC_SMPTE170M, QColor(0, 128, 128) },
     };
