@@ -559,7 +559,9 @@ TEST_F(MatchDayEndToEnd, videoAndSoundStayOnTheClock)
 {
     if (!qEnvironmentVariableIsSet("QUORLANE_MATCHDAY_TIMING"))
         GTEST_SKIP() << "waits for the recording writer to keep a network camera's pictures and sound on the clock "
-                        "through a drop-out, a freeze and refused pictures; QUORLANE_MATCHDAY_TIMING=1 runs it";
+                        "through a drop-out, a freeze and refused pictures, and for cameras that keep their 30 fps "
+                        "(on a loaded machine the test's ffmpeg cameras fall behind their own clock); "
+                        "QUORLANE_MATCHDAY_TIMING=1 runs it";
     for (const Recording& recording : recordings()) {
         for (const QString& file : recording.files) {
             SCOPED_TRACE(file.toStdString());
