@@ -68,6 +68,8 @@ public:
     void stop() override;
 
     RemoteServerStatus status() const { return m_status; }
+    // The web server it registers with: its live table is where the project's live streams go.
+    WebServer& webServer() const { return *m_webServer; }
     const QString& serviceDomain() const { return m_serviceDomain; }
     const QString& serviceType() const { return m_serviceType; }
     const QString& serviceName() const { return m_serviceName; }

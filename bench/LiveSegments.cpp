@@ -1,10 +1,11 @@
-// The live feed of a recording at the "HD 720" live preset, fed 30 pictures a second in real time for 20 s:
+// The live feed of a recording at the "HD 720" live preset, fed 30 pictures a second in real time for 20 s, both
+// sides fed the same noisy 1280x720 pictures (testsrc2 with temporal noise, made once by ffmpeg):
 // - latency: from the last picture of a one-second part reaching the recording writer to the held playlist
 //   request for that part being answered, against the bare encoder and mp4 muxer (libavcodec and libavformat
-//   called here at the same settings) from that picture to the fragment's bytes, in the same run (goal: ours
-//   at most 1.5x);
-// - CPU: the live encoder alone over the same pictures, against the ffmpeg program encoding a source of that size
-//   and rate at the live settings into fragmented MPEG-4 (goal: ours at most 1.1x).
+//   called here at the same settings, a key frame each second) from that picture to the first key packet of the
+//   next part, when the part's fragment is cut; one latency per part (goal: ours at most 1.5x);
+// - CPU: the live encoder alone over the same pictures, against the ffmpeg program reading the same pictures as
+//   raw BGRA and encoding them at the live settings into fragmented MPEG-4 (goal: ours at most 1.1x).
 #include "Webserver/HLSLive.h"
 #include "Webserver/StreamStores.h"
 #include "bench/common/BenchmarkProcess.h"
@@ -26,6 +27,7 @@ extern "C" {
 }
 
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,6 +35,7 @@ extern "C" {
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -43,16 +46,36 @@ using Clock = std::chrono::steady_clock;
 constexpr int rate = 30;
 constexpr int seconds = 20;
 
-std::vector<QImage> pictures()
+// One second of camera pictures, the raw BGRA file they came from and their count: testsrc2 with temporal noise,
+// so that the encoder works as hard as on a real camera's picture.
+struct Pictures {
+    QTemporaryDir folder;
+    QString raw;
+    std::vector<QImage> images;
+};
+
+const Pictures& pictures()
 {
-    std::vector<QImage> made;
-    for (int index = 0; index < rate; ++index) {
-        QImage picture(1280, 720, QImage::Format_ARGB32);
-        picture.fill(QColor::fromHsv(index * 12, 160, 200));
-        QPainter painter(&picture);
-        painter.fillRect(index * 40, 200, 200, 200, Qt::white);
-        made.push_back(picture);
-    }
+    static Pictures made = [] {
+        Pictures result;
+        result.raw = result.folder.filePath(QStringLiteral("pictures.bgra"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+            { "-v", "error", "-y", "-f", "lavfi", "-i",
+                QStringLiteral("testsrc2=size=1280x720:rate=%1,noise=alls=24:allf=t+u").arg(rate), "-frames:v",
+                QString::number(rate), "-pix_fmt", "bgra", "-f", "rawvideo", result.raw });
+        ffmpeg.waitForFinished(-1);
+        QFile file(result.raw);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        const qsizetype size = qsizetype(1280) * 720 * 4;
+        for (qsizetype at = 0; at + size <= bytes.size(); at += size) {
+            QImage picture(1280, 720, QImage::Format_ARGB32);
+            std::memcpy(picture.bits(), bytes.constData() + at, std::size_t(size));
+            result.images.push_back(std::move(picture));
+        }
+        return result;
+    }();
     return made;
 }
 
@@ -169,9 +192,11 @@ std::vector<double> bareLatencies(const std::vector<QImage>& frames)
     codec->framerate = { rate, 1 };
     codec->bit_rate = *settings.averageBitRate;
     codec->max_b_frames = 0;
+    codec->gop_size = rate;
     codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     av_opt_set(codec->priv_data, "profile", "main", 0);
     av_opt_set(codec->priv_data, "tune", "zerolatency", 0);
+    av_opt_set(codec->priv_data, "preset", "veryfast", 0);
     avcodec_open2(codec, encoder, nullptr);
 
     AVFormatContext* format = nullptr;
@@ -240,7 +265,11 @@ std::vector<double> bareLatencies(const std::vector<QImage>& frames)
 
 void BM_LivePartLatency(benchmark::State& state)
 {
-    const auto frames = pictures();
+    const auto& frames = pictures().images;
+    if (frames.size() != std::size_t(rate)) {
+        state.SkipWithError("the pictures could not be made");
+        return;
+    }
     for (auto _ : state) {
         auto ours = ourLatencies(frames);
         auto bare = bareLatencies(frames);
@@ -255,7 +284,11 @@ BENCHMARK(BM_LivePartLatency)->Iterations(1)->Unit(benchmark::kSecond)->UseRealT
 
 void BM_LiveEncoderCpu(benchmark::State& state)
 {
-    const auto frames = pictures();
+    const auto& frames = pictures().images;
+    if (frames.size() != std::size_t(rate)) {
+        state.SkipWithError("the pictures could not be made");
+        return;
+    }
     for (auto _ : state) {
         const auto settings = OutputFormats::find(QStringLiteral("HD 720"))->videoSettings(*OutputCodecs::all()[0]);
         struct Sink final : SegmentAssetWriterDelegate {
@@ -285,12 +318,14 @@ void BM_LiveEncoderCpu(benchmark::State& state)
         QTemporaryDir folder;
         const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
         QProcess process;
+        // The same pictures, looped for the same time, at the same pace.
         process.start(QStringLiteral("ffmpeg"),
-            { "-v", "error", "-y", "-re", "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=1280x720:rate=%1").arg(rate),
-                "-t", QString::number(seconds), "-c:v", "libx264", "-profile:v", "main", "-tune", "zerolatency",
-                "-b:v", QStringLiteral("%1").arg(*settings.averageBitRate), "-bf", "0", "-force_key_frames",
-                "expr:gte(t,n_forced*1)", "-movflags", "empty_moov+default_base_moof+frag_keyframe", "-f", "mp4",
-                folder.filePath(QStringLiteral("live.mp4")) });
+            { "-v", "error", "-y", "-re", "-stream_loop", "-1", "-f", "rawvideo", "-pix_fmt", "bgra", "-s", "1280x720",
+                "-r", QString::number(rate), "-i", pictures().raw, "-t", QString::number(seconds), "-c:v", "libx264",
+                "-pix_fmt", "yuv420p", "-profile:v", "main", "-tune", "zerolatency", "-preset", "veryfast", "-b:v",
+                QStringLiteral("%1").arg(*settings.averageBitRate), "-bf", "0", "-g", QString::number(rate),
+                "-force_key_frames", "expr:gte(t,n_forced*1)", "-movflags",
+                "empty_moov+default_base_moof+frag_keyframe", "-f", "mp4", folder.filePath(QStringLiteral("live.mp4")) });
         if (!process.waitForFinished(-1) || process.exitCode() != 0) {
             state.SkipWithError("ffmpeg failed");
             return;

@@ -134,14 +134,13 @@ void CameraConnection::restartEngineAndReport(std::function<QSizeF(const CameraC
         return;
     const std::weak_ptr<CameraConnection> weak = shared_from_this();
     startCameraEngine(delegate,
-        [weak, delegate, reportedSize = std::move(reportedSize)](const std::optional<QString>& error) {
+        [weak, delegate, previous = engine, reportedSize = std::move(reportedSize)](const std::optional<QString>& error) {
             const auto self = weak.lock();
             if (!self)
                 return;
             self->error = error;
-            const auto engine = self->cameraEngine();
-            if (!engine)
-                return;
+            // A restart that failed has closed the old engine's connection: the failure is told through it.
+            const auto engine = self->cameraEngine() ? self->cameraEngine() : previous;
             const QSizeF size = reportedSize(*self);
             const std::optional<QString> message = error ? error : self->connectionWarning();
             delegate->cameraEngineConnection(

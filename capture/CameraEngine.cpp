@@ -13,8 +13,52 @@
 #include <QTimer>
 
 #include <charconv>
+#include <map>
+#include <mutex>
 
 namespace {
+
+// Which engine reads each network reader: the connection of the camera hands a running reader to a new engine
+// (one connection per camera), and only the engine that reads it may stop it.
+std::mutex& readerOwnersMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<const IPCapture*, const CameraEngine*>& readerOwners()
+{
+    static std::map<const IPCapture*, const CameraEngine*> owners;
+    return owners;
+}
+void claimReader(const IPCapture* reader, const CameraEngine* engine)
+{
+    std::lock_guard lock(readerOwnersMutex());
+    readerOwners()[reader] = engine;
+}
+// Whether `engine` reads `reader` (a reader nobody claimed counts as its own); with `release`, it no longer does.
+bool readsReader(const IPCapture* reader, const CameraEngine* engine, bool release)
+{
+    std::lock_guard lock(readerOwnersMutex());
+    const auto found = readerOwners().find(reader);
+    const bool owner = found == readerOwners().end() || found->second == engine;
+    if (release && found != readerOwners().end() && found->second == engine)
+        readerOwners().erase(found);
+    return owner;
+}
+
+// The capture interface libavdevice reads a device through, as the recording log names it.
+QString captureInterfaceName(const QString& inputFormat)
+{
+    if (inputFormat == QLatin1String("video4linux2") || inputFormat == QLatin1String("v4l2"))
+        return QStringLiteral("V4L2");
+    if (inputFormat == QLatin1String("alsa"))
+        return QStringLiteral("ALSA");
+    if (inputFormat == QLatin1String("pulse"))
+        return QStringLiteral("PulseAudio");
+    if (inputFormat == QLatin1String("lavfi"))
+        return QStringLiteral("an FFmpeg filter graph");
+    return inputFormat;
+}
 
 QString shortestDoubleText(double value)
 {
@@ -99,7 +143,7 @@ CameraEngine::~CameraEngine()
         video->deviceDeckLink->disableVideoInput();
         video->deviceDeckLink->disableAudioInput();
     }
-    if (video && video->deviceIP)
+    if (video && video->deviceIP && readsReader(video->deviceIP.get(), this, true))
         video->deviceIP->requestStop();
     if (m_deckLinkBrowser) {
         m_deckLinkBrowser->stop();
@@ -224,6 +268,7 @@ void CameraEngine::setupSession()
 
     if (video && video->type == CaptureDeviceType::IP && video->deviceIP) {
         IPCapture& reader = *video->deviceIP;
+        claimReader(&reader, this);
         reader.setDelegate(std::static_pointer_cast<IPCaptureDelegate>(shared_from_this()));
         if (const auto settings = audioOutputSettings())
             enabledAudioChannels.store(settings->channels);
@@ -268,7 +313,8 @@ void CameraEngine::setupSession()
             report(CameraEngineError::unableToAddVideoOutput, std::nullopt, true);
             return;
         }
-        logInternalLine(QStringLiteral("Using AVFoundation for video capture"));
+        logInternalLine(QStringLiteral("Using %1 for video capture")
+                            .arg(captureInterfaceName(video->deviceAV->description().inputFormat)));
     }
 
     if (audio && audio->type == CaptureDeviceType::AVFoundation && audio->deviceAV && audio->isConnected.load()
@@ -357,7 +403,8 @@ void CameraEngine::setupSessionAudio()
     });
     if (!added)
         report(CameraEngineError::unableToAddAudioOutput, std::nullopt, false);
-    logInternalLine(QStringLiteral("Using AVFoundation for audio capture"));
+    logInternalLine(QStringLiteral("Using %1 for audio capture")
+                        .arg(captureInterfaceName(audio->deviceAV->description().inputFormat)));
 }
 
 void CameraEngine::startSession()
@@ -405,6 +452,13 @@ void CameraEngine::startSession()
     }
 }
 
+void CameraEngine::releaseDevices()
+{
+    std::lock_guard lock(m_mutex);
+    m_videoDevice.reset();
+    m_audioDevice.reset();
+}
+
 void CameraEngine::stopSession(std::function<void()> completion)
 {
     sessionStopped.store(true);
@@ -428,6 +482,13 @@ void CameraEngine::stopSession(std::function<void()> completion)
     if (video && video->deviceDeckLink) {
         video->deviceDeckLink->disableVideoInput();
         video->deviceDeckLink->disableAudioInput();
+    }
+    if (video && video->deviceIP && !readsReader(video->deviceIP.get(), this, false)) {
+        // Another engine reads this camera now: this one only lets go of it.
+        releaseDevices();
+        if (completion)
+            completion();
+        return;
     }
     if (video && video->deviceIP) {
         {

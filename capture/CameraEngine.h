@@ -106,6 +106,8 @@ public:
     void setupSession();
     // Starts the DeckLink streams and the session, each device held for configuration while the session starts.
     void startSession();
+    // Lets go of its devices without stopping them: a new engine takes over the running network reader.
+    void releaseDevices();
     // Stops and dismantles the capture. With a network reader it returns at once and `completion` runs from the
     // reader's thread once it stopped; otherwise `completion` runs before it returns.
     void stopSession(std::function<void()> completion = {});

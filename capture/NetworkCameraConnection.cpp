@@ -18,6 +18,8 @@
 #include <QThreadPool>
 #include <QUuid>
 
+#include <chrono>
+#include <future>
 #include <limits>
 
 namespace {
@@ -146,8 +148,12 @@ void NetworkCameraConnection::encodeWithCoder(KeyedArchiver& coder) const
         if (!secrets.writeSecret(passwordKey(uniqueID), *password))
             logInternal(QStringLiteral("The password of network camera %1 could not be stored").arg(name),
                 QStringLiteral("NetworkCameraConnection.encode"));
-    } else {
-        secrets.removeSecret(passwordKey(uniqueID));
+        m_passwordStored = true;
+    } else if (m_passwordStored) {
+        // Only a password this camera had is removed: a camera without one never asks the secret store, which
+        // fails where no secret service runs.
+        if (secrets.removeSecret(passwordKey(uniqueID)))
+            m_passwordStored = false;
     }
     coder.encode(QStringLiteral("name"), name);
     coder.encode(QStringLiteral("url"), storedURL);
@@ -188,8 +194,10 @@ std::shared_ptr<NetworkCameraConnection> NetworkCameraConnection::decode(KeyedUn
         connection->uniqueID = *uniqueID;
     // An address archived with its password (before passwords moved out) keeps it until it is archived again.
     if (addressWithoutPassword(url) == url) {
-        if (const auto password = SecretStore::shared().readSecret(passwordKey(connection->uniqueID)))
+        if (const auto password = SecretStore::shared().readSecret(passwordKey(connection->uniqueID))) {
             connection->url = addressWithPassword(url, *password);
+            connection->m_passwordStored = true;
+        }
     }
     return connection;
 }
@@ -373,27 +381,45 @@ void NetworkCameraConnection::buildEngine(std::shared_ptr<NetworkCameraConnectio
     };
     if (const auto refusal = refusalOf(*settings))
         return fail(*refusal);
-    auto opened = IPCaptureReader::initWithConnection(settings);
-    if (!opened)
-        return fail(opened.error().localizedDescription());
-    const auto reader = opened.value();
-    const auto device = CaptureDevice::initWithIPCapture(reader);
-    setCaptureDevice(device);
-    Streams streams { reader->videoStreams(), reader->audioStreams() };
-    if (auto old = exchangeCameraEngine(nullptr)) {
-        old->setDelegate(nullptr);
-        old->stopSession();
+    // A camera may take one caller only: the running connection is kept when it reads what the settings ask for,
+    // else closed before the new one opens.
+    std::shared_ptr<IPCaptureReader> reader = reusableReader(*settings);
+    std::shared_ptr<CaptureDevice> device;
+    if (reader) {
+        device = captureDevice();
+    } else {
+        closeConnection();
+        auto opened = IPCaptureReader::initWithConnection(settings);
+        if (!opened)
+            return fail(opened.error().localizedDescription());
+        reader = opened.value();
+        device = CaptureDevice::initWithIPCapture(reader);
+        setCaptureDevice(device);
     }
+    Streams streams { reader->videoStreams(), reader->audioStreams() };
     // The streams just read count, not those listed when the settings were copied.
     settings->audioStreams = streams.audio;
     const auto audioSettings = settings->audioOutputSettingsForSelectedStream();
-    if (audioSettings)
-        reader->setAudioStreamIndex(int(settings->selectedAudio - 1));
-    const auto format = settings->selectedOutputFormat();
-    auto engine = CameraEngine::create(settings->name, device, audioSettings ? device : nullptr,
-        format->videoSettings(*settings->selectedOutputCodec()), audioSettings, delegate, nullptr, false);
-    setCameraEngine(engine);
-    engine->startSession();
+    const auto videoSettings = settings->selectedOutputFormat()->videoSettings(*settings->selectedOutputCodec());
+    const auto running = cameraEngine();
+    if (running && running->angleName == settings->name && running->videoOutputSettings() == videoSettings
+        && running->audioOutputSettings() == audioSettings && running->videoDevice() == device) {
+        // Asked for again as it runs (the camera or its preset selected again): the engine goes on as it is.
+        running->setDelegate(delegate);
+    } else {
+        if (auto old = exchangeCameraEngine(nullptr)) {
+            old->setDelegate(nullptr);
+            // A reused reader is not stopped: the new engine takes it over.
+            if (device == old->videoDevice())
+                old->releaseDevices();
+        }
+        if (audioSettings)
+            reader->setAudioStreamIndex(int(settings->selectedAudio - 1));
+        auto engine = CameraEngine::create(settings->name, device, audioSettings ? device : nullptr, videoSettings,
+            audioSettings, delegate, nullptr, false);
+        setCameraEngine(engine);
+        engine->startSession();
+    }
     runOnMain([self, streams = std::move(streams), completion = std::move(completion)]() mutable {
         self->error.reset();
         self->videoStreams = std::move(streams.video);
@@ -401,6 +427,41 @@ void NetworkCameraConnection::buildEngine(std::shared_ptr<NetworkCameraConnectio
         if (completion)
             completion(std::nullopt);
     });
+}
+
+std::shared_ptr<IPCaptureReader> NetworkCameraConnection::reusableReader(const NetworkCameraConnection& settings) const
+{
+    const auto device = captureDevice();
+    const auto reader = device ? std::dynamic_pointer_cast<IPCaptureReader>(device->deviceIP) : nullptr;
+    // A stopped reader has let go of its connection; one that reconnects keeps it and is kept.
+    const auto read = reader ? reader->connection() : nullptr;
+    // The rate and the streams are fixed when a reader starts; the name and the output are the engine's.
+    if (!read || read->url != settings.url || read->selectedVideo != settings.selectedVideo
+        || read->selectedAudio != settings.selectedAudio || read->fps != settings.fps)
+        return nullptr;
+    return reader;
+}
+
+void NetworkCameraConnection::closeConnection()
+{
+    const auto device = captureDevice();
+    const auto reader = device ? device->deviceIP : nullptr;
+    if (auto old = exchangeCameraEngine(nullptr)) {
+        old->setDelegate(nullptr);
+        // A running reader closes its stream on its own thread, then says so; the wait is bounded by the
+        // reader's own read time-out, since a stop ends a blocking read at once.
+        auto stopped = std::make_shared<std::promise<void>>();
+        auto done = stopped->get_future();
+        const bool running = reader && reader->isRunning();
+        old->stopSession([stopped] { stopped->set_value(); });
+        if (running && done.wait_for(closeWait) != std::future_status::ready)
+            logInternal(QStringLiteral("The previous connection of network camera %1 did not close in time").arg(uniqueID),
+                QStringLiteral("NetworkCameraConnection"));
+    } else if (reader) {
+        reader->requestStop();
+    }
+    // A reader that never read holds its stream until it goes: the connection lets go of it here.
+    setCaptureDevice(nullptr);
 }
 
 void NetworkCameraConnection::restartCameraEngine()

@@ -10,10 +10,12 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class IPCaptureReader;
 class KeyedUnarchiver;
 
 // A network camera source as capture presets and settings keep it: name, address, the streams its address offered
@@ -97,8 +99,16 @@ private:
         std::shared_ptr<NetworkCameraConnection> settings, std::function<bool()> cancelled);
     void buildEngine(std::shared_ptr<NetworkCameraConnection> settings,
         std::shared_ptr<CameraEngineDelegate> delegate, Completion completion);
+    // The running reader when it reads what `settings` ask for (address, streams, rate): a new engine takes it.
+    std::shared_ptr<IPCaptureReader> reusableReader(const NetworkCameraConnection& settings) const;
+    // Stops the running engine and lets go of its reader, waiting (up to `closeWait`) for the stream to close.
+    void closeConnection();
     void outputSettingsChanged() override { restartCameraEngine(); }
 
+    static constexpr std::chrono::seconds closeWait { 5 };
+
     std::mutex m_engineMutex; // one build of the engine at a time
+    // The secret store may hold a password of this camera (read from it, or written to it).
+    mutable bool m_passwordStored = false;
     std::atomic<quint64> m_probeGeneration { 0 };
 };

@@ -18,6 +18,10 @@ std::shared_ptr<SegmentAssetWriter> SegmentAssetWriter::create(std::weak_ptr<Seg
 {
     std::shared_ptr<SegmentAssetWriter> writer(new SegmentAssetWriter());
     writer->m_delegate = std::move(delegate);
+    // Live parts are a second each: a key frame opens every one, and no picture waits for a later one.
+    videoOutputSettings.allowFrameReordering = false;
+    if (!videoOutputSettings.maxKeyFrameInterval && timeScale && *timeScale > 0)
+        videoOutputSettings.maxKeyFrameInterval = *timeScale;
     writer->m_videoOutputSettings = std::move(videoOutputSettings);
     writer->m_audioOutputSettings = std::move(audioOutputSettings);
     writer->m_timeScale = timeScale;

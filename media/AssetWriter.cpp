@@ -369,9 +369,12 @@ bool AssetWriter::startWriting()
         applyProfileLevel(video, *settings.profileLevel);
     if (settings.codec == QLatin1String("hvc1"))
         av_opt_set(video->priv_data, "x265-params", "log-level=error", 0);
-    // A live segment leaves the encoder with its last frame, not a second later.
-    if (m_segments)
+    // A live segment leaves the encoder with its last frame, not a second later (no look-ahead, no B-frames), and
+    // a fast preset keeps the encoder ahead of the camera beside the recording's own.
+    if (m_segments) {
         av_opt_set(video->priv_data, "tune", "zerolatency", 0);
+        av_opt_set(video->priv_data, "preset", "veryfast", 0);
+    }
     if (globalHeader)
         video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int opened = avcodec_open2(video, encoder, nullptr);

@@ -181,8 +181,15 @@ Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> NetworkStre
         return NetworkStreamFailure::unableToOpen;
     raw->interrupt_callback = { &Context::interruptCallback, context.get() };
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "rtsp_transport", "tcp", 0);
-    av_dict_set(&options, "timeout", socketTimeout, 0);
+    // Each protocol's client read/write time-out: RTSP's demuxer opens its own socket and calls that one
+    // "timeout"; for the protocols, "timeout" can mean something else (RTMP's makes it listen), while
+    // "rw_timeout" is the read/write time-out every one of them understands as a client.
+    if (isRtspAddress(url)) {
+        av_dict_set(&options, "rtsp_transport", "tcp", 0);
+        av_dict_set(&options, "timeout", socketTimeout, 0);
+    } else {
+        av_dict_set(&options, "rw_timeout", socketTimeout, 0);
+    }
     if (isNetworkAddress(url))
         av_dict_set(&options, "protocol_whitelist", protocolWhitelist, 0);
     // On failure FFmpeg frees the context it was given.
@@ -194,11 +201,16 @@ Expected<std::unique_ptr<NetworkStreamReader>, NetworkStreamFailure> NetworkStre
     return listStreams(std::move(context));
 }
 
-bool NetworkStreamReader::isNetworkAddress(const QString& url)
+bool NetworkStreamReader::isRtspAddress(const QString& url)
 {
     const QString scheme = url.section(QLatin1Char(':'), 0, 0).toLower();
+    return url.contains(QLatin1String("://")) && (scheme == QLatin1String("rtsp") || scheme == QLatin1String("rtsps"));
+}
+
+bool NetworkStreamReader::isNetworkAddress(const QString& url)
+{
     // RTSP is read by its demuxer, not by a protocol of its own.
-    if (url.contains(QLatin1String("://")) && (scheme == QLatin1String("rtsp") || scheme == QLatin1String("rtsps")))
+    if (isRtspAddress(url))
         return true;
     const QByteArray address = url.toUtf8();
     const char* protocol = avio_find_protocol_name(address.constData());

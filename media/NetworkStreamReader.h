@@ -48,7 +48,7 @@ public:
     static constexpr int maximumPictureSide = 8192;
     static constexpr int soundBlockFrames = 1024;
     static constexpr int soundSampleRate = 44100;
-    // The socket time-out of the RTSP input, microseconds.
+    // How long a blocked read or write of the source may wait, microseconds.
     static constexpr const char* socketTimeout = "10000000";
 
     // Polled by FFmpeg during every blocking operation, on the reading thread: true ends the operation.
@@ -62,6 +62,8 @@ public:
     // Local files, pipes and the meta-protocols that read other addresses ("concat:", "subfile:", "cache:", ...)
     // are no camera.
     static bool isNetworkAddress(const QString& url);
+    // An "rtsp://" or "rtsps://" address: read by FFmpeg's RTSP demuxer over TCP.
+    static bool isRtspAddress(const QString& url);
     // FFmpeg's name of a codec identifier ("h264", "aac"); none when FFmpeg does not know it.
     static std::optional<QString> codecName(std::uint32_t codec);
     // The same over bytes held in memory, read as the container `formatName` ("mpegts"): the fuzz target's way in.

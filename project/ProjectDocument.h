@@ -296,10 +296,10 @@ public:
     // at once without a pane).
     void beginCapture(CaptureHandOver handOver, std::function<void(bool)> completion);
     // A recording's new part store: the video of that file keeps it and, while a remote server runs, the angle's
-    // live stream is made in `stores`. `completion` gets that stream (none without one).
+    // live stream is made in `stores` (none: the live table of the web server the remote server serves on).
+    // `completion` gets that stream (none without one).
     void segmentationDataCreated(const std::shared_ptr<fMP4SegmentationData>& store, const QString& path,
-        std::function<void(std::shared_ptr<HLSLive>)> completion = {},
-        std::shared_ptr<StreamStores> stores = StreamStores::shared());
+        std::function<void(std::shared_ptr<HLSLive>)> completion = {}, std::shared_ptr<StreamStores> stores = {});
 
     bool shouldCleanupOnClose() const { return m_shouldCleanupOnClose; }
     void setShouldCleanupOnClose(bool cleanup) { m_shouldCleanupOnClose = cleanup; }

@@ -4,6 +4,7 @@
 #include "project/ProjectDocument.h"
 
 #include "Webserver/HLSLive.h"
+#include "Webserver/RemoteServer.h"
 #include "Webserver/WebServer.h"
 #include "capture/CameraEngine.h"
 #include "platform/Localized.h"
@@ -103,8 +104,14 @@ void ProjectDocument::segmentationDataCreated(const std::shared_ptr<fMP4Segmenta
     m_projectAngles->attachSegmentationData(
         store, path, [self, stores, completion = std::move(completion)](std::shared_ptr<Angle> angle) {
             std::shared_ptr<HLSLive> stream;
-            if (self && angle && stores && self->m_remoteDispatch && self->m_remoteDispatch->remoteServer())
-                stream = WebServer::liveStream(*stores, self->uuid(), angle, self->m_remoteDispatch->remoteServer().get());
+            RemoteEndpoint* server = self && self->m_remoteDispatch ? self->m_remoteDispatch->remoteServer().get() : nullptr;
+            std::shared_ptr<StreamStores> table = stores;
+            if (!table) {
+                const auto* remote = dynamic_cast<RemoteServer*>(server);
+                table = remote ? remote->webServer().stores() : StreamStores::shared();
+            }
+            if (angle && server && table)
+                stream = WebServer::liveStream(*table, self->uuid(), angle, server);
             if (completion)
                 completion(stream);
         });

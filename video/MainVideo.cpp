@@ -88,10 +88,13 @@ void MainVideo::didStartRecording()
 {
     m_captureStartTime = QDateTime::currentDateTimeUtc();
     m_recording = true;
+    m_previousCaptureDuration = m_maxVideoTime;
+    // The new recording starts where the project's videos end: the devices place their tags from there, not
+    // from where the play head stood before.
+    setRecordedTime(0);
     projectChanged();
     if (m_document && m_document->remoteDispatch())
         m_document->remoteDispatch()->captureStarted();
-    m_previousCaptureDuration = m_maxVideoTime;
     if (auto* timeline = timelineViewController())
         timeline->showRecordButtonRecording();
 }

@@ -66,7 +66,8 @@ PreferencesWindowController::PreferencesWindowController(QObject* parent)
     addPreferencesPane(m_panes, new PreferencesTimelineViewController, "list.triangle");
     addPreferencesPane(m_panes,
         new PreferencesUnavailableViewController(
-            QStringLiteral("PreferencesCaptureViewController"), localized("Capture", "preferences pane title")),
+            QStringLiteral("PreferencesCaptureViewController"), localized("Capture", "preferences pane title"),
+            localized("Capture settings are made in each project's capture setup.", "capture preferences pane")),
         "video");
     addPreferencesPane(m_panes, new PreferencesPlaybackViewController, "film");
     addPreferencesPane(m_panes, new PreferencesOverlayViewController, "textformat");

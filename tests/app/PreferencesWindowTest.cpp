@@ -118,6 +118,12 @@ TEST_F(PreferencesWindowTest, sidebarListsThePanesInOrderAndTitlesTheWindow)
         EXPECT_EQ(outline->item(row)->text(), titles[row]);
     EXPECT_TRUE(pane<PreferencesGeneralViewController>(PreferencesWindowController::generalPane));
     EXPECT_TRUE(pane<PreferencesPlaybackViewController>(PreferencesWindowController::playbackPane));
+    // The capture pane says where capture is set up.
+    const auto* captureText = controller->paneTabView()
+                                  ->widget(PreferencesWindowController::capturePane)
+                                  ->findChild<QLabel*>(QStringLiteral("notAvailableLabel"));
+    ASSERT_TRUE(captureText);
+    EXPECT_EQ(captureText->text(), "Capture settings are made in each project's capture setup.");
 
     outline->setCurrentRow(PreferencesWindowController::overlayPane);
     EXPECT_EQ(controller->paneTabView()->currentIndex(), PreferencesWindowController::overlayPane);

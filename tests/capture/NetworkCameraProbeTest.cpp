@@ -59,12 +59,14 @@ struct EngineReports final : CameraEngineDelegate {
     std::atomic<int> soundLevels { 0 };
     std::atomic<int> updates { 0 };
     QString lastName;
+    std::optional<QString> lastError;
     void cameraEngineDidOutputVideoSample(CameraEngine&, const CaptureVideoSample&) override { ++pictures; }
     void cameraEngineAudioLevel(CameraEngine&, int, float) override { ++soundLevels; }
-    void cameraEngineConnection(CameraEngine&, const QString& name, int, const std::optional<QString>&, double,
+    void cameraEngineConnection(CameraEngine&, const QString& name, int, const std::optional<QString>& error, double,
         double) override
     {
         lastName = name;
+        lastError = error;
         ++updates;
     }
 };
@@ -189,11 +191,14 @@ TEST(NetworkCameraProbeTest, applyingTheFormProbesOnlyANewAddress)
     EXPECT_EQ(connection->cameraEngine(), running);
     EXPECT_EQ(reports->updates.load(), 0);
 
-    // The same address with another name and rate: the engine restarts under the new name, without a probe.
-    EXPECT_EQ(applyForm(*connection, QStringLiteral("Main stand"), first.url(), 0, 25.0), false);
-    EXPECT_EQ(connection->fps, 25.0);
+    // The same address with another name: the engine restarts under the new name, without a probe, on the
+    // connection it has (the camera takes one caller).
+    const auto reader = connection->captureDevice()->deviceIP;
+    EXPECT_EQ(applyForm(*connection, QStringLiteral("Main stand"), first.url()), false);
     ASSERT_TRUE(waitUntil([&] { return reports->updates.load() >= 1; }));
     EXPECT_EQ(reports->lastName, QStringLiteral("Main stand"));
+    EXPECT_EQ(connection->captureDevice()->deviceIP, reader);
+    EXPECT_NE(connection->cameraEngine(), running);
 
     // A new address is read before the engine restarts on it.
     StreamServer::Stream wide;

@@ -10,11 +10,13 @@
 
 #include <csignal>
 
-// An ffmpeg that serves an MPEG transport stream of lavfi sources on 127.0.0.1, as a network camera would: to one
-// client over HTTP (`-listen 1`) or as an SRT listener. It is ended with its owner and runs for a bounded time.
+// An ffmpeg that serves lavfi sources on 127.0.0.1, as a network camera would: an MPEG transport stream to one
+// client over HTTP (`-listen 1`) or as an SRT listener, FLV as an RTMP server (`-listen 1`, one client), or through
+// a GStreamer RTSP server (tests/fixtures/cameras/rtsp-camera.py, any number of clients) that ffmpeg feeds over
+// UDP. It is ended with its owner and runs for a bounded time.
 class StreamServer {
 public:
-    enum class Transport { http, srt };
+    enum class Transport { http, srt, rtmp, rtsp };
 
     struct Stream {
         QString video = QStringLiteral("testsrc2=size=320x240:rate=25");
@@ -25,7 +27,26 @@ public:
             QStringLiteral("ultrafast"), QStringLiteral("-g"), QStringLiteral("25") };
         bool withVideo = true;
         QStringList extraInputs; // more inputs and their -map lines, for several streams
+        int seconds = 120;
     };
+
+    // A match camera: its picture carries its frame number as 16 blocks along the top (bit k, black or white, in
+    // columns 40k to 40k+35 of rows 0 to 19), and its sound is a 440 Hz tone with a click at every whole second.
+    static Stream matchCamera(int width = 640, int height = 360, int rate = 30)
+    {
+        Stream stream;
+        stream.video = QStringLiteral("testsrc2=size=%1x%2:rate=%3[picture];color=black:size=640x20:rate=%3,format=gray,"
+                                      "geq=lum='255*mod(floor(N/pow(2\\,floor(X/40)))\\,2)*lt(mod(X\\,40)\\,36)'"
+                                      "[code];[picture][code]overlay=0:0")
+                           .arg(width)
+                           .arg(height)
+                           .arg(rate);
+        stream.audio = QStringLiteral("aevalsrc=exprs='0.2*sin(2*PI*440*t)+0.7*lt(mod(t\\,1)\\,0.004)':s=48000");
+        stream.encoding = { QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+            QStringLiteral("ultrafast"), QStringLiteral("-tune"), QStringLiteral("zerolatency"), QStringLiteral("-g"),
+            QString::number(rate) };
+        return stream;
+    }
 
     StreamServer(Transport transport, Stream stream)
         : m_transport(transport)
@@ -34,16 +55,40 @@ public:
     {
         start();
     }
-    ~StreamServer() { stop(); }
+    ~StreamServer()
+    {
+        stop();
+        if (m_rtsp.state() != QProcess::NotRunning) {
+            m_rtsp.kill();
+            m_rtsp.waitForFinished();
+        }
+    }
 
     QString url() const
     {
-        return m_transport == Transport::http ? QStringLiteral("http://127.0.0.1:%1/").arg(m_port)
-                                              : QStringLiteral("srt://127.0.0.1:%1").arg(m_port);
+        switch (m_transport) {
+        case Transport::http:
+            return QStringLiteral("http://127.0.0.1:%1/").arg(m_port);
+        case Transport::srt:
+            return QStringLiteral("srt://127.0.0.1:%1").arg(m_port);
+        case Transport::rtmp:
+            return QStringLiteral("rtmp://127.0.0.1:%1/live/camera").arg(m_port);
+        case Transport::rtsp:
+            return QStringLiteral("rtsp://127.0.0.1:%1/camera").arg(m_port);
+        }
+        return {};
     }
 
     void start()
     {
+        if (m_transport == Transport::rtsp && m_rtsp.state() == QProcess::NotRunning) {
+            m_rtsp.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_rtsp.start(QStringLiteral("/usr/bin/python3"),
+                { fixturesDir() + QStringLiteral("/cameras/rtsp-camera.py"), QString::number(m_port),
+                    QString::number(m_udpPort), m_stream.audio.isEmpty() ? QString() : QStringLiteral("audio") });
+            m_rtsp.waitForStarted(scaledMs(30000));
+            waitUntil([&] { return m_rtsp.state() == QProcess::NotRunning || isListening(); });
+        }
         QStringList arguments = { QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
             QStringLiteral("-nostdin") };
         const auto input = [&](const QString& source) {
@@ -60,22 +105,36 @@ public:
         if (!m_stream.audio.isEmpty())
             arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-ac")
                       << QString::number(m_stream.channels);
-        arguments << QStringLiteral("-t") << QStringLiteral("120") << QStringLiteral("-f") << QStringLiteral("mpegts");
-        if (m_transport == Transport::http)
-            arguments << QStringLiteral("-listen") << QStringLiteral("1") << url();
-        else
-            arguments << url() + QStringLiteral("?mode=listener");
+        arguments << QStringLiteral("-t") << QString::number(m_stream.seconds);
+        switch (m_transport) {
+        case Transport::http:
+            arguments << QStringLiteral("-f") << QStringLiteral("mpegts") << QStringLiteral("-listen")
+                      << QStringLiteral("1") << url();
+            break;
+        case Transport::srt:
+            arguments << QStringLiteral("-f") << QStringLiteral("mpegts") << url() + QStringLiteral("?mode=listener");
+            break;
+        case Transport::rtmp:
+            arguments << QStringLiteral("-f") << QStringLiteral("flv") << QStringLiteral("-listen")
+                      << QStringLiteral("1") << url();
+            break;
+        case Transport::rtsp:
+            arguments << QStringLiteral("-f") << QStringLiteral("mpegts")
+                      << QStringLiteral("udp://127.0.0.1:%1?pkt_size=1316").arg(m_udpPort);
+            break;
+        }
         m_process.start(QStringLiteral("ffmpeg"), arguments);
         m_process.waitForStarted(scaledMs(30000));
         // A probe before the listener is bound finds nothing there; a loaded machine starts ffmpeg late.
-        waitUntil([&] { return m_process.state() == QProcess::NotRunning || isListening(); });
+        if (m_transport != Transport::rtsp)
+            waitUntil([&] { return m_process.state() == QProcess::NotRunning || isListening(); });
     }
 
     // Whether the listener's socket is bound: read from the kernel's socket tables, since a client connecting to
     // find out would be the one client the server serves.
     bool isListening() const
     {
-        const bool tcp = m_transport == Transport::http;
+        const bool tcp = m_transport != Transport::srt;
         QFile table(tcp ? QStringLiteral("/proc/net/tcp") : QStringLiteral("/proc/net/udp"));
         if (!table.open(QIODevice::ReadOnly))
             return false;
@@ -90,6 +149,7 @@ public:
         return false;
     }
 
+    // Ends the sender (the RTSP server stays, as a camera whose encoder stopped).
     void stop()
     {
         if (m_process.state() == QProcess::NotRunning)
@@ -98,6 +158,9 @@ public:
         m_process.kill();
         m_process.waitForFinished();
     }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    quint16 port() const { return m_port; }
+
     // Freezes the sender: the connection stays open and silent.
     void pause() { ::kill(pid_t(m_process.processId()), SIGSTOP); }
     void resume() { ::kill(pid_t(m_process.processId()), SIGCONT); }
@@ -105,7 +168,7 @@ public:
 private:
     static quint16 freePort(Transport transport)
     {
-        if (transport == Transport::http) {
+        if (transport != Transport::srt) {
             QTcpServer probe;
             probe.listen(QHostAddress::LocalHost, 0);
             return probe.serverPort();
@@ -118,5 +181,7 @@ private:
     Transport m_transport;
     Stream m_stream;
     quint16 m_port;
+    quint16 m_udpPort = freePort(Transport::srt);
     QProcess m_process;
+    QProcess m_rtsp;
 };

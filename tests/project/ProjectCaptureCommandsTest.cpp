@@ -159,3 +159,17 @@ TEST_F(ProjectCaptureCommands, StoppingTheRemoteServerFinishesOnlyTheRunningFeed
 }
 
 } // namespace
+
+// A recording starts where the project's videos end: its project message tells the devices so, not the time the
+// play head was left at.
+TEST_F(ProjectCaptureCommands, ARecordingStartsTheProjectFiguresAtItsOwnStart)
+{
+    MainVideo& video = *document.mainVideo();
+    video.setCurrentTime(41.5, true);
+    ASSERT_DOUBLE_EQ(document.remoteProjectFigures().currentTime, 41.5);
+    pane.inCaptureMode = true;
+    video.didStartRecording();
+    EXPECT_DOUBLE_EQ(document.remoteProjectFigures().currentTime, video.durationAtStartRecording());
+    video.setRecordedTime(3);
+    EXPECT_DOUBLE_EQ(document.remoteProjectFigures().currentTime, video.durationAtStartRecording() + 3);
+}

@@ -33,6 +33,7 @@
 #include "video/TimelinePane.h"
 #include "video/ui/PlayerViewCustom.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QTimer>
@@ -416,6 +417,10 @@ void VideoViewController::reloadAnglesPreview(std::function<void()> completion)
         selector->addItem(title);
         for (const auto& layout : layouts)
             selector->addItem(layout->title);
+        // Placed by hand, not by a layout: the selector and its list take the width of the longest title.
+        selector->adjustSize();
+        selector->view()->setMinimumWidth(selector->view()->sizeHintForColumn(0) + 2 * selector->view()->frameWidth());
+        selector->move(self->m_captureView->width() - selector->width() - 8, 8);
         // The first layout past the first that shows every preview; else the first.
         int chosen = 0;
         const size_t previews = self->m_anglesPreview->items.size();

@@ -473,7 +473,7 @@ void VideoViewController::engineDidCreateSegmentationData(
     CameraEngine&, const std::shared_ptr<fMP4SegmentationData>& store, const QString& path)
 {
     if (m_document)
-        m_document->segmentationDataCreated(store, path, {}, nullptr);
+        m_document->segmentationDataCreated(store, path);
 }
 
 void VideoViewController::engineFileTimeOffset(CameraEngine& engine, std::optional<double> seconds)

@@ -1,0 +1,99 @@
+#include "media/NetworkStreamReader.h"
+
+#include "tests/capture/StreamServer.h"
+#include "tests/media/MediaFixtures.h"
+#include "tests/common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+struct Opened {
+    std::unique_ptr<NetworkStreamReader> reader;
+    std::optional<NetworkStreamFailure> failure;
+    double seconds = 0;
+};
+
+Opened openTimed(const QString& url)
+{
+    const auto started = std::chrono::steady_clock::now();
+    auto result = NetworkStreamReader::open(url, {});
+    Opened opened;
+    opened.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (result)
+        opened.reader = std::move(result.value());
+    else
+        opened.failure = result.error();
+    return opened;
+}
+
+// Reads until a picture comes out of the decoder; false when the stream ends first.
+bool decodesAPicture(NetworkStreamReader& reader)
+{
+    const auto& video = reader.videoStreams().front();
+    if (reader.openDecoders(video.index, std::nullopt))
+        return false;
+    for (int packets = 0; packets < 2000; ++packets) {
+        const auto kind = reader.readPacket();
+        if (kind == NetworkStreamReader::PacketKind::failed)
+            return false;
+        if (kind == NetworkStreamReader::PacketKind::video
+            && reader.decodeVideo([](std::int64_t) { return true; }).kind == NetworkStreamReader::Picture::Kind::picture)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Every kind of network camera an analyst plugs in opens as a client, lists its picture and sound and decodes;
+// RTMP in particular is called, not listened for.
+TEST(NetworkStreamReaderKinds, eachProtocolOpensAsAClientAndDecodes)
+{
+    SKIP_WITHOUT_FFMPEG();
+    for (const auto transport : { StreamServer::Transport::http, StreamServer::Transport::srt,
+             StreamServer::Transport::rtmp, StreamServer::Transport::rtsp }) {
+        StreamServer::Stream stream = StreamServer::matchCamera(320, 180, 25);
+        stream.seconds = 60;
+        StreamServer camera(transport, stream);
+        SCOPED_TRACE(camera.url().toStdString());
+        const Opened opened = openTimed(camera.url());
+        ASSERT_TRUE(opened.reader) << int(opened.failure.value_or(NetworkStreamFailure::noStreamInfo));
+        ASSERT_EQ(opened.reader->videoStreams().size(), 1u);
+        EXPECT_EQ(opened.reader->videoStreams().front().width, 320);
+        EXPECT_EQ(opened.reader->audioStreams().size(), 1u);
+        EXPECT_TRUE(decodesAPicture(*opened.reader));
+    }
+}
+
+// Where nobody answers, the open fails soon with `unableToOpen`; a camera that takes one caller refuses a second
+// one while the first holds it, which is why a camera's source keeps a single connection.
+TEST(NetworkStreamReaderKinds, aWrongPortOrABusyCameraIsRefused)
+{
+    SKIP_WITHOUT_FFMPEG();
+    {
+        StreamServer closed(StreamServer::Transport::http, StreamServer::Stream {});
+        const quint16 unused = closed.port();
+        closed.stop();
+        for (const QString& url : { QStringLiteral("http://127.0.0.1:%1/").arg(unused),
+                 QStringLiteral("rtmp://127.0.0.1:%1/live/camera").arg(unused),
+                 QStringLiteral("rtsp://127.0.0.1:%1/camera").arg(unused),
+                 QStringLiteral("srt://127.0.0.1:%1").arg(unused) }) {
+            SCOPED_TRACE(url.toStdString());
+            const Opened opened = openTimed(url);
+            EXPECT_FALSE(opened.reader);
+            EXPECT_EQ(opened.failure, NetworkStreamFailure::unableToOpen);
+            // Within the read time-out, not FFmpeg's endless default.
+            EXPECT_LT(opened.seconds, 12.0);
+        }
+    }
+    StreamServer camera(StreamServer::Transport::srt, StreamServer::Stream {});
+    const Opened first = openTimed(camera.url());
+    ASSERT_TRUE(first.reader);
+    const Opened second = openTimed(camera.url());
+    EXPECT_FALSE(second.reader);
+    EXPECT_EQ(second.failure, NetworkStreamFailure::unableToOpen);
+    EXPECT_TRUE(decodesAPicture(*first.reader));
+}

@@ -1,0 +1,267 @@
+#pragma once
+
+// What the match-day test reads back: the live stream as an HLS client takes it, and the recorded files as ffmpeg
+// decodes them (key frames, the frame numbers in the pictures, the clicks in the sound).
+
+#include "tests/Webserver/WebServerSupport.h"
+#include "tests/common/TestSupport.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace matchday {
+
+// Runs a program to its end (bounded) and gives its standard output.
+inline QByteArray run(const QString& program, const QStringList& arguments, int timeoutMs = 120000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(scaledMs(timeoutMs))) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+// The times (seconds) of the key frames of the first video stream.
+inline std::vector<double> keyFrameTimes(const QString& file)
+{
+    const QByteArray out = run(QStringLiteral("ffprobe"),
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts_time,flags", "-of", "csv=p=0", file });
+    std::vector<double> times;
+    for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() >= 2 && fields[1].startsWith('K'))
+            times.push_back(fields[0].toDouble());
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+// One decoded picture: its time in the file and the frame number its camera drew into it.
+struct Picture {
+    double time = 0;
+    std::int64_t number = 0;
+};
+
+// The pictures of the first video stream, each with the number read from its top row of blocks.
+inline std::vector<Picture> pictures(const QString& file, int width, int height)
+{
+    const QByteArray times = run(QStringLiteral("ffprobe"),
+        { "-v", "error", "-select_streams", "v:0", "-show_entries", "frame=best_effort_timestamp_time", "-of",
+            "csv=p=0", file });
+    const QByteArray gray = run(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-i", file, "-map", "0:v:0", "-fps_mode", "passthrough", "-vf", "format=gray", "-f",
+            "rawvideo", "-" });
+    const QList<QByteArray> lines = times.trimmed().split('\n');
+    const qsizetype frameBytes = qsizetype(width) * height;
+    std::vector<Picture> found;
+    for (qsizetype index = 0; index < lines.size() && (index + 1) * frameBytes <= gray.size(); ++index) {
+        const auto* frame = reinterpret_cast<const unsigned char*>(gray.constData() + index * frameBytes);
+        std::int64_t number = 0;
+        // Block k spans 40k..40k+35 of 640 columns and rows 0..19 of 360, scaled to the file's size.
+        const int y = int(10.0 * height / 360);
+        for (int bit = 0; bit < 16; ++bit) {
+            const int x = int((40.0 * bit + 18) * width / 640);
+            if (frame[y * width + x] > 128)
+                number |= std::int64_t(1) << bit;
+        }
+        found.push_back({ lines[index].toDouble(), number });
+    }
+    return found;
+}
+
+// The times (seconds, file time) of the clicks in the first sound stream: samples above the tone's level, at least
+// half a second apart.
+inline std::vector<double> clickTimes(const QString& file, double soundStart)
+{
+    const QByteArray pcm = run(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-i", file, "-map", "0:a:0", "-ac", "1", "-ar", "48000", "-f", "s16le", "-" });
+    const auto* samples = reinterpret_cast<const std::int16_t*>(pcm.constData());
+    const qsizetype count = pcm.size() / 2;
+    std::vector<double> clicks;
+    qsizetype last = -48000;
+    for (qsizetype index = 0; index < count; ++index) {
+        if (std::abs(int(samples[index])) > 16000 && index - last > 24000) {
+            clicks.push_back(soundStart + double(index) / 48000);
+            last = index;
+        }
+    }
+    return clicks;
+}
+
+// One part of a live playlist.
+struct LivePart {
+    double duration = 0;
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+    QByteArray bytes;
+};
+
+// A companion app's player of one live angle, on a thread of its own: the full playlist first, then blocking
+// reloads for the next part with delta playlists, and every part the playlists list, by its byte range.
+class LiveClient {
+public:
+    LiveClient(quint16 port, QString secret, QByteArray path)
+        : m_port(port)
+        , m_secret(std::move(secret))
+        , m_path(std::move(path))
+    {
+        m_thread = std::thread([this] { play(); });
+    }
+    ~LiveClient()
+    {
+        m_stop.store(true);
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void stop() { m_stop.store(true); }
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    std::map<std::int64_t, LivePart> parts() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_parts;
+    }
+    QByteArray initialization() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_init;
+    }
+    QStringList problems() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_problems;
+    }
+    int blockingReloads() const { return m_blocking.load(); }
+    int deltaPlaylists() const { return m_deltas.load(); }
+
+private:
+    webserversupport::Reply get(const QByteArray& target, const QByteArray& fields = {}) const
+    {
+        const QByteArray request = "GET " + m_path + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Qorl-Sharedsecret: "
+            + m_secret.toUtf8() + "\r\n" + fields + "\r\n";
+        return webserversupport::RawClient(m_port, request).reply(40000);
+    }
+    void problem(const QString& text)
+    {
+        std::lock_guard lock(m_mutex);
+        m_problems << text;
+    }
+
+    // Reads a playlist's parts into the list; the last sequence number it names.
+    std::int64_t readPlaylist(const QByteArray& text)
+    {
+        std::int64_t sequence = 0;
+        std::int64_t index = 0;
+        std::int64_t last = 0;
+        LivePart part;
+        for (const QByteArray& raw : text.split('\n')) {
+            const QByteArray line = raw.trimmed();
+            if (line.startsWith("#EXT-X-MEDIA-SEQUENCE:"))
+                sequence = line.mid(22).toLongLong();
+            else if (line.startsWith("#EXT-X-SKIP:SKIPPED-SEGMENTS=")) {
+                index = line.mid(29).toLongLong();
+                m_deltas.fetch_add(1);
+            } else if (line.startsWith("#EXT-X-MAP:")) {
+                const auto at = line.indexOf("BYTERANGE=\"");
+                if (at >= 0 && m_initLength == 0)
+                    m_initLength = line.mid(at + 11).split('@').value(0).toLongLong();
+            } else if (line.startsWith("#EXTINF:"))
+                part.duration = line.mid(8).split(',').value(0).toDouble();
+            else if (line.startsWith("#EXT-X-BYTERANGE:")) {
+                const QList<QByteArray> range = line.mid(17).split('@');
+                part.length = range.value(0).toLongLong();
+                part.offset = range.value(1).toLongLong();
+            } else if (line.startsWith("movie-")) {
+                last = sequence + index++;
+                std::lock_guard lock(m_mutex);
+                if (!m_parts.count(last))
+                    m_wanted.emplace(last, part);
+            }
+        }
+        return last;
+    }
+    void fetchWanted()
+    {
+        std::map<std::int64_t, LivePart> wanted;
+        {
+            std::lock_guard lock(m_mutex);
+            wanted.swap(m_wanted);
+        }
+        for (auto& [number, part] : wanted) {
+            const auto reply = get(QByteArray("movie-") + QByteArray::number(number) + ".mp4",
+                "Range: bytes=" + QByteArray::number(part.offset) + '-'
+                    + QByteArray::number(part.offset + part.length - 1) + "\r\n");
+            if (reply.status != 206 || reply.body.size() != part.length) {
+                problem(QStringLiteral("part %1: status %2, %3 of %4 bytes")
+                            .arg(number)
+                            .arg(reply.status)
+                            .arg(reply.body.size())
+                            .arg(part.length));
+                continue;
+            }
+            part.bytes = reply.body;
+            std::lock_guard lock(m_mutex);
+            m_parts.emplace(number, part);
+        }
+    }
+    void play()
+    {
+        // The angle's feed starts with the recording's first part: until then its playlist is not there.
+        std::int64_t last = 0;
+        while (!m_stop.load()) {
+            const auto reply = get("index.m3u8");
+            if (reply.status == 200) {
+                last = readPlaylist(reply.body);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        if (m_initLength > 0) {
+            const auto init = get("init.mp4", "Range: bytes=0-" + QByteArray::number(m_initLength - 1) + "\r\n");
+            std::lock_guard lock(m_mutex);
+            m_init = init.body;
+        }
+        fetchWanted();
+        while (!m_stop.load()) {
+            const auto reply = get("index.m3u8?_HLS_msn=" + QByteArray::number(last + 1) + "&_HLS_skip=YES");
+            m_blocking.fetch_add(1);
+            if (reply.status != 200)
+                break; // the feed ended
+            last = std::max(last, readPlaylist(reply.body));
+            fetchWanted();
+        }
+    }
+
+    const quint16 m_port;
+    const QString m_secret;
+    const QByteArray m_path;
+    std::atomic<bool> m_stop { false };
+    std::atomic<int> m_blocking { 0 };
+    std::atomic<int> m_deltas { 0 };
+    std::int64_t m_initLength = 0;
+    mutable std::mutex m_mutex;
+    std::map<std::int64_t, LivePart> m_parts;
+    std::map<std::int64_t, LivePart> m_wanted;
+    QByteArray m_init;
+    QStringList m_problems;
+    std::thread m_thread;
+};
+
+} // namespace matchday
