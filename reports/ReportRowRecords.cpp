@@ -73,13 +73,12 @@ void ReportRowRecordsCache::begin()
     TimelineRevision::noteSnapshot(m_now);
     // Events are shared between highlights and edited in place: after such an edit every row is read again.
     m_eventsEdited = m_takenAt == 0 || TimelineRevision::lastEventEdit() > m_takenAt;
-    m_taking.clear();
+    ++m_snapshot;
 }
 
 void ReportRowRecordsCache::end()
 {
-    m_entries = std::move(m_taking);
-    m_taking.clear();
+    std::erase_if(m_entries, [this](const auto& entry) { return entry.second.takenBy != m_snapshot; });
     m_takenAt = m_now;
 }
 
@@ -87,26 +86,21 @@ std::shared_ptr<const ReportRowRecords> ReportRowRecordsCache::row(
     const std::shared_ptr<Row>& row, const ReportProject* project, int projectIndex,
     const QHash<QString, QString>& variables)
 {
-    const Key key { row.get(), project };
-    if (const auto taken = m_taking.find(key); taken != m_taking.end())
-        return taken->second.records;
-    std::shared_ptr<const ReportRowRecords> records;
+    Entry& entry = m_entries[Key { row.get(), project }];
+    if (entry.takenBy == m_snapshot)
+        return entry.records;
     // A companion app's highlights may be going into the row on another thread meanwhile.
     row->readWriteLock().read([&] {
-        const auto found = m_entries.find(key);
-        if (found != m_entries.end() && !m_eventsEdited && row->revision() <= m_takenAt) {
-            const Entry& kept = found->second;
-            if (kept.row.lock() == row && kept.name == row->name() && kept.color == row->color()
-                && kept.size == row->highlights().size() && kept.projectIndex == projectIndex
-                && kept.variables == variables)
-                records = kept.records;
-        }
-        if (!records)
-            records = makeRecords(*row, project, projectIndex, variables);
-        m_taking[key]
-            = Entry { row, row->name(), row->color(), row->highlights().size(), projectIndex, variables, records };
+        const bool unchanged = entry.records && !m_eventsEdited && row->revision() <= m_takenAt
+            && entry.row.lock() == row && entry.name == row->name() && entry.color == row->color()
+            && entry.size == row->highlights().size() && entry.projectIndex == projectIndex
+            && entry.variables == variables;
+        if (!unchanged)
+            entry = Entry { row, row->name(), row->color(), row->highlights().size(), projectIndex, variables,
+                makeRecords(*row, project, projectIndex, variables) };
     });
-    return records;
+    entry.takenBy = m_snapshot;
+    return entry.records;
 }
 
 std::uint64_t ReportRowRecordsCache::recordsMade()

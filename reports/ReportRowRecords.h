@@ -7,7 +7,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -54,11 +54,19 @@ private:
         int projectIndex = 0;
         QHash<QString, QString> variables;
         std::shared_ptr<const ReportRowRecords> records;
+        // The snapshot that last took it.
+        std::uint64_t takenBy = 0;
     };
     using Key = std::pair<const Row*, const ReportProject*>;
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const
+        {
+            return std::hash<const void*>()(key.first) ^ (std::hash<const void*>()(key.second) << 1);
+        }
+    };
 
-    std::map<Key, Entry> m_entries;
-    std::map<Key, Entry> m_taking;
+    std::unordered_map<Key, Entry, KeyHash> m_entries;
+    std::uint64_t m_snapshot = 0;
     std::uint64_t m_takenAt = 0;
     std::uint64_t m_now = 0;
     bool m_eventsEdited = true;
