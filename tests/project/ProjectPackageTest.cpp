@@ -698,8 +698,12 @@ TEST_F(ProjectPackage, RevertingReadsTheTimelineOffTheMainThreadAndGivesBackWhat
 {
     auto document = savedProject(QStringLiteral("Revert.Qorlproject"), 6);
     const QString stored = describe(*document->timeline());
-    const auto row = document->timeline()->storedRows().front();
-    row->addHighlight(std::make_shared<Highlight>(row, 500, 510), { .quiet = true, .plain = true });
+    std::weak_ptr<Highlight> before;
+    {
+        const auto row = document->timeline()->storedRows().front();
+        row->addHighlight(std::make_shared<Highlight>(row, 500, 510), { .quiet = true, .plain = true });
+        before = row->highlights().front();
+    }
     ASSERT_NE(describe(*document->timeline()), stored);
 
     std::optional<std::optional<Error>> ended;
@@ -710,5 +714,6 @@ TEST_F(ProjectPackage, RevertingReadsTheTimelineOffTheMainThreadAndGivesBackWhat
     ASSERT_TRUE(waitUntil([&] { return ended && !document->timelineIsLoading(); }));
     EXPECT_FALSE(ended->has_value());
     EXPECT_EQ(describe(*document->timeline()), stored);
+    EXPECT_TRUE(before.expired()) << "the highlights it held before are let go once the file's are in";
     document->close();
 }
