@@ -1,6 +1,7 @@
 // The compositions of angles: an angle's compilation from 40 files with gaps against inserting the same 40
 // segments into a bare composition (goal: at most 2x), and a layout composition of four angles from their cached
 // compositions (goal: under 1 ms, no file opened again).
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "export/VideoCompilation.h"
 #include "media/Composition.h"
@@ -83,7 +84,8 @@ void BM_AngleCompilationAgainstBareInserts(benchmark::State& state)
     const double runs = double(state.iterations());
     state.counters["compilation_ms"] = compiling / runs;
     state.counters["bare_inserts_ms"] = inserting / runs;
-    state.counters["ratio"] = compiling / inserting;
+    reportGoal(state, "An angle compiled from 40 files", "inserting the same segments into a bare composition",
+        compiling / inserting, 2);
 }
 BENCHMARK(BM_AngleCompilationAgainstBareInserts)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // The player item of a long highlight list: 200 highlights with two still frames each over a two-angle layout
 // (goal: under 50 ms, and at most 3x inserting the same segments into a bare composition in the same run).
 #include "export/AngleLayoutPlayerItem.h"
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkVideo.h"
 #include "export/VideoCompilation.h"
@@ -101,7 +102,8 @@ void BM_PlayerItemOfHighlightsWithStillFrames(benchmark::State& state)
     }
     reportPercentiles(state, building);
     state.counters["bare_inserts_ms"] = inserting / double(state.iterations());
-    state.counters["ratio"] = built / inserting;
+    reportGoal(state, "The player item of 200 highlights over a two-angle layout",
+        "inserting the same segments into a bare composition", built / inserting, 3);
 }
 BENCHMARK(BM_PlayerItemOfHighlightsWithStillFrames)->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "widgets/ColorWheel.h"
 
@@ -73,6 +74,10 @@ void BM_WheelRepaintAgainstImageCopy(benchmark::State& state)
     if (copyP50 > 0) {
         state.counters["ratio_p50"] = state.counters["repaint_p50_ms"] / copyP50;
         state.counters["whole_ratio_p50"] = state.counters["whole_p50_ms"] / copyP50;
+        reportGoal(state, "Colour wheel: the drag's repaint", "copying an image of its size",
+            state.counters["repaint_p50_ms"] / copyP50, 2);
+        benchmarkGoals()["Colour wheel: a whole repaint"] = { "copying an image of its size",
+            state.counters["whole_p50_ms"] / copyP50, 2 };
     }
 }
 BENCHMARK(BM_WheelRepaintAgainstImageCopy)->Unit(benchmark::kMicrosecond)->MinTime(1.0);

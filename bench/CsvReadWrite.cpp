@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "services/CSV.h"
 
 #include <QSaveFile>
@@ -62,7 +63,7 @@ void BM_CsvReadVersusSplit(benchmark::State& state)
     const double runs = static_cast<double>(state.iterations());
     state.counters["read_ms"] = readMs / runs;
     state.counters["split_ms"] = splitMs / runs;
-    state.counters["ratio"] = readMs / splitMs;
+    reportGoal(state, "Reading a CSV file of 100,000 lines", "splitting its text per line", readMs / splitMs, 2);
 }
 BENCHMARK(BM_CsvReadVersusSplit)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
@@ -107,7 +108,7 @@ void BM_CsvWriteVersusAppendLoop(benchmark::State& state)
     const double runs = static_cast<double>(state.iterations());
     state.counters["write_ms"] = writeMs / runs;
     state.counters["append_loop_ms"] = loopMs / runs;
-    state.counters["ratio"] = writeMs / loopMs;
+    reportGoal(state, "Writing a CSV file of 100,000 lines", "an append loop and the same save", writeMs / loopMs, 2);
 }
 BENCHMARK(BM_CsvWriteVersusAppendLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 

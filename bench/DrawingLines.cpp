@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/JsonRoundTrip.h"
 #include "bench/common/PaintLoop.h"
@@ -99,6 +100,15 @@ void BM_DirectPaintSameLines(benchmark::State& state)
 }
 BENCHMARK(BM_DirectPaintSameLines)->Unit(benchmark::kMillisecond);
 
+// Writes every line's dictionary and reads a line back from it; false when one was not read back.
+bool roundTripDictionaries(const std::vector<std::shared_ptr<DrawingObjectLine>>& lines)
+{
+    std::size_t read = 0;
+    for (const auto& line : lines)
+        read += DrawingObject::make(line->dictionary()) ? 1 : 0;
+    return read == lines.size();
+}
+
 void BM_DictionaryRoundTripTenThousandLines(benchmark::State& state)
 {
     std::vector<std::shared_ptr<DrawingObjectLine>> lines;
@@ -107,11 +117,9 @@ void BM_DictionaryRoundTripTenThousandLines(benchmark::State& state)
     std::vector<double> milliseconds;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        std::size_t read = 0;
-        for (const auto& line : lines)
-            read += DrawingObject::make(line->dictionary()) ? 1 : 0;
+        const bool allRead = roundTripDictionaries(lines);
         milliseconds.push_back(millisecondsSince(start));
-        if (read != lines.size())
+        if (!allRead)
             state.SkipWithError("a line was not read back");
     }
     reportPercentiles(state, milliseconds);
@@ -129,6 +137,42 @@ void BM_JsonRoundTripSameDictionaries(benchmark::State& state)
     state.SetLabel("the same 10,000 dictionaries as JSON");
 }
 BENCHMARK(BM_JsonRoundTripSameDictionaries)->Unit(benchmark::kMillisecond);
+
+// The two above alternating in one benchmark, so that both meet the same load: the stored form's round trip
+// against the JSON one of the same dictionaries, as the ratio of their p50. Goal: at most 2×.
+void BM_DictionaryAgainstJsonRoundTrip(benchmark::State& state)
+{
+    std::vector<std::shared_ptr<DrawingObjectLine>> lines;
+    QJsonArray stored;
+    for (int index = 0; index < 10000; ++index) {
+        lines.push_back(benchLine(index % 50, index % 2 == 0));
+        stored.append(QJsonObject::fromVariantMap(lines.back()->dictionary()));
+    }
+    std::vector<double> dictionary, json;
+    bool dictionaryFirst = true;
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            const auto start = std::chrono::steady_clock::now();
+            if ((side == 0) == dictionaryFirst) {
+                const bool allRead = roundTripDictionaries(lines);
+                dictionary.push_back(millisecondsSince(start));
+                if (!allRead)
+                    state.SkipWithError("a line was not read back");
+            } else {
+                const QByteArray text = QJsonDocument(stored).toJson(QJsonDocument::Compact);
+                const QJsonDocument parsed = QJsonDocument::fromJson(text);
+                benchmark::DoNotOptimize(parsed.array().size());
+                json.push_back(millisecondsSince(start));
+            }
+        }
+        dictionaryFirst = !dictionaryFirst;
+    }
+    state.counters["dictionary_p50_ms"] = median(dictionary);
+    state.counters["json_p50_ms"] = median(json);
+    reportGoal(state, "Drawings' stored form: 10,000 lines written and read", "the same dictionaries as JSON",
+        median(dictionary) / median(json), 2);
+}
+BENCHMARK(BM_DictionaryAgainstJsonRoundTrip)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 void BM_HitTestTwoHundredLines(benchmark::State& state)
 {

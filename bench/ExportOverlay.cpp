@@ -116,7 +116,7 @@ void BM_ExportWithOverlayAgainstWithout(benchmark::State& state)
         exporter->exportWithDrawings = false;
         return overlayExportSeconds(exporter, folder.filePath(QStringLiteral("export.mp4")));
     };
-    reportWithAgainstWithout(state, exportOnce);
+    reportWithAgainstWithout(state, exportOnce, "1080p export with the overlay boxes", 1.1);
 }
 BENCHMARK(BM_ExportWithOverlayAgainstWithout)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

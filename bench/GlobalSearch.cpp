@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "platform/PropertyList.h"
 #include "project/GlobalSearchEngine.h"
 #include "timeline/Event.h"
@@ -138,7 +139,8 @@ void BM_GlobalSearchVersusParse(benchmark::State& state)
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["parse_ms"] = parseMs / iterations;
     state.counters["search_ms"] = searchMs / iterations;
-    state.counters["ratio"] = searchMs / parseMs;
+    reportGoal(state, "Global search across 50 projects of 2,000 highlights", "parsing their timeline files",
+        searchMs / parseMs, 2);
     state.counters["main_longest_turn_ms"] = longest;
 }
 BENCHMARK(BM_GlobalSearchVersusParse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -1,6 +1,7 @@
 // The Debian package of this build: `cpack -G DEB` (install, strip, dependencies, archive) against `dpkg-deb
 // --build` of the same staged tree with the same compressor, alternating A B B A in one run. Run it from a
 // Release build, whose package is the one users get.
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -85,10 +84,7 @@ void BM_CpackAgainstDpkgDeb(benchmark::State& state)
         state.counters["ratio_dpkg_deb_first"] = a2 / b2;
         ratios.push_back((a1 + a2) / (b1 + b2));
     }
-    // The verdict is the program's last line, after the benchmark's table.
-    static double measured = 0;
-    measured = median(ratios);
-    std::atexit([] { std::printf("cpack against dpkg-deb --build: ratio %.2f (goal at most 1.2)\n", measured); });
+    reportGoal(state, "Debian package: cpack", "dpkg-deb --build of the same tree", median(ratios), 1.2);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistItemTree.h"
@@ -135,7 +136,8 @@ void BM_PlaylistRoundTripVersusJson(benchmark::State& state)
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["json_ms"] = baselineMs / iterations;
     state.counters["roundtrip_ms"] = roundTripMs / iterations;
-    state.counters["ratio"] = roundTripMs / baselineMs;
+    reportGoal(state, "A playlist of 5,000 items written and read", "the same JSON written and parsed",
+        roundTripMs / baselineMs, 3);
     state.counters["items"] = groupCount * (clipsPerGroup + 1);
 }
 BENCHMARK(BM_PlaylistRoundTripVersusJson)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

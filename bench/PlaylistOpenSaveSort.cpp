@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistHighlight.h"
 #include "project/ProjectDocument.h"
@@ -129,7 +130,7 @@ void BM_PlaylistOpenVersusParse(benchmark::State& state)
     const auto iterations = double(state.iterations());
     state.counters["parse_ms"] = parseMs / iterations;
     state.counters["ready_ms"] = readyMs / iterations;
-    state.counters["ratio"] = readyMs / parseMs;
+    reportGoal(state, "Opening a playlist of 5,000 items", "parsing its file", readyMs / parseMs, 3);
     state.counters["longest_main_turn_ms"] = longestTurnMs;
     state.counters["items"] = groupCount * (clipsPerGroup + 1);
 }

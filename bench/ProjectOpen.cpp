@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/LoopWatch.h"
 #include "platform/DocumentController.h"
@@ -9,7 +10,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -21,6 +24,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Opening a project whose timeline holds 50,000, 100,000 or 200,000 highlights as the menu command opens it (the
@@ -226,6 +230,87 @@ void BM_ProjectOpenSizesInTurn(benchmark::State& state)
     state.counters["ratio_200k"] = median(opens[2]) / median(parses[2]);
 }
 BENCHMARK(BM_ProjectOpenSizesInTurn)->Unit(benchmark::kMillisecond)->Iterations(18);
+
+// Waits until `document`'s timeline is in, then hands back the longest turn of the main loop since `watch` started.
+double longestTurnUntilLoaded(ProjectDocument& document, LoopWatch& watch)
+{
+    bool loaded = false;
+    const auto connection = QObject::connect(&document, &ProjectDocument::timelineLoadFinished, [&](bool) { loaded = true; });
+    while (!loaded && document.timelineIsLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(connection);
+    return watch.stop();
+}
+
+// The other two ways a project's timeline is read, against the menu's open of the same package in the same run:
+// duplicating (the document controller's copy) and reverting the opened document to its file. Counters and goals:
+// each one's longest turn of the main loop over the menu open's (goal: at most 1.5 times), the worst of six
+// iterations each, the three taking turns going first.
+void BM_DuplicateAndRevertAgainstMenuOpen(benchmark::State& state)
+{
+    const int size = static_cast<int>(state.range(0));
+    Package& large = package(size);
+    LoopWatch watch;
+    std::vector<double> menu, duplicate, revert;
+    int first = 0;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 3; ++turn) {
+            const int way = (first + turn) % 3;
+            if (way == 0) {
+                auto opened = openOnce(large, watch);
+                if (!opened) {
+                    state.SkipWithError("the package did not open whole");
+                    return;
+                }
+                menu.push_back(opened->longestTurnMs);
+                opened->close();
+            } else if (way == 1) {
+                watch.start();
+                auto copy = DocumentController::shared().duplicateDocument(large.path, QStringLiteral("Large"));
+                auto* project = copy ? qobject_cast<ProjectDocument*>(copy->get()) : nullptr;
+                if (!project) {
+                    state.SkipWithError("the package was not duplicated");
+                    return;
+                }
+                // The copy's own folder, while it still names it (an untitled copy once read).
+                const QString folder = QFileInfo(project->fileUrl()).absolutePath();
+                duplicate.push_back(longestTurnUntilLoaded(*project, watch));
+                project->close();
+                QCoreApplication::processEvents();
+                if (folder.contains(QLatin1String("duplicate")))
+                    QDir(folder).removeRecursively();
+            } else {
+                auto opened = openOnce(large, watch);
+                if (!opened) {
+                    state.SkipWithError("the package did not open whole");
+                    return;
+                }
+                watch.start();
+                opened->document->revertToContentsOfUrl(large.path, QString::fromLatin1(ProjectDocument::typeName));
+                revert.push_back(longestTurnUntilLoaded(*opened->document, watch));
+                opened->close();
+            }
+        }
+        first = (first + 1) % 3;
+    }
+    const double menuTurn = *std::max_element(menu.begin(), menu.end());
+    const double duplicateTurn = *std::max_element(duplicate.begin(), duplicate.end());
+    const double revertTurn = *std::max_element(revert.begin(), revert.end());
+    state.counters["menu_open_longest_turn_ms"] = menuTurn;
+    state.counters["duplicate_longest_turn_ms"] = duplicateTurn;
+    state.counters["revert_longest_turn_ms"] = revertTurn;
+    const std::string highlights = std::to_string(size / 1000) + ",000 highlights";
+    reportGoal(state, "Duplicating a project of " + highlights + ": longest main-loop turn", "the menu's open",
+        duplicateTurn / menuTurn, 1.5);
+    reportGoal(state, "Reverting a project of " + highlights + ": longest main-loop turn", "the menu's open",
+        revertTurn / menuTurn, 1.5);
+}
+BENCHMARK(BM_DuplicateAndRevertAgainstMenuOpen)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
 void BM_BareJsonParse(benchmark::State& state)
 {

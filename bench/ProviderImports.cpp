@@ -3,6 +3,7 @@
 //   JSON reader merging the same rows from a JSON timeline file (goal: at most 2×);
 // - a basketball export of 50 clips of 40 MB made into a stand-alone playlist, against `cp` of the clips (goal: at
 //   most 1.2×, no main-loop turn over 50 ms while it runs).
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/LoopWatch.h"
 #include "imports/OptaXMLParser.h"
@@ -26,18 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::vector<std::string> verdicts;
-
-void verdictAtExit(const std::string& line)
-{
-    if (verdicts.empty())
-        std::atexit([] {
-            for (const std::string& each : verdicts)
-                std::printf("%s\n", each.c_str());
-        });
-    verdicts.push_back(line);
-}
 
 std::vector<std::pair<QString, QByteArray>> feeds()
 {
@@ -109,10 +98,7 @@ void BM_OptaFeedsAgainstJsonTimeline(benchmark::State& state)
     const double ratio = median(ours) / median(baseline);
     state.counters["opta_ms"] = median(ours);
     state.counters["json_ms"] = median(baseline);
-    state.counters["ratio"] = ratio;
-    char line[160];
-    std::snprintf(line, sizeof line, "Opta feeds against the JSON reader: ratio %.2f (goal at most 2)", ratio);
-    verdictAtExit(line);
+    reportGoal(state, "Opta feeds: read, built and merged", "the JSON reader merging the same rows", ratio, 2);
 }
 
 void BM_SynergyExportAgainstCp(benchmark::State& state)
@@ -200,13 +186,9 @@ void BM_SynergyExportAgainstCp(benchmark::State& state)
     const double ratio = median(made) / median(copied);
     state.counters["import_s"] = median(made);
     state.counters["cp_s"] = median(copied);
-    state.counters["ratio"] = ratio;
     state.counters["longest_turn_ms"] = longestTurn;
-    char line[200];
-    std::snprintf(line, sizeof line,
-        "Synergy export against cp: ratio %.2f (goal at most 1.2), longest main-loop turn %.0f ms (goal at most 50)",
-        ratio, longestTurn);
-    verdictAtExit(line);
+    reportGoal(state, "Synergy export: 50 clips of 40 MB into a playlist", "cp of the clips", ratio, 1.2);
+    reportGoal(state, "Synergy export: longest main-loop turn", "50 ms", longestTurn / 50, 1);
 }
 
 } // namespace

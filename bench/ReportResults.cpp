@@ -1,3 +1,5 @@
+#include "bench/common/BenchmarkGoal.h"
+#include "bench/common/BenchmarkReport.h"
 #include "platform/NotificationCenter.h"
 #include "platform/NotificationName.h"
 #include "reports/Report.h"
@@ -16,7 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <map>
 #include <optional>
+#include <string>
 
 // The result of Timeline → Highlights ("Goal") → end point ("Count", "Duration average") over 10,000 highlights in
 // 40 rows, against a plain loop counting and averaging that row; its main-thread share (the snapshot) against
@@ -27,7 +32,7 @@ namespace {
 constexpr int rowCount = 40;
 constexpr int highlightsPerRow = 250;
 
-std::shared_ptr<Timeline> matchTimeline()
+std::shared_ptr<Timeline> matchTimeline(int perRow = highlightsPerRow)
 {
     auto timeline = Timeline::create(nullptr);
     Timeline::RowList rows;
@@ -36,7 +41,7 @@ std::shared_ptr<Timeline> matchTimeline()
             QColor::fromHsv(rowIndex * 9, 200, 200));
         row->setTimeline(timeline);
         Row::HighlightList highlights;
-        for (int index = 0; index < highlightsPerRow; ++index) {
+        for (int index = 0; index < perRow; ++index) {
             auto highlight = std::make_shared<Highlight>(row, index * 10.0, index * 10.0 + 4 + rowIndex % 3);
             highlight->addEvent(QStringLiteral("Pass"));
             highlights.push_back(std::move(highlight));
@@ -88,20 +93,28 @@ private:
     int m_count = 0;
 };
 
+// The plain loop: the count and the total duration of the highlights of the first "Goal" row, added to `count`
+// and `total`.
+void addGoalRow(Timeline& timeline, int& count, double& total)
+{
+    for (const auto& row : timeline.rows()) {
+        if (row->name() != QLatin1String("Goal"))
+            continue;
+        for (const auto& highlight : row->highlights()) {
+            total += highlight->end() - highlight->start();
+            ++count;
+        }
+        return;
+    }
+}
+
 void BM_PlainRowCountAndAverage(benchmark::State& state)
 {
     const auto timeline = matchTimeline();
     for (auto _ : state) {
         double total = 0;
         int count = 0;
-        for (const auto& row : timeline->rows()) {
-            if (row->name() != QLatin1String("Goal"))
-                continue;
-            for (const auto& highlight : row->highlights()) {
-                total += highlight->end() - highlight->start();
-                ++count;
-            }
-        }
+        addGoalRow(*timeline, count, total);
         benchmark::DoNotOptimize(count);
         benchmark::DoNotOptimize(total / count);
     }
@@ -207,6 +220,10 @@ void BM_FiftySingleGenerations(benchmark::State& state)
 
 class BenchProject : public ReportProject {
 public:
+    explicit BenchProject(int perRow = highlightsPerRow)
+        : timeline(matchTimeline(perRow))
+    {
+    }
     bool isEnabled() const override { return true; }
     std::shared_ptr<Timeline> loadedTimeline() const override { return timeline; }
     QHash<QString, QString> variables() const override { return {}; }
@@ -214,7 +231,7 @@ public:
     {
         return highlight;
     }
-    std::shared_ptr<Timeline> timeline = matchTimeline();
+    std::shared_ptr<Timeline> timeline;
 };
 
 void BM_TenProjects(benchmark::State& state)
@@ -233,6 +250,63 @@ void BM_TenProjects(benchmark::State& state)
     }
     if (!item->vpEndPointData() || item->vpEndPointData()->front()->data.front()->value != 10 * highlightsPerRow)
         state.SkipWithError("wrong result");
+}
+
+// The count and average of the "Goal" rows of ten projects (argument: highlights a project) as a report generates
+// them, against a plain loop over the same already read timelines, alternating in one run. Goals: at most 10 times
+// the plain loop at 2,000 highlights a project, and at most 2.1 times as long for each doubling of the highlights.
+std::map<int, double>& tenProjectMedians()
+{
+    static std::map<int, double> medians;
+    return medians;
+}
+
+void BM_TenProjectsAgainstPlainLoop(benchmark::State& state)
+{
+    const int perProject = static_cast<int>(state.range(0));
+    std::vector<std::shared_ptr<ReportProject>> projects;
+    std::vector<std::shared_ptr<Timeline>> timelines;
+    for (int index = 0; index < 10; ++index) {
+        auto project = std::make_shared<BenchProject>(perProject / rowCount);
+        timelines.push_back(project->timeline);
+        projects.push_back(std::move(project));
+    }
+    const auto item = goalItem();
+    const auto report = Report::create(nullptr);
+    report->appendItem(item);
+    report->setTimeline(ReportTimeline::withProjects(projects));
+    Deliveries deliveries(*report);
+    std::vector<double> generation, plain;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        item->generateResult();
+        deliveries.await(1);
+        generation.push_back(millisecondsSince(start));
+        // The loop is far shorter than the clock's resolution wants: the mean of a batch.
+        constexpr int batch = 20;
+        start = std::chrono::steady_clock::now();
+        for (int repeat = 0; repeat < batch; ++repeat) {
+            double total = 0;
+            int count = 0;
+            for (const auto& timeline : timelines)
+                addGoalRow(*timeline, count, total);
+            benchmark::DoNotOptimize(total / count);
+        }
+        plain.push_back(millisecondsSince(start) / batch);
+    }
+    if (!item->vpEndPointData() || item->vpEndPointData()->front()->data.front()->value != perProject / rowCount * 10)
+        state.SkipWithError("wrong result");
+    state.counters["generation_p50_ms"] = median(generation);
+    state.counters["plain_loop_p50_ms"] = median(plain);
+    auto& medians = tenProjectMedians();
+    medians[perProject] = median(generation);
+    if (perProject == 2000)
+        reportGoal(state, "Report results, ten projects of 2,000 highlights", "a plain loop over the same timelines",
+            median(generation) / median(plain), 10);
+    if (medians.count(perProject / 2))
+        reportGoal(state, "Report results, ten projects: " + std::to_string(perProject / 2) + " to "
+                + std::to_string(perProject) + " highlights a project",
+            "the same at half the highlights", medians[perProject] / medians[perProject / 2], 2.1);
 }
 
 void BM_TenSingleProjects(benchmark::State& state)
@@ -267,4 +341,5 @@ BENCHMARK(BM_MainThreadSnapshot)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenerateResults50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiftySingleGenerations)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenProjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenProjectsAgainstPlainLoop)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenSingleProjects)->Unit(benchmark::kMillisecond);

@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "project/ProjectDocument.h"
 #include "timeline/Event.h"
 #include "timeline/GlobalMarker.h"
@@ -128,7 +129,8 @@ void BM_TimelineJsonReadVersusParse(benchmark::State& state)
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["parse_ms"] = parseMs / iterations;
     state.counters["read_ms"] = readMs / iterations;
-    state.counters["ratio"] = readMs / parseMs;
+    reportGoal(state, "Reading a timeline of 50,000 highlights into a project", "the bare parse of its file",
+        readMs / parseMs, 3);
 }
 BENCHMARK(BM_TimelineJsonReadVersusParse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 

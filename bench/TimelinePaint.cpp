@@ -1,3 +1,4 @@
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "project/ProjectDocument.h"
 #include "timeline/Highlight.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <random>
 #include <memory>
 #include <vector>
@@ -25,7 +27,9 @@
 // Painting the visible part of the timeline canvas of a 90-minute match with 40 rows, all of them in view: a sweep
 // of zoom levels from the whole match down to one minute at 10,000, 50,000 and 200,000 highlights, and a resize
 // drag of one highlight. Reports p50, p99 and the worst of single paints. Also what the hover popover finds under
-// the pointer against the hit test of a click at the same places.
+// the pointer against the hit test of a click at the same places. Every highlight has two events (every fourth
+// timed) and every fifth a comment. Goals: the whole match at 200,000 at most 1.3 times that at 50,000, and every
+// zoom at 50,000 within 3 times the fastest.
 namespace {
 
 constexpr double matchLength = 90 * 60;
@@ -48,7 +52,20 @@ struct Pane {
             list.reserve(static_cast<std::size_t>(perRow));
             for (int i = 0; i < perRow; ++i) {
                 const double start = i * slot + (r % 7) * slot * 0.05;
-                list.push_back(std::make_shared<Highlight>(row, start, start + slot * 0.6));
+                auto highlight = std::make_shared<Highlight>(row, start, start + slot * 0.6);
+                // As a tagged match has them: two events a highlight, every fourth timed, and a comment on every
+                // fifth highlight.
+                const int serial = r * perRow + i;
+                for (int e = 0; e < 2; ++e) {
+                    const QString name = QStringLiteral("Event %1").arg((serial + e) % 12);
+                    if ((serial * 2 + e) % 4 == 0)
+                        highlight->addTimedEvent(name, std::nullopt, start + slot * 0.3);
+                    else
+                        highlight->addEvent(name);
+                }
+                if (serial % 5 == 0)
+                    highlight->storeComment(QStringLiteral("Pressed high, lost on the second ball"));
+                list.push_back(std::move(highlight));
             }
         }
         document.mainVideo()->setMaxVideoTime(matchLength);
@@ -76,6 +93,13 @@ struct Pane {
     std::unique_ptr<TimelineViewController> pane;
 };
 
+// The p50 of each paint measured, by highlights and minutes in view, for the goals.
+std::map<std::pair<int, int>, double>& paintMedians()
+{
+    static std::map<std::pair<int, int>, double> medians;
+    return medians;
+}
+
 void paintVisible(benchmark::State& state, int highlights, double zoom)
 {
     Pane pane(highlights);
@@ -100,6 +124,22 @@ void BM_PaintMinutesInView(benchmark::State& state)
     const double minutes = double(state.range(1));
     paintVisible(state, static_cast<int>(state.range(0)), matchLength / (minutes * 60));
     state.counters["rows_painted"] = rowCount;
+    auto& medians = paintMedians();
+    medians[{ int(state.range(0)), int(state.range(1)) }] = state.counters["p50_ms"];
+    // Once the sweep is done: the whole match at 200,000 against 50,000, and the slowest zoom at 50,000 against
+    // its fastest.
+    if (state.range(0) == 200000 && state.range(1) == 1 && medians.count({ 200000, 90 }) && medians.count({ 50000, 90 })) {
+        reportGoal(state, "Timeline paint, whole match: 200,000 highlights", "the same at 50,000",
+            medians[{ 200000, 90 }] / medians[{ 50000, 90 }], 1.3);
+        double best = 1e300, worst = 0;
+        for (const auto& [key, median] : medians) {
+            if (key.first == 50000) {
+                best = std::min(best, median);
+                worst = std::max(worst, median);
+            }
+        }
+        reportGoal(state, "Timeline paint at 50,000: slowest zoom", "the fastest zoom", worst / best, 3);
+    }
 }
 
 // One step of a resize drag of the end of a highlight among 10,000, with the repaint it asks for (the window

@@ -236,7 +236,7 @@ void BM_ExportHd720WithDrawingsAgainstWithout(benchmark::State& state)
         exporter->exportWithDrawings = drawings;
         return exportSeconds(exporter, folder.filePath(QStringLiteral("drawings.mp4")), QStringLiteral("HD 720"));
     };
-    reportWithAgainstWithout(state, exportOnce);
+    reportWithAgainstWithout(state, exportOnce, "HD 720 export with 50 animated lines", 1.3);
 }
 BENCHMARK(BM_ExportHd720WithDrawingsAgainstWithout)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -49,12 +49,28 @@ foreach(entry IN LISTS pkg_modules)
   if(NOT ${id}_FOUND)
     quorlane_missing("${module}" ${package})
   endif()
-  if(module MATCHES "^lib(av|sw)")
+  if(module STREQUAL "libavdevice")
+    # Loaded at run time when capture devices are first used (media/DeviceLibrary): only its headers here.
+    target_include_directories(quorlane_ffmpeg SYSTEM INTERFACE ${${id}_INCLUDE_DIRS})
+  elseif(module MATCHES "^lib(av|sw)")
     target_link_libraries(quorlane_ffmpeg INTERFACE PkgConfig::${id})
   else()
     target_link_libraries(quorlane_deps INTERFACE PkgConfig::${id})
   endif()
 endforeach()
+
+# The soname of the libavdevice the build is made against, which the media layer opens.
+find_library(quorlane_avdevice_file NAMES avdevice HINTS ${libavdevice_LIBRARY_DIRS} NO_CACHE)
+execute_process(COMMAND objdump -p ${quorlane_avdevice_file} OUTPUT_VARIABLE avdevice_headers ERROR_QUIET)
+string(REGEX MATCH "SONAME +([^ \n]+)" avdevice_soname_line "${avdevice_headers}")
+if(NOT CMAKE_MATCH_1)
+  message(FATAL_ERROR "the soname of ${quorlane_avdevice_file} could not be read (objdump, package binutils)")
+endif()
+set(QUORLANE_AVDEVICE_SONAME ${CMAKE_MATCH_1})
+# Only the loader is compiled with it, so that every other object stays as the cache holds it.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/media/DeviceLibrary.cpp
+  PROPERTIES COMPILE_DEFINITIONS QUORLANE_AVDEVICE_SONAME="${QUORLANE_AVDEVICE_SONAME}")
+target_link_libraries(quorlane_ffmpeg INTERFACE ${CMAKE_DL_LIBS})
 
 find_package(OpenSSL 3 QUIET COMPONENTS Crypto)
 if(NOT OpenSSL_FOUND)

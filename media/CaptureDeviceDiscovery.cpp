@@ -3,6 +3,8 @@
 #include "media/CaptureInputDevice.h"
 #include "platform/UsbDevices.h"
 
+#include "media/DeviceLibrary.h"
+
 extern "C" {
 #include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
@@ -78,15 +80,15 @@ QString audioInputFormatName()
     return QStringLiteral("pulse");
 }
 
-std::vector<CaptureDeviceDescription> listedAudioSources(const char* formatName)
+std::vector<CaptureDeviceDescription> listedAudioSources(const DeviceLibrary& library, const char* formatName)
 {
     std::vector<CaptureDeviceDescription> found;
     const AVInputFormat* input = av_find_input_format(formatName);
     if (!input)
         return found;
     AVDeviceInfoList* list = nullptr;
-    if (avdevice_list_input_sources(input, nullptr, nullptr, &list) < 0 || !list) {
-        avdevice_free_list_devices(&list);
+    if (library.listInputSources(input, nullptr, nullptr, &list) < 0 || !list) {
+        library.freeListDevices(&list);
         return found;
     }
     for (int index = 0; index < list->nb_devices && index < int(maximumListedEntries); ++index) {
@@ -106,7 +108,7 @@ std::vector<CaptureDeviceDescription> listedAudioSources(const char* formatName)
         description.formats.push_back(format);
         found.push_back(std::move(description));
     }
-    avdevice_free_list_devices(&list);
+    library.freeListDevices(&list);
     return found;
 }
 
@@ -202,19 +204,29 @@ bool CaptureDeviceDiscovery::isBuiltIn(const std::optional<UsbDevices::Device>& 
     return !usb || usb->removable == QLatin1String("fixed");
 }
 
-void CaptureDeviceDiscovery::registerInputFormats()
+std::optional<QString> CaptureDeviceDiscovery::registerInputFormats()
 {
-    static std::once_flag registered;
-    std::call_once(registered, [] { avdevice_register_all(); });
+    QString error;
+    if (!DeviceLibrary::shared(&error))
+        return error;
+    return std::nullopt;
 }
 
 std::vector<CaptureDeviceDescription> CaptureDeviceDiscovery::systemDevices(CaptureMediaType mediaType)
 {
-    registerInputFormats();
+    QString error;
+    const DeviceLibrary* library = DeviceLibrary::shared(&error);
+    if (!library) {
+        // Said once: the library stays missing for the run.
+        static std::once_flag said;
+        std::call_once(said, [&] { qWarning("%s", qPrintable(error)); });
+    }
     if (mediaType == CaptureMediaType::audio) {
-        auto sources = listedAudioSources(audioInputFormatName().toLatin1().constData());
+        if (!library)
+            return {};
+        auto sources = listedAudioSources(*library, audioInputFormatName().toLatin1().constData());
         if (sources.empty())
-            sources = listedAudioSources("alsa");
+            sources = listedAudioSources(*library, "alsa");
         return sources;
     }
     std::vector<CaptureDeviceDescription> found;

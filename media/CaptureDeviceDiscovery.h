@@ -4,6 +4,7 @@
 #include "platform/UsbDevices.h"
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -33,8 +34,9 @@ public:
     // Whether a video node on `usb` (none: not on USB) is built into the machine: not on USB at all, or on a port
     // the kernel lists as fixed.
     static bool isBuiltIn(const std::optional<UsbDevices::Device>& usb);
-    // Makes libavdevice's inputs known to libavformat; once per process, any thread.
-    static void registerInputFormats();
+    // Loads libavdevice and makes its inputs known to libavformat; once per process, any thread. The reason when
+    // it cannot be loaded.
+    static std::optional<QString> registerInputFormats();
     // The formats of one V4L2 node; empty when it is not a capture device.
     static std::vector<CaptureDeviceFormat> videoFormatsOfNode(int fileDescriptor);
 };

@@ -115,8 +115,11 @@ int interruptWhenStopping(void* flag)
 // Opens a device's demuxer, reading its streams; the stop flag interrupts blocking reads.
 FormatContextPointer openDevice(const CaptureInputDevice& device, std::atomic<bool>& stopping, MediaError& error)
 {
-    CaptureDeviceDiscovery::registerInputFormats();
     const auto& description = device.description();
+    if (const auto missing = CaptureDeviceDiscovery::registerInputFormats()) {
+        error = MediaError(MediaErrorCode::DecoderNotFound, description.name, *missing);
+        return nullptr;
+    }
     const AVInputFormat* input = av_find_input_format(description.inputFormat.toLatin1().constData());
     if (!input) {
         error = MediaError(MediaErrorCode::DecoderNotFound, description.name, description.inputFormat);
@@ -193,8 +196,9 @@ CaptureSession::~CaptureSession()
 
 std::optional<MediaError> CaptureSession::checkInput(const CaptureInputDevice& device)
 {
-    CaptureDeviceDiscovery::registerInputFormats();
     const auto& description = device.description();
+    if (const auto missing = CaptureDeviceDiscovery::registerInputFormats())
+        return MediaError(MediaErrorCode::DecoderNotFound, description.name, *missing);
     if (!av_find_input_format(description.inputFormat.toLatin1().constData()))
         return MediaError(MediaErrorCode::DecoderNotFound, description.name, description.inputFormat);
     if (description.url.isEmpty())

@@ -1,5 +1,6 @@
 #include "platform/DocumentController.h"
 
+#include "platform/Alerts.h"
 #include "platform/CanonicalPath.h"
 #include "platform/Document.h"
 #include "platform/DocumentError.h"
@@ -371,15 +372,59 @@ Expected<std::shared_ptr<Document>> DocumentController::duplicateDocument(
     } else if (!QFile::copy(path, copy)) {
         return failed();
     }
-    auto made = makeDocumentWithContentsOfUrl(copy, *type);
+    auto made = makeDocumentToRead(copy, *type);
     if (!made) {
         QDir(folder).removeRecursively();
         return made;
     }
-    const std::shared_ptr<Document>& document = *made;
-    document->setFileUrl({});
+    const std::shared_ptr<Document> document = *made;
     document->setDisplayName(localized("%@ copy", "Name of a duplicated document", displayName));
-    document->updateChangeCount(Document::ChangeType::changeDone);
+    // Read as the menu's open reads: a reader that ends later leaves the copy open (and shown by the caller)
+    // meanwhile, so that a large timeline is not read in one turn of the main loop. The copy becomes untitled and
+    // edited once it is read.
+    struct Progress {
+        bool returned = false;
+        std::optional<std::optional<Error>> endedEarly;
+    };
+    auto progress = std::make_shared<Progress>();
+    const auto becomeCopy = [](Document& read) {
+        read.setFileUrl({});
+        read.updateChangeCount(Document::ChangeType::changeDone);
+    };
+    QPointer<DocumentController> self(this);
+    std::weak_ptr<Document> weak = document;
+    UndoManager* undo = document->undoManager();
+    undo->disableUndoRegistration();
+    document->readFromUrlInBackground(QFileInfo(copy).absoluteFilePath(), *type,
+        [self, weak, progress, folder, becomeCopy](const std::optional<Error>& error) {
+            if (!progress->returned) {
+                progress->endedEarly = error;
+                return;
+            }
+            const auto read = weak.lock();
+            if (!error && read && !read->isClosed()) {
+                becomeCopy(*read);
+                return;
+            }
+            if (read) {
+                if (!read->isClosed())
+                    read->close();
+                if (self)
+                    self->removeDocument(read.get());
+            }
+            QDir(folder).removeRecursively();
+            if (error && !error->wasShown() && Alerts::shared())
+                Alerts::shared()->showMessage(error->localizedDescription(), AlertStyle::warning, nullptr, {});
+        });
+    undo->enableUndoRegistration();
+    progress->returned = true;
+    if (progress->endedEarly) {
+        if (*progress->endedEarly) {
+            QDir(folder).removeRecursively();
+            return **progress->endedEarly;
+        }
+        becomeCopy(*document);
+    }
     addDocument(document);
     return made;
 }

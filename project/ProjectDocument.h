@@ -551,8 +551,9 @@ public:
     void saveDocument(SaveCompletion completion);
     // The current timeline as its compact JSON file; CanNotCreateFile for another type.
     Expected<QByteArray, DocumentFailure> dataOfType(const QString& typeName) const;
-    // Reads the package again and refreshes the timeline views.
-    std::optional<Error> revertToContentsOfUrl(const QString& path, const QString& typeName);
+    // Reads the package again, its timeline off the main thread as an open does, and refreshes the timeline views;
+    // `completion` runs as readFromUrlInBackground's does.
+    void revertToContentsOfUrl(const QString& path, const QString& typeName, ReadCompletion completion = {});
     // Saves, then hands back an untitled copy made by the shared document controller; FileDoesNotExists for a
     // project that has no file.
     Expected<std::shared_ptr<Document>> duplicate();

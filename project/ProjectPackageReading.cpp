@@ -350,10 +350,15 @@ void ProjectDocument::finishFirstTimelineLoad(bool loaded)
     emit timelineLoadFinished(loaded);
 }
 
-std::optional<Error> ProjectDocument::revertToContentsOfUrl(const QString& path, const QString& typeName)
+void ProjectDocument::revertToContentsOfUrl(const QString& path, const QString& typeName, ReadCompletion completion)
 {
-    if (auto error = readFromUrl(path, typeName))
-        return error;
-    refreshTimeline(false);
-    return std::nullopt;
+    // As the menu's open reads: the timeline file on a worker, into the model in turns of the main loop.
+    readFromUrlInBackground(path, typeName,
+        [document = QPointer<ProjectDocument>(this), completion = std::move(completion)](
+            const std::optional<Error>& error) {
+            if (!error && document)
+                document->refreshTimeline(false);
+            if (completion)
+                completion(error);
+        });
 }

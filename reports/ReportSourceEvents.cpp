@@ -41,7 +41,7 @@ ReportHighlightList ReportSourceSnapshot::highlightsWithEvent(const QString& nam
 {
     const bool placeholder = m_kind == Kind::multiProject && isBracketName(name);
     ReportHighlightList found;
-    for (const Record* highlight : m_byTime) {
+    for (const Record* highlight : highlightsByTime()) {
         const std::size_t matches = matchingEvents(*highlight, name, false, placeholder);
         if (matches > 0)
             found.insert(found.end(), m_kind == Kind::timeline ? matches : 1, highlight);
@@ -53,7 +53,8 @@ ReportHighlightList ReportSourceSnapshot::highlightsWithTimedEvent(const QString
 {
     const bool placeholder = m_kind == Kind::multiProject && isBracketName(name);
     ReportHighlightList found;
-    std::copy_if(m_byTime.begin(), m_byTime.end(), std::back_inserter(found),
+    const ReportHighlightList& byTime = highlightsByTime();
+    std::copy_if(byTime.begin(), byTime.end(), std::back_inserter(found),
         [&](const Record* highlight) { return matchingEvents(*highlight, name, true, placeholder) > 0; });
     return found;
 }
@@ -66,7 +67,7 @@ ReportHighlightList ReportSourceSnapshot::filterHighlightsByEvent(
         for (const Record* highlight : highlights) {
             const Record* counted = highlight->kind == HighlightProtocol::Kind::multiProjectHighlight
                 ? highlight
-                : m_wrapped.value(highlight, nullptr);
+                : highlight->wrapped;
             if (counted && matchingEvents(*counted, name, false, true) > 0)
                 found.push_back(counted);
         }

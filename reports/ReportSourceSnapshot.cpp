@@ -1,5 +1,6 @@
 #include "reports/ReportSourceSnapshot.h"
 
+#include "reports/ReportRowRecords.h"
 #include "services/StringExtensions.h"
 
 #include <algorithm>
@@ -38,21 +39,65 @@ bool ReportSourceSnapshot::readsAs(const ReportSourceSnapshot& other) const
 {
     if (m_kind != other.m_kind || m_kind == Kind::multiProject || m_windowStart != other.m_windowStart
         || m_windowEnd != other.m_windowEnd || m_projects.size() != other.m_projects.size()
-        || !std::equal(m_records.begin(), m_records.end(), other.m_records.begin(), other.m_records.end(), sameRecord)
-        || !sameList(m_all, other.m_all) || !sameList(m_byTime, other.m_byTime))
+        || !std::equal(m_records.begin(), m_records.end(), other.m_records.begin(), other.m_records.end(), sameRecord))
+        return false;
+    if (m_kind == Kind::playlist && (!sameList(allHighlights(), other.allHighlights())
+            || !sameList(highlightsByTime(), other.highlightsByTime())))
         return false;
     for (std::size_t index = 0; index < m_projects.size(); ++index) {
         const Project& own = m_projects[index];
         const Project& theirs = other.m_projects[index];
         if (own.variables != theirs.variables || own.firstRowByName.size() != theirs.firstRowByName.size())
             return false;
-        for (auto row = own.firstRowByName.constBegin(); row != own.firstRowByName.constEnd(); ++row) {
-            const auto found = theirs.firstRowByName.constFind(row.key());
-            if (found == theirs.firstRowByName.constEnd() || !sameList(row.value(), found.value()))
-                return false;
+        // A timeline's rows: the lists of every highlight and of the first rows follow from them.
+        const auto sameRows = [](const std::shared_ptr<const ReportRowRecords>& a,
+                                  const std::shared_ptr<const ReportRowRecords>& b) {
+            return a == b
+                || (a->rowName == b->rowName
+                    && std::equal(a->own.begin(), a->own.end(), b->own.begin(), b->own.end(), sameRecord));
+        };
+        if (!std::equal(own.rows.begin(), own.rows.end(), theirs.rows.begin(), theirs.rows.end(), sameRows))
+            return false;
+        if (m_kind == Kind::playlist) {
+            for (auto row = own.firstRowByName.constBegin(); row != own.firstRowByName.constEnd(); ++row) {
+                const auto found = theirs.firstRowByName.constFind(row.key());
+                if (found == theirs.firstRowByName.constEnd() || !sameList(*row.value(), **found))
+                    return false;
+            }
         }
     }
     return true;
+}
+
+const ReportHighlightList& ReportSourceSnapshot::allHighlights() const
+{
+    std::call_once(m_listsMade, [this] { makeLists(); });
+    return m_all;
+}
+
+const ReportHighlightList& ReportSourceSnapshot::highlightsByTime() const
+{
+    std::call_once(m_listsMade, [this] { makeLists(); });
+    return m_byTime;
+}
+
+void ReportSourceSnapshot::makeLists() const
+{
+    // A playlist's are made with it.
+    if (m_kind != Kind::timeline && m_kind != Kind::multiProject)
+        return;
+    for (const Project& project : m_projects) {
+        for (const auto& row : project.rows) {
+            const ReportHighlightList& listed = m_kind == Kind::multiProject ? row->wrappedList : row->ownList;
+            m_all.insert(m_all.end(), listed.begin(), listed.end());
+            // A multi-project highlight is inside its project's window by the times of the highlight it wraps.
+            for (std::size_t index = 0; index < listed.size(); ++index) {
+                const ReportHighlightRecord& own = row->own[index];
+                if (isInsideWindow(own.start, own.end, project.windowStart, project.windowEnd))
+                    m_byTime.push_back(listed[index]);
+            }
+        }
+    }
 }
 
 std::optional<ReportHighlightList> ReportSourceSnapshot::rowHighlights(const QString& name) const
@@ -67,7 +112,7 @@ std::optional<ReportHighlightList> ReportSourceSnapshot::rowHighlights(const QSt
         const auto found = m_projects.front().firstRowByName.constFind(name);
         if (found == m_projects.front().firstRowByName.constEnd())
             return m_kind == Kind::playlist ? std::optional(ReportHighlightList()) : std::nullopt;
-        return *found;
+        return **found;
     }
     case Kind::multiProject:
         break;
@@ -76,7 +121,7 @@ std::optional<ReportHighlightList> ReportSourceSnapshot::rowHighlights(const QSt
     for (const Project& project : m_projects) {
         const auto found = project.firstRowByName.constFind(projectName(name, project.variables));
         if (found != project.firstRowByName.constEnd())
-            highlights.insert(highlights.end(), found->begin(), found->end());
+            highlights.insert(highlights.end(), (*found)->begin(), (*found)->end());
     }
     return highlights;
 }

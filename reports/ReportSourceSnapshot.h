@@ -8,8 +8,11 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
+
+struct ReportRowRecords;
 
 // One highlight of a report's data source as a result run reads it: copied on the main thread, read on the
 // result queue while the main thread goes on editing the model.
@@ -35,6 +38,8 @@ struct ReportHighlightRecord {
     // With the kind, what makes two records the same highlight: the timeline highlight or playlist item, for a
     // multi-project highlight the timeline highlight it wraps; null for other kinds, which are the same as nothing.
     const HighlightProtocol* identity = nullptr;
+    // A multi-project source's timeline highlight: what its project counts of it.
+    const ReportHighlightRecord* wrapped = nullptr;
 
     double duration() const { return end - start; }
 };
@@ -47,7 +52,8 @@ double totalDuration(const ReportHighlightList& highlights);
 // What a report's data source held when a result was asked for (ReportTimeline::snapshot): its highlights, the
 // first row of every name of each contributing project (every item of a name of a playlist) and the report window. Made
 // on the main thread, then only read, from any thread; it keeps the model objects it names alive, so the last copy is
-// let go on the main thread.
+// let go on the main thread. A timeline's rows are shared with the snapshots before and after it while they stay
+// unchanged (ReportRowRecordsCache), and the lists of every highlight are made only when a run asks for them.
 class ReportSourceSnapshot {
 public:
     enum class Kind { empty, timeline, playlist, multiProject };
@@ -55,9 +61,9 @@ public:
     Kind kind() const { return m_kind; }
     // Every highlight: a timeline's visible rows in order, a playlist's highlight items in flattened order, or
     // each contributing project's after the other.
-    const ReportHighlightList& allHighlights() const { return m_all; }
+    const ReportHighlightList& allHighlights() const;
     // The same inside the report window (each project's own window for a multi-project source).
-    const ReportHighlightList& highlightsByTime() const { return m_byTime; }
+    const ReportHighlightList& highlightsByTime() const;
     // The highlights of the row of that name, unwrapped and without the window: a timeline's first visible row
     // of the name (nothing without one); for a multi-project source the first row of each contributing project
     // named after the name with that project's "[variable]" values put in (a present list, maybe empty); nothing
@@ -98,16 +104,23 @@ private:
 
     struct Project {
         QHash<QString, QString> variables;
-        QHash<QString, ReportHighlightList> firstRowByName;
+        QHash<QString, std::shared_ptr<const ReportHighlightList>> firstRowByName;
+        // A timeline's (or contributing project's) visible rows in order, and its window.
+        std::vector<std::shared_ptr<const ReportRowRecords>> rows;
+        std::optional<double> windowStart;
+        std::optional<double> windowEnd;
     };
 
+    void makeLists() const;
+
     Kind m_kind = Kind::empty;
+    // A playlist's items.
     std::deque<ReportHighlightRecord> m_records;
-    ReportHighlightList m_all;
-    ReportHighlightList m_byTime;
     std::vector<Project> m_projects;
-    // A multi-project source's timeline highlights and what each project counts of them.
-    QHash<const ReportHighlightRecord*, const ReportHighlightRecord*> m_wrapped;
     std::optional<double> m_windowStart;
     std::optional<double> m_windowEnd;
+    // Made from the rows at the first ask (a playlist's at once).
+    mutable std::once_flag m_listsMade;
+    mutable ReportHighlightList m_all;
+    mutable ReportHighlightList m_byTime;
 };

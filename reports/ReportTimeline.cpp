@@ -4,6 +4,7 @@
 #include "playlist/PlaylistHighlight.h"
 #include "playlist/PlaylistItemTree.h"
 #include "reports/ReportProject.h"
+#include "reports/ReportRowRecords.h"
 #include "timeline/Event.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -24,30 +25,6 @@ HighlightObjects objectsOf(const ReportHighlightList& records)
     for (const ReportHighlightRecord* record : records)
         objects.push_back(record->object);
     return objects;
-}
-
-// A timeline highlight takes its row's name and colour, read once per row.
-ReportHighlightRecord timelineRecord(const std::shared_ptr<Highlight>& highlight, const Row& row)
-{
-    ReportHighlightRecord record { highlight, HighlightProtocol::Kind::highlight, highlight->start(), highlight->end(),
-        row.name(), row.color(), {}, 0, highlight.get() };
-    record.events.reserve(highlight->events().size());
-    for (const auto& event : highlight->events())
-        record.events.push_back({ event->name(), event->time(), event->name() });
-    return record;
-}
-
-// The project's own event names stay beside their placeholder forms.
-ReportHighlightRecord wrappedRecord(std::shared_ptr<HighlightProtocol> wrapped, const ReportHighlightRecord& own,
-    const QHash<QString, QString>& variables)
-{
-    ReportHighlightRecord record { wrapped, wrapped->highlightKind(), wrapped->start(), wrapped->end(), wrapped->name(),
-        wrapped->color(), {}, own.project, own.identity };
-    record.events.reserve(own.events.size());
-    for (const auto& event : own.events)
-        record.events.push_back(
-            { ReportSourceSnapshot::placeholderName(event.name, variables), event.time, event.name });
-    return record;
 }
 
 // Depth first without headers; all kinds with `everyKind`, else only the highlight items.
@@ -171,70 +148,59 @@ ReportTimeline::ReportTimeline(std::shared_ptr<Timeline> timeline)
 std::shared_ptr<const ReportSourceSnapshot> ReportTimeline::snapshot() const
 {
     auto snapshot = std::make_shared<ReportSourceSnapshot>();
+    // The first visible row of each name stands for the name; its list is the row's own.
+    const auto addRow = [](ReportSourceSnapshot::Project& project, std::shared_ptr<const ReportRowRecords> row) {
+        if (!project.firstRowByName.contains(row->rowName))
+            project.firstRowByName.insert(row->rowName, std::shared_ptr<const ReportHighlightList>(row, &row->ownList));
+        project.rows.push_back(std::move(row));
+    };
     if (m_timeline) {
         snapshot->m_kind = ReportSourceSnapshot::Kind::timeline;
         snapshot->m_windowStart = m_timeline->dynamicStartTime();
         snapshot->m_windowEnd = m_timeline->dynamicEndTime();
         ReportSourceSnapshot::Project project;
-        for (const auto& row : visibleRows(*m_timeline)) {
-            ReportHighlightList rowList;
-            rowList.reserve(row->highlights().size());
-            for (const auto& highlight : row->highlights()) {
-                const ReportHighlightRecord& record = snapshot->m_records.emplace_back(timelineRecord(highlight, *row));
-                rowList.push_back(&record);
-                snapshot->m_all.push_back(&record);
-                if (ReportSourceSnapshot::isInsideWindow(
-                        record.start, record.end, snapshot->m_windowStart, snapshot->m_windowEnd))
-                    snapshot->m_byTime.push_back(&record);
-            }
-            if (!project.firstRowByName.contains(row->name()))
-                project.firstRowByName.insert(row->name(), std::move(rowList));
-        }
+        project.windowStart = snapshot->m_windowStart;
+        project.windowEnd = snapshot->m_windowEnd;
+        m_rowRecords->begin();
+        for (const auto& row : visibleRows(*m_timeline))
+            addRow(project, m_rowRecords->row(row));
+        m_rowRecords->end();
         snapshot->m_projects.push_back(std::move(project));
         return snapshot;
     }
     if (const auto playlist = m_playlist.lock()) {
         snapshot->m_kind = ReportSourceSnapshot::Kind::playlist;
         ReportSourceSnapshot::Project project;
+        QHash<QString, ReportHighlightList> byName;
         for (const auto& item : playlistItems(*playlist, true)) {
             const ReportHighlightRecord& record = snapshot->m_records.emplace_back(playlistRecord(item));
-            project.firstRowByName[record.name].push_back(&record);
+            byName[record.name].push_back(&record);
             if (item->type == PlaylistHighlightItemType::Highlight) {
                 snapshot->m_all.push_back(&record);
                 snapshot->m_byTime.push_back(&record);
             }
         }
+        for (auto name = byName.begin(); name != byName.end(); ++name)
+            project.firstRowByName.insert(name.key(), std::make_shared<const ReportHighlightList>(std::move(*name)));
         snapshot->m_projects.push_back(std::move(project));
         return snapshot;
     }
     if (!m_projects)
         return snapshot;
     snapshot->m_kind = ReportSourceSnapshot::Kind::multiProject;
+    m_rowRecords->begin();
     for (const auto& source : *m_projects) {
         const std::shared_ptr<Timeline> timeline = source && source->isEnabled() ? source->loadedTimeline() : nullptr;
         if (!timeline)
             continue;
-        ReportSourceSnapshot::Project project { source->variables(), {} };
-        const auto from = timeline->dynamicStartTime();
-        const auto to = timeline->dynamicEndTime();
-        for (const auto& row : visibleRows(*timeline)) {
-            ReportHighlightList rowList;
-            for (const auto& highlight : row->highlights()) {
-                ReportHighlightRecord& own = snapshot->m_records.emplace_back(timelineRecord(highlight, *row));
-                own.project = static_cast<int>(snapshot->m_projects.size());
-                rowList.push_back(&own);
-                const ReportHighlightRecord& wrapped
-                    = snapshot->m_records.emplace_back(wrappedRecord(source->wrap(highlight), own, project.variables));
-                snapshot->m_wrapped.insert(&own, &wrapped);
-                snapshot->m_all.push_back(&wrapped);
-                if (ReportSourceSnapshot::isInsideWindow(highlight->start(), highlight->end(), from, to))
-                    snapshot->m_byTime.push_back(&wrapped);
-            }
-            if (!project.firstRowByName.contains(row->name()))
-                project.firstRowByName.insert(row->name(), std::move(rowList));
-        }
+        ReportSourceSnapshot::Project project { source->variables(), {}, {}, timeline->dynamicStartTime(),
+            timeline->dynamicEndTime() };
+        const int index = static_cast<int>(snapshot->m_projects.size());
+        for (const auto& row : visibleRows(*timeline))
+            addRow(project, m_rowRecords->row(row, source.get(), index, project.variables));
         snapshot->m_projects.push_back(std::move(project));
     }
+    m_rowRecords->end();
     return snapshot;
 }
 
@@ -307,6 +273,7 @@ void ReportTimeline::empty()
     m_timeline.reset();
     m_playlist.reset();
     m_projects.reset();
+    *m_rowRecords = {};
 }
 
 QStringList ReportTimeline::highlightNames() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ReportRowRecords.h"
 #include "reports/ReportSourceSnapshot.h"
 
 #include <QString>
@@ -35,8 +36,8 @@ private:
 
 // The data source of a report: a project timeline (whose uuid it takes, so the report can tell a change of its own
 // source), a stand-alone playlist (held weakly: once it is gone the source is empty) or the projects of a
-// multi-project report. Results are computed on a snapshot of it (snapshot()), never on the live model. Main
-// thread only.
+// multi-project report. Results are computed on a snapshot of it (snapshot()), never on the live model; a snapshot
+// copies only the rows changed since the last one. Main thread only.
 class ReportTimeline {
 public:
     // Nothing without a timeline.
@@ -84,4 +85,6 @@ private:
     std::weak_ptr<Playlist> m_playlist;
     bool m_isPlaylist = false;
     std::optional<std::vector<std::shared_ptr<ReportProject>>> m_projects;
+    // The rows' records kept between snapshots.
+    std::unique_ptr<ReportRowRecordsCache> m_rowRecords = std::make_unique<ReportRowRecordsCache>();
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "timeline/Event.h"
+#include "timeline/HighlightDisplayFlag.h"
 #include "timeline/HighlightProtocol.h"
 #include "timeline/TimelineChange.h"
 #include "timeline/TmpEvent.h"
@@ -65,11 +66,11 @@ public:
 
     // --- stored state
     std::optional<QUuid> highlightingUUID;
-    bool isVisible = true;
+    HighlightDisplayFlag isVisible = true;
     // Start and end as of the last committed change (see setStartEnd).
     double oldStart = 0;
     double oldEnd = 0;
-    bool selected = false;
+    HighlightDisplayFlag selected = false;
     // Whether event stores are reported; false while an initialiser or duplicate runs.
     bool remoteDispatchEnabled = false;
 

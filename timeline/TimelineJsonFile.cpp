@@ -194,8 +194,13 @@ public:
         const auto spent = [&] { return budgetMs && static_cast<double>(clock.nsecsElapsed()) / 1e6 >= *budgetMs; };
         if (!m_started) {
             m_started = true;
-            if (m_clean)
+            if (m_clean) {
+                // The highlights the timeline held go a run at a time in the steps after the merge, not all in
+                // this one: a large timeline took tens of milliseconds to free.
+                for (const auto& row : timeline.storedRows())
+                    m_released.insert(m_released.end(), row->highlights().begin(), row->highlights().end());
                 timeline.removeAll();
+            }
         }
         QHash<QString, std::shared_ptr<Row>> existing;
         for (const auto& row : timeline.storedRows()) {
@@ -244,6 +249,8 @@ public:
         timeline.setRows(std::move(rows));
         if (!done)
             return false;
+        if (!release(spent))
+            return false;
 
         // Markers at a time already taken are left out, as Timeline::addGlobalMarker does, in one pass.
         Timeline::MarkerList markers = timeline.storedGlobalMarkers();
@@ -265,6 +272,21 @@ public:
     }
 
 private:
+    // Lets go of what the timeline held before, a run at a time; false when the budget ran out first.
+    template <typename Spent> bool release(Spent spent)
+    {
+        static constexpr std::size_t run = 1024;
+        bool released = false;
+        while (!m_released.empty()) {
+            if (released && spent())
+                return false;
+            released = true;
+            m_released.resize(m_released.size() - std::min(run, m_released.size()));
+        }
+        m_released.shrink_to_fit();
+        return true;
+    }
+
     // The read row's highlights from m_nextHighlight on into `live`; false when the budget ran out first.
     template <typename Spent> bool moveHighlights(const Row& read, const std::shared_ptr<Row>& live, Spent spent)
     {
@@ -304,6 +326,7 @@ private:
     bool m_clean = false;
     bool m_isImport = true;
     bool m_started = false;
+    std::vector<std::shared_ptr<Highlight>> m_released;
     std::size_t m_nextRow = 0;
     std::size_t m_nextHighlight = 0;
     std::vector<std::shared_ptr<Row>> m_touched;

@@ -1,3 +1,5 @@
+#include "bench/common/BenchmarkGoal.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 
@@ -16,5 +18,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printBenchmarkGoals();
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/common/BenchmarkGoal.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -50,19 +52,27 @@ inline double millisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Wall seconds of a job run without and then with a feature (`run(with)`, negative when it failed), in the same
-// run, as counters with their ratio.
-inline void reportWithAgainstWithout(benchmark::State& state, const std::function<double(bool with)>& run)
+// Wall seconds of a job run without and with a feature (`run(with)`, negative when it failed), in the same run and
+// in both orders (without, with, with, without), so that neither side gains from going second: both orders'
+// ratios as counters, and the worse of them held against `goal` (the feature's metric, against the same job
+// without it).
+inline void reportWithAgainstWithout(benchmark::State& state, const std::function<double(bool with)>& run,
+    const std::string& metric, double goal)
 {
     for (auto _ : state) {
-        const double without = run(false);
-        const double with = run(true);
-        if (with < 0 || without < 0) {
+        const double withoutFirst = run(false);
+        const double withSecond = run(true);
+        const double withFirst = run(true);
+        const double withoutSecond = run(false);
+        if (withoutFirst < 0 || withSecond < 0 || withFirst < 0 || withoutSecond < 0) {
             state.SkipWithError("a run failed");
             return;
         }
-        state.counters["with_s"] = with;
-        state.counters["without_s"] = without;
-        state.counters["ratio"] = with / without;
+        state.counters["with_s"] = (withFirst + withSecond) / 2;
+        state.counters["without_s"] = (withoutFirst + withoutSecond) / 2;
+        state.counters["ratio_without_first"] = withSecond / withoutFirst;
+        state.counters["ratio_with_first"] = withFirst / withoutSecond;
+        reportGoal(state, metric, "the same job without it",
+            std::max(withSecond / withoutFirst, withFirst / withoutSecond), goal);
     }
 }

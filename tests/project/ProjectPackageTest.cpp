@@ -679,6 +679,7 @@ TEST_F(ProjectPackage, ADuplicateIsAnUntitledCopyWhoseFirstSaveCarriesThePackage
     auto duplicated = document->duplicate();
     ASSERT_TRUE(duplicated.hasValue()) << duplicated.error().localizedDescription().toStdString();
     auto copy = std::static_pointer_cast<ProjectDocument>(*duplicated);
+    EXPECT_TRUE(copy->timelineIsLoading()) << "its timeline is read off the main thread, as an open reads it";
     ASSERT_TRUE(waitUntil([&] { return copy->shouldSave(); })) << "its timeline loaded";
     EXPECT_TRUE(copy->fileUrl().isEmpty());
     EXPECT_EQ(copy->displayName(), "Original copy");
@@ -691,4 +692,28 @@ TEST_F(ProjectPackage, ADuplicateIsAnUntitledCopyWhoseFirstSaveCarriesThePackage
     EXPECT_EQ(readJson(target + QStringLiteral("/timeline.json")).value("rows"),
         readJson(document->fileUrl() + QStringLiteral("/timeline.json")).value("rows"));
     copy->close();
+}
+
+TEST_F(ProjectPackage, RevertingReadsTheTimelineOffTheMainThreadAndGivesBackWhatTheFileHolds)
+{
+    auto document = savedProject(QStringLiteral("Revert.Qorlproject"), 6);
+    const QString stored = describe(*document->timeline());
+    std::weak_ptr<Highlight> before;
+    {
+        const auto row = document->timeline()->storedRows().front();
+        row->addHighlight(std::make_shared<Highlight>(row, 500, 510), { .quiet = true, .plain = true });
+        before = row->highlights().front();
+    }
+    ASSERT_NE(describe(*document->timeline()), stored);
+
+    std::optional<std::optional<Error>> ended;
+    document->revertToContentsOfUrl(document->fileUrl(), QString::fromLatin1(ProjectDocument::typeName),
+        [&](const std::optional<Error>& error) { ended = error; });
+    EXPECT_TRUE(document->timelineIsLoading()) << "the timeline file is read on a worker";
+    EXPECT_FALSE(ended) << "the read ends in a later turn of the main loop";
+    ASSERT_TRUE(waitUntil([&] { return ended && !document->timelineIsLoading(); }));
+    EXPECT_FALSE(ended->has_value());
+    EXPECT_EQ(describe(*document->timeline()), stored);
+    EXPECT_TRUE(before.expired()) << "the highlights it held before are let go once the file's are in";
+    document->close();
 }

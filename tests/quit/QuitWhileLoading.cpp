@@ -11,6 +11,7 @@
 #include "project/ProjectDocument.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
+#include "tests/common/ProgramChecks.h"
 #include "tests/common/TestSupport.h"
 #include "tests/project/ProjectPackageSupport.h"
 
@@ -28,7 +29,6 @@
 
 namespace {
 
-int failures = 0;
 std::atomic<bool> droppedWork = false;
 
 void noteMessage(QtMsgType, const QMessageLogContext& context, const QString& message)
@@ -38,14 +38,6 @@ void noteMessage(QtMsgType, const QMessageLogContext& context, const QString& me
     // The application's own step log would drown the result.
     else if (!context.category || QLatin1String(context.category) != QLatin1String("internal"))
         std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-void check(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "FAILED: %s\n", what);
-        ++failures;
-    }
 }
 
 } // namespace
@@ -60,12 +52,7 @@ int main(int argc, char** argv)
     int exitCode = -1;
     {
         QApplication app(argc, argv);
-        UserDefaults::setStandardForTesting(std::make_shared<UserDefaults>(folder.filePath("defaults.plist")));
-        Preferences::registerDefaults();
-        // No update check leaves the machine.
-        Preferences::set(PreferenceIdentifier::General::autoUpdates, false);
-        Preferences::set(PreferenceIdentifier::General::acceptedGeneralConditionsVersion,
-            qint64(GeneralConditionsViewController::currentVersion));
+        useReturningUserDefaults(folder.filePath("defaults.plist"));
 
         const QString package = folder.filePath(QStringLiteral("Big.Qorlproject"));
         {
@@ -124,6 +111,6 @@ int main(int argc, char** argv)
     check(exitCode == 0, "the application ends with status 0");
     check(droppedWork, "the reader's report came after the application had gone, and was dropped");
     check(!reportedWithoutApplication, "no report of the load ran without an application");
-    std::printf(failures == 0 ? "quitting while a timeline loads: passed\n" : "quitting while a timeline loads: failed\n");
-    return failures == 0 ? 0 : 1;
+    std::printf(programFailures() == 0 ? "quitting while a timeline loads: passed\n" : "quitting while a timeline loads: failed\n");
+    return programFailures() == 0 ? 0 : 1;
 }

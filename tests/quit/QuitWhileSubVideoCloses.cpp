@@ -15,6 +15,7 @@
 #include "services/Preferences.h"
 #include "subvideo/ui/SampleBufferDisplayLayer.h"
 #include "subvideo/ui/SubVideoView.h"
+#include "tests/common/ProgramChecks.h"
 #include "tests/common/TestSupport.h"
 #include "timeline/Highlight.h"
 #include "timeline/Row.h"
@@ -39,15 +40,6 @@
 
 namespace {
 
-int failures = 0;
-
-void check(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "FAILED: %s\n", what);
-        ++failures;
-    }
-}
 
 void quietMessages(QtMsgType, const QMessageLogContext& context, const QString& message)
 {
@@ -148,7 +140,7 @@ int main(int argc, char** argv)
     watchdog.reset();
     check(removalQueuedAtQuit, "the window's removal was queued when the application quit");
     check(exitCode == 0, "the application ends with status 0");
-    std::printf(failures == 0 ? "quitting while a sub-video window closes: passed\n"
+    std::printf(programFailures() == 0 ? "quitting while a sub-video window closes: passed\n"
                               : "quitting while a sub-video window closes: failed\n");
-    return failures == 0 ? 0 : 1;
+    return programFailures() == 0 ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "timeline/ui/TimelineRowIndex.h"
 
 #include "timeline/Highlight.h"
+#include "timeline/HighlightDisplayFlag.h"
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineChange.h"
@@ -68,6 +69,7 @@ void TimelineRowIndex::build(Entry& entry, const Row& row)
     entry.unplaced.clear();
     entry.visibleBefore.resize(list.size());
     entry.listSorted = true;
+    entry.flagsRead = false;
 
     std::uint32_t visible = 0;
     std::vector<std::uint32_t> placed;
@@ -148,4 +150,42 @@ std::span<const std::uint32_t> TimelineRowIndex::visibleBefore(const Row& row) c
     if (found == m_rows.end())
         return {};
     return found->second.visibleBefore;
+}
+
+std::optional<TimelineRowIndex::Placed> TimelineRowIndex::placed(
+    const std::shared_ptr<Row>& row, double from, double to, double pixelsPerSecond)
+{
+    if (!row || !(pixelsPerSecond > 0) || !std::isfinite(pixelsPerSecond))
+        return std::nullopt;
+    Entry& entry = entryFor(row);
+    if (!entry.listSorted || !entry.unplaced.empty() || entry.starts.empty())
+        return std::nullopt;
+    const auto end = static_cast<std::size_t>(
+        std::upper_bound(entry.starts.begin(), entry.starts.end(), to) - entry.starts.begin());
+    const auto begin = static_cast<std::size_t>(
+        std::lower_bound(entry.endsSoFar.begin(), entry.endsSoFar.begin() + static_cast<std::ptrdiff_t>(end), from)
+        - entry.endsSoFar.begin());
+    if (begin >= end)
+        return std::nullopt;
+    const double columns
+        = (std::min(to, entry.endsSoFar[end - 1]) - std::max(from, entry.starts[begin])) * pixelsPerSecond;
+    if (!(double(end - begin) > columns))
+        return std::nullopt;
+    // Read before the flags: a change while they are read moves the count past it.
+    const std::uint64_t flags = HighlightDisplayFlag::changes();
+    if (!entry.flagsRead || entry.flagsSeen != flags) {
+        entry.selected.clear();
+        entry.anyHidden = false;
+        const auto& list = row->highlights();
+        for (std::uint32_t position = 0; position < list.size(); ++position) {
+            entry.anyHidden = entry.anyHidden || !list[position]->isVisible;
+            if (list[position]->selected)
+                entry.selected.push_back(position);
+        }
+        entry.flagsSeen = flags;
+        entry.flagsRead = true;
+    }
+    if (entry.anyHidden)
+        return std::nullopt;
+    return Placed { begin, end, entry.starts, entry.ends, entry.endsSoFar, entry.selected };
 }

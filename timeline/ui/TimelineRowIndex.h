@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +33,24 @@ public:
     // seconds): every one that does, and those with times that cannot be placed (not finite). To be called under the
     // row's read lock; the result is valid until the next call.
     const std::vector<std::uint32_t>& candidates(const std::shared_ptr<Row>& row, double from, double to);
+    // The row's highlights by time, for a paint that walks the crowded bars of a far zoom itself, from these arrays
+    // alone, looking at a highlight only where its bar is wide enough to show more than its pixels or it is
+    // selected. Null where the row holds no more highlights meeting [from, to] than the pixel columns they span at
+    // `pixelsPerSecond`, and where it cannot be done: highlights with times that cannot be placed, a list not in
+    // time order (then `candidates`), or a hidden highlight. Under the row's read lock; valid until the next call.
+    struct Placed {
+        // The highlights that may meet [from, to]: [begin, end).
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        // Index i is list position i.
+        std::span<const double> starts;
+        // The larger of each one's times, and the latest of them up to each.
+        std::span<const double> ends;
+        std::span<const double> endsSoFar;
+        // The positions of the selected highlights, ascending.
+        std::span<const std::uint32_t> selected;
+    };
+    std::optional<Placed> placed(const std::shared_ptr<Row>& row, double from, double to, double pixelsPerSecond);
     // The number of visible highlights before each position in the row's list, as counted when its entry was
     // made (empty for a row without one); valid until the next call of candidates.
     std::span<const std::uint32_t> visibleBefore(const Row& row) const;
@@ -52,6 +71,11 @@ private:
         std::vector<std::uint32_t> unplaced;
         // Visible highlights before each list position.
         std::vector<std::uint32_t> visibleBefore;
+        // What the highlights' display flags were at the flags' count `flagsSeen` (HighlightDisplayFlag).
+        std::uint64_t flagsSeen = 0;
+        bool flagsRead = false;
+        std::vector<std::uint32_t> selected;
+        bool anyHidden = false;
     };
     static constexpr std::size_t blockSize = 32;
 

@@ -535,6 +535,12 @@ void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>
             const QColor& outline = pass.inColor ? barText : m_rowBorderColor;
             pass.bandFill = qPremultiply(barFill.rgba());
             pass.bandOutline = qPremultiply(outline.rgba());
+            if (const auto placed = m_rowIndex.placed(row, from, to, pass.pixelsPerSecond)) {
+                drawCrowdedRow(pass, *row, *placed, barFill, barText, outline, left, right);
+                finishBand(pass);
+                drawOpenEventRows(pass, row, rowFill, barFill, barText);
+                return;
+            }
             const auto& candidates = m_rowIndex.candidates(row, from, to);
             const auto visibleBefore = m_rowIndex.visibleBefore(*row);
             // Each bar's highlight is a cache miss of its own: asked for some bars ahead, the misses overlap.
@@ -564,39 +570,7 @@ void TimelineView::drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>
         }
         finishBand(pass);
     }
-    if (row->open && row->hasVisibleEvents()) {
-        for (const auto& name : row->eventNames()) {
-            pass.y += rowHeight;
-            if (!bandIsDrawn(pass))
-                continue;
-            drawRowBackground(pass, nullptr, rowFill);
-            for (const auto& highlight : row->highlightsWithEvent(name)) {
-                const double x1 = pass.x(highlight->start());
-                const double x2 = pass.x(highlight->end());
-                for (const auto& event : highlight->events()) {
-                    if (event->name() != name || event->time())
-                        continue;
-                    drawHighlightBar(pass, 0, barFill, barText, EventContent(EventContentType::event, event), x1,
-                        x2 - x1, event->selected);
-                }
-            }
-            finishBand(pass);
-        }
-        for (const auto& name : row->timedEventNames()) {
-            pass.y += rowHeight;
-            if (!bandIsDrawn(pass))
-                continue;
-            drawRowBackground(pass, nullptr, rowFill);
-            for (const auto& highlight : row->highlightsWithTimedEvent(name)) {
-                for (const auto& event : highlight->events()) {
-                    if (event->name() != name || !event->time())
-                        continue;
-                    drawEventMarker(pass, barFill, EventContent(EventContentType::event, event), event->selected,
-                        xForTime(*event->time()));
-                }
-            }
-        }
-    }
+    drawOpenEventRows(pass, row, rowFill, barFill, barText);
 }
 
 void TimelineView::drawEventMode(Pass& pass)

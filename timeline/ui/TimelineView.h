@@ -171,6 +171,13 @@ private:
     void drawHighlightMode(Pass& pass);
     // One row and its open event bands, under the row's read lock.
     void drawRowInHighlightMode(Pass& pass, const std::shared_ptr<Row>& row, double left, double right);
+    // The bars of a row crowded at this zoom, from the row index's times: a highlight is looked at only where its
+    // bar is wide or selected, and runs of bars inside the pixel columns already covered are passed at once.
+    void drawCrowdedRow(Pass& pass, const Row& row, const TimelineRowIndex::Placed& placed, const QColor& barFill,
+        const QColor& barText, const QColor& outline, double left, double right);
+    // The open event rows below a row.
+    void drawOpenEventRows(Pass& pass, const std::shared_ptr<Row>& row, const QColor& rowFill, const QColor& barFill,
+        const QColor& barText);
     void drawEventMode(Pass& pass);
     bool bandIsDrawn(const Pass& pass) const;
     void drawRowBackground(Pass& pass, const std::shared_ptr<Row>& row, const QColor& fill);

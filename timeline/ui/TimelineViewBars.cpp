@@ -386,3 +386,87 @@ bool TimelineView::paintPiecedBar(QPainter& painter, TimelineBandLayer* layer, c
     painter.setRenderHint(QPainter::Antialiasing, true);
     return true;
 }
+
+void TimelineView::drawCrowdedRow(Pass& pass, const Row& row, const TimelineRowIndex::Placed& placed,
+    const QColor& barFill, const QColor& barText, const QColor& outline, double left, double right)
+{
+    const auto& list = row.highlights();
+    const auto visibleBefore = m_rowIndex.visibleBefore(row);
+    auto selected = std::lower_bound(placed.selected.begin(), placed.selected.end(), placed.begin);
+    for (std::size_t i = placed.begin; i < placed.end; ++i) {
+        const bool isSelected = row.selected || (selected != placed.selected.end() && *selected == i);
+        if (selected != placed.selected.end() && *selected == i)
+            ++selected;
+        const double x1 = pass.x(placed.starts[i]);
+        const double x2 = pass.x(placed.ends[i]);
+        if (x1 > right || x2 < left)
+            continue;
+        if (x2 - x1 < roundedBarWidth && !isSelected) {
+            if (!pass.span || !pass.span->grow(x1, x2, pass.spanLimitRight))
+                mergeNarrowBar(pass, x1, x2 - x1, barFill, outline, true);
+            // The narrow bars after it that start inside the span's columns only carry it on: taken from the times
+            // alone, without a look at their highlights.
+            if (pass.span && !row.selected) {
+                const double narrowest = roundedBarWidth / pass.pixelsPerSecond;
+                double spanEnd = double(pass.span->right) / pass.pixelsPerSecond;
+                std::size_t next = i + 1;
+                for (; next < placed.end && placed.starts[next] < spanEnd; ++next) {
+                    if ((selected != placed.selected.end() && *selected == next)
+                        || !(placed.ends[next] - placed.starts[next] < narrowest))
+                        break;
+                    if (placed.ends[next] > spanEnd) {
+                        const double x = pass.x(placed.ends[next]);
+                        if (x > pass.spanLimitRight)
+                            break;
+                        pass.span->right = std::max(pass.span->right, static_cast<int>(std::ceil(x)));
+                        spanEnd = double(pass.span->right) / pass.pixelsPerSecond;
+                    }
+                }
+                i = next - 1;
+            }
+            continue;
+        }
+        const auto& highlight = list[i];
+        drawHighlightBar(pass, static_cast<int>(i < visibleBefore.size() ? visibleBefore[i] : i) + 1, barFill, barText,
+            EventContent(), pass.x(highlight->start()), pass.x(highlight->end()) - pass.x(highlight->start()),
+            isSelected, false);
+    }
+}
+
+void TimelineView::drawOpenEventRows(
+    Pass& pass, const std::shared_ptr<Row>& row, const QColor& rowFill, const QColor& barFill, const QColor& barText)
+{
+    if (row->open && row->hasVisibleEvents()) {
+        for (const auto& name : row->eventNames()) {
+            pass.y += rowHeight;
+            if (!bandIsDrawn(pass))
+                continue;
+            drawRowBackground(pass, nullptr, rowFill);
+            for (const auto& highlight : row->highlightsWithEvent(name)) {
+                const double x1 = pass.x(highlight->start());
+                const double x2 = pass.x(highlight->end());
+                for (const auto& event : highlight->events()) {
+                    if (event->name() != name || event->time())
+                        continue;
+                    drawHighlightBar(pass, 0, barFill, barText, EventContent(EventContentType::event, event), x1,
+                        x2 - x1, event->selected);
+                }
+            }
+            finishBand(pass);
+        }
+        for (const auto& name : row->timedEventNames()) {
+            pass.y += rowHeight;
+            if (!bandIsDrawn(pass))
+                continue;
+            drawRowBackground(pass, nullptr, rowFill);
+            for (const auto& highlight : row->highlightsWithTimedEvent(name)) {
+                for (const auto& event : highlight->events()) {
+                    if (event->name() != name || !event->time())
+                        continue;
+                    drawEventMarker(pass, barFill, EventContent(EventContentType::event, event), event->selected,
+                        xForTime(*event->time()));
+                }
+            }
+        }
+    }
+}

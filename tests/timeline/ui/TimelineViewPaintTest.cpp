@@ -5,10 +5,14 @@
 #include "timeline/ui/TimelineCache.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 #include <QRegion>
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace {
@@ -255,4 +259,139 @@ TEST_F(TimelineViewPainting, ABarInViewIsNumberedByItsPlaceInTheRow)
     Preferences::remove(QStringLiteral("timelineShowHighlightIndex"));
     view()->reloadAppearance();
     EXPECT_EQ(differingPixels(expected.copy(area), numbered.copy(area)), 0);
+}
+
+namespace {
+
+// A paint engine that only counts: the rectangles and shapes filled in each band of `bandHeight` pixels (by the
+// top of what is filled, under the painter's transform).
+class FillCounter : public QPaintEngine {
+public:
+    explicit FillCounter(int bandHeight)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , m_bandHeight(bandHeight)
+    {
+    }
+    std::map<int, int> fillsByBand;
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return QPaintEngine::User; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & QPaintEngine::DirtyTransform)
+            m_transform = state.transform();
+    }
+    void drawRects(const QRect* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            note(QRectF(rects[i]));
+    }
+    void drawRects(const QRectF* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            note(rects[i]);
+    }
+    void drawPath(const QPainterPath& path) override { note(path.boundingRect()); }
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override
+    {
+        note(QPolygonF(QList<QPointF>(points, points + count)).boundingRect());
+    }
+    void drawPixmap(const QRectF& target, const QPixmap&, const QRectF&) override { note(target); }
+    void drawImage(const QRectF& target, const QImage&, const QRectF&, Qt::ImageConversionFlags) override
+    {
+        note(target);
+    }
+    void drawTextItem(const QPointF&, const QTextItem&) override { }
+
+private:
+    void note(const QRectF& rect) { ++fillsByBand[int(m_transform.mapRect(rect).top()) / m_bandHeight]; }
+    QTransform m_transform;
+    int m_bandHeight;
+};
+
+class CountingDevice : public QPaintDevice {
+public:
+    CountingDevice(QSize size, int bandHeight)
+        : engine(bandHeight)
+        , m_size(size)
+    {
+    }
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable FillCounter engine;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    QSize m_size;
+};
+
+} // namespace
+
+// The whole match of two rows of 20,000 highlights each (some thirty to a pixel column): a paint's work is bounded by
+// the pane, not by the highlights, yet a selected bar among them shows selected, the wide bar keeps its shape and a
+// click finds the highlight under the pointer.
+TEST_F(TimelineViewPainting, ACrowdedWholeMatchFillsAtMostOncePerColumnAndClicksFindTheBar)
+{
+    ASSERT_DOUBLE_EQ(xOf(1), 1.0);
+    const auto crowded = row(QStringLiteral("Crowded"), barColor);
+    const auto second = row(QStringLiteral("Second"), barColor);
+    for (const auto& band : { crowded, second }) {
+        for (int i = 0; i < 20000; ++i)
+            highlight(band, i * 0.025, i * 0.025 + 0.015, { QStringLiteral("Pass") });
+    }
+    const auto lone = highlight(crowded, 550.2, 550.5);
+    const auto wide = highlight(second, 560, 590);
+    const auto chosen = crowded->highlights()[8000]; // 200 s, inside the crowd
+    chosen->selected = true;
+
+    const QImage image = render();
+    EXPECT_EQ(at(image, 100), barColor);
+    EXPECT_EQ(at(image, 200), QColor(Qt::lightGray)) << "the selected bar inside the crowd";
+    EXPECT_EQ(at(image, 550.3), barColor);
+    EXPECT_EQ(at(image, 575, 45), barColor) << "the wide bar";
+
+    const int width = view()->width();
+    CountingDevice device(view()->size(), 30);
+    view()->render(&device);
+    for (const int band : { 0, 1 }) {
+        SCOPED_TRACE(band);
+        ASSERT_TRUE(device.engine.fillsByBand.count(band));
+        EXPECT_LE(device.engine.fillsByBand[band], width);
+    }
+
+    // A click at whole-match zoom selects the highlight under the pointer, alone or in the crowd.
+    press(QPointF(xOf(550.35), 15));
+    release(QPointF(xOf(550.35), 15));
+    EXPECT_TRUE(lone->selected);
+    EXPECT_FALSE(chosen->selected);
+    press(QPointF(xOf(300.007), 15));
+    release(QPointF(xOf(300.007), 15));
+    EXPECT_FALSE(lone->selected);
+    const auto selected = timeline->selectedHighlights();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_NEAR(selected.front()->start(), 300, 1) << "a highlight under the pointer's pixel column";
+    EXPECT_EQ(at(render(), 300), QColor(Qt::lightGray));
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWindow>
+
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+// Ends the process at the first window it exposes, printing the monotonic clock then ("first-window <ns>"), so
+// that a benchmark can time exec to the first window of two programs the same way.
+class FirstWindowExit : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose) {
+            auto* window = qobject_cast<QWindow*>(watched);
+            if (window && window->isVisible()) {
+                timespec now {};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf("first-window %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+                std::fflush(stdout);
+                ::_exit(0);
+            }
+        }
+        return false;
+    }
+};

@@ -1,0 +1,109 @@
+#include "reports/ReportRowRecords.h"
+
+#include "reports/ReportProject.h"
+#include "timeline/Event.h"
+#include "timeline/Highlight.h"
+#include "timeline/Row.h"
+#include "timeline/TimelineRevision.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<std::uint64_t> made { 0 };
+
+// A timeline highlight takes its row's name and colour, read once per row.
+ReportHighlightRecord timelineRecord(const std::shared_ptr<Highlight>& highlight, const Row& row)
+{
+    ReportHighlightRecord record { highlight, HighlightProtocol::Kind::highlight, highlight->start(), highlight->end(),
+        row.name(), row.color(), {}, 0, highlight.get() };
+    record.events.reserve(highlight->events().size());
+    for (const auto& event : highlight->events())
+        record.events.push_back({ event->name(), event->time(), event->name() });
+    return record;
+}
+
+// The project's own event names stay beside their placeholder forms.
+ReportHighlightRecord wrappedRecord(std::shared_ptr<HighlightProtocol> wrapped, const ReportHighlightRecord& own,
+    const QHash<QString, QString>& variables)
+{
+    ReportHighlightRecord record { wrapped, wrapped->highlightKind(), wrapped->start(), wrapped->end(), wrapped->name(),
+        wrapped->color(), {}, own.project, own.identity };
+    record.events.reserve(own.events.size());
+    for (const auto& event : own.events)
+        record.events.push_back(
+            { ReportSourceSnapshot::placeholderName(event.name, variables), event.time, event.name });
+    return record;
+}
+
+std::shared_ptr<ReportRowRecords> makeRecords(
+    const Row& row, const ReportProject* project, int projectIndex, const QHash<QString, QString>& variables)
+{
+    auto records = std::make_shared<ReportRowRecords>();
+    records->rowName = row.name();
+    const auto& highlights = row.highlights();
+    records->own.reserve(highlights.size());
+    for (const auto& highlight : highlights) {
+        records->own.push_back(timelineRecord(highlight, row));
+        records->own.back().project = projectIndex;
+    }
+    if (project) {
+        records->wrapped.reserve(highlights.size());
+        for (std::size_t index = 0; index < highlights.size(); ++index)
+            records->wrapped.push_back(wrappedRecord(project->wrap(highlights[index]), records->own[index], variables));
+    }
+    made.fetch_add(records->own.size() + records->wrapped.size(), std::memory_order_relaxed);
+    // The vectors are complete: their addresses hold from here on.
+    for (std::size_t index = 0; index < records->own.size(); ++index) {
+        records->ownList.push_back(&records->own[index]);
+        if (project) {
+            records->own[index].wrapped = &records->wrapped[index];
+            records->wrappedList.push_back(&records->wrapped[index]);
+        }
+    }
+    return records;
+}
+
+} // namespace
+
+void ReportRowRecordsCache::begin()
+{
+    // Read before anything is copied: an edit stamped above it comes after this snapshot.
+    m_now = TimelineRevision::current();
+    TimelineRevision::noteSnapshot(m_now);
+    // Events are shared between highlights and edited in place: after such an edit every row is read again.
+    m_eventsEdited = m_takenAt == 0 || TimelineRevision::lastEventEdit() > m_takenAt;
+    ++m_snapshot;
+}
+
+void ReportRowRecordsCache::end()
+{
+    std::erase_if(m_entries, [this](const auto& entry) { return entry.second.takenBy != m_snapshot; });
+    m_takenAt = m_now;
+}
+
+std::shared_ptr<const ReportRowRecords> ReportRowRecordsCache::row(
+    const std::shared_ptr<Row>& row, const ReportProject* project, int projectIndex,
+    const QHash<QString, QString>& variables)
+{
+    Entry& entry = m_entries[Key { row.get(), project }];
+    if (entry.takenBy == m_snapshot)
+        return entry.records;
+    // A companion app's highlights may be going into the row on another thread meanwhile.
+    row->readWriteLock().read([&] {
+        const bool unchanged = entry.records && !m_eventsEdited && row->revision() <= m_takenAt
+            && entry.row.lock() == row && entry.name == row->name() && entry.color == row->color()
+            && entry.size == row->highlights().size() && entry.projectIndex == projectIndex
+            && entry.variables == variables;
+        if (!unchanged)
+            entry = Entry { row, row->name(), row->color(), row->highlights().size(), projectIndex, variables,
+                makeRecords(*row, project, projectIndex, variables) };
+    });
+    entry.takenBy = m_snapshot;
+    return entry.records;
+}
+
+std::uint64_t ReportRowRecordsCache::recordsMade()
+{
+    return made.load(std::memory_order_relaxed);
+}
