@@ -603,7 +603,7 @@ TEST(IPCaptureReaderTest, manyOpenReadStopCyclesLeaveNothingBehind)
 namespace {
 
 // The camera's own engine, as far as a recording goes: every picture and sound to the writer, one at a time.
-struct RecordingDelegate final : IPCaptureDelegate {
+struct WriterRecordingDelegate final : IPCaptureDelegate {
     std::mutex mutex;
     std::shared_ptr<VideoWriter> writer;
     std::atomic<int> pictures { 0 };
@@ -672,7 +672,7 @@ TEST(IPCaptureReaderTest, aRecordingKeepsPictureAndSoundTogetherThroughADropOut)
     VideoWriter::Options options;
     options.frameCheckTimer = false;
     auto events = std::make_shared<NoWriterEvents>();
-    auto delegate = std::make_shared<RecordingDelegate>();
+    auto delegate = std::make_shared<WriterRecordingDelegate>();
     delegate->writer = VideoWriter::create(path, 25.0, video, sound, events, options);
     auto reader = openedReader(camera(server.url()));
     ASSERT_TRUE(reader);
