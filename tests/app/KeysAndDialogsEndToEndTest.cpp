@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -78,7 +79,8 @@ TEST_F(KeysAndDialogs, EscapeCancelsPanelsAndSheetsAndCtrlWClosesTheWindowInFron
     board->makeWindowControllers();
     board->showWindows();
     board->finishLoading();
-    QWidget* editor = SkinnedHighlightschemeWindows::windowController(*board)->window();
+    // The window goes once it closes: watched, not held.
+    QPointer<QWidget> editor = SkinnedHighlightschemeWindows::windowController(*board)->window();
     ASSERT_TRUE(waitUntil([&] { return editor->isVisible(); }));
     board->updateChangeCount(Document::ChangeType::changeDone);
     ASSERT_TRUE(board->isDocumentEdited());
@@ -92,7 +94,7 @@ TEST_F(KeysAndDialogs, EscapeCancelsPanelsAndSheetsAndCtrlWClosesTheWindowInFron
     answer = 1; // Don't Save
     press(editor, Qt::Key_W, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return !alerts.isEmpty(); }));
-    EXPECT_TRUE(waitUntil([&] { return !editor->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return !editor || !editor->isVisible(); }));
 }
 
 } // namespace
