@@ -11,6 +11,9 @@
 #include "reports/Report.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportItemLabel.h"
+#include "scheme/HighlightButtonSetValueForType.h"
+#include "scheme/Highlightscheme.h"
+#include "scheme/HighlightschemeDocument.h"
 #include "services/CoreDataController.h"
 #include "tests/common/TestSupport.h"
 #include "tests/project/ProjectPackageSupport.h"
@@ -433,6 +436,52 @@ TEST_F(PackageLinks, ReportFiles)
     for (Case which : allCases) {
         const QString folder = freshRow(QStringLiteral("reports"), fill);
         check(folder, QStringLiteral("Weekly.Qorlreport"), which, expected.at(which), run);
+    }
+}
+
+// A highlight scheme is a file of its own too: read through a link to a regular file, refused for anything else,
+// and saved as a file in place of the link.
+TEST_F(PackageLinks, HighlightschemeFiles)
+{
+    const auto fill = [](const QString& folder) {
+        ASSERT_TRUE(QFile::copy(fixturesDir() + QStringLiteral("/schemes/small.Qorlhighlightscheme"),
+            folder + QStringLiteral("/Board.Qorlhighlightscheme")));
+        QFile::setPermissions(folder + QStringLiteral("/Board.Qorlhighlightscheme"),
+            QFile::ReadOwner | QFile::WriteOwner);
+    };
+    const auto run = [](const QString& folder, const Outcome& expected) {
+        const QString path = folder + QStringLiteral("/Board.Qorlhighlightscheme");
+        HighlightschemeDocument document;
+        const auto error = document.readFromUrl(path, QString::fromLatin1(HighlightschemeDocument::typeName));
+        if (!expected.openError.isEmpty()) {
+            ASSERT_TRUE(error);
+            EXPECT_TRUE(error->localizedDescription().contains(expected.openError))
+                << error->localizedDescription().toStdString();
+            return;
+        }
+        ASSERT_FALSE(error) << error->localizedDescription().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !document.isLoading(); }));
+        document.setFileUrl(path);
+        const auto buttons = document.highlightscheme()->storedHighlightButtons();
+        ASSERT_FALSE(buttons.empty());
+        document.highlightscheme()->setButtonsString({ buttons.front() }, HighlightButtonSetValueForType::name,
+            QStringLiteral("edited"));
+        std::optional<Error> saved = Error(QStringLiteral("no answer"));
+        document.saveAs(path, [&saved](const std::optional<Error>& result) { saved = result; });
+        ASSERT_TRUE(waitUntil([&] { return !saved; }));
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        HighlightschemeDocument again;
+        ASSERT_FALSE(again.readFromUrl(path, QString::fromLatin1(HighlightschemeDocument::typeName)));
+        ASSERT_TRUE(waitUntil([&] { return !again.isLoading(); }));
+        EXPECT_EQ(again.highlightscheme()->storedHighlightButtons().size(), buttons.size());
+    };
+    // A FIFO or a folder is never opened: the reader finds no scheme there.
+    const Outcome noScheme { QStringLiteral("The file is not a highlight scheme or it is damaged.") };
+    const std::map<Case, Outcome> expected { { Case::linkToFile, {} }, { Case::linkToFifo, noScheme },
+        { Case::linkToFolder, noScheme }, { Case::damaged, noScheme }, { Case::linkInside, {} } };
+    for (Case which : allCases) {
+        const QString folder = freshRow(QStringLiteral("schemes"), fill);
+        check(folder, QStringLiteral("Board.Qorlhighlightscheme"), which, expected.at(which), run);
     }
 }
 
