@@ -4,6 +4,7 @@
 #include "cloud/ui/HeskLoginWindowController.h"
 #include "cloud/ui/HeskUploadProjectWindowController.h"
 #include "cloud/ui/HeskUploadVideoWindowController.h"
+#include "cloud/ui/PreferencesHeskViewController.h"
 
 SkinnedHeskWindows::SkinnedHeskWindows() = default;
 
@@ -52,4 +53,9 @@ void SkinnedHeskWindows::showUploadProjectWindow(HeskUploadProject project, cons
 HeskUploadProjectWindowController* SkinnedHeskWindows::uploadProjectWindowController() const
 {
     return m_uploadProjectWindowController;
+}
+
+QWidget* SkinnedHeskWindows::makePreferencesPane()
+{
+    return new PreferencesHeskViewController;
 }

@@ -21,6 +21,7 @@ public:
 
     void showUploadVideoWindow(HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView) override;
     void showUploadProjectWindow(HeskUploadProject project, const QString& name) override;
+    QWidget* makePreferencesPane() override;
 
     HeskLoginWindowController* loginWindowController() const { return m_loginWindowController.get(); }
     // The open upload-video window; none once it has closed.
