@@ -49,7 +49,8 @@ PreferencesHeskViewController::PreferencesHeskViewController(QWidget* parent)
 
     connect(m_heskLinkButton, &QPushButton::clicked, this, &PreferencesHeskViewController::heskLinkButtonPressed);
     // Only a choice of the user is stored, never the rebuild's own selection.
-    connect(m_defaultOrganisation, &QComboBox::activated, this, &PreferencesHeskViewController::saveDefaultOrganisation);
+    connect(
+        m_defaultOrganisation, &QComboBox::activated, this, &PreferencesHeskViewController::saveDefaultOrganisation);
     rebuild();
 }
 
@@ -85,7 +86,8 @@ void PreferencesHeskViewController::heskLinkButtonPressed()
 
 void PreferencesHeskViewController::saveDefaultOrganisation()
 {
-    const qint64 tag = m_defaultOrganisation->currentIndex() < 0 ? 0 : HeskDestinationPicker::selectedTag(*m_defaultOrganisation);
+    const qint64 tag
+        = m_defaultOrganisation->currentIndex() < 0 ? 0 : HeskDestinationPicker::selectedTag(*m_defaultOrganisation);
     Preferences::set(defaultOrganisationKey(), tag);
 }
 
@@ -117,8 +119,8 @@ void PreferencesHeskViewController::rebuild()
     for (const auto& organisation : sorted)
         if (m_defaultOrganisation->findData(organisation->number()) < 0)
             m_defaultOrganisation->addItem(organisation->name, organisation->number());
-    if (const std::optional<qint64> tag = HeskDestinationPicker::defaultOrganisationTag(
-            Preferences::getString(defaultOrganisationKey(), QString()))) {
+    if (const std::optional<qint64> tag
+        = HeskDestinationPicker::defaultOrganisationTag(Preferences::getString(defaultOrganisationKey(), QString()))) {
         const int index = m_defaultOrganisation->findData(*tag);
         if (index >= 0)
             m_defaultOrganisation->setCurrentIndex(index);

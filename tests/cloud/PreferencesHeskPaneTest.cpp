@@ -1,5 +1,5 @@
-#include "cloud/HeskObject.h"
 #include "app/ui/PreferencesWindowController.h"
+#include "cloud/HeskObject.h"
 #include "cloud/HeskWindows.h"
 #include "cloud/ui/PreferencesHeskViewController.h"
 #include "cloud/ui/SkinnedHeskWindows.h"
@@ -75,7 +75,10 @@ TEST_F(PreferencesHeskPaneTest, ALinkedAccountListsItsOrganisationsStoresTheDefa
 {
     const TestCertificates identity = TestCertificates::make({ "api.secure.example.test" });
     FakeHeskService service(
-        [](const Request&) { return Response { 200, "application/json", linkedReply() }; }, &identity);
+        [](const Request&) {
+            return Response { 200, "application/json", linkedReply() };
+        },
+        &identity);
     route(service, "https", QSslCertificate::fromData(identity.authorityPem));
     HeskApi& api = HeskApi::shared();
     ASSERT_TRUE(api.setZone(QStringLiteral("secure.example.test")));
@@ -121,8 +124,8 @@ TEST_F(PreferencesHeskPaneTest, ThePreferencesWindowShowsTheAccountPageOfTheInst
     HeskWindows::install(std::make_unique<SkinnedHeskWindows>());
     {
         PreferencesWindowController controller;
-        EXPECT_TRUE(qobject_cast<PreferencesHeskViewController*>(
-            controller.pane(PreferencesWindowController::heskPane)));
+        EXPECT_TRUE(
+            qobject_cast<PreferencesHeskViewController*>(controller.pane(PreferencesWindowController::heskPane)));
     }
     HeskWindows::install(nullptr);
 }
