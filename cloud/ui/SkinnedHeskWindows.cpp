@@ -1,5 +1,6 @@
 #include "cloud/ui/SkinnedHeskWindows.h"
 
+#include "cloud/ui/HeskDownloadProjectWindowController.h"
 #include "cloud/ui/HeskLoginViewController.h"
 #include "cloud/ui/HeskLoginWindowController.h"
 #include "cloud/ui/HeskUploadProjectWindowController.h"
@@ -12,6 +13,7 @@ SkinnedHeskWindows::~SkinnedHeskWindows()
 {
     delete m_uploadVideoWindowController;
     delete m_uploadProjectWindowController;
+    delete m_downloadProjectWindowController;
 }
 
 void SkinnedHeskWindows::showLoginWindow(std::function<void(bool loggedIn)> completion)
@@ -22,8 +24,7 @@ void SkinnedHeskWindows::showLoginWindow(std::function<void(bool loggedIn)> comp
     m_loginWindowController->showWindowOnMain();
 }
 
-void SkinnedHeskWindows::showUploadVideoWindow(
-    HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView)
+void SkinnedHeskWindows::showUploadVideoWindow(HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView)
 {
     if (!m_uploadVideoWindowController) {
         auto* controller = new HeskUploadVideoWindowController;
@@ -58,4 +59,20 @@ HeskUploadProjectWindowController* SkinnedHeskWindows::uploadProjectWindowContro
 QWidget* SkinnedHeskWindows::makePreferencesPane()
 {
     return new PreferencesHeskViewController;
+}
+
+void SkinnedHeskWindows::showDownloadProjectWindow()
+{
+    if (!m_downloadProjectWindowController) {
+        auto* controller = new HeskDownloadProjectWindowController;
+        // A closed browser is built anew next time.
+        controller->onClose = [controller] { controller->deleteLater(); };
+        m_downloadProjectWindowController = controller;
+    }
+    m_downloadProjectWindowController->present();
+}
+
+HeskDownloadProjectWindowController* SkinnedHeskWindows::downloadProjectWindowController() const
+{
+    return m_downloadProjectWindowController;
 }

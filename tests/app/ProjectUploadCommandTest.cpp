@@ -29,6 +29,9 @@ public:
     {
         m_projects.emplace_back(std::move(project), name);
     }
+    void showDownloadProjectWindow() override { ++downloadWindows; }
+
+    int downloadWindows = 0;
 
 private:
     std::vector<std::pair<HeskUploadProject, QString>>& m_projects;
