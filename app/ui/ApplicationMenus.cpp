@@ -1,6 +1,7 @@
 #include "app/ui/ApplicationMenus.h"
 
 #include "app/ui/HelpWindowController.h"
+#include "cloud/HeskApi.h"
 #include "platform/Localized.h"
 #include "video/ui/PresentationMode.h"
 #include "widgets/ApplicationCommands.h"
@@ -92,8 +93,8 @@ void ApplicationMenus::addWindowItems(QMenu* menu)
     presentation->setCheckable(true);
     presentation->setChecked(PresentationMode::shared().isVisible());
     QObject::connect(presentation, &QAction::triggered, presentation, [] { PresentationMode::shared().toggle(); });
-    QObject::connect(&PresentationMode::shared(), &PresentationMode::visibilityChanged, presentation,
-        &QAction::setChecked);
+    QObject::connect(
+        &PresentationMode::shared(), &PresentationMode::visibilityChanged, presentation, &QAction::setChecked);
 }
 
 void ApplicationMenus::addNewDocumentItems(QMenu* menu)
@@ -102,6 +103,9 @@ void ApplicationMenus::addNewDocumentItems(QMenu* menu)
         [](DocumentCommands& controller) { controller.newStandalonePlaylist(); });
     documentItem(menu, QStringLiteral("synergyImport"), localized("Import Synergy Export…", "Menu item"),
         [](DocumentCommands& controller) { controller.synergyImport(); });
+    QAction* download = menu->addAction(localized("Download project from Hestavel…", "Menu item"));
+    download->setObjectName(QStringLiteral("downloadHeskAProject"));
+    QObject::connect(download, &QAction::triggered, menu, [] { HeskApi::shared().showDownloadProjectWindow(); });
 }
 
 QMenu* ApplicationMenus::startWindowMenu(QWidget* parent)

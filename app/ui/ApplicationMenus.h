@@ -18,7 +18,7 @@ public:
     static void addHelpItems(QMenu* menu);
     // "Show video export progress".
     static void addWindowItems(QMenu* menu);
-    // "New Standalone Playlist…".
+    // "New Standalone Playlist…", the Synergy import and the cloud project download.
     static void addNewDocumentItems(QMenu* menu);
     // The whole application menu of the start window: new documents, open, the windows, help, preferences and quit.
     static QMenu* startWindowMenu(QWidget* parent);
