@@ -1,5 +1,6 @@
 #include "cloud/HeskDownloadPackage.h"
 
+#include "platform/Localized.h"
 #include "platform/PropertyList.h"
 #include "services/Functions.h"
 #include "services/Logging.h"
@@ -36,7 +37,7 @@ std::optional<QString> makeFolder(const QString& path)
 {
     if (QDir().mkpath(path))
         return std::nullopt;
-    return QStringLiteral("The folder \"%1\" could not be created.").arg(QFileInfo(path).fileName());
+    return localized("The folder \"%@\" could not be created.", "Cloud download failure", QFileInfo(path).fileName());
 }
 
 // Seconds since 1970 as the shortest text that reads back the same, always with a fractional part.
@@ -150,7 +151,8 @@ std::optional<QString> HeskDownloadPackage::finish(const QVariantMap& settings)
     if (QFileInfo::exists(m_finalPath))
         m_finalPath = freePackagePath(m_folder, m_name);
     if (!QDir().rename(m_hiddenPath, m_finalPath))
-        return QStringLiteral("The project could not be moved to \"%1\".").arg(QFileInfo(m_finalPath).fileName());
+        return localized(
+            "The project could not be moved to \"%@\".", "Cloud download failure", QFileInfo(m_finalPath).fileName());
     m_finished = true;
     return std::nullopt;
 }
