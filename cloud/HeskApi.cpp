@@ -278,7 +278,14 @@ void HeskApi::showUploadProjectWindow(HeskUploadProject project, const QString& 
 
 void HeskApi::showDownloadProjectWindow()
 {
-    ensureLoggedIn([](bool) {});
+    ensureLoggedIn([](bool loggedIn) {
+        if (!loggedIn)
+            return;
+        runOnMain([] {
+            if (HeskWindows* windows = HeskWindows::shared())
+                windows->showDownloadProjectWindow();
+        });
+    });
 }
 
 std::optional<QString> HeskApi::storedToken() const

@@ -68,7 +68,7 @@ public:
     void showUploadVideoWindow(HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView = {});
     // The upload-project form for `project` under `name`, after the login check.
     void showUploadProjectWindow(HeskUploadProject project, const QString& name);
-    // The download form comes later: for now it checks the login only.
+    // The project browser, after the login check.
     void showDownloadProjectWindow();
 
     // The stored token, a legacy "HeskToken" of the plain settings moved into the secret store first.

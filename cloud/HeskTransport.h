@@ -22,6 +22,8 @@ struct HeskReply {
     std::optional<QString> transportError;
     // The request was stopped by its caller (the transport error is then its description).
     bool cancelled = false;
+    // The answer passed the request's reply limit (the transport error says so).
+    bool tooLarge = false;
     // The HTTP status of an answer.
     std::optional<int> status;
     // The media type of the answer without its parameters ("application/json").
@@ -50,7 +52,20 @@ struct HeskRequest {
     qint64 replyLimit = 16 * 1024 * 1024;
 };
 
-// A streamed upload under way; the caller stops it with `cancel`, after which it still answers once (cancelled).
+// What a download into a file ended with.
+struct HeskDownloadResult {
+    // A transport, file or size failure, as a message; none when the file is complete.
+    std::optional<QString> error;
+    // Stopped by its caller.
+    bool cancelled = false;
+    // Set when the answer's status was not one that delivers the file (200, or 206 for the rest): nothing of
+    // its body was stored.
+    std::optional<int> refusedStatus;
+    // Bytes in the file now, also after a failure (what a later resume asks the rest of).
+    qint64 size = 0;
+};
+
+// A streamed transfer under way; the caller stops it with `cancel`, after which it still answers once (cancelled).
 class HeskUploadTask {
 public:
     explicit HeskUploadTask(QNetworkReply* reply);
@@ -76,6 +91,16 @@ public:
     // the device is the task's from now on. `progress` gets the body bytes sent so far, on the main thread.
     static std::shared_ptr<HeskUploadTask> stream(const HeskRequest& request, std::unique_ptr<QIODevice> body,
         qint64 size, std::function<void(qint64 sent)> progress, std::function<void(const HeskReply&)> done);
+
+    // The largest download taken when the server announces no length.
+    static constexpr qint64 downloadLimit = qint64(64) * 1024 * 1024 * 1024;
+    // A GET of `address` whose body is written into the file at `path` as it arrives. With `offset` above 0 it
+    // asks for the rest ("Range"): a 206 answer is appended after the first `offset` bytes, a 200 one replaces
+    // the file. Any other status stores nothing. A body past its announced length (or `downloadLimit`) fails.
+    // `progress` gets the bytes in the file and the whole size (-1 when unknown); both callbacks on the main thread.
+    static std::shared_ptr<HeskUploadTask> download(const QUrl& address, const QString& path, qint64 offset,
+        std::function<void(qint64 received, qint64 total)> progress,
+        std::function<void(const HeskDownloadResult&)> done);
 
     // Only code sets a route, never a setting: the team service is never reached elsewhere in a test.
     static void setTestRoute(std::optional<HeskTestRoute> route);

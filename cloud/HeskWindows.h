@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+
 // The cloud windows the client opens. The windows' layer implements it and start-up installs it; without it no
 // login window can open and every login asked for ends with false. Main thread.
 class HeskWindows {
@@ -25,6 +27,11 @@ public:
     virtual void showUploadVideoWindow(HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView) = 0;
     // Shows the upload-project form for `project` under `name` (one form at a time: an open one is filled anew).
     virtual void showUploadProjectWindow(HeskUploadProject project, const QString& name) = 0;
+    // Shows the project browser (one at a time: an open one is refreshed).
+    virtual void showDownloadProjectWindow() = 0;
+
+    // A new account page for the preferences window (the caller owns it); none where the windows' layer has none.
+    virtual QWidget* makePreferencesPane() { return nullptr; }
 
     // The installed implementation, or nullptr.
     static HeskWindows* shared();

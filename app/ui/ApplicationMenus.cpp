@@ -1,6 +1,7 @@
 #include "app/ui/ApplicationMenus.h"
 
 #include "app/ui/HelpWindowController.h"
+#include "cloud/HeskApi.h"
 #include "platform/DocumentController.h"
 #include "platform/Localized.h"
 #include "subvideo/ui/SubVideoView.h"
@@ -129,6 +130,9 @@ void ApplicationMenus::addNewDocumentItems(QMenu* menu)
         [](DocumentCommands& controller) { controller.newStandalonePlaylist(); });
     documentItem(menu, QStringLiteral("synergyImport"), localized("Import Synergy Export…", "Menu item"),
         [](DocumentCommands& controller) { controller.synergyImport(); });
+    QAction* download = menu->addAction(localized("Download project from Hestavel…", "Menu item"));
+    download->setObjectName(QStringLiteral("downloadHeskAProject"));
+    QObject::connect(download, &QAction::triggered, menu, [] { HeskApi::shared().showDownloadProjectWindow(); });
 }
 
 void ApplicationMenus::addFileItems(QMenu* menu)

@@ -18,7 +18,7 @@ public:
     static void addHelpItems(QMenu* menu);
     // "Show video export progress".
     static void addWindowItems(QMenu* menu);
-    // "New Standalone Playlist…".
+    // "New Standalone Playlist…", the Synergy import and the cloud project download.
     static void addNewDocumentItems(QMenu* menu);
     // The File items every document window carries: New Project…, New Highlight Scheme, the new-document items
     // above, Open… and Open Recent (filled as it opens: the recent documents, then Clear Menu).

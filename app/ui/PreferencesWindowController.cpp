@@ -10,6 +10,7 @@
 #include "app/ui/PreferencesUnavailableViewController.h"
 #include "app/ui/PreferencesWindow.h"
 #include "Webserver/ui/PreferencesQorlRemoteViewController.h"
+#include "cloud/HeskWindows.h"
 #include "Webserver/ui/PreferencesWebHookViewController.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
@@ -72,10 +73,12 @@ PreferencesWindowController::PreferencesWindowController(QObject* parent)
     addPreferencesPane(m_panes, new PreferencesPlaybackViewController, "film");
     addPreferencesPane(m_panes, new PreferencesOverlayViewController, "textformat");
     addPreferencesPane(m_panes, new PreferencesExportViewController, "square.and.arrow.up");
-    addPreferencesPane(m_panes,
-        new PreferencesUnavailableViewController(
-            QStringLiteral("PreferencesHeskViewController"), localized("Hesk", "Hestavel")),
-        "Hesk");
+    // The account page comes from the cloud windows' layer, which sits above this one.
+    QWidget* heskPane = HeskWindows::shared() ? HeskWindows::shared()->makePreferencesPane() : nullptr;
+    if (!heskPane)
+        heskPane = new PreferencesUnavailableViewController(
+            QStringLiteral("PreferencesHeskViewController"), localized("Hesk", "Hestavel"));
+    addPreferencesPane(m_panes, heskPane, "Hesk");
     addPreferencesPane(m_panes, new PreferencesQorlRemoteViewController, "app");
     addPreferencesPane(m_panes, new PreferencesWebHookViewController, "link");
     m_menu->setPaneTabView(m_panes);

@@ -2,14 +2,13 @@
 
 #include "cloud/HeskOrganisation.h"
 #include "cloud/ui/HeskDestinationPicker.h"
-#include "cloud/HeskOrganisation.h"
 #include "cloud/ui/HeskUploadProjectViewController.h"
 #include "services/LocalizedString.h"
 
 #include <QVBoxLayout>
 
 HeskUploadProjectWindowController::HeskUploadProjectWindowController(QObject* parent)
-    : SkinnedWindowController(QStringLiteral("HeskUploadProjectWindow"), parent)
+    : HeskFormWindowController(QStringLiteral("HeskUploadProjectWindow"), parent)
 {
     auto* uploadWindow = new QWidget(nullptr, Qt::Window);
     uploadWindow->setObjectName(QStringLiteral("HeskUploadProjectWindowController"));
@@ -25,28 +24,8 @@ HeskUploadProjectWindowController::HeskUploadProjectWindowController(QObject* pa
 
 void HeskUploadProjectWindowController::present(HeskUploadProject project, const QString& name)
 {
-    const bool fits = HeskDestinationPicker::hasOfferedOrganisation(
-        [](const HeskOrganisation& organisation) { return organisation.offeredForProjectUpload(); },
+    presentForm([](const HeskOrganisation& organisation) { return organisation.offeredForProjectUpload(); },
         localizedString("You have no available analyser organisations in Hestavel to upload videos to!",
-            "Cloud upload-project form"));
-    if (!fits) {
-        closeWindow();
-        return;
-    }
-    bool closed = false;
-    const std::function<void()> keep = std::exchange(m_view->closeWindow, [&closed, this] {
-        closed = true;
-        closeWindow();
-    });
-    m_view->configure(std::move(project), name);
-    m_view->closeWindow = keep;
-    if (!closed)
-        showWindowOnMain();
-}
-
-void HeskUploadProjectWindowController::windowWillClose()
-{
-    SkinnedWindowController::windowWillClose();
-    if (auto told = std::exchange(onClose, {}))
-        told();
+            "Cloud upload-project form"),
+        m_view->closeWindow, [&] { m_view->configure(std::move(project), name); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ui/SkinnedWindowController.h"
 #include "cloud/HeskUploadProject.h"
+#include "cloud/ui/HeskFormWindowController.h"
 
 #include <functional>
 
@@ -9,7 +9,7 @@ class HeskUploadProjectViewController;
 
 // The window of the upload-project form. It opens only for a logged-in person with an organisation that takes
 // project uploads (analyser with upload); closing it lets the cloud windows forget it.
-class HeskUploadProjectWindowController : public SkinnedWindowController {
+class HeskUploadProjectWindowController : public HeskFormWindowController {
     Q_OBJECT
 public:
     explicit HeskUploadProjectWindowController(QObject* parent = nullptr);
@@ -18,11 +18,6 @@ public:
     void present(HeskUploadProject project, const QString& name);
 
     HeskUploadProjectViewController* uploadViewController() const { return m_view; }
-    // Called once the window has closed.
-    std::function<void()> onClose;
-
-protected:
-    void windowWillClose() override;
 
 private:
     HeskUploadProjectViewController* m_view = nullptr;

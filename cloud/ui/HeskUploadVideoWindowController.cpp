@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 HeskUploadVideoWindowController::HeskUploadVideoWindowController(QObject* parent)
-    : SkinnedWindowController(QStringLiteral("HeskUploadVideoWindow"), parent)
+    : HeskFormWindowController(QStringLiteral("HeskUploadVideoWindow"), parent)
 {
     auto* uploadWindow = new QWidget(nullptr, Qt::Window);
     uploadWindow->setObjectName(QStringLiteral("HeskUploadVideoWindowController"));
@@ -23,28 +23,8 @@ HeskUploadVideoWindowController::HeskUploadVideoWindowController(QObject* parent
 
 void HeskUploadVideoWindowController::present(HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView)
 {
-    const bool fits = HeskDestinationPicker::hasOfferedOrganisation(
-        [](const HeskOrganisation& organisation) { return organisation.offeredForVideoUpload(); },
-        localizedString("You have no available exchange organisations in Hestavel to upload videos to!",
-            "Cloud upload-video form"));
-    if (!fits) {
-        closeWindow();
-        return;
-    }
-    bool closed = false;
-    const std::function<void()> keep = std::exchange(m_view->closeWindow, [&closed, this] {
-        closed = true;
-        closeWindow();
-    });
-    m_view->configure(std::move(video), name, std::move(sourceView));
-    m_view->closeWindow = keep;
-    if (!closed)
-        showWindowOnMain();
-}
-
-void HeskUploadVideoWindowController::windowWillClose()
-{
-    SkinnedWindowController::windowWillClose();
-    if (auto told = std::exchange(onClose, {}))
-        told();
+    presentForm([](const HeskOrganisation& organisation) { return organisation.offeredForVideoUpload(); },
+        localizedString(
+            "You have no available exchange organisations in Hestavel to upload videos to!", "Cloud upload-video form"),
+        m_view->closeWindow, [&] { m_view->configure(std::move(video), name, std::move(sourceView)); });
 }

@@ -1,9 +1,11 @@
 #include "cloud/ui/SkinnedHeskWindows.h"
 
+#include "cloud/ui/HeskDownloadProjectWindowController.h"
 #include "cloud/ui/HeskLoginViewController.h"
 #include "cloud/ui/HeskLoginWindowController.h"
 #include "cloud/ui/HeskUploadProjectWindowController.h"
 #include "cloud/ui/HeskUploadVideoWindowController.h"
+#include "cloud/ui/PreferencesHeskViewController.h"
 
 SkinnedHeskWindows::SkinnedHeskWindows() = default;
 
@@ -11,6 +13,7 @@ SkinnedHeskWindows::~SkinnedHeskWindows()
 {
     delete m_uploadVideoWindowController;
     delete m_uploadProjectWindowController;
+    delete m_downloadProjectWindowController;
 }
 
 void SkinnedHeskWindows::showLoginWindow(std::function<void(bool loggedIn)> completion)
@@ -21,8 +24,7 @@ void SkinnedHeskWindows::showLoginWindow(std::function<void(bool loggedIn)> comp
     m_loginWindowController->showWindowOnMain();
 }
 
-void SkinnedHeskWindows::showUploadVideoWindow(
-    HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView)
+void SkinnedHeskWindows::showUploadVideoWindow(HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView)
 {
     if (!m_uploadVideoWindowController) {
         auto* controller = new HeskUploadVideoWindowController;
@@ -52,4 +54,25 @@ void SkinnedHeskWindows::showUploadProjectWindow(HeskUploadProject project, cons
 HeskUploadProjectWindowController* SkinnedHeskWindows::uploadProjectWindowController() const
 {
     return m_uploadProjectWindowController;
+}
+
+QWidget* SkinnedHeskWindows::makePreferencesPane()
+{
+    return new PreferencesHeskViewController;
+}
+
+void SkinnedHeskWindows::showDownloadProjectWindow()
+{
+    if (!m_downloadProjectWindowController) {
+        auto* controller = new HeskDownloadProjectWindowController;
+        // A closed browser is built anew next time.
+        controller->onClose = [controller] { controller->deleteLater(); };
+        m_downloadProjectWindowController = controller;
+    }
+    m_downloadProjectWindowController->present();
+}
+
+HeskDownloadProjectWindowController* SkinnedHeskWindows::downloadProjectWindowController() const
+{
+    return m_downloadProjectWindowController;
 }

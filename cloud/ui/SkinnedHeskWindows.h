@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class HeskDownloadProjectWindowController;
 class HeskLoginWindowController;
 class HeskUploadProjectWindowController;
 class HeskUploadVideoWindowController;
@@ -21,14 +22,18 @@ public:
 
     void showUploadVideoWindow(HeskUploadVideo video, const QString& name, QPointer<QObject> sourceView) override;
     void showUploadProjectWindow(HeskUploadProject project, const QString& name) override;
+    void showDownloadProjectWindow() override;
+    QWidget* makePreferencesPane() override;
 
     HeskLoginWindowController* loginWindowController() const { return m_loginWindowController.get(); }
     // The open upload-video window; none once it has closed.
     HeskUploadVideoWindowController* uploadVideoWindowController() const;
     HeskUploadProjectWindowController* uploadProjectWindowController() const;
+    HeskDownloadProjectWindowController* downloadProjectWindowController() const;
 
 private:
     std::unique_ptr<HeskLoginWindowController> m_loginWindowController;
     QPointer<HeskUploadVideoWindowController> m_uploadVideoWindowController;
     QPointer<HeskUploadProjectWindowController> m_uploadProjectWindowController;
+    QPointer<HeskDownloadProjectWindowController> m_downloadProjectWindowController;
 };

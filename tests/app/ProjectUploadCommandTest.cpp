@@ -1,3 +1,4 @@
+#include "app/ui/ApplicationMenus.h"
 #include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
 #include "cloud/HeskApi.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMenu>
 
 namespace {
 
@@ -29,6 +31,9 @@ public:
     {
         m_projects.emplace_back(std::move(project), name);
     }
+    void showDownloadProjectWindow() override { ++downloadWindows; }
+
+    int downloadWindows = 0;
 
 private:
     std::vector<std::pair<HeskUploadProject, QString>>& m_projects;
@@ -51,8 +56,8 @@ struct ProjectUploadCommand : PackageFixture {
             { "trimEnd", 0.0 } };
         const QVariantList angles { QVariantMap { { "uuid", "6F1C3C0B-8C57-4E0E-9D4C-2B4C3F0A9E11" },
             { "title", "Main" }, { "videos", QVariantList { video } }, { "rotateAngle", 0.0 } } };
-        ASSERT_EQ(PropertyList::writeFile(package + "/project.plist", QVariantMap { { "angles", angles } }),
-            std::nullopt);
+        ASSERT_EQ(
+            PropertyList::writeFile(package + "/project.plist", QVariantMap { { "angles", angles } }), std::nullopt);
         projecttest::Opened opened = projecttest::open(package);
         ASSERT_TRUE(opened.document) << (opened.error ? opened.error->localizedDescription().toStdString() : "");
         document = opened.document;
@@ -95,4 +100,21 @@ TEST_F(ProjectUploadCommand, handsTheCurrentLayoutsVideoTheTimelineThePlaylistsA
     ASSERT_NE(project.video.playerItem, nullptr);
     EXPECT_NE(project.video.composition, nullptr);
     EXPECT_FALSE(project.video.highlights.has_value()) << "the whole layout, not highlights";
+}
+
+TEST(ProjectDownloadCommand, theMenuItemOpensTheProjectBrowserAfterTheLoginCheck)
+{
+    HeskApi::shared().resetForTesting();
+    std::vector<std::pair<HeskUploadProject, QString>> forms;
+    auto windows = std::make_unique<RecordingHeskWindows>(forms);
+    RecordingHeskWindows* recording = windows.get();
+    HeskWindows::install(std::move(windows));
+    QMenu menu;
+    ApplicationMenus::addNewDocumentItems(&menu);
+    QAction* item = menu.findChild<QAction*>(QStringLiteral("downloadHeskAProject"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Download project from Hestavel…");
+    item->trigger();
+    EXPECT_TRUE(waitUntil([&] { return recording->downloadWindows == 1; }));
+    HeskWindows::install(nullptr);
 }

@@ -9,6 +9,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <QFile>
+
 #include <sys/socket.h>
 
 #include <atomic>
@@ -34,6 +36,57 @@ struct FakeHeskService::Impl {
     int mostAtOnce = 0;
     std::atomic<int> failedHandshakes { 0 };
     std::atomic<bool> stopping { false };
+
+    // Header first, then the body in pieces (from memory or a file), holding where the answer asks.
+    template <typename Stream>
+    static bool respond(Stream& stream, unsigned version, bool keepAlive, const Request& request, Response answer,
+        beast::error_code& error)
+    {
+        QByteArray memory = answer.body;
+        std::unique_ptr<QFile> file;
+        qint64 offset = 0;
+        qint64 size = memory.size();
+        int status = answer.status;
+        if (!answer.file.isEmpty()) {
+            file = std::make_unique<QFile>(answer.file);
+            if (!file->open(QIODevice::ReadOnly))
+                status = 404;
+            size = file->isOpen() ? file->size() : 0;
+            const QString range = request.header(QStringLiteral("range")).value_or(QString());
+            if (status == 200 && range.startsWith(QLatin1String("bytes=")) && range.endsWith(QLatin1Char('-'))) {
+                offset = std::min(range.mid(6).chopped(1).toLongLong(), size);
+                status = 206;
+            }
+        }
+        http::response<http::empty_body> head { static_cast<http::status>(status), version };
+        if (!answer.contentType.isEmpty())
+            head.set(http::field::content_type, answer.contentType.toStdString());
+        if (status == 206)
+            head.set(http::field::content_range,
+                "bytes " + std::to_string(offset) + "-" + std::to_string(size - 1) + "/" + std::to_string(size));
+        head.content_length(size - offset);
+        head.keep_alive(keepAlive);
+        http::response_serializer<http::empty_body> serializer { head };
+        http::write_header(stream, serializer, error);
+        if (file && file->isOpen())
+            file->seek(offset);
+        qint64 sent = 0;
+        while (!error && offset + sent < size) {
+            if (answer.hold && sent == answer.holdAfter) {
+                std::exchange(answer.hold, {})();
+                continue;
+            }
+            qint64 piece = std::min<qint64>(256 * 1024, size - offset - sent);
+            if (answer.hold && answer.holdAfter > sent)
+                piece = std::min(piece, answer.holdAfter - sent);
+            const QByteArray bytes = file ? file->read(piece) : memory.mid(offset + sent, piece);
+            if (bytes.isEmpty())
+                break;
+            asio::write(stream, asio::buffer(bytes.constData(), bytes.size()), error);
+            sent += bytes.size();
+        }
+        return keepAlive;
+    }
 
     template <typename Stream> void serve(Stream& stream)
     {
@@ -61,18 +114,12 @@ struct FakeHeskService::Impl {
                 mostAtOnce = std::max(mostAtOnce, ++active);
             }
             const Response answer = handler(request);
-            http::response<http::string_body> response { static_cast<http::status>(answer.status), message.version() };
-            if (!answer.contentType.isEmpty())
-                response.set(http::field::content_type, answer.contentType.toStdString());
-            response.body() = answer.body.toStdString();
-            response.keep_alive(message.keep_alive());
-            response.prepare_payload();
-            http::write(stream, response, error);
+            const bool keepAlive = respond(stream, message.version(), message.keep_alive(), request, answer, error);
             {
                 std::lock_guard lock(mutex);
                 --active;
             }
-            if (error || !response.keep_alive())
+            if (error || !keepAlive)
                 return;
         }
     }

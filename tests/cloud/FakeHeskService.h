@@ -35,6 +35,13 @@ public:
         int status = 200;
         QByteArray contentType = "application/json";
         QByteArray body;
+        // A body read from this file instead, streamed; a request's "Range: bytes=N-" is answered with 206 and
+        // the rest of the file.
+        QString file;
+        // Called (on the connection's thread) once `holdAfter` bytes of the body are out, before the rest; it may
+        // wait, to let a test act on a transfer under way.
+        qint64 holdAfter = -1;
+        std::function<void()> hold;
     };
     using Handler = std::function<Response(const Request&)>;
 

@@ -40,6 +40,11 @@ public:
         if (m_uploadNames)
             m_uploadNames->append(QStringLiteral("project ") + name);
     }
+    void showDownloadProjectWindow() override
+    {
+        if (m_uploadNames)
+            m_uploadNames->append(QStringLiteral("download"));
+    }
 
 private:
     int& m_opened;
@@ -343,4 +348,9 @@ TEST_F(HeskApiTest, TheUploadFormOpensOnlyAfterTheLoginCheckSucceeds)
     HeskApi::shared().showUploadProjectWindow(HeskUploadProject {}, QStringLiteral("Final"));
     ASSERT_TRUE(waitUntil([&] { return uploadForms.size() == 2; }));
     EXPECT_EQ(uploadForms.last(), "project Final");
+
+    // And the project browser.
+    HeskApi::shared().showDownloadProjectWindow();
+    ASSERT_TRUE(waitUntil([&] { return uploadForms.size() == 3; }));
+    EXPECT_EQ(uploadForms.last(), "download");
 }

@@ -1,5 +1,9 @@
+#include "cloud/HeskDownloadRow.h"
+#include "cloud/ui/HeskDownloadProjectViewController.h"
+#include "cloud/ui/HeskDownloadProjectWindowController.h"
 #include "cloud/ui/HeskUploadProjectViewController.h"
 #include "cloud/ui/HeskUploadVideoViewController.h"
+#include "cloud/ui/SkinnedHeskWindows.h"
 #include "export/AngleLayoutPlayerItem.h"
 #include "export/ExportSerialGroups.h"
 #include "media/Composition.h"
@@ -22,6 +26,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -74,8 +79,8 @@ protected:
     {
         const QString source = MediaFixtures::generated(QStringLiteral("upload-640x360.mp4"),
             { "-f", "lavfi", "-i", "testsrc=s=640x360:r=25:d=4", "-f", "lavfi", "-i",
-                "sine=frequency=440:sample_rate=48000:duration=4", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt",
-                "yuv420p", "-c:a", "aac", "-shortest" });
+                "sine=frequency=440:sample_rate=48000:duration=4", "-c:v", "libx264", "-preset", "ultrafast",
+                "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest" });
         const QString videos = folder.filePath(QStringLiteral("Match.qorl/videos"));
         const QString copied = QDir(videos).filePath(QStringLiteral("match.mp4"));
         if (!QDir().mkpath(videos) || !QFile::copy(source, copied))
@@ -86,12 +91,30 @@ protected:
             return nullptr;
         auto camera = Angle::create(videos, QStringLiteral("Angle"), QUuid::createUuid(), { video });
         angles->append(camera);
-        auto layout = std::make_shared<AngleLayout>(
-            QStringLiteral("single"), std::vector<AnglePosition> { AnglePosition::withNewTrackIDs(camera, 0, 0, true) });
+        auto layout = std::make_shared<AngleLayout>(QStringLiteral("single"),
+            std::vector<AnglePosition> { AnglePosition::withNewTrackIDs(camera, 0, 0, true) });
         layout->videoSize = QSize(640, 360);
         layout->width = 1;
         layout->height = 1;
         return layout;
+    }
+
+    // "Final": a row "Attack" with one highlight and a playlist "Best of", over the single layout's video.
+    void makeProject(ProjectDocument& project, HeskUploadVideo& video)
+    {
+        const std::shared_ptr<AngleLayout> layout = singleLayout();
+        ASSERT_NE(layout, nullptr);
+        const std::shared_ptr<Composition> composition = layout->composition();
+        ASSERT_NE(composition, nullptr);
+        video = HeskUploadVideo { PlayerItem::create(*composition, layout->videoComposition(composition)), composition,
+            std::nullopt };
+        ASSERT_FALSE(projecttest::saveAs(project, folder.filePath("Final.Qorlproject")));
+        const auto attack = project.timeline()->addRow("Attack", Qt::red, false);
+        attack->addHighlight(std::make_shared<Highlight>(attack, 1, 2));
+        const auto playlist = project.createPlaylist("Best of");
+        ASSERT_TRUE(playlist);
+        playlist->setHighlights({ PlaylistHighlight::initHighlight(
+            "Goal", Qt::red, std::nullopt, nullptr, 1, 2, &project, nullptr, playlist) });
     }
 
     QTemporaryDir folder;
@@ -172,21 +195,9 @@ TEST_F(HeskUploadEndToEndTest, threeHighlightsFromTheFormReachTheServiceAsH264An
 
 TEST_F(HeskUploadEndToEndTest, aProjectFromItsFormReachesTheServiceWithItsTimelineAndPlaylists)
 {
-    const std::shared_ptr<AngleLayout> layout = singleLayout();
-    ASSERT_NE(layout, nullptr);
-    const std::shared_ptr<Composition> composition = layout->composition();
-    ASSERT_NE(composition, nullptr);
-    const HeskUploadVideo video { PlayerItem::create(*composition, layout->videoComposition(composition)), composition,
-        std::nullopt };
-
+    HeskUploadVideo video;
     ProjectDocument project;
-    ASSERT_FALSE(projecttest::saveAs(project, folder.filePath("Final.Qorlproject")));
-    const auto attack = project.timeline()->addRow("Attack", Qt::red, false);
-    attack->addHighlight(std::make_shared<Highlight>(attack, 1, 2));
-    const auto playlist = project.createPlaylist("Best of");
-    ASSERT_TRUE(playlist);
-    playlist->setHighlights({ PlaylistHighlight::initHighlight(
-        "Goal", Qt::red, std::nullopt, nullptr, 1, 2, &project, nullptr, playlist) });
+    ASSERT_NO_FATAL_FAILURE(makeProject(project, video));
 
     FakeHeskService service([](const Request&) { return Response { 200, "application/json", "{}" }; });
     route(service);
@@ -224,6 +235,90 @@ TEST_F(HeskUploadEndToEndTest, aProjectFromItsFormReachesTheServiceWithItsTimeli
     EXPECT_EQ(playlists[0].toObject().value("name"), "Best of");
     EXPECT_EQ(playlists[0].toObject().value("highlights").toArray().size(), 1);
     project.close();
+}
+
+TEST_F(HeskUploadEndToEndTest, anUploadedProjectDownloadsBackThroughTheBrowserAndOpensWithItsContent)
+{
+    HeskUploadVideo video;
+    ProjectDocument project;
+    ASSERT_NO_FATAL_FAILURE(makeProject(project, video));
+
+    const QJsonObject organisation { { "_id", "organisations/12" }, { "name", "Rowing" }, { "analyser", true },
+        { "upload", true }, { "download", true },
+        { "projects", QJsonArray { QJsonObject { { "_id", "projects/9" }, { "name", "Final" } } } } };
+    const QJsonObject login { { "token", "secret-token" },
+        { "object",
+            QJsonObject { { "_id", "user/1" }, { "firstName", "Ada" }, { "lastName", "Lind" },
+                { "email", "ada@example.test" }, { "organisations", QJsonArray { organisation } } } } };
+
+    // The service keeps what the upload sent and hands it back to the download.
+    std::mutex mutex;
+    QJsonObject meta;
+    const QString stored = folder.filePath("stored.mp4");
+    FakeHeskService service([&](const Request& request) {
+        std::lock_guard lock(mutex);
+        if (request.target == QLatin1String("/upload/data"))
+            writeTestFile(stored, request.body);
+        else if (request.target == QLatin1String("/upload/post"))
+            meta = heskBody(request);
+        else if (request.target == QLatin1String("/download/pre"))
+            return Response { 200, "application/json",
+                heskJson(
+                    { { "project", QJsonObject { { "file", QJsonArray { QJsonObject { { "_id", "files/1" } } } } } },
+                        { "timeline", meta.value("timeline") }, { "playlists", meta.value("playlists") } }) };
+        else if (request.target == QLatin1String("/download/data"))
+            return Response { 200, "application/json", heskJson({ { "accesstoken", "stored" }, { "type", "mp4" } }) };
+        else if (request.target == QLatin1String("/storage/stored.mp4"))
+            return Response { 200, "video/mp4", {}, stored };
+        else if (request.target == QLatin1String("/login"))
+            return Response { 200, "application/json", heskJson(login) };
+        return Response { 200, "application/json", "{}" };
+    });
+    route(service);
+    HeskApi::shared().handleLoginReply(login);
+    HeskUploadProjectViewController form;
+    form.configure(HeskUploadProject { video, project.timeline(), project.playlists() }, project.displayName());
+    form.explicitPermissionsBox()->setChecked(false);
+    form.upload();
+    ASSERT_EQ(display.rows().size(), 1u);
+    const auto upload = display.rows().front();
+    ASSERT_TRUE(waitUntil([&] { return upload->done || upload->error; }, 180000)) << upload->status().toStdString();
+    ASSERT_TRUE(upload->done) << upload->status().toStdString();
+    project.close();
+
+    // Back through the menu's command, the browser and the export queue.
+    HeskWindows::install(std::make_unique<SkinnedHeskWindows>());
+    HeskApi::shared().storeToken("secret-token");
+    const QString downloads = folder.filePath("Downloads");
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    Preferences::set(QString::fromLatin1(PreferenceIdentifier::Hesk::HeskDownloadLocation), downloads);
+    HeskApi::shared().showDownloadProjectWindow();
+    auto* windows = static_cast<SkinnedHeskWindows*>(HeskWindows::shared());
+    ASSERT_TRUE(waitUntil([&] { return windows->downloadProjectWindowController() != nullptr; }));
+    HeskDownloadProjectViewController* browser = windows->downloadProjectWindowController()->downloadViewController();
+    ASSERT_TRUE(waitUntil([&] { return browser->projects()->rowCount() == 1; }));
+    browser->projects()->item(0, 0)->setCheckState(Qt::Checked);
+    browser->downloadButton()->click();
+    ASSERT_EQ(display.rows().size(), 2u);
+    const auto download = display.rows().back();
+    EXPECT_EQ(download->kindTitle(), "Download");
+    ASSERT_TRUE(waitUntil([&] { return download->done || download->error; }, 60000))
+        << download->status().toStdString();
+    ASSERT_TRUE(download->done) << download->status().toStdString();
+    HeskWindows::install(nullptr);
+    Preferences::remove(QString::fromLatin1(PreferenceIdentifier::Hesk::HeskDownloadLocation));
+
+    projecttest::Opened opened = projecttest::open(QDir(downloads).filePath("Final.Qorlproject"));
+    ASSERT_TRUE(opened.document) << (opened.error ? opened.error->localizedDescription().toStdString() : "");
+    EXPECT_TRUE(opened.timelineLoaded);
+    const auto& rows = opened.document->timeline()->rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->name(), "Attack");
+    EXPECT_EQ(rows[0]->highlights().size(), 1u);
+    ASSERT_EQ(opened.document->playlists().size(), 1u);
+    EXPECT_EQ(opened.document->playlists()[0]->name(), "Best of");
+    EXPECT_GT(opened.document->angles()->duration(), 3.0) << "the downloaded video plays";
+    opened.document->close();
 }
 
 } // namespace
