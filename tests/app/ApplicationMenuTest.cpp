@@ -119,8 +119,8 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     // Only commands whose windows exist; the application's manual is among the build's resources.
     EXPECT_EQ(itemNames(*menu),
         QStringList({ "newDocument", "startNewCapturingProject", "openHighlightschemeBuilderWindow",
-            "openReportBuilder", "newStandalonePlaylist", "synergyImport", "downloadHeskAProject", "openDocument", "-", "showProgressWindow",
-            "togglePresentationMode", "-", "Quorlane",
+            "openReportBuilder", "newStandalonePlaylist", "synergyImport", "downloadHeskAProject", "openDocument", "-",
+            "showProgressWindow", "togglePresentationMode", "-", "Quorlane",
             "-", "showAutoUpdateWindow", "showGeneralAgreement", "orderFrontStandardAboutPanel", "-",
             "showPreferencesWindow", "terminate" }));
     EXPECT_NE(splash->createStandalonePlaylistButton(), nullptr);

@@ -82,7 +82,7 @@ struct ProjectBoardAndFind : SavedProjectWindow {
 TEST_F(ProjectBoardAndFind, ANewProjectMakesItsBoardFromItsWindowAndFindKeepsWhatItFoundInSight)
 {
     const QStringList shared { "newDocument", "openHighlightschemeBuilderWindow", "newStandalonePlaylist",
-        "synergyImport", "openDocument", "openRecentMenu" };
+        "synergyImport", "downloadHeskAProject", "openDocument", "openRecentMenu" };
     EXPECT_EQ(fileItems(*window()).mid(0, shared.size()), shared);
 
     // No board yet: the start tab and the Highlight schemes menu each make one, in the scheme editor.
