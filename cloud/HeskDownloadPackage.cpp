@@ -1,5 +1,6 @@
 #include "cloud/HeskDownloadPackage.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Localized.h"
 #include "platform/PropertyList.h"
 #include "services/Functions.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace {
 
@@ -27,10 +27,7 @@ QString hiddenTwin(const QString& path)
 
 std::optional<QString> writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return AtomicFile::write(path, bytes);
 }
 
 std::optional<QString> makeFolder(const QString& path)

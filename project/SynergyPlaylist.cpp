@@ -1,6 +1,7 @@
 #include "project/SynergyPlaylist.h"
 
 #include "media/MediaAsset.h"
+#include "platform/AtomicFile.h"
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
 #include "platform/PropertyList.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QThreadPool>
 
 #include <cerrno>
@@ -78,8 +78,7 @@ bool copyFile(const QString& from, const QString& to)
 
 bool writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return !AtomicFile::write(path, bytes);
 }
 
 SynergyPlaylist::Outcome build(const SynergyImport& import, const QString& target, const std::atomic<bool>& cancel,
