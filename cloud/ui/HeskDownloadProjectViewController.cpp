@@ -30,7 +30,7 @@
 
 namespace {
 
-using Column = InterfaceIdentifier::Column::HeskDownload;
+using DownloadColumn = InterfaceIdentifier::Column::HeskDownload;
 
 // The table's columns: identifier, title, the project's field for sorting.
 struct ProjectColumn {
@@ -39,11 +39,11 @@ struct ProjectColumn {
     const char* key;
 };
 constexpr ProjectColumn projectColumns[] = {
-    { Column::selected, "", "selected" },
-    { Column::name, "Name", "name" },
-    { Column::createDate, "Created", "createdOn" },
-    { Column::changeDate, "Changed", "changedOn" },
-    { Column::owner, "Owner", "owner" },
+    { DownloadColumn::selected, "", "selected" },
+    { DownloadColumn::name, "Name", "name" },
+    { DownloadColumn::createDate, "Created", "createdOn" },
+    { DownloadColumn::changeDate, "Changed", "changedOn" },
+    { DownloadColumn::owner, "Owner", "owner" },
 };
 
 QString text(const char* key)
