@@ -7,6 +7,7 @@
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkWait.h"
 #include "bench/common/LoopWatch.h"
+#include "bench/common/LoopbackServer.h"
 #include "cloud/HeskTransport.h"
 #include "services/DataExtensions.h"
 
@@ -81,39 +82,9 @@ double secondsOfProcess(const QString& program, const QStringList& arguments)
 // An HTTP/1.1 sink on 127.0.0.1: reads each request's body to its end, drops it and answers 200 "{}".
 class UploadSink {
 public:
-    UploadSink()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_socket, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { acceptLoop(); });
-    }
-    ~UploadSink()
-    {
-        m_stopping = true;
-        ::shutdown(m_socket, SHUT_RDWR);
-        m_thread.join();
-        ::close(m_socket);
-    }
-    quint16 port() const { return m_port; }
+    quint16 port() const { return m_server.port(); }
 
 private:
-    void acceptLoop()
-    {
-        for (;;) {
-            const int client = ::accept(m_socket, nullptr, nullptr);
-            if (client < 0 || m_stopping)
-                return;
-            serve(client);
-            ::close(client);
-        }
-    }
     static void serve(int client)
     {
         std::vector<char> buffer(1 << 20);
@@ -147,10 +118,7 @@ private:
         }
     }
 
-    int m_socket = -1;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stopping { false };
-    std::thread m_thread;
+    LoopbackServer m_server { &UploadSink::serve };
 };
 
 void BM_HeskUploadDigest(benchmark::State& state)
