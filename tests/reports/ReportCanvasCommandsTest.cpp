@@ -92,6 +92,23 @@ TEST(ReportCanvasCommands, DeleteKeysRemoveTheSelectionAndOneUndoBringsItBack)
     }
 }
 
+TEST(ReportCanvasCommands, ADeletedChartsViewGoesAndComesBackWithTheUndo)
+{
+    ReportItemCanvasFixture canvas;
+    canvas.host.show();
+    auto chart = ReportItemChart::create(ReportItemChartType::Pie);
+    addOf(canvas, chart, QRectF(0, 0, 150, 150), true);
+    canvas.view->grab();
+    auto* view = qobject_cast<QWidget*>(chart->view(ReportItemChartType::Pie));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    pressKey(*canvas.view, Qt::Key_Delete);
+    EXPECT_FALSE(view->isVisible());
+    ASSERT_TRUE(canvas.undo().undo());
+    canvas.view->grab();
+    EXPECT_TRUE(view->isVisible());
+}
+
 TEST(ReportCanvasCommands, ArrowKeysNudgeByOnePointWhateverTheModifier)
 {
     const std::pair<int, QPointF> cases[] = {
