@@ -192,15 +192,14 @@ TEST(ReportDesignerItemsScreenshots, DISABLED_TheItemKindsAndTheContextMenu)
         = { { 30, 30 }, { 30, 90 }, { 220, 90 }, { 410, 90 }, { 600, 90 }, { 790, 90 }, { 30, 280 } };
     for (size_t index = 0; index < items.size(); ++index)
         items[index]->setPosition(places[index]);
-    document.report()->deselectAll();
-    items[3]->setSelected(true);
     canvas->refreshCanvas();
+    // Chosen with the mouse, as the analyst does: the block canvas shows the one selected item's graph.
+    clickCanvas(canvas, items[4]->frame().center());
     spinEventLoop(500);
     EXPECT_TRUE(window.window()->grab().save(QDir(shots).filePath(QStringLiteral("report-designer-item-kinds.png"))));
 
-    items[1]->setSelected(true);
-    items[2]->setSelected(true);
-    items[3]->setSelected(false);
+    clickCanvas(canvas, items[1]->frame().center());
+    clickCanvas(canvas, items[2]->frame().center(), Qt::ControlModifier);
     QMenu* menu = contextMenuAt(canvas, items[2]->frame().center());
     ASSERT_NE(menu, nullptr);
     spinEventLoop(500);
