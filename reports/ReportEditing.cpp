@@ -163,8 +163,12 @@ void Report::copyVPBlocksToSelectedItems()
         }
     });
     noteBlockEdit();
-    for (const auto& item : selected)
+    for (const auto& item : selected) {
+        // The copies belong to a selected item: they observe themselves as its blocks did.
+        for (const auto& block : item->vpBlocks())
+            block->observe();
         item->generateResult();
+    }
 }
 
 void Report::moveSelectedItemsToTop()

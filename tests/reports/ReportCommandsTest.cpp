@@ -130,8 +130,10 @@ TEST(ReportCommands, CopiedBlocksKeepUuidsAndLinksAndUndoTakesThemBack)
     EXPECT_EQ(linksOf(*source), sourceLinks) << "the source is left as it was";
     EXPECT_EQ(uuidsOf(*other), otherBefore) << "an unselected item is left alone";
     EXPECT_NE(target->vpBlocks().front(), source->vpBlocks().front()) << "copies, not the source's blocks";
-    for (const auto& block : target->vpBlocks())
+    for (const auto& block : target->vpBlocks()) {
         EXPECT_EQ(block->item().get(), target.get());
+        EXPECT_TRUE(block->hasObservers()) << "the copies of a selected item follow their edits";
+    }
     EXPECT_EQ(commanded.undo().undoActionName().toStdString(), "Copy VP Blocks");
     ASSERT_TRUE(commanded.undo().undo());
     EXPECT_EQ(uuidsOf(*target), targetBefore);
