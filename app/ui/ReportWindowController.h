@@ -23,8 +23,8 @@ class UndoActionBinding;
 // The window in which one report document is designed, with the document's File, Edit and View commands and its
 // toolbar: the data-set pop-up over the open projects and stand-alone playlists, the item tools (a label, the
 // charts and shapes menus, an image, a variable selector), the variables menu, the snap toggle (kept in "ReportSnap"
-// for every designer window) and the inspector toggle. It holds no report state: every command works on the document or
-// on the content view controller.
+// for every designer window) and the inspector toggle. It holds no report state: every command works on the document
+// or on the content view controller.
 class ReportWindowController : public DocumentWindowController {
     Q_OBJECT
 public:
