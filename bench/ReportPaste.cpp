@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -83,7 +84,7 @@ double reportPasteRun(ReportPasteWay way)
 
 void BM_Paste200IntoAReportOf300(benchmark::State& state)
 {
-    std::vector<double> append, paste, clipboard;
+    std::vector<double> append, paste, clipboard, appendFirstRatios, pasteFirstRatios;
     for (auto _ : state) {
         // Both orders: append first, then paste first.
         const double appendFirst = reportPasteRun(ReportPasteWay::append);
@@ -96,18 +97,24 @@ void BM_Paste200IntoAReportOf300(benchmark::State& state)
             return;
         }
         append.push_back((appendFirst + appendSecond) / 2);
+        appendFirstRatios.push_back(pasteSecond / appendFirst);
+        pasteFirstRatios.push_back(pasteFirst / appendSecond);
         paste.push_back((pasteFirst + pasteSecond) / 2);
         clipboard.push_back(fromClipboard);
     }
     const double appendMs = median(append);
-    const double pasteMs = median(paste);
     state.counters["append_p50_ms"] = appendMs;
-    state.counters["paste_p50_ms"] = pasteMs;
+    state.counters["paste_p50_ms"] = median(paste);
     state.counters["clipboard_paste_p50_ms"] = median(clipboard);
     if (appendMs > 0) {
         state.counters["clipboard_ratio"] = median(clipboard) / appendMs;
+        // The worse of the two orders holds.
+        const double appendFirstRatio = median(appendFirstRatios);
+        const double pasteFirstRatio = median(pasteFirstRatios);
+        state.counters["ratio_append_first"] = appendFirstRatio;
+        state.counters["ratio_paste_first"] = pasteFirstRatio;
         reportGoal(state, "paste 200 copies into a report of 300", "appendItemWithUndo of the same 200 items",
-            pasteMs / appendMs, 2.0);
+            std::max(appendFirstRatio, pasteFirstRatio), 2.0);
     }
 }
 BENCHMARK(BM_Paste200IntoAReportOf300)->Unit(benchmark::kMillisecond)->Iterations(30);
