@@ -152,7 +152,7 @@ private:
     void released(QPointF position, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {});
     // Pops the context menu for the point up there, when there is one.
     void popUpMenu(QPointF point);
-    // Runs a command that changed the selection's order or frames: inspectors and the canvas follow.
+    // After a command that changed the selection's order or frames: the inspectors and the canvas follow.
     void arranged();
     void duplicateSelection();
     // The unselected items' edges for snapping the selection, sorted once for the press (ReportViewSnapping.cpp).
