@@ -6,6 +6,7 @@
 #include "services/SynchronousRequest.h"
 #include "services/SystemInformation.h"
 #include "tests/common/AlertAnswerer.h"
+#include "tests/common/OffMainThread.h"
 #include "tests/common/ReportServer.h"
 #include "tests/common/TestSupport.h"
 
@@ -15,18 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 
 namespace {
-
-// Sends wait for the network and are refused on the main thread: they run beside it while it serves.
-template <typename Work>
-auto slackOffMain(Work work)
-{
-    auto result = std::async(std::launch::async, std::move(work));
-    EXPECT_TRUE(waitUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-    return result.get();
-}
 
 struct IssueSender : ::testing::Test {
     QTemporaryDir temporary;
@@ -54,7 +45,7 @@ TEST_F(IssueSender, FallsBackToTheSecondEndpointAndConfirmsOnce)
     ReportServer accepting({ 200 });
     setEndpoints(failing.url(), accepting.url());
     AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
-    EXPECT_TRUE(slackOffMain(
+    EXPECT_TRUE(runOffMainThread(
         [] { return vSlack::sendIssueReport("a@example.com", std::nullopt, "It froze", std::nullopt, true); }));
     EXPECT_EQ(answerer.shown, 1);
     EXPECT_EQ(answerer.styles.value(0), AlertStyle::informational);
@@ -87,7 +78,7 @@ TEST_F(IssueSender, BothEndpointsUnreachableShowTheSecondError)
     hangingUp.closeWithoutAnswer = true;
     setEndpoints(ReportServer::unreachableUrl(), hangingUp.url());
     AlertAnswerer answerer([](const QString&, const QStringList&) { return 0; });
-    EXPECT_FALSE(slackOffMain(
+    EXPECT_FALSE(runOffMainThread(
         [] { return vSlack::sendIssueReport("a@example.com", QString("Ann"), "x", QString("y"), true); }));
     const auto error = vSlack::lastError();
     ASSERT_TRUE(error);
@@ -104,17 +95,17 @@ TEST_F(IssueSender, AStatusFailureOfACrashReportKeepsTheLastError)
     const QJsonArray resources { QJsonObject { { "filename", "a.crash" }, { "content", QJsonValue::Null } } };
 
     setEndpoints(missing.url(), QString());
-    EXPECT_FALSE(slackOffMain([&] { return vSlack::sendCrashReport("c", resources); }));
+    EXPECT_FALSE(runOffMainThread([&] { return vSlack::sendCrashReport("c", resources); }));
     EXPECT_FALSE(vSlack::lastError()) << "cleared at the start, and a 404 adds nothing";
 
     setEndpoints(ReportServer::unreachableUrl(), missing.url());
-    EXPECT_FALSE(slackOffMain([&] { return vSlack::sendCrashReport("c", resources); }));
+    EXPECT_FALSE(runOffMainThread([&] { return vSlack::sendCrashReport("c", resources); }));
     const auto refused = vSlack::lastError();
     ASSERT_TRUE(refused);
     EXPECT_TRUE(refused->contains("refused", Qt::CaseInsensitive)) << refused->toStdString();
 
     // An issue report's status failure is told.
-    EXPECT_FALSE(slackOffMain([] { return vSlack::sendIssueReport("a@b.c", {}, "x", {}, false); }));
+    EXPECT_FALSE(runOffMainThread([] { return vSlack::sendIssueReport("a@b.c", {}, "x", {}, false); }));
     EXPECT_TRUE(vSlack::lastError()->contains("Server replied with statuscode: 404"));
 }
 
@@ -125,7 +116,7 @@ TEST_F(IssueSender, TheCrashBodyCarriesItsVersionTheSettingsAndTheResourcesUncha
     ReportServer accepting;
     setEndpoints(accepting.url(), QString());
     const QJsonArray resources { QJsonObject { { "filename", "a.crash" }, { "content", "Signal: 11" } } };
-    EXPECT_TRUE(slackOffMain([&] { return vSlack::sendCrashReport("It crashed", resources); }));
+    EXPECT_TRUE(runOffMainThread([&] { return vSlack::sendCrashReport("It crashed", resources); }));
     ASSERT_EQ(accepting.requests.size(), 1);
     const QJsonObject body = accepting.requests[0].json().object();
     EXPECT_EQ(body["crashVersion"], 2);
@@ -140,7 +131,7 @@ TEST_F(IssueSender, TheCrashBodyCarriesItsVersionTheSettingsAndTheResourcesUncha
 TEST_F(IssueSender, RefusesAddressesThatAreNotSecure)
 {
     setEndpoints("http://192.0.2.1/report", "not a url");
-    EXPECT_FALSE(slackOffMain([] { return vSlack::sendCrashReport("c", {}); }));
+    EXPECT_FALSE(runOffMainThread([] { return vSlack::sendCrashReport("c", {}); }));
     EXPECT_TRUE(vSlack::lastError()->startsWith("Error sending the issue report. The URL to the issue server could "
                                                 "not be generated."));
     setEndpoints(QString(), QString());
@@ -153,7 +144,7 @@ TEST(SynchronousRequest, ASilentServerTimesOutWith408AndTheMainThreadMayNotWait)
     silent.silent = true;
     const QNetworkRequest request { QUrl(silent.url()) };
     const SynchronousResponse late
-        = slackOffMain([&] { return synchronousData(request, "POST", "{}", 0.3 * testTimeScale()); });
+        = runOffMainThread([&] { return synchronousData(request, "POST", "{}", 0.3 * testTimeScale()); });
     EXPECT_EQ(late.errorCode, SynchronousResponse::timeoutCode);
     EXPECT_FALSE(late.body);
     EXPECT_FALSE(late.status);
@@ -161,7 +152,7 @@ TEST(SynchronousRequest, ASilentServerTimesOutWith408AndTheMainThreadMayNotWait)
 
     ReportServer answering({ 503 });
     const SynchronousResponse answered
-        = slackOffMain([&] { return synchronousData(QNetworkRequest(QUrl(answering.url())), "GET", {}, 30); });
+        = runOffMainThread([&] { return synchronousData(QNetworkRequest(QUrl(answering.url())), "GET", {}, 30); });
     EXPECT_FALSE(answered.errorCode) << answered.errorDescription.toStdString();
     EXPECT_EQ(answered.status, 503);
     EXPECT_EQ(answered.body, "{}");
