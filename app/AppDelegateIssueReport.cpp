@@ -122,7 +122,9 @@ void AppDelegate::reportIssue(
                 localized("Please provide an e-mail address and at least an issue description.",
                     "warning on issue report no email"),
                 { ok }, AlertStyle::warning);
+            // The repeated form stores what is typed there, the latest; this one's older fields must not win.
             reportIssue(issueText, stepsText, skipVersionComparison);
+            return;
         } else {
             // The network never holds the main thread: the report travels on a pool thread.
             QPointer<QDialog> sending = issueReportSendingWindow();
