@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QThreadPool>
@@ -181,17 +180,16 @@ QJsonArray CrashHandlerViewController::reportAttachments(const QStringList& file
 void CrashHandlerViewController::send()
 {
     // The user never waits: the report is built after the window has closed and sent in the background.
-    QPointer<CrashHandlerViewController> self(this);
+    const QString description = m_userDescription->toPlainText();
+    const QString name = m_name->text();
+    const QString email = m_email->text();
     const QStringList files = resources;
     const QDateTime start = startDate;
-    QTimer::singleShot(0, QCoreApplication::instance(), [self, files, start] {
-        if (!self)
-            return;
-        const QString description = self->m_userDescription->toPlainText();
-        if (!self->m_name->text().isEmpty())
-            Preferences::set(QString::fromLatin1(CrashFormKeys::userName), self->m_name->text());
-        if (!self->m_email->text().isEmpty())
-            Preferences::set(QString::fromLatin1(CrashFormKeys::userEmail), self->m_email->text());
+    QTimer::singleShot(0, QCoreApplication::instance(), [description, name, email, files, start] {
+        if (!name.isEmpty())
+            Preferences::set(QString::fromLatin1(CrashFormKeys::userName), name);
+        if (!email.isEmpty())
+            Preferences::set(QString::fromLatin1(CrashFormKeys::userEmail), email);
         const QJsonArray attachments = reportAttachments(files);
         QorlLogging::purge(start);
         QThreadPool::globalInstance()->start(

@@ -4,7 +4,6 @@
 #include "app/ui/InterfaceIdentifier.h"
 #include "platform/Localized.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -32,7 +31,8 @@ void CrashHandlerWindowController::install()
     CrashHandler::installForm([](const CrashHandler::Reports& reports) {
         if (crashWindowShown)
             crashWindowShown->closeWindow();
-        auto* controller = new CrashHandlerWindowController(qApp);
+        auto* controller = new CrashHandlerWindowController;
+        controller->m_deleteOnClose = true;
         crashWindowShown = controller;
         CrashHandlerViewController* form = controller->contentViewController();
         form->resources = reports.resources;
@@ -43,6 +43,13 @@ void CrashHandlerWindowController::install()
         controller->window()->activateWindow();
         return true;
     });
+}
+
+void CrashHandlerWindowController::windowWillClose()
+{
+    SkinnedWindowController::windowWillClose();
+    if (m_deleteOnClose)
+        deleteLater();
 }
 
 CrashHandlerWindowController* CrashHandlerWindowController::shown()

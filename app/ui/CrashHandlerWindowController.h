@@ -19,6 +19,11 @@ public:
     // The window shown at this launch, if any.
     static CrashHandlerWindowController* shown();
 
+protected:
+    void windowWillClose() override;
+
 private:
     CrashHandlerViewController* m_content = nullptr;
+    // The launch's window goes with its window, never with the application object (widgets must not outlive it).
+    bool m_deleteOnClose = false;
 };

@@ -119,7 +119,8 @@ TEST_F(CrashReport, AKilledRunIsReportedAtTheNextLaunch)
 
     QTest::keyClicks(form->userDescription(), "Tagging during capture");
     QTest::mouseClick(form->sendButton(), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return !window->window()->isVisible(); }));
+    // The window closes at once and goes with its controller.
+    EXPECT_TRUE(waitUntil([&] { return !CrashHandlerWindowController::shown(); }));
     ASSERT_TRUE(waitUntil([&] { return server.requests.size() == 1; }));
     const QJsonObject body = server.requests[0].json().object();
     EXPECT_EQ(body["crashVersion"], 2);
@@ -130,8 +131,7 @@ TEST_F(CrashReport, AKilledRunIsReportedAtTheNextLaunch)
 
     // Offered once: the next launch shows nothing.
     CrashHandler::registerLaunch();
-    EXPECT_EQ(CrashHandlerWindowController::shown(), window);
-    EXPECT_FALSE(window->window()->isVisible());
+    EXPECT_FALSE(CrashHandlerWindowController::shown());
 }
 
 TEST_F(CrashReport, TheFormSendsTheOldestInternalLinesAndPurgesTheEarlierRuns)
