@@ -308,10 +308,18 @@ QMenu* AppDelegate::dockMenu()
     if (auto* controller = QorlDocumentController::shared()) {
         QAction* newProject = menu->addAction(localized("New project", "menu items loaded by AppDelegate"));
         newProject->setObjectName(QStringLiteral("newDocument"));
-        connect(newProject, &QAction::triggered, controller, &QorlDocumentController::newDocument);
+        connect(newProject, &QAction::triggered, controller, [controller, newProject] {
+            AnalyticsManager::shared().track(AnalyticsManager::Event::buttonClicked(
+                AnalyticsManager::Action::createProject, AnalyticsManager::buttonLocation(newProject)));
+            controller->newDocument();
+        });
         QAction* newCapture = menu->addAction(localized("New capturing project", "menu items loaded by AppDelegate"));
         newCapture->setObjectName(QStringLiteral("startNewCapturingProject"));
-        connect(newCapture, &QAction::triggered, controller, &QorlDocumentController::startNewCapturingProject);
+        connect(newCapture, &QAction::triggered, controller, [controller, newCapture] {
+            AnalyticsManager::shared().track(AnalyticsManager::Event::buttonClicked(
+                AnalyticsManager::Action::startCapture, AnalyticsManager::buttonLocation(newCapture)));
+            controller->startNewCapturingProject();
+        });
         menu->addSeparator();
     }
     QAction* progress = menu->addAction(localized("Show video export progress", "menu items loaded by AppDelegate"));
