@@ -137,9 +137,12 @@ void AnalyticsManager::track(const Event& event)
         session.lastChanged = now;
         closeOpenDurations();
         saveSession();
-        // A launch's upload may still run: it is waited for, then this run's file goes as well.
+        // Quitting waits for one upload at most: one still under way is waited for, and this run's file then goes
+        // with the next launch's.
+        const bool uploading = isAttemptingSendingSessionsToServer();
         waitForBackgroundUpload();
-        uploadSessions();
+        if (!uploading)
+            uploadSessions();
         break;
     }
     case Event::Kind::buttonClicked:
