@@ -51,10 +51,10 @@ QString issueReportFormText()
     const QString address = vSlack::supportAddress();
     return address.isEmpty()
         ? localized("This copy of Quorlane cannot send issue reports, and no support address was configured.",
-              "issue report, no endpoint, no support address")
+            "issue report, no endpoint, no support address")
         : localized("This copy of Quorlane cannot send issue reports. Please write to %@ and describe the issue "
                     "there.",
-              "issue report, no endpoint", address);
+            "issue report, no endpoint", address);
 }
 
 void storeIssueReporter(const QString& email, const QString& name)
@@ -118,9 +118,8 @@ void AppDelegate::reportIssue(
     const QString stepsText = view->steps()->toPlainText();
     if (canSend && answer == ModalResponse::firstButton) {
         if (email.isEmpty() || issueText.trimmed().isEmpty()) {
-            Functions::runModalAlert(
-                localized("Please provide an e-mail address and at least an issue description.",
-                    "warning on issue report no email"),
+            Functions::runModalAlert(localized("Please provide an e-mail address and at least an issue description.",
+                                         "warning on issue report no email"),
                 { ok }, AlertStyle::warning);
             // The repeated form stores what is typed there, the latest; this one's older fields must not win.
             reportIssue(issueText, stepsText, skipVersionComparison);

@@ -121,10 +121,9 @@ void AnalyticsManager::track(const Event& event)
         // The earlier runs' files go while this one starts: the user never waits for the network.
         uploadSessionsInBackground();
         const double now = analyticsNow();
-        m_analyticsDictionary[QString::fromLatin1(sessionInfoKey)] = AnalyticsSessionInfo {
-            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), AnalyticsLogType::sessionInfo, now,
-            std::nullopt, now
-        };
+        m_analyticsDictionary[QString::fromLatin1(sessionInfoKey)]
+            = AnalyticsSessionInfo { QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                  AnalyticsLogType::sessionInfo, now, std::nullopt, now };
         break;
     }
     case Event::Kind::applicationTerminated: {

@@ -55,7 +55,10 @@ public:
         Action action = Action::createProject;
         ButtonLocation location = ButtonLocation::unspecified;
 
-        static Event buttonClicked(Action action, ButtonLocation location) { return { Kind::buttonClicked, action, location }; }
+        static Event buttonClicked(Action action, ButtonLocation location)
+        {
+            return { Kind::buttonClicked, action, location };
+        }
         static Event applicationLaunched() { return { Kind::applicationLaunched, {}, {} }; }
         static Event applicationTerminated() { return { Kind::applicationTerminated, {}, {} }; }
         // "buttonClicked_[<location>_]<action>", "applicationLaunched", "applicationTerminated".

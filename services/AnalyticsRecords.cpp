@@ -87,7 +87,8 @@ AnalyticsAppInfo AnalyticsAppInfo::current()
     info.startDate = analyticsNow();
     info.languageCode = ::languageCode();
     info.regionCode = ::regionCode();
-    info.skin = Appearance::shared().skin() == Appearance::Skin::dark ? QStringLiteral("Dark") : QStringLiteral("Light");
+    info.skin
+        = Appearance::shared().skin() == Appearance::Skin::dark ? QStringLiteral("Dark") : QStringLiteral("Light");
     return info;
 }
 

@@ -74,14 +74,18 @@ struct AnalyticsLoggingInfoWithDuration {
 using AnalyticsRecord = std::variant<AnalyticsSessionInfo, AnalyticsLoggingInfo, AnalyticsLoggingInfoWithDuration>;
 
 template <typename Record>
-concept AnalyticsJsonProtocol = requires(const Record& record, const QJsonObject& object) {
-    { record.encode() } -> std::same_as<QJsonObject>;
-    { Record::decode(object) } -> std::same_as<std::optional<Record>>;
+concept AnalyticsJsonProtocol = requires(const Record& record, const QJsonObject& object)
+{
+    {
+        record.encode()
+        } -> std::same_as<QJsonObject>;
+    {
+        Record::decode(object)
+        } -> std::same_as<std::optional<Record>>;
 };
 
 // The record's JSON object; an empty object when it cannot be encoded.
-template <AnalyticsJsonProtocol Record>
-QJsonObject jsonObjectDictionary(const Record& record)
+template <AnalyticsJsonProtocol Record> QJsonObject jsonObjectDictionary(const Record& record)
 {
     return record.encode();
 }

@@ -159,7 +159,7 @@ void CrashHandler::installFatalSignalHandler(const QString& version)
     alternate.ss_sp = crashAlternateStack;
     alternate.ss_size = sizeof crashAlternateStack;
     sigaltstack(&alternate, nullptr);
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = crashSignalHandler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND | SA_ONSTACK;

@@ -37,6 +37,6 @@ public:
     static void registerLaunch();
     // Appends to `list` the regular files below `folder` (hidden ones skipped) whose name contains the product
     // word, whose extension is one of `extensions` exactly and which were made at or after `since`.
-    static void collectReports(const QString& folder, const QStringList& extensions, const QDateTime& since,
-        QStringList& list);
+    static void collectReports(
+        const QString& folder, const QStringList& extensions, const QDateTime& since, QStringList& list);
 };

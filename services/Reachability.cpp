@@ -4,8 +4,8 @@
 
 bool Reachability::isConnected()
 {
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadBackendByFeatures(
-            QNetworkInformation::Feature::Reachability))
+    if (!QNetworkInformation::instance()
+        && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return true;
     const QNetworkInformation* information = QNetworkInformation::instance();
     if (!information)

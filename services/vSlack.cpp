@@ -25,7 +25,8 @@ std::optional<QString> slackLastError;
 
 QJsonObject slackField(const QString& title, const QString& value)
 {
-    return { { QStringLiteral("title"), title }, { QStringLiteral("value"), value }, { QStringLiteral("short"), true } };
+    return { { QStringLiteral("title"), title }, { QStringLiteral("value"), value },
+        { QStringLiteral("short"), true } };
 }
 
 QString slackMemoryDescription()
@@ -147,8 +148,8 @@ bool vSlack::sendIssueReport(const QString& email, const std::optional<QString>&
     return delivered;
 }
 
-bool vSlack::deliverIssueReport(const QString& email, const std::optional<QString>& name,
-    const QString& description, const std::optional<QString>& steps)
+bool vSlack::deliverIssueReport(const QString& email, const std::optional<QString>& name, const QString& description,
+    const std::optional<QString>& steps)
 {
     setLastError(std::nullopt);
     const QJsonObject body = issueReportBody(email, name, description, steps);

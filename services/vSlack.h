@@ -29,8 +29,8 @@ public:
     static bool sendIssueReport(const QString& email, const std::optional<QString>& name, const QString& description,
         const std::optional<QString>& steps, bool showAlert);
     // The two halves of it: the delivery (no alert), and the alert that tells its outcome.
-    static bool deliverIssueReport(const QString& email, const std::optional<QString>& name,
-        const QString& description, const std::optional<QString>& steps);
+    static bool deliverIssueReport(const QString& email, const std::optional<QString>& name, const QString& description,
+        const std::optional<QString>& steps);
     static void showIssueReportOutcome(bool delivered);
     // `resources` go unchanged (the crash form gives {"filename", "content"} objects).
     static bool sendCrashReport(const QString& comment, const QJsonArray& resources);

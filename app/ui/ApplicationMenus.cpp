@@ -62,7 +62,8 @@ QAction* documentItem(
 {
     QAction* action = menu->addAction(title);
     action->setObjectName(name);
-    QObject::connect(action, &QAction::triggered, menu, [command = std::move(command), counted = countedDocumentCommand(name)] {
+    const std::optional<AnalyticsManager::Action> counted = countedDocumentCommand(name);
+    QObject::connect(action, &QAction::triggered, menu, [command = std::move(command), counted] {
         if (counted)
             trackMenuClick(*counted);
         if (DocumentCommands* controller = DocumentCommands::shared())

@@ -143,10 +143,10 @@ void CrashHandlerViewController::viewDidAppear()
         const QString address = vSlack::supportAddress();
         m_note->setText(address.isEmpty()
                 ? localized("This copy of Quorlane cannot send crash reports. The crash report is kept in %@.",
-                      "crash window, no endpoint, no support address", folder)
+                    "crash window, no endpoint, no support address", folder)
                 : localized("This copy of Quorlane cannot send crash reports. Please send the crash report from %@ "
                             "to %@.",
-                      "crash window, no endpoint", folder, address));
+                    "crash window, no endpoint", folder, address));
     }
     QWidget* focus = m_userDescription;
     if (m_name->text().isEmpty())

@@ -37,7 +37,8 @@ IssueReportView::IssueReportView(QWidget* parent)
         = Preferences::getString(QString::fromLatin1(PreferenceIdentifier::General::userEmail), QString());
     if (!email.isEmpty())
         m_email->setText(email);
-    const QString name = Preferences::getString(QString::fromLatin1(PreferenceIdentifier::General::userName), QString());
+    const QString name
+        = Preferences::getString(QString::fromLatin1(PreferenceIdentifier::General::userName), QString());
     if (!name.isEmpty())
         m_name->setText(name);
 }

@@ -57,10 +57,7 @@ struct CrashReport : ::testing::Test {
     }
 
     // The crash files the folder holds.
-    QStringList crashFiles() const
-    {
-        return QDir(CrashHandler::crashFolder()).entryList({ "*.crash" }, QDir::Files);
-    }
+    QStringList crashFiles() const { return QDir(CrashHandler::crashFolder()).entryList({ "*.crash" }, QDir::Files); }
 
     // The application as a separate process in this test's folders, killed once its handler is in place.
     qint64 crashApplication()
@@ -150,7 +147,8 @@ TEST_F(CrashReport, TheFormSendsTheOldestInternalLinesAndPurgesTheEarlierRuns)
     const QJsonArray attachments = CrashHandlerViewController::reportAttachments(form.resources);
     ASSERT_EQ(attachments.size(), 4);
     EXPECT_EQ(attachments[0]["content"], "Signal: 6\n");
-    EXPECT_EQ(attachments[1].toObject(), (QJsonObject { { "filename", "Quorlane-gone.crash" }, { "content", QJsonValue::Null } }));
+    EXPECT_EQ(attachments[1].toObject(),
+        (QJsonObject { { "filename", "Quorlane-gone.crash" }, { "content", QJsonValue::Null } }));
     EXPECT_EQ(attachments[2]["filename"], "system.log");
     const QStringList system = attachments[2]["content"].toString().split('\n');
     ASSERT_EQ(system.size(), 2);

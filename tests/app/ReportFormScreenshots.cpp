@@ -49,7 +49,8 @@ TEST(ReportFormScreenshots, DISABLED_TheCrashWindowAndTheIssueReportForm)
         auto* view = qobject_cast<IssueReportView*>(alert.accessoryView());
         if (view) {
             view->issue()->setPlainText(QStringLiteral("The event viewer stays empty after importing a CSV timeline."));
-            view->steps()->setPlainText(QStringLiteral("1. Open a project\n2. File > Import CSV\n3. Open the event viewer"));
+            view->steps()->setPlainText(
+                QStringLiteral("1. Open a project\n2. File > Import CSV\n3. Open the event viewer"));
         }
         QTimer::singleShot(500, &alert, [&alert, &grabbed, folder, view] {
             if (view)

@@ -55,7 +55,8 @@ public:
                     }
                     const int status = statuses.value(requests.size() - 1, statuses.isEmpty() ? 200 : statuses.last());
                     socket->write("HTTP/1.1 " + QByteArray::number(status)
-                        + " Status\r\nContent-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+                        + " Status\r\nContent-Type: application/json\r\nContent-Length: 2\r\nConnection: "
+                          "close\r\n\r\n{}");
                     socket->disconnectFromHost();
                 });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

@@ -61,7 +61,8 @@ TEST(AnalyticsRecords, EncodeTheirMembersAndLeaveAbsentOnesOut)
 
 TEST(AnalyticsRecords, TheBodyJoinsTheFilesUnchanged)
 {
-    EXPECT_EQ(analyticsSessionsBody({ "{\n  \"a\": 1\n}", "{\"b\":2}" }), "{\"sessions\":[{\n  \"a\": 1\n},{\"b\":2}]}");
+    EXPECT_EQ(
+        analyticsSessionsBody({ "{\n  \"a\": 1\n}", "{\"b\":2}" }), "{\"sessions\":[{\n  \"a\": 1\n},{\"b\":2}]}");
     EXPECT_EQ(analyticsSessionsBody({ "not json", "{}" }), "{\"sessions\":[not json,{}]}");
     EXPECT_EQ(analyticsSessionsBody({}), "{\"sessions\":[]}");
 }
@@ -113,7 +114,7 @@ struct Analytics : ::testing::Test {
     {
         const auto found = manager.analyticsDictionary().find(key);
         return found == manager.analyticsDictionary().end() ? nullptr
-                                                             : std::get_if<AnalyticsLoggingInfo>(&found->second);
+                                                            : std::get_if<AnalyticsLoggingInfo>(&found->second);
     }
 };
 
@@ -275,6 +276,6 @@ TEST_F(Analytics, AtMostTwoHundredSessionsWait)
     const QStringList left = AnalyticsManager::sessionFileURLs();
     EXPECT_EQ(left.size(), AnalyticsManager::maximumWaitingSessions);
     for (int oldest = 0; oldest < 5; ++oldest)
-        EXPECT_FALSE(left.contains(QDir(*AnalyticsManager::analyticsFolderURL()).filePath(
-            QString::number(oldest) + ".Qorlanalytics")));
+        EXPECT_FALSE(left.contains(
+            QDir(*AnalyticsManager::analyticsFolderURL()).filePath(QString::number(oldest) + ".Qorlanalytics")));
 }

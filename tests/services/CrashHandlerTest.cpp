@@ -9,8 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -59,10 +59,7 @@ struct CrashDetection : ::testing::Test {
     {
         Preferences::set(QString::fromLatin1(PreferenceIdentifier::General::lastStartDateV2), date);
     }
-    static int storedLines()
-    {
-        return int(QorlLogging::fetch(QStringLiteral("internal")).size());
-    }
+    static int storedLines() { return int(QorlLogging::fetch(QStringLiteral("internal")).size()); }
 };
 
 } // namespace
@@ -73,8 +70,8 @@ TEST_F(CrashDetection, CollectsOnlyTheProductsCrashFilesMadeSinceTheMarker)
     const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
     const QString crash = crashFile("Quorlane-12-1700000000.crash");
     const QString ips = crashFile("nested/Quorlane_2026.ips");
-    for (const char* refused : { "Quorlane.IPS", "Other-12.crash", "Quorlane.txt", ".Quorlane-hidden.crash",
-             "quorlane-lower.crash" })
+    for (const char* refused :
+        { "Quorlane.IPS", "Other-12.crash", "Quorlane.txt", ".Quorlane-hidden.crash", "quorlane-lower.crash" })
         crashFile(QLatin1String(refused));
     QDir().mkpath(QDir(CrashHandler::crashFolder()).filePath("Quorlane-folder.crash"));
 

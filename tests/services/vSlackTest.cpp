@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 struct IssueSender : ::testing::Test {
@@ -69,7 +68,8 @@ TEST_F(IssueSender, FallsBackToTheSecondEndpointAndConfirmsOnce)
     EXPECT_EQ(systemTitles, QStringList({ "Memory available", "CPU's active", "Free diskspace", "Mac hardware" }));
     EXPECT_EQ(attachments[2].toObject(),
         (QJsonObject { { "title", "Description" }, { "text", "It froze" }, { "color", "danger" } }));
-    EXPECT_EQ(attachments[3].toObject(), (QJsonObject { { "title", "Steps" }, { "text", "" }, { "color", "warning" } }));
+    EXPECT_EQ(
+        attachments[3].toObject(), (QJsonObject { { "title", "Steps" }, { "text", "" }, { "color", "warning" } }));
 }
 
 TEST_F(IssueSender, BothEndpointsUnreachableShowTheSecondError)
