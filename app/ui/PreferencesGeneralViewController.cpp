@@ -92,6 +92,7 @@ PreferencesGeneralViewController::PreferencesGeneralViewController(QWidget* pare
     m_supportAddress = new QLineEdit(this);
     m_supportAddress->setObjectName(QLatin1String(GeneralKeys::sportDetectionSupportAddress));
     m_supportAddress->setPlaceholderText(localized("name@example.com", "preferences general support address"));
+    m_supportAddress->setMinimumWidth(260);
     connect(m_supportAddress, &QLineEdit::editingFinished, this, [this] {
         Preferences::set(
             QString::fromLatin1(GeneralKeys::sportDetectionSupportAddress), m_supportAddress->text().trimmed());
