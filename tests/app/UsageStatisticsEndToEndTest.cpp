@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -62,6 +63,13 @@ TEST_F(UsageStatistics, ARunAndAQuitLeaveASessionThatTheNextLaunchSends)
         EXPECT_TRUE(general->sendCrashReports()->isChecked());
         QTest::mouseClick(general->sendUsageStatistics(), Qt::LeftButton);
         EXPECT_TRUE(AnalyticsManager::isSendingAllowed());
+        // The support address the reports and sample packages name is the pane's too.
+        general->supportAddress()->setFocus();
+        QTest::keyClicks(general->supportAddress(), "help@example.com");
+        QTest::keyClick(general->supportAddress(), Qt::Key_Return);
+        EXPECT_EQ(Preferences::getString(
+                      QString::fromLatin1(PreferenceIdentifier::General::sportDetectionSupportAddress), {}),
+            "help@example.com");
 
         QMenuBar bar;
         QMenu* help = ApplicationMenus::addHelpMenu(&bar);
