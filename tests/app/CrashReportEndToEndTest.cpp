@@ -68,6 +68,9 @@ struct CrashReport : ::testing::Test {
             environment.insert(folder, temporary.filePath(QString::fromLatin1(folder).toLower()));
         environment.insert("XDG_STATE_HOME", temporary.filePath("state"));
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        // A sanitizer's own SIGSEGV handler would report the signal in place of the application's.
+        const QString sanitizer = environment.value("ASAN_OPTIONS");
+        environment.insert("ASAN_OPTIONS", sanitizer + (sanitizer.isEmpty() ? "" : ":") + "handle_segv=0");
         application.setProcessEnvironment(environment);
         application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         application.start(QCoreApplication::applicationDirPath() + "/../Quorlane");
