@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AboutWindowController;
 class AutoUpdateWindowController;
@@ -77,6 +78,14 @@ public:
     // server errors and refused answers are logged only. `updateCheckFinished` follows either way.
     void offerUpdateAtLaunch();
     AboutWindowController* aboutWindowController() const { return m_aboutWindowController.get(); }
+
+    // MARK: - Issue report (AppDelegateIssueReport.cpp)
+    void reportIssue() override;
+    // Offline: says so. Older than the offered build (unless skipped): offers the update first. Then the form;
+    // Send with an e-mail address and an issue sends it in the background ("Sending…", then the outcome), an
+    // incomplete form comes again with the texts typed. The name and e-mail address are kept either way.
+    void reportIssue(
+        const std::optional<QString>& issue, const std::optional<QString>& steps, bool skipVersionComparison);
     AutoUpdateWindowController* updateWindowController() const { return m_updateWindowController.get(); }
 
     // The tray icon's menu, built anew each time: the open projects, the new-project commands and the export
@@ -97,6 +106,8 @@ public:
 
 signals:
     void updateCheckFinished();
+    // An issue report's delivery ended (its outcome alert has been answered).
+    void issueReportFinished(bool delivered);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

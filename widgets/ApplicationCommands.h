@@ -20,6 +20,8 @@ public:
     virtual void showGeneralAgreement() = 0;
     // Checks for a newer version now and shows it, or says why it could not.
     virtual void showAutoUpdateWindow() = 0;
+    // The issue report form.
+    virtual void reportIssue() = 0;
 
     // The running implementation, or null.
     static ApplicationCommands* shared();

@@ -121,7 +121,7 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
         QStringList({ "newDocument", "startNewCapturingProject", "openHighlightschemeBuilderWindow",
             "openReportBuilder", "newStandalonePlaylist", "synergyImport", "downloadHeskAProject", "openDocument", "-",
             "showProgressWindow", "togglePresentationMode", "-", "Quorlane",
-            "-", "showAutoUpdateWindow", "showGeneralAgreement", "orderFrontStandardAboutPanel", "-",
+            "-", "showAutoUpdateWindow", "showGeneralAgreement", "reportIssue", "orderFrontStandardAboutPanel", "-",
             "showPreferencesWindow", "terminate" }));
     EXPECT_NE(splash->createStandalonePlaylistButton(), nullptr);
 
@@ -130,7 +130,7 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     QMenu* help = ApplicationMenus::addHelpMenu(&bar);
     EXPECT_EQ(itemNames(*help),
         QStringList(
-            { "Quorlane", "-", "showAutoUpdateWindow", "showGeneralAgreement", "orderFrontStandardAboutPanel" }));
+            { "Quorlane", "-", "showAutoUpdateWindow", "showGeneralAgreement", "reportIssue", "orderFrontStandardAboutPanel" }));
 
     const auto trigger = [menu](const char* name) {
         QAction* action = menu->findChild<QAction*>(QLatin1String(name));
