@@ -9,6 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    (void)AngleLayoutFile::parse(bytes);
+    if (const auto object = AngleLayoutFile::parse(bytes))
+        (void)AngleLayoutPreset::fromDictionary(*object);
     return 0;
 }

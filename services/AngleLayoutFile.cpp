@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QVariantMap>
 
 namespace AngleLayoutFile {
 
@@ -20,14 +19,14 @@ ReadResult parse(const QByteArray& bytes)
         return localized("The file is not valid JSON (%@ at byte %@).", "angle layout file", error.errorString(),
             QString::number(error.offset));
     if (!document.isObject())
-        return std::optional<AngleLayoutPreset>();
+        return QVariantMap();
     const QJsonObject object = document.object();
     // Refused before the positions are converted, so that a huge list costs nothing more.
     const QJsonValue positions = object.value(QStringLiteral("positions"));
     if (positions.isArray() && positions.toArray().size() > AngleLayoutPreset::maximumPositions)
         return localized("The layout holds more than %@ positions.", "angle layout file",
             QString::number(AngleLayoutPreset::maximumPositions));
-    return AngleLayoutPreset::fromDictionary(object.toVariantMap());
+    return object.toVariantMap();
 }
 
 ReadResult read(const QString& path)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantMap>
 
 #include <cstdint>
 #include <optional>
@@ -17,9 +18,10 @@ namespace AngleLayoutFile {
 inline constexpr const char* fileExtension = "Qorlanglelayout";
 inline constexpr std::int64_t maximumBytes = 1024 * 1024;
 
-// What a file gave: a layout (not stored, with a fresh UUID); nothing when its JSON is no layout, which is not
-// reported; or the reason it could not be read, to show the analyst.
-using ReadResult = Expected<std::optional<AngleLayoutPreset>, QString>;
+// What a file gave: its top-level object (empty when the JSON is no object), for AngleLayoutPreset::insert or
+// fromDictionary, which refuse an object that is no layout without a word; or the reason the file could not be
+// read, to show the analyst.
+using ReadResult = Expected<QVariantMap, QString>;
 
 ReadResult parse(const QByteArray& bytes);
 ReadResult read(const QString& path);

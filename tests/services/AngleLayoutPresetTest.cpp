@@ -96,8 +96,7 @@ TEST_F(AngleLayoutPresetStore, anExportedFileImportsEqualButForTheIdentity)
 
     const auto read = AngleLayoutFile::read(path);
     ASSERT_TRUE(read);
-    ASSERT_TRUE(read->has_value());
-    auto imported = AngleLayoutPreset::insert(read->value().dictionaryRepresentation());
+    auto imported = AngleLayoutPreset::insert(*read);
     ASSERT_TRUE(imported);
     EXPECT_NE(imported->uuid, made->uuid);
     EXPECT_EQ(imported->minimumNumberOfAngles, 4);
@@ -141,7 +140,7 @@ TEST_F(AngleLayoutPresetStore, aFileIsTakenWholeOrNotAtAll)
         const auto read = AngleLayoutFile::read(writeFile(QStringLiteral("case.Qorlanglelayout"), c.bytes));
         EXPECT_EQ(!read, c.reported);
         if (read)
-            EXPECT_FALSE(read->has_value());
+            EXPECT_FALSE(AngleLayoutPreset::insert(*read));
         else
             EXPECT_FALSE(read.error().isEmpty());
     }
@@ -169,7 +168,7 @@ TEST_F(AngleLayoutPresetStore, aFileIsTakenWholeOrNotAtAll)
     EXPECT_FALSE(AngleLayoutPreset::insert(
         QJsonDocument::fromJson("{\"title\":\"Half\",\"positions\":[" + position + ",{}]}").toVariant().toMap()));
     const auto stored = database->fetch<AngleLayoutPreset>();
-    ASSERT_EQ(stored->size(), 1u);
+    ASSERT_EQ(stored->size(), 1u) << "only the layout with a colour that is none";
     EXPECT_EQ(stored->front().title, "Plain");
     EXPECT_EQ(database->fetch<AnglePositionPreset>()->size(), 1u);
 }

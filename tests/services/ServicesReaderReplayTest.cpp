@@ -61,8 +61,11 @@ TEST(AngleLayoutFileReplay, EveryFuzzedFileIsALayoutNothingOrAReason)
 {
     replayFuzzInputs("angle-layout-file", [](const QByteArray& bytes) {
         const auto read = AngleLayoutFile::parse(bytes);
-        if (!read)
+        if (!read) {
             EXPECT_FALSE(read.error().isEmpty());
-        return read && read->has_value() && !read->value().positions.empty();
+            return false;
+        }
+        const auto layout = AngleLayoutPreset::fromDictionary(*read);
+        return layout && !layout->positions.empty();
     });
 }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 
@@ -249,40 +250,33 @@ void AngleLayoutEditorView::swapWithNeighbour(int index, int step)
     positions[size_t(index)].zIndex = neighbour;
 }
 
-void AngleLayoutEditorView::layoutMoveTop(int index)
+void AngleLayoutEditorView::restack(int index, const std::function<void(int)>& change)
 {
     if (!currentLayout() || index < 0 || index >= int(currentLayout()->positions.size()))
         return;
-    renumberAround(index, true);
+    change(index);
     update();
     emit layoutEdited();
+}
+
+void AngleLayoutEditorView::layoutMoveTop(int index)
+{
+    restack(index, [this](int position) { renumberAround(position, true); });
 }
 
 void AngleLayoutEditorView::layoutMoveUp(int index)
 {
-    if (!currentLayout() || index < 0 || index >= int(currentLayout()->positions.size()))
-        return;
-    swapWithNeighbour(index, 1);
-    update();
-    emit layoutEdited();
+    restack(index, [this](int position) { swapWithNeighbour(position, 1); });
 }
 
 void AngleLayoutEditorView::layoutMoveDown(int index)
 {
-    if (!currentLayout() || index < 0 || index >= int(currentLayout()->positions.size()))
-        return;
-    swapWithNeighbour(index, -1);
-    update();
-    emit layoutEdited();
+    restack(index, [this](int position) { swapWithNeighbour(position, -1); });
 }
 
 void AngleLayoutEditorView::layoutMoveBottom(int index)
 {
-    if (!currentLayout() || index < 0 || index >= int(currentLayout()->positions.size()))
-        return;
-    renumberAround(index, false);
-    update();
-    emit layoutEdited();
+    restack(index, [this](int position) { renumberAround(position, false); });
 }
 
 QMenu* AngleLayoutEditorView::menuForPoint(const QPointF& point)

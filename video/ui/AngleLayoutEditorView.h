@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -73,6 +74,7 @@ private:
     std::optional<int> positionAt(const QPointF& point) const;
     void snapDropped(int index);
     void placeCentred();
+    void restack(int index, const std::function<void(int)>& change);
     void renumberAround(int index, bool toTop);
     void swapWithNeighbour(int index, int step);
 
