@@ -9,13 +9,17 @@
 #include "video/ui/AngleLayoutEditorView.h"
 #include "widgets/HotKeyField.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +193,16 @@ TEST_F(AngleLayoutEditorWindow, importsGetFreeTitlesAndBadFilesSaySoOrNothing)
     EXPECT_EQ(popUpTitles(), QStringList({ "Wide", "Wide [1]", "Wide [2]" }));
     EXPECT_EQ(current()->title, "Wide [2]");
     EXPECT_TRUE(texts.isEmpty());
+    // A file dropped onto the canvas is imported the same way.
+    QMimeData dragged;
+    dragged.setUrls({ QUrl::fromLocalFile(wide) });
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->canvas(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor->canvas(), &drop);
+    EXPECT_EQ(popUpTitles().size(), 4);
+    EXPECT_EQ(current()->title, "Wide [3]");
 
     // JSON that is no layout: nothing, and nothing said.
     editor->importLayout(writeFile("list.Qorlanglelayout", "[1, 2]"));
@@ -199,8 +213,8 @@ TEST_F(AngleLayoutEditorWindow, importsGetFreeTitlesAndBadFilesSaySoOrNothing)
     editor->importLayout(writeFile("cut.Qorlanglelayout", R"({"title":"Cut","positions":[)"));
     ASSERT_TRUE(waitUntil([&] { return texts.size() == 1; }));
     EXPECT_TRUE(texts.front().startsWith("Error importing the angle layout. ")) << texts.front().toStdString();
-    EXPECT_EQ(popUpTitles().size(), 3);
-    EXPECT_EQ(database->fetch<AngleLayoutPreset>()->size(), 3u);
+    EXPECT_EQ(popUpTitles().size(), 4);
+    EXPECT_EQ(database->fetch<AngleLayoutPreset>()->size(), 4u);
 }
 
 TEST_F(AngleLayoutEditorWindow, closingPostsBothNotificationsBeforeTheSave)
