@@ -11,6 +11,7 @@
 #include "app/ui/CrashHandlerWindowController.h"
 #include "app/ui/GeneralConditionsViewController.h"
 #include "app/ui/HelpWindowController.h"
+#include "app/ui/AngleLayoutEditorWindowController.h"
 #include "app/ui/PreferencesWindowController.h"
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
@@ -187,6 +188,13 @@ void AppDelegate::showPreferencesWindow()
     if (!m_preferencesWindowController)
         m_preferencesWindowController = std::make_unique<PreferencesWindowController>();
     m_preferencesWindowController->showWindow();
+}
+
+void AppDelegate::showAngleLayoutEditor()
+{
+    if (!m_angleLayoutEditorWindowController)
+        m_angleLayoutEditorWindowController = std::make_unique<AngleLayoutEditorWindowController>();
+    m_angleLayoutEditorWindowController->showWindow();
 }
 
 void AppDelegate::applicationDidFinishLaunching()

@@ -12,6 +12,7 @@
 #include <optional>
 
 class AboutWindowController;
+class AngleLayoutEditorWindowController;
 class AutoUpdateWindowController;
 class ApplicationShortcuts;
 class KeyMonitor;
@@ -64,6 +65,11 @@ public:
 
     // The preferences window, made on first use and kept for the run.
     void showPreferencesWindow() override;
+    void showAngleLayoutEditor() override;
+    AngleLayoutEditorWindowController* angleLayoutEditorWindowController() const
+    {
+        return m_angleLayoutEditorWindowController.get();
+    }
     PreferencesWindowController* preferencesWindowController() const { return m_preferencesWindowController.get(); }
 
     void showHelp(const QString& identifier) override;
@@ -124,6 +130,7 @@ private:
     std::unique_ptr<ApplicationShortcuts> m_applicationShortcuts;
     std::unique_ptr<SplashWindowController> m_splash;
     std::unique_ptr<PreferencesWindowController> m_preferencesWindowController;
+    std::unique_ptr<AngleLayoutEditorWindowController> m_angleLayoutEditorWindowController;
     std::unique_ptr<AboutWindowController> m_aboutWindowController;
     std::unique_ptr<AutoUpdateWindowController> m_updateWindowController;
     QSystemTrayIcon* m_trayIcon = nullptr;

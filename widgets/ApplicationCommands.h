@@ -14,6 +14,8 @@ public:
     virtual void showHelp(const QString& identifier) = 0;
     // The about box.
     virtual void showAboutWindow() = 0;
+    // The angle layout editor, made on first use and kept.
+    virtual void showAngleLayoutEditor() = 0;
     // The export queue window, without adding a row.
     virtual void showProgressWindow() = 0;
     // The general conditions again, with the acceptance ticked.

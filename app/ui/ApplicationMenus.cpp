@@ -147,6 +147,8 @@ void ApplicationMenus::addWindowItems(QMenu* menu)
 {
     applicationItem(menu, QStringLiteral("showProgressWindow"), localized("Show video export progress", "Menu item"),
         [](ApplicationCommands& application) { application.showProgressWindow(); });
+    applicationItem(menu, QStringLiteral("showAngleLayoutEditor"), localized("Angle Layout Editor…", "Menu item"),
+        [](ApplicationCommands& application) { application.showAngleLayoutEditor(); });
     // The presented sub-video window's picture on the second screen.
     QAction* presentation = menu->addAction(localized("Presentation Mode", "Menu item"));
     presentation->setObjectName(QStringLiteral("togglePresentationMode"));

@@ -2,6 +2,7 @@
 #include "app/QorlDocumentController.h"
 #include "app/ui/AboutViewController.h"
 #include "app/ui/AboutWindowController.h"
+#include "app/ui/AngleLayoutEditorWindowController.h"
 #include "app/ui/ApplicationMenus.h"
 #include "app/ui/AutoUpdateViewController.h"
 #include "app/ui/AutoUpdateWindowController.h"
@@ -120,7 +121,7 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     EXPECT_EQ(itemNames(*menu),
         QStringList({ "newDocument", "startNewCapturingProject", "openHighlightschemeBuilderWindow",
             "openReportBuilder", "newStandalonePlaylist", "synergyImport", "downloadHeskAProject", "openDocument", "-",
-            "showProgressWindow", "togglePresentationMode", "-", "Quorlane",
+            "showProgressWindow", "showAngleLayoutEditor", "togglePresentationMode", "-", "Quorlane",
             "-", "showAutoUpdateWindow", "showGeneralAgreement", "reportIssue", "orderFrontStandardAboutPanel", "-",
             "showPreferencesWindow", "terminate" }));
     EXPECT_NE(splash->createStandalonePlaylistButton(), nullptr);
@@ -159,6 +160,17 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     EXPECT_TRUE(screen.contains(ExportWindowController::shared()->geometry()));
     EXPECT_LE((ExportWindowController::shared()->geometry().center() - screen.center()).manhattanLength(), 2);
     ExportWindowController::shared()->close();
+
+    // One angle layout editor for the application, shown again by the menu.
+    trigger("showAngleLayoutEditor");
+    AngleLayoutEditorWindowController* layouts = delegate->angleLayoutEditorWindowController();
+    ASSERT_NE(layouts, nullptr);
+    EXPECT_TRUE(layouts->window()->isVisible());
+    layouts->window()->close();
+    trigger("showAngleLayoutEditor");
+    EXPECT_EQ(delegate->angleLayoutEditorWindowController(), layouts);
+    EXPECT_TRUE(layouts->window()->isVisible());
+    layouts->window()->close();
 
     trigger("Quorlane");
     HelpWindowController* manual = HelpWindowController::openWindow(HelpType::Quorlane);
