@@ -4,6 +4,7 @@
 // - the streamed "/upload/data" call to a loopback sink against `curl --data-binary @file`, with the longest
 //   stall of the main loop while ours streams (goal: none above 16 ms).
 // The file is read once before the clocks start, so both sides read it from the page cache.
+#include "bench/common/BenchmarkGoal.h"
 #include "bench/common/BenchmarkReport.h"
 #include "bench/common/BenchmarkWait.h"
 #include "bench/common/LoopWatch.h"
@@ -147,6 +148,8 @@ void BM_HeskUploadDigest(benchmark::State& state)
         state.counters["ours_MBps"] = double(fileBytes) / 1e6 / ours;
         state.counters["sha256sum_MBps"] = double(fileBytes) / 1e6 / theirs;
         state.counters["throughput_ratio"] = theirs / ours;
+        // At least 0.8x the tool's throughput: at most 1.25x its time.
+        benchmarkGoals()["Cloud upload: file digest, time"] = { "sha256sum", ours / theirs, 1.25 };
     }
 }
 BENCHMARK(BM_HeskUploadDigest)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -193,6 +196,8 @@ void BM_HeskUploadStream(benchmark::State& state)
         state.counters["curl_MBps"] = double(fileBytes) / 1e6 / theirs;
         state.counters["throughput_ratio"] = theirs / ours;
         state.counters["longest_stall_ms"] = stall;
+        benchmarkGoals()["Cloud upload: streamed upload, time"] = { "curl --data-binary", ours / theirs, 1.25 };
+        benchmarkGoals()["Cloud upload: longest main-thread turn (ms)"] = { "a 16 ms bound", stall, 16 };
     }
     HeskTransport::setTestRoute(std::nullopt);
 }
