@@ -2,6 +2,8 @@
 
 #include "platform/Localized.h"
 
+#include <cmath>
+
 QString localizedDescription(SegmentAssetWriterError error)
 {
     switch (error) {
@@ -118,6 +120,7 @@ void SegmentAssetWriter::start()
         std::lock_guard lock(m_mutex);
         m_firstVideoTime.reset();
         m_lastVideoTime.reset();
+        m_lastKeySecond = -1;
         const auto writer = setUpWriter(Writers::A);
         failed = !writer;
         if (writer) {
@@ -167,6 +170,7 @@ void SegmentAssetWriter::switchWriters()
                 self->m_receivedVideo = false;
                 self->m_firstVideoTime.reset();
                 self->m_lastVideoTime.reset();
+                self->m_lastKeySecond = -1;
             }
             self->m_isSwitchingWriters = false;
         }
@@ -198,8 +202,14 @@ void SegmentAssetWriter::appendVideo(const QImage& picture, const MediaTime& clo
     if (m_lastVideoTime && time.ticksInTimeBase(1, timescale) <= m_lastVideoTime->ticksInTimeBase(1, timescale))
         return;
     m_receivedVideo = true;
-    if (active->writer->appendVideo(picture, time, false))
+    // The first picture at or after each whole second opens a part, however few pictures the camera delivers.
+    const auto second = std::int64_t(std::floor(time.seconds() + 1e-9));
+    const bool keyFrame = second > m_lastKeySecond;
+    if (active->writer->appendVideo(picture, time, keyFrame)) {
         m_lastVideoTime = time;
+        if (keyFrame)
+            m_lastKeySecond = second;
+    }
 }
 
 void SegmentAssetWriter::appendAudio(const std::vector<float>& samples, const MediaTime& clockTime, int sampleRate)

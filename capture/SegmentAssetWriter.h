@@ -98,6 +98,7 @@ private:
     Slot m_writerB;
     std::optional<MediaTime> m_firstVideoTime;
     std::optional<MediaTime> m_lastVideoTime;
+    std::int64_t m_lastKeySecond = -1;
     bool m_isSwitchingWriters = false;
     bool m_receivedVideo = false;
 };

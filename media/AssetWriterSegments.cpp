@@ -116,8 +116,12 @@ std::optional<MediaError> AssetWriter::writeSegmented(Input& input, AVFrame* fra
             const int64_t interval
                 = std::max<int64_t>(1, sink.interval.ticksInTimeBase(stream->time_base.num, stream->time_base.den));
             // A segment ends before the key frame that opens the next interval; other key frames stay inside.
-            if (sink.fragmentStart && (packet->flags & AV_PKT_FLAG_KEY) && packet->pts >= sink.nextCut)
+            if (sink.fragmentStart && (packet->flags & AV_PKT_FLAG_KEY) && packet->pts >= sink.nextCut) {
+                // The segment lasts to the next one's first picture, however few pictures came before it: the
+                // segments add up to the stream.
+                sink.fragmentEnd = std::max(sink.fragmentEnd, packet->pts);
                 cutSegment();
+            }
             if (!sink.fragmentStart) {
                 sink.fragmentStart = packet->pts;
                 sink.nextCut = (packet->pts / interval + 1) * interval;

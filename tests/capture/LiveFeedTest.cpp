@@ -82,10 +82,16 @@ struct LiveFixture {
     }
 
     // `seconds` of frames at 25 a second (and sound with them), each once both encoders take more.
-    void record(double seconds, bool sound)
+    void record(double seconds, bool sound, int every = 1)
     {
         const int frames = int(seconds * 25);
         for (int frame = 0; frame < frames; ++frame) {
+            // A camera that delivers fewer pictures than its rate: the clock goes on between them.
+            if (frame % every != 0) {
+                ++recorded;
+                clock = clock.load() + 1 / 25.0;
+                continue;
+            }
             ASSERT_TRUE(waitUntil([&] {
                 return onQueue<bool>([&] {
                     const auto live = writer->segmentWriter();
@@ -194,6 +200,28 @@ TEST(LiveFeed, partsOfOneSecondDecodeToTheRecordedFramesAndGoWithTheFeed)
         EXPECT_TRUE(fixture.writer->didComplete());
         EXPECT_TRUE(fixture.events->liveFailures.empty());
     }
+}
+
+// A camera that delivers three pictures a second: every part still lasts its second, so the parts add up to
+// the recording.
+TEST(LiveFeed, partsOfASparseCameraAddUpToTheRecording)
+{
+    LiveFixture fixture(std::nullopt);
+    fixture.record(4.2, false, 8);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto store = fixture.events->store();
+        return store && fixture.onQueue<std::int64_t>([&] { return store->totalMediaSequenceCount(); }) >= 3;
+    }));
+    const auto store = fixture.events->store();
+    const auto parts = fixture.onQueue<std::vector<fMP4SegmentationPart>>([&] { return store->parts(); });
+    ASSERT_GE(parts.size(), 3u);
+    for (const auto& part : parts)
+        EXPECT_NEAR(part.duration, 1.0, 0.05);
+    const QString folder = store->url();
+    fixture.finish();
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(folder); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return fixture.onQueue<bool>([&] { return !fixture.writer->segmentWriter() && store->finished(); }); }));
 }
 
 // A media segment before any initialization segment stops the feed with its log line and the feed's error,
