@@ -11,6 +11,7 @@
 #include "app/ui/GeneralConditionsViewController.h"
 #include "app/ui/HelpWindowController.h"
 #include "app/ui/PreferencesWindowController.h"
+#include "app/ui/QuickView.h"
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "app/ui/SkinnedReportWindows.h"
@@ -96,6 +97,7 @@ AppDelegate::AppDelegate()
             manager = new TitleSlidesWindowController(qApp);
         manager->showWindow();
     });
+    QuickView::install();
     CaptureDeviceSelectionWindowController::install();
     // Before any angle is played.
     VideoCompilation::installAngleCompositionBuilder();
