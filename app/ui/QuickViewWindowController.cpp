@@ -78,13 +78,8 @@ QuickViewWindowController::QuickViewWindowController(QObject* parent)
     m_visualFX->setMinimumSize(1, 1);
     auto* pictureLayout = new QVBoxLayout(m_visualFX);
     pictureLayout->setContentsMargins(0, 0, 0, 0);
-    m_imageView = new QLabel(m_visualFX);
-    m_imageView->setObjectName(QStringLiteral("quickViewImage"));
-    m_imageView->setAlignment(Qt::AlignCenter);
-    m_imageView->setFocusPolicy(Qt::NoFocus);
-    m_imageView->setMinimumSize(1, 1);
+    m_imageView = new QuickViewImageView(m_visualFX);
     pictureLayout->addWidget(m_imageView);
-    m_visualFX->installEventFilter(this);
     layout->addWidget(m_visualFX);
     m_visualFX->hide();
 
@@ -104,11 +99,12 @@ void QuickViewWindowController::showImage(const QImage& image)
     m_videoView->stopKeyMonitor();
     m_videoView->hide();
     const QPalette palette = quickViewSkinPalette();
-    m_visualFX->setPalette(palette);
-    m_image = image;
+    // A palette set again goes through every child as a change: only a new skin's.
+    if (m_visualFX->palette() != palette)
+        m_visualFX->setPalette(palette);
     m_visualFX->setPixmap(QPixmap::fromImage(quickViewBackdrop(image, palette.color(QPalette::Window))));
+    m_imageView->setImage(image);
     m_visualFX->show();
-    layOutImage();
 }
 
 void QuickViewWindowController::play(const std::shared_ptr<PlaylistHighlight>& item)
@@ -138,7 +134,6 @@ void QuickViewWindowController::close()
 {
     pausePlayer();
     m_videoView->setPlayer(nullptr);
-    m_image = QImage();
     m_imageView->clear();
     m_visualFX->clear();
     m_videoView->stopKeyMonitor();
@@ -155,10 +150,6 @@ void QuickViewWindowController::windowWillClose()
 
 bool QuickViewWindowController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_visualFX && event->type() == QEvent::Resize) {
-        layOutImage();
-        return false;
-    }
     if (watched == window() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Space || key == Qt::Key_Escape) {
@@ -167,19 +158,6 @@ bool QuickViewWindowController::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return SkinnedWindowController::eventFilter(watched, event);
-}
-
-void QuickViewWindowController::layOutImage()
-{
-    if (m_image.isNull() || m_visualFX->isHidden()) {
-        if (m_image.isNull())
-            m_imageView->clear();
-        return;
-    }
-    const QSize area = m_visualFX->size() * m_visualFX->devicePixelRatioF();
-    QPixmap shown = QPixmap::fromImage(m_image.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    shown.setDevicePixelRatio(m_visualFX->devicePixelRatioF());
-    m_imageView->setPixmap(shown);
 }
 
 void QuickViewWindowController::followDocumentOf(const PlaylistHighlight& item)

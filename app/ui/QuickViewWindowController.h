@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/QuickViewImageView.h"
 #include "app/ui/QuickViewPlayerView.h"
 #include "app/ui/SkinnedWindowController.h"
 
@@ -34,23 +35,21 @@ public:
     void closeWindow() override { close(); }
 
     QuickViewPlayerView* videoView() const { return m_videoView; }
-    QLabel* imageView() const { return m_imageView; }
+    QuickViewImageView* imageView() const { return m_imageView; }
     QLabel* visualFX() const { return m_visualFX; }
     // The picture shown, at its own size; null while none.
-    const QImage& image() const { return m_image; }
+    const QImage& image() const { return m_imageView->image(); }
 
 protected:
     void windowWillClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void layOutImage();
     void followDocumentOf(const PlaylistHighlight& item);
     void pausePlayer();
 
     QPointer<QuickViewPlayerView> m_videoView;
     QPointer<QLabel> m_visualFX;
-    QPointer<QLabel> m_imageView;
-    QImage m_image;
+    QPointer<QuickViewImageView> m_imageView;
     QMetaObject::Connection m_documentClosing;
 };

@@ -125,9 +125,9 @@ TEST_F(QuickViewEndToEnd, SpacePlaysAHighlightAndShowsATitleSlideWithoutTouching
     spaceOn(intro);
     ASSERT_TRUE(waitUntil([&] { return quick().window()->isVisible(); }));
     EXPECT_EQ(quick().image().size(), QSize(1920, 1080));
-    const QSize fitted = quick().imageView()->pixmap().deviceIndependentSize().toSize();
-    EXPECT_LE(fitted.width(), quick().visualFX()->width());
-    EXPECT_LE(fitted.height(), quick().visualFX()->height());
+    const QSize fitted = quick().imageView()->pictureRect().size();
+    EXPECT_LE(fitted.width(), quick().imageView()->width());
+    EXPECT_LE(fitted.height(), quick().imageView()->height());
     EXPECT_NEAR(double(fitted.width()) / fitted.height(), 16.0 / 9, 0.02);
     QTest::keyClick(quick().window(), Qt::Key_Escape);
     EXPECT_FALSE(quick().window()->isVisible());

@@ -8,13 +8,19 @@
 #include "playlist/ui/PlaylistOutlineView.h"
 #include "playlist/ui/ToolViewPlaylistViewController.h"
 #include "tests/common/TestSupport.h"
+#include "tests/media/MediaFixtures.h"
 #include "tests/playlist/PlaylistTestSupport.h"
+#include "video/Angle.h"
+#include "video/AngleLayouts.h"
+#include "video/AngleVideo.h"
+#include "video/Angles.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -127,7 +133,7 @@ TEST_F(QuickViewTest, SpaceOnOneRowPreviewsByTheItemsKind)
             EXPECT_TRUE(quick().visualFX()->isVisible());
             EXPECT_FALSE(quick().videoView()->isVisible());
             EXPECT_EQ(quick().image().size(), each.pictureSize);
-            EXPECT_FALSE(quick().imageView()->pixmap().isNull());
+            EXPECT_FALSE(quick().imageView()->pictureRect().isEmpty());
         }
     }
 
@@ -177,7 +183,6 @@ TEST_F(QuickViewTest, TheWindowsKeysAndItsWaysOfClosing)
     QTest::keyClick(quick().window(), Qt::Key_Escape);
     EXPECT_FALSE(shown());
     EXPECT_TRUE(quick().image().isNull());
-    EXPECT_TRUE(quick().imageView()->pixmap().isNull());
     quick().play(attack);
     quick().showWindow();
     QTest::keyClick(quick().window(), Qt::Key_Escape);
@@ -212,4 +217,48 @@ TEST_F(QuickViewTest, TheWindowsKeysAndItsWaysOfClosing)
     EXPECT_FALSE(shown());
     EXPECT_EQ(quick().videoView()->player(), nullptr);
     EXPECT_FALSE(quick().videoView()->isKeyMonitorInstalled());
+}
+
+namespace {
+
+QStringList& quickViewLoggedLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void quickViewCaptureLine(QtMsgType, const QMessageLogContext&, const QString& line)
+{
+    quickViewLoggedLines() << line;
+}
+
+} // namespace
+
+TEST_F(QuickViewTest, AnItemWhoseVideoCannotBeReadShowsBlackWithOneLogLine)
+{
+    const QString unreadable = MediaFixtures::unreadableFile();
+    ASSERT_FALSE(unreadable.isEmpty());
+    auto angles = Angles::create(false);
+    angles->append(Angle::create(folder.path(), QStringLiteral("Tribune"), QUuid::createUuid(),
+        { AngleVideo::open(unreadable, 0, 0, 0, true) }));
+    ASSERT_FALSE(angles->layouts()->items.empty());
+    const auto attack = clip("Attack", 1, 3);
+    attack->setAngleLayout(angles->layouts()->items.front());
+    show({ attack });
+    select({ attack });
+
+    quickViewLoggedLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(quickViewCaptureLine);
+    EXPECT_TRUE(space());
+    spinEventLoop(200);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(shown());
+    ASSERT_NE(quick().videoView()->player(), nullptr);
+    const QImage picture = quick().videoView()->currentImage();
+    EXPECT_TRUE(picture.isNull() || picture.pixelColor(picture.rect().center()) == QColor(Qt::black));
+    QStringList told;
+    for (const QString& line : quickViewLoggedLines())
+        if (line.contains(QStringLiteral("Attack")))
+            told << line;
+    EXPECT_EQ(told.size(), 1) << told.join('\n').toStdString();
 }

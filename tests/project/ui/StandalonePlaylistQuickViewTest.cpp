@@ -87,7 +87,7 @@ TEST_F(StandalonePlaylistQuickView, SpacePreviewsTheClipAndTheSlideAndTheCloseOf
     spaceOn(intro);
     ASSERT_TRUE(waitUntil([&] { return quick().window()->isVisible(); }));
     EXPECT_EQ(quick().image().size(), QSize(1920, 1080));
-    EXPECT_FALSE(quick().imageView()->pixmap().isNull());
+    EXPECT_FALSE(quick().imageView()->pictureRect().isEmpty());
 
     // Space on the clip replaces the slide; closing the package closes the preview with its player.
     spaceOn(corner);
