@@ -1,11 +1,12 @@
 #include "app/ui/QuickViewPlayerView.h"
 
 #include "app/ui/SkinnedWindowController.h"
+#include "widgets/KeyMonitor.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QPointer>
+#include <QWidget>
 
 QuickViewPlayerView::QuickViewPlayerView(QWidget* parent)
     : PlayerViewCustom(parent)
@@ -38,6 +39,9 @@ bool QuickViewPlayerView::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space)
+        return PlayerViewCustom::eventFilter(watched, event);
+    // A space typed into a field stays the field's: the analyst's text loses nothing, the preview plays on.
+    if (watched->isWidgetType() && KeyMonitor::isTextEntry(static_cast<QWidget*>(watched)))
         return PlayerViewCustom::eventFilter(watched, event);
     if (type == QEvent::ShortcutOverride) {
         // Accepted, no shortcut takes Space: the press comes here as a key press.

@@ -4,7 +4,8 @@
 
 // The quick view's player. While a preview plays, its key monitor (an application event filter) turns Space,
 // wherever the focus is, into closing the preview's window; the key goes no further, so no other player toggles.
-// Every other key passes. Like its base it never takes the focus. Main thread only.
+// A text field keeps its spaces, and every other key passes. Like its base it never takes the focus. Main thread
+// only.
 class QuickViewPlayerView : public PlayerViewCustom {
     Q_OBJECT
 public:

@@ -17,6 +17,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -161,6 +162,16 @@ TEST_F(QuickViewTest, SpaceWhilePlayingClosesThePreviewWhereverTheFocusIs)
     EXPECT_EQ(pressed.count(), 0) << "the key went no further";
     EXPECT_EQ(quick().videoView()->player(), nullptr);
     EXPECT_FALSE(quick().videoView()->isKeyMonitorInstalled());
+
+    // A field being typed into keeps its space, and the preview plays on.
+    quick().play(attack);
+    quick().showWindow();
+    QLineEdit field;
+    field.show();
+    QTest::keyClick(&field, Qt::Key_Space);
+    EXPECT_EQ(field.text(), QStringLiteral(" "));
+    EXPECT_TRUE(shown());
+    quick().close();
 
     // Closed, Space is the button's again; so it is after a monitor started twice is stopped once.
     QTest::keyClick(&elsewhere, Qt::Key_Space);
