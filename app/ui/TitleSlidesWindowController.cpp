@@ -6,17 +6,38 @@
 #include "playlist/ui/TitleSlidesMainViewController.h"
 #include "playlist/ui/TitleSlidesMenuViewController.h"
 
+#include <QAction>
 #include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 TitleSlidesWindowController::TitleSlidesWindowController(QObject* parent)
     : SkinnedWindowController(QStringLiteral("TitleSlides"), parent)
 {
+    auto* window = new QWidget;
+    window->setObjectName(QStringLiteral("TitleSlidesWindow"));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setWindowTitle(localized("Title Slides", "title slide preset window"));
+    auto* toolbar = new QToolBar(window);
+    toolbar->setObjectName(QStringLiteral("titleSlidesToolbar"));
+    const auto command = [&](const char* name, const QString& title, void (TitleSlidesWindowController::*run)()) {
+        QAction* action = toolbar->addAction(title);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, run);
+    };
+    command("toggleToolbar", localized("Presets", "title slide window: show or hide the preset list"),
+        &TitleSlidesWindowController::toggleToolbar);
+    command("addPreset", localized("Add Preset", "title slide window"), &TitleSlidesWindowController::addPreset);
+    command("importLayout", localized("Import", "title slide window: import a preset file"),
+        &TitleSlidesWindowController::importLayout);
+    command("exportLayout", localized("Export", "title slide window: export a preset file"),
+        &TitleSlidesWindowController::exportLayout);
+    command("toggleInspector", localized("Inspector", "title slide window: show or hide the inspector"),
+        &TitleSlidesWindowController::toggleInspector);
     m_split = new QSplitter(Qt::Horizontal);
     m_split->setObjectName(QString::fromLatin1(InterfaceIdentifier::Storyboard::titleSlides));
-    m_split->setAttribute(Qt::WA_DeleteOnClose, false);
-    m_split->setWindowTitle(localized("Title Slides", "title slide preset window"));
     m_split->setChildrenCollapsible(true);
     auto* menu = new TitleSlidesMenuViewController;
     auto* canvas = new TitleSlidesMainViewController;
@@ -28,8 +49,13 @@ TitleSlidesWindowController::TitleSlidesWindowController(QObject* parent)
     m_split->setStretchFactor(1, 1);
     m_split->setStretchFactor(2, 0);
     m_split->setSizes({ 240, 800, 280 });
-    m_split->resize(1320, 600);
-    setWindow(m_split);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar);
+    layout->addWidget(m_split, 1);
+    window->resize(1320, 640);
+    setWindow(window);
 }
 
 TitleSlidesWindowController::~TitleSlidesWindowController() = default;
