@@ -91,12 +91,7 @@ AppDelegate::AppDelegate()
     ExportWindowController::install();
     ColorPanelWindow::install();
     VariableWindowController::install();
-    PlaylistViewController::installPresetManager([] {
-        static QPointer<TitleSlidesWindowController> manager;
-        if (!manager)
-            manager = new TitleSlidesWindowController(qApp);
-        manager->showWindow();
-    });
+    TitleSlidesWindowController::install();
     QuickView::install();
     CaptureDeviceSelectionWindowController::install();
     // Before any angle is played.

@@ -2,11 +2,14 @@
 
 #include "app/ui/InterfaceIdentifier.h"
 #include "platform/Localized.h"
+#include "playlist/ui/PlaylistViewController.h"
 #include "playlist/ui/TitleSlidesInspectorViewController.h"
 #include "playlist/ui/TitleSlidesMainViewController.h"
 #include "playlist/ui/TitleSlidesMenuViewController.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -59,6 +62,16 @@ TitleSlidesWindowController::TitleSlidesWindowController(QObject* parent)
 }
 
 TitleSlidesWindowController::~TitleSlidesWindowController() = default;
+
+void TitleSlidesWindowController::install()
+{
+    PlaylistViewController::installPresetManager([] {
+        static QPointer<TitleSlidesWindowController> manager;
+        if (!manager)
+            manager = new TitleSlidesWindowController(QCoreApplication::instance());
+        manager->showWindow();
+    });
+}
 
 TitleSlidesMenuViewController* TitleSlidesWindowController::menuViewController() const
 {

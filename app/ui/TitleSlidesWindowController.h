@@ -22,6 +22,9 @@ public:
     explicit TitleSlidesWindowController(QObject* parent = nullptr);
     ~TitleSlidesWindowController() override;
 
+    // Makes the playlists' "Edit title slides…" open the one preset window of the process (made on first use).
+    static void install();
+
     QSplitter* contentViewController() const { return m_split; }
     // The panes, when the split has them.
     TitleSlidesMenuViewController* menuViewController() const;
