@@ -9,6 +9,7 @@
 #include "playlist/PlaylistTitleSlideStyle.h"
 #include "playlist/ui/PlaylistOutlineModel.h"
 #include "playlist/ui/PlaylistOutlineView.h"
+#include "playlist/ui/PlaylistViewController.h"
 #include "playlist/ui/ToolViewPlaylistViewController.h"
 #include "scheme/ui/ToolView.h"
 #include "tests/app/SavedProjectWindow.h"
@@ -79,6 +80,7 @@ struct QuickViewEndToEnd : SavedProjectWindow {
     void TearDown() override
     {
         quick().close();
+        PlaylistViewController::installQuickView({});
         SavedProjectWindow::TearDown();
     }
 

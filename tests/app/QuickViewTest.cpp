@@ -6,6 +6,7 @@
 #include "playlist/PlaylistTitleSlideStyle.h"
 #include "playlist/ui/PlaylistOutlineModel.h"
 #include "playlist/ui/PlaylistOutlineView.h"
+#include "playlist/ui/PlaylistViewController.h"
 #include "playlist/ui/ToolViewPlaylistViewController.h"
 #include "tests/common/TestSupport.h"
 #include "tests/media/MediaFixtures.h"
@@ -43,6 +44,8 @@ protected:
     void TearDown() override
     {
         quick().close();
+        // Other tests of the program keep Space as it was.
+        PlaylistViewController::installQuickView({});
         controller.reset();
         spinEventLoop(5);
     }

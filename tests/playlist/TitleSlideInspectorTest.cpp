@@ -4,6 +4,7 @@
 #include "platform/NotificationName.h"
 #include "playlist/PlaylistTitleSlideLayout.h"
 #include "playlist/PlaylistTitleSlidePreset.h"
+#include "playlist/PlaylistTitleSlideStyle.h"
 #include "playlist/TitleSlideTextLayer.h"
 #include "playlist/ui/ImageViewWithFinder.h"
 #include "playlist/ui/TitleSlidesInspectorViewController.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,6 +126,16 @@ TEST_F(TitleSlideInspector, EditsGoIntoThePresetAndItsStoreAndOddTagsChangeNothi
     spinEventLoop(20);
     EXPECT_EQ(style().logo, logoBefore);
     EXPECT_EQ(saves(), savesBefore);
+
+    // A picture chosen in the inspector's own view becomes the background.
+    const QString file = QDir(documents.path()).filePath("pitch.png");
+    QImage pitch(96, 54, QImage::Format_RGB32);
+    pitch.fill(Qt::darkGreen);
+    ASSERT_TRUE(pitch.save(file));
+    inspector->backgroundImage()->choosePicture(file);
+    const auto background = PlaylistTitleSlideStyle::backgroundPicture(style());
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->size(), QSize(96, 54));
 
     // 12 % on the left, the title red, large text: in the style at once, the text moved in, and in the store.
     const auto title = [&] {

@@ -8,6 +8,7 @@
 #include "playlist/PlaylistTitleSlideStyle.h"
 #include "playlist/ui/PlaylistOutlineModel.h"
 #include "playlist/ui/PlaylistOutlineView.h"
+#include "playlist/ui/PlaylistViewController.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
 #include "project/ui/StandalonePlaylistWindowController.h"
 #include "tests/media/MediaFixtures.h"
@@ -52,6 +53,7 @@ protected:
     void TearDown() override
     {
         quick().close();
+        PlaylistViewController::installQuickView({});
         PlaylistDocumentFixture::TearDown();
     }
 

@@ -4,6 +4,7 @@
 #include "app/ui/TitleSlidesWindowController.h"
 #include "playlist/PlaylistTitleSlideLayout.h"
 #include "playlist/ui/PlaylistOutlineView.h"
+#include "playlist/ui/PlaylistViewController.h"
 #include "playlist/ui/StandalonePlaylistViewController.h"
 #include "playlist/ui/TitleSlidesInspectorViewController.h"
 #include "playlist/ui/TitleSlidesMainView.h"
@@ -47,7 +48,15 @@ void titleSlideDesignerScreenshot(QWidget* shown, const char* name)
     EXPECT_TRUE(shown->grab().save(QDir(folder).filePath(QString::fromLatin1(name))));
 }
 
-class TitleSlideDesignerEndToEnd : public PlaylistDocumentFixture { };
+class TitleSlideDesignerEndToEnd : public PlaylistDocumentFixture {
+protected:
+    // Other tests of the program keep their title-slide menus as they were.
+    void TearDown() override
+    {
+        PlaylistViewController::installPresetManager({});
+        PlaylistDocumentFixture::TearDown();
+    }
+};
 
 } // namespace
 
