@@ -13,6 +13,7 @@
 #include "app/ui/HelpWindowController.h"
 #include "app/ui/AngleLayoutEditorWindowController.h"
 #include "app/ui/PreferencesWindowController.h"
+#include "app/ui/QuickView.h"
 #include "app/ui/SkinnedAlerts.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "app/ui/SkinnedReportWindows.h"
@@ -94,12 +95,8 @@ AppDelegate::AppDelegate()
     ExportWindowController::install();
     ColorPanelWindow::install();
     VariableWindowController::install();
-    PlaylistViewController::installPresetManager([] {
-        static QPointer<TitleSlidesWindowController> manager;
-        if (!manager)
-            manager = new TitleSlidesWindowController(qApp);
-        manager->showWindow();
-    });
+    TitleSlidesWindowController::install();
+    QuickView::install();
     CaptureDeviceSelectionWindowController::install();
     CrashHandlerWindowController::install();
     // Before any angle is played.

@@ -92,9 +92,11 @@ void TitleSlideTextLayer::fitText()
     };
     int size = firstFitSize;
     if (!fits(size)) {
-        while (!fits(size) && size > smallestFitSize)
+        // Down to the largest size that fits (the smallest when none does), the size the growth below also ends at:
+        // a size above it would be cut with an ellipsis where the title fits.
+        do
             --size;
-        size += 1;
+        while (!fits(size) && size > smallestFitSize);
     } else {
         int measuredSize = firstFitSize;
         for (measuredSize = firstFitSize; measuredSize <= largestFitSize; ++measuredSize) {
@@ -133,7 +135,14 @@ void TitleSlideTextLayer::paintContent(QPainter& painter, double) const
     if (wrapped) {
         painter.drawText(area, flags | Qt::TextWordWrap, string);
     } else {
-        const QString shown = QFontMetricsF(drawn).elidedText(string, Qt::ElideRight, area.width());
+        const QFontMetricsF metrics(drawn);
+        const QString shown = metrics.elidedText(string, Qt::ElideRight, area.width());
+        // A line's ink, not its glyphs' advance, meets the edge its alignment names: without this a large title
+        // stands visibly in from its frame by the first (or last) letter's side bearing.
+        if (!shown.isEmpty() && (alignment & Qt::AlignLeft))
+            area.translate(-metrics.leftBearing(shown.front()), 0);
+        else if (!shown.isEmpty() && (alignment & Qt::AlignRight))
+            area.translate(metrics.rightBearing(shown.back()), 0);
         painter.drawText(area, flags | Qt::TextSingleLine, shown);
     }
     painter.restore();

@@ -2,6 +2,8 @@
 
 #include "app/ui/MainWindowController.h"
 #include "platform/Localized.h"
+#include "playlist/ui/PlaylistOutlineView.h"
+#include "playlist/ui/PlaylistViewController.h"
 #include "project/ProjectDocument.h"
 #include "services/VisualTesting.h"
 #include "timeline/Timeline.h"
@@ -97,6 +99,14 @@ bool AnalyserViewController::handleKeyDown(QKeyEvent& event)
     QWidget* focus = window() ? window()->focusWidget() : nullptr;
     if (KeyMonitor::isTextEntry(focus))
         return false;
+    // Space on one playlist row previews it instead of playing the main video.
+    if (event.key() == Qt::Key_Space) {
+        PlaylistViewController* playlist = nullptr;
+        for (QWidget* above = focus; above && !playlist; above = above->parentWidget())
+            playlist = qobject_cast<PlaylistViewController*>(above);
+        if (playlist && focus == playlist->outlineView() && playlist->previewSelection())
+            return true;
+    }
     ProjectDocument* document = project();
     return document ? document->handleKeyDown(event) : m_topRightView->handleKeyDown(event);
 }

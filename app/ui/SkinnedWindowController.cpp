@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -44,6 +45,21 @@ QString SkinnedWindowController::frameDefaultsKey(const QString& autosaveName)
     return QStringLiteral("Window Frame ") + autosaveName;
 }
 
+namespace {
+
+constexpr const char* skinnedWindowControllerProperty = "quorlaneSkinnedWindowController";
+
+} // namespace
+
+SkinnedWindowController* SkinnedWindowController::of(const QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    auto* controller
+        = qobject_cast<SkinnedWindowController*>(window->property(skinnedWindowControllerProperty).value<QObject*>());
+    return controller && controller->m_window == window ? controller : nullptr;
+}
+
 void SkinnedWindowController::setWindow(QWidget* window)
 {
     if (m_window == window)
@@ -64,6 +80,7 @@ void SkinnedWindowController::setWindow(QWidget* window)
 
     logInternal(className(), QStringLiteral("windowDidLoad()"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setProperty(skinnedWindowControllerProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     window->installEventFilter(this);
     setWindowColor();
     m_skinObserver

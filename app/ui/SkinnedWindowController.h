@@ -26,6 +26,8 @@ public:
     ~SkinnedWindowController() override;
 
     QWidget* window() const { return m_window; }
+    // The controller whose window `window` is; null for a window no controller owns.
+    static SkinnedWindowController* of(const QWidget* window);
     // Takes ownership of a top-level window, loads it as described above and calls windowDidLoad.
     void setWindow(QWidget* window);
 

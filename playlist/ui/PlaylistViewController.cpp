@@ -16,6 +16,7 @@
 #include "playlist/ui/PlaylistItemCells.h"
 #include "playlist/ui/PlaylistOutlineModel.h"
 #include "playlist/ui/PlaylistOutlineView.h"
+#include "playlist/ui/PlaylistQuickView.h"
 #include "project/ProjectDocument.h"
 #include "project/SubVideoOwner.h"
 #include "remote/RemoteDispatch.h"
@@ -347,6 +348,48 @@ void PlaylistViewController::playItems()
     owner->openSubVideo(std::vector<std::shared_ptr<HighlightProtocol>>(items.begin(), items.end()), false);
 }
 
+namespace {
+
+std::function<PlaylistQuickView*()>& playlistQuickViewOpener()
+{
+    static std::function<PlaylistQuickView*()> opener;
+    return opener;
+}
+
+} // namespace
+
+void PlaylistViewController::installQuickView(std::function<PlaylistQuickView*()> opener)
+{
+    playlistQuickViewOpener() = std::move(opener);
+}
+
+bool PlaylistViewController::previewSelection()
+{
+    const std::optional<ItemList> selected = m_outline->selectedItems();
+    if (!selected || selected->empty() || countPlaylistRows(*selected, true, true) != 1)
+        return false;
+    const auto& item = selected->front();
+    const bool previewable = item->type == PlaylistHighlightItemType::Highlight
+        || item->type == PlaylistHighlightItemType::TitleSlide
+        || (item->type == PlaylistHighlightItemType::Image && item->image && !item->image->isNull());
+    // The window is made on the first preview, not for a key it would not take.
+    PlaylistQuickView* view = previewable && playlistQuickViewOpener() ? playlistQuickViewOpener()() : nullptr;
+    if (!view)
+        return false;
+    switch (item->type) {
+    case PlaylistHighlightItemType::Highlight:
+        view->play(item);
+        break;
+    case PlaylistHighlightItemType::TitleSlide:
+        view->showTitleSlide(item);
+        break;
+    default:
+        view->showImage(*item->image);
+        break;
+    }
+    return true;
+}
+
 bool PlaylistViewController::handleKey(QKeyEvent& event)
 {
     if (event.matches(QKeySequence::SelectAll)) {
@@ -354,6 +397,8 @@ bool PlaylistViewController::handleKey(QKeyEvent& event)
         return true;
     }
     switch (event.key()) {
+    case Qt::Key_Space:
+        return previewSelection();
     case Qt::Key_Return:
     case Qt::Key_Enter:
         playItems();

@@ -18,6 +18,7 @@ class Playlist;
 class PlaylistHighlight;
 class PlaylistOutlineModel;
 class PlaylistOutlineView;
+class PlaylistQuickView;
 class PlaylistTitleSlideLayout;
 class StandalonePlaylistFilterWindowController;
 struct PlaylistTitleSlideData;
@@ -107,7 +108,13 @@ public:
     // The preset manager's window, which the application layer opens; none: no menu entry.
     static void installPresetManager(std::function<void()> open);
 
-    // Keys of the outline: Ctrl+A, Return (play), Delete, Backspace, Escape; true when taken.
+    // The quick view that Space uses, made on first use by the application layer; none: Space is not taken.
+    static void installQuickView(std::function<PlaylistQuickView*()> opener);
+    // Space: with one row selected (a collapsed group counts its members), previews a highlight, an image with a
+    // picture or a title slide; true when taken.
+    bool previewSelection();
+
+    // Keys of the outline: Ctrl+A, Space (preview), Return (play), Delete, Backspace, Escape; true when taken.
     bool handleKey(QKeyEvent& event);
 
     // --- drag and drop, copy and paste

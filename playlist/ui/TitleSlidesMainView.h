@@ -37,10 +37,14 @@ public:
     void showLayout();
     // The rendered slide (its root layer), or none.
     const std::shared_ptr<Layer>& slide() const { return m_slide; }
+    // The element of `layout` drawn topmost at `point` (view coordinates) by the last rendering; -1 for none.
+    int elementAt(const QPointF& point) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // In the preset window a click on an element picks it in the inspector; elsewhere it selects nothing.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QRectF m_masterRect;

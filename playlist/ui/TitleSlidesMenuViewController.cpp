@@ -1,6 +1,7 @@
 #include "playlist/ui/TitleSlidesMenuViewController.h"
 
 #include "platform/Localized.h"
+#include "playlist/ui/TitleSlidesInspectorViewController.h"
 #include "playlist/ui/TitleSlidesMainView.h"
 #include "playlist/ui/TitleSlidesMainViewController.h"
 #include "playlist/ui/TitleSlidesMenuModel.h"
@@ -99,6 +100,10 @@ void TitleSlidesMenuViewController::showSelection()
         canvas->layout = preset->layouts.empty() ? nullptr : preset->layouts.front();
     }
     canvas->showLayout();
+    auto* split = qobject_cast<QSplitter*>(parentWidget());
+    if (auto* inspector
+        = split && split->count() > 2 ? qobject_cast<TitleSlidesInspectorViewController*>(split->widget(2)) : nullptr)
+        inspector->load();
 }
 
 void TitleSlidesMenuViewController::rename(const std::shared_ptr<PlaylistTitleSlidePreset>& preset, const QString& text)

@@ -1,5 +1,6 @@
 #include "playlist/PlaylistTitleSlideLayout.h"
 #include "platform/ImageLayer.h"
+#include "platform/LayerRenderer.h"
 #include "platform/ShapeLayer.h"
 #include "playlist/PlaylistTitleSlideStyle.h"
 #include "playlist/TitleSlideTextLayer.h"
@@ -11,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -194,7 +196,7 @@ TEST(TitleSlideTextLayer, TitlesTakeTheLargestWholeSizeThatFitsBetweenTheBounds)
         return layer.fontSize;
     };
     EXPECT_EQ(fitted("A", QRectF(0, 0, 100000, 100000)), 499);
-    EXPECT_EQ(fitted("A title far too long for its box", QRectF(0, 0, 20, 5)), 5);
+    EXPECT_EQ(fitted("A title far too long for its box", QRectF(0, 0, 20, 5)), 4);
     const double grown = fitted("Title", QRectF(0, 0, 1500, 300));
     EXPECT_GT(grown, 100);
     const QFont font = TitleSlideTextLayer::fontNamed("SFPro-Thin", grown);
@@ -203,8 +205,17 @@ TEST(TitleSlideTextLayer, TitlesTakeTheLargestWholeSizeThatFitsBetweenTheBounds)
                   .size(Qt::TextSingleLine, "Title")
                   .height(),
         300);
+    // Shrunk to the largest size that fits, not one above it.
     const double shrunk = fitted("A long title of a match day", QRectF(0, 0, 600, 300));
     EXPECT_LT(shrunk, 100);
+    EXPECT_LT(QFontMetricsF(TitleSlideTextLayer::fontNamed("SFPro-Thin", shrunk))
+                  .size(Qt::TextSingleLine, "A long title of a match day")
+                  .width(),
+        600);
+    EXPECT_GE(QFontMetricsF(TitleSlideTextLayer::fontNamed("SFPro-Thin", shrunk + 1))
+                  .size(Qt::TextSingleLine, "A long title of a match day")
+                  .width(),
+        600);
     // The default name is drawn with its free stand-in; an unknown one with the system font.
     EXPECT_EQ(TitleSlideTextLayer::fontNamed("SFPro-Thin", 20).family(), "DejaVu Sans");
     EXPECT_EQ(TitleSlideTextLayer::fontNamed("No Such Font", 20).family(),
@@ -371,4 +382,70 @@ TEST(PlaylistTitleSlideLayout, RendersFullPicturesAndThumbnailsAndCachesThumbnai
     style->titleColor = QColor(Qt::yellow); // a style edit shows at once
     layout.cachedThumbnail(content("Cached"));
     EXPECT_EQ(PlaylistTitleSlideLayout::renderCount(), before + 2);
+}
+
+namespace {
+
+// The first and last columns of `picture` in which the rows `top` to `bottom` hold ink brighter than the background.
+std::pair<int, int> inkedColumns(const QImage& picture, int top, int bottom)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = std::max(0, top); y < std::min(picture.height(), bottom); ++y) {
+            if (qGray(picture.pixel(x, y)) > 96) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return { first, last };
+}
+
+} // namespace
+
+TEST(TitleSlideTextLayer, AShortTitleShowsWholeAgainstTheEdgeItsAlignmentNames)
+{
+    for (const char* alignment : { "left", "right" }) {
+        auto style = styleWithMargins(5, 5, 5, 5);
+        style->backgroundColor = QColor(Qt::black);
+        style->titleColor = QColor(Qt::white);
+        PlaylistTitleSlideLayout layout("Title", { { QRectF(0.1, 0.4, 0.8, 0.3), Type::Title, alignment } }, style);
+        for (const double width : { 192.0, 920.0, 1920.0 }) {
+            SCOPED_TRACE(std::string(alignment) + " at " + std::to_string(int(width)));
+            const QSizeF size(width, width * 9 / 16);
+            const auto root = layout.makeLayer(content("Match 28 Dec", ""), false, width < 200, size);
+            auto title = std::dynamic_pointer_cast<TitleSlideTextLayer>(layout.items()[0].layer.lock());
+            ASSERT_NE(title, nullptr);
+            // The largest size that fits, and drawn at it without an ellipsis.
+            const QSizeF box = title->outerFrame().size();
+            const auto measure = [&](double points) {
+                return QFontMetricsF(TitleSlideTextLayer::fontNamed("SFPro-Thin", points))
+                    .size(Qt::TextSingleLine, "Match 28 Dec");
+            };
+            EXPECT_LT(measure(title->fontSize).width(), box.width());
+            EXPECT_LT(measure(title->fontSize).height(), box.height());
+            const QSizeF above = measure(title->fontSize + 1);
+            EXPECT_TRUE(above.width() >= box.width() || above.height() >= box.height());
+            EXPECT_EQ(QFontMetricsF(TitleSlideTextLayer::fontNamed("SFPro-Thin", title->fontSize))
+                          .elidedText("Match 28 Dec", Qt::ElideRight, title->bounds().width()),
+                "Match 28 Dec")
+                << "no ellipsis";
+
+            QImage picture(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::black);
+            QPainter painter(&picture);
+            LayerRenderer::render(painter, *root, 0, size.height());
+            painter.end();
+            const QRectF frame = title->outerFrame().translated(title->superlayer()->frame().topLeft());
+            const auto [first, last] = inkedColumns(picture, 0, picture.height());
+            ASSERT_GE(first, 0) << "the title is drawn";
+            if (QLatin1String(alignment) == QLatin1String("left"))
+                EXPECT_NEAR(first, frame.left(), 2);
+            else
+                EXPECT_NEAR(last + 1, frame.right(), 2);
+        }
+    }
 }
