@@ -99,7 +99,9 @@ void VideoExporter::compressFile(
     std::optional<AudioWriterSettings> audioSettings;
     if (!basedOn || *basedOn == QLatin1String("FixAngleVideo")) {
         videoSettings = ExportSettings::exportVideoSettings(size);
-        audioSettings = ExportSettings::exportAudioSettings(audioTrack);
+        // A repair keeps the sound of a job that exports it, whatever the custom settings say of audio.
+        audioSettings = basedOn && effectiveExportWithAudio() ? ExportSettings::keptAudioSettings(audioTrack)
+                                                              : ExportSettings::exportAudioSettings(audioTrack);
         if (!basedOn) {
             const qint64 fps
                 = Preferences::getInt(PreferenceIdentifier::Export::Video::videoExportFrameRateFps, 0);

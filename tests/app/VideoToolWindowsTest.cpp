@@ -376,6 +376,36 @@ TEST_F(VideoStatesWindow, theRepairedFileReplacesTheOldOneOnlyWhenItShould)
         QFileInfo(sparse->url).fileName());
 }
 
+// The sound of a repaired video stays, both tracks of it, with export of audio switched off in the settings.
+TEST_F(VideoStatesWindow, aRepairKeepsEverySoundTrack)
+{
+    Preferences::set(QString::fromLatin1(PreferenceIdentifier::Export::exportWithAudio), false);
+    Preferences::set(QString::fromLatin1(PreferenceIdentifier::Export::Audio::audioExportEnabled), false);
+    addAngle(MediaFixtures::generated(QStringLiteral("sparse-two-sounds-12s.mp4"),
+                 { "-f", "lavfi", "-i", "testsrc=s=160x120:r=24:d=12", "-f", "lavfi", "-i",
+                     "sine=frequency=440:sample_rate=48000:duration=12", "-f", "lavfi", "-i",
+                     "anullsrc=r=48000:cl=mono:d=12", "-map", "0:v", "-map", "2:a", "-map", "1:a", "-c:v", "libx264",
+                     "-preset", "ultrafast", "-g", "288", "-keyint_min", "288", "-sc_threshold", "0", "-pix_fmt",
+                     "yuv420p", "-c:a", "aac", "-shortest" }),
+        QStringLiteral("sounds.mp4"));
+    const auto video = videos().front();
+    ASSERT_TRUE(waitUntil([&] { return !video->foundIssues.empty(); }, 60000));
+    auto* shown = VideoStatesWindowController::show(document.get());
+    ASSERT_NE(shown, nullptr);
+    shown->contentViewController()->fixVideo(video);
+    ASSERT_TRUE(waitUntil([&] { return video->fixError.has_value() && !video->tryingToFix; }, 120000));
+    Preferences::remove(QString::fromLatin1(PreferenceIdentifier::Export::exportWithAudio));
+    Preferences::remove(QString::fromLatin1(PreferenceIdentifier::Export::Audio::audioExportEnabled));
+    ASSERT_EQ(*video->fixError, QStringLiteral("Fix implemented"));
+    // The silent first track and the tone of the second are in the new file's sound.
+    const auto sound = recordingprobe::decodedSound(video->url, 8000);
+    ASSERT_GT(sound.size(), 8000u * 10);
+    const auto loudest = *std::max_element(sound.begin(), sound.end(), [](qint16 a, qint16 b) {
+        return std::abs(int(a)) < std::abs(int(b));
+    });
+    EXPECT_GT(std::abs(int(loudest)), 1000);
+}
+
 TEST_F(VideoToolWindows, fieldColoursArePickedAndRescanned)
 {
     addAngle(plainClip(QStringLiteral("pitch-green-8s.mp4"), QStringLiteral("0x308040"), 8), QStringLiteral("pitch.mp4"));
