@@ -246,7 +246,8 @@ void VideoStatesViewController::reloadData(const std::vector<std::shared_ptr<Ang
             return item;
         };
         text(nameColumn, video.fileName())->setToolTip(video.url);
-        text(issuesColumn, issuesText(video));
+        const QString issues = issuesText(video);
+        text(issuesColumn, issues)->setToolTip(issues);
         text(stateColumn, stateText(video));
         QTableWidgetItem* action = text(actionsColumn, QString());
         const std::optional<QString> image = actionImageName(video);

@@ -406,6 +406,23 @@ TEST_F(VideoStatesWindow, aRepairKeepsEverySoundTrack)
     EXPECT_GT(std::abs(int(loudest)), 1000);
 }
 
+// The window for the documentation, on request only, under a display with a window manager:
+//   QUORLANE_SCREENSHOT_DIR=docs/screenshots xvfb-run -a env QT_QPA_PLATFORM=xcb tests_app
+//   --gtest_also_run_disabled_tests --gtest_filter='VideoStatesWindow.DISABLED_*'
+TEST_F(VideoStatesWindow, DISABLED_TheWindowWithItsIssuesAndARepairWaiting)
+{
+    const QString shots = qEnvironmentVariable("QUORLANE_SCREENSHOT_DIR");
+    ASSERT_FALSE(shots.isEmpty());
+    QDir().mkpath(shots);
+    openStates();
+    states->window()->resize(900, 300);
+    spinEventLoop(400);
+    // Grabbed at once: the repair just asked for still waits for its turn.
+    content()->fixVideo(slow);
+    EXPECT_TRUE(states->window()->grab().save(QDir(shots).filePath(QStringLiteral("video-states.png"))));
+    waitForStatus(slow);
+}
+
 TEST_F(VideoToolWindows, fieldColoursArePickedAndRescanned)
 {
     addAngle(plainClip(QStringLiteral("pitch-green-8s.mp4"), QStringLiteral("0x308040"), 8), QStringLiteral("pitch.mp4"));
