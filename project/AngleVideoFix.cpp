@@ -104,6 +104,9 @@ QHash<const AngleVideo*, std::shared_ptr<FixRun>>& fixRuns()
 struct FixRun {
     QPointer<ProjectDocument> document;
     std::weak_ptr<AngleVideo> video;
+    // The key of the video in the tables of running repairs, which must not outlive the video's run.
+    const AngleVideo* key = nullptr;
+    QString source;
     QString output;
     AngleVideoFix::Changed changed;
     bool cancelledByRow = false;
@@ -127,8 +130,19 @@ struct FixRun {
     void progress(const std::shared_ptr<FixRun>& self, const VideoExporter::ErrorPointer& error, float value)
     {
         auto strong = video.lock();
+        if (!strong) {
+            // The video went while its file was written: the run ends with it, and takes the partial file along.
+            if (error || value >= 1) {
+                if (fixRuns().value(key).get() == this) {
+                    fixRuns().remove(key);
+                    fixExporters().remove(key);
+                }
+                discardOutput();
+            }
+            return;
+        }
         // A run replaced by a newer one of the same video leaves the video to it.
-        if (!strong || !isCurrent(*strong))
+        if (!isCurrent(*strong))
             return;
         if (error) {
             if (!cancelledByRow)
@@ -180,7 +194,8 @@ struct FixRun {
     void replace(const std::optional<std::vector<AssetError>>& issues) const
     {
         auto strong = video.lock();
-        if (!strong)
+        // A repair started again meanwhile, or a file that changed, is not replaced under the newer state.
+        if (!strong || fixRuns().contains(key) || strong->url != source)
             return;
         if (!issues) {
             strong->fixError = localized("Unable to fix video", "Fixing is not possible for this video");
@@ -266,6 +281,7 @@ void AngleVideoFix::start(ProjectDocument& document, const std::shared_ptr<Angle
     auto run = std::make_shared<FixRun>();
     run->document = &document;
     run->video = video;
+    run->key = video.get();
     run->changed = std::move(changed);
 
     std::optional<QString> problem;
@@ -285,6 +301,7 @@ void AngleVideoFix::start(ProjectDocument& document, const std::shared_ptr<Angle
         return;
     }
 
+    run->source = video->url;
     run->output = outputPath(video->url);
     auto exporter = VideoExporter::initWithComposition(composition);
     exporter->exportWithAudio = true;
