@@ -20,6 +20,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -111,6 +112,9 @@ void VideoExporter::compressFile(
                 run->frameDuration = MediaTime(1, int32_t(fps * 2));
         } else if (firstVideoFrameRate(*m_composition) < 25) {
             run->frameDuration = MediaTime(1, 50);
+        } else {
+            // A repair cures too few key frames: without the re-timing's forced ones, a key frame each second.
+            videoSettings.maxKeyFrameInterval = std::max(1, int(std::lround(firstVideoFrameRate(*m_composition))));
         }
     } else {
         auto settings = ExportSettings::presetExportSettings(*basedOn, audioTrack, size);

@@ -376,16 +376,17 @@ TEST_F(VideoStatesWindow, theRepairedFileReplacesTheOldOneOnlyWhenItShould)
         QFileInfo(sparse->url).fileName());
 }
 
-// The sound of a repaired video stays, both tracks of it, with export of audio switched off in the settings.
+// The sound of a repaired video stays, both tracks of it, with export of audio switched off in the settings; and
+// a 30 fps video (written without re-timing) gets its key frame each second.
 TEST_F(VideoStatesWindow, aRepairKeepsEverySoundTrack)
 {
     Preferences::set(QString::fromLatin1(PreferenceIdentifier::Export::exportWithAudio), false);
     Preferences::set(QString::fromLatin1(PreferenceIdentifier::Export::Audio::audioExportEnabled), false);
-    addAngle(MediaFixtures::generated(QStringLiteral("sparse-two-sounds-12s.mp4"),
-                 { "-f", "lavfi", "-i", "testsrc=s=160x120:r=24:d=12", "-f", "lavfi", "-i",
+    addAngle(MediaFixtures::generated(QStringLiteral("sparse-30fps-two-sounds-12s.mp4"),
+                 { "-f", "lavfi", "-i", "testsrc=s=160x120:r=30:d=12", "-f", "lavfi", "-i",
                      "sine=frequency=440:sample_rate=48000:duration=12", "-f", "lavfi", "-i",
                      "anullsrc=r=48000:cl=mono:d=12", "-map", "0:v", "-map", "2:a", "-map", "1:a", "-c:v", "libx264",
-                     "-preset", "ultrafast", "-g", "288", "-keyint_min", "288", "-sc_threshold", "0", "-pix_fmt",
+                     "-preset", "ultrafast", "-g", "360", "-keyint_min", "360", "-sc_threshold", "0", "-pix_fmt",
                      "yuv420p", "-c:a", "aac", "-shortest" }),
         QStringLiteral("sounds.mp4"));
     const auto video = videos().front();
@@ -397,6 +398,8 @@ TEST_F(VideoStatesWindow, aRepairKeepsEverySoundTrack)
     Preferences::remove(QString::fromLatin1(PreferenceIdentifier::Export::exportWithAudio));
     Preferences::remove(QString::fromLatin1(PreferenceIdentifier::Export::Audio::audioExportEnabled));
     ASSERT_EQ(*video->fixError, QStringLiteral("Fix implemented"));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
+    EXPECT_EQ(AssetChecks::issues(video->url), std::vector<AssetError> {});
     // The silent first track and the tone of the second are in the new file's sound.
     const auto sound = recordingprobe::decodedSound(video->url, 8000);
     ASSERT_GT(sound.size(), 8000u * 10);
