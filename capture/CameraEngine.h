@@ -27,6 +27,7 @@ class CaptureSession;
 class OutputCodec;
 class OutputFormat;
 class QTimer;
+class USBDeviceLock;
 
 // The capture of one camera angle: an attached device through the capture session, a DeckLink input, or a
 // network camera reader. Every video frame goes to the delegate on the delivering thread first, then to the lock
@@ -212,6 +213,8 @@ private:
     VideoWriterSettings m_videoOutputSettings;
     std::optional<AudioWriterSettings> m_audioOutputSettings;
     std::shared_ptr<CameraEngineRecordingWriter> m_videoWriter;
+    // The USB camera's lock while it records; taken and released on the lock queue.
+    std::unique_ptr<USBDeviceLock> m_usbLock;
     std::shared_ptr<DeckLinkDeviceBrowser> m_deckLinkBrowser;
     std::unique_ptr<CaptureSession> m_captureSession;
     std::function<void()> m_networkStopCompletion;

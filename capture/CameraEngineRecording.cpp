@@ -6,7 +6,9 @@
 #include "capture/CaptureDevice.h"
 #include "capture/SystemVitals.h"
 #include "capture/USBDeviceHelper.h"
+#include "capture/USBDeviceLock.h"
 #include "capture/VideoWriter.h"
+#include "media/CaptureInputDevice.h"
 #include "media/MediaAsset.h"
 #include "platform/Dispatch.h"
 #include "services/Logging.h"
@@ -263,6 +265,16 @@ void CameraEngine::startRecording(const CaptureAudioSample* audio)
     setVideoWriter(writer);
 
     if (const auto video = videoDevice()) {
+        // Other programs cannot change the camera's format while it records; a refused lock does not stop the
+        // recording.
+        if (video->type == CaptureDeviceType::AVFoundation && video->deviceAV) {
+            if (const auto node = USBDeviceLock::usbVideoNode(video->deviceAV->description())) {
+                m_usbLock = USBDeviceLock::lock(*node);
+                writer->writeLogLine(m_usbLock ? QStringLiteral("Successfully locked the USB device!")
+                                               : QStringLiteral("Unable to get the lock for the device!"),
+                    true);
+            }
+        }
         writer->writeLogLine(QStringLiteral("Capture Device Video: ") + video->name, false);
         writer->writeLogLine(
             QStringLiteral("Capture Device Video Format: ") + video->warningText().value_or(QStringLiteral("Unknown")),
@@ -381,6 +393,8 @@ void CameraEngine::stopRecording(std::function<void()> completion)
             std::lock_guard lock(engine->m_mutex);
             writer = std::exchange(engine->m_videoWriter, nullptr);
         }
+        if (std::exchange(engine->m_usbLock, nullptr) && writer)
+            writer->writeLogLine(QStringLiteral("Successfully unlocked the USB device!"), true);
         if (!writer) {
             engine->recordingFinished(path, nullptr, std::move(completion));
             return;

@@ -9,12 +9,14 @@
 #include <optional>
 #include <vector>
 
-// One input mode of a card as the wrapper names it ("1080p25"), with its mode code and picture size.
+// One input mode of a card as the wrapper names it ("1080p25"), with its mode code, picture size and field
+// dominance (the API's four-character code: 0 unknown, 'lowr', 'prog', 'psf ', 'uppr').
 struct DeckLinkVideoSetting {
     QString name;
     std::uint32_t displayMode = 0;
     int width = 0;
     int height = 0;
+    std::uint32_t fieldDominance = 0;
 };
 
 // One input of a DeckLink card, as the device wrapper over the run-time loaded DeckLink API offers it. Errors

@@ -48,7 +48,8 @@ namespace {
         enum { A, B, C, D, E, F, G };
         if (preset == QLatin1String(ExportSession::presetHEVC3840x2160))
             return fixedRows[A];
-        if (preset == QLatin1String(ExportSession::presetHEVC1920x1080))
+        if (preset == QLatin1String(ExportSession::presetHEVC1920x1080)
+            || preset == QLatin1String(ExportSession::presetHEVCHighestQuality))
             return fixedRows[B];
         if (preset == QLatin1String(hestavelPreset))
             return fixedRows[E];
@@ -161,10 +162,15 @@ VideoWriterSettings exportVideoSettings(const QSize& size)
 
 std::optional<AudioWriterSettings> exportAudioSettings(const MediaTrack* track)
 {
-    using P = PreferenceIdentifier::Export::Audio;
-    if (!track)
+    if (!Preferences::getBool(PreferenceIdentifier::Export::Audio::audioExportEnabled, false))
         return std::nullopt;
-    if (!Preferences::getBool(P::audioExportEnabled, false) || audioChannelCount(*track) == 0)
+    return keptAudioSettings(track);
+}
+
+std::optional<AudioWriterSettings> keptAudioSettings(const MediaTrack* track)
+{
+    using P = PreferenceIdentifier::Export::Audio;
+    if (!track || audioChannelCount(*track) == 0)
         return std::nullopt;
     AudioWriterSettings settings;
     settings.formatID = exportAudioCodec(Preferences::getString(P::audioExportCodec, {}))->setting;

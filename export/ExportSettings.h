@@ -50,6 +50,8 @@ std::int32_t writtenAudioBitRate(const AudioDataRate& dataRate, const AudioSampl
 VideoWriterSettings exportVideoSettings(const QSize& size);
 // The user's audio settings for the source audio track; none without a track, without channels or with audio off.
 std::optional<AudioWriterSettings> exportAudioSettings(const MediaTrack* track);
+// The same with audio on whatever the setting says: a repaired video keeps its sound.
+std::optional<AudioWriterSettings> keptAudioSettings(const MediaTrack* track);
 // The fixed settings of `preset`, at the row's height in the source's aspect ratio; audio only when the source
 // track has channels. Each call returns its own copy.
 WriterSettings presetExportSettings(const QString& preset, const MediaTrack* track, const QSize& size);

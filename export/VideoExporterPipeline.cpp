@@ -20,6 +20,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -99,7 +100,9 @@ void VideoExporter::compressFile(
     std::optional<AudioWriterSettings> audioSettings;
     if (!basedOn || *basedOn == QLatin1String("FixAngleVideo")) {
         videoSettings = ExportSettings::exportVideoSettings(size);
-        audioSettings = ExportSettings::exportAudioSettings(audioTrack);
+        // A repair keeps the sound of a job that exports it, whatever the custom settings say of audio.
+        audioSettings = basedOn && effectiveExportWithAudio() ? ExportSettings::keptAudioSettings(audioTrack)
+                                                              : ExportSettings::exportAudioSettings(audioTrack);
         if (!basedOn) {
             const qint64 fps
                 = Preferences::getInt(PreferenceIdentifier::Export::Video::videoExportFrameRateFps, 0);
@@ -109,6 +112,9 @@ void VideoExporter::compressFile(
                 run->frameDuration = MediaTime(1, int32_t(fps * 2));
         } else if (firstVideoFrameRate(*m_composition) < 25) {
             run->frameDuration = MediaTime(1, 50);
+        } else {
+            // A repair cures too few key frames: without the re-timing's forced ones, a key frame each second.
+            videoSettings.maxKeyFrameInterval = std::max(1, int(std::lround(firstVideoFrameRate(*m_composition))));
         }
     } else {
         auto settings = ExportSettings::presetExportSettings(*basedOn, audioTrack, size);

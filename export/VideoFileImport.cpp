@@ -60,6 +60,14 @@ bool VideoFileImport::movesIntoProject()
         == QLatin1String("Move video to project");
 }
 
+QString VideoFileImport::progressMessage()
+{
+    return movesIntoProject()
+        ? localized("Moving video file to the project. Please wait...", "waiting for move of file")
+        : localized("Copying video file to the project. This may take some time. Please wait...",
+              "waiting for copy of file");
+}
+
 void VideoFileImport::moveOrCopyVideoIntoProject(
     const QString& source, const QString& destination, std::function<void(std::optional<DocumentFailure>)> completion)
 {

@@ -19,4 +19,6 @@ public:
         std::function<void(std::optional<DocumentFailure>)> completion);
     // Whether that moves the file (the setting's default) rather than copying it.
     static bool movesIntoProject();
+    // What the progress window says while that runs, by the setting.
+    static QString progressMessage();
 };

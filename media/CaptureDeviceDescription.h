@@ -28,6 +28,9 @@ struct CaptureDeviceFormat {
     std::optional<int> fieldCount; // 1 progressive, 2 interlaced; unknown when unset
     int channels = 0; // audio
     int sampleRate = 0; // audio, Hz
+    // A filter-graph stand-in's own graph for this format (the description's address when empty): what the
+    // stand-in delivers depends on the format chosen, as with a converter that has a picture in one mode only.
+    QString filterGraph;
 
     bool operator==(const CaptureDeviceFormat&) const = default;
 };

@@ -133,7 +133,12 @@ FormatContextPointer openDevice(const CaptureInputDevice& device, std::atomic<bo
         context->flags |= AVFMT_FLAG_NONBLOCK;
     std::unique_ptr<AVDictionary, DictionaryFreer> options(inputOptions(device));
     AVDictionary* passed = options.release();
-    const int opened = avformat_open_input(&context, description.url.toUtf8().constData(), input, &passed);
+    QString url = description.url;
+    if (description.inputFormat == QLatin1String("lavfi")) {
+        if (const auto format = device.activeFormat(); format && !format->filterGraph.isEmpty())
+            url = format->filterGraph;
+    }
+    const int opened = avformat_open_input(&context, url.toUtf8().constData(), input, &passed);
     av_dict_free(&passed);
     if (opened < 0) {
         error = MediaError(MediaErrorCode::UnreadableFile, description.name, ffmpegErrorText(opened));

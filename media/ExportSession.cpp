@@ -49,6 +49,7 @@ const ExportPresetEncoding exportPresetEncodings[] = {
     { ExportSession::preset1920x1080, "libx264", QSize(1920, 1080), 6000 * 1024, "high", 44100, 98304 },
     { ExportSession::preset1280x720, "libx264", QSize(1280, 720), 4000 * 1024, "main", 44100, 98304 },
     { ExportSession::presetHighestQuality, "libx264", QSize(), 6000 * 1024, "high", 44100, 98304 },
+    { ExportSession::presetHEVCHighestQuality, "libx265", QSize(), 6000 * 1024, nullptr, 44100, 98304 },
     { ExportSession::presetMediumQuality, "libx264", QSize(568, 320), 900 * 1024, "main", 32000, 256000 },
     { ExportSession::presetLowQuality, "libx264", QSize(224, 128), 200 * 1024, "baseline", 24000, 32000 },
 };

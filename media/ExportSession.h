@@ -49,6 +49,7 @@ public:
     static constexpr const char* preset1920x1080 = "ExportPreset1920x1080";
     static constexpr const char* preset1280x720 = "ExportPreset1280x720";
     static constexpr const char* presetHighestQuality = "ExportPresetHighestQuality";
+    static constexpr const char* presetHEVCHighestQuality = "ExportPresetHEVCHighestQuality";
     static constexpr const char* presetMediumQuality = "ExportPresetMediumQuality";
     static constexpr const char* presetLowQuality = "ExportPresetLowQuality";
     static bool isKnownPreset(const QString& preset);

@@ -1,5 +1,8 @@
 #include "platform/Alerts.h"
 
+#include <QImage>
+#include <QSize>
+
 #include <atomic>
 
 namespace {
@@ -20,6 +23,14 @@ int Alerts::runModalAlertWithDefault(
     const QString& message, const QStringList& buttonTitles, AlertStyle style, int defaultButton)
 {
     (void)defaultButton;
+    return runModalAlert(message, buttonTitles, style, std::nullopt);
+}
+
+int Alerts::runModalAlertWithImage(
+    const QString& message, const QStringList& buttonTitles, AlertStyle style, const QImage& image, const QSize& size)
+{
+    (void)image;
+    (void)size;
     return runModalAlert(message, buttonTitles, style, std::nullopt);
 }
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class QImage;
+class QSize;
 class QWidget;
 
 // The messages and questions that code below the windows puts to the user. The windows' layer installs
@@ -30,6 +32,10 @@ public:
     // whose first answer destroys something. Implementations without a keyboard answer as runModalAlert.
     virtual int runModalAlertWithDefault(
         const QString& message, const QStringList& buttonTitles, AlertStyle style, int defaultButton);
+    // The same with a picture shown at `size` below the message. Implementations without pictures answer as
+    // runModalAlert.
+    virtual int runModalAlertWithImage(const QString& message, const QStringList& buttonTitles, AlertStyle style,
+        const QImage& image, const QSize& size);
     virtual void showMessage(
         const QString& message, AlertStyle style, QWidget* window, std::function<void()> completion)
         = 0;

@@ -154,12 +154,8 @@ void AddVideoFiles::copyVideoIntoPackage(
     std::weak_ptr<ProjectAngles> weak = angles.weak_from_this();
     // A large video takes a while to copy: the progress window says what is going on meanwhile.
     std::shared_ptr<ProjectWindows::ProgressWindow> busy;
-    if (ProjectWindows* windows = ProjectWindows::shared()) {
-        const bool newProject = angles.angles()->items.empty();
-        busy = windows->showBusyWindow(newProject
-                ? localized("Creating project. Please wait...", "progress window message")
-                : localized("Adding the video to the project. Please wait...", "progress window message"));
-    }
+    if (ProjectWindows* windows = ProjectWindows::shared())
+        busy = windows->showBusyWindow(VideoFileImport::progressMessage());
     VideoFileImport::moveOrCopyVideoIntoProject(
         source, destination, [weak, completion, busy](std::optional<DocumentFailure> error) {
             if (busy)

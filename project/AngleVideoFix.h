@@ -2,7 +2,6 @@
 
 #include "video/AssetError.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -12,31 +11,47 @@
 
 class AngleVideo;
 class ProjectDocument;
-class VideoExporter;
 
-// Rewrites an angle video whose file check found issues. The new file is written beside the original (which is
-// never touched), checked again, and only a clean file takes the original's place in the angle; a failure at any
-// step leaves the project as it was, the reason in the video's `fixError`.
+// The repair of an angle video: its first video track and every audio track are written into a new QuickTime
+// movie through the export queue, beside the old file under a free name. A new file of the right length takes
+// the old one's place (asking first when its own check still finds issues): the old file goes to the Trash and
+// the new one is named "<name>.mov". The row status lives on the video (`tryingToFix`, `fixProgress` in percent,
+// `fixError`); no step ever leaves the project naming a file that is not there.
 //
 // Main thread; the export runs in the export queue and the check on the check queue.
 class AngleVideoFix {
 public:
-    enum class Kind {
-        remux, // only the container is wrong: the packets are copied into an MPEG-4 file
-        reencode, // the pictures (or the sound) are decoded and encoded again
+    // How a set of issues is exported: a session preset, or the exporter's own re-encoding ("FixAngleVideo").
+    struct ExportChoice {
+        QString preset;
+        std::optional<QString> basedOn;
+        bool operator==(const ExportChoice&) const = default;
     };
-    // Progress (0 ... 1) while it runs; the end once, with nothing on success or the message of the failure.
-    using ProgressHandler = std::function<void(float progress)>;
-    using Completion = std::function<void(const std::optional<QString>& error)>;
+    // `videoFormat` is the format text of the first video track ("vide/hvc1").
+    static ExportChoice exportChoice(const std::vector<AssetError>& issues, const QString& videoFormat);
+    // The free name beside `path` the repair writes to: "<name>.tmp.mov", numbered when taken.
+    static QString outputPath(const QString& path);
+    // The name the repaired file takes once the old one is gone: "<name>.mov".
+    static QString replacementPath(const QString& path);
+    // A repaired file whose length differs from the original's by more than this (seconds) is not used.
+    static constexpr double lengthTolerance = 5;
 
-    static Kind kind(const std::vector<AssetError>& issues);
-    // The free file name beside `path` the fix writes: "<name>-fixed.mp4", numbered when taken.
-    static QString fixedPath(const QString& path);
+    // Called whenever the repair changed the video's status (main thread).
+    using Changed = std::function<void()>;
+    // Starts the repair of `video`, replacing a running one. A failure to begin is the video's `fixError`.
+    static void start(ProjectDocument& document, const std::shared_ptr<AngleVideo>& video, Changed changed = {});
+    // Whether the video's repair has an export job (waiting in the queue or running).
+    static bool hasExporter(const AngleVideo& video);
+    // Stops the export of a running repair: the row reads "Cancelled" and the written part goes. False when the
+    // video has no export job.
+    static bool cancel(AngleVideo& video);
 
-    // Starts the fix of `video` of `document`: marks it as being fixed and clears its last progress and error.
-    // Refused (false) for a placeholder or a video without a readable file.
-    static bool start(ProjectDocument& document, const std::shared_ptr<AngleVideo>& video,
-        ProgressHandler progress = {}, Completion completion = {});
-    // Cancels the fix of `video` that is running, if any; it ends as failed.
-    static void cancel(const AngleVideo& video);
+    // The file steps of the replacement. Tests stand in for a folder that refuses changes.
+    struct FileOperations {
+        // Puts the file into the Trash, or removes it; false when it is still there.
+        std::function<bool(const QString& path)> discard;
+        std::function<bool(const QString& from, const QString& to)> rename;
+    };
+    static void setFileOperations(FileOperations operations);
+    static FileOperations defaultFileOperations();
 };

@@ -182,6 +182,15 @@ int Functions::runModalAlertWithDefault(
     return ModalResponse::stop;
 }
 
+int Functions::runModalAlertWithImage(
+    const QString& message, const QStringList& buttonTitles, AlertStyle style, const QImage& image, const QSize& size)
+{
+    if (Alerts* alerts = Alerts::shared())
+        return alerts->runModalAlertWithImage(message, buttonTitles, style, image, size);
+    logUnshown(message);
+    return ModalResponse::stop;
+}
+
 void Functions::showMessage(const QString& message, AlertStyle style, QWidget* window, std::function<void()> completion)
 {
     if (Alerts* alerts = Alerts::shared())

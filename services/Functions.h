@@ -3,6 +3,8 @@
 #include "platform/AlertStyle.h"
 
 #include <QColor>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,9 @@ public:
     // Return answers `defaultButton` (0 is the first button) in place of the first.
     static int runModalAlertWithDefault(
         const QString& message, const QStringList& buttonTitles, AlertStyle style, int defaultButton);
+    // A modal question with `image` scaled to `size` below the message.
+    static int runModalAlertWithImage(const QString& message, const QStringList& buttonTitles, AlertStyle style,
+        const QImage& image, const QSize& size);
     static void showMessage(
         const QString& message, AlertStyle style, QWidget* window = nullptr, std::function<void()> completion = {});
     // True when "Yes" was chosen.

@@ -11,29 +11,32 @@ std::optional<AssetError> assetErrorFromCode(long long code)
 
 QString localizedDescription(AssetError error)
 {
+    // The English text is its own key and translator comment.
+    const auto text = [](const char* english) { return localized(english, english); };
     switch (error) {
     case AssetError::notPlayable:
-        return localized("The video cannot be played.", "video issue");
+        return text("The video is marked as not playable.");
     case AssetError::notReadable:
-        return localized("The video cannot be read.", "video issue");
+        return text("The video is marked as not readable.");
     case AssetError::notComposable:
-        return localized("The video cannot be combined with other videos.", "video issue");
+        return text("The video is marked as not composable.");
     case AssetError::notExportable:
-        return localized("The video cannot be exported.", "video issue");
+        return text("The video is marked as not exportable.");
     case AssetError::noPreciseDurationAndTiming:
-        return localized("The video has no precise duration and timing.", "video issue");
+        return text("The video is missing precise duration and timing.");
     case AssetError::unknownContainer:
-        return localized("The file type of the video is not supported.", "video issue");
+        return text("The video container may cause issues during playback.");
     case AssetError::unknownCodec:
-        return localized("The video is encoded in a format that is not supported.", "video issue");
+        return text("The video codec may cause issues during playback.");
     case AssetError::videoKeyFrameIssue:
-        return localized("The video has too few key frames.", "video issue");
+        return text("The video is missing at least 1 keyframe per second, this will influence playback and video "
+                    "accuracy.");
     case AssetError::audioIssue:
-        return localized("The sound of the video is in a format that is not supported.", "video issue");
+        return text("The audio track may cause issues during playback/export.");
     case AssetError::videoIssue:
-        return localized("The video has an issue.", "video issue");
+        return text("The video track may cause issues during playback/export.");
     case AssetError::videoLowFrameRate:
-        return localized("The frame rate of the video is below 24 frames per second.", "video issue");
+        return text("The video frame rate is lower than 24fps.");
     }
-    return localized("The video has an issue.", "video issue");
+    return text("The video track may cause issues during playback/export.");
 }

@@ -15,6 +15,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QProgressBar>
 #include <QtGlobal>
@@ -161,6 +163,22 @@ int SkinnedAlerts::runModalAlert(
         std::unique_ptr<SkinnedAlert> alert(newAlert(message, buttonTitles, style));
         if (width)
             alert->setAccessoryView(newCanvas(*width, 0));
+        answer = alert->runModal();
+    });
+    return answer;
+}
+
+int SkinnedAlerts::runModalAlertWithImage(
+    const QString& message, const QStringList& buttonTitles, AlertStyle style, const QImage& image, const QSize& size)
+{
+    int answer = ModalResponse::stop;
+    runOnMainSync([&] {
+        std::unique_ptr<SkinnedAlert> alert(newAlert(message, buttonTitles, style));
+        auto* picture = new QLabel;
+        picture->setObjectName(QStringLiteral("alertImage"));
+        picture->setFixedSize(size);
+        picture->setPixmap(QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        alert->setAccessoryView(picture);
         answer = alert->runModal();
     });
     return answer;

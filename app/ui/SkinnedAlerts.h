@@ -3,6 +3,8 @@
 #include "platform/Alerts.h"
 
 #include <QColor>
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,8 @@ class SkinnedAlerts : public Alerts {
 public:
     int runModalAlert(
         const QString& message, const QStringList& buttonTitles, AlertStyle style, std::optional<int> width) override;
+    int runModalAlertWithImage(const QString& message, const QStringList& buttonTitles, AlertStyle style,
+        const QImage& image, const QSize& size) override;
     int runModalAlertWithDefault(
         const QString& message, const QStringList& buttonTitles, AlertStyle style, int defaultButton) override;
     void showMessage(

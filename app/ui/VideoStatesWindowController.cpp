@@ -2,6 +2,7 @@
 
 #include "export/ui/VideoStatesViewController.h"
 #include "platform/Localized.h"
+#include "project/AngleVideoFix.h"
 #include "project/ProjectDocument.h"
 #include "services/Functions.h"
 #include "video/AngleVideo.h"
@@ -46,6 +47,6 @@ void VideoStatesWindowController::fixAllIssues()
     if (!Functions::confirm(VideoStatesViewController::officialWarning()))
         return;
     for (const auto& video : m_content->videoStates())
-        if (video->needsConversion && !video->tryingToFix)
+        if (video->needsConversion && !video->tryingToFix && !AngleVideoFix::hasExporter(*video))
             m_content->fixVideo(video);
 }

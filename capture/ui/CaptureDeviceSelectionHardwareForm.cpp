@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 
 #include <algorithm>
@@ -48,6 +49,7 @@ void CaptureDeviceSelectionMainViewController::showHardwareConnection(
     const std::shared_ptr<HardwareCameraConnection>& connection)
 {
     loadViewIfNeeded();
+    stopAutoDiscover();
     hardwareView->clear();
     currentConnection = connection;
     if (connection)
@@ -93,6 +95,7 @@ void CaptureDeviceSelectionMainViewController::showHardwareConnection(
     connectionTypeTabView->setCurrentIndex(0);
     hardwareView->updateDelegate = connection.get();
     hardwareView->save();
+    autoDiscoverButton->setVisible(device != nullptr);
 }
 
 void CaptureDeviceSelectionMainViewController::previewShownSource(const std::shared_ptr<CameraConnection>& connection)

@@ -125,6 +125,7 @@ void CaptureDeviceSelectionMainViewController::buildView()
     connectionTypeTabView->addWidget(networkView);
     connect(networkView->retry, &QPushButton::clicked, this, [this] { retryStream(); });
     sourceLayout->addWidget(connectionTypeTabView);
+    buildAutoDiscoverView(sourcePage);
     outputView = new QWidget(sourcePage);
     sourceLayout->addWidget(outputView);
     sourceLayout->addStretch(1);
@@ -343,6 +344,7 @@ void CaptureDeviceSelectionMainViewController::showOutputError(const std::option
 void CaptureDeviceSelectionMainViewController::showPreset(const std::shared_ptr<CapturePresetSources>& preset)
 {
     loadViewIfNeeded();
+    stopAutoDiscover();
     presetView->clear();
     if (m_missingInPreset) {
         m_missingInPreset->stopCameraEngine();

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "capture/AVCaptureDeviceFormatWithFrameRate.h"
 #include "capture/CameraEngineError.h"
+#include "capture/DeckLinkDevice.h"
 #include "capture/ui/PreviewCollectionView.h"
 #include "widgets/QorlViewController.h"
 
+#include <QImage>
 #include <QUuid>
 
 #include <memory>
@@ -26,6 +29,7 @@ class PreviewCollectionViewitem;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 struct CaptureVideoSample;
@@ -144,6 +148,25 @@ public:
     void cameraEngineSourceReady(CameraEngine& engine, const QString& name, int audioChannels,
         const std::optional<QString>& error, double width, double height);
 
+    // The format search of the shown attached source (CaptureDeviceSelectionAutoDiscover.cpp): each candidate
+    // format is set on the source, its engine restarted, and after `autoDiscoverSignalWaitMs` the last picture
+    // of that engine judged; a picture is offered to the analyst, who keeps the format or searches on.
+    QPushButton* autoDiscoverButton = nullptr;
+    QWidget* autoDiscoverView = nullptr;
+    QProgressBar* autoDiscoverProgress = nullptr;
+    QPushButton* cancelAutoDiscoverButton = nullptr;
+    std::optional<std::vector<AVCaptureDeviceFormatWithFrameRate>> possibleAVFormats;
+    std::optional<std::vector<DeckLinkVideoSetting>> possibleDeckLinkFormats;
+    int currentAutoDetectFormat = 0;
+    bool isDiscovering = false;
+    bool cancelledAutoDiscover = false;
+    std::weak_ptr<CameraEngine> autoDetectCameraEngine;
+    QImage lastImage;
+    int autoDiscoverSignalWaitMs = 2000;
+    void startAutoDiscover();
+    void stopAutoDiscover();
+    void tryNextAutoDiscoverFormat();
+
     // The collection's questions.
     int numberOfSections() const override { return 2; }
     int numberOfItems(int section) const override;
@@ -168,6 +191,10 @@ private:
     };
 
     void buildView();
+    void buildAutoDiscoverView(QWidget* page);
+    void autoDiscoverEngineStarted(const std::optional<QString>& error, int trial, const QString& resultName);
+    void checkAutoDiscoverSignal(int trial, const QString& resultName);
+    void autoDiscoverFrame(const CameraEngine& engine, const CaptureVideoSample& sample);
     // The output menus: the connection's choice, else the preferences' one.
     void selectOutputMenus(const std::shared_ptr<CameraConnection>& connection);
     // The previews of a source just shown: the default preset previews only it; another preset its own
@@ -186,4 +213,6 @@ private:
     std::shared_ptr<EngineDelegate> m_engineDelegate;
     std::shared_ptr<CameraConnection> m_missingInPreset;
     std::vector<std::shared_ptr<CameraConnection>> m_previewConnections;
+    // Counts the search's trials: a report of a trial that is no longer the current one changes nothing.
+    int m_autoDiscoverTrial = 0;
 };

@@ -5,6 +5,7 @@
 #include "capture/ui/VideoPreviewView.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
 
 #include <algorithm>
@@ -13,6 +14,8 @@ void CaptureDeviceSelectionMainViewController::showNetworkConnection(
     const std::shared_ptr<NetworkCameraConnection>& connection)
 {
     loadViewIfNeeded();
+    stopAutoDiscover();
+    autoDiscoverButton->hide();
     networkView->clear();
     currentConnection = connection;
     showOutputError(connection ? connection->connectionWarning() : std::nullopt);

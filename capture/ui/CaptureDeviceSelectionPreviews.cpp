@@ -339,6 +339,7 @@ CaptureDeviceSelectionMainViewController::EngineTile CaptureDeviceSelectionMainV
 void CaptureDeviceSelectionMainViewController::cameraEngineDidOutputVideo(
     CameraEngine& engine, const CaptureVideoSample& sample)
 {
+    autoDiscoverFrame(engine, sample);
     const EngineTile found = tileOf(engine);
     if (!found.claimed) {
         // No tile shows this engine any more.

@@ -559,7 +559,7 @@ TEST_F(ProjectKeys, theVideoStatesItemTellsTheFindingsOfTheVideoChecks)
     videos.front()->foundIssues = { AssetError::videoKeyFrameIssue };
     document->projectAngles().updateVideoStateIcon(std::nullopt);
     EXPECT_EQ(controller()->videoState(), MainWindowController::VideoState::issue);
-    const QString finding = videos.front()->fileName() + QStringLiteral(": The video has too few key frames.");
+    const QString finding = videos.front()->fileName() + QStringLiteral(": The video is missing at least 1 keyframe per second, this will influence playback and video accuracy.");
     EXPECT_TRUE(item->toolTip().contains(finding)) << item->toolTip().toStdString();
     // Clicked, it opens the window of video states, which lists the project's videos.
     item->trigger();

@@ -330,7 +330,7 @@ TEST_F(SharedController, theProgressWindowShowsWhileAVideoIsCopiedIntoTheProject
     // Shown before the copy starts, closed once it has ended.
     QWidget* shown = progressWindow();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->findChild<QLabel*>()->text(), "Creating project. Please wait...");
+    EXPECT_EQ(shown->findChild<QLabel*>()->text(), "Moving video file to the project. Please wait...");
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_TRUE(succeeded);
     EXPECT_TRUE(waitUntil([&] { return progressWindow() == nullptr; }));

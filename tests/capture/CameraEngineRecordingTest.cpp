@@ -4,6 +4,7 @@
 #include "capture/OutputFormat.h"
 #include "capture/RecordingLog.h"
 #include "capture/SystemVitals.h"
+#include "capture/USBDeviceLock.h"
 #include "capture/fMP4SegmentationData.h"
 #include "media/CaptureDeviceDiscovery.h"
 #include "media/CaptureInputDevice.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -227,6 +229,64 @@ TEST(CameraEngineRecordingTest, recordsTheCameraAtItsRate)
     EXPECT_TRUE(text.contains(QStringLiteral("\nExpected frame rate: 25.0\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nCapture Device Video: Test pattern\nCapture Device Video Format: ")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nCapture Device USB Fast Enough: true\n\n")));
+}
+
+// A USB camera is locked for the length of its recording through the V4L2 priority of a descriptor held meanwhile;
+// a refused lock is logged and the recording goes on. The stand-in camera is taken for a USB node here.
+TEST(CameraEngineRecordingTest, aUsbCameraIsLockedWhileItRecords)
+{
+    struct Case {
+        int answer;
+        const char* lockLine;
+        bool unlocked;
+    };
+    for (const Case& c : { Case { 0, "Successfully locked the USB device!", true },
+             Case { -1, "Unable to get the lock for the device!", false } }) {
+        SCOPED_TRACE(c.lockLine);
+        std::mutex mutex;
+        std::vector<QString> calls;
+        const auto record = [&](QString call) {
+            std::lock_guard lock(mutex);
+            calls.push_back(std::move(call));
+        };
+        USBDeviceLock::setSystemCalls({
+            [](const CaptureDeviceDescription&) { return std::optional<QString>(QStringLiteral("/dev/video-stub")); },
+            [&](const QString& node) {
+                record(QStringLiteral("open ") + node);
+                return 41;
+            },
+            [&, answer = c.answer](int descriptor, int priority) {
+                record(QStringLiteral("priority %1 %2").arg(descriptor).arg(priority));
+                return answer;
+            },
+            [&](int descriptor) { record(QStringLiteral("close %1").arg(descriptor)); },
+        });
+        EngineFixture fixture;
+        auto engine = fixture.make();
+        engine->startSession();
+        engine->prepareRecording(fixture.video(1));
+        ASSERT_TRUE(waitUntil([&] { return fixture.delegate->durationSeconds() > 1.5; }, 60000));
+        {
+            std::lock_guard lock(mutex);
+            // V4L2_PRIORITY_RECORD is 3; a refused lock gives its descriptor back at once.
+            EXPECT_EQ(calls, (c.unlocked ? std::vector<QString> { "open /dev/video-stub", "priority 41 3" }
+                                         : std::vector<QString> { "open /dev/video-stub", "priority 41 3", "close 41" }));
+        }
+        fixture.stop(*engine);
+        engine->stopSession();
+        USBDeviceLock::setSystemCalls({});
+        {
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), QStringLiteral("close 41")), 1);
+        }
+        EXPECT_TRUE(QFileInfo(fixture.video(1)).size() > 0);
+        QFile log(RecordingLog::pathFor(fixture.video(1)));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral(": ") + QString::fromLatin1(c.lockLine) + QStringLiteral("\n")))
+            << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral(": Successfully unlocked the USB device!\n")), c.unlocked);
+    }
 }
 
 // The project turns the live feed on during a recording of the stand-in camera: parts come about once a second

@@ -1,5 +1,6 @@
 #include "capture/CameraEngine.h"
 #include "capture/CameraEngineDelegate.h"
+#include "capture/CaptureDevice.h"
 #include "capture/NetworkCameraConnection.h"
 #include "media/NetworkStreamReader.h"
 #include "platform/Dispatch.h"

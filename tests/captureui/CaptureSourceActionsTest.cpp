@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QPointer>
+#include <QStackedWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>

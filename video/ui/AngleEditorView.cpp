@@ -428,10 +428,7 @@ void AngleEditorView::transferDroppedFile(
 {
     std::shared_ptr<ProjectWindows::ProgressWindow> busy;
     if (ProjectWindows* windows = ProjectWindows::shared())
-        busy = windows->showBusyWindow(VideoFileImport::movesIntoProject()
-                ? localized("Moving video file to the project. Please wait...", "copy or move video")
-                : localized("Copying video file to the project. This may take some time. Please wait...",
-                      "copy or move video"));
+        busy = windows->showBusyWindow(VideoFileImport::progressMessage());
     VideoFileImport::moveOrCopyVideoIntoProject(
         source, target, [busy, done = std::move(done)](const std::optional<DocumentFailure>& error) {
             if (busy)
