@@ -23,6 +23,7 @@ class DisplayLink;
 class DrawingToolObjectTracking;
 class DrawingToolObjectTrackingFrames;
 class DrawingView;
+class DrawingViewHost;
 class Player;
 class PlayerItem;
 class PlayerViewCustom;
@@ -320,6 +321,7 @@ protected:
 private:
     struct Shared;
     class DrawingsDelegate;
+    static std::shared_ptr<DrawingViewHost> makeDrawingsDelegate(SubVideoView* view);
 
     void buildInterface();
     void awakeFromNib();
@@ -382,7 +384,7 @@ private:
     std::shared_ptr<SerialQueue> m_videoOutputQueue;
     // What the output's queue may touch: the time of the last frame and the link, held by the view.
     std::shared_ptr<Shared> m_shared;
-    std::shared_ptr<DrawingsDelegate> m_drawingsDelegate;
+    std::shared_ptr<DrawingViewHost> m_drawingsDelegate;
     std::shared_ptr<Player> m_player;
 
     // Presentation settings.
