@@ -22,6 +22,8 @@
 #include "video/ui/MultiAngleButton.h"
 #include "video/ui/PlayerViewCustom.h"
 #include "video/ui/Screens.h"
+#include "video/ui/VideoScrollView.h"
+#include "video/ui/ZoomIndicatorButton.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -93,13 +95,24 @@ void VideoViewController::buildInterface()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_mainVideoPlayer = new PlayerViewCustom(this);
+    // The picture, the layout dots and the capture preview live in the magnifiable scroll view's content.
+    m_videoPlayerScrollView = new VideoScrollView(this);
+    m_videoPlayerScrollView->setObjectName(QStringLiteral("videoPlayerScrollView"));
+    m_mainVideoPlayerScrollViewView = new QWidget;
+    m_mainVideoPlayerScrollViewView->setObjectName(QStringLiteral("mainVideoPlayerScrollViewView"));
+    m_videoPlayerScrollView->setDocumentView(m_mainVideoPlayerScrollViewView);
+    m_mainVideoPlayerScrollViewView->installEventFilter(this);
+    m_mainVideoPlayer = new PlayerViewCustom(m_mainVideoPlayerScrollViewView);
+    m_videoPlayerScrollView->setMainVideoPlayer(m_mainVideoPlayer);
     m_mainVideoPlayer->installEventFilter(this);
     // Moves over the picture show the controls too: an entry can go unseen, as when a window over this one closes
     // with the pointer already inside.
     m_mainVideoPlayer->setMouseTracking(true);
     connect(m_mainVideoPlayer, &PlayerViewCustom::playbackFailed, this, &VideoViewController::showPlaybackFailure);
-    layout->addWidget(m_mainVideoPlayer, 1);
+    layout->addWidget(m_videoPlayerScrollView, 1);
+    m_zoomIndicatorButton = new ZoomIndicatorButton(m_videoPlayerScrollView);
+    connect(m_zoomIndicatorButton, &QToolButton::clicked, this, &VideoViewController::zoomIndicatorButtonClicked);
+    connect(m_videoPlayerScrollView, &VideoScrollView::boundsChanged, this, &VideoViewController::placeZoomIndicator);
 
     m_videoControls = new QFrame(this);
     m_videoControls->setObjectName(QStringLiteral("videoControls"));
@@ -205,6 +218,7 @@ void VideoViewController::buildInterface()
 
 void VideoViewController::viewDidLoad()
 {
+    m_zoomIndicatorButton->attach(m_videoPlayerScrollView);
     m_mainVideoPlayer->setPlaybackRate(storedFloat(P::Playback::Main::playbackRateMainVideo, 0));
     m_rateControl->setCurrentText(playbackRate());
     QPointer<VideoViewController> self(this);
@@ -662,6 +676,7 @@ void VideoViewController::tearDown()
         UserDefaults::standard().removeObserver(*m_videoControlsObservation);
         m_videoControlsObservation.reset();
     }
+    m_zoomIndicatorButton->reset();
     leaveFullScreen();
     stopCapture(true);
     removePlayer();

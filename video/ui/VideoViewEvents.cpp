@@ -54,6 +54,8 @@ void VideoViewController::mouseReleaseEvent(QMouseEvent* event)
 
 bool VideoViewController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_mainVideoPlayerScrollViewView && event->type() == QEvent::Resize)
+        layoutScrollViewContent();
     if (watched == m_mainVideoPlayer && event->type() == QEvent::Resize)
         placeAngleDots();
     if (watched == m_captureView && event->type() == QEvent::Resize) {
