@@ -202,6 +202,10 @@ void SubVideoView::setDelegate(SubVideoVideoControlsViewController* controls)
     connect(controls, &SubVideoVideoControlsViewController::angleLayoutChosen, this, &SubVideoView::selectAngleLayout);
     connect(controls, &SubVideoVideoControlsViewController::overlayToggled, this,
         [this] { updateOverlays(m_currentHighlight); });
+    connect(controls, &SubVideoVideoControlsViewController::presentationCaptionsToggled, this, [this] {
+        if (m_presented)
+            PresentationMode::shared().updateOverlayTexts();
+    });
     connect(controls->presentationModeButton(), &QToolButton::clicked, this,
         [this](bool checked) { setPresentationMode(checked); });
 }

@@ -227,8 +227,17 @@ public:
     void jumpToAdjacentHighlight(bool backwards);
     // Pauses, runs `work`, and plays on at the rate the player had.
     void performWhilePaused(const std::function<void()>& work);
-    // The window's navigation keys (Tab, Shift+Tab, Space); true when the key was one of them.
+    // The window's navigation keys (Tab, Shift+Tab, Space, Delete, the arrows); true when the key was one of them.
     bool handleNavigationKey(QKeyEvent* event);
+
+    // --- the arrow keys (SubVideoViewArrowKeys.cpp)
+    // Left or Right pauses and steps one frame back or on (inside a still frame of the current entry, a seek by
+    // one frame's duration); with Shift it jumps "videoFastForwardSeconds", kept within the sub-video. The first
+    // press of a burst remembers whether the video played.
+    void handleArrowKeyDown(bool forward, bool jump);
+    // The release of an arrow plays on when the video played before the burst; true for an arrow key.
+    bool handleKeyUp(QKeyEvent* event);
+    bool videoWasPlayingBeforeKeyDown() const { return m_videoWasPlayingBeforeKeyDown; }
     // Delete: the current entry's mark for removal flips; `marked` sets it.
     void toggleMarkForRemoval();
     void setMarkForRemoval(bool marked);
@@ -390,6 +399,7 @@ private:
     // Presentation settings.
     int m_highlightPlaybackCount = 0;
     bool m_ignoreNextPresentationSettings = false;
+    bool m_videoWasPlayingBeforeKeyDown = false;
     float m_onPausedCallbackRate = 0;
     // Overlays and dots.
     std::vector<OverlayTextField*> m_overlays;
