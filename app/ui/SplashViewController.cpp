@@ -55,6 +55,7 @@ SplashViewController::SplashViewController(QWidget* parent)
     m_createHighlightScheme
         = addButton(localized("Create new highlight scheme", "splash window button"), "createHighlightSchemeButton");
     m_newCapture = addButton(localized("Capture", "splash window button"), "newCaptureButton");
+    m_createReport = addButton(localized("Create new report", "splash window button"), "createReportButton");
     m_createStandalonePlaylist = addButton(
         localized("Create new standalone playlist", "splash window button"), "createStandalonePlaylistButton");
     m_openDocument = addButton(localized("Open existing document…", "splash window button"), "openDocumentButton");
@@ -86,6 +87,10 @@ SplashViewController::SplashViewController(QWidget* parent)
     connect(m_newCapture, &QPushButton::clicked, this, [] {
         if (auto* controller = DocumentCommands::shared())
             controller->startNewCapturingProject();
+    });
+    connect(m_createReport, &QPushButton::clicked, this, [] {
+        if (auto* controller = DocumentCommands::shared())
+            controller->openReportBuilder();
     });
     connect(m_createStandalonePlaylist, &QPushButton::clicked, this, [] {
         if (auto* controller = DocumentCommands::shared())
