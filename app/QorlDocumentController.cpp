@@ -12,6 +12,9 @@
 #include "project/AddVideoFiles.h"
 #include "project/PlaylistDocument.h"
 #include "project/ProjectDocument.h"
+#include "project/ProjectWindows.h"
+#include "project/ToolPane.h"
+#include "platform/ModalResponse.h"
 #include "project/TimelineSorting.h"
 #include "reports/ReportDocument.h"
 #include "capture/CameraEngine.h"
@@ -32,6 +35,7 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
@@ -576,6 +580,65 @@ void QorlDocumentController::openDocument()
     connect(
         dialog, &QFileDialog::filesSelected, this, [this](const QStringList& files) { openDocumentsAndShow(files); });
     dialog->open();
+}
+
+void QorlDocumentController::openDocument(const QString& path, bool display, OpenCompletion completion)
+{
+    const bool scheme = QFileInfo(path).suffix().compare(
+                            QLatin1String(HighlightschemeDocument::fileExtension), Qt::CaseInsensitive)
+        == 0;
+    if (!scheme || documents().empty()) {
+        DocumentController::openDocument(path, display, std::move(completion));
+        return;
+    }
+    // Front to back: the project of the active window first, then the others as they were opened.
+    std::vector<std::weak_ptr<ProjectDocument>> projects;
+    QWidget* active = QApplication::activeWindow();
+    for (const auto& document : documents()) {
+        auto project = std::dynamic_pointer_cast<ProjectDocument>(document);
+        if (!project)
+            continue;
+        const bool front = active && project->windowForSheet() && project->windowForSheet()->window() == active;
+        projects.insert(front ? projects.begin() : projects.end(), project);
+    }
+    askProjectsAboutScheme(path, display, std::move(completion), std::move(projects));
+}
+
+void QorlDocumentController::askProjectsAboutScheme(const QString& path, bool display, OpenCompletion completion,
+    std::vector<std::weak_ptr<ProjectDocument>> projects)
+{
+    // A project closed while an earlier one was asked is passed over.
+    while (!projects.empty() && projects.front().expired())
+        projects.erase(projects.begin());
+    if (projects.empty()) {
+        DocumentController::openDocument(path, display, std::move(completion));
+        return;
+    }
+    const std::shared_ptr<ProjectDocument> project = projects.front().lock();
+    projects.erase(projects.begin());
+    QPointer<QorlDocumentController> self(this);
+    Functions::showAlertWithButtons(
+        localized("Do you want to edit the selected highlight scheme or use in the analyser?", "document controller"),
+        { localized("Use in analyser", "document controller"), localized("Edit", "document controller") },
+        AlertStyle::informational, nullptr,
+        [self, path, display, completion = std::move(completion), projects = std::move(projects),
+            weakProject = std::weak_ptr<ProjectDocument>(project)](int answer) mutable {
+            if (!self)
+                return;
+            const auto asked = weakProject.lock();
+            if (answer != ModalResponse::firstButton || !asked) {
+                self->askProjectsAboutScheme(path, display, std::move(completion), std::move(projects));
+                return;
+            }
+            if (ProjectWindows* windows = ProjectWindows::shared()) {
+                if (ToolPane* tools = windows->toolPane(*asked)) {
+                    logInternal(QStringLiteral("ToolView"), QStringLiteral("loadHighlightscheme(url:initialLoad:)"));
+                    tools->addHighlightschemeTab(path, false);
+                }
+            }
+            if (completion)
+                completion(nullptr, false, std::nullopt);
+        });
 }
 
 void QorlDocumentController::openDocumentsAndShow(const QStringList& paths)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class ProjectDocument;
 class QWidget;
 
 // The application's document controller. The application delegate makes it first, so it is the shared one. It
@@ -36,6 +37,10 @@ public:
     void setCaptureSetupWindow(QWidget* window);
     bool captureSetupIsOpen() const { return !m_captureSetupWindow.isNull(); }
 
+    // A scheme file while projects are open: each project, the front-most first, is asked whether the scheme is
+    // for its tagging panel ("Use in analyser", a new tab there; the scheme document is not opened) or for
+    // editing; when every one says "Edit" (or none is open) it opens in its editor.
+    void openDocument(const QString& path, bool display, OpenCompletion completion) override;
     void addDocument(std::shared_ptr<Document> document) override;
     void removeDocument(Document* document) override;
 
@@ -97,6 +102,9 @@ public:
     QString enclosingPackage(const QString& path) const;
 
 private:
+    void askProjectsAboutScheme(const QString& path, bool display, OpenCompletion completion,
+        std::vector<std::weak_ptr<ProjectDocument>> projects);
+
     void showProjectWindow(const std::shared_ptr<Document>& document);
 
     std::optional<QPointer<QWidget>> m_splashWindow; // none until looked up; a null pointer when not found

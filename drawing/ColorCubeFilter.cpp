@@ -96,3 +96,40 @@ void ColorCubeFilter::apply(QImage& picture, const Context&) const
     if (auto keyed = pass.outputImage())
         picture = keyed->convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
+
+const QStringList& ColorCubeFilter::inputKeys()
+{
+    static const QStringList keys { QStringLiteral("inputImage"), QStringLiteral("inputCubeDimension"),
+        QStringLiteral("inputCubeData"), QStringLiteral("inputUnpremultiply") };
+    return keys;
+}
+
+const QStringList& ColorCubeFilter::outputKeys()
+{
+    static const QStringList keys { QStringLiteral("outputImage") };
+    return keys;
+}
+
+const FilterAttributes& ColorCubeFilter::attributes()
+{
+    using Key = FilterAttributes::Key;
+    static const FilterAttributes table {
+        QStringLiteral("Color Cube Filter"),
+        QString::fromLatin1(filterName),
+        { QString::fromLatin1(FilterAttributes::videoCategory), QString::fromLatin1(FilterAttributes::stillImageCategory),
+            QString::fromLatin1(FilterAttributes::customFiltersCategory) },
+        {
+            Key { QStringLiteral("inputImage"), QStringLiteral("CIImage"), QStringLiteral("Image"),
+                QStringLiteral("image"), 0.0 },
+            Key { QStringLiteral("inputCubeDimension"), QStringLiteral("NSNumber"), QStringLiteral("Cube dimension"),
+                QStringLiteral("scalar"), 0.0 },
+            Key { QStringLiteral("inputCubeData"), QStringLiteral("NSData"), QStringLiteral("Data"), QString(),
+                std::nullopt },
+            Key { QStringLiteral("inputUnpremultiply"), QStringLiteral("NSNumber"),
+                QStringLiteral("True if needs to unpremultiply"), QStringLiteral("boolean"), 0.0 },
+            Key { QStringLiteral("outputImage"), QStringLiteral("CIImage"), QStringLiteral("Output Image"),
+                QStringLiteral("image"), std::nullopt },
+        },
+    };
+    return table;
+}

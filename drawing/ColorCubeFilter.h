@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawing/FilterAttributes.h"
 #include "platform/LayerFilter.h"
 
 #include <QByteArray>
@@ -15,6 +16,14 @@
 class ColorCubeFilter : public LayerFilter {
 public:
     static constexpr const char* filterName = "ColorCubeFilter";
+
+    ColorCubeFilter() { name = QStringLiteral("colorCubeFilter"); }
+
+    static const QStringList& inputKeys();
+    static const QStringList& outputKeys();
+    // "Color Cube Filter" in the video, still-image and "CustomFilters" categories, with its four inputs and
+    // "outputImage".
+    static const FilterAttributes& attributes();
 
     void setInputImage(QImage image) { m_image = std::move(image); }
     void setInputCubeDimension(int dimension) { m_dimension = dimension; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -28,6 +29,15 @@ public:
     // "Export timeline as JSON…": asks for the place through the project's save panel, writes, and says when the
     // file could not be written.
     static void exportJSON(ProjectDocument& project, bool selectedOnly);
+
+    // The indented XML as the export writes it: every line (any line break) trimmed of spaces and tabs at both
+    // ends and ended by one line feed.
+    static QByteArray trimmedXMLLines(const QByteArray& indented);
+    // The current timeline (or its selected part) as an XML instance list, written atomically; false when it could
+    // not be written.
+    static bool writeTimelineXML(ProjectDocument& project, const QString& path, bool selectedOnly);
+    // "Export timeline as XML…": the save panel, the file, and an alert when it could not be written.
+    static void exportXML(ProjectDocument& project, bool selectedOnly);
 
     struct MainVideo {
         std::shared_ptr<PlayerItem> playerItem;

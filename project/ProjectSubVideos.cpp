@@ -1,5 +1,7 @@
 #include "project/ProjectDocument.h"
+#include "project/ProjectWindows.h"
 #include "project/SubVideo.h"
+#include "project/ToolPane.h"
 #include "timeline/Highlight.h"
 #include "timeline/Timeline.h"
 #include "timeline/TimelineMode.h"
@@ -12,14 +14,19 @@ void ProjectDocument::saveSubVideoEdits()
 
 void ProjectDocument::playSelectedHighlights(bool fromReport)
 {
-    (void)fromReport; // the playlist panel's selection is not played from here
-    if (!m_timeline)
-        return;
     const bool eventMode = mode() == TimelineMode::event;
-    const auto selected = m_timeline->collectSelectedHighlights(eventMode, true);
-    if (selected.empty())
+    const auto selected
+        = m_timeline ? m_timeline->collectSelectedHighlights(eventMode, true) : Timeline::HighlightList {};
+    if (!selected.empty()) {
+        playHighlights(SubVideo::Highlights(selected.begin(), selected.end()), false);
         return;
-    playHighlights(SubVideo::Highlights(selected.begin(), selected.end()), false);
+    }
+    // Nothing in the timeline: the menu's command plays the shown playlist tab's selection; a report's does not.
+    if (fromReport)
+        return;
+    if (ProjectWindows* windows = ProjectWindows::shared())
+        if (ToolPane* tools = windows->toolPane(*this))
+            tools->playSelectedPlaylistItems();
 }
 
 void ProjectDocument::playHighlights(std::vector<std::shared_ptr<HighlightProtocol>> highlights, bool resizing)

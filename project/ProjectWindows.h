@@ -95,6 +95,10 @@ public:
         std::function<void(std::optional<QString> path)> completion)
         = 0;
     virtual std::optional<QString> runSavePanel(const QString& suggestedPath) = 0;
+    // The same with the panel's message and one allowed extension ("xml"), added to a name typed without it.
+    virtual std::optional<QString> runSavePanel(
+        const QString& suggestedPath, const QString& message, const QString& extension)
+        = 0;
 
     // The settings view beside the open panel of a provider's event import: the team and player colours of the home
     // and away sides and the video times, in seconds, at which the two halves start.

@@ -37,6 +37,9 @@ public:
         std::vector<std::shared_ptr<PlaylistHighlight>> items;
     };
     virtual PlaylistSelection selectedPlaylistItems() const = 0;
+    // Plays the items selected in the shown playlist tab as its double click does; false when another tab is
+    // shown or nothing is selected there.
+    virtual bool playSelectedPlaylistItems() = 0;
     // The project closes: the panel drops its schemes and playlists and removes its tabs.
     virtual void documentWillClose() = 0;
     // A key the project did not take: the hot keys of the shown board; true when a button took it.

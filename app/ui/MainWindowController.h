@@ -18,6 +18,7 @@ class QMenu;
 class QToolBar;
 class QWidget;
 class UndoActionBinding;
+class VideoViewController;
 
 // The controller of a project's main window: the toolbar, the main menu with the items the project addresses by
 // tag, the window title with its subtitle, the checks that refuse or confirm closing, and stopping playback or
@@ -108,6 +109,10 @@ public slots:
     void resizeButton();
     // The findings of the videos' checks in a message.
     void showVideoStates();
+    // The main video's magnification from a zoom item's tag: 1 in, -1 out, 0 actual size.
+    void zoomVideoMenuItemClicked(int tag);
+    // The main video in the project's next angle layout (the first after the last).
+    void switchToNextAngle();
     // Runs the close checks as a click on the close button does.
     void performClose();
     // File ▸ Close: the shown scheme tab while the tool pane has the focus, else the window.
@@ -137,6 +142,10 @@ private:
     // The Video menu's tool windows of the project: angle editor, video information, field colours and video
     // states (MainWindowToolWindows.cpp).
     void buildToolWindowItems(QMenu* video);
+    // The Video menu's zoom of the main video (tags 1 in, -1 out, 0 actual size) and the next angle layout
+    // (MainWindowToolWindows.cpp).
+    void buildVideoPictureItems(QMenu* video);
+    VideoViewController* videoViewController() const;
     // The View menu's items bound to the timeline's Boolean display settings.
     void buildTimelineDisplayItems(QMenu* view);
     // "Add to playlist" and "Resize highlight" beside the video states.

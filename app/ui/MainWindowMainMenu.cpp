@@ -343,6 +343,9 @@ void MainWindowController::buildMainMenu()
         if (ProjectDocument* document = project())
             document->playSelectedHighlights(false);
     });
+    video->addSeparator();
+    buildVideoPictureItems(video);
+    video->addSeparator();
     buildToolWindowItems(video);
     addProjectItem(video, QStringLiteral("flipAngleHorizontal"), localized("Flip angle horizontally", "Menu item"),
         QKeySequence(), &ProjectDocument::flipAngleHorizontal);

@@ -103,23 +103,31 @@ void MainWindowController::buildTimelineCommands(QMenu* timeline)
     showMoveMenu();
     connect(timeline, &QMenu::aboutToShow, this, &MainWindowController::showMoveMenu);
 
-    // The JSON exports follow the video exports of the File menu.
+    // The XML and JSON exports follow the video exports of the File menu.
     QMenu* file = mainMenu(MainMenu::file);
     QAction* parts = file->findChild<QAction*>(QStringLiteral("exportVideoParts"));
     const QList<QAction*> actions = file->actions();
     const qsizetype after = parts ? actions.indexOf(parts) : -1;
     QAction* before = after >= 0 && after + 1 < actions.size() ? actions[after + 1] : nullptr;
-    const auto addExport = [this, file, before](const QString& name, const QString& title, bool selectedOnly) {
-        auto* action = new QAction(title, file);
-        action->setObjectName(name);
-        file->insertAction(before, action);
-        connect(action, &QAction::triggered, this, [this, selectedOnly] {
-            if (ProjectDocument* document = project())
-                ProjectExports::exportJSON(*document, selectedOnly);
-        });
-    };
-    addExport(QStringLiteral("exportJSON"), localized("Export timeline as JSON…", "Menu item"), false);
-    addExport(QStringLiteral("exportJSONSelected"), localized("Export selection as JSON…", "Menu item"), true);
+    using Export = void (*)(ProjectDocument&, bool);
+    const auto addExport
+        = [this, file, before](const QString& name, const QString& title, Export command, bool selectedOnly) {
+              auto* action = new QAction(title, file);
+              action->setObjectName(name);
+              file->insertAction(before, action);
+              connect(action, &QAction::triggered, this, [this, command, selectedOnly] {
+                  if (ProjectDocument* document = project())
+                      command(*document, selectedOnly);
+              });
+          };
+    addExport(QStringLiteral("exportXML"), localized("Export timeline as XML…", "Menu item"), &ProjectExports::exportXML,
+        false);
+    addExport(QStringLiteral("exportXMLSelected"), localized("Export selection as XML…", "Menu item"),
+        &ProjectExports::exportXML, true);
+    addExport(QStringLiteral("exportJSON"), localized("Export timeline as JSON…", "Menu item"),
+        &ProjectExports::exportJSON, false);
+    addExport(QStringLiteral("exportJSONSelected"), localized("Export selection as JSON…", "Menu item"),
+        &ProjectExports::exportJSON, true);
 }
 
 void MainWindowController::buildTimelineDisplayItems(QMenu* view)

@@ -64,6 +64,7 @@ SplashViewController::SplashViewController(QWidget* parent)
     m_createHighlightScheme
         = addButton(localized("Create new highlight scheme", "splash window button"), "createHighlightSchemeButton");
     m_newCapture = addButton(localized("Capture", "splash window button"), "newCaptureButton");
+    m_createReport = addButton(localized("Create new report", "splash window button"), "createReportButton");
     m_createStandalonePlaylist = addButton(
         localized("Create new standalone playlist", "splash window button"), "createStandalonePlaylistButton");
     m_openDocument = addButton(localized("Open existing document…", "splash window button"), "openDocumentButton");
@@ -98,6 +99,10 @@ SplashViewController::SplashViewController(QWidget* parent)
         trackSplashClick(AnalyticsManager::Action::startCapture);
         if (auto* controller = DocumentCommands::shared())
             controller->startNewCapturingProject();
+    });
+    connect(m_createReport, &QPushButton::clicked, this, [] {
+        if (auto* controller = DocumentCommands::shared())
+            controller->openReportBuilder();
     });
     connect(m_createStandalonePlaylist, &QPushButton::clicked, this, [] {
         trackSplashClick(AnalyticsManager::Action::createStandalonePlaylist);

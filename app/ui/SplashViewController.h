@@ -36,6 +36,7 @@ public:
     QPushButton* openDocumentButton() const { return m_openDocument; }
     QPushButton* newCaptureButton() const { return m_newCapture; }
     QPushButton* createStandalonePlaylistButton() const { return m_createStandalonePlaylist; }
+    QPushButton* createReportButton() const { return m_createReport; }
     // Opens the application's menu, which the start window has no bar for.
     QToolButton* applicationMenuButton() const { return m_applicationMenuButton; }
     // The application's preferences command, shown as a button under the document commands.
@@ -57,6 +58,7 @@ private:
     QPushButton* m_newCapture = nullptr;
     QPushButton* m_preferences = nullptr;
     QPushButton* m_createStandalonePlaylist = nullptr;
+    QPushButton* m_createReport = nullptr;
     QToolButton* m_applicationMenuButton = nullptr;
     QStringList m_recentDocumentURLs;
 };

@@ -3,6 +3,8 @@
 // read-only windows.
 
 #include "app/ui/SubVideoWindowController.h"
+#include "drawing/DrawingTool.h"
+#include "drawing/ui/DrawingView.h"
 
 #include "platform/Localized.h"
 #include "playlist/Playlist.h"
@@ -12,6 +14,7 @@
 #include "project/SubVideo.h"
 #include "subvideo/ui/SubVideoHighlightschemeViewController.h"
 #include "subvideo/ui/SubVideoView.h"
+#include "subvideo/ui/SubVideoViewController.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -68,6 +71,21 @@ QToolBar* SubVideoWindowController::makeToolbar(QWidget* window)
     QToolButton* schemes = menuArrow(*bar, QStringLiteral("highlightschemeMenuSegment"),
         localized("Choose the highlight scheme of the panel", "toolbar tool tip"));
     connect(schemes, &QToolButton::clicked, this, [this] { highlightschemeSegmentedControl(1); });
+    bar->addSeparator();
+
+    QToolButton* drawing = toolbarButton(*bar, QStringLiteral("toggleDrawingTool"),
+        localized("Drawing tool", "toolbar item"), localized("Toggle drawingtool", "touchbar label sub video window"));
+    drawing->setCheckable(true);
+    const auto drawingToolOn = [this] {
+        DrawingView* drawings = subVideoView() ? subVideoView()->drawingView() : nullptr;
+        return drawings && drawings->drawingTool()->isEnabled();
+    };
+    drawing->setChecked(drawingToolOn());
+    connect(drawing, &QToolButton::clicked, this, [this, drawing, drawingToolOn] {
+        if (m_subVideoViewController)
+            m_subVideoViewController->toggleDrawingTool();
+        drawing->setChecked(drawingToolOn());
+    });
     return bar;
 }
 

@@ -375,6 +375,18 @@ std::optional<QString> SkinnedProjectWindows::runSavePanel(const QString& sugges
     return path;
 }
 
+std::optional<QString> SkinnedProjectWindows::runSavePanel(
+    const QString& suggestedPath, const QString& message, const QString& extension)
+{
+    QFileDialog panel(nullptr, message, suggestedPath,
+        QStringLiteral("%1 (*.%2)").arg(extension.toUpper(), extension));
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setDefaultSuffix(extension);
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return std::nullopt;
+    return panel.selectedFiles().constFirst();
+}
+
 void SkinnedProjectWindows::runProviderImportPanel(const QString& message, const QStringList& mimeTypes,
     bool multiple, const ProviderImportSettings& initial,
     std::function<void(bool accepted, const QStringList& paths, const ProviderImportSettings& settings)> completion)

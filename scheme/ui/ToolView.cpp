@@ -247,6 +247,16 @@ ToolPane::PlaylistSelection ToolView::selectedPlaylistItems() const
     return { tab->playlist(), *items };
 }
 
+bool ToolView::playSelectedPlaylistItems()
+{
+    ToolViewPlaylistViewController* tab = playlistTab(m_tabView->currentIndex());
+    const auto items = tab && tab->playlist() ? tab->outlineView()->selectedItems() : std::nullopt;
+    if (!items || items->empty())
+        return false;
+    tab->playItems();
+    return true;
+}
+
 int ToolView::indexOfPlaylist(const std::shared_ptr<Playlist>& playlist) const
 {
     for (int index = 0; playlist && index < m_tabView->count(); ++index) {

@@ -55,6 +55,7 @@ public:
     std::shared_ptr<Playlist> currentSelectedPlaylist() const override { return m_currentSelectedPlaylist.lock(); }
     std::shared_ptr<Highlightscheme> selectedHighlightscheme() const override;
     PlaylistSelection selectedPlaylistItems() const override;
+    bool playSelectedPlaylistItems() override;
 
     // --- ToolViewInterface
     void rebuildMenu() override;

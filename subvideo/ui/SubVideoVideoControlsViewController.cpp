@@ -2,6 +2,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Localized.h"
+#include "platform/UserDefaults.h"
 #include "services/Functions.h"
 #include "services/PreferenceIdentifier.h"
 #include "services/Preferences.h"
@@ -142,6 +143,7 @@ SubVideoVideoControlsViewController::SubVideoVideoControlsViewController(QWidget
     m_presentationModeButton->setCheckable(true);
     m_presentationModeButton->setChecked(false);
     m_presentationModeButton->setToolTip(localized("Presentation mode", "tooltip in sub video player"));
+    setUpPresentationMenu();
     bar->addWidget(m_presentationModeButton);
 
     m_fullscreenButton = barButton(this, "fullscreenButton");
@@ -486,4 +488,72 @@ void SubVideoVideoControlsViewController::updateFullScreenIcon(bool fullScreen)
     m_fullscreenButton->setProperty(imageNameProperty,
         fullScreen ? QStringLiteral("arrow.down.right.and.arrow.up.left")
                    : QStringLiteral("arrow.up.left.and.arrow.down.right"));
+}
+
+namespace {
+
+// The captions of the presentation screen by menu tag.
+const char* presentationCaptionKey(int tag)
+{
+    using Presentation = PreferenceIdentifier::Playback::Sub::Presentation;
+    switch (tag) {
+    case 0:
+        return Presentation::subVideoPresentationShowName;
+    case 1:
+        return Presentation::subVideoPresentationShowEvents;
+    case 2:
+        return Presentation::subVideoPresentationShowComment;
+    default:
+        return nullptr;
+    }
+}
+
+const char* const presentationCaptionKeyProperty = "storedValue";
+
+// A caption shows unless false is stored (or registered).
+bool presentationCaptionShown(const QString& key)
+{
+    const QVariant stored = UserDefaults::standard().objectForKey(key);
+    return stored.typeId() != QMetaType::Bool || stored.toBool();
+}
+
+} // namespace
+
+void SubVideoVideoControlsViewController::setUpPresentationMenu()
+{
+    if (!m_presentationMenu) {
+        m_presentationMenu = new QMenu(m_presentationModeButton);
+        m_presentationMenu->setObjectName(QStringLiteral("presentationMenu"));
+        const QString titles[] = { localized("Show name", "presentation caption menu item"),
+            localized("Show events", "presentation caption menu item"),
+            localized("Show comment", "presentation caption menu item") };
+        for (int tag = 0; tag < 3; ++tag) {
+            QAction* item = m_presentationMenu->addAction(titles[tag]);
+            item->setProperty(Functions::menuItemTagProperty, tag);
+            item->setCheckable(true);
+            connect(item, &QAction::triggered, this, [this, item] { presentationItemToggled(item); });
+        }
+        // The arrow opens the captions; the button itself still switches presentation mode.
+        m_presentationModeButton->setMenu(m_presentationMenu);
+        m_presentationModeButton->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    for (QAction* item : m_presentationMenu->actions()) {
+        const char* key = presentationCaptionKey(item->property(Functions::menuItemTagProperty).toInt());
+        if (!key)
+            continue;
+        item->setProperty(presentationCaptionKeyProperty, QString::fromLatin1(key));
+        item->setChecked(presentationCaptionShown(QString::fromLatin1(key)));
+    }
+}
+
+void SubVideoVideoControlsViewController::presentationItemToggled(QAction* item)
+{
+    const QString key = item ? item->property(presentationCaptionKeyProperty).toString() : QString();
+    if (key.isEmpty())
+        return;
+    // A triggered checkable action has flipped already; a call from elsewhere flips it here.
+    const bool was = presentationCaptionShown(key);
+    item->setChecked(!was);
+    Preferences::set(key, !was);
+    emit presentationCaptionsToggled();
 }

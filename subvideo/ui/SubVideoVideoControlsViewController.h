@@ -83,6 +83,13 @@ public:
     QToolButton* fullscreenButton() const { return m_fullscreenButton; }
     QMenu* angleLayoutMenu() const { return m_angleLayoutMenu; }
 
+    // The presentation button's menu of captions: tags 0, 1 and 2 show the entry's name, events and comment on the
+    // presentation screen, each kept in its setting (checked when missing or not a Boolean).
+    QMenu* presentationMenu() const { return m_presentationMenu; }
+    void setUpPresentationMenu();
+    // Flips the item and stores it; the presentation screen follows.
+    void presentationItemToggled(QAction* item);
+
 signals:
     void playPauseClicked();
     // The user moved the slider to a composition time.
@@ -95,6 +102,8 @@ signals:
     void angleLayoutChosen(const QUuid& uuid);
     // "showOverlaySubVideo" changed: the texts follow.
     void overlayToggled();
+    // A caption of the presentation screen was switched on or off.
+    void presentationCaptionsToggled();
 
 private:
     void onMain(std::function<void(SubVideoVideoControlsViewController&)> work);
@@ -123,6 +132,7 @@ private:
     QSlider* m_volumeSlider = nullptr;
     QToolButton* m_showHideOverlayButton = nullptr;
     QToolButton* m_presentationModeButton = nullptr;
+    QMenu* m_presentationMenu = nullptr;
     QToolButton* m_fullscreenButton = nullptr;
     bool m_resizingMode = false;
     int m_previousSliderValue = -1;

@@ -87,113 +87,6 @@ struct SubVideoView::Shared {
     }
 };
 
-// The drawing tool's delegate and the drawing overlay's link to the view: the view's marks and overlay follow the
-// drawings, and the overlay reaches the player, the current entry and the frame through it.
-class SubVideoView::DrawingsDelegate : public DrawingViewHost {
-public:
-    explicit DrawingsDelegate(SubVideoView* view)
-        : m_view(view)
-    {
-    }
-    void drawingsDidChange() override
-    {
-        if (!m_view)
-            return;
-        m_view->updateStillFrameMarks();
-        m_view->updateAnimatedDrawingMarks();
-        m_view->refreshCustomVideoLayer();
-    }
-    std::shared_ptr<SubVideoHighlight> currentEntry() const override
-    {
-        return m_view ? m_view->m_currentHighlight : nullptr;
-    }
-    QWidget* playerView() const override { return m_view ? m_view->m_subVideoPlayer : nullptr; }
-    void pausePlayback() override
-    {
-        if (!m_view)
-            return;
-        m_view->pausePlayer();
-    }
-    bool averageColor(bool acceptBlack, const QRectF& rect) override
-    {
-        return m_view && m_view->regionShowsField(rect, acceptBlack);
-    }
-    std::unique_ptr<DrawingToolObjectTrackingFrames> trackingFrames(double startSeconds) override
-    {
-        return m_view ? m_view->trackingFrames(startSeconds) : nullptr;
-    }
-    void setTracking(std::shared_ptr<DrawingToolObjectTracking> run) override
-    {
-        if (m_view)
-            m_view->setTracking(std::move(run));
-    }
-    void trackingDidAdvance(double seconds, double duration) override
-    {
-        if (m_view)
-            m_view->trackingDidAdvance(seconds, duration);
-    }
-    void seekPlayer(double seconds) override
-    {
-        if (m_view)
-            m_view->seek(seconds);
-    }
-    std::optional<QImage> currentFrame() override { return m_view ? m_view->frameForCurrentTime() : std::nullopt; }
-    std::optional<QImage> fieldMask(const QImage& frame) override
-    {
-        return m_view ? m_view->fieldMask(frame, true) : std::nullopt;
-    }
-    void renderCurrentFrame() override
-    {
-        if (m_view && m_view->m_player)
-            m_view->renderCurrentFrame(m_view->m_player->currentTime(), true);
-    }
-    void refreshCustomVideoLayer() override
-    {
-        if (m_view)
-            m_view->refreshCustomVideoLayer();
-    }
-    void presentationRefresh() override
-    {
-        if (m_view)
-            m_view->presentationRefresh();
-    }
-    void drawingsEdited() override
-    {
-        if (!m_view || !m_view->m_currentHighlight)
-            return;
-        const auto& wrapped = m_view->m_currentHighlight->highlight();
-        // The drawing changed inside its objects: the highlight counts a change, so the next save writes it.
-        wrapped->modifyAnimatedDrawingInAngle([](std::optional<AnimatedDrawingInAngle>&) {});
-        if (dynamic_cast<const PlaylistHighlight*>(wrapped.get()))
-            wrapped->saveDocument();
-        else if (m_view->m_mainDocument)
-            m_view->m_mainDocument->updateChangeCount(Document::ChangeType::changeDone);
-    }
-    UndoManager* undoManager() const override
-    {
-        if (!m_view || !m_view->m_currentHighlight)
-            return nullptr;
-        if (const auto* item = dynamic_cast<const PlaylistHighlight*>(m_view->m_currentHighlight->highlight().get()))
-            return item->undoManager();
-        return m_view->m_mainDocument ? m_view->m_mainDocument->undoManager() : nullptr;
-    }
-    double playerTime() const override
-    {
-        return m_view && m_view->m_player ? m_view->m_player->currentTime().seconds() : 0;
-    }
-    bool addStillFrameAtCurrentTime(double duration) override
-    {
-        return m_view && m_view->addStillFrameAtCurrentTime(duration);
-    }
-    bool removeStillFrame(const StillFrameTimeRange& stillFrame) override
-    {
-        return m_view && m_view->removeStillFrame(stillFrame);
-    }
-
-private:
-    QPointer<SubVideoView> m_view;
-};
-
 SubVideoView::SubVideoView(QWidget* parent)
     : QWidget(parent)
     , m_videoOutput(std::make_shared<VideoOutput>())
@@ -202,7 +95,7 @@ SubVideoView::SubVideoView(QWidget* parent)
     , m_thumbnails(std::make_unique<SubVideoThumbnails>())
 {
     setObjectName(QStringLiteral("SubVideoView"));
-    m_drawingsDelegate = std::make_shared<DrawingsDelegate>(this);
+    m_drawingsDelegate = makeDrawingsDelegate(this);
     buildInterface();
     awakeFromNib();
 }
@@ -309,6 +202,10 @@ void SubVideoView::setDelegate(SubVideoVideoControlsViewController* controls)
     connect(controls, &SubVideoVideoControlsViewController::angleLayoutChosen, this, &SubVideoView::selectAngleLayout);
     connect(controls, &SubVideoVideoControlsViewController::overlayToggled, this,
         [this] { updateOverlays(m_currentHighlight); });
+    connect(controls, &SubVideoVideoControlsViewController::presentationCaptionsToggled, this, [this] {
+        if (m_presented)
+            PresentationMode::shared().updateOverlayTexts();
+    });
     connect(controls->presentationModeButton(), &QToolButton::clicked, this,
         [this](bool checked) { setPresentationMode(checked); });
 }
@@ -769,82 +666,6 @@ void SubVideoView::updateAnimatedDrawingMarks()
     }
     if (m_delegate)
         m_delegate->setAnimatedDrawingMarks(std::move(starts), std::move(ends));
-}
-
-MediaTime SubVideoView::seekTarget(double seconds) const
-{
-    auto item = m_player ? m_player->currentItem() : nullptr;
-    const std::int32_t timescale = item ? 100 * item->frameDuration().timescale() : 2500;
-    return MediaTime::fromSeconds(seconds, timescale);
-}
-
-void SubVideoView::seek(double seconds, std::function<void(bool finished)> completion)
-{
-    if (!m_player)
-        return;
-    ++m_seeksInFlight;
-    m_playedFrom = seconds;
-    QPointer<SubVideoView> self(this);
-    const int generation = m_playerGeneration;
-    m_player->seek(seekTarget(seconds), [self, generation, completion = std::move(completion)](bool finished) {
-        if (self && self->m_playerGeneration == generation && self->m_seeksInFlight > 0)
-            --self->m_seeksInFlight;
-        // Paused, the frame sought goes on screen now, not at the display link's next start.
-        if (finished && self && !self->m_tornDown && self->m_player && self->m_player->rate() == 0)
-            self->refreshCustomVideoLayer();
-        if (completion)
-            completion(finished);
-        // A layout asked for while seeking follows the last seek.
-        if (self && !self->m_tornDown && self->m_seeksInFlight == 0 && self->m_layoutAfterSeek)
-            self->switchToLayout(std::exchange(self->m_layoutAfterSeek, nullptr));
-    });
-}
-
-void SubVideoView::seekInHighlight(double offset)
-{
-    if (!m_currentHighlight)
-        return;
-    seek(m_currentHighlight->start() + offset);
-    QPointer<SubVideoView> self(this);
-    runOnMain([self, offset] {
-        if (self)
-            self->setTrackingProgress(offset);
-    });
-}
-
-void SubVideoView::togglePlayback()
-{
-    if (m_drawingToolObjectTracking) {
-        m_drawingToolObjectTracking->cancelRequested = true;
-        m_drawingToolObjectTracking.reset();
-        return;
-    }
-    if (m_player && m_player->rate() > 0) {
-        pausePlayer();
-        return;
-    }
-    m_subVideoPlayer->play();
-    if (m_delegate)
-        m_delegate->updatePlayPauseButton(true);
-}
-
-void SubVideoView::pausePlayer()
-{
-    m_subVideoPlayer->setPlayWhenReady(false);
-    if (m_player)
-        m_player->pause();
-    if (m_delegate)
-        m_delegate->updatePlayPauseButton(false);
-}
-
-void SubVideoView::setTrackingProgress(double value)
-{
-    m_trackingProgress->setValue(int(std::lround(value * 1000)));
-}
-
-void SubVideoView::setDrawingToolObjectTracking(std::shared_ptr<DrawingToolObjectTracking> job)
-{
-    m_drawingToolObjectTracking = std::move(job);
 }
 
 void SubVideoView::tearDown()

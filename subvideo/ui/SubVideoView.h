@@ -23,6 +23,7 @@ class DisplayLink;
 class DrawingToolObjectTracking;
 class DrawingToolObjectTrackingFrames;
 class DrawingView;
+class DrawingViewHost;
 class Player;
 class PlayerItem;
 class PlayerViewCustom;
@@ -226,8 +227,17 @@ public:
     void jumpToAdjacentHighlight(bool backwards);
     // Pauses, runs `work`, and plays on at the rate the player had.
     void performWhilePaused(const std::function<void()>& work);
-    // The window's navigation keys (Tab, Shift+Tab, Space); true when the key was one of them.
+    // The window's navigation keys (Tab, Shift+Tab, Space, Delete, the arrows); true when the key was one of them.
     bool handleNavigationKey(QKeyEvent* event);
+
+    // --- the arrow keys (SubVideoViewArrowKeys.cpp)
+    // Left or Right pauses and steps one frame back or on (inside a still frame of the current entry, a seek by
+    // one frame's duration); with Shift it jumps "videoFastForwardSeconds", kept within the sub-video. The first
+    // press of a burst remembers whether the video played.
+    void handleArrowKeyDown(bool forward, bool jump);
+    // The release of an arrow plays on when the video played before the burst; true for an arrow key.
+    bool handleKeyUp(QKeyEvent* event);
+    bool videoWasPlayingBeforeKeyDown() const { return m_videoWasPlayingBeforeKeyDown; }
     // Delete: the current entry's mark for removal flips; `marked` sets it.
     void toggleMarkForRemoval();
     void setMarkForRemoval(bool marked);
@@ -320,6 +330,7 @@ protected:
 private:
     struct Shared;
     class DrawingsDelegate;
+    static std::shared_ptr<DrawingViewHost> makeDrawingsDelegate(SubVideoView* view);
 
     void buildInterface();
     void awakeFromNib();
@@ -382,12 +393,13 @@ private:
     std::shared_ptr<SerialQueue> m_videoOutputQueue;
     // What the output's queue may touch: the time of the last frame and the link, held by the view.
     std::shared_ptr<Shared> m_shared;
-    std::shared_ptr<DrawingsDelegate> m_drawingsDelegate;
+    std::shared_ptr<DrawingViewHost> m_drawingsDelegate;
     std::shared_ptr<Player> m_player;
 
     // Presentation settings.
     int m_highlightPlaybackCount = 0;
     bool m_ignoreNextPresentationSettings = false;
+    bool m_videoWasPlayingBeforeKeyDown = false;
     float m_onPausedCallbackRate = 0;
     // Overlays and dots.
     std::vector<OverlayTextField*> m_overlays;

@@ -8,7 +8,12 @@
 #include "drawing/ui/DrawingView.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
+#include "project/SubVideo.h"
 #include "services/Functions.h"
+#include "services/PreferenceIdentifier.h"
+#include "services/Preferences.h"
+#include "platform/UserDefaults.h"
+#include "video/ui/PlayerViewCustom.h"
 #include "subvideo/SubVideoHighlight.h"
 #include "subvideo/ui/SubVideoHighlightschemeViewController.h"
 #include "subvideo/ui/SubVideoView.h"
@@ -23,22 +28,33 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+using P = PreferenceIdentifier;
+
+} // namespace
+
 SubVideoViewController::SubVideoViewController(QWidget* parent)
     : QorlViewController(parent)
 {
     setObjectName(QStringLiteral("SubVideoViewController"));
     setFocusPolicy(Qt::StrongFocus);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // The main drawing toolbar above the picture or in a column beside it; its options always above the picture.
+    m_subVideoStackView = new QHBoxLayout(this);
+    m_subVideoStackView->setObjectName(QStringLiteral("subVideoStackView"));
+    m_subVideoStackView->setContentsMargins(0, 0, 0, 0);
+    m_subVideoStackView->setSpacing(0);
+    m_videoColumn = new QVBoxLayout;
+    m_videoColumn->setContentsMargins(0, 0, 0, 0);
+    m_subVideoStackView->addLayout(m_videoColumn, 1);
     m_subVideoView = new SubVideoView(this);
-    // The drawing toolbar over the picture it draws on.
     m_drawingToolMainToolbar = new DrawingToolMainToolbar(this);
     m_drawingToolMainToolbar->setDrawingView(m_subVideoView->drawingView());
-    layout->addWidget(m_drawingToolMainToolbar);
+    m_videoColumn->addWidget(m_drawingToolMainToolbar);
     m_drawingToolSubToolbar = new DrawingToolSubToolbar(this);
     m_drawingToolMainToolbar->setSubToolbar(m_drawingToolSubToolbar);
-    layout->addWidget(m_drawingToolSubToolbar);
-    layout->addWidget(m_subVideoView, 1);
+    m_videoColumn->addWidget(m_drawingToolSubToolbar);
+    m_videoColumn->addWidget(m_subVideoView, 1);
 
     m_fieldColourWarningView
         = new QLabel(localized("Drawing under players is not available: the field colours of this video are not known.",
@@ -83,18 +99,78 @@ SubVideoViewController::SubVideoViewController(QWidget* parent)
         if (visible)
             placeWarning();
     });
+    // The tool starts as the analyst left it in the last ordinary window.
+    // (The tool is on from its start: only a switch off needs telling.)
+    const QVariant stored = UserDefaults::standard().objectForKey(QString::fromLatin1(P::Playback::Sub::showDrawingToolSubVideo));
+    if (stored.typeId() == QMetaType::Bool && !stored.toBool())
+        setDrawingToolEnabled(false);
+}
+
+void SubVideoViewController::showEvent(QShowEvent* event)
+{
+    QorlViewController::showEvent(event);
+    placeDrawingToolbars(drawingToolPositionFromRaw(
+        Preferences::getInt(QString::fromLatin1(P::Playback::Sub::drawingToolPosition), 0)));
+    updateDrawingToolbarVisibility();
+}
+
+void SubVideoViewController::placeDrawingToolbars(DrawingToolPosition position)
+{
+    m_drawingToolPosition = position;
+    auto* bar = qobject_cast<QBoxLayout*>(m_drawingToolMainToolbar->layout());
+    m_subVideoStackView->removeWidget(m_drawingToolMainToolbar);
+    m_videoColumn->removeWidget(m_drawingToolMainToolbar);
+    switch (position) {
+    case DrawingToolPosition::Default:
+        m_videoColumn->insertWidget(0, m_drawingToolMainToolbar);
+        break;
+    case DrawingToolPosition::Left:
+        m_subVideoStackView->insertWidget(0, m_drawingToolMainToolbar);
+        break;
+    case DrawingToolPosition::Right:
+        m_subVideoStackView->addWidget(m_drawingToolMainToolbar);
+        break;
+    }
+    if (bar)
+        bar->setDirection(
+            position == DrawingToolPosition::Default ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void SubVideoViewController::setDrawingToolEnabled(bool enabled)
 {
     if (!m_subVideoView)
         return;
-    if (DrawingView* drawingView = m_subVideoView->drawingView()) {
+    if (DrawingView* drawingView = m_subVideoView->drawingView())
         drawingView->drawingTool()->setEnabled(enabled);
-        m_drawingToolMainToolbar->setVisible(enabled && !drawingView->isTracking());
-        m_drawingToolSubToolbar->setVisible(m_drawingToolMainToolbar->isVisibleTo(this));
-    }
     m_subVideoView->updateDrawingUnderAvailability();
+    updateDrawingToolbarVisibility();
+}
+
+void SubVideoViewController::toggleDrawingTool()
+{
+    DrawingView* drawingView = m_subVideoView ? m_subVideoView->drawingView() : nullptr;
+    if (!drawingView)
+        return;
+    const auto tool = drawingView->drawingTool();
+    tool->setEnabled(!tool->isEnabled()); // loads the current entry's drawing again
+    m_subVideoView->updateDrawingUnderAvailability();
+    updateDrawingToolbarVisibility();
+    // Search results and the resizing of a highlight are no ordinary windows: the next window ignores them.
+    if (const auto subvideo = m_subVideoView->subvideo(); subvideo && !subvideo->readOnly() && !subvideo->resizing())
+        Preferences::set(QString::fromLatin1(P::Playback::Sub::showDrawingToolSubVideo),
+            m_drawingToolMainToolbar->isVisibleTo(this));
+}
+
+void SubVideoViewController::updateDrawingToolbarVisibility()
+{
+    DrawingView* drawingView = m_subVideoView ? m_subVideoView->drawingView() : nullptr;
+    if (!drawingView)
+        return;
+    const bool visible = drawingView->drawingTool()->isEnabled() && !drawingView->isTracking();
+    m_drawingToolMainToolbar->setVisible(visible);
+    m_drawingToolSubToolbar->setVisible(visible);
+    if (PlayerViewCustom* player = m_subVideoView->subVideoPlayer())
+        player->updateAngleNameLayers();
 }
 
 void SubVideoViewController::showFieldColourWizard()
@@ -148,6 +224,15 @@ void SubVideoViewController::keyPressEvent(QKeyEvent* event)
     QorlViewController::keyPressEvent(event);
 }
 
+void SubVideoViewController::keyReleaseEvent(QKeyEvent* event)
+{
+    if (m_subVideoView && m_subVideoView->handleKeyUp(event)) {
+        event->accept();
+        return;
+    }
+    QorlViewController::keyReleaseEvent(event);
+}
+
 void SubVideoViewController::setTaggingPanel(SubVideoHighlightschemeViewController* panel) {
     m_taggingPanel = panel;
 }
@@ -188,9 +273,10 @@ constexpr int angleDotsRoom = 70;
 void SubVideoViewController::placeWarning()
 {
     // Below the drawing toolbar and its options when they show.
+    // The main toolbar lies above the picture only in its default place.
     QWidget* above = m_drawingToolSubToolbar && m_drawingToolSubToolbar->isVisible()
         ? static_cast<QWidget*>(m_drawingToolSubToolbar)
-        : m_drawingToolMainToolbar;
+        : (m_drawingToolPosition == DrawingToolPosition::Default ? m_drawingToolMainToolbar : nullptr);
     const int top = above && above->isVisible() ? above->geometry().bottom() + 1 : 0;
     // In the picture's bottom left corner: the overlay boxes stack from the top left and the angle dots sit in
     // the middle of the bottom edge, so the notice covers neither.

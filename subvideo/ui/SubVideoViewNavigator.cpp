@@ -117,7 +117,13 @@ void SubVideoView::performWhilePaused(const std::function<void()>& work)
 
 bool SubVideoView::handleNavigationKey(QKeyEvent* event)
 {
+    // A key pressed lets the position slider follow playback again.
+    m_sliderSkipNextUpdate = 0;
     switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        handleArrowKeyDown(event->key() == Qt::Key_Right, event->modifiers().testFlag(Qt::ShiftModifier));
+        return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
         const bool backwards = event->key() == Qt::Key_Backtab || event->modifiers().testFlag(Qt::ShiftModifier);

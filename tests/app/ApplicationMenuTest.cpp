@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/QorlDocumentController.h"
+#include "reports/ReportDocument.h"
 #include "app/ui/AboutViewController.h"
 #include "app/ui/AboutWindowController.h"
 #include "app/ui/AngleLayoutEditorWindowController.h"
@@ -125,6 +126,17 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
             "-", "showAutoUpdateWindow", "showGeneralAgreement", "reportIssue", "orderFrontStandardAboutPanel", "-",
             "showPreferencesWindow", "terminate" }));
     EXPECT_NE(splash->createStandalonePlaylistButton(), nullptr);
+    // The start window's report button opens a new report in its designer.
+    ASSERT_NE(splash->createReportButton(), nullptr);
+    splash->createReportButton()->click();
+    std::shared_ptr<Document> report;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& document : QorlDocumentController::shared()->documents())
+            if (std::dynamic_pointer_cast<ReportDocument>(document))
+                report = document;
+        return report != nullptr;
+    }));
+    report->close();
 
     // Every window's bar gets the same Help menu.
     QMenuBar bar;

@@ -1,4 +1,6 @@
 #include "app/QorlDocumentController.h"
+#include "app/ui/AnalyserViewController.h"
+#include "app/ui/MainWindowController.h"
 #include "app/ui/SkinnedAlert.h"
 #include "app/ui/SkinnedHighlightschemeWindows.h"
 #include "platform/Document.h"
@@ -6,6 +8,9 @@
 #include "platform/UserDefaults.h"
 #include "project/AddVideoFiles.h"
 #include "project/ProjectDocument.h"
+#include "project/ui/SkinnedProjectWindows.h"
+#include "scheme/ui/ToolView.h"
+#include "widgets/ToolViewController.h"
 #include "scheme/HighlightschemeDocument.h"
 #include "scheme/HighlightschemeWindows.h"
 #include "services/Preferences.h"
@@ -165,6 +170,61 @@ TEST_F(SharedController, aSchemeOnItsOwnOpensInItsEditor)
     EXPECT_TRUE(alerts.empty());
     for (const auto& document : controller->documents())
         document->close();
+}
+
+// With a project open, a scheme file asks what it is for: "Use in analyser" makes it a tab of the project's tool
+// pane and opens no document; "Edit" opens it in its editor.
+TEST_F(SharedController, aSchemeOpenedBesideAProjectAsksWhetherToTagWithItOrEditIt)
+{
+    auto project = std::make_shared<ProjectDocument>();
+    ASSERT_FALSE(projecttest::saveAs(*project, folder.filePath("Match.Qorlproject")));
+    controller->addDocument(project);
+    project->makeWindowControllers();
+    project->showWindows();
+    const auto tools = [&] {
+        MainWindowController* main = SkinnedProjectWindows::mainWindowController(*project);
+        return main ? qobject_cast<ToolView*>(main->contentViewController()->toolPane()->toolView()) : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return tools() != nullptr; }));
+    const auto schemeTabs = [&] {
+        int count = 0;
+        for (int index = 0; index < tools()->tabView()->count(); ++index)
+            count += tools()->highlightschemeTab(index) != nullptr;
+        return count;
+    };
+    const QString scheme = folder.filePath("Board.Qorlhighlightscheme");
+    ASSERT_TRUE(QFile::copy(fixturesDir() + QStringLiteral("/schemes/tagging.Qorlhighlightscheme"), scheme));
+
+    const int before = schemeTabs();
+    bool called = false;
+    std::shared_ptr<Document> opened;
+    const auto open = [&] {
+        called = false;
+        opened.reset();
+        controller->openDocument(scheme, true, [&](std::shared_ptr<Document> document, bool, const std::optional<Error>&) {
+            called = true;
+            opened = document;
+        });
+    };
+    open();
+    ASSERT_TRUE(waitUntil([&] { return called; }));
+    EXPECT_EQ(alerts, QStringList { "Do you want to edit the selected highlight scheme or use in the analyser?" });
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(waitUntil([&] { return schemeTabs() == before + 1; }));
+
+    SkinnedAlert::setTestResponder([this](SkinnedAlert& alert) {
+        alerts.append(alert.text());
+        alert.pressButton(1); // "Edit"
+    });
+    open();
+    ASSERT_TRUE(waitUntil([&] { return called; }));
+    EXPECT_TRUE(dynamic_cast<HighlightschemeDocument*>(opened.get()));
+    EXPECT_EQ(alerts.size(), 2);
+    EXPECT_EQ(schemeTabs(), before + 1);
+    for (const auto& document : controller->documents())
+        if (document != project)
+            document->close();
+    project->close();
 }
 
 TEST_F(SharedController, aSchemeOnItsOwnIsRefusedWithAMessageAndLeavesNoWindowlessDocument)

@@ -129,6 +129,8 @@ public:
     void contextMenuResize();
     void contextMenuEditEvents();
     void contextMenuEditComments();
+    // The selected highlights and global markers into the tool pane's playlist (a new one when the project has none).
+    void contextMenuAddToPlaylist();
     // The selected highlights, events and global markers; never rows.
     void contextMenuRemove();
 

@@ -1,6 +1,7 @@
 #include "timeline/ui/TimelineView.h"
 
 #include "services/ColorExtensions.h"
+#include "timeline/Row.h"
 #include "timeline/ui/TimelineCache.h"
 #include "timeline/ui/TimelineViewPass.h"
 

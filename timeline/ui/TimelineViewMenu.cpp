@@ -83,6 +83,7 @@ QMenu* TimelineView::menuForEvent(const QPointF& point, Qt::KeyboardModifiers mo
         add("Split at playhead", &TimelineView::splitAtPlayhead, !eventMode);
     add("Add/remove events", &TimelineView::contextMenuEditEvents, !(eventMode && onEventRow));
     add("Edit comment", &TimelineView::contextMenuEditComments, !(eventMode && onEventRow));
+    add("Add to playlist", &TimelineView::contextMenuAddToPlaylist, true);
     add("Remove", &TimelineView::contextMenuRemove, !eventMode);
     return menu;
 }
@@ -172,6 +173,13 @@ void TimelineView::contextMenuEditComments()
 {
     if (ProjectDocument* project = document())
         project->editComment();
+}
+
+void TimelineView::contextMenuAddToPlaylist()
+{
+    // As the project's own command: into the playlist chosen in the tool pane, or a new one when there is none.
+    if (ProjectDocument* project = document())
+        project->addSelectedToPlaylist();
 }
 
 void TimelineView::contextMenuRemove()

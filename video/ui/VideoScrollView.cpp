@@ -15,6 +15,8 @@ VideoScrollView::VideoScrollView(QWidget* parent)
 {
     setObjectName(QStringLiteral("VideoScrollView"));
     setFrameShape(QFrame::NoFrame);
+    // The keys belong to the pane around the picture (its arrows step frames): the view never takes the focus.
+    setFocusPolicy(Qt::NoFocus);
     // Overlay scrolling: the bars take no room from the picture, which would change the picture's size.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -177,15 +177,15 @@ private:
 
 void VideoViewController::buildCaptureView()
 {
-    m_captureView = new QWidget(this);
+    // Over the player in the scroll view's content, which it takes the place of in capture mode.
+    m_captureView = new QWidget(m_mainVideoPlayerScrollViewView);
     m_captureView->setObjectName(QStringLiteral("captureView"));
     m_captureView->setAutoFillBackground(true);
     QPalette palette = m_captureView->palette();
     palette.setColor(QPalette::Window, Qt::black);
     m_captureView->setPalette(palette);
+    m_captureView->setGeometry(m_mainVideoPlayerScrollViewView->rect());
     m_captureView->hide();
-    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
-        column->insertWidget(0, m_captureView, 1);
 
     m_recordingIcon = new QLabel(QStringLiteral("●"), m_captureView);
     m_recordingIcon->setObjectName(QStringLiteral("recordingIcon"));
@@ -341,6 +341,8 @@ void VideoViewController::startCapture()
 
 void VideoViewController::hidePlayer()
 {
+    // The preview's recording marks and meters sit on its edges: the picture shows whole.
+    zoomIndicatorButtonClicked();
     m_mainVideoPlayer->hide();
     if (Player* player = mainPlayer(); player && player->rate() > 0) {
         m_mainVideoPlayer->setPlayWhenReady(false);

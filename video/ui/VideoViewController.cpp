@@ -22,6 +22,8 @@
 #include "video/ui/MultiAngleButton.h"
 #include "video/ui/PlayerViewCustom.h"
 #include "video/ui/Screens.h"
+#include "video/ui/VideoScrollView.h"
+#include "video/ui/ZoomIndicatorButton.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -63,19 +65,6 @@ float storedFloat(const char* key, float fallback)
     return value.isValid() && ok && value.typeId() != QMetaType::QString ? number : fallback;
 }
 
-// A stored value of another type than the registered double counts as 0.
-double storedRewindSeconds()
-{
-    const double seconds = Preferences::getDouble(QString::fromLatin1(P::Playback::videoAngleSwitchRewindTime), 0);
-    return std::isfinite(seconds) ? seconds : 0;
-}
-
-// A stored value that is not an integer counts as 0 (no dots).
-int storedDotsMode()
-{
-    return int(Preferences::getInt(QString::fromLatin1(P::Playback::showMultiAngleDots), 0));
-}
-
 } // namespace
 
 VideoViewController::VideoViewController(ProjectDocument* document, QWidget* parent)
@@ -106,13 +95,24 @@ void VideoViewController::buildInterface()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_mainVideoPlayer = new PlayerViewCustom(this);
+    // The picture, the layout dots and the capture preview live in the magnifiable scroll view's content.
+    m_videoPlayerScrollView = new VideoScrollView(this);
+    m_videoPlayerScrollView->setObjectName(QStringLiteral("videoPlayerScrollView"));
+    m_mainVideoPlayerScrollViewView = new QWidget;
+    m_mainVideoPlayerScrollViewView->setObjectName(QStringLiteral("mainVideoPlayerScrollViewView"));
+    m_videoPlayerScrollView->setDocumentView(m_mainVideoPlayerScrollViewView);
+    m_mainVideoPlayerScrollViewView->installEventFilter(this);
+    m_mainVideoPlayer = new PlayerViewCustom(m_mainVideoPlayerScrollViewView);
+    m_videoPlayerScrollView->setMainVideoPlayer(m_mainVideoPlayer);
     m_mainVideoPlayer->installEventFilter(this);
     // Moves over the picture show the controls too: an entry can go unseen, as when a window over this one closes
     // with the pointer already inside.
     m_mainVideoPlayer->setMouseTracking(true);
     connect(m_mainVideoPlayer, &PlayerViewCustom::playbackFailed, this, &VideoViewController::showPlaybackFailure);
-    layout->addWidget(m_mainVideoPlayer, 1);
+    layout->addWidget(m_videoPlayerScrollView, 1);
+    m_zoomIndicatorButton = new ZoomIndicatorButton(m_videoPlayerScrollView);
+    connect(m_zoomIndicatorButton, &QToolButton::clicked, this, &VideoViewController::zoomIndicatorButtonClicked);
+    connect(m_videoPlayerScrollView, &VideoScrollView::boundsChanged, this, &VideoViewController::placeZoomIndicator);
 
     m_videoControls = new QFrame(this);
     m_videoControls->setObjectName(QStringLiteral("videoControls"));
@@ -218,6 +218,7 @@ void VideoViewController::buildInterface()
 
 void VideoViewController::viewDidLoad()
 {
+    m_zoomIndicatorButton->attach(m_videoPlayerScrollView);
     m_mainVideoPlayer->setPlaybackRate(storedFloat(P::Playback::Main::playbackRateMainVideo, 0));
     m_rateControl->setCurrentText(playbackRate());
     QPointer<VideoViewController> self(this);
@@ -662,100 +663,6 @@ void VideoViewController::leaveFullScreen()
     window->deleteLater();
 }
 
-void VideoViewController::applyVideoControlsSetting()
-{
-    const QString setting
-        = Preferences::getString(QString::fromLatin1(P::General::showVideoControls), QStringLiteral("Auto"));
-    // "Auto" shows the bar while the pointer is over the pane: a pane shown again under the pointer (its window
-    // back from behind another) keeps it, as no entry will come to show it.
-    m_videoControls->setVisible(setting == QLatin1String("Always")
-        || (setting != QLatin1String("Never") && !m_captureMode && underMouse()));
-}
-
-void VideoViewController::enterEvent(QEnterEvent* event)
-{
-    QorlViewController::enterEvent(event);
-    revealVideoControls();
-}
-
-void VideoViewController::revealVideoControls()
-{
-    if (!m_captureMode && m_videoControls->isHidden()
-        && Preferences::getString(QString::fromLatin1(P::General::showVideoControls), {}) != QLatin1String("Never"))
-        m_videoControls->show();
-}
-
-void VideoViewController::leaveEvent(QEvent* event)
-{
-    QorlViewController::leaveEvent(event);
-    if (!m_captureMode
-        && Preferences::getString(QString::fromLatin1(P::General::showVideoControls), {}) != QLatin1String("Always"))
-        m_videoControls->hide();
-}
-
-void VideoViewController::mouseReleaseEvent(QMouseEvent* event)
-{
-    QorlViewController::mouseReleaseEvent(event);
-    if (m_captureMode || event->button() != Qt::LeftButton)
-        return;
-    if (m_videoControls->isVisible() && m_videoControls->geometry().contains(event->position().toPoint()))
-        return;
-    togglePlayPause();
-}
-
-bool VideoViewController::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_mainVideoPlayer && event->type() == QEvent::Resize)
-        placeAngleDots();
-    if (watched == m_captureView && event->type() == QEvent::Resize) {
-        placeAudioMeters();
-        if (m_angleSelectorPreview)
-            m_angleSelectorPreview->move(m_captureView->width() - m_angleSelectorPreview->width() - 8, 8);
-    }
-    // Clicks on the picture reach the pane (the player view itself takes no input but the wheel); a press moved
-    // away drags the video out instead.
-    if (watched == m_mainVideoPlayer && event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton)
-            pictureMousePressed(mouse->globalPosition().toPoint());
-    }
-    if (watched == m_mainVideoPlayer && event->type() == QEvent::MouseMove) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() == Qt::NoButton)
-            revealVideoControls();
-        if (mouse->buttons().testFlag(Qt::LeftButton) && pictureMouseMoved(mouse->globalPosition().toPoint()))
-            return true;
-    }
-    if (watched == m_mainVideoPlayer && event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const bool dragged = m_dragStarted && mouse->button() == Qt::LeftButton;
-        if (mouse->button() == Qt::LeftButton) {
-            m_mouseDownPosition.reset();
-            m_dragStarted = false;
-        }
-        if (dragged)
-            return true;
-        QMouseEvent mapped(mouse->type(), m_mainVideoPlayer->mapTo(this, mouse->position()), mouse->globalPosition(),
-            mouse->button(), mouse->buttons(), mouse->modifiers());
-        mouseReleaseEvent(&mapped);
-        return true;
-    }
-    return QorlViewController::eventFilter(watched, event);
-}
-
-void VideoViewController::keyPressEvent(QKeyEvent* event)
-{
-    if (isInFullScreenMode() && event->key() == Qt::Key_Escape) {
-        toggleFullscreen();
-        return;
-    }
-    m_sliderSkipNextUpdate = 0;
-    // The project window hands its keys to the project before the pane sees them; in full screen, or outside a
-    // project window, they come here first.
-    if (m_document && m_document->handleKeyDown(*event))
-        return;
-    QorlViewController::keyPressEvent(event);
-}
 
 void VideoViewController::tearDown()
 {
@@ -769,221 +676,8 @@ void VideoViewController::tearDown()
         UserDefaults::standard().removeObserver(*m_videoControlsObservation);
         m_videoControlsObservation.reset();
     }
+    m_zoomIndicatorButton->reset();
     leaveFullScreen();
     stopCapture(true);
     removePlayer();
-}
-
-void VideoViewController::refillAngleSelector()
-{
-    const QString title = m_angleSelector->itemText(0);
-    m_angleSelector->clear();
-    m_angleSelector->addItem(title);
-    rebuildAngleDots();
-    if (!m_document)
-        return;
-    const auto& angles = m_document->projectAngles().angles();
-    const auto& layouts
-        = angles && angles->layouts() ? angles->layouts()->items : std::vector<std::shared_ptr<AngleLayout>> {};
-    if (!angles || angles->items.empty() || layouts.empty())
-        return;
-    for (const auto& layout : layouts) {
-        m_angleSelector->addItem(layout->title);
-        if (layout->hotkey && !layout->hotkey->displayString().isEmpty()) {
-            const bool shift = layout->hotkey->modifierFlags() & KeyCodes::Flag::Shift;
-            const QString key
-                = shift ? layout->hotkey->displayString().toUpper() : layout->hotkey->displayString().toLower();
-            m_angleSelector->setItemData(m_angleSelector->count() - 1, key, Qt::ToolTipRole);
-        }
-    }
-    if (const auto& current = m_document->currentAngleLayout()) {
-        for (size_t i = 0; i < layouts.size(); ++i) {
-            if (layouts[i]->uuid == current->uuid) {
-                m_angleSelector->setCurrentIndex(int(i) + 1);
-                break;
-            }
-        }
-    }
-}
-
-void VideoViewController::angleSelectorActivated(int index)
-{
-    if (!m_document || !m_document->projectAngles().angles() || !m_document->projectAngles().angles()->layouts())
-        return;
-    const auto& layouts = m_document->projectAngles().angles()->layouts()->items;
-    const int layoutIndex = index - 1;
-    if (layoutIndex < 0 || layoutIndex >= int(layouts.size()))
-        return;
-    const auto& layout = layouts[size_t(layoutIndex)];
-    if (m_document->currentAngleLayout() && m_document->currentAngleLayout()->uuid == layout->uuid)
-        return;
-    m_angleSelector->setCurrentIndex(index);
-    switchToAngleLayout(layout);
-}
-
-void VideoViewController::switchToAngleLayout(const std::shared_ptr<AngleLayout>& layout)
-{
-    if (!m_document || !layout || !m_document->projectAngles().angles()
-        || !m_document->projectAngles().angles()->layouts())
-        return;
-    const auto& layouts = m_document->projectAngles().angles()->layouts()->items;
-    auto found
-        = std::find_if(layouts.begin(), layouts.end(), [&](const auto& each) { return each->uuid == layout->uuid; });
-    if (found == layouts.end())
-        return;
-    m_document->setCurrentAngleLayout(*found);
-    m_document->storeCurrentAngleLayout(); // queues the rebuild of the player item, which keeps time and rate
-    // What the analyst looks at is what highlights follow: sub-video windows, playlist items and exports of
-    // highlights without a layout of their own take the sub-video layout first.
-    m_document->setCurrentSubVideoAngleLayout(*found);
-    const double rewind = storedRewindSeconds();
-    if (rewind == 0)
-        return;
-    Player* player = mainPlayer();
-    const double rate = player ? player->rate() : 0;
-    if (player)
-        player->setRate(0);
-    const double now = player ? player->currentTime().seconds()
-                              : (m_document->mainVideo() ? m_document->mainVideo()->currentTime() : 0);
-    const double target = std::max(0.0, now - rewind);
-    if (MainVideo* mainVideo = m_document->mainVideo())
-        mainVideo->setCurrentTime(target, false);
-    if (ProjectWindows* windows = ProjectWindows::shared())
-        if (ToolPane* tools = windows->toolPane(*m_document))
-            tools->cancelAfterClickButtons();
-    if (player) {
-        m_mainVideoPlayer->seekToSeconds(target);
-        // Asked during the seek, the rate applies once it lands; the rebuild then finds it.
-        player->setRate(rate);
-    }
-}
-
-bool VideoViewController::selectAngleLayout(const QKeyEvent& event)
-{
-    if (!m_document || !m_document->projectAngles().angles() || !m_document->projectAngles().angles()->layouts())
-        return false;
-    const auto& layouts = m_document->projectAngles().angles()->layouts()->items;
-    for (size_t i = 0; i < layouts.size(); ++i) {
-        if (!layouts[i]->hotkey || !layouts[i]->hotkey->matches(event))
-            continue;
-        // The layout itself, by its place: titles may repeat.
-        angleSelectorActivated(int(i) + 1);
-        return true;
-    }
-    return false;
-}
-
-void VideoViewController::selectNextAngleLayout()
-{
-    if (!m_document || !m_document->currentAngleLayout() || !m_document->projectAngles().angles()
-        || !m_document->projectAngles().angles()->layouts())
-        return;
-    const auto& layouts = m_document->projectAngles().angles()->layouts()->items;
-    const QUuid current = m_document->currentAngleLayout()->uuid;
-    auto found = std::find_if(layouts.begin(), layouts.end(), [&](const auto& each) { return each->uuid == current; });
-    if (found == layouts.end())
-        return;
-    const size_t next = size_t(found - layouts.begin()) + 1;
-    const size_t index = next < layouts.size() ? next : 0;
-    m_angleSelector->setCurrentIndex(int(index) + 1);
-    switchToAngleLayout(layouts[index]);
-}
-
-void VideoViewController::switchAngle(int tag)
-{
-    if (m_captureMode) {
-        selectPreviewLayout(tag);
-        return;
-    }
-    if (!m_document || !m_document->projectAngles().angles() || !m_document->projectAngles().angles()->layouts())
-        return;
-    const auto& layouts = m_document->projectAngles().angles()->layouts()->items;
-    if (tag >= 0 && tag < int(layouts.size()))
-        switchToAngleLayout(layouts[size_t(tag)]);
-}
-
-std::vector<MultiAngleButton*> VideoViewController::angleDots() const
-{
-    std::vector<MultiAngleButton*> dots;
-    for (auto* dot : m_multiAngleStackView->findChildren<MultiAngleButton*>(Qt::FindDirectChildrenOnly))
-        dots.push_back(dot);
-    return dots;
-}
-
-void VideoViewController::rebuildAngleDots()
-{
-    for (auto* dot : angleDots())
-        delete dot;
-    m_multiAngleStackView->hide();
-    // The dots lie over what is shown: the live preview in capture mode, else the player.
-    QWidget* host = m_captureMode && m_captureView ? m_captureView : m_mainVideoPlayer;
-    if (host && m_multiAngleStackView->parentWidget() != host)
-        m_multiAngleStackView->setParent(host);
-    if (!m_document)
-        return;
-    // In capture mode the dots choose among the preview layouts of the cameras, else among the project's.
-    std::shared_ptr<AngleLayout> current;
-    std::shared_ptr<AngleLayouts> source;
-    if (m_captureMode) {
-        if (!m_anglesPreview || m_anglesPreview->items.size() < 2)
-            return;
-        source = m_anglesPreview->layouts;
-        current = m_selectedAnglePreviewLayout;
-    } else {
-        const auto& angles = m_document->projectAngles().angles();
-        if (!angles || angles->items.size() < 2)
-            return;
-        source = angles->layouts();
-        current = m_document->currentAngleLayout();
-    }
-    if (!source)
-        return;
-    const int mode = storedDotsMode();
-    if (mode != 1 && mode != 2 && mode != 3)
-        return;
-    const auto& layouts = source->items;
-    QPointer<VideoViewController> self(this);
-    for (size_t i = 0; i < layouts.size(); ++i) {
-        const auto& layout = layouts[i];
-        if ((mode == 2 && !layout->systemLayout) || (mode == 3 && layout->systemLayout))
-            continue;
-        MultiAngleButton::addDot(
-            *layout, int(i), current && current->uuid == layout->uuid,
-            [self](int tag) {
-                if (self)
-                    self->switchAngle(tag);
-            },
-            m_multiAngleStackView);
-    }
-    if (angleDots().empty())
-        return;
-    m_multiAngleStackView->adjustSize();
-    placeAngleDots();
-    m_multiAngleStackView->show();
-    m_multiAngleStackView->raise();
-}
-
-void VideoViewController::placeAngleDots()
-{
-    QWidget* host = m_multiAngleStackView ? m_multiAngleStackView->parentWidget() : nullptr;
-    if (!host)
-        return;
-    const QSize size = m_multiAngleStackView->sizeHint();
-    m_multiAngleStackView->setGeometry(
-        (host->width() - size.width()) / 2, host->height() - size.height() - 8, size.width(), size.height());
-}
-
-void VideoViewController::reloadAngles(const Notification& notification)
-{
-    QPointer<VideoViewController> self(this);
-    const void* object = notification.object;
-    runOnMain([self, object] {
-        if (!self || !self->m_document)
-            return;
-        const auto& angles = self->m_document->projectAngles().angles();
-        if (object != angles.get())
-            return; // another project's layouts
-        // The document keeps its current layout by identity; the selector follows it, never the reverse.
-        self->reloadPlayerItemAsync();
-    });
 }

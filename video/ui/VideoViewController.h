@@ -34,6 +34,8 @@ class CameraEngine;
 class QTimer;
 class VerticalLevelIndicator;
 class VideoPreviewView;
+class VideoScrollView;
+class ZoomIndicatorButton;
 struct CaptureVideoSample;
 class fMP4SegmentationData;
 
@@ -164,6 +166,14 @@ public:
     void setCurrentVolume(float volume);
 
     PlayerViewCustom* mainVideoPlayer() const { return m_mainVideoPlayer; }
+
+    // --- magnification (VideoViewZoom.cpp)
+    VideoScrollView* videoPlayerScrollView() const { return m_videoPlayerScrollView; }
+    ZoomIndicatorButton* zoomIndicatorButton() const { return m_zoomIndicatorButton; }
+    // The zoom menu items: tag 1 in, -1 out (around the middle), 0 actual size.
+    void zoomVideoMenuItemClicked(int tag);
+    // Actual size, from the top left corner.
+    void zoomIndicatorButtonClicked();
     QFrame* videoControls() const { return m_videoControls; }
     QSlider* timeSlider() const { return m_timeSlider; }
     QLabel* playedTime() const { return m_playedTime; }
@@ -223,6 +233,9 @@ private:
     void tellMissingFullScreenScreen();
     void reloadAngles(const Notification& notification);
     void placeAngleDots();
+    // The indicator in the top right corner of the visible picture; the content's views fill the content.
+    void placeZoomIndicator();
+    void layoutScrollViewContent();
     void buildCaptureView();
     void hidePlayer();
     void prepareCaptureView();
@@ -238,6 +251,9 @@ private:
 
     QPointer<ProjectDocument> m_document;
     PlayerViewCustom* m_mainVideoPlayer = nullptr;
+    VideoScrollView* m_videoPlayerScrollView = nullptr;
+    QWidget* m_mainVideoPlayerScrollViewView = nullptr;
+    ZoomIndicatorButton* m_zoomIndicatorButton = nullptr;
     QFrame* m_videoControls = nullptr;
     QToolButton* m_playButton = nullptr;
     QSlider* m_timeSlider = nullptr;

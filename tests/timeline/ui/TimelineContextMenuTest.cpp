@@ -28,8 +28,9 @@ TEST_F(TimelineContextMenu, OffersTheCommandsThatFitTheHighlightAndTheMode)
     const auto other = highlight(a, 300, 400);
     paintAll();
     const QPointF onBar(xOf(150), 15);
-    const QStringList all { "Resize", "Split at playhead", "Add/remove events", "Edit comment", "Remove" };
-    const QStringList noSplit { "Resize", "Add/remove events", "Edit comment", "Remove" };
+    const QStringList all { "Resize", "Split at playhead", "Add/remove events", "Edit comment", "Add to playlist",
+        "Remove" };
+    const QStringList noSplit { "Resize", "Add/remove events", "Edit comment", "Add to playlist", "Remove" };
 
     playheadAt(150);
     other->selected = true;
@@ -54,6 +55,21 @@ TEST_F(TimelineContextMenu, OffersTheCommandsThatFitTheHighlightAndTheMode)
     // Empty canvas: no menu, and the selection is gone.
     EXPECT_TRUE(menuAt(QPointF(xOf(250), 15)).isEmpty());
     EXPECT_FALSE(bar->selected);
+}
+
+TEST_F(TimelineContextMenu, EventModeGreysTheCommandsThatChangeTimesAndOnEventRowsTheEditors)
+{
+    const auto a = row(QStringLiteral("A"));
+    highlight(a, 10, 20, { QStringLiteral("Pass") });
+    highlight(a, 50, 60, { QStringLiteral("Pass"), QStringLiteral("Shot") });
+    document->setMode(TimelineMode::event);
+    timeline->setChanged(true);
+    paintAll();
+    playheadAt(55);
+    // The event rows' bars: adding to a playlist stays on, as the selection still holds the highlight.
+    EXPECT_EQ(menuAt(QPointF(xOf(55), 45)),
+        (QStringList { "[Resize]", "[Split at playhead]", "[Add/remove events]", "[Edit comment]", "Add to playlist",
+            "[Remove]" }));
 }
 
 TEST_F(TimelineContextMenu, ControlClickOpensTheMenuOnlyAwayFromTheEdges)
