@@ -18,6 +18,7 @@
 #include "subvideo/ui/SubVideoVideoControlsViewController.h"
 #include "subvideo/ui/SubVideoViewController.h"
 #include "timeline/ui/TimelineView.h"
+#include "video/ui/PlayerViewCustom.h"
 #include "video/ui/VideoScrollView.h"
 #include "video/ui/VideoViewController.h"
 #include "video/ui/ZoomIndicatorButton.h"
