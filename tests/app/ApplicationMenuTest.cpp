@@ -119,7 +119,7 @@ TEST_F(ApplicationMenu, TheStartWindowOffersEveryApplicationCommand)
     // Only commands whose windows exist; the application's manual is among the build's resources.
     EXPECT_EQ(itemNames(*menu),
         QStringList({ "newDocument", "startNewCapturingProject", "openHighlightschemeBuilderWindow",
-            "openReportBuilder", "newStandalonePlaylist", "synergyImport", "downloadHeskAProject", "openDocument", "-",
+            "openReportBuilder", "openMultiProjectReportBuilder", "newStandalonePlaylist", "synergyImport", "downloadHeskAProject", "openDocument", "-",
             "showProgressWindow", "togglePresentationMode", "-", "Quorlane",
             "-", "showAutoUpdateWindow", "showGeneralAgreement", "orderFrontStandardAboutPanel", "-",
             "showPreferencesWindow", "terminate" }));
