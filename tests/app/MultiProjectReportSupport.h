@@ -29,7 +29,12 @@
 #include "timeline/Row.h"
 #include "timeline/Timeline.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -142,6 +147,23 @@ struct MultiProjectReports : ::testing::Test {
             });
         EXPECT_TRUE(waitUntil([&] { return ended; }));
         return opened;
+    }
+
+    // A drag of the files over `target` and, when it is taken, their drop; whether the drag was taken.
+    static bool dropFiles(QWidget* target, const QStringList& paths)
+    {
+        QMimeData files;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        files.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        return true;
     }
 
     static MultiProjectReportsWindowController* windowOf(const MultiProjectReportDocument& document)

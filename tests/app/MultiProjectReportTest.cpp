@@ -131,24 +131,10 @@ TEST_F(MultiProjectReports, TheProjectListAddsRemovesAndPlaysAcrossProjects)
     EXPECT_FALSE(document->isDocumentEdited());
 
     // Dropped on the list with a file of another kind, which is passed over; a drag starting with it is refused.
-    const auto drop = [](QWidget* target, const QStringList& paths) {
-        QMimeData files;
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls << QUrl::fromLocalFile(path);
-        files.setUrls(urls);
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &dropped);
-        return true;
-    };
     const QString notes = folder.filePath("notes.txt");
     writeBytes(notes, "x");
-    EXPECT_FALSE(drop(list->dropView(), QStringList { notes, reds }));
-    ASSERT_TRUE(drop(list->dropView(), QStringList { reds, notes, blues, greens }));
+    EXPECT_FALSE(dropFiles(list->dropView(), QStringList { notes, reds }));
+    ASSERT_TRUE(dropFiles(list->dropView(), QStringList { reds, notes, blues, greens }));
     ASSERT_EQ(document->projects().size(), 3u);
     EXPECT_EQ(document->projects()[2]->url(), greens);
     EXPECT_TRUE(outline->topLevelItem(0)->text(0).endsWith(QStringLiteral("Loading...")));
@@ -170,8 +156,8 @@ TEST_F(MultiProjectReports, TheProjectListAddsRemovesAndPlaysAcrossProjects)
     const QString report = attackReport();
     const QString capitals = folder.filePath("Attacks.QORLREPORT");
     ASSERT_TRUE(QFile::copy(report, capitals));
-    EXPECT_FALSE(drop(canvas, QStringList { capitals })) << "refused while dragged";
-    ASSERT_TRUE(drop(canvas, QStringList { report }));
+    EXPECT_FALSE(dropFiles(canvas, QStringList { capitals })) << "refused while dragged";
+    ASSERT_TRUE(dropFiles(canvas, QStringList { report }));
     EXPECT_TRUE(countIs(*document, 5));
     EXPECT_EQ(document->reports(), QStringList({ report }));
     ASSERT_TRUE(canvas->itemClicked(QPointF(40, 40)));
