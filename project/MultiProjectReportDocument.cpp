@@ -252,8 +252,15 @@ void MultiProjectReportDocument::canClose(std::function<void(bool shouldClose)> 
         completion(false);
         return;
     }
-    if (!isDocumentEdited() || fileUrl().isEmpty()) {
+    if (!isDocumentEdited()) {
         completion(true);
+        return;
+    }
+    if (fileUrl().isEmpty()) {
+        if (m_window)
+            m_window->askToSaveUntitled(std::move(completion));
+        else
+            completion(true);
         return;
     }
     QPointer<MultiProjectReportDocument> self(this);

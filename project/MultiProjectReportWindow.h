@@ -34,6 +34,8 @@ public:
     // The loading overlay of the report panel.
     virtual void showLoading() = 0;
     virtual void hideLoading() = 0;
+    // An edited document without a file is about to close: asks whether to save it (where), not, or not close.
+    virtual void askToSaveUntitled(std::function<void(bool shouldClose)> completion) = 0;
     // The document closes: the panes let go of the report, the projects and the canvas.
     virtual void documentWillClose() = 0;
 

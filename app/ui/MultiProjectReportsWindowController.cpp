@@ -4,6 +4,7 @@
 #include "app/ui/InterfaceIdentifier.h"
 #include "platform/AlertStyle.h"
 #include "platform/Localized.h"
+#include "platform/ModalResponse.h"
 #include "platform/NotificationName.h"
 #include "project/MultiProjectReportDocument.h"
 #include "reports/MultiProject.h"
@@ -69,14 +70,7 @@ MultiProjectReportsWindowController::MultiProjectReportsWindowController(QObject
             m_document->saveDocument();
             return;
         }
-        QPointer<MultiProjectReportDocument> document = m_document;
-        const QString path = QFileDialog::getSaveFileName(this->window(), localized("Save", "Menu item"),
-            localized("Multi-project report", "multi project report default name") + QStringLiteral(".")
-                + QLatin1String(MultiProjectReportDocument::fileExtension),
-            QStringLiteral("*.") + QLatin1String(MultiProjectReportDocument::fileExtension), nullptr,
-            QFileDialog::DontUseNativeDialog);
-        if (document && !path.isEmpty())
-            document->saveAs(path);
+        saveAsPanel([](bool) { });
     });
     save->setObjectName(QStringLiteral("saveDocument"));
     save->setShortcut(QKeySequence::Save);
@@ -170,6 +164,60 @@ void MultiProjectReportsWindowController::hideLoading()
     m_main->hideLoading();
 }
 
+void MultiProjectReportsWindowController::saveAsPanel(std::function<void(bool saved)> saved)
+{
+    auto* dialog = new QFileDialog(window(), localized("Save", "Menu item"));
+    dialog->setObjectName(QStringLiteral("saveMultiProjectReportPanel"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilter(QStringLiteral("*.") + QLatin1String(MultiProjectReportDocument::fileExtension));
+    dialog->setDefaultSuffix(QLatin1String(MultiProjectReportDocument::fileExtension));
+    dialog->selectFile(localized("Multi-project report", "multi project report default name"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<MultiProjectReportDocument> document = m_document;
+    auto answered = std::make_shared<bool>(false);
+    connect(dialog, &QFileDialog::accepted, this, [document, dialog, saved, answered] {
+        *answered = true;
+        const QStringList chosen = dialog->selectedFiles();
+        if (!document || chosen.isEmpty()) {
+            saved(false);
+            return;
+        }
+        QPointer<MultiProjectReportDocument> target = document;
+        document->saveAs(chosen.front(), [target, saved](const std::optional<Error>& error) {
+            if (error)
+                Functions::showMessage(error->localizedDescription(), AlertStyle::critical,
+                    target && target->window() ? target->window()->windowForSheet() : nullptr);
+            saved(!error);
+        });
+    });
+    connect(dialog, &QFileDialog::finished, this, [saved, answered](int result) {
+        if (result != QDialog::Accepted && !*answered)
+            saved(false);
+    });
+    dialog->open();
+}
+
+void MultiProjectReportsWindowController::askToSaveUntitled(std::function<void(bool shouldClose)> completion)
+{
+    QPointer<MultiProjectReportsWindowController> self(this);
+    Functions::showAlertWithButtons(localized("Do you want to save the changes made to this multi-project report?",
+                                        "multi project report closes unsaved"),
+        { localized("Save…", "multi project report closes unsaved"),
+            localized("Don't Save", "multi project report closes unsaved"), localized("Cancel", "Cancel button") },
+        AlertStyle::warning, window(), [self, completion](int answer) {
+            if (!self || (answer != ModalResponse::firstButton && answer != ModalResponse::secondButton)) {
+                completion(false);
+                return;
+            }
+            if (answer == ModalResponse::secondButton) {
+                completion(true);
+                return;
+            }
+            self->saveAsPanel(completion);
+        });
+}
+
 void MultiProjectReportsWindowController::documentWillClose()
 {
     m_closing = true;
@@ -247,7 +295,7 @@ void MultiProjectReportsWindowController::askForMissingProjects()
             if (!self)
                 return;
             self->m_questionOpen = false;
-            if (answer != 0 || self->m_closing)
+            if (answer != ModalResponse::firstButton || self->m_closing)
                 return;
             auto* dialog = new QFileDialog(self->window());
             dialog->setObjectName(QStringLiteral("searchFolderPanel"));

@@ -46,6 +46,7 @@ public:
     void reloadProjects() override;
     void showLoading() override;
     void hideLoading() override;
+    void askToSaveUntitled(std::function<void(bool shouldClose)> completion) override;
     void documentWillClose() override;
 
     // --- commands
@@ -62,6 +63,8 @@ protected:
     bool windowShouldClose() override;
 
 private:
+    // The save panel for a document without a file; `saved` gets whether it was written.
+    void saveAsPanel(std::function<void(bool saved)> saved);
     void setSubtitle(const QString& subtitle);
     void askForMissingProjects();
 

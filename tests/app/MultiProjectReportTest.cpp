@@ -2,6 +2,7 @@
 // the report over several projects, the loads followed in the window, the project list, the inspector, closing,
 // saving and the folder search for packages that moved.
 
+#include "platform/ApplicationTermination.h"
 #include "platform/UndoManager.h"
 #include "project/SubVideo.h"
 #include "services/PreferenceIdentifier.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QFileDialog>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -190,6 +192,19 @@ TEST_F(MultiProjectReports, TheProjectListAddsRemovesAndPlaysAcrossProjects)
     EXPECT_EQ(document->projects()[0]->url(), reds);
     EXPECT_FALSE(window->inspectorViewController()->currentMultiProject());
     EXPECT_TRUE(countIs(*document, 2));
+
+    // Untitled and edited: the close asks; Cancel keeps it open, "Don't Save" lets it close.
+    std::optional<bool> closable;
+    alertAnswer = 2;
+    document->canClose([&](bool yes) { closable = yes; });
+    ASSERT_TRUE(waitUntil([&] { return closable.has_value(); }));
+    EXPECT_FALSE(*closable);
+    EXPECT_TRUE(alerts.back().startsWith("Do you want to save the changes"));
+    closable.reset();
+    alertAnswer = 1;
+    document->canClose([&](bool yes) { closable = yes; });
+    ASSERT_TRUE(waitUntil([&] { return closable.has_value(); }));
+    EXPECT_TRUE(*closable);
 }
 
 TEST_F(MultiProjectReports, ClosingWaitsForTheLoadsAndMovedPackagesAreFoundInAFolder)
@@ -229,12 +244,22 @@ TEST_F(MultiProjectReports, ClosingWaitsForTheLoadsAndMovedPackagesAreFoundInAFo
     EXPECT_FALSE(window->mainViewController()->isLoading());
     EXPECT_EQ(alerts.size(), 2) << "not asked again for another window's load";
 
-    window->searchFolder(folder.filePath("moved"));
+    // Asked again once all are done: "Yes" and the folder chosen in the panel.
+    alertAnswer = 0;
+    window->projectFinishedLoading(document->projects()[1].get());
+    QFileDialog* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        panel = window->window()->findChild<QFileDialog*>(QStringLiteral("searchFolderPanel"));
+        return panel && panel->isVisible();
+    }));
+    EXPECT_EQ(alerts.size(), 3);
+    panel->setDirectory(folder.filePath("moved"));
+    static_cast<QDialog*>(panel)->accept();
     ASSERT_TRUE(waitUntil([&] { return document->allProjectsLoaded() && document->projects()[1]->document(); }));
     EXPECT_EQ(document->projects()[1]->url(), folder.filePath("moved/Blues.Qorlproject"));
     EXPECT_TRUE(countIs(*document, 5));
     EXPECT_TRUE(document->isDocumentEdited()) << "the new place is saved";
-    EXPECT_EQ(alerts.size(), 2);
+    EXPECT_EQ(alerts.size(), 3) << "found: not asked again";
 
     // Loaded and edited: the close saves it first.
     closable.reset();
@@ -271,4 +296,79 @@ TEST_F(MultiProjectReports, TheReaderKeepsWhatItCanAndDropsEntriesWithoutAUrl)
     EXPECT_EQ(written->projects.size(), 1u);
     EXPECT_FALSE(document.fileData(QStringLiteral("Other")));
     document.close();
+}
+
+TEST_F(MultiProjectReports, ThePanelKeepsTheDocumentsTabsAndSaysWhyAReportDoesNotOpen)
+{
+    const QString reds = matchPackage("Reds", "Reds", 2);
+    const QString report = attackReport();
+    const QString other = attackReport("Other");
+    const QString empty = folder.filePath("Empty.Qorlreport");
+    writeBytes(empty, QByteArray());
+    const QString array = folder.filePath("Array.Qorlreport");
+    writeBytes(array, "[1, 2]");
+    // Listed where it is not (nor beside the report under that name): the inspector points it to its place.
+    const QString file = reportFile("Season", { folder.filePath("elsewhere/Match.Qorlproject") }, { report, other, report });
+    alertAnswer = 1;
+    const auto document = open(file);
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(waitUntil([&] { return document->allProjectsLoaded(); }));
+    ASSERT_TRUE(waitUntil([&] { return alerts.size() == 1; })) << "the missing package is asked about";
+    auto* window = windowOf(*document);
+    MultiProjectReportsMainViewController* panel = window->mainViewController();
+    EXPECT_TRUE(countIs(*document, 0));
+    window->menuViewController()->outlineView()->topLevelItem(0)->setSelected(true);
+    EXPECT_TRUE(window->inspectorViewController()->projectWarning()->isVisibleTo(window->window()));
+    window->inspectorViewController()->changeLocation(reds);
+    EXPECT_TRUE(panel->isLoading());
+    ASSERT_TRUE(waitUntil([&] { return document->projects()[0]->document() != nullptr; }));
+    // The file's own value for Team stays; the analyst types the package's.
+    EXPECT_TRUE(countIs(*document, 0));
+    window->inspectorViewController()->setReplacement(0, QStringLiteral("Reds"));
+    EXPECT_TRUE(countIs(*document, 2));
+    EXPECT_FALSE(panel->isLoading());
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    // The overlay once, whatever asks for it.
+    panel->showLoading();
+    panel->setLoadingMessage(QStringLiteral("Loading 1/2"));
+    panel->showLoading();
+    EXPECT_EQ(panel->loadingMessage(), QStringLiteral("Loading 1/2"));
+    panel->hideLoading();
+
+    // Files that do not open: an alert says why, a load while quitting nothing; the tabs stay.
+    alerts.clear();
+    EXPECT_FALSE(panel->loadReport(empty));
+    EXPECT_TRUE(waitUntil([&] { return alerts == QStringList({ "Empty document" }); }));
+    // As every report panel says it of JSON that is no report.
+    EXPECT_FALSE(panel->loadReport(array));
+    EXPECT_TRUE(waitUntil([&] { return alerts.size() == 2 && alerts.back() == "Error loading the report"; }));
+    ApplicationTermination::setTerminating(true);
+    EXPECT_FALSE(panel->loadReport(report));
+    ApplicationTermination::setTerminating(false);
+    EXPECT_EQ(document->reports(), QStringList({ report, other, report }));
+
+    // One of two tabs of the shown report closes that entry alone, and the report stays shown.
+    ASSERT_EQ(panel->selectedReport(), report);
+    panel->closeReport(2);
+    EXPECT_EQ(document->reports(), QStringList({ report, other }));
+    EXPECT_EQ(panel->selectedReport(), report);
+    panel->closeReport(0);
+    EXPECT_EQ(panel->selectedReport(), other) << "the first one left is shown";
+    EXPECT_EQ(document->lastLoadedReport(), other);
+
+    // Adding a listed report shows it without a second tab.
+    document->addReport(other);
+    EXPECT_EQ(document->reports(), QStringList({ other }));
+    EXPECT_EQ(panel->tabBar()->count(), 2) << "its tab and +";
+
+    // Closing all forgets every report, in the file too.
+    panel->closeAllReports();
+    EXPECT_FALSE(panel->selectedReport());
+    ASSERT_TRUE(waitUntil([&] { return !document->isDocumentEdited(); }));
+    const auto contents = MultiProjectReportFile::parse(fileBytes(file));
+    ASSERT_TRUE(contents);
+    EXPECT_TRUE(contents->reports.isEmpty());
+    EXPECT_FALSE(contents->lastLoadedReport);
+    EXPECT_EQ(contents->projects[0].value("url").toString(), MultiProjectReportFile::urlText(reds));
 }
