@@ -261,6 +261,7 @@ void MultiProjectReportsWindowController::projectFinishedLoading(const void* obj
                 m_document->updateChangeCount(Document::ChangeType::changeDone);
         }
     }
+    m_main->readLoadedProjects();
     const auto total = projects.size();
     const auto done = std::size_t(
         std::count_if(projects.begin(), projects.end(), [](const auto& each) { return each->doneLoading(); }));

@@ -5,6 +5,7 @@
 #include "project/MultiProjectReportDocument.h"
 #include "reports/MultiProject.h"
 #include "reports/Report.h"
+#include "reports/ReportProject.h"
 #include "reports/ReportTimeline.h"
 #include "reports/ui/MultiProjectReportView.h"
 #include "reports/ui/ReportAnalyserView.h"
@@ -13,7 +14,11 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 MultiProjectReportsMainViewController::MultiProjectReportsMainViewController(
     MultiProjectReportDocument* document, QWidget* parent)
@@ -76,17 +81,97 @@ bool MultiProjectReportsMainViewController::loadReport(const QString& path)
     if (!report)
         return false;
     if (m_document) {
-        std::vector<std::shared_ptr<ReportProject>> counted;
-        for (const auto& project : m_document->projects()) {
-            if (project->isEnabled() && project->projectExists() && project->loadedTimeline())
-                counted.push_back(project);
-        }
-        report->setTimeline(ReportTimeline::withProjects(std::move(counted)));
+        // The enabled, loaded ones count.
+        report->setTimeline(projectsSource());
         report->generateResults();
     }
-    if (ReportAnalyserView* canvas = reportView())
+    if (ReportAnalyserView* canvas = reportView()) {
+        releaseShownReport();
         canvas->setReport(std::move(report));
+    }
     return true;
+}
+
+void MultiProjectReportsMainViewController::releaseShownReport()
+{
+    // A report torn down empties its data set, which the next report of this panel reads on.
+    ReportAnalyserView* canvas = reportView();
+    if (const auto shown = canvas ? canvas->report() : nullptr)
+        shown->setTimeline(nullptr);
+}
+
+// A project of the document as the data set reads it: the same values, its timeline only once admitted.
+struct MultiProjectReportsMainViewController::CountedProject : ReportProject {
+    explicit CountedProject(std::shared_ptr<MultiProject> source)
+        : project(std::move(source))
+    {
+    }
+    bool isEnabled() const override { return project->isEnabled(); }
+    std::shared_ptr<Timeline> loadedTimeline() const override { return admitted ? project->loadedTimeline() : nullptr; }
+    QHash<QString, QString> variables() const override { return project->variables(); }
+    std::shared_ptr<HighlightProtocol> wrap(const std::shared_ptr<Highlight>& highlight) const override
+    {
+        return project->wrap(highlight);
+    }
+
+    std::shared_ptr<MultiProject> project;
+    bool admitted = false;
+};
+
+std::shared_ptr<ReportTimeline> MultiProjectReportsMainViewController::projectsSource()
+{
+    const auto& projects = m_document ? m_document->projects() : MultiProjectReportDocument::Projects();
+    const bool same = m_source && m_counted.size() == projects.size()
+        && std::equal(projects.begin(), projects.end(), m_counted.begin(),
+            [](const auto& project, const auto& counted) { return counted->project == project; });
+    if (same)
+        return m_source;
+    std::vector<std::shared_ptr<CountedProject>> counted;
+    std::vector<std::shared_ptr<ReportProject>> listed;
+    for (const auto& project : projects) {
+        const auto kept = std::find_if(
+            m_counted.begin(), m_counted.end(), [&](const auto& each) { return each->project == project; });
+        auto entry = kept != m_counted.end() ? *kept : std::make_shared<CountedProject>(project);
+        // A new data set reads every row again: those already counted come in at once.
+        counted.push_back(entry);
+        listed.push_back(entry);
+    }
+    m_counted = std::move(counted);
+    m_source = ReportTimeline::withProjects(std::move(listed));
+    return m_source;
+}
+
+bool MultiProjectReportsMainViewController::readingProjects() const
+{
+    return std::any_of(m_counted.begin(), m_counted.end(),
+        [](const auto& counted) { return !counted->admitted && counted->project->document(); });
+}
+
+void MultiProjectReportsMainViewController::readLoadedProjects()
+{
+    projectsSource();
+    if (m_readQueued || !readingProjects())
+        return;
+    m_readQueued = true;
+    QTimer::singleShot(0, this, [this] { readNextProject(); });
+}
+
+void MultiProjectReportsMainViewController::readNextProject()
+{
+    m_readQueued = false;
+    const auto next = std::find_if(m_counted.begin(), m_counted.end(),
+        [](const auto& counted) { return !counted->admitted && counted->project->document(); });
+    if (next != m_counted.end()) {
+        (*next)->admitted = true;
+        if (selectedReport())
+            (void)m_source->snapshot();
+    }
+    if (readingProjects()) {
+        readLoadedProjects();
+        return;
+    }
+    if (std::exchange(m_reloadWhenRead, false))
+        reloadSelectedReport();
 }
 
 void MultiProjectReportsMainViewController::appendReport(const QString&)
@@ -114,6 +199,7 @@ void MultiProjectReportsMainViewController::closeReport(int index)
         return;
     }
     setSelectedReport(std::nullopt);
+    releaseShownReport();
     if (ReportAnalyserView* canvas = reportView()) {
         canvas->setReport(nullptr);
         canvas->update();
@@ -127,6 +213,7 @@ void MultiProjectReportsMainViewController::closeAllReports()
     if (m_document)
         m_document->forgetReports();
     setSelectedReport(std::nullopt);
+    releaseShownReport();
     if (ReportAnalyserView* canvas = reportView()) {
         canvas->setReport(nullptr);
         canvas->update();
@@ -137,13 +224,23 @@ void MultiProjectReportsMainViewController::closeAllReports()
 
 void MultiProjectReportsMainViewController::reloadSelectedReport()
 {
+    projectsSource();
+    // Computed once the loaded projects are read in.
+    if (readingProjects()) {
+        m_reloadWhenRead = true;
+        readLoadedProjects();
+        return;
+    }
     if (const auto shown = selectedReport())
         loadReport(*shown);
 }
 
 void MultiProjectReportsMainViewController::documentWillClose()
 {
+    releaseShownReport();
     dropCanvas();
+    m_source.reset();
+    m_counted.clear();
     m_document.clear();
 }
 

@@ -6,9 +6,13 @@
 
 #include <QPointer>
 
+#include <memory>
+#include <vector>
+
 class MultiProjectReportDocument;
 class QLabel;
 class QProgressBar;
+class ReportTimeline;
 
 // The report panel of a multi-project report: the document's report files as tabs, the selected one read-only
 // over the enabled, loaded projects, under a loading overlay while projects load. Main thread only.
@@ -32,6 +36,15 @@ public:
     void closeAllReports() override;
     // The selected report computed again over the projects as they are now.
     void reloadSelectedReport();
+    // The data set over the document's projects, kept while the list holds the same projects: what it read of
+    // their rows serves the next computation. A project counts in it once its rows were read in a turn of their
+    // own (readLoadedProjects).
+    std::shared_ptr<ReportTimeline> projectsSource();
+    // Projects finished loading: their rows are read into the data set one project a turn, so that the loads
+    // that end together never hold the main loop for all of them; the shown report is computed once all are in.
+    void readLoadedProjects();
+    // Whether loaded projects wait for their rows to be read.
+    bool readingProjects() const;
     void reloadResults() override { reloadSelectedReport(); }
     void documentWillClose() override;
     void revealPanel() override { }
@@ -54,4 +67,12 @@ private:
     QProgressBar* m_loadingSpinner = nullptr;
     QLabel* m_loadingMessage = nullptr;
     bool m_isLoading = false;
+    struct CountedProject;
+    void readNextProject();
+    void releaseShownReport();
+
+    std::shared_ptr<ReportTimeline> m_source;
+    std::vector<std::shared_ptr<CountedProject>> m_counted;
+    bool m_readQueued = false;
+    bool m_reloadWhenRead = false;
 };

@@ -186,6 +186,11 @@ struct MultiProjectReports : ::testing::Test {
     }
     static bool countIs(const MultiProjectReportDocument& document, std::size_t count)
     {
-        return waitUntil([&] { return shownCount(document) == count; }, 20000);
+        const bool reached = waitUntil([&] { return shownCount(document) == count; }, 20000);
+        if (!reached) {
+            const auto shown = shownCount(document);
+            ADD_FAILURE() << "the report shows " << (shown ? std::to_string(*shown) : std::string("nothing"));
+        }
+        return reached;
     }
 };
